@@ -23,7 +23,7 @@ void CbCopyInto(base::Vec<int>* to, const base::Vec<int>& from) {
 }
 
 void CbBlurQuery(ComboboxState* s, Ctx* ctx) {
-  if (ctx && s->query.focused) InputBlur(&s->query, ctx->app, ctx->window);
+  if (ctx && ctx->window && s->query.focused) InputBlur(&s->query, ctx->app, ctx->window);
 }
 
 }  // namespace
@@ -51,14 +51,18 @@ ComboboxState* ComboboxState::Searchable(bool on) {
   return this;
 }
 
-void ComboboxState::SetItems(const SearchableListItem* list, int n) { SearchableListSearch(this, list, n, base::Str("")); }
+void ComboboxState::SetItems(const SearchableListItem* list, int n) {
+  SearchableListSearch(this, list, n, base::Str(""));
+}
 
 void ComboboxState::SetDelegate(const SearchableListDelegate& d) {
   delegate = d;
   has_delegate = true;
 }
 
-base::Str ComboboxState::SelectedValue() const { return selected.Size() > 0 ? CbValueAt(this, selected[0]) : base::Str{}; }
+base::Str ComboboxState::SelectedValue() const {
+  return selected.Size() > 0 ? CbValueAt(this, selected[0]) : base::Str{};
+}
 
 int ComboboxState::FocusHandleNow() const { return open ? list_focus : trigger_focus; }
 
@@ -131,7 +135,7 @@ void ComboboxState::SetOpen(bool flag, Ctx* ctx) {
   if (open != flag) {
     SelectToggleOpen(this, ctx);
     if (flag) {
-      if (ctx && searchable) InputFocus(&query, ctx->app, ctx->window);
+      if (ctx && ctx->window && searchable) InputFocus(&query, ctx->app, ctx->window);
       return;
     }
   } else if (flag) {

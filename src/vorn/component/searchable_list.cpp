@@ -2,7 +2,7 @@
 // row where the section changes, then the item row), each at the fixed height its size gives,
 // so only the rows near the viewport are built and a highlighted row can be brought into view by
 // arithmetic. A popup placed above its trigger keeps its opening height while the query narrows
-// it, so its top edge does not jump under the pointer.
+// it, so its top edge does not jump under the pointer. Right to left, every row runs reversed.
 
 #include "vorn/component/searchable_list.h"
 
@@ -134,7 +134,8 @@ El* SearchableListItemElement::IntoEl() {
   El* row = Div(arena);
   if (!row) return nullptr;
   row->PathId(base::StrDup(arena, base::fmt("searchable-list-item-%llu", (unsigned long long)index)));
-  row->FlexRow()->Gap(rem / 4)->Radius(t.radius)->ItemsCenter()->JustifyBetween();
+  const App* app = CtxApp(ctx);
+  row->FlexRowDir(app)->Gap(rem / 4)->Radius(t.radius)->ItemsCenter()->JustifyBetween();
   UiListSize(ctx, row, size)->LineHeight(kSlRowLineHeight)->Fg(disabled ? t.muted_foreground : t.foreground);
   if (height > 0) row->H(height);
   if (refine_fields != 0) row->Refine(refine, refine_fields);
@@ -147,10 +148,10 @@ El* SearchableListItemElement::IntoEl() {
   El* inner = Div(arena);
   El* content = Div(arena);
   if (!inner || !content) return row;
-  content->Grow(1)->Shrink(1)->Basis(0)->MinW(0)->FlexRow()->ItemsCenter()->Gap(4);
+  content->Grow(1)->Shrink(1)->Basis(0)->MinW(0)->FlexRowDir(app)->ItemsCenter()->Gap(4);
   for (El* c : children) content->Child(c);
   children.Free();
-  inner->WFrac(1)->FlexRow()->ItemsCenter()->Gap(rem / 4)->JustifyBetween()->Child(content);
+  inner->WFrac(1)->FlexRowDir(app)->ItemsCenter()->Gap(rem / 4)->JustifyBetween()->Child(content);
   Icon* check = Icon::New(ctx, check_icon);
   if (El* mark = check ? check->Size(rem * 0.75f)->IntoEl() : nullptr) {
     inner->Child(mark->Shrink(0)->Opacity(checked ? 1 : 0));
@@ -257,7 +258,7 @@ El* SlSearchRow(SearchableList* b) {
   float rem = UiRem(b->ctx);
   El* row = Div(b->arena);
   if (!row) return nullptr;
-  row->WFrac(1)->FlexRow()->H(2 * rem)->PadL(4)->PadR(4)->Gap(8)->ItemsCenter()->BorderB(1, t.border);
+  row->WFrac(1)->FlexRowDir(CtxApp(b->ctx))->H(2 * rem)->PadL(4)->PadR(4)->Gap(8)->ItemsCenter()->BorderB(1, t.border);
   if (Icon* icon = Icon::New(b->ctx, IconSearch)) row->Child(icon->Size(16)->Color(t.muted_foreground)->IntoEl());
   El* box = Div(b->arena);
   Input* input = Input::New(b->ctx, base::Str("query"), b->header.query);
@@ -299,7 +300,7 @@ El* SlHeaderRow(const SlRows& r, Ctx* ctx, int section) {
   El* box = Div(arena);
   El* text = TextEl(arena, title);
   if (!box || !text) return box;
-  box->WFrac(1)->Shrink(0)->H(r.header_h)->FlexRow()->ItemsCenter()->PadL(rem / 2)->PadR(rem / 2);
+  box->WFrac(1)->Shrink(0)->H(r.header_h)->FlexRowDir(CtxApp(ctx))->ItemsCenter()->PadL(rem / 2)->PadR(rem / 2);
   box->PadT(rem / 8)->PadB(rem / 8);
   return box->Child(text->Font(kSlHeaderFont)->LineHeight(kSlRowLineHeight)->Fg(t.muted_foreground));
 }
@@ -322,10 +323,11 @@ El* SlRowContent(const SlRows& r, Ctx* ctx, const SearchableListItem& it, bool s
   El* content = Div(arena);
   El* lead = Div(arena);
   if (!content || !lead) return content;
-  content->WFrac(1)->MinW(0)->Gap(4)->FlexRow()->ItemsCenter()->JustifyBetween();
-  lead->FlexRow()->Gap(8)->ItemsCenter()->MinW(0);
+  content->WFrac(1)->MinW(0)->Gap(4)->FlexRowDir(CtxApp(ctx))->ItemsCenter()->JustifyBetween();
+  lead->FlexRowDir(CtxApp(ctx))->Gap(8)->ItemsCenter()->MinW(0);
   if (it.icon != IconNone) {
-    if (Icon* icon = Icon::New(ctx, it.icon)) lead->Child(icon->Size(rem * 0.875f)->Color(t.muted_foreground)->IntoEl());
+    if (Icon* icon = Icon::New(ctx, it.icon))
+      lead->Child(icon->Size(rem * 0.875f)->Color(t.muted_foreground)->IntoEl());
   }
   El* label = r.list->header.highlight ? HighlightedLabel(ctx, it.label, r.query) : TextEl(arena, it.label);
   if (label) lead->Child(label->MinW(0)->Truncate()->Fg(strong ? t.foreground : t.muted_foreground));
@@ -428,8 +430,8 @@ El* SlScrollBody(SearchableList* b, SearchableListState* s, SlRows* rows, float*
   }
   if (b->in_select && s->open && s->popup_height <= 0 && view > 0) s->popup_height = view;
 
-  Entity<ScrollBounceMetrics> e =
-      ElementStateEntity<ScrollBounceMetrics>(b->ctx, base::Str("searchable-list-bounce"), base::Str("ScrollBounceMetrics"));
+  Entity<ScrollBounceMetrics> e = ElementStateEntity<ScrollBounceMetrics>(b->ctx, base::Str("searchable-list-bounce"),
+                                                                          base::Str("ScrollBounceMetrics"));
   ScrollBounceMetrics* m = EntityGet(CtxApp(b->ctx), e);
   if (m && s->reveal >= 0 && highlighted >= 0) {
     float start = VirtualListItemOrigin(heights, rows->count, highlighted) + kSlRowGap * float(highlighted);
@@ -467,6 +469,8 @@ El* SlScrollBody(SearchableList* b, SearchableListState* s, SlRows* rows, float*
 
 // Step 8: the popup's list focus, or the standalone list's own focus and "List" keys.
 void SlFocusAndKeys(SearchableList* b, SearchableListState* s, El* root) {
+  // Pressable by its path, so a press anywhere in the box reaches its focus-on-press.
+  root->PathClick(b->id);
   if (b->in_select) {
     // A press on a row takes focus into the list rather than out of the search field to nothing,
     // which the select would read as focus leaving it and close the popup under the pointer.
@@ -548,6 +552,7 @@ El* SearchableListPlaceMenu(Ctx* ctx, El* menu, SearchableListState* state) {
   }
   // The first side holds for as long as the popup stays open: no flipping while the query
   // changes its height.
+  menu->style.flags &= ~u32(StyleAnchorBelow | StyleAnchorAbove);
   if (state->placement == 0) menu->AnchorAbove(4);
   else menu->AnchorBelow(4);
   return menu->AnchorFlip(false);

@@ -292,7 +292,8 @@ El* Select::IntoEl() {
 
 // --- Trigger title ---
 
-base::Str SelectTriggerTitle(const SearchableListState* s, base::Str placeholder, base::Str prefix, base::Arena* arena) {
+base::Str SelectTriggerTitle(const SearchableListState* s, base::Str placeholder, base::Str prefix,
+                             base::Arena* arena) {
   base::Str shown = placeholder.s && placeholder.len > 0 ? placeholder : Tr("Select.placeholder");
   if (!s || s->selected.Size() == 0 || !s->items || s->item_count <= 0) return shown;
   if (s->selected.Size() == 1) {

@@ -176,8 +176,8 @@ void SelectState::OnBlur(SelectState* s, Ctx* ctx, const void*) {
   if (!s || !ctx) return;
   int focused = WindowFocusedId(ctx->window);
   // Focus only moved inside the select: between the trigger, the list and its search field.
-  bool inside = focused != 0 && (focused == s->list_focus || focused == s->trigger_focus ||
-                                 (s->query && focused == s->query->focusId));
+  bool inside = focused != 0 &&
+                (focused == s->list_focus || focused == s->trigger_focus || (s->query && focused == s->query->focusId));
   if (inside) return;
   s->ClearQueryAndRestore(ctx);
   if (s->open) SelectToggleOpen(s, ctx);

@@ -81,8 +81,8 @@ TEST_F(SearchableListStateTest, PathsCountRowsWithinEachSection) {
   struct Case {
     IndexPath path;
     int flat;
-  } cases[] = {{{1, 0, 0}, 1}, {{1, 1, 0}, 3}, {{0, 1, 0}, 2}, {{0, 2, 0}, -1}, {{2, 0, 0}, -1}, {{-1, 0, 0}, -1},
-               {{0, -1, 0}, -1}};
+  } cases[] = {{{1, 0, 0}, 1},  {{1, 1, 0}, 3},   {{0, 1, 0}, 2},  {{0, 2, 0}, -1},
+               {{2, 0, 0}, -1}, {{-1, 0, 0}, -1}, {{0, -1, 0}, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(SearchableListFlatIndex(s, c.path), c.flat) << c.path.section << "," << c.path.row;
     if (c.flat < 0) continue;

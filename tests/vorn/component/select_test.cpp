@@ -135,14 +135,10 @@ TEST_F(SelectStateTest, TriggerTitleShowsPlaceholderTitleOrCount) {
     const char* prefix;       // null: none
     const char* title;
   } cases[] = {
-      {{}, nullptr, nullptr, "Please select"},
-      {{}, "Pick a folder", "In: ", "Pick a folder"},
-      {{0}, nullptr, nullptr, "Documents"},
-      {{1}, nullptr, nullptr, "DL"},
-      {{1}, nullptr, "Folder: ", "Folder: DL"},
-      {{0, 1, 2}, nullptr, "Folder: ", "3 selected"},
-      {{2, 0}, nullptr, nullptr, "2 selected"},
-      {{9}, nullptr, nullptr, "Please select"},
+      {{}, nullptr, nullptr, "Please select"},  {{}, "Pick a folder", "In: ", "Pick a folder"},
+      {{0}, nullptr, nullptr, "Documents"},     {{1}, nullptr, nullptr, "DL"},
+      {{1}, nullptr, "Folder: ", "Folder: DL"}, {{0, 1, 2}, nullptr, "Folder: ", "3 selected"},
+      {{2, 0}, nullptr, nullptr, "2 selected"}, {{9}, nullptr, nullptr, "Please select"},
   };
   base::Arena* arena = base::ArenaNew();
   for (const Case& c : cases) {
@@ -165,8 +161,8 @@ TEST_F(SelectStateTest, CaretFollowsTheWindowsRemSize) {
   struct Case {
     UiSize size;
     float at20, bare;
-  } cases[] = {{UiSize::Small(), 17.5f, 14}, {UiSize::XSmall(), 15, 12}, {UiSize::Medium(), 20, 16},
-               {UiSize::Large(), 20, 16}};
+  } cases[] = {
+      {UiSize::Small(), 17.5f, 14}, {UiSize::XSmall(), 15, 12}, {UiSize::Medium(), 20, 16}, {UiSize::Large(), 20, 16}};
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(Caret::New(c.size).IconSize(&windowed), c.at20) << int(c.size.kind);
     EXPECT_FLOAT_EQ(Caret::New(c.size).IconSize(nullptr), c.bare) << int(c.size.kind);
@@ -196,8 +192,14 @@ struct SelView {
   static El* Render(SelView* v, Ctx* ctx) {
     El* page = Div(ctx->arena)->SizeFull();
     if (v->other == 0) v->other = FocusHandleNew(ctx);
-    page->Child(Div(ctx->arena)->Absolute()->Left(300)->Top(10)->W(60)->H(24)->TrackFocus(v->other)->BoundsOut(
-        &v->otherBounds));
+    page->Child(Div(ctx->arena)
+                    ->Absolute()
+                    ->Left(300)
+                    ->Top(10)
+                    ->W(60)
+                    ->H(24)
+                    ->TrackFocus(v->other)
+                    ->BoundsOut(&v->otherBounds));
     Select* s = Select::New(ctx, base::Str("sel"), v->state);
     s->header.items = v->items;
     s->header.item_count = v->count;
