@@ -79,8 +79,28 @@ TEST(SearchableListMetrics, RowPaddingAndFontPerSize) {
   base::ArenaDelete(arena);
 }
 
+// What a delegate was asked: picks confirmed (as "section,row") and batches of changes.
+struct SlDelegateLog {
+  std::vector<std::string> confirmed;
+  int batches = 0;
+  static void OnConfirm(void* user, SearchableListState*, IndexPath path, bool secondary) {
+    EXPECT_FALSE(secondary);
+    static_cast<SlDelegateLog*>(user)->confirmed.push_back(std::to_string(path.section) + "," +
+                                                           std::to_string(path.row));
+  }
+  // Takes every change but keeps at most one item: the delegate's own policy.
+  static void OnWillChange(void* user, SearchableListState* s, const SearchableListChange* changes, int n) {
+    static_cast<SlDelegateLog*>(user)->batches++;
+    for (int i = 0; i < n; i++) {
+      if (!changes[i].remove) SearchableListSelectOnly(s, changes[i].index);
+    }
+  }
+  static bool OnlyOdd(void*, IndexPath path, const SearchableListItem*, App*) { return path.row % 2 == 1; }
+};
+
 struct SlView {
   Entity<SearchableListState> state{kNoEntity};
+  const SearchableListDelegate* delegate = nullptr;
   const SearchableListItem* items = nullptr;
   int count = 0;
   const base::Str* titles = nullptr;
@@ -99,6 +119,10 @@ struct SlView {
     l->header.section_titles = v->titles;
     l->header.section_count = v->sections;
     l->InSelect(v->inSelect)->MaxH(v->maxH);
+    if (v->delegate) {
+      l->header.delegate = *v->delegate;
+      l->header.has_delegate = true;
+    }
     if (v->useCustom) l->Empty(TextEl(ctx->arena, S("Nothing here"))->Id(S("custom-empty")));
     v->root = l->IntoEl();
     return Div(ctx->arena)->SizeFull()->Child(Div(ctx->arena)->Absolute()->Left(20)->Top(20)->Child(v->root));
@@ -247,6 +271,47 @@ TEST_F(SearchableListTest, AHundredThousandItemsBuildOnlyTheRowsInViewAndTheHigh
   for (El* r : rows) shown = shown || Std(r->Aria().ariaLabel) == labels[50000];
   EXPECT_TRUE(shown) << "the highlighted row is scrolled into view";
   EXPECT_LT(rows.size(), 40u);
+}
+
+TEST_F(SearchableListTest, ADelegatesGroupsBecomeSectionsAndItsCallbacksDecide) {
+  SearchableGroup* groups[] = {SearchableGroup::New(S("Fruit")), SearchableGroup::New(S("Nuts"))};
+  groups[0]->Item(SlItem("Apple", "apple"))->Item(SlItem("Pear", "pear"));
+  groups[1]->Item(SlItem("Pecan", "pecan"))->Item(SlItem("Walnut", "walnut"));
+  SlDelegateLog log;
+  SearchableListDelegate d = SearchableListDelegate::Groups(groups, 2);
+  d.user_data = &log;
+  d.onConfirm = &SlDelegateLog::OnConfirm;
+  d.onWillChange = &SlDelegateLog::OnWillChange;
+  d.isItemEnabled = &SlDelegateLog::OnlyOdd;
+  view->delegate = &d;
+  Frame();
+  std::vector<std::string> shown;
+  for (El* row : SlBuiltRows(view->root)) {
+    shown.push_back((row->role == RoleListBoxOption ? "item " : "header ") + SlTextUnder(row));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"header Fruit", "item Apple", "item Pear", "header Nuts", "item Pecan",
+                                             "item Walnut"}));
+  SearchableListState* s = State();
+  ASSERT_EQ(s->item_count, 4);
+  EXPECT_EQ(s->items[2].section, 1) << "flattened items carry their section";
+  EXPECT_EQ(ComponentFindId(view->root, "row-0"), nullptr) << "the delegate disabled the first rows";
+  El* walnut = ComponentFindId(view->root, "row-3");
+  ASSERT_NE(walnut, nullptr);
+  TestSimulateClick(w, base::PointF{walnut->bounds.x + 20, walnut->bounds.y + walnut->bounds.h / 2}, Modifiers{});
+  EXPECT_EQ(log.confirmed, std::vector<std::string>{"1,1"});
+  EXPECT_EQ(log.batches, 1) << "the delegate applied the change";
+  EXPECT_EQ(std::vector<int>(s->selected.begin(), s->selected.end()), std::vector<int>{3});
+  s->suppress_confirm = true;  // an owner that confirms itself
+  Frame();
+  El* pear = ComponentFindId(view->root, "row-1");
+  ASSERT_NE(pear, nullptr);
+  TestSimulateClick(w, base::PointF{pear->bounds.x + 20, pear->bounds.y + pear->bounds.h / 2}, Modifiers{});
+  EXPECT_EQ(log.confirmed.size(), 1u);
+  EXPECT_EQ(std::vector<int>(s->selected.begin(), s->selected.end()), std::vector<int>{1});
+  view->delegate = nullptr;
+  Frame();
+  EXPECT_FALSE(State()->has_delegate);
+  for (SearchableGroup* g : groups) SearchableGroup::Free(g);
 }
 
 TEST_F(SearchableListTest, AStandaloneListTakesFocusOnPressAndAnswersListKeys) {
