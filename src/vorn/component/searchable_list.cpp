@@ -380,7 +380,7 @@ El* SlItemRow(const SlRows& r, Ctx* ctx, int row) {
 El* SlDisplayRow(void* data, Ctx* ctx, int index) {
   auto* r = static_cast<SlRows*>(data);
   if (!r || index < 0 || index >= r->count) return nullptr;
-  int entry = r->rows[index];
+  int entry = r->rows ? r->rows[index] : index;
   return entry < 0 ? SlHeaderRow(*r, ctx, -1 - entry) : SlItemRow(*r, ctx, entry);
 }
 
@@ -389,14 +389,22 @@ El* SlDisplayRow(void* data, Ctx* ctx, int index) {
 SlRows* SlBuildRows(SearchableList* b, SearchableListState* s, base::Str query, float** heights, int* highlighted) {
   int n = s->matched.Size();
   auto* r = b->arena ? base::ArenaNew<SlRows>(b->arena) : nullptr;
-  int* rows = SlFrameArray<int>(b->arena, 2 * n);
-  float* h = SlFrameArray<float>(b->arena, 2 * n);
-  if (!r || !rows || !h) return nullptr;
+  if (!r) return nullptr;
   r->list = b;
   r->state = s;
   r->item_h = SearchableListRowHeight(b->ctx, b->header.size);
   r->header_h = SearchableListHeaderHeight(b->ctx);
   r->query = query;
+  *heights = nullptr;
+  if (!b->header.section_titles) {
+    // No headers: display rows are the matched rows, all of one height; nothing to tabulate.
+    r->count = n;
+    *highlighted = s->list.selected >= 0 && s->list.selected < n ? s->list.selected : -1;
+    return r;
+  }
+  int* rows = SlFrameArray<int>(b->arena, 2 * n);
+  float* h = SlFrameArray<float>(b->arena, 2 * n);
+  if (!rows || !h) return nullptr;
   int count = 0, previous = -1;
   bool first = true;
   *highlighted = -1;
@@ -422,7 +430,8 @@ SlRows* SlBuildRows(SearchableList* b, SearchableListState* s, base::Str query, 
 
 // Step 6: the body in a virtual list, scrolled at the metrics' offset, in the rubber band.
 El* SlScrollBody(SearchableList* b, SearchableListState* s, SlRows* rows, float* heights, int highlighted) {
-  float content = VirtualListContentSize(heights, rows->count) + kSlRowGap * float(rows->count - 1);
+  int n = rows->count;
+  float content = (heights ? VirtualListContentSize(heights, n) : rows->item_h * float(n)) + kSlRowGap * float(n - 1);
   float view = content < b->max_h ? content : b->max_h;
   if (b->in_select && s->open && s->placement == 0 && s->popup_height > 0) {
     float keep = s->popup_height < b->max_h ? s->popup_height : b->max_h;
@@ -434,8 +443,10 @@ El* SlScrollBody(SearchableList* b, SearchableListState* s, SlRows* rows, float*
                                                                           base::Str("ScrollBounceMetrics"));
   ScrollBounceMetrics* m = EntityGet(CtxApp(b->ctx), e);
   if (m && s->reveal >= 0 && highlighted >= 0) {
-    float start = VirtualListItemOrigin(heights, rows->count, highlighted) + kSlRowGap * float(highlighted);
-    m->offset = VirtualListScrollTo(start, heights[highlighted], m->offset, view, content, ScrollNearest);
+    float before = heights ? VirtualListItemOrigin(heights, n, highlighted) : rows->item_h * float(highlighted);
+    float size = heights ? heights[highlighted] : rows->item_h;
+    m->offset =
+        VirtualListScrollTo(before + kSlRowGap * float(highlighted), size, m->offset, view, content, ScrollNearest);
   }
   s->reveal = -1;
   if (m) {
@@ -447,6 +458,7 @@ El* SlScrollBody(SearchableList* b, SearchableListState* s, SlRows* rows, float*
   VirtualListOpts o;
   o.count = rows->count;
   o.sizes = heights;
+  o.item_size = rows->item_h;
   o.height = view;
   o.gap = kSlRowGap;
   o.scroll_y = m ? m->offset : 0;
