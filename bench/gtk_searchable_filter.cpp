@@ -95,7 +95,7 @@ struct Peer {
     gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter));
   }
 
-  void Run() {
+  bool Run(int expected) {
     while (gtk_events_pending()) gtk_main_iteration();
     for (int i = 0; i < 5; i++) Frame();
     searchable_bench::KeyTimes times;
@@ -110,12 +110,17 @@ struct Peer {
         times.Add(Ms(std::chrono::steady_clock::now() - start), searchable_bench::ThreadCpuMs() - cpu);
       }
       rows = gtk_tree_model_iter_n_children(filter, nullptr);
+      if (rows != expected) {
+        fprintf(stderr, "benchmark FAILED: GTK showed %d rows, the labels hold %d\n", rows, expected);
+        return false;
+      }
       SetQuery("");
       Frame();
     }
     cairo_surface_write_to_png(surface, "bench_searchable_filter_gtk.png");
     printf("GTK 3 tree view over a filter model: %d labels, \"%s\" typed (%d rows at the end): %s\n",
            searchable_bench::kLabels, searchable_bench::kQuery, rows, times.Summary().c_str());
+    return true;
   }
 };
 
@@ -136,6 +141,5 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> labels = searchable_bench::Labels();
   Peer peer(labels);
-  peer.Run();
-  return 0;
+  return peer.Run(searchable_bench::ExpectedRows(labels)) ? 0 : 1;
 }

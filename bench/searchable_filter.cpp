@@ -41,9 +41,10 @@ struct View {
   vorn::Entity<vorn::component::SearchableListState> list{vorn::kNoEntity};
   vorn::Entity<vorn::component::SelectState> state{vorn::kNoEntity};
   vorn::InputState query;
-  int painted = 0;  // rows the last frame built
+  int renders = 0;  // builds of the window's content, to tell frames per key
 
   static vorn::El* Render(View* v, vorn::Ctx* ctx) {
+    v->renders++;
     vorn::El* page = vorn::Div(ctx->arena)->SizeFull();
     if (!v->select) {
       auto* l = vorn::component::SearchableList::New(ctx, base::Str("paths"), v->list, &v->query);
@@ -126,21 +127,29 @@ struct Bench {
   }
   bool select() const { return view->select; }
 
-  void Run(const char* label) {
+  // False when the typed query did not arrive or left other rows than the labels hold.
+  bool Run(const char* label, int expected) {
     searchable_bench::KeyTimes times;
     std::string query = searchable_bench::kQuery;
     int matched = 0;
+    int renders = view->renders;
     for (int round = 0; round < searchable_bench::kRounds; round++) {
       for (char c : query) Key(c, &times);
       matched = Matched();
-      if (vorn::InputValue(this->query).len != int(query.size())) fprintf(stderr, "the query did not arrive\n");
+      if (vorn::InputValue(this->query).len != int(query.size()) || matched != expected) {
+        fprintf(stderr, "benchmark FAILED: the %s showed %d rows for \"%s\", the labels hold %d\n", label, matched,
+                searchable_bench::kQuery, expected);
+        return false;
+      }
       vorn::TextReplaceWhole(this->query, base::Str(""));
       Frame();
     }
     std::string png = std::string("bench_searchable_filter_") + (select() ? "select" : "list") + ".png";
     cairo_surface_write_to_png(surface, png.c_str());
-    printf("kit %-7s %d labels, \"%s\" typed (%d rows at the end): %s\n", label, searchable_bench::kLabels,
-           searchable_bench::kQuery, matched, times.Summary().c_str());
+    double perKey = double(view->renders - renders) / double(times.wall.size());
+    printf("kit %-7s %d labels, \"%s\" typed (%d rows at the end, %.2f builds a key): %s\n", label,
+           searchable_bench::kLabels, searchable_bench::kQuery, matched, perKey, times.Summary().c_str());
+    return true;
   }
 };
 
@@ -154,13 +163,15 @@ int main() {
     items[i].label = base::Str(labels[i].data(), int(labels[i].size()));
     items[i].id = items[i].label;
   }
+  int expected = searchable_bench::ExpectedRows(labels);
+  bool ok = true;
   {
     Bench list(false, items);
-    list.Run("list");
+    ok = list.Run("list", expected) && ok;
   }
   {
     Bench select(true, items);
-    select.Run("select");
+    ok = select.Run("select", expected) && ok;
   }
-  return 0;
+  return ok ? 0 : 1;
 }

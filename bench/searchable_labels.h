@@ -3,6 +3,8 @@
 // the six-character query typed into them key by key, and the size of the list on screen, so the
 // kit's list and GTK's filtered tree view draw the same rows for the same keys.
 
+#include <string.h>
+#include <strings.h>
 #include <time.h>
 
 #include <algorithm>
@@ -40,6 +42,14 @@ inline std::vector<std::string> Labels() {
     out.push_back(buf);
   }
   return out;
+}
+
+// The rows the whole query leaves, counted here without either list: both benchmarks stop with an
+// error when what they showed differs, so a figure always measures the filtering it names.
+inline int ExpectedRows(const std::vector<std::string>& labels) {
+  int n = 0;
+  for (const std::string& l : labels) n += strcasestr(l.c_str(), kQuery) != nullptr;
+  return n;
 }
 
 inline double ThreadCpuMs() {

@@ -134,10 +134,18 @@ bool LabelIsAscii(base::Str s) {
 
 u8 LabelAsciiLower(u8 c) { return c >= 'A' && c <= 'Z' ? u8(c + 32) : c; }
 
+// Searchable lists run this over every label on every key: candidates are found by the query's
+// first letter in either case before the rest is compared.
 bool LabelAsciiContains(base::Str label, base::Str query) {
-  for (int start = 0; start + query.len <= label.len; start++) {
-    int k = 0;
-    while (k < query.len && LabelAsciiLower(u8(label.s[start + k])) == LabelAsciiLower(u8(query.s[k]))) k++;
+  const u8* l = reinterpret_cast<const u8*>(label.s);
+  const u8* q = reinterpret_cast<const u8*>(query.s);
+  u8 first = LabelAsciiLower(q[0]);
+  u8 other = first >= 'a' && first <= 'z' ? u8(first - 32) : first;
+  int last = label.len - query.len;
+  for (int start = 0; start <= last; start++) {
+    if (l[start] != first && l[start] != other) continue;
+    int k = 1;
+    while (k < query.len && LabelAsciiLower(l[start + k]) == LabelAsciiLower(q[k])) k++;
     if (k == query.len) return true;
   }
   return false;
