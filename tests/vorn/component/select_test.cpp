@@ -15,10 +15,12 @@
 #include "vorn/component/component_test.h"
 #include "vorn/component/select_state.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/focus.h"
+#include "vorn/runtime/keymap.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 
@@ -182,6 +184,7 @@ struct SelView {
   int count = 0;
   bool searchable = false, disabled = false, cleanable = false;
   int clears = 0;
+  int outerCancels = 0;  // Cancel heard by the dialog-like element around the select
   float width = kSelW;
   float menuMaxH = 0;
   FocusHandle other = 0;
@@ -189,6 +192,7 @@ struct SelView {
   El* root = nullptr;
 
   static void OnClear(SelView* v, Ctx*, const ClickEvent*) { v->clears++; }
+  static void OnOuterCancel(SelView* v, Ctx*, const ActionEvent*) { v->outerCancels++; }
   static El* Render(SelView* v, Ctx* ctx) {
     El* page = Div(ctx->arena)->SizeFull();
     if (v->other == 0) v->other = FocusHandleNew(ctx);
@@ -210,7 +214,10 @@ struct SelView {
     s->menu_max_h = v->menuMaxH;
     if (v->searchable) EntityGet(ctx->app, v->state)->Searchable(true);
     v->root = s->IntoEl();
-    page->Child(Div(ctx->arena)->Absolute()->Left(kSelX)->Top(kSelY)->W(kSelW)->Child(v->root));
+    // Around the select, an element answering Cancel the way a dialog does.
+    El* around = Div(ctx->arena)->Absolute()->Left(kSelX)->Top(kSelY)->W(kSelW)->Child(v->root);
+    around->KeyContext(S("Dialog"))->OnAction(action::Cancel(), Listen(Entity<SelView>{ctx->self}, &OnOuterCancel));
+    page->Child(around);
     return page;
   }
 };
@@ -321,6 +328,18 @@ TEST_F(SelectWindowTest, EscapeOnlyDismissesAndAPressElsewhereCloses) {
   TestFocus(w, view->other);
   EXPECT_FALSE(State()->open);
   EXPECT_EQ(heard->events, std::vector<std::string>{"dismiss"});
+}
+
+TEST_F(SelectWindowTest, EscapeOnAClosedSelectReachesTheDialogAroundIt) {
+  const KeyBinding dialogKeys[] = {{"escape", action::Cancel(), "Dialog", 0}};
+  KeymapBind(dialogKeys, 1);
+  TestFocus(w, State()->trigger_focus);
+  TestSimulateKeystrokes(w, "escape");
+  EXPECT_EQ(view->outerCancels, 1);
+  Open();
+  TestSimulateKeystrokes(w, "escape");
+  EXPECT_FALSE(State()->open);
+  EXPECT_EQ(view->outerCancels, 1) << "an open select takes the Escape itself";
 }
 
 TEST_F(SelectWindowTest, KeysOpenMoveAndPickWithoutTheEnterReachingTheTrigger) {
