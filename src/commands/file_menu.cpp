@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/app_view.h"
+#include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "commands/command_args.h"
 #include "commands/command_palette_ctx.h"

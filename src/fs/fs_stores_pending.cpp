@@ -1,4 +1,4 @@
-// The store file systems (put.io, pixeldrain, SFTP) until their back ends exist: each has its kind and flags, and every
+// The store file systems (put.io, pixeldrain) until their back ends exist: each has its kind and flags, and every
 // listing and operation answers "Could not connect.", so a store path shows a clear message
 // inside its list and never an empty success.
 #include "fs/fs_stores.h"
@@ -53,5 +53,3 @@ FileSystem* CreateFSPutio(base::Arena* arena) {
 }
 
 FileSystem* CreateFSPixeldrain(base::Arena* arena) { return MakeStore(arena, "pixeldrain"); }
-
-FileSystem* CreateFSSftp(base::Arena* arena) { return MakeStore(arena, "sftp"); }

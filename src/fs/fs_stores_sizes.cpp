@@ -86,8 +86,6 @@ base::Str StoreIndexPathTemp(base::Str root) {
 
 int PutioDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending) { return ScanPending(root, acc, pending); }
 
-int SftpDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending) { return ScanPending(root, acc, pending); }
-
 int PixeldrainDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending) {
   return RemoteIndexScan(root, acc, pending, StoreIndexPathTemp(root), WholeStoreWalk);
 }

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "app/app_view.h"
+#include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "fs/fs_s3.h"
 #include "fs/s3_client.h"

@@ -88,6 +88,7 @@ base::Str SettingsFilePathTemp() { return path::JoinTemp(settings_detail::DataDi
 void FavoritesInit() {
   ExplorerFavoritesInit();
   FsSetS3StoreFind(S3StoreFind);
+  FsSetSftpStoreFind(SftpStoreFind);
   if (gSettings) return;
   TempArenaScope scope;
   base::Str path = SettingsFilePathTemp();

@@ -18,6 +18,7 @@
 
 #include "base/settings_util.h"
 #include "fs/fs_s3.h"
+#include "fs/fs_sftp.h"
 
 // --- Records ---
 // Elements of the lists keep their block as read (Source, owned, null for one the program made),
@@ -368,11 +369,6 @@ struct PutioStoreInfo {
 };
 struct PixeldrainStoreInfo {
   base::Str Name, ApiKey;
-};
-struct SftpStoreInfo {
-  base::Str Name, Host;
-  int Port;
-  base::Str User, Password, KeyFile, KeyPass;
 };
 struct AuthAccountInfo {
   base::Str Issuer, Name, Secret, Algorithm;

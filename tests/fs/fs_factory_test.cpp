@@ -65,18 +65,19 @@ TEST(FsFactoryTest, StoresAnswerCouldNotConnectUntilTheyAreBuilt) {
     const char* path;
     bool renamable;
     bool sizesListed;
+    const char* error;
   } cases[] = {
-      {"s3://a/b", false, false},
-      {"putio://a/b", true, true},
-      {"pixeldrain://a/b", true, false},
-      {"sftp://a/b", true, false},
+      {"s3://a/b", false, false, "Could not connect."},
+      {"putio://a/b", true, true, "Could not connect."},
+      {"pixeldrain://a/b", true, false, "Could not connect."},
+      {"sftp://a/b", true, false, "SFTP connection not found."},  // no SFTP store is known here
   };
   for (const Case& c : cases) {
     FileSystem* fs = FsxCreateForPath(c.path);
     EXPECT_EQ(fs->dirsRenamable, c.renamable) << c.path;
     EXPECT_EQ(fs->dirSizesListed, c.sizesListed) << c.path;
     u32 l = fs->ListDir(c.path, FSListForOperation);
-    EXPECT_EQ(Text(fs->Error(l)), "Could not connect.") << c.path;
+    EXPECT_EQ(Text(fs->Error(l)), c.error) << c.path;
     char err[64] = "";
     FSReader* reader = fs->OpenRead(c.path, err, sizeof err);
     if (str::Eq(fs->kind, "s3")) {
@@ -88,7 +89,7 @@ TEST(FsFactoryTest, StoresAnswerCouldNotConnectUntilTheyAreBuilt) {
     } else {
       EXPECT_EQ(reader, nullptr);
     }
-    EXPECT_STREQ(err, "Could not connect.");
+    EXPECT_STREQ(err, c.error);
     fs->Quit();
   }
 }
@@ -159,8 +160,8 @@ TEST(FsWrappersTest, MoveDeleteAndDrives) {
   EXPECT_TRUE(PathExists(dir / "full/x"));
   EXPECT_TRUE(FsxDelete(S(dir / "c"), false, err, sizeof err));
   EXPECT_FALSE(PathExists(dir / "c"));
-  EXPECT_FALSE(FsxDelete("sftp://box/f", false, err, sizeof err));
-  EXPECT_STREQ(err, "Could not connect.");
+  EXPECT_FALSE(FsxDelete("sftp://box/f", false, err, sizeof err));  // no such store
+  EXPECT_STREQ(err, "SFTP connection not found.");
 }
 
 TEST(FsWrappersTest, CompareFiles) {

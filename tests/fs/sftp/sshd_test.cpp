@@ -1,0 +1,185 @@
+// The SFTP file system against a real sshd that the test starts on 127.0.0.1 with its own config
+// and keys in a temp folder (never the system's service), through the system's ssh: key logins
+// with and without a passphrase (answered by this program in askpass mode), a password login of a
+// throwaway user (root only), and the failures a user meets: a closed port and a server that
+// stops answering.
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <atomic>
+
+#include "fs/file_system.h"
+#include "fs/sftp_proto.h"
+#include "http_test_server.h"
+#include "sftp_test_env.h"
+#include "sshd_process.h"
+
+extern char** environ;
+
+namespace {
+
+// A proxy to sshd that forwards both ways until told to stall; then it holds every byte.
+class StallProxy {
+ public:
+  explicit StallProxy(int upstream) : upstream_(upstream) {
+    listener_.Start([this](int fd) { Serve(fd); });
+  }
+  ~StallProxy() { listener_.Stop(); }
+  int port() const { return listener_.port(); }
+  void Stall() { stalled_ = true; }
+
+ private:
+  void Serve(int client) {
+    int up = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a = TestLoopbackListener::Loopback(upstream_);
+    if (up < 0 || connect(up, (sockaddr*)&a, sizeof a) != 0) {
+      if (up >= 0) close(up);
+      listener_.Close(client);
+      return;
+    }
+    listener_.Track(up);
+    int fds[2] = {client, up};
+    char buf[65536];
+    while (!listener_.stopping()) {
+      if (stalled_) {
+        usleep(20000);
+        continue;
+      }
+      pollfd p[2] = {{client, POLLIN, 0}, {up, POLLIN, 0}};
+      if (poll(p, 2, 50) <= 0) continue;
+      for (int side = 0; side < 2; side++) {
+        if (!(p[side].revents & (POLLIN | POLLHUP | POLLERR)) || stalled_) continue;
+        ssize_t n = recv(fds[side], buf, sizeof buf, 0);
+        if (n <= 0 || !TestSendAll(fds[1 - side], buf, (size_t)n)) return;
+      }
+    }
+  }
+  int upstream_;
+  std::atomic<bool> stalled_{false};
+  TestLoopbackListener listener_;
+};
+
+class SshdTest : public SftpEnv {
+ protected:
+  TestSshd sshd;
+  int port = 0;
+  std::string user, keyPlain, keyPass, home, savedHome;
+
+  void SetUp() override {
+    SftpEnv::SetUp();
+    setenv("PATH", savedPath.c_str(), 1);  // the real ssh
+    if (!TestSshd::Available() || access("/usr/bin/ssh", X_OK) != 0) GTEST_SKIP() << "no sshd";
+    home = dir + "/home";
+    const char* h = getenv("HOME");
+    savedHome = h ? h : "";
+    std::filesystem::create_directories(home + "/.ssh");
+    setenv("HOME", home.c_str(), 1);  // ssh writes the server's key into known_hosts there
+    std::string why;
+    ASSERT_TRUE(sshd.Start(dir, "", &why)) << why;
+    port = sshd.port();
+    user = sshd.user();
+    keyPlain = sshd.keyPlain();
+    keyPass = sshd.keyPass();
+  }
+
+  void TearDown() override {
+    sshd.Stop();
+    if (savedHome.empty()) {
+      unsetenv("HOME");
+    } else {
+      setenv("HOME", savedHome.c_str(), 1);
+    }
+    SftpEnv::TearDown();
+  }
+
+  std::string Path(const std::string& rel) { return "sftp://box" + served + "/" + rel; }
+};
+
+TEST_F(SshdTest, KeyLoginsListReadWriteRenameAndDelete) {
+  FileSystem* fs = CreateFSSftp(nullptr);
+  struct Case {
+    std::string key, passphrase;
+  };
+  for (const Case& c : {Case{keyPlain, ""}, Case{keyPass, TestSshd::kPassphrase}}) {
+    AddStore("box", "127.0.0.1", port, user, "", c.key, c.passphrase);
+    WriteAll(served + "/a.txt", "hello over ssh");
+    char err[512] = "";
+    u32 l = fs->ListDir(S("sftp://box" + served), FSListForOperation);
+    ASSERT_EQ(Std(fs->Error(l)), "") << c.key;
+    ASSERT_EQ(fs->ChildCount(l), 2);
+    EXPECT_EQ(Std(fs->Name(fs->ChildAt(l, 1))), "a.txt");
+    FSReader* r = fs->OpenRead(S(Path("a.txt")), err, sizeof err);
+    ASSERT_NE(r, nullptr) << err;
+    char buf[64];
+    int n = r->Read(buf, sizeof buf, err, sizeof err);
+    EXPECT_EQ(std::string(buf, n > 0 ? (size_t)n : 0), "hello over ssh");
+    delete r;
+    struct Src : FSReader {
+      int left = 3;
+      int Read(void* d, int, char*, int) override { return left-- > 0 ? (memcpy(d, "x", 1), 1) : 0; }
+    } src;
+    EXPECT_TRUE(fs->Write(S(Path("b.txt")), 3, 0, &src, nullptr, err, sizeof err)) << err;
+    EXPECT_EQ(ReadAll(served + "/b.txt"), "xxx");
+    EXPECT_TRUE(fs->Rename(S(Path("b.txt")), "c.txt", err, sizeof err)) << err;
+    EXPECT_TRUE(fs->Delete(S(Path("c.txt")), false, err, sizeof err)) << err;
+    EXPECT_TRUE(fs->Delete(S(Path("a.txt")), false, err, sizeof err)) << err;
+    EXPECT_TRUE(std::filesystem::is_empty(served));
+  }
+  fs->Quit();
+  // ssh recorded the server's key where the command line told it to.
+  EXPECT_NE(ReadAll(home + "/.ssh/known_hosts").find("ssh-ed25519"), std::string::npos);
+}
+
+TEST_F(SshdTest, RefusalsAndAClosedPortShowSshsOwnLastLine) {
+  char err[512] = "";
+  EXPECT_TRUE(SftpCheckAccess("127.0.0.1", port, S(user), "", S(keyPass), TestSshd::kPassphrase, err, sizeof err))
+      << err;
+  EXPECT_FALSE(SftpCheckAccess("127.0.0.1", port, S(user), "", S(keyPass), "wrong", err, sizeof err));
+  EXPECT_NE(std::string(err).find("Permission denied"), std::string::npos) << err;
+  int closed = TestSshd::FreePort();
+  EXPECT_FALSE(SftpCheckAccess("127.0.0.1", closed, S(user), "", S(keyPlain), "", err, sizeof err));
+  EXPECT_EQ(std::string(err), "ssh: connect to host 127.0.0.1 port " + std::to_string(closed) + ": Connection refused");
+}
+
+TEST_F(SshdTest, APasswordLoginOfAThrowawayUser) {
+  if (getuid() != 0) GTEST_SKIP() << "creating a user needs root";
+  const std::string name = "mvxsftp" + std::to_string(getpid() % 100000);
+  std::string userHome = dir + "/userhome";
+  std::filesystem::create_directories(userHome);
+  ASSERT_TRUE(TestSshd::Run({"useradd", "-M", "-d", userHome, "-s", "/bin/sh", name}));
+  FILE* p = popen("chpasswd", "w");
+  ASSERT_NE(p, nullptr);
+  fprintf(p, "%s:pass word 1\n", name.c_str());
+  int chpasswd = pclose(p);
+  char err[512] = "";
+  bool ok = chpasswd == 0 && SftpCheckAccess("127.0.0.1", port, S(name), "pass word 1", "", "", err, sizeof err);
+  bool refused = SftpCheckAccess("127.0.0.1", port, S(name), "not it", "", "", err, sizeof err);
+  TestSshd::Run({"userdel", name});
+  EXPECT_EQ(chpasswd, 0);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(std::string(err).find("Permission denied"), std::string::npos) << err;
+}
+
+TEST_F(SshdTest, AServerThatStopsAnsweringTimesOutAfterFifteenSeconds) {
+  StallProxy proxy(port);
+  SftpStoreInfo store{"", "127.0.0.1", proxy.port(), S(user), "", S(keyPlain), ""};
+  SshProc proc;
+  base::Vec<base::Str> args;
+  char err[512] = "";
+  ASSERT_TRUE(ConnectStore(store, &proc, &args, err, sizeof err, 10)) << err;
+  proxy.Stall();  // the session is up; from here on nothing comes back
+  base::Vec<SftpItem> items;
+  EXPECT_FALSE(ReadNames(&proc, "/", &items, err, sizeof err));
+  EXPECT_STREQ(err, "No answer from the server for 15 seconds.");
+  SftpItemsFree(&items);
+  SshArgsFree(&args);
+  proc.Close();
+}
+
+}  // namespace
