@@ -44,6 +44,7 @@ struct TextEditorView;
 struct TerminalView;
 struct DiskTree;
 struct FileTransfer;
+struct SshSuggestions;
 struct VerifyTool;
 struct RenameTool;
 
@@ -410,6 +411,22 @@ struct AppView : AppTab {
   vorn::InputState s3Endpoint;
   char s3Error[512] = "";
   const char* s3Title = nullptr;
+
+  // The SFTP account dialog: open, a test running, the generation a finished test must match, the
+  // seven inputs, the error shown ("" for none) and the suggestions of the user's ssh files (heap,
+  // only while the dialog is open).
+  bool sftpDialogOpen = false;
+  bool sftpTesting = false;
+  int sftpGeneration = 0;
+  vorn::InputState sftpName;
+  vorn::InputState sftpHost;
+  vorn::InputState sftpPort;
+  vorn::InputState sftpUser;
+  vorn::InputState sftpPassword;
+  vorn::InputState sftpKey;
+  vorn::InputState sftpKeyPass;
+  char sftpError[512] = "";
+  SshSuggestions* sshSuggestions = nullptr;
 
   // Window kind.
   bool textWindow = false;     // opened for one text tab

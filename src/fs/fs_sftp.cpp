@@ -32,6 +32,17 @@ base::Vec<SftpCachedList*> gListCache;  // oldest first
 u64 gListCacheGen = 0;
 std::atomic<SftpClockFn> gCacheClock{nullptr};
 
+void SftpCachedListFree(SftpCachedList* c);
+
+// Releases the cache's listings at exit, before the vector that holds them goes.
+struct SftpCacheRelease {
+  ~SftpCacheRelease() {
+    std::lock_guard<std::mutex> lock(gListCacheMutex);
+    for (SftpCachedList* c : gListCache) SftpCachedListFree(c);
+    gListCache.Free();
+  }
+} gListCacheRelease;
+
 i64 SftpCacheNowMs() {
   SftpClockFn now = gCacheClock.load();
   return now ? (i64)now() : SshNowMs();

@@ -1,0 +1,213 @@
+// The copy and move worker between local folders and SFTP stores: openssh's sftp-server behind a
+// fake ssh first on PATH serves a folder of the test. Files and a nested folder up and back equal
+// by SHA-256; a server whose file size limit refuses the upload (EFBIG), transfers whose pipe is
+// cut at a chosen byte in either direction, and a cancel in the middle of a file: one failure
+// with its text, sources and replaced files intact, no temporary left.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "file_transfer_records.h"
+#include "fs/fs_factory.h"
+#include "fs/fs_sftp.h"
+#include "test_files.h"
+#include "test_str.h"
+#include "transfer/file_transfer.h"
+#include "vorn/base/sha256.h"
+
+namespace {
+
+std::string SftpPatternText(size_t n, int seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; i++) s[i] = char(((i + (size_t)seed) * 2654435761u) >> 13);
+  return s;
+}
+
+void SftpLocalWrite(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string SftpSha(const std::string& data) {
+  u8 d[32];
+  vorn::shell::Sha256(S(data), d);
+  char hex[65];
+  base::HexEncode(d, 32, hex);
+  return std::string(hex, 64);
+}
+
+// Every entry below a local folder as "relative path=sha" or "path/", sorted.
+std::vector<std::string> SftpLocalTree(const std::string& root) {
+  std::vector<std::string> out;
+  for (auto it = std::filesystem::recursive_directory_iterator(root);
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
+    std::string rel = std::filesystem::relative(it->path(), root).string();
+    out.push_back(it->is_directory() ? rel + "/" : rel + "=" + SftpSha(ReadAll(it->path().string())));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The stores: each host name picks what the fake ssh puts between us and sftp-server.
+std::map<std::string, std::string> gSftpHosts;
+bool SftpTransferStoreFind(base::Str name, SftpStoreInfo* info) {
+  auto it = gSftpHosts.find(Text(name));
+  if (it == gSftpHosts.end()) return false;
+  *info = SftpStoreInfo{base::StrDupTemp(name),
+                        base::StrDupTemp(S(it->second)),
+                        22,
+                        base::Str("me"),
+                        base::Str("pw"),
+                        base::Str(),
+                        base::Str()};
+  return true;
+}
+
+struct SftpJob {
+  FileTransfer* t = nullptr;
+  SftpJob(TransferKind kind, const std::vector<std::string>& sources, const std::string& dest, int answerAll = 0) {
+    t = TransferNew(kind);
+    for (const std::string& s : sources) t->sources.Append(base::StrDup(S(s)));
+    t->dest = base::StrDup(S(dest));
+    t->conflictAnswerAll = answerAll;
+  }
+  ~SftpJob() { TransferFree(t); }
+  void Go() { TransferCopyOrMove(t); }
+};
+
+struct SftpTransferTest : testing::Test {
+  TestDir dir;
+  std::string savedPath, remote;
+  void SetUp() override {
+    if (access("/usr/lib/openssh/sftp-server", X_OK) != 0) GTEST_SKIP() << "no sftp-server";
+    std::string bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    remote = dir / "remote";
+    std::filesystem::create_directories(remote);
+    // Cut: the server's input ends after 70,000 bytes (an upload), or its output does and the
+    // whole group of the fake ssh is killed (a download: a server whose reader is gone spins
+    // instead of ending); small: the server may write files of at most 16 KiB (SIGXFSZ ignored,
+    // so the write fails with EFBIG).
+    SftpLocalWrite(bin + "/ssh",
+                   "#!/bin/sh\n"
+                   "server='/usr/lib/openssh/sftp-server -e'\n"
+                   "case \"$*\" in\n"
+                   "  *' -- cutup sftp') stdbuf -o0 head -c 70000 | $server ;;\n"
+                   "  *' -- cutdown sftp') $server | { stdbuf -o0 head -c 70000; kill -9 0; } ;;\n"
+                   "  *' -- small sftp') trap '' XFSZ; ulimit -f 32; exec $server ;;\n"
+                   "  *) exec $server ;;\n"
+                   "esac\n");
+    chmod((bin + "/ssh").c_str(), 0755);
+    savedPath = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    gSftpHosts = {{"sf", "plain"}, {"up", "cutup"}, {"down", "cutdown"}, {"small", "small"}};
+    FsSetSftpStoreFind(SftpTransferStoreFind);
+  }
+  void TearDown() override {
+    FsSetSftpStoreFind(nullptr);
+    if (!savedPath.empty()) setenv("PATH", savedPath.c_str(), 1);
+  }
+  std::string Store(const char* name, const std::string& rel = "") {
+    return std::string("sftp://") + name + remote + (rel.empty() ? "" : "/" + rel);
+  }
+  std::vector<std::string> Leftovers() {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::recursive_directory_iterator(remote)) {
+      std::string n = e.path().filename().string();
+      if (n.find(".mvx-") != std::string::npos) out.push_back(n);
+    }
+    return out;
+  }
+};
+
+TEST_F(SftpTransferTest, FilesAndANestedFolderUpAndBack) {
+  SftpLocalWrite(dir / "src/a.bin", SftpPatternText(300000, 1));
+  SftpLocalWrite(dir / "src/nested/b.txt", "bee");
+  SftpLocalWrite(dir / "src/nested/deep/c.bin", SftpPatternText(70000, 2));
+  std::filesystem::create_directories(dir / "src/nested/empty");
+  std::vector<std::string> local = SftpLocalTree(dir / "src");
+
+  SftpJob up(TransferKindCopy, {dir / "src/a.bin", dir / "src/nested"}, Store("sf"));
+  up.Go();
+  EXPECT_EQ(RecordErrors(up.t), 0) << RecordFirstError(up.t);
+  EXPECT_EQ(SftpLocalTree(remote), local);
+
+  std::filesystem::create_directories(dir / "back");
+  SftpJob down(TransferKindCopy, {Store("sf", "a.bin"), Store("sf", "nested")}, dir / "back");
+  down.Go();
+  EXPECT_EQ(RecordErrors(down.t), 0) << RecordFirstError(down.t);
+  EXPECT_EQ(SftpLocalTree(dir / "back"), local);
+
+  // Replacing goes through a temporary beside the target.
+  SftpLocalWrite(dir / "new/a.bin", "replaced");
+  SftpJob replace(TransferKindCopy, {dir / "new/a.bin"}, Store("sf"), 1);
+  replace.Go();
+  EXPECT_EQ(RecordErrors(replace.t), 0) << RecordFirstError(replace.t);
+  EXPECT_EQ(ReadAll(remote + "/a.bin"), "replaced");
+
+  // A move within the store is a rename on the server.
+  SftpJob move(TransferKindMove, {Store("sf", "a.bin")}, Store("sf", "nested"));
+  move.Go();
+  EXPECT_EQ(RecordErrors(move.t), 0) << RecordFirstError(move.t);
+  EXPECT_EQ(ReadAll(remote + "/nested/a.bin"), "replaced");
+  EXPECT_FALSE(std::filesystem::exists(remote + "/a.bin"));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(SftpTransferTest, RefusedCutAndCancelledUploadsKeepTheTargetAndLeaveNoTemporary) {
+  SftpLocalWrite(remote + "/x.bin", "old content");
+  SftpLocalWrite(dir / "new/x.bin", SftpPatternText(1 << 20, 4));
+  struct Case {
+    const char* store;
+    bool cancel;
+  };
+  for (const Case& c : {Case{"small", false}, Case{"up", false}, Case{"sf", true}}) {
+    SftpJob replace(TransferKindCopy, {dir / "new/x.bin"}, Store(c.store), 1);
+    static std::atomic<FileTransfer*> cancelAt{nullptr};
+    cancelAt = c.cancel ? replace.t : nullptr;
+    TransferProgressHook old = TransferSetProgressHookForTest([](FileTransfer* t) {
+      if (t == cancelAt.load()) t->cancel = true;
+    });
+    replace.Go();
+    TransferSetProgressHookForTest(old);
+    if (c.cancel) {
+      EXPECT_TRUE(TransferCancelled(replace.t));
+    } else {
+      EXPECT_EQ(RecordErrors(replace.t), 1) << c.store;
+      EXPECT_FALSE(RecordFirstError(replace.t).empty()) << c.store;
+    }
+    EXPECT_EQ(ReadAll(remote + "/x.bin"), "old content") << c.store;
+    EXPECT_EQ(ReadAll(dir / "new/x.bin"), SftpPatternText(1 << 20, 4));
+    std::vector<std::string> left = Leftovers();
+    if (std::string(c.store) == "up") {
+      // The server is gone before the temporary could be removed; nothing else may stay.
+      EXPECT_LE(left.size(), 1u);
+      for (const std::string& n : left) std::filesystem::remove(remote + "/" + n);
+    } else {
+      EXPECT_EQ(left, std::vector<std::string>{}) << c.store;
+    }
+  }
+}
+
+TEST_F(SftpTransferTest, ADownloadCutInTheMiddle) {
+  SftpLocalWrite(remote + "/x.bin", SftpPatternText(1 << 20, 6));
+  SftpLocalWrite(dir / "dest/x.bin", "the local file being replaced");
+  SftpJob replace(TransferKindCopy, {Store("down", "x.bin")}, dir / "dest", 1);
+  replace.Go();
+  EXPECT_EQ(RecordErrors(replace.t), 1);
+  EXPECT_FALSE(RecordFirstError(replace.t).empty());
+  EXPECT_EQ(SftpLocalTree(dir / "dest"), std::vector<std::string>{"x.bin=" + SftpSha("the local file being replaced")})
+      << "no temporary is left beside it";
+  EXPECT_EQ(ReadAll(remote + "/x.bin"), SftpPatternText(1 << 20, 6));
+}
+
+}  // namespace
