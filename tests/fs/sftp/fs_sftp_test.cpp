@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <random>
+#include <thread>
 
 #include "fs/dir_sizes.h"
 #include "fs/file_system.h"
+#include "fs/ssh_proc.h"
 #include "sftp_test_env.h"
 
 namespace {
@@ -251,6 +253,33 @@ TEST_F(SftpStandinFs, AnUploadNeverTruncatesAFileOfTheTemporarysFixedName) {
   EXPECT_EQ(ReadAll(served + "/f.mvx-old"), "another one");
 }
 
+TEST_F(SftpStandinFs, AFailedSwapRestoresTheTargetOrSaysWhereTheOldFileIs) {
+  FsHolder fs;
+  struct Case {
+    const char* knobs;
+    bool restored;
+  };
+  for (const Case& c : {Case{"fail-rename=.mvx-part", true}, Case{"fail-rename=.mvx-part,.mvx-old", false}}) {
+    Standin(c.knobs);
+    std::filesystem::remove_all(served);
+    std::filesystem::create_directories(served);
+    WriteAll(served + "/f", "old");
+    std::string result = Upload(fs.fs, StandinPath("f"), "new", 3);
+    std::vector<std::string> left = Leftovers(served);
+    if (c.restored) {
+      EXPECT_EQ(result, "Rename refused by the test");
+      EXPECT_EQ(ReadAll(served + "/f"), "old");
+      EXPECT_EQ(left, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(left[0].rfind("f.mvx-old-", 0), 0u) << left[0];
+      EXPECT_EQ(result, "The old file is saved as /" + left[0]);
+      EXPECT_EQ(ReadAll(served + "/" + left[0]), "old");
+      EXPECT_FALSE(std::filesystem::exists(served + "/f"));
+    }
+  }
+}
+
 // --- The listing cache ---
 
 std::atomic<u64> gNow{1000000};
@@ -290,6 +319,31 @@ TEST_F(SftpStandinFs, DisplayListingsComeFromTheCacheForFiveMinutesAndChangesFor
   List(fs.fs, StandinPath("d"), FSListForDisplay);
   EXPECT_EQ(SshStarts(), starts + 1);
   SftpSetListCacheClock(nullptr);
+}
+
+TEST_F(SftpStandinFs, AListingThatRanWhileTheStoreChangedIsShownButNotKept) {
+  std::string go = dir + "/go";
+  Standin("hold-opendir=" + go);
+  std::filesystem::create_directories(served + "/d");
+  WriteAll(served + "/d/a", "1");
+  WriteAll(served + "/gone", "2");
+  FsHolder lister, deleter;
+  Listed during;
+  std::thread t([&] { during = List(lister.fs, StandinPath("d"), FSListForDisplay); });
+  // The listing has connected and waits inside its OPENDIR; the delete runs meanwhile.
+  for (i64 until = SshNowMs() + 60000; !std::filesystem::exists(go + ".waiting") && SshNowMs() < until;) usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(go + ".waiting"));
+  char err[512];
+  EXPECT_TRUE(deleter->Delete(S(StandinPath("gone")), false, err, sizeof err)) << err;
+  WriteAll(go, "");
+  t.join();
+  EXPECT_EQ(during.error, "");
+  EXPECT_EQ(during.names, std::vector<std::string>{"a"});
+  int starts = SshStarts();
+  List(lister.fs, StandinPath("d"), FSListForDisplay);
+  EXPECT_EQ(SshStarts(), starts + 1) << "the listing from before the change was kept";
+  List(lister.fs, StandinPath("d"), FSListForDisplay);
+  EXPECT_EQ(SshStarts(), starts + 1);
 }
 
 TEST_F(SftpStandinFs, DriveKeysNameUserHostAndPort) {

@@ -30,6 +30,8 @@ struct Knobs {
   int readCap = 0;
   bool oddNames = false;
   std::string deny;
+  std::string holdOpendir;
+  std::vector<std::string> failRename;
   std::string log;
 };
 
@@ -204,6 +206,13 @@ void Readdir(uint32_t id, const std::string& handle) {
   gHeld.clear();
 }
 
+// Says it waits (the file "<go>.waiting"), then waits for the file "<go>" (at most 60 s).
+void HoldUntilGo() {
+  FILE* f = fopen((gK.holdOpendir + ".waiting").c_str(), "w");
+  if (f) fclose(f);
+  for (int i = 0; i < 6000 && access(gK.holdOpendir.c_str(), F_OK) != 0; i++) usleep(10000);
+}
+
 void Handle(uint32_t id, const std::string& name) {
   Out o;
   o.U32(id);
@@ -274,6 +283,7 @@ void Serve(uint8_t type, In& in) {
       bool denied = !gK.deny.empty() && path.size() >= gK.deny.size() &&
                     path.compare(path.size() - gK.deny.size(), gK.deny.size(), gK.deny) == 0;
       if (denied) return Status(id, 3, "Permission denied");
+      if (!gK.holdOpendir.empty()) HoldUntilGo();
       if (!OpenDir(path, &d)) return StatusErrno(id);
       std::string h = "d" + std::to_string(++gHandles);
       gDirs[h] = d;
@@ -289,6 +299,9 @@ void Serve(uint8_t type, In& in) {
       return rmdir(Local(in.Str()).c_str()) == 0 ? Status(id, 0, "") : StatusErrno(id);
     case 18: {
       std::string from = in.Str(), to = in.Str();
+      for (const std::string& f : gK.failRename) {
+        if (from.find(f) != std::string::npos) return Status(id, 4, "Rename refused by the test");
+      }
       struct stat st;
       if (lstat(Local(to).c_str(), &st) == 0) return Status(id, 4, "Failure");  // plain RENAME never replaces
       return rename(Local(from).c_str(), Local(to).c_str()) == 0 ? Status(id, 0, "") : StatusErrno(id);
@@ -335,6 +348,13 @@ void ParseKnobs(int argc, char** argv) {
     if (k == "odd-names") gK.oddNames = n != 0;
     if (k == "log") gK.log = v;
     if (k == "deny") gK.deny = v;
+    if (k == "hold-opendir") gK.holdOpendir = v;
+    for (size_t at = 0; k == "fail-rename" && at <= v.size();) {
+      size_t comma = v.find(',', at);
+      if (comma == std::string::npos) comma = v.size();
+      gK.failRename.push_back(v.substr(at, comma - at));
+      at = comma + 1;
+    }
   }
 }
 

@@ -12,6 +12,8 @@
 //   read-cap=N        DATA replies carry at most N bytes
 //   odd-names=1       every listing gets the extra entries of the odd-names table
 //   deny=SUFFIX       OPENDIR of a path ending in SUFFIX is refused ("Permission denied")
+//   hold-opendir=GO   OPENDIR creates GO.waiting, then waits until the file GO exists
+//   fail-rename=A,B   RENAME fails when its old path contains A or B
 //   log=PATH          appends one line per request: "READ <len>", "READDIR-WAITING <n>", ...
 #pragma once
 
