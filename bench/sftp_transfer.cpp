@@ -3,6 +3,7 @@
 // up through FSSftp::Write beside `sftp -b` put and `scp` up, and 1 GiB down through
 // FSSftp::OpenRead beside `sftp -b` get and `scp` down. Prints each time and the ratio ours /
 // peer (the target is at most 1.25 against the faster peer of each direction).
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
