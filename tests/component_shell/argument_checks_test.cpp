@@ -166,6 +166,14 @@ TEST(ArgumentChecks, MenuWidthsAnchorsAndColoursIntoTheBuild) {
     else EXPECT_EQ(BuildError(build), a.failure);
   }
 
+  for (const ComponentArgument& a : {Callback(5), Num(5)}) {
+    shell::PayloadBuild open(arena);
+    bool ok = OpenChangeArgument(&open, "Popover", &a, 1);
+    EXPECT_EQ(ok, a.kind == shell::ArgumentCallback);
+    EXPECT_EQ(open.payload, nullptr) << "records nothing";
+    if (!ok) EXPECT_EQ(BuildError(open), "Popover.on_open_change(callback) expects a callback");
+  }
+
   shell::PayloadBuild build(arena);
   Rgba color{};
   EXPECT_TRUE(ParseColorArgument(&build, "Badge", base::Str("#ff0000"), &color));

@@ -2,7 +2,7 @@
 // constructor and method checks, parents that accept only their registered parts, a selection set
 // by the script without a change report, the latest render's on_change alone reached, a released
 // state failing the part, and in a headless window three slides of which only the selected one
-// shows, CarouselNext moving to the next with the relay reporting its index.
+// shows, CarouselNext and a pagination dot moving the selection with the relay reporting it.
 
 #include "component_shell/carousel/carousel.h"
 
@@ -54,6 +54,15 @@ class CarouselTest : public BindingTest {
     EXPECT_TRUE(Call(next, "accessibility_label", {Str("Onward")}));
     Attach(c, previous);
     Attach(c, next);
+    u32 pagination = Make("CarouselPagination", {});
+    static const char* const kDots[3] = {"d0", "d1", "d2"};
+    static const char* const kDotLabels[3] = {"Dot 0", "Dot 1", "Dot 2"};
+    for (int i = 0; i < n && i < 3; i++) {
+      u32 dot = Make("CarouselPaginationItem", {Str(kDots[i]), Num(i), StateArg(state)});
+      EXPECT_TRUE(Call(dot, "accessibility_label", {Str(kDotLabels[i])}));
+      Attach(pagination, dot);
+    }
+    Attach(c, pagination);
     Style(c, "w_64");
     return c;
   }
@@ -221,7 +230,7 @@ TEST_F(CarouselTest, OnlyTheSelectedSlideShowsAndNextMovesOnWithTheRelayReportin
   u64 handle = NewState("CarouselState", {Num(3), None(), None(), None()});
   root = Tree(handle, 3, 7);
   EntityGet(app, view)->pad = 50;  // room for the round buttons either side
-  Open(360, 200);
+  Open(360, 240);
   TestAdvanceClock(app, 1000);
   Redraw();
   El* next = test::FindLabelled(Last(), "Onward");
@@ -230,11 +239,11 @@ TEST_F(CarouselTest, OnlyTheSelectedSlideShowsAndNextMovesOnWithTheRelayReportin
   // What the frame shows: the pixels of each slide's face colour over the whole window (within the
   // rounding of the theme's colour conversion).
   auto faces = [&](const char* png) {
-    HeadlessFrame frame(window, 360, 200);
+    HeadlessFrame frame(window, 360, 240);
     frame.WritePng("component_frames", png);
     static const int kRgb[3][3] = {{0xdc, 0x26, 0x26}, {0x16, 0xa3, 0x4a}, {0x25, 0x63, 0xeb}};
     std::vector<int> counts(3, 0);
-    for (int y = 0; y < 200; y++)
+    for (int y = 0; y < 240; y++)
       for (int x = 0; x < 360; x++) {
         const u8* px = frame.At(x, y);
         for (int f = 0; f < 3; f++)
@@ -260,6 +269,18 @@ TEST_F(CarouselTest, OnlyTheSelectedSlideShowsAndNextMovesOnWithTheRelayReportin
   EXPECT_EQ(seam.calls[0].callback, 7u);
   EXPECT_EQ(seam.calls[0].numbers, std::vector<f64>{1});
   EXPECT_EQ(State(handle)->selectedIndex, 1);
+
+  // A pagination dot selects its slide the same way.
+  El* dot = test::FindLabelled(Last(), "Dot 2");
+  ASSERT_NE(dot, nullptr);
+  TestSimulateClick(window, test::Centre(dot->bounds), Modifiers{});
+  TestAdvanceClock(app, 2000);
+  Redraw();
+  std::vector<int> third = faces("carousel_slide_2.png");
+  EXPECT_GT(third[2], 256 * 100) << "slide 2 fills the viewport";
+  EXPECT_EQ(third[1], 0);
+  ASSERT_EQ(seam.calls.size(), 2u);
+  EXPECT_EQ(seam.calls[1].numbers, std::vector<f64>{2});
 }
 
 }  // namespace
