@@ -118,6 +118,19 @@ TEST_F(BasicTest, SizeMediumIsTheDefaultAndOnClickReachesTheActionHalf) {
   EXPECT_GT(first.h, 0);
 }
 
+TEST_F(BasicTest, ADisabledNodeDisablesBothHalves) {
+  Open(400, 200);
+  for (bool disabled : {false, true}) {
+    root = Dropdown({}, 3, disabled ? "off" : "on");
+    shell::Bridged flag = shell::Bridged::Bool(disabled);
+    shell::SpecError e;
+    ASSERT_TRUE(spec.PushOp(root, shell::test::Op(shell::SpecOpCall, "disabled", &flag, 1), &e));
+    Redraw();
+    ASSERT_NE(test::FindId(Last(), "popup"), nullptr) << "the caret is drawn either way";
+    EXPECT_EQ(test::FindId(Last(), "menu") != nullptr, !disabled) << "a disabled caret opens no menu";
+  }
+}
+
 TEST_F(BasicTest, AVariantBeforeOrAfterTheItemsLooksTheSame) {
   Open(400, 200);
   u32 before = Make("DropdownButton", {Str("b"), Str("Go")});
