@@ -192,7 +192,14 @@ TEST_F(BasicTest, TheLastMenuAnchorDecidesWhereTheMenuOpens) {
 
 TEST_F(BasicTest, TheCaretOpensTheItemsInCallOrderAndEachReachesItsCallback) {
   root = Dropdown({});
+  Handler(root, "on_click", 55);
   Open(400, 300);
+  // The labelled half is the node's on_click; the caret half only opens the menu.
+  TestSimulateClick(window, test::Centre(test::FindId(Last(), "action")->bounds), Modifiers{});
+  TestRunUntilParked(app);
+  ASSERT_EQ(seam.calls.size(), 1u);
+  EXPECT_EQ(seam.calls[0].callback, 55u);
+  seam.calls.clear();
   OpenMenu();
   El* menu = test::FindId(Last(), "menu");
   ASSERT_NE(menu, nullptr);

@@ -1,6 +1,6 @@
 // The script view's listener entry points as far as materializing needs them. Script delivery
-// belongs to the script runtime; these bodies deliver nothing, so a test of the materializer sees
-// exactly which listener an element got and with which argument.
+// belongs to the script runtime; these bodies deliver nothing (a click says so in the log), so a
+// test of the materializer sees exactly which listener an element got and with which argument.
 
 #include "vorn/shell/script_view.h"
 
@@ -11,7 +11,12 @@
 
 namespace vorn {
 
-void ScriptView::OnClick(void*, Ctx*, const void*, u64) {}
+// A click reaches its script callback through the script runtime's callbacks; until they are
+// called from here, the call goes as far as the callback, which logs that it cannot run.
+void ScriptView::OnClick(void*, Ctx* ctx, const void*, u64 callback) {
+  shell::ComponentCallback{callback}.InvokeWith(nullptr, nullptr, 0, ctx ? ctx->window : nullptr,
+                                                ctx ? ctx->app : nullptr, nullptr, nullptr, nullptr);
+}
 void ScriptView::OnChange(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnHover(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnMouseMove(void*, Ctx*, const void*, u64) {}

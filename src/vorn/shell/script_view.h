@@ -1,7 +1,8 @@
 #pragma once
 // The script view's listener entry points that materialized elements relay kit events through:
 // each is bound to the view entity with the script's callback id as its argument. The script
-// runtime gives them bodies that call the script; until then they deliver nothing, except the
+// runtime gives them bodies that call the script; until then they deliver nothing (a click logs
+// that its callback cannot run), except the
 // scroll-position entry point, which keeps a scroll area's offsets in its keyed state (the
 // listener's argument) and needs no script, and the component-event entry point, which hands the
 // event to its binding family's run function (the family calls the script through its callback).

@@ -95,6 +95,11 @@ TEST_F(ComponentCallbackTest, FailuresAreReportedWithTheirContext) {
   EXPECT_FALSE(callback.InvokeWith(nullptr, nullptr, 0, window, app, nullptr, nullptr, nullptr));
   EXPECT_EQ(gLog, "shell: component callback 9 cannot run: this runtime does not call script callbacks yet\n");
 
+  // A script element's click goes the same way until the runtime calls its callbacks.
+  gLog.clear();
+  ListenerCall(app, window, ListenerWithArg(view.id, &ScriptView::OnClick, 12), nullptr);
+  EXPECT_EQ(gLog, "shell: component callback 12 cannot run: this runtime does not call script callbacks yet\n");
+
   SetComponentInvokeSeam(Answer, nullptr);
   struct Case {
     Window* window;
