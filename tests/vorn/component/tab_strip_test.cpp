@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "vorn/headless_components/popup_menu.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/theme/theme_state.h"
 
 namespace vorn::component {
@@ -146,7 +148,10 @@ struct StripView {
   TabVariant look = TabVariant::Tab;
   bool track = false;
   bool menu = false;
+  bool oddTabs = false;                 // tab 1 an icon alone, tab 2 nothing to show, tab 3 disabled
+  const char* const* labels = nullptr;  // else "Tab i"
   f32 callerOffset = 0;
+  El* list = nullptr;  // the bar of the last frame
   std::vector<f32> heardOffsets;
   std::vector<int> picks;
 
@@ -164,28 +169,36 @@ struct StripView {
   static El* Render(StripView* v, Ctx* ctx) {
     Entity<StripView> self{ctx->self};
     TabBar* bar = TabBar::New(ctx, S("strip"))->W(300)->Selected(v->selected)->Variant(v->look)->Menu(v->menu);
-    for (int i = 0; i < v->tabs; i++)
-      bar->Tab(base::StrDup(ctx->arena, base::Str(("Tab " + std::to_string(i)).c_str())));
+    for (int i = 0; i < v->tabs; i++) {
+      std::string label = v->labels ? v->labels[i] : "Tab " + std::to_string(i);
+      if (v->oddTabs && i == 1) bar->Tab(base::Str{}, IconSearch, false);
+      else if (v->oddTabs && i == 2) bar->Tab(base::Str{});
+      else bar->Tab(base::StrDup(ctx->arena, base::Str(label.c_str())), IconNone, v->oddTabs && i == 3);
+    }
     // A plain listener: the bar stores each tab's index in it.
     bar->OnChange(ListenerOf(self.id, reinterpret_cast<ListenerFn>(reinterpret_cast<void*>(&OnPick))));
     if (v->track) bar->TrackScroll(7, v->callerOffset, Listen(self, &OnScrolled));
     const Theme& t = *ThemeNow(ctx->app);
-    return Div(ctx->arena)->SizeFull()->Bg(BackgroundSolidOf(t.background))->Child(bar->IntoEl());
+    v->list = bar->IntoEl();
+    return Div(ctx->arena)->SizeFull()->Bg(BackgroundSolidOf(t.background))->Child(v->list);
   }
 };
 
 class TabStripWindowTest : public ComponentAppTest {
  protected:
-  void Open(int tabs, TabVariant look, bool track, bool menu = false) {
+  void Open(int tabs, TabVariant look, bool track, bool menu = false, bool oddTabs = false,
+            const char* const* labels = nullptr, bool settle = true) {
     view = EntityNew<StripView>(app);
     StripView* v = V();
     v->tabs = tabs;
     v->look = look;
     v->track = track;
     v->menu = menu;
-    w = TestWindowOpen(app, view.id, 400, 120, 1);
+    v->oddTabs = oddTabs;
+    v->labels = labels;
+    w = TestWindowOpen(app, view.id, 400, 480, 1);
     ASSERT_NE(w, nullptr);
-    Frame();
+    if (settle) Frame();
   }
   StripView* V() { return EntityGet(app, view); }
   TabBarScrollState* State() {
@@ -318,6 +331,126 @@ TEST_F(TabStripWindowTest, ACallerThatOwnsTheScrollHearsEveryChangeAndItsOffsetI
   w->redraw = true;
   Frame();
   EXPECT_EQ(State()->strip_offset, 40);
+}
+
+// The indicator of the last frame: the strip's absolutely placed last child, or null.
+El* IndicatorOf(El* list) {
+  El* strip = ComponentFindId(list, "tabs-inner");
+  El* last = strip ? strip->lastChild : nullptr;
+  return last && (last->style.flags & StyleAbsolute) ? last : nullptr;
+}
+
+TEST_F(TabStripWindowTest, TheIndicatorSlidesAndStretchesBetweenTabsAfterAStaticFirstFrame) {
+  static const char* const kLabels[] = {"A", "Mid", "A much longer label", "D"};
+  Open(4, TabVariant::Pill, false, false, false, kLabels, false);
+  // The first frame knows no bounds yet: the selected tab shows its own selected look.
+  El* tab0 = ComponentFindId(V()->list, "0");
+  ASSERT_NE(tab0, nullptr);
+  EXPECT_EQ(tab0->style.bg.color, ThemeNow(app)->primary_background);
+  EXPECT_EQ(IndicatorOf(V()->list), nullptr);
+  Frame();
+  El* ind = IndicatorOf(V()->list);
+  ASSERT_NE(ind, nullptr);
+  EXPECT_FALSE(ComponentFindId(V()->list, "0")->style.flags & StyleHasBg);
+  EXPECT_EQ(ind->style.bg.color, ThemeNow(app)->primary_background);
+  TabBarScrollState* s = State();
+  Bounds from = s->tab_bounds[0], to = s->tab_bounds[2];
+  EXPECT_NEAR(ind->bounds.x, from.x, 0.01f);
+  EXPECT_NEAR(ind->bounds.w, from.w, 0.01f);
+  ASSERT_GT(to.w, from.w + 40);
+
+  V()->selected = 2;
+  w->redraw = true;
+  std::vector<Bounds> placed;
+  for (int k = 0; k < 60; k++) {
+    Frame();
+    if (El* now = IndicatorOf(V()->list)) placed.push_back(now->bounds);
+  }
+  ASSERT_FALSE(placed.empty());
+  int sliding = 0, stretching = 0;
+  for (const Bounds& b : placed) {
+    sliding += b.x > from.x + 1 && b.x < to.x - 1;
+    stretching += b.w > from.w + 1 && b.w < to.w - 1;
+  }
+  EXPECT_GE(sliding, 2) << "the indicator jumped between the tabs";
+  EXPECT_GE(stretching, 2) << "the indicator's width jumped";
+  EXPECT_NEAR(placed.back().x, to.x, 0.05f);
+  EXPECT_NEAR(placed.back().w, to.w, 0.05f);
+}
+
+TEST_F(TabStripWindowTest, TheOverflowMenuChecksTheSelectedTabAndAChoiceActsAsAClickOnIt) {
+  Open(12, TabVariant::Tab, false, true, true);
+  ASSERT_TRUE(State()->measured);
+  f32 stripRight = State()->strip_bounds.x + State()->strip_bounds.w;
+  TestSimulateClick(w, base::PointF{stripRight + 12, State()->strip_bounds.y + 16}, Modifiers{});
+  std::vector<El*> rows;
+  std::function<void(El*)> collect = [&](El* el) {
+    for (El* c = el ? el->firstChild : nullptr; c; c = c->next) {
+      if (c->role == RoleMenuItem) rows.push_back(c);
+      collect(c);
+    }
+  };
+  collect(V()->list);
+  ASSERT_EQ(rows.size(), 12u) << "the menu did not open with a row per tab";
+  for (int i = 0; i < 12; i++) {
+    SCOPED_TRACE(i);
+    base::Str name = rows[i]->Aria().ariaLabel;
+    std::string text(name.s ? name.s : "", size_t(name.len));
+    if (i == 1) EXPECT_EQ(text, "");  // the icon alone
+    else if (i == 2) EXPECT_EQ(text, "Unnamed");
+    else EXPECT_EQ(text, "Tab " + std::to_string(i));
+    // The icon row is an element row: checked when selected, else not checkable at all.
+    EXPECT_EQ(rows[i]->ariaToggled, i == 0 ? ToggledOn : i == 1 ? ToggledNone : ToggledOff);
+    EXPECT_EQ((rows[i]->ariaFlags & 1) != 0, i == 3);
+  }
+  // Tab 7 is out of sight: choosing it picks it and reveals it.
+  Bounds row = rows[7]->bounds;
+  TestSimulateClick(w, base::PointF{row.x + row.w / 2, row.y + row.h / 2}, Modifiers{});
+  EXPECT_EQ(V()->picks, std::vector<int>{7});
+  ASSERT_TRUE(State()->animating);
+  RunReveal();
+  Bounds shown = State()->tab_bounds[7];
+  EXPECT_GE(shown.x, State()->strip_bounds.x - 0.01f);
+  EXPECT_LE(shown.x + shown.w, stripRight + 0.01f);
+}
+
+// Folder tab shapes painted alone: a wide one with rounded top corners, a narrow one (less than
+// twice its overhang) with square ones; both flare at the bottom.
+struct FolderShapes {
+  FolderTabPaint wide{8, Rgba{200, 30, 30, 255}}, narrow{8, Rgba{200, 30, 30, 255}};
+  static El* Render(FolderShapes* v, Ctx* ctx) {
+    El* root = Div(ctx->arena)->SizeFull()->Bg(BackgroundSolidOf(Rgba{255, 255, 255, 255}));
+    root->Child(Div(ctx->arena)->Absolute()->Left(20)->Top(20)->W(100)->H(40)->PaintHook(&PaintFolderTab, &v->wide));
+    root->Child(Div(ctx->arena)->Absolute()->Left(200)->Top(20)->W(14)->H(40)->PaintHook(&PaintFolderTab, &v->narrow));
+    return root;
+  }
+};
+
+TEST_F(ComponentAppTest, AFolderTabNarrowerThanTwiceItsOverhangHasSquareTopCorners) {
+  Entity<FolderShapes> e = EntityNew<FolderShapes>(app);
+  Window* w = TestWindowOpen(app, e.id, 260, 80, 1);
+  ASSERT_NE(w, nullptr);
+  w->redraw = true;
+  HeadlessFrame f(w, 260, 80);
+  const Rgba red{200, 30, 30, 255}, white{255, 255, 255, 255};
+  struct Probe {
+    int x, y;
+    bool filled;
+  } probes[] = {
+      {20 + 8, 20, false},  // wide: the rounded top-left corner leaves its corner pixel
+      {20 + 12, 22, true},  // past the corner's curve
+      {207, 20, true},      // narrow: the top reaches its corner pixel, square
+      {204, 20, false},     // and starts no further out than the foot's inner edge
+      {27, 58, true},       // the left foot flares out under its curve
+      {21, 55, false},      // above the curve
+      {113, 58, true},      // the right foot
+      {119, 55, false},     // above its curve
+      {207, 58, true},      // the narrow tab's right foot
+  };
+  for (const Probe& p : probes) {
+    Rgba got = ComponentPixel(f, p.x, p.y);
+    EXPECT_TRUE(ComponentNear(got, p.filled ? red : white, 60)) << p.x << "," << p.y << " " << ComponentHex(got);
+  }
 }
 
 }  // namespace
