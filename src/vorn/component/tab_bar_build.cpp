@@ -428,7 +428,12 @@ El* TabEl(BarBuild* b, int i) {
   if (tab.refiner.fn) tab.refiner.fn(tab.refiner.user, el);
   if (b->v == TabVariant::Folder) el->PadX(b->folder.pad_x)->PadB(b->folder.lift);
   if (b->v == TabVariant::Underline) el->PadT(TabMarginTop(b->v, b->size))->PadB(TabMarginBottom(b->v, b->size));
-  if (b->v == TabVariant::Folder) FolderDecorations(b, el, i, selected, disabled);
+  if (b->v == TabVariant::Folder) {
+    FolderDecorations(b, el, i, selected, disabled);
+    // The tab itself reports hovering: a tab stops mouse-down, so no element around it would
+    // hear the pointer come and go.
+    if (b->hover) el->OnHover(ListenWithArg(b->hoverE, &FolderHover::OnHover, u64(i)));
+  }
   f32 textW = b->bar->max_width - 2 * b->padX;
   El* inner = TabContent(b, tab, el, textW > 0 ? textW : 0);
   ApplyLook(*b, el, inner ? inner : el, LookOf(*b, selected, disabled, b->indicator), selected, disabled, i == 0, tab);
@@ -443,16 +448,6 @@ El* TabEl(BarBuild* b, int i) {
   }
   TabHooks(b, el, i, selected);
   return el;
-}
-
-// A folder tab reports hovering through a wrapper, so the bar redraws with the hovered look.
-El* HoverWrapped(BarBuild* b, El* el, int i) {
-  if (b->v != TabVariant::Folder || !b->hover) return el;
-  El* w = Div(b->a);
-  if (!w) return el;
-  w->Id(ElementIdNamed(b->a, base::Str("folder"), u64(i)))->FlexRow()->ItemsCenter()->H(b->tabH)->Shrink0();
-  if (b->bar->tabs[i].flex1) w->Grow(1)->Shrink(1)->Basis(0);
-  return w->OnHover(ListenWithArg(b->hoverE, &FolderHover::OnHover, u64(i)))->Child(el);
 }
 
 // --- Indicator and overflow menu ---
@@ -516,6 +511,10 @@ El* MenuButton(BarBuild* b) {
 
 void FillStrip(BarBuild* b) {
   El* strip = b->strip;
+  // First, so the tabs' texts paint over it; placed absolutely, it takes no room in the row.
+  if (b->indicator) {
+    if (El* ind = Indicator(b)) strip->Child(ind);
+  }
   if (b->rtl && b->trailing && b->bar->last_empty_space) {
     El* w = Div(b->a);
     if (w) strip->Child(w->Shrink0()->MlAuto()->Child(b->bar->last_empty_space));
@@ -524,14 +523,10 @@ void FillStrip(BarBuild* b) {
     int i = b->rtl ? b->n - 1 - k : k;
     El* el = TabEl(b, i);
     if (!el) continue;
-    El* shown = HoverWrapped(b, el, i);
-    if (b->rtl && !b->trailing && k == 0) shown->MlAuto();
-    strip->Child(shown);
+    if (b->rtl && !b->trailing && k == 0) el->MlAuto();
+    strip->Child(el);
   }
   if (!b->rtl && b->trailing && b->bar->last_empty_space) strip->Child(b->bar->last_empty_space);
-  if (b->indicator) {
-    if (El* ind = Indicator(b)) strip->Child(ind);
-  }
 }
 
 void SetUp(BarBuild* b, TabBar* bar) {

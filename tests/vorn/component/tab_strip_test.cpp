@@ -333,11 +333,13 @@ TEST_F(TabStripWindowTest, ACallerThatOwnsTheScrollHearsEveryChangeAndItsOffsetI
   EXPECT_EQ(State()->strip_offset, 40);
 }
 
-// The indicator of the last frame: the strip's absolutely placed last child, or null.
+// The indicator of the last frame: the strip's absolutely placed child, or null.
 El* IndicatorOf(El* list) {
   El* strip = ComponentFindId(list, "tabs-inner");
-  El* last = strip ? strip->lastChild : nullptr;
-  return last && (last->style.flags & StyleAbsolute) ? last : nullptr;
+  for (El* c = strip ? strip->firstChild : nullptr; c; c = c->next) {
+    if (c->style.flags & StyleAbsolute) return c;
+  }
+  return nullptr;
 }
 
 TEST_F(TabStripWindowTest, TheIndicatorSlidesAndStretchesBetweenTabsAfterAStaticFirstFrame) {
