@@ -23,6 +23,7 @@
 #include "vorn/headless_components/dock_area.h"
 #include "vorn/headless_components/spring.h"
 #include "vorn/headless_components/tab_list.h"
+#include "vorn/runtime/key_press.h"
 #include "vorn/runtime/layout_direction.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
@@ -423,7 +424,11 @@ El* TabEl(BarBuild* b, int i) {
   if (!el) return nullptr;
   if (b->rtl) el->FlexRowReverse();
   else el->FlexRow();
-  el->ItemsCenter()->JustifyCenter()->Shrink0()->H(b->tabH)->Gap(0.25f * b->rem)->Radius(b->tabR)->FocusRing(true);
+  el->ItemsCenter()->JustifyCenter()->Shrink0()->H(b->tabH)->Gap(0.25f * b->rem)->Radius(b->tabR);
+  // The kit paints no inset shadow; its inset focus line in "ring" stands for the inset ring.
+  bool keyboard = b->ctx && b->ctx->window && WindowLastInputWasKeyboard(b->ctx->window);
+  el->FocusRing(keyboard);
+  if (keyboard) el->FocusLineStyle(1, b->t->ring);
   if (tab.style_mask) el->Refine(tab.style, tab.style_mask);
   if (tab.refiner.fn) tab.refiner.fn(tab.refiner.user, el);
   if (b->v == TabVariant::Folder) el->PadX(b->folder.pad_x)->PadB(b->folder.lift);

@@ -416,6 +416,19 @@ TEST_F(TabStripWindowTest, TheOverflowMenuChecksTheSelectedTabAndAChoiceActsAsAC
   EXPECT_LE(shown.x + shown.w, stripRight + 0.01f);
 }
 
+TEST_F(TabStripWindowTest, TabsShowTheRingColouredFocusLineOnlyAfterKeyboardInput) {
+  Open(3, TabVariant::Pill, false);
+  El* tab = ComponentFindId(V()->list, "1");
+  ASSERT_NE(tab, nullptr);
+  EXPECT_FALSE(tab->style.textBits & 1);
+  TestSimulateKeystrokes(w, "tab");
+  Frame();
+  tab = ComponentFindId(V()->list, "1");
+  EXPECT_TRUE(tab->style.textBits & 1);
+  EXPECT_EQ((tab->style.textBits >> 1) & 3, 1);  // the inset line
+  EXPECT_EQ(tab->Cold().focusLineColor, ThemeNow(app)->ring);
+}
+
 // Folder tab shapes painted alone: a wide one with rounded top corners, a narrow one (less than
 // twice its overhang) with square ones; both flare at the bottom.
 struct FolderShapes {
