@@ -21,6 +21,23 @@ El* DefaultSpacer(Ctx* ctx) {
   return spacer->W(0.75f * rem)->Shrink0();
 }
 
+// Unlinks `child` from its parent below root; false when it is not there.
+bool Detach(El* root, El* child) {
+  if (!root || !child) return false;
+  El* prev = nullptr;
+  for (El* c = root->firstChild; c; prev = c, c = c->next) {
+    if (c == child) {
+      if (prev) prev->next = c->next;
+      else root->firstChild = c->next;
+      if (root->lastChild == c) root->lastChild = prev;
+      c->next = nullptr;
+      return true;
+    }
+    if (Detach(c, child)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // --- Tab ---
@@ -78,12 +95,19 @@ Tab* Tab::Refine(const Style& s, u32 mask) {
 
 El* Tab::IntoEl() {
   TabBar* bar = TabBar::New(ctx, base::Str("standalone-tab"));
-  if (!bar) return nullptr;
-  bar->Child(this);
-  bar->variant = variant;
-  bar->size = size;
-  bar->max_width = max_width;
-  return FindTabById(bar->IntoEl(), base::Str("0"));
+  El* el = nullptr;
+  if (bar) {
+    bar->Child(this);
+    bar->variant = variant;
+    bar->size = size;
+    bar->max_width = max_width;
+    El* list = bar->IntoEl();
+    el = FindTabById(list, base::Str("0"));
+    // On the heap nothing discards the rest of the bar with a frame: take the tab out, free it.
+    if (!arena && Detach(list, el)) ElFree(list);
+  }
+  BuilderDone(this);
+  return el;
 }
 
 // --- TabBar ---
@@ -96,7 +120,7 @@ TabBar* TabBar::New(Ctx* ctx, base::Str barId) {
   b->arena = CtxArena(ctx);
   b->ctx = ctx;
   b->id = barId;
-  b->last_empty_space = DefaultSpacer(ctx);
+  b->last_empty_space = b->own_spacer = DefaultSpacer(ctx);
   return b;
 }
 

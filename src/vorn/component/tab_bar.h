@@ -74,7 +74,8 @@ struct Tab {
   Tab* MaxWidth(f32 w);
   Tab* TabBarPrefix(bool b);
   Tab* Refine(const Style& s, u32 mask);
-  // The tab as it shows in a one-tab bar "standalone-tab": the element of id "0" there.
+  // The tab as it shows in a one-tab bar "standalone-tab": the element of id "0" there. A heap
+  // builder (made without a frame arena) is freed.
   El* IntoEl();
 };
 
@@ -132,7 +133,12 @@ struct TabBar {
   TabBar* Menu(bool b);
   TabBar* TrackScroll(int scrollKey, f32 offset, Listener l);
   TabBar* Refine(const Style& s, u32 mask);
+  // The tab list element; a heap builder (made without a frame arena) is freed.
   El* IntoEl();
+
+ private:
+  El* Build();
+  El* own_spacer = nullptr;  // the spacer New made; freed unplaced by a heap builder
 };
 
 // The strip of one bar in one window, kept across frames under the bar's id.

@@ -419,7 +419,9 @@ El* TabEl(BarBuild* b, int i) {
   bool selected = SelectedAt(*b, i, tab);
   bool disabled = tab.disabled;
   base::Str label = tab.aria_label.len > 0 ? tab.aria_label : tab.label;
-  base::Str id = base::StrDup(b->a, base::fmt("%d", i));
+  // A heap bar (no frame arena) keeps the ids where the temp arena put them, as its lists.
+  base::Str id = base::fmt("%d", i);
+  if (b->a) id = base::StrDup(b->a, id);
   El* el = vorn::Tab::New(b->ctx, id, disabled, TabListener(b, i, tab), selected, label, i + 1, b->n, nullptr, nullptr);
   if (!el) return nullptr;
   if (b->rtl) el->FlexRowReverse();
@@ -553,6 +555,15 @@ void SetUp(BarBuild* b, TabBar* bar) {
 }  // namespace
 
 El* TabBar::IntoEl() {
+  El* list = Build();
+  // A heap spacer that no tree took would outlive the bar.
+  bool placed = (suffix || menu) && last_empty_space == own_spacer;
+  if (!arena && own_spacer && !placed) ElFree(own_spacer);
+  BuilderDone(this);  // a heap builder (no frame arena) goes once its elements are made
+  return list;
+}
+
+El* TabBar::Build() {
   BarBuild b;
   SetUp(&b, this);
   RefreshState(&b);

@@ -296,5 +296,23 @@ TEST_F(TabBarTest, FindTabByIdTakesTheFirstInPreOrderAndAStandaloneTabIsTabZero)
   EXPECT_EQ(el->style.fg, t->primary_foreground);
 }
 
+TEST(TabBarHeap, BarsAndTabsWithoutAFrameArenaFreeThemselves) {
+  // Under the leak checker: the builders and an unplaced spacer go with IntoEl, the elements
+  // with ElFree.
+  for (bool suffix : {false, true}) {
+    TabBar* bar = TabBar::New(nullptr, S("heap"))->Tab(S("A"))->Tab(S("B"))->Selected(1);
+    if (suffix) bar->Suffix(Div(nullptr));
+    El* list = bar->IntoEl();
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(FindTabById(list, S("1")), nullptr);
+    ElFree(list);
+  }
+  El* alone = Tab::New(nullptr, S("Alone"))->IntoEl();
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->role, RoleTab);
+  EXPECT_EQ(alone->next, nullptr);
+  ElFree(alone);
+}
+
 }  // namespace
 }  // namespace vorn::component
