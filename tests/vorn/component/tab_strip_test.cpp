@@ -380,6 +380,18 @@ TEST_F(TabStripWindowTest, TheIndicatorSlidesAndStretchesBetweenTabsAfterAStatic
   EXPECT_NEAR(placed.back().w, to.w, 0.05f);
 }
 
+TEST_F(TabStripWindowTest, AnOutlineBarKeepsItsSelectedBorderOnceBoundsAreRecorded) {
+  Open(3, TabVariant::Outline, false);
+  for (int k = 0; k < 5; k++) Frame();
+  El* tab = ComponentFindId(V()->list, "0");
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->style.border, 1);
+  EXPECT_EQ(tab->style.borderColor, ThemeNow(app)->primary_background);
+  EXPECT_EQ(tab->style.fg, ThemeNow(app)->primary_background);
+  EXPECT_EQ(IndicatorOf(V()->list), nullptr);
+  EXPECT_EQ(ComponentFindId(V()->list, "1")->style.borderColor, ThemeNow(app)->border);
+}
+
 TEST_F(TabStripWindowTest, TheOverflowMenuChecksTheSelectedTabAndAChoiceActsAsAClickOnIt) {
   Open(12, TabVariant::Tab, false, true, true);
   ASSERT_TRUE(State()->measured);
