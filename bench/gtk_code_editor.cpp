@@ -7,8 +7,11 @@
 // - typed: one character typed at the middle (the edit, then the frame that shows it).
 // The source view's figures: load (set text), the first drawn frame of the shown window, a
 // scroll to the middle line with its drawn frame, and an inserted character with its frame.
+// With --numbers both show line numbers (the kit's editor with folding on too, the source view with
+// `show-line-numbers`) without soft wrap, and the kit's middle and typed frames are checked to stay
+// within 1.5 times the source view's.
 // Runs on $DISPLAY when set, else on a private Xvfb.
-//   build/rel/bench_gtk_code_editor [--kit-only | --no-wrap-only] [--mb N]   (N MB, 100 by default)
+//   build/rel/bench_gtk_code_editor [--kit-only | --no-wrap-only | --numbers] [--mb N]   (N MB, 100 by default)
 
 #include <gtksourceview/gtksource.h>
 
@@ -64,14 +67,15 @@ double Frame(Window* w) {
   return MsSince(t0);
 }
 
-KitFigures KitRun(const std::string& text, bool softWrap) {
+KitFigures KitRun(const std::string& text, bool softWrap, bool numbers = false) {
   KitFigures f;
   App* app = TestAppNew();
   auto scene = EntityNew<EditorScene>(app);
   EditorScene* s = EntityGet(app, scene);
   s->state.mode = InputCodeEditor;
   s->state.layoutMode.kind = LayoutModeCodeEditor;
-  s->state.layoutMode.lineNumbers = false;
+  s->state.layoutMode.lineNumbers = numbers;
+  s->state.layoutMode.folding = numbers;
   s->state.softWrap = softWrap ? 1 : 0;
   s->style.font_family = FontFamilyIntern(base::Str("DejaVu Sans Mono"));
   s->style.mono = 1;
@@ -112,10 +116,11 @@ struct SourceFigures {
   double load = 0, first = 0, middle = 0, typed = 0;
 };
 
-SourceFigures SourceRun(const std::string& text, int lines, bool softWrap) {
+SourceFigures SourceRun(const std::string& text, int lines, bool softWrap, bool numbers = false) {
   SourceFigures f;
   SourceWindow sw;
   SourceWindowOpen(&sw, int(kWidth), int(kHeight), softWrap);
+  gtk_source_view_set_show_line_numbers(sw.view, numbers);
   auto t0 = Clock::now();
   gtk_source_buffer_begin_not_undoable_action(GTK_SOURCE_BUFFER(sw.buffer));
   gtk_text_buffer_set_text(sw.buffer, text.data(), int(text.size()));
@@ -140,18 +145,41 @@ SourceFigures SourceRun(const std::string& text, int lines, bool softWrap) {
 
 }  // namespace
 
+// Line numbers and folding on beside the source view's line numbers; 1 when the kit's middle or
+// typed frame takes more than 1.5 times the peer's.
+int NumbersRun(const std::string& text, int lines, int argc, char** argv) {
+  KitFigures kit = KitRun(text, false, true);
+  XvfbServer server;
+  if (!server.ShareOrStart(1600, 1000)) return 1;
+  if (!gtk_init_check(&argc, &argv)) {
+    fprintf(stderr, "GTK did not start\n");
+    return 1;
+  }
+  SourceFigures peer = SourceRun(text, lines, false, true);
+  printf("%-34s %12s %12s %8s\n", "line numbers, no wrap, ms", "kit", "GtkSource", "ratio");
+  auto row = [](const char* name, double a, double b) { printf("%-34s %12.2f %12.2f %8.2f\n", name, a, b, a / b); };
+  row("frame scrolled to the middle", kit.middle, peer.middle);
+  row("character typed + frame", kit.edit + kit.typed, peer.typed);
+  printf("%-34s %12.2f\n", "kit first frame", kit.first);
+  bool ok = kit.middle <= 1.5 * peer.middle && kit.edit + kit.typed <= 1.5 * peer.typed;
+  if (!ok) fprintf(stderr, "benchmark FAILED: a frame takes more than 1.5 times the source view's\n");
+  return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
-  bool kitOnly = false, plainOnly = false;
+  bool kitOnly = false, plainOnly = false, numbers = false;
   int mb = 100;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     if (a == "--kit-only") kitOnly = true;
     if (a == "--no-wrap-only") plainOnly = kitOnly = true;
+    if (a == "--numbers") numbers = true;
     if (a == "--mb" && i + 1 < argc) mb = std::max(atoi(argv[++i]), 1);
   }
   int lines = int(i64(kLinesPer100Mb) * mb / 100);
   std::string text = GeneratedText(size_t(mb) << 20, lines);
   printf("text: %.1f MB, %d lines; window 1280 x 800\n", text.size() / 1048576.0, lines + 1);
+  if (numbers) return NumbersRun(text, lines, argc, argv);
   KitFigures plain = KitRun(text, false);
   KitFigures wrapped = plainOnly ? KitFigures{} : KitRun(text, true);
   printf("%-34s %12s %12s\n", "kit code editor, ms", "no wrap", "soft wrap");

@@ -12,6 +12,7 @@
 #include "editor_frame_fixture.h"
 #include "pango_reference.h"
 #include "vorn/editor_view/line_number_lane.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/text/fold_map.h"
 #include "vorn/text/input_folds.h"
 
@@ -91,6 +92,32 @@ TEST_F(GutterFrame, ChevronsShowWhileThePointerIsOverTheGutter) {
   EXPECT_EQ(FindId("fold-3"), nullptr) << "a line that starts no fold has none";
 }
 
+// A press on a chevron, where its cell was painted, folds the block; with soft wrap too, whose
+// rows are built in the layout pass.
+TEST_F(GutterFrame, APressOnAChevronFoldsItsBlock) {
+  Open();
+  Text(EditorLines(30));
+  s.layoutMode.folding = true;
+  s.layoutMode.lineNumbers = true;
+  FoldRange candidates[] = {{2, 4}, {8, 10}};
+  InputSetFoldCandidates(&s, candidates, 2);
+  for (u8 wrap : {u8(0), u8(1)}) {
+    s.softWrap = wrap;
+    Draw();
+    ASSERT_GE(s.foldIcons.len, 1);
+    FoldHitRect r = s.foldIcons[0];
+    ASSERT_EQ(r.line, 2);
+    base::PointF at{r.x + r.width / 2, r.y + r.height / 2};
+    TestSimulateMouseMove(w, at, false, 0, Modifiers{});
+    TestDraw(w);
+    bool before = FoldMapIsFolded(&s.foldMap, 2);
+    TestSimulateMouseDown(w, at, MouseLeft, Modifiers{}, 1);
+    TestSimulateMouseUp(w, at, MouseLeft, Modifiers{}, 1);
+    TestDraw(w);
+    EXPECT_NE(FoldMapIsFolded(&s.foldMap, 2), before) << int(wrap);
+  }
+}
+
 TEST_F(GutterFrame, OnTheRightTheChevronsComeFirstAndTheNumbersAreLeftAligned) {
   Open();
   Text(EditorLines(100));
@@ -141,6 +168,30 @@ TEST_F(GutterFrame, ASixtyFifthFoldedLineInViewGetsNoBackground) {
   Bounds first;
   ASSERT_TRUE(InputLastFoldBackground(&s, &first));
   EXPECT_NEAR(first.y, RowOf(0)->bounds.y, 0.01);
+}
+
+El* GtPlaceholder(void*, Ctx* ctx, int) { return Div(ctx->arena)->W(30)->H(10); }
+
+// A folded line's placeholder stands right after its text and is recorded where it was painted,
+// so that a click on it reaches the fold.
+TEST_F(GutterFrame, AFoldedLinesPlaceholderFollowsItsText) {
+  Open();
+  Text(EditorLines(20));
+  s.layoutMode.folding = true;
+  FoldRange f[] = {{2, 6}};
+  InputSetFoldCandidates(&s, f, 1);
+  InputSetFoldPlaceholderRenderer(&s, FoldPlaceholderRenderer{nullptr, GtPlaceholder, nullptr});
+  FoldMapSetFolded(&s.foldMap, 2, true);
+  Draw();
+  ASSERT_EQ(s.foldPlaceholders.len, 1);
+  const FoldHitRect& r = s.foldPlaceholders[0];
+  EXPECT_EQ(r.line, 2);
+  const El* row = RowOf(2);
+  ASSERT_NE(row, nullptr);
+  f32 textEnd = row->bounds.x + 17 * PangoReferenceWidth("x", "DejaVu Sans Mono", 12);  // "int value_2 = 14;"
+  EXPECT_NEAR(r.x, textEnd, 0.5);
+  EXPECT_EQ(r.width, 30);
+  EXPECT_EQ(InputFoldPlaceholderAt(&s, r.x + 5, r.y + 5), 2);
 }
 
 // A 100-line code editor with line numbers and folding: right-aligned numbers of 3 digits, the
