@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,9 +81,28 @@ TEST(DecorationRows, RangesMapToRowsThroughFoldsAndWrapping) {
 
 TEST(DecorationRows, AnEndInsideACharacterCountsOnItsLine) {
   InputState s;
+  s.mode = InputMultiLine;
   InputSetValue(&s, S("ab\xE2\x82\xAC\ncd"));  // the euro sign ends line 0 at bytes 2..5
   EXPECT_EQ(Span(InputDecorationRows(&s, Selection{0, 4})), "0..1");
+  EXPECT_EQ(Span(InputDecorationRows(&s, Selection{0, 7})), "0..2") << "a range into line 1 takes its row";
   EXPECT_EQ(Span(InputDecorationRows(nullptr, Selection{0, 4})), "0..0");
+}
+
+// The line of an offset comes from the line starts; it is the count of line breaks before the
+// offset's character, for every offset of a text with characters of one to four bytes.
+TEST(DecorationRows, TheLineOfEveryOffsetIsTheLineBreaksBeforeIt) {
+  std::string t = "a\xC3\xA9\nb\xE2\x82\xAC\n\n\xF0\x9F\x98\x80x\nend";
+  InputState s;
+  s.mode = InputMultiLine;
+  InputSetValue(&s, S(t));
+  for (int at = -2; at <= int(t.size()) + 2; at++) {
+    int snapped = std::clamp(at, 0, int(t.size()));
+    while (snapped > 0 && snapped < int(t.size()) && (u8(t[snapped]) & 0xC0) == 0x80) snapped--;
+    int breaks = 0;
+    for (int i = 0; i < snapped; i++) breaks += t[i] == '\n';
+    DecorationRowSpan span = InputDecorationRows(&s, Selection{at, at + 1});
+    EXPECT_EQ(span.first_row, breaks) << at;
+  }
 }
 
 }  // namespace
