@@ -138,7 +138,11 @@ Figures GtkFigures(const std::string& text, int n) {
   gtk_text_buffer_set_text(tb, text.data(), int(text.size()));
   std::vector<int> chars = CharOffsets(text);
   GtkTextTag* tags[2 * kTagsPerKind];
-  for (int i = 0; i < 2 * kTagsPerKind; i++) tags[i] = gtk_text_buffer_create_tag(tb, nullptr, nullptr);
+  for (int i = 0; i < 2 * kTagsPerKind; i++) {
+    tags[i] = gtk_text_tag_new(nullptr);
+    gtk_text_tag_table_add(gtk_text_buffer_get_tag_table(tb), tags[i]);
+    g_object_unref(tags[i]);  // the table holds it
+  }
   auto apply = [&](const std::vector<vorn::Selection>& ranges, int tagBase) {
     for (size_t i = 0; i < ranges.size(); i++) {
       GtkTextIter a, b;

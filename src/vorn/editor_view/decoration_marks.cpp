@@ -85,15 +85,25 @@ void McCopyInto(MarkEntries<Mark>* e, const Mark* marks, int count) {
   for (int i = 0; i < count; i++) e->items.Append(marks[i]);
 }
 
-// Nothing is removed; the order is re-sorted only when the shift left a neighbour pair out of
-// (start, index) order, then max_end is rebuilt.
+// Nothing is removed. Points and other marks move by the same rules except in two cases: an
+// insertion at a point leaves it before the new text while a mark starting there moves after it
+// (their order can turn around), and a replacement by new text ends a point inside the replaced
+// bytes at its start but a mark at the new text's end (a subtree's largest end is no longer the
+// shifted one). Only then is the order checked pairwise (re-sorted when a pair is out of (start,
+// index) order) or max_end rebuilt; otherwise max_end moves with the ends in one pass.
 template <class Mark>
 void McShift(MarkEntries<Mark>* e, const DecorationEdit& edit) {
   if (e->items.len == 0 || IntervalRootEnd(e->max_end) <= edit.s) return;
-  for (Mark& m : e->items) DecorationShiftMark(edit, &m.range);
+  bool insertion = edit.s == edit.e, replacement = edit.s != edit.e && edit.n > 0;
+  int pointsAt = 0, marksAt = 0;
+  for (Mark& m : e->items) {
+    if (insertion && m.range.start == edit.s) (m.range.start == m.range.end ? pointsAt : marksAt)++;
+    DecorationShiftMark(edit, &m.range);
+  }
   if (e->order.len != e->items.len || e->max_end.len != e->items.len) return MarkReindex(e);
   const Mark* items = e->items.els;
-  for (int i = 1; i < e->order.len; i++) {
+  bool checkOrder = pointsAt > 0 && marksAt > 0;
+  for (int i = 1; checkOrder && i < e->order.len; i++) {
     int a = e->order[i - 1], b = e->order[i];
     int sa = items[a].range.start, sb = items[b].range.start;
     if (sa > sb || (sa == sb && a > b)) {
@@ -101,6 +111,7 @@ void McShift(MarkEntries<Mark>* e, const DecorationEdit& edit) {
       break;
     }
   }
+  if (!checkOrder && !replacement) return IntervalShiftMaxEnd(&e->max_end, edit);
   for (int& m : e->max_end) m = 0;
   IntervalBuild(items, e->order.els, e->max_end.els, 0, e->order.len);
 }

@@ -10,8 +10,6 @@ namespace {
 
 bool DrContinuation(base::Str text, int i) { return (u8(text.s[i]) & 0xC0) == 0x80; }
 
-i64 DrClamp(const DecorationEdit& e, i64 p) { return std::clamp<i64>(p, 0, e.limit); }
-
 }  // namespace
 
 // --- Snapping ---
@@ -63,33 +61,8 @@ DecorationEdit DecorationEditOf(Selection replaced, int newLength, int textLengt
   return e;
 }
 
-int DecorationShiftStart(const DecorationEdit& e, int p) {
-  if (e.s == e.e) return int(DrClamp(e, p < e.s ? p : p + e.delta));
-  if (p <= e.s) return int(DrClamp(e, p));
-  return int(DrClamp(e, p < e.e ? e.s : p + e.delta));
-}
-
-int DecorationShiftEnd(const DecorationEdit& e, int p) {
-  if (p <= e.s) return int(DrClamp(e, p));
-  return int(DrClamp(e, e.s != e.e && p < e.e ? e.s + e.n : p + e.delta));
-}
-
-bool DecorationShiftRange(const DecorationEdit& e, Selection* r) {
-  int s = DecorationShiftStart(e, r->start), end = DecorationShiftEnd(e, r->end);
-  *r = Selection{s, end};
-  return s < end;
-}
-
-void DecorationShiftMark(const DecorationEdit& e, Selection* r) {
-  if (r->start == r->end) {
-    int p = r->start;
-    // A point at the edit's start stays before text inserted there.
-    int at = int(DrClamp(e, p <= e.s ? p : p < e.e ? e.s : p + e.delta));
-    *r = Selection{at, at};
-    return;
-  }
-  int s = DecorationShiftStart(e, r->start), end = DecorationShiftEnd(e, r->end);
-  *r = s < end ? Selection{s, end} : Selection{s, s};
+void IntervalShiftMaxEnd(base::Vec<int>* max_end, const DecorationEdit& edit) {
+  for (int& m : *max_end) m = DecorationShiftEnd(edit, m);
 }
 
 void DecorationSortUnique(base::Vec<int>* v) {

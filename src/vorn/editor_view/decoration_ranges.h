@@ -44,12 +44,40 @@ struct DecorationEdit {
 };
 
 DecorationEdit DecorationEditOf(Selection replaced, int newLength, int textLength = kDecorationNoLimit);
-int DecorationShiftStart(const DecorationEdit& edit, int p);
-int DecorationShiftEnd(const DecorationEdit& edit, int p);
+
+// Inline: an edit shifts every stored position of every collection, hundreds of thousands a
+// keystroke.
+inline int DecorationClamp(const DecorationEdit& e, i64 p) { return int(p < 0 ? 0 : p > e.limit ? e.limit : p); }
+
+inline int DecorationShiftStart(const DecorationEdit& e, int p) {
+  if (e.s == e.e) return DecorationClamp(e, p < e.s ? p : p + e.delta);
+  if (p <= e.s) return DecorationClamp(e, p);
+  return DecorationClamp(e, p < e.e ? e.s : p + e.delta);
+}
+
+inline int DecorationShiftEnd(const DecorationEdit& e, int p) {
+  if (p <= e.s) return DecorationClamp(e, p);
+  return DecorationClamp(e, e.s != e.e && p < e.e ? e.s + e.n : p + e.delta);
+}
+
 // The range of a text or range decoration after the edit; false when it came out empty.
-bool DecorationShiftRange(const DecorationEdit& edit, Selection* range);
-// A mark after the edit: never removed; a mark whose text was deleted becomes a point.
-void DecorationShiftMark(const DecorationEdit& edit, Selection* range);
+inline bool DecorationShiftRange(const DecorationEdit& e, Selection* r) {
+  r->start = DecorationShiftStart(e, r->start);
+  r->end = DecorationShiftEnd(e, r->end);
+  return r->start < r->end;
+}
+
+// A mark after the edit: never removed; a mark whose text was deleted becomes a point. A point
+// at the edit's start stays before text inserted there.
+inline void DecorationShiftMark(const DecorationEdit& e, Selection* r) {
+  if (r->start == r->end) {
+    int p = r->start;
+    r->start = r->end = DecorationClamp(e, p <= e.s ? p : p < e.e ? e.s : p + e.delta);
+    return;
+  }
+  r->start = DecorationShiftStart(e, r->start);
+  r->end = std::max(DecorationShiftEnd(e, r->end), r->start);
+}
 
 // --- The interval index ---
 
@@ -131,6 +159,11 @@ struct DecorationIndex {
     return IntervalQuery(items, order.els, max_end.els, lo, hi, q, false, out);
   }
 };
+
+// Moves every max_end entry through the end rule of the edit. Exact when every item's end moved by
+// that rule and none was removed: the rule never puts a larger end before a smaller one, so the
+// largest end of a subtree stays its largest. A linear pass instead of a rebuild.
+void IntervalShiftMaxEnd(base::Vec<int>* max_end, const DecorationEdit& edit);
 
 // Sorts a scratch list of indexes and drops repeats, so that an item met by several queries is
 // reported once.

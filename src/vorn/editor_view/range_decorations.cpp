@@ -68,24 +68,27 @@ void RdCopyInto(RangeDecorationEntries* e, const RangeDecoration* decorations, i
   for (int i = 0; i < count; i++) e->items.Append(decorations[i]);
 }
 
-// Shifts one collection: survivors are compacted in order, the index's order is remapped (not
-// re-sorted: shifting keeps start order) and max_end rebuilt.
+// Shifts one collection. When nothing comes out empty (typing, most deletions) the order stands
+// and max_end moves with the ends in one pass; otherwise the survivors are compacted in order, the
+// index's order is remapped (not re-sorted: shifting keeps start order) and max_end rebuilt.
 void RdShift(RangeDecorationEntries* e, const DecorationEdit& edit) {
   base::Vec<RangeDecoration>& items = e->items;
   if (items.len == 0 || IntervalRootEnd(e->index.max_end) <= edit.s) return;
+  int removed = 0;
+  for (RangeDecoration& d : items) removed += DecorationShiftRange(edit, &d.range) ? 0 : 1;
+  base::Vec<int>& order = e->index.order;
+  if (order.len != items.len || e->index.max_end.len != items.len) return e->Reindex();
+  if (removed == 0) return IntervalShiftMaxEnd(&e->index.max_end, edit);
   base::Vec<int> newPos;
   if (!newPos.Resize(items.len)) return e->Reindex();
   int kept = 0;
   for (int i = 0; i < items.len; i++) {
-    RangeDecoration d = items[i];
     newPos[i] = -1;
-    if (!DecorationShiftRange(edit, &d.range)) continue;
+    if (items[i].range.start >= items[i].range.end) continue;
     newPos[i] = kept;
-    items[kept++] = d;
+    items[kept++] = items[i];
   }
   items.len = kept;
-  base::Vec<int>& order = e->index.order;
-  if (order.len != newPos.len) return e->Reindex();
   int n = 0;
   for (int i = 0; i < order.len; i++)
     if (newPos[order[i]] >= 0) order[n++] = newPos[order[i]];
