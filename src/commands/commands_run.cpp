@@ -15,6 +15,7 @@
 #include "file_list/filter.h"
 #include "file_list/places.h"
 #include "fs/fs_sftp.h"
+#include "fs/putio_client.h"
 #include "fs/remote_index.h"
 #include "fs/remote_path.h"
 #include "settings/settings.h"
@@ -109,6 +110,7 @@ void CmdRunRefresh(AppView* view) {
   if (dir.len > 0) {
     RemoteIndexForget(dir);
     SftpListCacheForget(dir);
+    PutioIdsForget(dir);
     // A flat result list of a store is filled from the store's listing: list the folder once so
     // that the listing is fetched again, not answered from what was read before.
     if (view->list.isSearch && RemoteIsPath(dir)) {
@@ -231,8 +233,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdAbout:
     case kCmdMonitorProcess:
     case kCmdKillProcessByName:
-    case kCmdAddPutio:
-    case kCmdAddPixeldrain:
     case kCmdAddSftp:
     case kCmdAuthenticator:
     case kCmdToggleDiskTree:

@@ -1,9 +1,11 @@
 // The stores' folder-size scans and the SHA-256 text that names their index files. The scans
 // list through the store's own file system, so they answer 1 (failed) for as long as the store
-// cannot be reached. An S3 store's index is named by its connection (fs_s3.cpp); until the other
-// back ends keep their connection settings here, their index identity is the root text.
+// cannot be reached. An S3 store's index is named by its connection (fs_s3.cpp), a pixeldrain
+// store's by its API key (fs_pixeldrain.cpp).
 #include "base/str_util.h"
 #include "fs/fs_factory.h"
+#include "fs/fs_pixeldrain.h"
+#include "fs/fs_putio.h"
 #include "fs/fs_stores.h"
 #include "fs/remote_index.h"
 #include "fs/remote_path.h"
@@ -55,8 +57,6 @@ int ScanPending(base::Str root, DirSizeAcc* acc, base::Str pending) {
   return answer;
 }
 
-int WholeStoreWalk(base::Str root, DirSizeAcc* acc, base::Str) { return ScanPending(root, acc, base::Str()); }
-
 }  // namespace
 
 base::Str Sha256HexTemp(base::Str text) {
@@ -78,14 +78,12 @@ int DirSizesWalkFS(FileSystem* fs, base::Str root, base::Str startList, DirSizeA
 base::Str StoreIndexPathTemp(base::Str root) {
   RemoteStoreKind kind = RemoteStoreKindOf(root);
   if (kind == RemoteStoreS3) return S3StoreIndexPathTemp(root);
-  base::Str account, rest;
-  if (kind == RemoteStoreNone || !RemoteStoreSplit(root, kind, &account, &rest)) return base::Str();
-  if (kind != RemoteStorePixeldrain) return base::Str();
-  return RemoteIndexPathTemp("pixeldrain", account, RemoteStoreRootTemp(kind, account));
+  if (kind == RemoteStorePixeldrain) return PixeldrainIndexPathTemp(root);
+  return base::Str();
 }
 
-int PutioDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending) { return ScanPending(root, acc, pending); }
+int PutioDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending) { return PutioScanFiles(root, acc, pending); }
 
 int PixeldrainDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending) {
-  return RemoteIndexScan(root, acc, pending, StoreIndexPathTemp(root), WholeStoreWalk);
+  return PixeldrainScanStore(root, acc, pending);
 }

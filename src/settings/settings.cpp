@@ -85,10 +85,25 @@ base::Str DataDirTemp() {
 
 base::Str SettingsFilePathTemp() { return path::JoinTemp(settings_detail::DataDirTemp(), "settings.txt"); }
 
+namespace {
+
+// The back ends read the services' addresses through their own copies (fs/web_stores.h): the
+// settings hand them over when they are read and whenever they are saved after a change.
+void HandOverWebOrigins() {
+  if (!gSettings) return;
+  FsSetWebOrigin(kWebOriginPutioApi, gSettings->PutioApi);
+  FsSetWebOrigin(kWebOriginPutioUpload, gSettings->PutioUpload);
+  FsSetWebOrigin(kWebOriginPixeldrain, gSettings->PixeldrainApi);
+}
+
+}  // namespace
+
 void FavoritesInit() {
   ExplorerFavoritesInit();
   FsSetS3StoreFind(S3StoreFind);
   FsSetSftpStoreFind(SftpStoreFind);
+  FsSetPutioStoreFind(PutioStoreFind);
+  FsSetPixeldrainStoreFind(PixeldrainStoreFind);
   if (gSettings) return;
   TempArenaScope scope;
   base::Str path = SettingsFilePathTemp();
@@ -102,6 +117,7 @@ void FavoritesInit() {
   gStoresMutex.Lock();
   gSettings = s;
   gStoresMutex.Unlock();
+  HandOverWebOrigins();
   if (AssignStoreIds() || secretsInClear) SaveSettings();
   ResolveFavorites();
 }
@@ -109,6 +125,7 @@ void FavoritesInit() {
 bool gForScreenshots = false;
 
 bool SaveSettings() {
+  HandOverWebOrigins();
   if (gForScreenshots) return true;
   if (!gSettings) return false;
   TempArenaScope scope;

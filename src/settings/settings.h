@@ -19,6 +19,7 @@
 #include "base/settings_util.h"
 #include "fs/fs_s3.h"
 #include "fs/fs_sftp.h"
+#include "fs/web_stores.h"
 
 // --- Records ---
 // Elements of the lists keep their block as read (Source, owned, null for one the program made),
@@ -170,6 +171,11 @@ struct Settings {
   base::Str StatusBarDateTimeFormat;
   base::Str UpdateSite;
   base::Str UpdateDownloadPrefixes;
+  base::Str PutioApi;
+  base::Str PutioUpload;
+  base::Str PutioClientId;
+  base::Str PutioClientSecret;
+  base::Str PixeldrainApi;
   base::Vec<S3Store*>* S3Stores;
   base::Vec<PutioStore*>* PutioStores;
   base::Vec<PixeldrainStore*>* PixeldrainStores;
@@ -364,12 +370,6 @@ bool UserCommandAt(int i, base::Str* name, base::Str* command, base::Str* keys);
 
 // --- Remote store accounts (count/at/find: any thread) and authenticator accounts ---
 
-struct PutioStoreInfo {
-  base::Str Name, Token;
-};
-struct PixeldrainStoreInfo {
-  base::Str Name, ApiKey;
-};
 struct AuthAccountInfo {
   base::Str Issuer, Name, Secret, Algorithm;
   int Digits;

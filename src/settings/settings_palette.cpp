@@ -135,6 +135,8 @@ bool SettingsScalarAt(int index, SettingInfo* info) {
     default:
       info->kind = 3;
       info->stringValue = *(const base::Str*)field;
+      // A secret is set through the palette but never shown there.
+      if (e.field->isSecret && info->stringValue.len > 0) info->stringValue = base::Str("********");
       info->validValues = e.field->validValues;
       break;
   }

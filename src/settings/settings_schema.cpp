@@ -22,6 +22,8 @@ namespace {
 // Credential fields: stored in the secret store, never in settings.txt.
 #define ROW_SECRET(rec, key) \
   { offsetof(rec, key), SettingType::String, 0, nullptr, false, true }
+// The same for a field of the top level (the trailing arguments of its row).
+#define SECRET nullptr, false, true
 
 #define COUNT(rows) uint16_t(sizeof(rows) / sizeof(rows[0]))
 
@@ -91,6 +93,15 @@ const char* const kContextMenuValues[] = {"app", "os", nullptr};
      "https://dl2.morvanefilemanager.com/software/morvanefilemanager/",                                                \
      nullptr, "https addresses, separated by spaces, that new versions may also be downloaded from;",                  \
      "MVX_UPDATE_DOWNLOAD_PREFIXES in the environment overrides them")                                                 \
+  F1(PutioApi, String, "https://api.put.io", nullptr,                                                                  \
+     "the put.io API address; MVX_PUTIO_API in the environment overrides it")                                          \
+  F1(PutioUpload, String, "https://upload.put.io", nullptr,                                                            \
+     "the put.io upload address; MVX_PUTIO_UPLOAD in the environment overrides it")                                    \
+  F1(PutioClientId, String, 0, nullptr, "the client id of your put.io application, needed to sign in to put.io")       \
+  F1(PutioClientSecret, String, 0, SECRET,                                                                             \
+     "the client secret of your put.io application, kept with the other secrets, not in this file")                    \
+  F1(PixeldrainApi, String, "https://pixeldrain.com", nullptr,                                                         \
+     "the pixeldrain address; MVX_PIXELDRAIN_API in the environment overrides it")                                     \
   F1(S3Stores, Array, &gS3StoreInfo, nullptr, "S3 buckets shown with the drives in the home view")                     \
   F1(PutioStores, Array, &gPutioStoreInfo, nullptr, "Put.io accounts shown with the drives in the home view")          \
   F1(PixeldrainStores, Array, &gPixeldrainStoreInfo, nullptr,                                                          \

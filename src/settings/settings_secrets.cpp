@@ -68,6 +68,11 @@ void ForEachSecret(Settings* s, Visit visit) {
   const StructInfo* top = &gSettingsInfo;
   for (int i = 0; i < top->fieldCount; i++) {
     const FieldInfo& f = top->fields[i];
+    if (f.isSecret && f.type == SettingType::String) {
+      // A secret of the top level (an application's client secret) is keyed by its name alone.
+      visit(base::fmt("%s", FieldName(top, i)), (base::Str*)FieldPtr(s, f));
+      continue;
+    }
     if (f.type != SettingType::Array) continue;
     const StructInfo* el = settings_internal::SubInfo(f);
     auto* vec = *(base::Vec<void*>**)FieldPtr(s, f);
@@ -114,6 +119,7 @@ bool AppendEntry(SecretDoc* doc, base::Str key, base::Str value) {
 bool IsSecretKey(base::Str key) {
   const StructInfo* top = &gSettingsInfo;
   for (int i = 0; i < top->fieldCount; i++) {
+    if (top->fields[i].isSecret && str::EqI(FieldName(top, i), key)) return true;
     if (top->fields[i].type != SettingType::Array) continue;
     const StructInfo* el = settings_internal::SubInfo(top->fields[i]);
     for (int k = 0; k < el->fieldCount; k++) {

@@ -57,8 +57,9 @@ TEST(FsFactoryTest, HeapFileSystemsListOnTheirOwn) {
   fs->Quit();
 }
 
-TEST(FsFactoryTest, StoresAnswerCouldNotConnectUntilTheyAreBuilt) {
-  // Stores whose service does not answer: nothing listens on the loopback's discard port.
+TEST(FsFactoryTest, StoresThatCannotBeReachedFailWithTheirText) {
+  // Stores whose service does not answer (nothing listens on the loopback's discard port), or
+  // that no settings name.
   TestS3Stores stores(
       {{"a", {"AK", "SK", "b", "http://127.0.0.1:9"}}, {"acct", {"AK", "SK", "b", "http://127.0.0.1:9"}}});
   struct Case {
@@ -68,8 +69,8 @@ TEST(FsFactoryTest, StoresAnswerCouldNotConnectUntilTheyAreBuilt) {
     const char* error;
   } cases[] = {
       {"s3://a/b", false, false, "Could not connect."},
-      {"putio://a/b", true, true, "Could not connect."},
-      {"pixeldrain://a/b", true, false, "Could not connect."},
+      {"putio://a/b", true, true, "Put.io connection not found."},
+      {"pixeldrain://a/b", true, false, "Pixeldrain connection not found."},
       {"sftp://a/b", true, false, "SFTP connection not found."},  // no SFTP store is known here
   };
   for (const Case& c : cases) {
@@ -89,7 +90,7 @@ TEST(FsFactoryTest, StoresAnswerCouldNotConnectUntilTheyAreBuilt) {
     } else {
       EXPECT_EQ(reader, nullptr);
     }
-    EXPECT_STREQ(err, c.error);
+    EXPECT_STREQ(err, c.error) << c.path;
     fs->Quit();
   }
 }

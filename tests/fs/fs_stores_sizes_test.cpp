@@ -85,8 +85,9 @@ TEST_F(StoreSizes, IndexFilesOfWholeStoreKinds) {
   EXPECT_NE(s3, Std(StoreIndexPathTemp(S("s3://Other key/"))));
   EXPECT_NE(s3, Std(StoreIndexPathTemp(S("s3://Other endpoint/"))));
   for (const char* none : {"s3://Unknown/", "s3://No secret/"}) EXPECT_EQ(StoreIndexPathTemp(S(none)).len, 0) << none;
-  EXPECT_EQ(Std(StoreIndexPathTemp(S("pixeldrain://me"))).rfind(folder + "pixeldrain-me-", 0), 0u);
-  for (const char* none : {"sftp://host/", "putio://me/", "/tmp/x"}) EXPECT_EQ(StoreIndexPathTemp(S(none)).len, 0);
+  // A pixeldrain store's follows its API key (fs_pixeldrain_test.cpp); one not known has none.
+  for (const char* none : {"pixeldrain://me", "sftp://host/", "putio://me/", "/tmp/x"})
+    EXPECT_EQ(StoreIndexPathTemp(S(none)).len, 0) << none;
 }
 
 TEST_F(StoreSizes, UnreachableStoresFailAndKeepTheirIndex) {

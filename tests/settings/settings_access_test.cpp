@@ -125,8 +125,8 @@ TEST_F(SettingsAccessTest, PaletteListsScalarsInSchemaOrder) {
     ASSERT_TRUE(SettingsScalarAt(i, &info));
     EXPECT_STREQ(info.name, expected[i]);
   }
-  // 21 top-level scalars, 12 + 1 + 1 + 12 in the embedded records.
-  EXPECT_EQ(SettingsScalarCount(), 21 + 26);
+  // 26 top-level scalars, 12 + 1 + 1 + 12 in the embedded records.
+  EXPECT_EQ(SettingsScalarCount(), 26 + 26);
   for (const char* name : {"FileList.DateFormat", "Winget.ListUpgradeAvailableFirst", "Preview.FileList",
                            "Preview.Height", "StatusBarDateTimeFormat", "UpdateSite", "UpdateDownloadPrefixes"}) {
     EXPECT_GE(ScalarIndex(name), 0) << name;
@@ -165,6 +165,13 @@ TEST_F(SettingsAccessTest, PaletteSetsFromText) {
   EXPECT_TRUE(SettingsShowTips());
   EXPECT_TRUE(SettingsScalarSet(ScalarIndex("UiFontSize"), "15"));
   EXPECT_EQ(SettingsUiFontSize(), 15);
+
+  // A secret is set from the palette but shown there only as set.
+  int secret = ScalarIndex("PutioClientSecret");
+  EXPECT_TRUE(SettingsScalarSet(secret, "SECRET0123456789ABCD"));
+  EXPECT_EQ(Std(gSettings->PutioClientSecret), "SECRET0123456789ABCD");
+  ASSERT_TRUE(SettingsScalarAt(secret, &info));
+  EXPECT_EQ(Std(info.stringValue), "********");
 }
 
 TEST(SettingsCrashFilter, KeepsAllowedLinesAndBlocksOnly) {

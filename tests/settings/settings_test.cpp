@@ -151,6 +151,19 @@ const char kDarkThemeFile[] =
     "UpdateDownloadPrefixes = https://dl.morvanefilemanager.com/software/morvanefilemanager/ "
     "https://dl2.morvanefilemanager.com/software/morvanefilemanager/\n"
     "\n"
+    "# the put.io API address; MVX_PUTIO_API in the environment overrides it\n"
+    "PutioApi = https://api.put.io\n"
+    "\n"
+    "# the put.io upload address; MVX_PUTIO_UPLOAD in the environment overrides it\n"
+    "PutioUpload = https://upload.put.io\n"
+    "\n"
+    "# the client id of your put.io application, needed to sign in to put.io\n"
+    "\n"
+    "# the client secret of your put.io application, kept with the other secrets, not in this file\n"
+    "\n"
+    "# the pixeldrain address; MVX_PIXELDRAIN_API in the environment overrides it\n"
+    "PixeldrainApi = https://pixeldrain.com\n"
+    "\n"
     "# S3 buckets shown with the drives in the home view\n"
     "S3Stores [\n]\n"
     "\n"
@@ -309,6 +322,23 @@ TEST_F(SettingsTest, SecretWrittenInTheClearMovesOutAtStartUp) {
   S3StoreInfo s3;
   ASSERT_TRUE(S3StoreAt(0, &s3));
   EXPECT_EQ(Std(s3.Secret), "plain-secret");
+}
+
+// The put.io application's client secret is a secret of the top level: out of the file like the
+// accounts' own, back on load; the services' addresses reach the back ends when read.
+TEST_F(SettingsTest, ClientSecretMovesOutAndAddressesReachTheBackEnds) {
+  MakeDataDir();
+  WriteAll(file, "PutioClientId = 1234\nPutioClientSecret = ABCDEF0123456789WXYZ\nPutioApi = http://127.0.0.1:9/\n");
+  FavoritesInit();
+  std::string text = ReadAll(file);
+  EXPECT_EQ(text.find("ABCDEF0123456789WXYZ"), std::string::npos) << text;
+  EXPECT_NE(text.find("PutioClientId = 1234"), std::string::npos) << text;
+  EXPECT_NE(ReadAll(dataDir + "/secrets.txt").find("ABCDEF0123456789WXYZ"), std::string::npos);
+  EXPECT_EQ(Std(WebOriginTemp(kWebOriginPutioApi)), "http://127.0.0.1:9");
+  EXPECT_EQ(Std(WebOriginTemp(kWebOriginPixeldrain)), "https://pixeldrain.com");
+  Reload();
+  EXPECT_EQ(Std(gSettings->PutioClientSecret), "ABCDEF0123456789WXYZ");
+  for (int i = 0; i < kWebOriginCount; i++) FsSetWebOrigin((WebOrigin)i, base::Str());
 }
 
 // A bad read must not erase the secrets of accounts the damaged file no longer shows: once the
