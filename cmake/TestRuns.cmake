@@ -69,6 +69,9 @@ function(mvx_add_gtest_runs target file_count runs)
     # A program that a test starts checks for updates at a closed port on 127.0.0.1, never at the
     # product's site.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_UPDATE_SITE=https://127.0.0.1:9/)
+    # So do the online stores' services; a test sets its own stand-in's address over these.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_PUTIO_API=http://127.0.0.1:9
+                 MVX_PUTIO_UPLOAD=http://127.0.0.1:9 MVX_PIXELDRAIN_API=http://127.0.0.1:9)
   endforeach()
 endfunction()
 

@@ -3,6 +3,7 @@
 // test's stand-ins, set for one test and cleared.
 #pragma once
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -32,8 +33,8 @@ inline bool TestPixeldrainStoreFind(base::Str name, PixeldrainStoreInfo* info) {
   return true;
 }
 
-// Installs the tables for the life of the object; origins empty keep the defaults (which a test
-// never reaches: every test that lists or sends sets the origins of its stand-ins).
+// Installs the tables for the life of the object; every test that lists or sends sets the
+// origins of its stand-ins, and the origins are left at the loopback's discard port after it.
 struct TestWebStores {
   TestWebStores() {
     FsSetPutioStoreFind(TestPutioStoreFind);
@@ -47,13 +48,14 @@ struct TestWebStores {
     std::lock_guard<std::mutex> g(gTestWebStoresMutex);
     gTestPixeldrainStores[name] = key;
   }
-  void Origin(WebOrigin which, const std::string& origin) {
-    FsSetWebOrigin(which, base::Str(origin.data(), (int)origin.size()));
-  }
+  // The environment's override, as a user would set it (CTest points every test program's at
+  // the loopback's discard port, so no test reaches a service).
+  void Origin(WebOrigin which, const std::string& origin) { setenv(WebOriginEnvName(which), origin.c_str(), 1); }
   ~TestWebStores() {
     FsSetPutioStoreFind(nullptr);
     FsSetPixeldrainStoreFind(nullptr);
-    for (int i = 0; i < kWebOriginCount; i++) FsSetWebOrigin((WebOrigin)i, base::Str());
+    // A scan that found a store just before still asks the loopback, never the service.
+    for (int i = 0; i < kWebOriginCount; i++) setenv(WebOriginEnvName((WebOrigin)i), "http://127.0.0.1:9", 1);
     std::lock_guard<std::mutex> g(gTestWebStoresMutex);
     gTestPutioStores.clear();
     gTestPixeldrainStores.clear();

@@ -46,6 +46,7 @@ struct DiskTree;
 struct FileTransfer;
 struct SshSuggestions;
 struct VerifyTool;
+struct PutioAuth;
 struct RenameTool;
 
 // --- Records the view holds for its caption bar and its notifications ---
@@ -427,6 +428,24 @@ struct AppView : AppTab {
   vorn::InputState sftpKeyPass;
   char sftpError[512] = "";
   SshSuggestions* sshSuggestions = nullptr;
+
+  // The put.io account dialog: open, a browser sign-in running, the generation a finished
+  // sign-in must match, the name, the error shown and the running sign-in's record (its job
+  // frees it).
+  bool putioDialogOpen = false;
+  bool putioWaiting = false;
+  int putioGeneration = 0;
+  vorn::InputState putioName;
+  char putioError[512] = "";
+  PutioAuth* putioAuth = nullptr;
+
+  // The pixeldrain account dialog: as the S3 one, with a name and an API key.
+  bool pixeldrainDialogOpen = false;
+  bool pixeldrainTesting = false;
+  int pixeldrainGeneration = 0;
+  vorn::InputState pixeldrainName;
+  vorn::InputState pixeldrainKey;
+  char pixeldrainError[512] = "";
 
   // Window kind.
   bool textWindow = false;     // opened for one text tab

@@ -31,6 +31,8 @@ base::Str WithoutTrailingSlashes(base::Str s) {
 
 base::Str WebOriginDefault(WebOrigin which) { return Valid(which) ? base::Str(kDefaults[which]) : base::Str(); }
 
+const char* WebOriginEnvName(WebOrigin which) { return Valid(which) ? kEnvNames[which] : ""; }
+
 void FsSetWebOrigin(WebOrigin which, base::Str origin) {
   if (!Valid(which)) return;
   origin = WithoutTrailingSlashes(origin);

@@ -16,6 +16,8 @@ enum WebOrigin : int {
 
 // The built-in origin of each service ("https://" and its public host).
 base::Str WebOriginDefault(WebOrigin which);
+// The environment variable that overrides it ("MVX_PUTIO_API", ...).
+const char* WebOriginEnvName(WebOrigin which);
 // The settings' value (any thread; an empty one restores the default).
 void FsSetWebOrigin(WebOrigin which, base::Str origin);
 // The origin requests go to (temp arena), without a trailing '/': the environment variable

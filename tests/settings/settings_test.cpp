@@ -328,6 +328,8 @@ TEST_F(SettingsTest, SecretWrittenInTheClearMovesOutAtStartUp) {
 // accounts' own, back on load; the services' addresses reach the back ends when read.
 TEST_F(SettingsTest, ClientSecretMovesOutAndAddressesReachTheBackEnds) {
   MakeDataDir();
+  // The settings' addresses count only where the environment names none.
+  for (int i = 0; i < kWebOriginCount; i++) unsetenv(WebOriginEnvName((WebOrigin)i));
   WriteAll(file, "PutioClientId = 1234\nPutioClientSecret = ABCDEF0123456789WXYZ\nPutioApi = http://127.0.0.1:9/\n");
   FavoritesInit();
   std::string text = ReadAll(file);
@@ -336,9 +338,11 @@ TEST_F(SettingsTest, ClientSecretMovesOutAndAddressesReachTheBackEnds) {
   EXPECT_NE(ReadAll(dataDir + "/secrets.txt").find("ABCDEF0123456789WXYZ"), std::string::npos);
   EXPECT_EQ(Std(WebOriginTemp(kWebOriginPutioApi)), "http://127.0.0.1:9");
   EXPECT_EQ(Std(WebOriginTemp(kWebOriginPixeldrain)), "https://pixeldrain.com");
+  setenv("MVX_PUTIO_API", "http://127.0.0.1:10", 1);
+  EXPECT_EQ(Std(WebOriginTemp(kWebOriginPutioApi)), "http://127.0.0.1:10") << "the environment wins";
   Reload();
   EXPECT_EQ(Std(gSettings->PutioClientSecret), "ABCDEF0123456789WXYZ");
-  for (int i = 0; i < kWebOriginCount; i++) FsSetWebOrigin((WebOrigin)i, base::Str());
+  for (int i = 0; i < kWebOriginCount; i++) setenv(WebOriginEnvName((WebOrigin)i), "http://127.0.0.1:9", 1);
 }
 
 // A bad read must not erase the secrets of accounts the damaged file no longer shows: once the

@@ -1,0 +1,218 @@
+// The put.io sign-in's loopback listener on its real port (CTest gives these tests a lock on
+// it), driven by a "browser" made of the kit's HTTP client and answered by the put.io
+// stand-in: the redirect to the authorization page, callbacks with the right and wrong state,
+// errors, stray paths, a taken port, a stop while the loop waits (seen through its wait seam)
+// and a client that trickles its request.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "fs/putio_signin.h"
+#include "test_str.h"
+#include "vorn/base/http.h"
+#include "web_store_stand_ins.h"
+#include "web_test_stores.h"
+
+namespace putio_signin_test {
+namespace {
+
+struct Page {
+  int status = 0;
+  std::string body;
+  std::string location;
+};
+
+// One GET as a browser makes it; follow says whether redirects are followed.
+Page Browse(const std::string& url, bool follow) {
+  vorn::HttpReq req;
+  req.url = S(url);
+  req.noRedirect = !follow;
+  vorn::HttpRsp rsp;
+  Page page;
+  if (vorn::HttpSend(req, &rsp)) {
+    page.status = rsp.status;
+    page.body.assign((const char*)rsp.body.els, (size_t)rsp.body.len);
+    page.location = Text(rsp.location);
+  }
+  vorn::HttpRspFree(&rsp);
+  return page;
+}
+
+std::string LocalUrl(const std::string& pathAndQuery) {
+  return "http://127.0.0.1:" + std::to_string(kPutioAuthPort) + pathAndQuery;
+}
+
+struct SignIn : ::testing::Test {
+  PutioStandIn io{"unused"};
+  TestWebStores stores;
+  PutioAuth* auth = nullptr;
+  std::thread worker;
+  bool ok = false;
+  base::Str token;
+  char err[512] = "";
+
+  void SetUp() override {
+    stores.Origin(kWebOriginPutioApi, io.Origin());
+    io.SignInCode("the-code", "fresh-token");
+    auth = PutioAuthNew();
+    PutioAuthSetApp(auth, "1234", "CLIENTSECRET0123ABCD");
+    ASSERT_TRUE(PutioAuthStart(auth, err, sizeof err)) << err;
+  }
+  void Serve() {
+    worker = std::thread([this] { ok = PutioAuthFinish(auth, &token, err, sizeof err); });
+  }
+  void TearDown() override {
+    PutioAuthStop(auth);
+    if (worker.joinable()) worker.join();
+    PutioAuthFree(auth);
+    base::StrFree(token);
+  }
+  std::string State() { return std::string(auth->state); }
+};
+
+TEST_F(SignIn, AuthRedirectsToPutioWithTheEncodedRedirectUriAndState) {
+  Serve();
+  EXPECT_EQ(Std(PutioAuthOpenUrlTemp(auth)), LocalUrl("/auth?state=" + State()));
+  EXPECT_EQ(State().size(), 32u);
+  Page page = Browse(Std(PutioAuthOpenUrlTemp(auth)), false);
+  EXPECT_EQ(page.status, 302);
+  EXPECT_EQ(page.location, io.Origin() + "/v2/oauth2/authenticate?client_id=1234&response_type=code&redirect_uri=" +
+                               "http%3A%2F%2Flocalhost%3A53682%2F&state=" + State());
+  // A wrong state on /auth is refused and the flow goes on.
+  EXPECT_EQ(Browse(LocalUrl("/auth?state=nope"), false).status, 403);
+  // The whole round through the stand-in's authorization page ends the flow.
+  page = Browse(Std(PutioAuthOpenUrlTemp(auth)), true);
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("<h1>Signed in</h1><p>You can close this page.</p>"), std::string::npos) << page.body;
+  worker.join();
+  EXPECT_TRUE(ok) << err;
+  EXPECT_EQ(Std(token), "fresh-token");
+  // The exchange sent the code, the redirect URI and the application's registration.
+  std::string form;
+  for (const TestHttpRequest& r : io.server().Requests())
+    if (r.target == "/v2/oauth2/access_token") form = r.body;
+  EXPECT_EQ(form,
+            "grant_type=authorization_code&code=the-code&redirect_uri=http%3A%2F%2Flocalhost%3A53682%2F&client_id=1234"
+            "&client_secret=CLIENTSECRET0123ABCD");
+  // Ended: nothing listens any more.
+  EXPECT_EQ(Browse(LocalUrl("/"), false).status, 0);
+}
+
+TEST_F(SignIn, CallbacksThatDoNotEndTheFlowAndThoseThatDo) {
+  Serve();
+  struct Case {
+    std::string path;
+    int status;
+  };
+  const Case goOn[] = {
+      {"/?code=the-code&state=wrong", 404},  // a wrong state never signs in
+      {"/?code=the-code", 404},              // nor a missing one
+      {"/favicon.ico", 404},                 // a browser's icon request
+      {"/auth?state=" + State() + "x", 403},
+  };
+  for (const Case& c : goOn) EXPECT_EQ(Browse(LocalUrl(c.path), false).status, c.status) << c.path;
+  Page page = Browse(LocalUrl("/?error=access_denied&state=" + State()), false);
+  EXPECT_EQ(page.status, 400);
+  EXPECT_NE(page.body.find("<title>Sign-in failed</title>"), std::string::npos);
+  worker.join();
+  EXPECT_FALSE(ok);
+  EXPECT_STREQ(err, "Put.io did not allow access: access_denied");
+  EXPECT_EQ(token.s, nullptr);
+}
+
+TEST_F(SignIn, FailedExchangesAndMissingCodes) {
+  struct Case {
+    std::string query;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"code=wrong-code", "The code is not valid."},
+      {"error=" + std::string(201, 'e'), "Put.io did not allow access."},
+      {"code=", "Put.io did not allow access."},
+      {"code=" + std::string(2049, 'c'), "Put.io did not allow access."},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    if (!first) {
+      // a fresh attempt for every case
+      PutioAuthFree(auth);
+      auth = PutioAuthNew();
+      PutioAuthSetApp(auth, "1234", "CLIENTSECRET0123ABCD");
+      ASSERT_TRUE(PutioAuthStart(auth, err, sizeof err)) << err;
+    }
+    first = false;
+    err[0] = 0;
+    Serve();
+    EXPECT_EQ(Browse(LocalUrl("/?" + c.query + "&state=" + State()), false).status, 400) << c.query.substr(0, 20);
+    worker.join();
+    EXPECT_FALSE(ok);
+    EXPECT_STREQ(err, c.error) << c.query.substr(0, 20);
+  }
+}
+
+TEST_F(SignIn, ATakenPortRefusesToStart) {
+  PutioAuth* second = PutioAuthNew();
+  char why[128] = "";
+  EXPECT_FALSE(PutioAuthStart(second, why, sizeof why));
+  EXPECT_STREQ(why, "Could not start the sign-in server.");
+  PutioAuthFree(second);
+}
+
+// The stop arrives while the loop waits: it ends after the wait it is in, with no new one.
+std::mutex gWaitMutex;
+std::condition_variable gWaitCv;
+int gWaits = 0;
+void CountWait(PutioAuth*, int waits) {
+  std::lock_guard<std::mutex> g(gWaitMutex);
+  gWaits = waits + 1;
+  gWaitCv.notify_all();
+}
+
+TEST_F(SignIn, AStopEndsTheLoopAfterTheWaitItIsIn) {
+  gWaits = 0;
+  PutioAuthSetWaitHook(CountWait);
+  Serve();
+  int atStop;
+  {
+    std::unique_lock<std::mutex> g(gWaitMutex);
+    ASSERT_TRUE(gWaitCv.wait_for(g, std::chrono::seconds(30), [] { return gWaits >= 2; }));
+    PutioAuthStop(auth);
+    atStop = gWaits;
+  }
+  worker.join();
+  PutioAuthSetWaitHook(nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_STREQ(err, "") << "a stop is no failure to report";
+  EXPECT_LE(gWaits - atStop, 1) << "at most the wait that had begun as the stop came";
+  EXPECT_EQ(auth->listener4.load(), -1);
+  EXPECT_EQ(auth->listener6.load(), -1);
+}
+
+TEST_F(SignIn, ATricklingClientCannotHoldTheListener) {
+  Serve();
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = TestLoopbackListener::Loopback(kPutioAuthPort);
+  ASSERT_EQ(connect(fd, (sockaddr*)&a, sizeof a), 0);
+  // One byte of a request head every 250 ms for 40 s: longer than any one receive may wait,
+  // far longer than the connection's 5 s.
+  int sent = 0;
+  for (; sent < 160; sent++) {
+    if (send(fd, "G", 1, MSG_NOSIGNAL) != 1) break;
+    char c;
+    if (recv(fd, &c, 1, MSG_DONTWAIT) == 0) break;  // the listener closed it
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  close(fd);
+  EXPECT_LT(sent, 160) << "the connection outlived its deadline";
+  // The listener serves the next request.
+  EXPECT_EQ(Browse(LocalUrl("/other"), false).status, 404);
+}
+
+}  // namespace
+}  // namespace putio_signin_test
