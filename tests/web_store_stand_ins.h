@@ -375,6 +375,11 @@ class PutioStandIn {
     std::lock_guard<std::mutex> g(m_);
     repeatCursor_ = true;
   }
+  // Download links point at this origin (a proxy in front of this server) instead of its own.
+  void LinkOrigin(const std::string& origin) {
+    std::lock_guard<std::mutex> g(m_);
+    linkOrigin_ = origin;
+  }
   // The sign-in's exchange: this code gives this token; any other code an error.
   void SignInCode(const std::string& code, const std::string& token) {
     std::lock_guard<std::mutex> g(m_);
@@ -675,8 +680,9 @@ class PutioStandIn {
         return;
       }
       if (rest.find("/download") != std::string::npos) {
+        std::string link = (linkOrigin_.empty() ? server_.Url("") : linkOrigin_) + "/dl/" + std::to_string(id);
         g.unlock();
-        c.Respond(302, "", "Location: " + server_.Url("/dl/" + std::to_string(id)) + "\r\n");
+        c.Respond(302, "", "Location: " + link + "\r\n");
         return;
       }
       std::string body = "{\"status\":\"OK\",\"file\":" + FileJson(items_[id]) + "}";
@@ -698,5 +704,6 @@ class PutioStandIn {
   bool discard_ = false;
   std::string code_;
   std::string issued_;
+  std::string linkOrigin_;
   TestHttpServer server_;  // last: its threads end before the members above go
 };

@@ -6,6 +6,8 @@
 // only by hand, and drops the key when the redirect leaves the service's origin.
 #include "fs/fs_pixeldrain.h"
 
+#include <cstring>
+
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/activity.h"
@@ -106,7 +108,7 @@ bool ReadJson(base::Str key, base::Str url, bool accountCheck, base::Vec<Pixeldr
   req.headerCount = 1;
   req.noRedirect = true;
   vorn::HttpRsp rsp;
-  bool sent = ActivityHttpSend(kArea, req, &rsp);
+  bool sent = ActivityHttpSendHiding(kArea, req, &rsp, &key, 1);
   bool ok = false;
   if (!sent) {
     FSSetErr(err, errLen, kNoConnection);
@@ -156,6 +158,8 @@ bool ReadJson(base::Str key, base::Str url, bool accountCheck, base::Vec<Pixeldr
     }
   }
   vorn::HttpRspFree(&rsp);
+  // A reply that echoes the key does not carry it into the text the user sees.
+  if (!ok && err && errLen > 0) ActivityHideTexts(base::Str(err, (int)strnlen(err, (size_t)errLen)), &key, 1);
   return ok;
 }
 
@@ -163,6 +167,7 @@ bool ReadJson(base::Str key, base::Str url, bool accountCheck, base::Vec<Pixeldr
 struct PixeldrainFetch {
   base::Str authorization;  // heap
   base::Str url;            // heap
+  base::Str key;            // heap: written over wherever a reply would show it
 };
 
 void FreeFetch(void* context) {
@@ -170,6 +175,7 @@ void FreeFetch(void* context) {
   if (!f) return;
   base::StrFree(f->authorization);
   base::StrFree(f->url);
+  base::StrFree(f->key);
   delete f;
 }
 
@@ -185,6 +191,7 @@ PixeldrainFetch* OpenStore(base::Str path, base::Str* rest, char* err, int errLe
   auto* f = new PixeldrainFetch();
   f->authorization = base::StrDup(AuthorizationTemp(info.ApiKey));
   f->url = base::StrDup(EntryUrlTemp(*rest));
+  f->key = base::StrDup(info.ApiKey);
   return f;
 }
 
@@ -207,7 +214,7 @@ bool Send(PixeldrainFetch* f, base::Str method, base::Str url, base::Str form, F
     req.timeoutMs = 0;
   }
   vorn::HttpRsp rsp;
-  bool sent = ActivityHttpSend(kArea, req, &rsp);
+  bool sent = ActivityHttpSendHiding(kArea, req, &rsp, &f->key, 1);
   bool ok = sent && rsp.status >= 200 && rsp.status <= 299;
   if (!ok && (!err || errLen <= 0 || err[0] == 0)) {
     if (sent) {
@@ -218,6 +225,7 @@ bool Send(PixeldrainFetch* f, base::Str method, base::Str url, base::Str form, F
     }
   }
   vorn::HttpRspFree(&rsp);
+  if (!ok && err && errLen > 0) ActivityHideTexts(base::Str(err, (int)strnlen(err, (size_t)errLen)), &f->key, 1);
   return ok;
 }
 
@@ -237,7 +245,7 @@ bool FetchRange(void* context, base::Str range, vorn::HttpRsp* rsp) {
     req.headerCount = sameOrigin ? 2 : 1;
     req.noRedirect = true;
     vorn::HttpRspFree(rsp);
-    if (!ActivityHttpSend(kArea, req, rsp)) return false;
+    if (!ActivityHttpSendHiding(kArea, req, rsp, &f->key, 1)) return false;
     bool redirect = rsp->status >= 300 && rsp->status <= 399 && rsp->location.len > 0;
     if (!redirect) return true;
     url = base::StrDupTemp(rsp->location);

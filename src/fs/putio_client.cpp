@@ -2,6 +2,7 @@
 #include "fs/putio_client.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
@@ -193,6 +194,8 @@ bool ReadPage(base::Str token, base::Str method, base::Str url, base::Str json, 
     ok = false;
   }
   vorn::HttpRspFree(&rsp);
+  // A reply that echoes the token does not carry it into the text the user sees.
+  if (!ok && err && errLen > 0) ActivityHideTexts(base::Str(err, (int)strnlen(err, (size_t)errLen)), &token, 1);
   return ok;
 }
 

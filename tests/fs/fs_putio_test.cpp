@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "fs/activity.h"
 #include "fs/data_root.h"
 #include "fs/fs_bytes.h"
+#include "fs/fs_factory.h"
 #include "fs/fs_putio.h"
 #include "fs/fs_stores.h"
 #include "fs/putio_client.h"
@@ -285,6 +287,44 @@ TEST_F(PutioFS, DriveKeysAndAccountCheck) {
     EXPECT_EQ(PutioCheckAccess(S(c.token), err, sizeof err), c.ok) << c.token;
     EXPECT_STREQ(err, c.error) << c.token;
   }
+}
+
+}  // namespace
+}  // namespace putio_test
+
+namespace putio_test {
+namespace {
+
+// A service that echoes the credential in its error: neither the user's text nor the activity
+// ring nor its log shows it.
+TEST(WebStoreSecrets, AnEchoedTokenOrKeyIsWrittenOver) {
+  const std::string secret = "S3CR3T-credential-42";
+  TestHttpServer echo([&](const TestHttpRequest&, TestHttpConn& c) {
+    c.Respond(401,
+              "{\"status\":\"ERROR\",\"error_message\":\"bad " + secret + "\",\"message\":\"bad " + secret + "\"}");
+  });
+  TestWebStores stores;
+  stores.Putio("echo", secret);
+  stores.Pixeldrain("echo", secret);
+  stores.Origin(kWebOriginPutioApi, echo.Url(""));
+  stores.Origin(kWebOriginPixeldrain, echo.Url(""));
+  ActivityClear();
+  for (const char* path : {"putio://echo/", "pixeldrain://echo/"}) {
+    FileSystem* fs = FsxCreateForPath(S(path));
+    u32 listing = fs->ListDir(S(path), FSListForOperation);
+    std::string error = Text(fs->Error(listing));
+    EXPECT_EQ(error, "bad " + std::string(secret.size(), '*')) << path;
+    fs->Quit();
+  }
+  ActivityItem items[kActivitySlots];
+  int n = ActivityRecent(items, kActivitySlots);
+  EXPECT_GE(n, 2);
+  for (int i = 0; i < n; i++) {
+    EXPECT_EQ(Text(items[i].result).find(secret), std::string::npos) << Text(items[i].result);
+    EXPECT_EQ(Text(items[i].what).find(secret), std::string::npos);
+  }
+  EXPECT_EQ(Text(ActivityLogTemp()).find(secret), std::string::npos);
+  ForgetDirIds(S(secret), S(""));
 }
 
 }  // namespace
