@@ -5,6 +5,7 @@
 // every request, and can be told to misbehave in the few ways the tests need.
 #pragma once
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -534,6 +535,7 @@ class PutioStandIn {
  public:
   std::string lastUploadName;  // the filename of the last upload as sent
   std::string lastBoundary;
+  std::atomic<uint64_t> lastUploadBody{0};  // the whole multipart body's length
 
  private:
   void Serve(const TestHttpRequest& r, TestHttpConn& c) {
@@ -617,6 +619,7 @@ class PutioStandIn {
       std::string type = r.Header("Content-Type");
       std::string boundary = type.substr(type.find("boundary=") + 9);
       lastBoundary = boundary;
+      lastUploadBody = r.bodySize;
       std::string name;
       int64_t parent = std::atoll(Part(r.body, boundary, "parent_id", nullptr).c_str());
       Item it;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/str_util.h"
 #include "fs/activity.h"
 #include "fs/data_root.h"
 #include "fs/fs_bytes.h"
@@ -35,6 +36,14 @@ std::vector<std::string> ListOf(FileSystem* fs, const std::string& path, std::st
     std::string name = Text(fs->Name(e));
     if (name != "..") out.push_back(name + (fs->IsDir(e) ? "/" : "=" + std::to_string(fs->Size(e))));
   }
+  return out;
+}
+
+// A drive key as text; the key itself is the caller's to free.
+std::string DriveKeyOf(FileSystem* fs, base::Str path) {
+  base::Str key = fs->DriveKey(path);
+  std::string out = Text(key);
+  str::Free(key);
   return out;
 }
 
@@ -196,12 +205,12 @@ TEST_F(PixeldrainFS, ARangedReadFollowsARedirectWithoutTheKeyElsewhere) {
 
 TEST_F(PixeldrainFS, DriveKeysNameTheKeyByItsDigest) {
   stores.Pixeldrain("same key", kKey);
-  std::string key = Text(fs->DriveKey(S(root + "x")));
+  std::string key = DriveKeyOf(fs, S(root + "x"));
   EXPECT_EQ(key, "pixeldrain:" + Std(Sha256HexTemp(S(kKey))));
   EXPECT_EQ(key.find(kKey), std::string::npos);
-  EXPECT_EQ(Text(fs->DriveKey(S("pixeldrain://same key/y"))), key);
-  EXPECT_NE(Text(fs->DriveKey(S(root.substr(0, 13) + "wrong " + root.substr(13) + "x"))), key);
-  EXPECT_EQ(Text(fs->DriveKey(S("pixeldrain://nobody/x"))), "");
+  EXPECT_EQ(DriveKeyOf(fs, S("pixeldrain://same key/y")), key);
+  EXPECT_NE(DriveKeyOf(fs, S(root.substr(0, 13) + "wrong " + root.substr(13) + "x")), key);
+  EXPECT_EQ(DriveKeyOf(fs, S("pixeldrain://nobody/x")), "");
 }
 
 TEST_F(PixeldrainFS, IndexFileFollowsTheKey) {

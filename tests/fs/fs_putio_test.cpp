@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/str_util.h"
 #include "fs/activity.h"
 #include "fs/data_root.h"
 #include "fs/fs_bytes.h"
@@ -39,6 +40,14 @@ std::vector<std::string> ListOf(FileSystem* fs, const std::string& path, std::st
     std::string name = Text(fs->Name(e));
     if (name != "..") out.push_back(name + (fs->IsDir(e) ? "/" : "=" + std::to_string(fs->Size(e))));
   }
+  return out;
+}
+
+// A drive key as text; the key itself is the caller's to free.
+std::string DriveKeyOf(FileSystem* fs, base::Str path) {
+  base::Str key = fs->DriveKey(path);
+  std::string out = Text(key);
+  str::Free(key);
   return out;
 }
 
@@ -271,10 +280,10 @@ TEST_F(PutioFS, DeleteRefusesAFullFolder) {
 }
 
 TEST_F(PutioFS, DriveKeysAndAccountCheck) {
-  std::string key = Text(fs->DriveKey(S(root + "x")));
+  std::string key = DriveKeyOf(fs, S(root + "x"));
   EXPECT_EQ(key, "putio:" + Std(Sha256HexTemp(S(kToken))));
   EXPECT_EQ(key.find(kToken), std::string::npos);
-  EXPECT_EQ(Text(fs->DriveKey(S("putio://nobody/x"))), "");
+  EXPECT_EQ(DriveKeyOf(fs, S("putio://nobody/x")), "");
   struct Case {
     std::string token;
     bool ok;
