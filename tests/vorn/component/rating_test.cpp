@@ -1,7 +1,7 @@
 // Ratings in a window: clicks on a rating showing 3 of 5 (a lit star sets the one before it, an
 // unlit star sets itself), the hovered stars lit in the rating's colour with their outline icons,
 // a value set by clicking kept until the caller gives a new one, no listeners when disabled, and
-// a rating whose state was dropped ignoring its stars' listeners.
+// a rating whose state was dropped ignoring its stars' listeners; and the row's length bounded.
 
 #include "vorn/component/rating.h"
 
@@ -184,6 +184,20 @@ TEST_F(RatingWindowTest, ADroppedStateIgnoresItsStars) {
   ListenerCall(app, w, hover, &in);
   EXPECT_EQ(H()->clicks, 0);
   base::ArenaDelete(arena);
+}
+
+using RatingBuildTest = ComponentBuildTest;
+
+// A maximum from a script can be any number: the row stops at 100 stars instead of making an
+// element per star of a billion.
+TEST_F(RatingBuildTest, AHugeMaximumDrawsAtMostAHundredStars) {
+  struct Case {
+    int max, stars;
+  } cases[] = {{5, 5}, {0, 0}, {-3, 0}, {100, 100}, {1000000000, 100}};
+  for (const Case& c : cases) {
+    El* root = Rating::New(&ctx, S("r"))->Max(c.max)->Value(2)->IntoEl();
+    EXPECT_EQ(ComponentChildCount(root), c.stars) << c.max;
+  }
 }
 
 TEST(RatingStateHover, LeavingAStarKeepsANeighbourEnteredFirst) {
