@@ -110,6 +110,7 @@ struct SlView {
   float maxH = 320;
   El* custom = nullptr;
   bool useCustom = false;
+  bool highlight = false;
   El* root = nullptr;
 
   static El* Render(SlView* v, Ctx* ctx) {
@@ -119,6 +120,7 @@ struct SlView {
     l->header.section_titles = v->titles;
     l->header.section_count = v->sections;
     l->InSelect(v->inSelect)->MaxH(v->maxH);
+    l->header.highlight = v->highlight;
     if (v->delegate) {
       l->header.delegate = *v->delegate;
       l->header.has_delegate = true;
@@ -312,6 +314,34 @@ TEST_F(SearchableListTest, ADelegatesGroupsBecomeSectionsAndItsCallbacksDecide) 
   Frame();
   EXPECT_FALSE(State()->has_delegate);
   for (SearchableGroup* g : groups) SearchableGroup::Free(g);
+}
+
+TEST_F(SearchableListTest, HighlightingMarksEveryMatchOfTheQueryInTheLabels) {
+  const SearchableListItem items[] = {SlItem("banana", "b"), SlItem("Anagram", "a"), SlItem("cherry", "c")};
+  InputState query;
+  InputSetValue(&query, S(" AN "));  // trimmed, any case
+  view->query = &query;
+  for (bool on : {false, true}) {
+    view->highlight = on;
+    Show(items, 3);
+    std::vector<El*> rows = SlBuiltRows(view->root);
+    ASSERT_EQ(rows.size(), 2u);
+    struct Case {
+      std::vector<std::pair<int, int>> ranges;
+    } cases[] = {{{{1, 3}, {3, 5}}}, {{{0, 2}}}};
+    for (size_t i = 0; i < rows.size(); i++) {
+      const El* label = SlFirstOfKind(rows[i], ElText);
+      ASSERT_NE(label, nullptr);
+      std::vector<std::pair<int, int>> got;
+      for (int k = 0; label->ext && k < label->ext->highlightCount; k++) {
+        got.push_back({label->ext->highlights[k].start, label->ext->highlights[k].end});
+      }
+      std::vector<std::pair<int, int>> want = on ? cases[i].ranges : std::vector<std::pair<int, int>>();
+      EXPECT_EQ(got, want) << i;
+    }
+  }
+  view->query = nullptr;
+  Frame();
 }
 
 TEST_F(SearchableListTest, AStandaloneListTakesFocusOnPressAndAnswersListKeys) {
