@@ -195,8 +195,8 @@ bool SftpSendAll(SftpSession* s, base::Str handle, u64 size, FSReader* source, c
     s->proc.BeginRequest();
     Pkt p;
     u32 id = *lastId + 1;
-    if (!p.U32(id) || !p.AddStr(handle) || !p.U64(*sent) || !p.AddStr(base::Str((const char*)buf, n)) ||
-        !Send(&s->proc, kFxpWrite, &p)) {
+    if (!p.Reserve(32 + handle.len + n) || !p.U32(id) || !p.AddStr(handle) || !p.U64(*sent) ||
+        !p.AddStr(base::Str((const char*)buf, n)) || !Send(&s->proc, kFxpWrite, &p)) {
       UseErr(&s->proc, err, errLen, kSftpNoConnection);
       ok = false;
       break;

@@ -118,8 +118,8 @@ void SshFreeArgv(char** argv, int n) {
 
 // Reads what one descriptor has; false when it is done (end of file or a hard error).
 enum SshReadResult { kSshReadNothing, kSshReadData, kSshReadClosed };
-SshReadResult SshReadSome(int fd, short revents, char* buf, int* n) {
-  ssize_t got = read(fd, buf, kSshReadChunk);
+SshReadResult SshReadSome(int fd, short revents, char* buf, int size, int* n) {
+  ssize_t got = read(fd, buf, (size_t)size);
   if (got > 0) {
     *n = (int)got;
     return kSshReadData;
@@ -139,6 +139,11 @@ i64 SshNowMs() {
 // --- Buffers ---
 
 bool SshProc::Acc(const void* bytes, int n) {
+  if (rx.start > 0 && rx.len + n > rx.cap) {
+    memmove(rx.p, rx.p + rx.start, (size_t)(rx.len - rx.start));
+    rx.len -= rx.start;
+    rx.start = 0;
+  }
   if ((i64)requestBytes + n > kSshRequestLimit || !SshGrowTo(&rx, (i64)rx.len + n, 256, kSshRequestLimit)) {
     SshSetErr(this, "Too much data from the server.");
     return false;
@@ -166,12 +171,8 @@ bool SshProc::Side(const void* bytes, int n) {
 }
 
 void SshProc::Consume(int count) {
-  if (count >= rx.len) {
-    rx.len = 0;
-    return;
-  }
-  memmove(rx.p, rx.p + count, (size_t)(rx.len - count));
-  rx.len -= count;
+  rx.start += count;
+  if (rx.start >= rx.len) rx.start = rx.len = 0;
 }
 
 void SshProc::BeginRequest() {
@@ -261,20 +262,22 @@ bool SshProc::WaitMore() {
     return false;
   }
   i64 left = deadline - now;
-  pollfd fds[3] = {{in, 0, 0}, {stdoutClosed ? -1 : out, POLLIN, 0}, {stderrClosed ? -1 : errFd, POLLIN, 0}};
+  short inEvents = writeWaiting ? POLLOUT : 0;
+  pollfd fds[3] = {{in, inEvents, 0}, {stdoutClosed ? -1 : out, POLLIN, 0}, {stderrClosed ? -1 : errFd, POLLIN, 0}};
   poll(fds, 3, (int)(left < kSshPollSliceMs ? left : kSshPollSliceMs));
-  char buf[kSshReadChunk];
+  static thread_local char buf[kSshStdoutChunk];
   int n = 0;
-  if (!stdoutClosed) {
-    SshReadResult r = SshReadSome(out, fds[1].revents, buf, &n);
+  // A descriptor poll has nothing to report on is not read: the read could only say so again.
+  if (!stdoutClosed && fds[1].revents) {
+    SshReadResult r = SshReadSome(out, fds[1].revents, buf, kSshStdoutChunk, &n);
     if (r == kSshReadClosed) stdoutClosed = true;
     if (r == kSshReadData) {
       if (!Acc(buf, n)) return false;
       deadline = SshNowMs() + kSshAnswerTimeoutMs;
     }
   }
-  if (!stderrClosed) {
-    SshReadResult r = SshReadSome(errFd, fds[2].revents, buf, &n);
+  if (!stderrClosed && fds[2].revents) {
+    SshReadResult r = SshReadSome(errFd, fds[2].revents, buf, kSshReadChunk, &n);
     if (r == kSshReadClosed) stderrClosed = true;
     if (r == kSshReadData) AppendErr(buf, n);
   }
@@ -301,7 +304,11 @@ bool SshProc::WriteAll(const void* bytes, int len) {
     }
     if (n == 0) return false;
     if (errno == EINTR) continue;
-    if (errno != EAGAIN || !WaitMore()) return false;
+    if (errno != EAGAIN) return false;
+    writeWaiting = true;
+    bool more = WaitMore();
+    writeWaiting = false;
+    if (!more) return false;
   }
   return true;
 }
@@ -309,18 +316,20 @@ bool SshProc::WriteAll(const void* bytes, int len) {
 bool SshProc::Next(u8* type, const u8** payload, int* len) {
   u32 need = 0;
   for (;;) {
-    if (rx.len >= 4) {
-      need = ((u32)rx.p[0] << 24) | ((u32)rx.p[1] << 16) | ((u32)rx.p[2] << 8) | rx.p[3];
+    const u8* at = rx.p + rx.start;
+    int have = rx.len - rx.start;
+    if (have >= 4) {
+      need = ((u32)at[0] << 24) | ((u32)at[1] << 16) | ((u32)at[2] << 8) | at[3];
       if (need < 1 || need > (u32)kSftpPacketMax) {
         SshSetErr(this, "Bad answer from the server.");
         return false;
       }
-      if ((u32)rx.len >= 4 + need) break;
+      if ((u32)have >= 4 + need) break;
     }
     if (!WaitMore()) return false;
   }
-  *type = rx.p[4];
-  if (!Side(rx.p + 5, (int)need - 1)) return false;
+  *type = rx.p[rx.start + 4];
+  if (!Side(rx.p + rx.start + 5, (int)need - 1)) return false;
   Consume(4 + (int)need);
   *payload = last.len > 0 ? last.p : nullptr;
   *len = last.len;
@@ -361,6 +370,16 @@ static bool SshPktGrow(Pkt* k, int add) {
   return true;
 }
 
+bool Pkt::Reserve(int n) {
+  if (n <= cap) return true;
+  if (n > kSftpPacketMax) return false;
+  void* np = realloc(p, (size_t)n);
+  if (!np) return false;
+  p = (u8*)np;
+  cap = n;
+  return true;
+}
+
 bool Pkt::U8(u8 v) {
   if (!SshPktGrow(this, 1)) return false;
   p[len++] = v;
@@ -387,21 +406,14 @@ bool Pkt::AddStr(base::Str s) {
   return true;
 }
 
+// The length and type, then the payload as it lies in the packet: a large WRITE is not copied
+// once more into a buffer of its own.
 bool Send(SshProc* proc, u8 type, const Pkt* pkt) {
   int n = pkt ? pkt->len : 0;
   if (n >= kSftpPacketMax - 4) return false;
-  u8* buf = (u8*)malloc((size_t)n + 5);
-  if (!buf) return false;
   u32 len = (u32)n + 1;
-  buf[0] = (u8)(len >> 24);
-  buf[1] = (u8)(len >> 16);
-  buf[2] = (u8)(len >> 8);
-  buf[3] = (u8)len;
-  buf[4] = type;
-  if (n > 0) memcpy(buf + 5, pkt->p, (size_t)n);
-  bool ok = proc->WriteAll(buf, n + 5);
-  free(buf);
-  return ok;
+  u8 head[5] = {(u8)(len >> 24), (u8)(len >> 16), (u8)(len >> 8), (u8)len, type};
+  return proc->WriteAll(head, 5) && (n == 0 || proc->WriteAll(pkt->p, n));
 }
 
 bool RdU32(PktReader* r, u32* v) {

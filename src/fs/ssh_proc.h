@@ -18,7 +18,8 @@ constexpr int kSshAnswerTimeoutMs = 15000;
 constexpr int kSshRequestLimit = 8 * 1024 * 1024;  // bytes one request may bring in
 constexpr int kSftpPacketMax = 1024 * 1024;        // an SFTP packet's length, both directions
 constexpr int kSshStderrKeep = 65536;
-constexpr int kSshReadChunk = 8192;
+constexpr int kSshReadChunk = 8192;     // standard error, per wait
+constexpr int kSshStdoutChunk = 65536;  // standard output, per wait: a whole pipe's worth
 constexpr int kSshPollSliceMs = 200;
 constexpr int kSshErrLen = 512;
 constexpr int kSshDefaultPort = 22;
@@ -32,6 +33,9 @@ struct SshBytes {
   u8* p = nullptr;
   int len = 0;
   int cap = 0;
+  int start = 0;  // the receive buffer's consumed front: bytes before it are moved out only when
+                  // room is needed, not after every packet (a packet per move made big
+                  // downloads quadratic in the bytes buffered)
 };
 
 struct SshProc {
@@ -46,6 +50,7 @@ struct SshProc {
   int exitCode = -1;
   bool stdoutClosed = false, stderrClosed = false, exited = false;
   bool posixRename = false;
+  bool writeWaiting = false;  // WriteAll waits for room in the pipe: the wait also ends when room comes
   i64 deadline = 0;
   int pid = -1;
   int in = -1, out = -1, errFd = -1;
@@ -74,6 +79,8 @@ struct Pkt {
   bool U32(u32 v);
   bool U64(u64 v);
   bool AddStr(base::Str s);
+  // Room for n bytes in all, so that a large payload is not grown by doubling.
+  bool Reserve(int n);
 };
 
 bool Send(SshProc* proc, u8 type, const Pkt* pkt);
