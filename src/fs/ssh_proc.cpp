@@ -198,6 +198,10 @@ bool SshProc::Start(base::Vec<base::Str>& args, base::Str password, base::Str ke
       return false;
     }
   }
+  // Pipes of 1 MiB (where the system allows it) let ssh go on receiving while the caller is busy
+  // with the last chunk, and take a whole window of WRITEs without a wait.
+  fcntl(pipes[0][1], F_SETPIPE_SZ, kSshPipeBytes);
+  fcntl(pipes[1][0], F_SETPIPE_SZ, kSshPipeBytes);
   char** env = SshBuildEnv(password, keyPass);
   char** argv = SshBuildArgv(args);
   posix_spawn_file_actions_t actions;

@@ -21,6 +21,7 @@ constexpr int kSshStderrKeep = 65536;
 constexpr int kSshReadChunk = 8192;     // standard error, per wait
 constexpr int kSshStdoutChunk = 65536;  // standard output, per wait: a whole pipe's worth
 constexpr int kSshPollSliceMs = 200;
+constexpr int kSshPipeBytes = 1 << 20;
 constexpr int kSshErrLen = 512;
 constexpr int kSshDefaultPort = 22;
 constexpr int kSftpConnectTimeoutDisplay = 4;  // seconds, a folder shown in a file list
