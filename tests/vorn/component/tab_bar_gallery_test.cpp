@@ -118,6 +118,9 @@ TEST(TabBarGallery, EveryLookAtFourSizesWithSelectedHoveredAndDisabledTabs) {
       ASSERT_NE(run.w, nullptr);
       TabBarScrollState* m = run.State("m");
       ASSERT_NE(m, nullptr);
+      // A reveal shows more of a neighbour at larger sizes.
+      const f32 peeks[4] = {24, 24, 32, 40};
+      for (int k = 0; k < 4; k++) EXPECT_EQ(run.State(kSizeIds[k])->peek, peeks[k]) << kSizeIds[k];
       ASSERT_EQ(m->tab_bounds.len, 5);
       Bounds hov = m->tab_bounds[2];
       TestSimulateMouseMove(run.w, base::PointF{hov.x + hov.w / 2, hov.y + hov.h / 2}, false, 0, Modifiers{});
