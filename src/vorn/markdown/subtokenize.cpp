@@ -514,9 +514,14 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
 }  // namespace
 
 Subresult SubtokenizeWhole(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content,
-                           bool release_parent) {
+                           bool release_parent, EditMap* planned_inserts) {
   Subresult result = {};
-  if (SubtokenizeStreamed(events, state, filter, content, 0, nullptr, release_parent, &result)) return result;
+  EditMap* pending = planned_inserts && planned_inserts->edits.len > 0 ? planned_inserts : nullptr;
+  if (SubtokenizeStreamed(events, state, filter, content, 0, pending, release_parent, &result)) {
+    if (pending) EditMapClear(pending);
+    return result;
+  }
+  if (pending) EditMapConsume(pending, events);
   return Subtokenize(events, state, filter, content);
 }
 

@@ -721,7 +721,7 @@ void SubresultAppend(Subresult* target, Subresult* source) {
   AppendAndFree(&target->definitions, &source->definitions);
 }
 
-Subresult Flush(Tokenizer* t, State state, bool resolve) {
+Subresult Flush(Tokenizer* t, State state, bool resolve, EditMap* inserts_out) {
   PushImpl(t, t->point.index, t->point.virtual_spaces, t->point.index, t->point.virtual_spaces, state, true);
   Subresult result = {};
   MoveInto(&result.footnote_definitions, &t->footnote_definitions);
@@ -739,6 +739,14 @@ Subresult Flush(Tokenizer* t, State state, bool resolve) {
   Subresult sub = {};  // emptied by every append, so one serves every resolver
   for (int i = 0; i < count; i++) {
     if (ResolveCall(t, names[i], &sub)) SubresultAppend(&result, &sub);
+  }
+  if (inserts_out && t->map.edits.len > 0 && EditMapPlanInserts(&t->map)) {
+    // Handed over whole, buffers and lender with it; the tokenizer's map starts empty again.
+    ParseState* lender = t->map.lender;
+    *inserts_out = static_cast<EditMap&&>(t->map);
+    t->map = EditMap{};
+    t->map.lender = lender;
+    return result;
   }
   EditMapConsume(&t->map, &t->events);
   return result;
@@ -768,7 +776,10 @@ base::Vec<Event> Parse(ParseState* state) {
   i32 reserve = state->length / 2;
   ReserveUnzeroed(&t->events, reserve < kInitialEventCap ? reserve : kInitialEventCap);
   State s = Push(t, 0, 0, state->length, 0, Next(StateName::DocumentStart));
-  Subresult result = Flush(t, s, true);
+  // The document's resolvers' last edits (setext headings' spans, for one) are inserts, written by
+  // the first pass over the list as it writes the list anew, instead of by moving the whole list.
+  EditMap inserts = {};
+  Subresult result = Flush(t, s, true, &inserts);
   events = static_cast<base::Vec<Event>&&>(t->events);
   TokenizerFree(t);
   for (;;) {
@@ -777,11 +788,14 @@ base::Vec<Event> Parse(ParseState* state) {
     result.footnote_definitions.Free();
     result.definitions.Free();
     if (result.done) break;
-    result = SubtokenizeWhole(&events, state, false, ContentKind::Flow, true);
+    result = SubtokenizeWhole(&events, state, false, ContentKind::Flow, true, &inserts);
     // The strings inside texts are tokenized with their texts, so a pass that started no chain leaves
     // none for another: the pass that would only confirm it is skipped.
     if (!result.chains_made) result.done = 1;
   }
+  // No pass ran (nothing to tokenize): the inserts are applied here.
+  EditMapConsume(&inserts, &events);
+  EditMapFree(&inserts);
   for (int i = 0; i < kSpareEventBuffers; i++) EventBufferRetain(&state->spare_events[i], state->spare_cold[i]);
   // The side lists are dead once the passes are done: their large pages go back before the tree is
   // built beside the final list, and the next parse faults in what it uses of them, a large page at

@@ -554,7 +554,10 @@ inline bool FailsAtOnce(const Tokenizer* t, StateName start);
 void TokenizerCheck(Tokenizer* t, State ok, State nok);
 State Push(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state);
 State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state, bool flush);
-Subresult Flush(Tokenizer* t, State state, bool resolve);
+// With inserts_out, edits the resolvers queued that only insert events without links are handed
+// over there, planned (EditMapPlanInserts), instead of applied to the list: the caller's next pass
+// over the whole list writes them as it writes the list. Any other edits are applied as always.
+Subresult Flush(Tokenizer* t, State state, bool resolve, EditMap* inserts_out = nullptr);
 void Enter(Tokenizer* t, Name name);
 // A chunk of a chain of the given content, after the chunk at previous (-1: the chain's first).
 void EnterLink(Tokenizer* t, Name name, ContentKind content, i32 previous = -1);
@@ -586,9 +589,11 @@ void ParseStateFree(ParseState* state);
 Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
 // Subtokenize for a parse's whole list: the same events, written in one pass into a new buffer.
 // With release_parent, the old buffer goes back with its pages released (EventBufferGiveReleased):
-// the caller's last pass, after which nothing reads the old list again.
+// the caller's last pass, after which nothing reads the old list again. Inserts planned for the list
+// (see Flush) are written with it, or applied before a pass that cannot write them; the map is
+// empty afterwards.
 Subresult SubtokenizeWhole(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content,
-                           bool release_parent = false);
+                           bool release_parent = false, EditMap* planned_inserts = nullptr);
 // The content pass over a whole list whose content chunks were linked over lines, each chunk's exit
 // taking the line ending after it: that line ending's two events, which open the gap before the
 // next chunk, are left out as the list is written instead of being removed from the list first.
