@@ -86,6 +86,10 @@ NotificationGeometry NotificationGeometryOf(const NotificationListState* s, cons
 }  // namespace
 
 NotificationListState::~NotificationListState() {
+  // The window may have closed since the clock was armed: it is only touched when still open.
+  if (clockRunning && window && windowSerial != 0 && AppWindowBySerial(window->app, windowSerial) == window) {
+    WindowCancelTimer(window, clockTimer);
+  }
   for (Notification& n : notifications) NotificationFreeStrings(&n);
   notifications.Free();
   toasts.Free();
@@ -146,6 +150,8 @@ void NotificationDismiss(NotificationListState* s, Ctx* ctx, int id) {
   NotificationStartAdvancing(s, ctx);
 }
 
+namespace {
+
 void NotificationDismissIdentity(NotificationListState* s, Ctx* ctx, u64 type, bool useKey, u32 key) {
   if (!s || type == 0) return;
   for (const Notification& n : s->notifications) {
@@ -155,6 +161,28 @@ void NotificationDismissIdentity(NotificationListState* s, Ctx* ctx, u64 type, b
     if (i >= 0) NotificationStartExit(&s->toasts[i]);
   }
   NotificationStartAdvancing(s, ctx);
+}
+
+}  // namespace
+
+void NotificationDismissByType(NotificationListState* s, Ctx* ctx, u64 type) {
+  NotificationDismissIdentity(s, ctx, type, false, 0);
+}
+
+void NotificationDismissByTypeKey(NotificationListState* s, Ctx* ctx, u64 type, u32 key) {
+  NotificationDismissIdentity(s, ctx, type, true, key);
+}
+
+void NotificationClear(NotificationListState* s, Ctx* ctx) {
+  if (!s) return;
+  for (int i = 0; i < s->notifications.len; i++) NotificationDismiss(s, ctx, s->notifications[i].id);
+}
+
+bool NotificationListState::IsExpanded() const {
+  for (int a = 0; a < 8; a++) {
+    if (hovered[a] || focusWithin[a]) return true;
+  }
+  return false;
 }
 
 bool NotificationNeedsClock(const NotificationListState* s) {
@@ -173,6 +201,7 @@ void NotificationStartAdvancing(NotificationListState* s, Ctx* ctx) {
   s->clockRunning = true;
   s->clockTimer = timer;
   s->window = ctx->window;
+  s->windowSerial = ctx->window->serial;
 }
 
 void NotificationStopAdvancing(NotificationListState* s) {
@@ -181,10 +210,14 @@ void NotificationStopAdvancing(NotificationListState* s) {
   s->clockRunning = false;
   s->clockTimer = 0;
   s->window = nullptr;
+  s->windowSerial = 0;
 }
+
+bool NotificationAdvance(NotificationListState* s, int ms) { return NotificationAdvance(s, nullptr, ms); }
 
 bool NotificationAdvance(NotificationListState* s, Ctx* ctx, int ms) {
   if (!s) return false;
+  const bool paused = s->IsExpanded();
   bool changed = false;
   for (int i = s->toasts.len - 1; i >= 0; i--) {
     NotificationToast& t = s->toasts[i];
@@ -196,7 +229,7 @@ bool NotificationAdvance(NotificationListState* s, Ctx* ctx, int ms) {
         t.elapsedMs = 0;
       }
     } else if (t.status == NotificationShown) {
-      if (!t.hasTimeout) continue;
+      if (!t.hasTimeout || paused) continue;
       t.remainingMs -= ms;
       if (t.remainingMs <= 0) {
         NotificationStartExit(&t);
@@ -229,6 +262,13 @@ void NotificationListState::OnTick(NotificationListState* s, Ctx* ctx, const Tic
 
 void NotificationListState::OnCloseClick(NotificationListState* s, Ctx* ctx, const ClickEvent*, u64 id) {
   NotificationDismiss(s, ctx, int(id));
+  Notify(ctx);
+}
+
+void NotificationListState::OnHover(NotificationListState* s, Ctx* ctx, const HoverEvent* e, u64 anchor) {
+  if (!s || !e || anchor > 7) return;
+  if (s->hovered[anchor] == e->hovered) return;
+  s->hovered[anchor] = e->hovered;
   Notify(ctx);
 }
 

@@ -55,6 +55,10 @@ struct Notification {
   bool ownsStrings = false;  // set on a list's copy
 
   static Notification New() { return Notification{}; }
+  static Notification Info(base::Str m) { return Notification{}.Message(m).WithType(NotificationInfo); }
+  static Notification Success(base::Str m) { return Notification{}.Message(m).WithType(NotificationSuccess); }
+  static Notification Warning(base::Str m) { return Notification{}.Message(m).WithType(NotificationWarning); }
+  static Notification Error(base::Str m) { return Notification{}.Message(m).WithType(NotificationError); }
   Notification& Message(base::Str s) {
     message = s;
     return *this;
@@ -83,8 +87,24 @@ struct Notification {
     deliverySet = true;
     return *this;
   }
+  Notification& System() { return Delivery(NotificationDeliverySystem); }
+  Notification& InAppAndSystem() { return Delivery(NotificationDeliveryBoth); }
   Notification& Autohide(bool on) {
     autohide = on;
+    return *this;
+  }
+  // A card with an action waits for the user, so it no longer hides itself.
+  Notification& Action(EntityId e) {
+    action = e;
+    autohide = false;
+    return *this;
+  }
+  Notification& Content(EntityId e) {
+    content = e;
+    return *this;
+  }
+  Notification& Refine(const Style& style, u32 mask) {
+    refine.Merge(style, mask);
     return *this;
   }
   Notification& OnClick(Listener l) {
@@ -136,17 +156,26 @@ struct NotificationListState {
   bool clockRunning = false;
   int clockTimer = 0;
   Window* window = nullptr;  // the window the clock runs on
+  u64 windowSerial = 0;      // finds that window again, or learns that it closed
+  bool hovered[8] = {};      // per anchor
+  bool focusWithin[8] = {};  // per anchor, written by the styled list
+  int stackFocus[8] = {};    // focus handles of the stacks, 0 until first drawn
   EntityId self = kNoEntity;
 
   NotificationListState() = default;
   NotificationListState(const NotificationListState&) = delete;
   NotificationListState& operator=(const NotificationListState&) = delete;
-  // Frees the copies' strings; the clock's timer is left to find a dead entity.
+  // Frees the copies' strings and cancels the clock while its window is still open, so a dropped
+  // list does not keep waking the window.
   ~NotificationListState();
+
+  // Any stack hovered or holding focus: timeouts of the whole list stand still.
+  bool IsExpanded() const;
 
   static void OnTick(NotificationListState* s, Ctx* ctx, const TickEvent* e);
   static void OnCloseClick(NotificationListState* s, Ctx* ctx, const ClickEvent* e, u64 id);
   static void OnItemClick(NotificationListState* s, Ctx* ctx, const ClickEvent* e, u64 id);
+  static void OnHover(NotificationListState* s, Ctx* ctx, const HoverEvent* e, u64 anchor);
 };
 
 // Adds a copy of the notification (replacing, at once, the first one with the same identity, whose
@@ -156,14 +185,19 @@ struct NotificationListState {
 int NotificationPush(NotificationListState* s, Ctx* ctx, Notification n, int durationMs);
 // Starts the exit of one notification.
 void NotificationDismiss(NotificationListState* s, Ctx* ctx, int id);
-// Starts the exit of every notification of an identity type (and key with useKey); nothing for
-// type 0.
-void NotificationDismissIdentity(NotificationListState* s, Ctx* ctx, u64 type, bool useKey, u32 key);
+// Starts the exit of every notification of an identity family, or of its one keyed member;
+// nothing for type 0.
+void NotificationDismissByType(NotificationListState* s, Ctx* ctx, u64 type);
+void NotificationDismissByTypeKey(NotificationListState* s, Ctx* ctx, u64 type, u32 key);
+// Starts the exit of every notification.
+void NotificationClear(NotificationListState* s, Ctx* ctx);
 // Position of the notification with that id, -1 when absent.
 int NotificationIndexOf(const NotificationListState* s, int id);
-// Advances every phase by ms; with a context the close listeners of removed toasts run. True
-// when something changed or is still animating.
+// Advances every phase by ms (shown timeouts stand still while the list is expanded); with a
+// context the close listeners of removed toasts run, without one none does. True when something
+// changed or is still animating.
 bool NotificationAdvance(NotificationListState* s, Ctx* ctx, int ms);
+bool NotificationAdvance(NotificationListState* s, int ms);
 // Whether a toast still needs the clock (not shown, or with a timeout).
 bool NotificationNeedsClock(const NotificationListState* s);
 void NotificationStartAdvancing(NotificationListState* s, Ctx* ctx);

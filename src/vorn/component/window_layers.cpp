@@ -211,7 +211,7 @@ void WindowRemoveNotifications(Ctx* ctx, u64 identityType) {
   WindowLayers* l = component::LayersOf(ctx);
   component::NotificationListState* s = l ? LayersList(l) : nullptr;
   if (!s) return;
-  component::NotificationDismissIdentity(s, ctx, identityType, false, 0);
+  component::NotificationDismissByType(s, ctx, identityType);
   LayersNotifyRoot(l);
 }
 
@@ -219,7 +219,7 @@ void WindowRemoveNotification1(Ctx* ctx, u64 identityType, u32 key) {
   WindowLayers* l = component::LayersOf(ctx);
   component::NotificationListState* s = l ? LayersList(l) : nullptr;
   if (!s) return;
-  component::NotificationDismissIdentity(s, ctx, identityType, true, key);
+  component::NotificationDismissByTypeKey(s, ctx, identityType, key);
   LayersNotifyRoot(l);
 }
 

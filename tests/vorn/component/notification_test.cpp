@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "vorn/component/component_test.h"
 #include "vorn/headless_components/layout_direction.h"
+#include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/input_records.h"
+#include "vorn/runtime/window.h"
 
 namespace vorn::component {
 namespace {
@@ -47,6 +50,16 @@ class NotificationTest : public ComponentBuildTest {
     if (!el) return;
     if (el->text.len > 0) *out += std::string(el->text.s, size_t(el->text.len)) + "|";
     for (const El* c = el->firstChild; c; c = c->next) Texts(c, out);
+  }
+
+  // The phase of a notification's toast, -1 once it has left the list.
+  int Status(int id) const {
+    int i = NotificationIndexOf(s, id);
+    return i < 0 ? -1 : int(s->toasts[i].status);
+  }
+  int Remaining(int id) const {
+    int i = NotificationIndexOf(s, id);
+    return i < 0 ? -1 : s->toasts[i].remainingMs;
   }
 
   Entity<NotificationListState> list;
@@ -100,6 +113,44 @@ TEST_F(NotificationTest, DefaultsAndSetters) {
   EXPECT_EQ(n.placement, AnchorBottomLeft);
   EXPECT_FALSE(n.autohide);
   EXPECT_EQ(std::string(n.message.s, size_t(n.message.len)), "m");
+}
+
+TEST_F(NotificationTest, KindConstructorsAndDeliveryBuilders) {
+  struct Case {
+    Notification n;
+    NotificationType kind;
+  } cases[] = {
+      {Notification::Info("i"), NotificationInfo},
+      {Notification::Success("s"), NotificationSuccess},
+      {Notification::Warning("w"), NotificationWarning},
+      {Notification::Error("e"), NotificationError},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.n.kindSet);
+    EXPECT_EQ(c.n.kind, c.kind);
+    EXPECT_EQ(c.n.message.len, 1);
+    EXPECT_FALSE(c.n.deliverySet);
+    EXPECT_TRUE(c.n.autohide);
+  }
+  Notification sys = Notification::New().System();
+  EXPECT_TRUE(sys.deliverySet);
+  EXPECT_EQ(sys.delivery, NotificationDeliverySystem);
+  Notification both = Notification::New().InAppAndSystem();
+  EXPECT_EQ(both.delivery, NotificationDeliveryBoth);
+
+  // An action waits for the user; asking for auto-hide afterwards turns it back on.
+  const EntityId target = list.id;
+  Notification acted = Notification::New().Action(target).Content(target);
+  EXPECT_FALSE(acted.autohide);
+  EXPECT_EQ(acted.action, target);
+  EXPECT_EQ(acted.content, target);
+  EXPECT_TRUE(acted.Autohide(true).autohide);
+
+  Style wide;
+  wide.maxW = 500;
+  Notification refined = Notification::New().Refine(wide, StyleField::MaxW);
+  EXPECT_EQ(refined.refine.mask, u32(StyleField::MaxW));
+  EXPECT_EQ(refined.refine.style.maxW, 500);
 }
 
 TEST_F(NotificationTest, PushCopiesTheTextsAndTimesOutAsAsked) {
@@ -180,7 +231,100 @@ TEST_F(NotificationTest, PhasesRunAndTheCloseListenerFollowsTheExit) {
   NotificationAdvance(s, nullptr, 400);
   EXPECT_EQ(s->notifications.len, 0);
   EXPECT_EQ(EntityGet(app, heard)->closes, 1);
-  NotificationDismissIdentity(s, nullptr, 0, false, 0);  // type 0: nothing
+  NotificationDismissByType(s, nullptr, 0);  // type 0: nothing
+}
+
+TEST_F(NotificationTest, OneHoveredStackPausesEveryTimeoutButNotThePhases) {
+  Notification top = Notification::Info("top").Placement(AnchorTopRight);
+  Notification bottom = Notification::Info("bottom").Placement(AnchorBottomLeft);
+  int a = NotificationPush(s, nullptr, top, 3000);
+  NotificationAdvance(s, 400);
+  ctx.self = list.id;
+  HoverEvent in{true}, out{false};
+  NotificationListState::OnHover(s, &ctx, &in, u64(AnchorBottomLeft));
+  NotificationListState::OnHover(s, &ctx, &in, 8);  // not an anchor: ignored
+  EXPECT_TRUE(s->IsExpanded());
+  int b = NotificationPush(s, nullptr, bottom, 3000);
+  NotificationAdvance(s, 400);  // entering still runs while paused
+  EXPECT_EQ(Status(b), NotificationShown);
+  for (int i = 0; i < 200; i++) NotificationAdvance(s, 50);  // ten seconds
+  EXPECT_EQ(Status(a), NotificationShown);
+  EXPECT_EQ(Remaining(a), 3000);
+
+  // A stack that holds focus pauses too; only with neither does the time run out.
+  NotificationListState::OnHover(s, &ctx, &out, u64(AnchorBottomLeft));
+  s->focusWithin[AnchorTopCenter] = true;
+  EXPECT_TRUE(s->IsExpanded());
+  NotificationAdvance(s, 3000);
+  EXPECT_EQ(Status(a), NotificationShown);
+  s->focusWithin[AnchorTopCenter] = false;
+  EXPECT_FALSE(s->IsExpanded());
+  NotificationAdvance(s, 3000);
+  EXPECT_EQ(Status(a), NotificationExiting);
+  EXPECT_EQ(Status(b), NotificationExiting);
+}
+
+TEST_F(NotificationTest, DismissalByTypeKeyAndClear) {
+  const u64 fa = NotificationTypeOf<NotificationFamilyA>(), fb = NotificationTypeOf<NotificationFamilyB>();
+  enum Op { ByType, ByKey, Clear };
+  struct Case {
+    Op op;
+    u64 type;
+    u32 key;
+    const char* exiting;  // one letter per pushed notification: x exiting, . shown
+  } cases[] = {
+      {ByType, fa, 0, "xxx.."},  // the whole family, keyed or not
+      {ByKey, fa, 2, "..x.."},   // one keyed member
+      {ByKey, fa, 9, "....."},   // no member with that key
+      {ByType, 0, 0, "....."},   // no identity type: nothing
+      {ByType, fb, 0, "...x."}, {Clear, 0, 0, "xxxxx"},
+  };
+  for (const Case& c : cases) {
+    NotificationListState list;
+    auto push = [&](u64 type, bool keyed, u32 key) {
+      Notification n = Notification::Info("n");
+      n.identityType = type, n.hasIdentityKey = keyed, n.identityKey = key;
+      NotificationPush(&list, nullptr, n, 0);
+    };
+    push(fa, false, 0), push(fa, true, 1), push(fa, true, 2), push(fb, false, 0), push(0, false, 0);
+    ASSERT_EQ(list.toasts.len, 5);
+    NotificationAdvance(&list, 400);
+    if (c.op == ByType) NotificationDismissByType(&list, nullptr, c.type);
+    if (c.op == ByKey) NotificationDismissByTypeKey(&list, nullptr, c.type, c.key);
+    if (c.op == Clear) NotificationClear(&list, nullptr);
+    std::string got;
+    for (const NotificationToast& t : list.toasts) got += t.status == NotificationExiting ? 'x' : '.';
+    EXPECT_EQ(got, c.exiting) << c.op << " " << c.key;
+    NotificationAdvance(&list, 200);
+    EXPECT_EQ(list.notifications.len, 5 - int(std::count(got.begin(), got.end(), 'x')));
+  }
+}
+
+struct NotificationClockHost {
+  static El* Render(NotificationClockHost*, Ctx* ctx) { return Div(ctx->arena)->W(100)->H(100); }
+};
+
+// The number of armed timers of the window.
+int NotificationArmedTimers(const Window* w) {
+  int n = 0;
+  for (const auto& t : w->timers) n += t.id != 0 && t.due != 0;
+  return n;
+}
+
+TEST_F(NotificationTest, DroppingAListCancelsItsClockWhileTheWindowIsOpen) {
+  Entity<NotificationClockHost> host = EntityNew<NotificationClockHost>(app);
+  Window* w = TestWindowOpen(app, host.id, 200, 200, 1);
+  ASSERT_NE(w, nullptr);
+  ComponentUseWindow(w);
+  const int before = NotificationArmedTimers(w);
+  auto* dropped = new NotificationListState;
+  dropped->self = list.id;
+  NotificationPush(dropped, &ctx, Notification::Info("tick"), -1);
+  ASSERT_TRUE(dropped->clockRunning);
+  EXPECT_EQ(NotificationArmedTimers(w), before + 1);
+  delete dropped;
+  EXPECT_EQ(NotificationArmedTimers(w), before);
+  ComponentUseWindow(nullptr);
 }
 
 TEST_F(NotificationTest, CardClicks) {
