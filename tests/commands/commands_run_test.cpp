@@ -93,6 +93,7 @@ struct CommandsRunTest : SettingsTest {
 TEST_F(CommandsRunTest, EachCommandReachesItsOperation) {
   ASSERT_EQ(mkdir((real + "/a").c_str(), 0700), 0);
   ASSERT_EQ(mkdir((real + "/a/b").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((real + "/renamed").c_str(), 0700), 0);
   WriteAll(real + "/tool.exe", "not an executable");
   struct Case {
     CmdId id;
@@ -122,10 +123,12 @@ TEST_F(CommandsRunTest, EachCommandReachesItsOperation) {
       {kCmdGoHome, nullptr, "font=13 windows=1 at=::home spy=0 status=1"},
       {kCmdClipboardHistory, [](AppView*) { ASSERT_TRUE(ClipboardHistoryInit()); },
        "font=13 windows=1 at=::clipboard-history spy=0 status=1"},
+      // The undo runs as a transfer that may finish during a later case, so it renames a folder
+      // of its own: renaming "a" away would leave the cases that open "a" nothing to open.
       {kCmdUndoMultiRename,
        [this](AppView* v) {
          StrSetOwned(&v->renameUndoFolder, S(real));
-         v->renameUndoPaths.Append(base::StrDup(S(real + "/a")));
+         v->renameUndoPaths.Append(base::StrDup(S(real + "/renamed")));
          v->renameUndoNames.Append(base::StrDup(S("c")));
        },
        "font=13 windows=1 at=~ spy=0 status=1 transfers=1"},
