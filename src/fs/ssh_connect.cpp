@@ -52,7 +52,10 @@ bool SshHandshake(SshProc* proc, char* err, int errLen) {
   u8 type = 0;
   const u8* payload = nullptr;
   int len = 0;
-  if (!init.U32(3) || !Send(proc, 1, &init) || !proc->Next(&type, &payload, &len)) {
+  bool sent = init.U32(3) && Send(proc, 1, &init);
+  if (!sent || !proc->Next(&type, &payload, &len)) {
+    // An ssh that ended early says why on its error stream, which may not have been read yet.
+    if (!sent || proc->stdoutClosed) proc->ReadErrUntilClosed(kSshErrDrainMs);
     if (!proc->exited) proc->PollExit();
     if (proc->exited && proc->exitCode == 127 && proc->stderrText.len == 0) {
       FSSetErr(err, errLen, "ssh was not found.");

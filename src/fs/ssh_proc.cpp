@@ -248,6 +248,24 @@ bool SshProc::Start(base::Vec<base::Str>& args, base::Str password, base::Str ke
   return true;
 }
 
+// ssh that gave up (a refused connection, a failed login) says why on its error stream and exits;
+// a write to its closed input can fail before a single byte of that was read.
+void SshProc::ReadErrUntilClosed(int ms) {
+  i64 end = SshNowMs() + ms;
+  char buf[kSshReadChunk];
+  while (!stderrClosed && errFd >= 0) {
+    i64 left = end - SshNowMs();
+    if (left <= 0) break;
+    pollfd fd{errFd, POLLIN, 0};
+    poll(&fd, 1, (int)left);
+    int n = 0;
+    SshReadResult r = SshReadSome(errFd, fd.revents, buf, kSshReadChunk, &n);
+    if (r == kSshReadClosed) stderrClosed = true;
+    if (r == kSshReadData) AppendErr(buf, n);
+  }
+  PollExit();
+}
+
 void SshProc::PollExit() {
   if (exited || pid < 0) return;
   int status = 0;

@@ -21,6 +21,7 @@ constexpr int kSshStderrKeep = 65536;
 constexpr int kSshReadChunk = 8192;     // standard error, per wait
 constexpr int kSshStdoutChunk = 65536;  // standard output, per wait: a whole pipe's worth
 constexpr int kSshPollSliceMs = 200;
+constexpr int kSshErrDrainMs = 5000;  // for an ssh that ended early to finish saying why
 constexpr int kSshPipeBytes = 1 << 20;
 constexpr int kSshErrLen = 512;
 constexpr int kSshDefaultPort = 22;
@@ -65,6 +66,8 @@ struct SshProc {
   bool Side(const void* bytes, int len);
   void Consume(int count);
   void PollExit();
+  // Reads the error stream until ssh closes it, for at most ms.
+  void ReadErrUntilClosed(int ms);
   void Close();
   // Before each request: a new deadline and a new receive budget.
   void BeginRequest();
