@@ -100,9 +100,7 @@ set(MVX_UNITY_SKIP
   tests/fs/archive_index_test.cpp
   tests/fs/archive_index_build_test.cpp
   tests/fs/fs_ops_test.cpp
-  tests/vorn/runtime/preferred_locales_test.cpp
-  # In a batch with the dispatcher's tests it left the context menu's Open without a marked row.
-  tests/remote/pixeldrain_dialog_test.cpp)
+  tests/vorn/runtime/preferred_locales_test.cpp)
 foreach(file ${MVX_UNITY_SKIP})
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
