@@ -163,6 +163,30 @@ TEST_F(SftpTransferTest, FilesAndANestedFolderUpAndBack) {
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
+// A move between the local disk and a store copies, then removes the source only once the copy
+// is whole: a tree goes up and comes back, each time gone from where it was.
+TEST_F(SftpTransferTest, MovesBetweenTheDiskAndAStoreBothWays) {
+  SftpLocalWrite(dir / "src/m.bin", SftpPatternText(200000, 3));
+  SftpLocalWrite(dir / "src/tree/t.txt", "tee");
+  SftpLocalWrite(dir / "src/tree/deep/d.bin", SftpPatternText(40000, 4));
+  std::vector<std::string> local = SftpLocalTree(dir / "src");
+
+  SftpJob up(TransferKindMove, {dir / "src/m.bin", dir / "src/tree"}, Store("sf"));
+  up.Go();
+  EXPECT_EQ(RecordErrors(up.t), 0) << RecordFirstError(up.t);
+  EXPECT_EQ(SftpLocalTree(remote), local);
+  EXPECT_FALSE(std::filesystem::exists(dir / "src/m.bin"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "src/tree"));
+
+  std::filesystem::create_directories(dir / "back");
+  SftpJob down(TransferKindMove, {Store("sf", "m.bin"), Store("sf", "tree")}, dir / "back");
+  down.Go();
+  EXPECT_EQ(RecordErrors(down.t), 0) << RecordFirstError(down.t);
+  EXPECT_EQ(SftpLocalTree(dir / "back"), local);
+  EXPECT_EQ(SftpLocalTree(remote), std::vector<std::string>{});
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
 TEST_F(SftpTransferTest, RefusedCutAndCancelledUploadsKeepTheTargetAndLeaveNoTemporary) {
   SftpLocalWrite(remote + "/x.bin", "old content");
   SftpLocalWrite(dir / "new/x.bin", SftpPatternText(1 << 20, 4));
