@@ -49,14 +49,6 @@ bool ListRoot(FSWalk* w, DirSizeAcc* acc, base::StrBuilder* start) {
   return true;
 }
 
-int ScanPending(base::Str root, DirSizeAcc* acc, base::Str pending) {
-  FileSystem* fs = FsxCreateForPath(root);
-  if (!fs) return 1;
-  int answer = DirSizesWalkFS(fs, root, pending, acc);
-  fs->Quit();
-  return answer;
-}
-
 }  // namespace
 
 base::Str Sha256HexTemp(base::Str text) {
