@@ -18,6 +18,7 @@
 #include "fs/fs_factory.h"
 #include "fs/s3_test_stores.h"
 #include "s3rver_process.h"
+#include "store_transfer_util.h"
 #include "tcp_cut_proxy.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -26,70 +27,9 @@
 
 namespace {
 
+using namespace store_transfer;
+
 constexpr const char kKey[] = "S3RVER";  // s3rver's one account
-
-std::string S3PatternText(size_t n, int seed) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; i++) s[i] = char(((i + (size_t)seed) * 2654435761u) >> 13);
-  return s;
-}
-
-void S3LocalWrite(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Sha(const std::string& data) {
-  u8 d[32];
-  vorn::shell::Sha256(S(data), d);
-  char hex[65];
-  base::HexEncode(d, 32, hex);
-  return std::string(hex, 64);
-}
-
-// Every file below an S3 folder as "relative path=sha", folders as "path/", sorted.
-void S3TreeInto(FileSystem* fs, const std::string& folder, const std::string& rel, std::vector<std::string>* out) {
-  u32 listing = fs->ListDir(S(folder), FSListForOperation);
-  for (int i = 0; i < fs->ChildCount(listing); i++) {
-    u32 e = fs->ChildAt(listing, i);
-    std::string name = Text(fs->Name(e));
-    if (name == "..") continue;
-    std::string path = folder + "/" + name;
-    if (fs->IsDir(e)) {
-      out->push_back(rel + name + "/");
-      S3TreeInto(fs, path, rel + name + "/", out);
-      continue;
-    }
-    char err[256] = "";
-    FSReader* r = fs->OpenRead(S(path), err, sizeof err);
-    std::string data;
-    char buf[65536];
-    int n;
-    while (r && (n = r->Read(buf, sizeof buf, err, sizeof err)) > 0) data.append(buf, (size_t)n);
-    delete r;
-    out->push_back(rel + name + "=" + Sha(data));
-  }
-}
-
-std::vector<std::string> S3Tree(const std::string& folder) {
-  FileSystem* fs = FsxCreateForPath(S(folder));
-  std::vector<std::string> out;
-  S3TreeInto(fs, folder, "", &out);
-  fs->Quit();
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::vector<std::string> LocalTree(const std::string& root) {
-  std::vector<std::string> out;
-  for (auto it = std::filesystem::recursive_directory_iterator(root);
-       it != std::filesystem::recursive_directory_iterator(); ++it) {
-    std::string rel = std::filesystem::relative(it->path(), root).string();
-    out.push_back(it->is_directory() ? rel + "/" : rel + "=" + Sha(ReadAll(it->path().string())));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // Whether one of the newest requests was this one ("METHOD /decoded/path").
 bool ActivitySaw(const std::string& what) {
@@ -100,18 +40,6 @@ bool ActivitySaw(const std::string& what) {
   }
   return false;
 }
-
-struct S3Job {
-  FileTransfer* t = nullptr;
-  S3Job(TransferKind kind, const std::vector<std::string>& sources, const std::string& dest, int answerAll = 0) {
-    t = TransferNew(kind);
-    for (const std::string& s : sources) t->sources.Append(base::StrDup(S(s)));
-    t->dest = base::StrDup(S(dest));
-    t->conflictAnswerAll = answerAll;
-  }
-  ~S3Job() { TransferFree(t); }
-  void Go() { TransferCopyOrMove(t); }
-};
 
 struct S3TransferTest : testing::Test {
   static TestS3rver* server;
@@ -138,83 +66,83 @@ struct S3TransferTest : testing::Test {
 TestS3rver* S3TransferTest::server = nullptr;
 
 TEST_F(S3TransferTest, FilesAndANestedFolderUpAndBack) {
-  S3LocalWrite(dir / "src/a.bin", S3PatternText(300000, 1));
-  S3LocalWrite(dir / "src/nested/b.txt", "bee");
-  S3LocalWrite(dir / "src/nested/deep/c.bin", S3PatternText(70000, 2));
+  LocalWrite(dir / "src/a.bin", PatternText(300000, 1));
+  LocalWrite(dir / "src/nested/b.txt", "bee");
+  LocalWrite(dir / "src/nested/deep/c.bin", PatternText(70000, 2));
   std::filesystem::create_directories(dir / "src/nested/empty");
   std::vector<std::string> local = LocalTree(dir / "src");
 
-  S3Job up(TransferKindCopy, {dir / "src/a.bin", dir / "src/nested"}, root);
+  TransferJob up(TransferKindCopy, {dir / "src/a.bin", dir / "src/nested"}, root);
   up.Go();
   EXPECT_EQ(RecordErrors(up.t), 0) << RecordFirstError(up.t);
-  EXPECT_EQ(S3Tree(root), local);
+  EXPECT_EQ(StoreTree(root), local);
 
   std::filesystem::create_directories(dir / "back");
-  S3Job down(TransferKindCopy, {root + "/a.bin", root + "/nested"}, dir / "back");
+  TransferJob down(TransferKindCopy, {root + "/a.bin", root + "/nested"}, dir / "back");
   down.Go();
   EXPECT_EQ(RecordErrors(down.t), 0) << RecordFirstError(down.t);
   EXPECT_EQ(LocalTree(dir / "back"), local);
 
   // Moves: the source goes once the copy is whole.
-  S3LocalWrite(dir / "m/moved.txt", "moving");
-  S3Job moveUp(TransferKindMove, {dir / "m/moved.txt"}, root + "/nested");
+  LocalWrite(dir / "m/moved.txt", "moving");
+  TransferJob moveUp(TransferKindMove, {dir / "m/moved.txt"}, root + "/nested");
   moveUp.Go();
   EXPECT_EQ(RecordErrors(moveUp.t), 0) << RecordFirstError(moveUp.t);
   EXPECT_FALSE(PathExists(dir / "m/moved.txt"));
-  S3Job moveDown(TransferKindMove, {root + "/nested/moved.txt"}, dir / "m");
+  TransferJob moveDown(TransferKindMove, {root + "/nested/moved.txt"}, dir / "m");
   moveDown.Go();
   EXPECT_EQ(RecordErrors(moveDown.t), 0) << RecordFirstError(moveDown.t);
   EXPECT_EQ(ReadAll(dir / "m/moved.txt"), "moving");
-  std::vector<std::string> after = S3Tree(root + "/nested");
+  std::vector<std::string> after = StoreTree(root + "/nested");
   EXPECT_EQ(std::count(after.begin(), after.end(), "moved.txt=" + Sha("moving")), 0);
 }
 
 TEST_F(S3TransferTest, ReplaceOverAnObject) {
-  S3LocalWrite(dir / "old/x.txt", "old content");
-  S3Job first(TransferKindCopy, {dir / "old/x.txt"}, root);
+  LocalWrite(dir / "old/x.txt", "old content");
+  TransferJob first(TransferKindCopy, {dir / "old/x.txt"}, root);
   first.Go();
   ASSERT_EQ(RecordErrors(first.t), 0) << RecordFirstError(first.t);
-  S3LocalWrite(dir / "new/x.txt", "new content, longer");
-  S3Job replace(TransferKindCopy, {dir / "new/x.txt"}, root, 1);
+  LocalWrite(dir / "new/x.txt", "new content, longer");
+  TransferJob replace(TransferKindCopy, {dir / "new/x.txt"}, root, 1);
   replace.Go();
   EXPECT_EQ(RecordErrors(replace.t), 0) << RecordFirstError(replace.t);
-  EXPECT_EQ(S3Tree(root), std::vector<std::string>{"x.txt=" + Sha("new content, longer")});
+  EXPECT_EQ(StoreTree(root), std::vector<std::string>{"x.txt=" + Sha("new content, longer")});
 }
 
 TEST_F(S3TransferTest, AnUploadCutInTheMiddle) {
   // The settling listing passes; the PUT is cut after 64 KiB of its body.
   TestCutProxy proxy(server->port(), TestCutProxy::kCutRequests, 65536);
-  S3LocalWrite(dir / "src/x.bin", S3PatternText(1 << 20, 3));
-  S3Job seed(TransferKindCopy, {dir / "src/x.bin"}, root);
+  LocalWrite(dir / "src/x.bin", PatternText(1 << 20, 3));
+  TransferJob seed(TransferKindCopy, {dir / "src/x.bin"}, root);
   seed.Go();
   ASSERT_EQ(RecordErrors(seed.t), 0) << RecordFirstError(seed.t);
-  std::vector<std::string> before = S3Tree(root);
+  std::vector<std::string> before = StoreTree(root);
   ASSERT_EQ(before.size(), 1u);
 
   stores.Set("cut", {kKey, kKey, "bkt", proxy.Endpoint()});
   std::string cutRoot = "s3://cut/" + root.substr(strlen("s3://st/"));
-  S3LocalWrite(dir / "new/x.bin", S3PatternText(1 << 20, 4));
-  S3LocalWrite(dir / "new/y.bin", S3PatternText(1 << 20, 5));
-  S3Job replace(TransferKindCopy, {dir / "new/x.bin"}, cutRoot, 1);
+  LocalWrite(dir / "new/x.bin", PatternText(1 << 20, 4));
+  LocalWrite(dir / "new/y.bin", PatternText(1 << 20, 5));
+  TransferJob replace(TransferKindCopy, {dir / "new/x.bin"}, cutRoot, 1);
   replace.Go();
   EXPECT_EQ(RecordErrors(replace.t), 1);
   EXPECT_FALSE(RecordFirstError(replace.t).empty());
   EXPECT_GE(proxy.cuts(), 1);
-  S3Job fresh(TransferKindCopy, {dir / "new/y.bin"}, cutRoot);
+  TransferJob fresh(TransferKindCopy, {dir / "new/y.bin"}, cutRoot);
   fresh.Go();
   EXPECT_EQ(RecordErrors(fresh.t), 1);
   // The replaced object is intact and its temporary was deleted. (s3rver may store what arrived
   // of a cut body, even after that delete, where S3 itself keeps nothing of a body shorter than
   // its length; so the delete request is what is checked.)
-  std::vector<std::string> after = S3Tree(root);
+  std::vector<std::string> after = StoreTree(root);
   EXPECT_NE(std::find(after.begin(), after.end(), before[0]), after.end());
   EXPECT_TRUE(ActivitySaw("DELETE /bkt/" + root.substr(strlen("s3://st/")) + "/x.bin.mvx-new"));
-  EXPECT_EQ(ReadAll(dir / "new/x.bin"), S3PatternText(1 << 20, 4));
+  EXPECT_EQ(ReadAll(dir / "new/x.bin"), PatternText(1 << 20, 4));
 }
 
 TEST_F(S3TransferTest, ADownloadCutInTheMiddle) {
-  S3LocalWrite(dir / "src/x.bin", S3PatternText(1 << 20, 6));
-  S3Job seed(TransferKindCopy, {dir / "src/x.bin"}, root);
+  LocalWrite(dir / "src/x.bin", PatternText(1 << 20, 6));
+  TransferJob seed(TransferKindCopy, {dir / "src/x.bin"}, root);
   seed.Go();
   ASSERT_EQ(RecordErrors(seed.t), 0) << RecordFirstError(seed.t);
 
@@ -222,15 +150,15 @@ TEST_F(S3TransferTest, ADownloadCutInTheMiddle) {
   TestCutProxy proxy(server->port(), TestCutProxy::kCutResponses, 65536);
   stores.Set("cut", {kKey, kKey, "bkt", proxy.Endpoint()});
   std::string cutRoot = "s3://cut/" + root.substr(strlen("s3://st/"));
-  S3LocalWrite(dir / "dest/x.bin", "the local file being replaced");
-  S3Job replace(TransferKindCopy, {cutRoot + "/x.bin"}, dir / "dest", 1);
+  LocalWrite(dir / "dest/x.bin", "the local file being replaced");
+  TransferJob replace(TransferKindCopy, {cutRoot + "/x.bin"}, dir / "dest", 1);
   replace.Go();
   EXPECT_EQ(RecordErrors(replace.t), 1);
   EXPECT_FALSE(RecordFirstError(replace.t).empty());
   EXPECT_GE(proxy.cuts(), 1);
   EXPECT_EQ(LocalTree(dir / "dest"), std::vector<std::string>{"x.bin=" + Sha("the local file being replaced")})
       << "no temporary is left beside it";
-  EXPECT_EQ(S3Tree(root), std::vector<std::string>{"x.bin=" + Sha(S3PatternText(1 << 20, 6))});
+  EXPECT_EQ(StoreTree(root), std::vector<std::string>{"x.bin=" + Sha(PatternText(1 << 20, 6))});
 }
 
 std::atomic<FileTransfer*> gCancelAt{nullptr};
@@ -239,25 +167,25 @@ void CancelOnFirstProgress(FileTransfer* t) {
 }
 
 TEST_F(S3TransferTest, ACancelInTheMiddleOfAFile) {
-  S3LocalWrite(dir / "old/x.bin", "old");
-  S3Job seed(TransferKindCopy, {dir / "old/x.bin"}, root);
+  LocalWrite(dir / "old/x.bin", "old");
+  TransferJob seed(TransferKindCopy, {dir / "old/x.bin"}, root);
   seed.Go();
   ASSERT_EQ(RecordErrors(seed.t), 0) << RecordFirstError(seed.t);
-  S3LocalWrite(dir / "new/x.bin", S3PatternText(9 << 20, 7));
-  S3Job up(TransferKindCopy, {dir / "new/x.bin"}, root, 1);
+  LocalWrite(dir / "new/x.bin", PatternText(9 << 20, 7));
+  TransferJob up(TransferKindCopy, {dir / "new/x.bin"}, root, 1);
   gCancelAt = up.t;
   TransferProgressHook old = TransferSetProgressHookForTest(CancelOnFirstProgress);
   up.Go();
   TransferSetProgressHookForTest(old);
   gCancelAt = nullptr;
   EXPECT_TRUE(TransferCancelled(up.t));
-  std::vector<std::string> after = S3Tree(root);
+  std::vector<std::string> after = StoreTree(root);
   EXPECT_NE(std::find(after.begin(), after.end(), "x.bin=" + Sha("old")), after.end()) << "the old object is intact";
   // The temporary is deleted once its upload broke off. (s3rver may still store the part it
   // received after that delete, where S3 itself keeps nothing of a body shorter than its length;
   // so the delete request is what is checked.)
   EXPECT_TRUE(ActivitySaw("DELETE /bkt/" + root.substr(strlen("s3://st/")) + "/x.bin.mvx-new"));
-  EXPECT_EQ(ReadAll(dir / "new/x.bin"), S3PatternText(9 << 20, 7));
+  EXPECT_EQ(ReadAll(dir / "new/x.bin"), PatternText(9 << 20, 7));
 }
 
 }  // namespace

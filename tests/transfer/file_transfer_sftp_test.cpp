@@ -19,6 +19,7 @@
 #include "file_transfer_records.h"
 #include "fs/fs_factory.h"
 #include "fs/fs_sftp.h"
+#include "store_transfer_util.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"
@@ -26,36 +27,7 @@
 
 namespace {
 
-std::string SftpPatternText(size_t n, int seed) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; i++) s[i] = char(((i + (size_t)seed) * 2654435761u) >> 13);
-  return s;
-}
-
-void SftpLocalWrite(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string SftpSha(const std::string& data) {
-  u8 d[32];
-  vorn::shell::Sha256(S(data), d);
-  char hex[65];
-  base::HexEncode(d, 32, hex);
-  return std::string(hex, 64);
-}
-
-// Every entry below a local folder as "relative path=sha" or "path/", sorted.
-std::vector<std::string> SftpLocalTree(const std::string& root) {
-  std::vector<std::string> out;
-  for (auto it = std::filesystem::recursive_directory_iterator(root);
-       it != std::filesystem::recursive_directory_iterator(); ++it) {
-    std::string rel = std::filesystem::relative(it->path(), root).string();
-    out.push_back(it->is_directory() ? rel + "/" : rel + "=" + SftpSha(ReadAll(it->path().string())));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using namespace store_transfer;
 
 // The stores: each host name picks what the fake ssh puts between us and sftp-server.
 std::map<std::string, std::string> gSftpHosts;
@@ -72,18 +44,6 @@ bool SftpTransferStoreFind(base::Str name, SftpStoreInfo* info) {
   return true;
 }
 
-struct SftpJob {
-  FileTransfer* t = nullptr;
-  SftpJob(TransferKind kind, const std::vector<std::string>& sources, const std::string& dest, int answerAll = 0) {
-    t = TransferNew(kind);
-    for (const std::string& s : sources) t->sources.Append(base::StrDup(S(s)));
-    t->dest = base::StrDup(S(dest));
-    t->conflictAnswerAll = answerAll;
-  }
-  ~SftpJob() { TransferFree(t); }
-  void Go() { TransferCopyOrMove(t); }
-};
-
 struct SftpTransferTest : testing::Test {
   TestDir dir;
   std::string savedPath, remote;
@@ -97,15 +57,15 @@ struct SftpTransferTest : testing::Test {
     // whole group of the fake ssh is killed (a download: a server whose reader is gone spins
     // instead of ending); small: the server may write files of at most 16 KiB (SIGXFSZ ignored,
     // so the write fails with EFBIG).
-    SftpLocalWrite(bin + "/ssh",
-                   "#!/bin/sh\n"
-                   "server='/usr/lib/openssh/sftp-server -e'\n"
-                   "case \"$*\" in\n"
-                   "  *' -- cutup sftp') stdbuf -o0 head -c 70000 | $server ;;\n"
-                   "  *' -- cutdown sftp') $server | { stdbuf -o0 head -c 70000; kill -9 0; } ;;\n"
-                   "  *' -- small sftp') trap '' XFSZ; ulimit -f 32; exec $server ;;\n"
-                   "  *) exec $server ;;\n"
-                   "esac\n");
+    LocalWrite(bin + "/ssh",
+               "#!/bin/sh\n"
+               "server='/usr/lib/openssh/sftp-server -e'\n"
+               "case \"$*\" in\n"
+               "  *' -- cutup sftp') stdbuf -o0 head -c 70000 | $server ;;\n"
+               "  *' -- cutdown sftp') $server | { stdbuf -o0 head -c 70000; kill -9 0; } ;;\n"
+               "  *' -- small sftp') trap '' XFSZ; ulimit -f 32; exec $server ;;\n"
+               "  *) exec $server ;;\n"
+               "esac\n");
     chmod((bin + "/ssh").c_str(), 0755);
     savedPath = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
@@ -130,32 +90,32 @@ struct SftpTransferTest : testing::Test {
 };
 
 TEST_F(SftpTransferTest, FilesAndANestedFolderUpAndBack) {
-  SftpLocalWrite(dir / "src/a.bin", SftpPatternText(300000, 1));
-  SftpLocalWrite(dir / "src/nested/b.txt", "bee");
-  SftpLocalWrite(dir / "src/nested/deep/c.bin", SftpPatternText(70000, 2));
+  LocalWrite(dir / "src/a.bin", PatternText(300000, 1));
+  LocalWrite(dir / "src/nested/b.txt", "bee");
+  LocalWrite(dir / "src/nested/deep/c.bin", PatternText(70000, 2));
   std::filesystem::create_directories(dir / "src/nested/empty");
-  std::vector<std::string> local = SftpLocalTree(dir / "src");
+  std::vector<std::string> local = LocalTree(dir / "src");
 
-  SftpJob up(TransferKindCopy, {dir / "src/a.bin", dir / "src/nested"}, Store("sf"));
+  TransferJob up(TransferKindCopy, {dir / "src/a.bin", dir / "src/nested"}, Store("sf"));
   up.Go();
   EXPECT_EQ(RecordErrors(up.t), 0) << RecordFirstError(up.t);
-  EXPECT_EQ(SftpLocalTree(remote), local);
+  EXPECT_EQ(LocalTree(remote), local);
 
   std::filesystem::create_directories(dir / "back");
-  SftpJob down(TransferKindCopy, {Store("sf", "a.bin"), Store("sf", "nested")}, dir / "back");
+  TransferJob down(TransferKindCopy, {Store("sf", "a.bin"), Store("sf", "nested")}, dir / "back");
   down.Go();
   EXPECT_EQ(RecordErrors(down.t), 0) << RecordFirstError(down.t);
-  EXPECT_EQ(SftpLocalTree(dir / "back"), local);
+  EXPECT_EQ(LocalTree(dir / "back"), local);
 
   // Replacing goes through a temporary beside the target.
-  SftpLocalWrite(dir / "new/a.bin", "replaced");
-  SftpJob replace(TransferKindCopy, {dir / "new/a.bin"}, Store("sf"), 1);
+  LocalWrite(dir / "new/a.bin", "replaced");
+  TransferJob replace(TransferKindCopy, {dir / "new/a.bin"}, Store("sf"), 1);
   replace.Go();
   EXPECT_EQ(RecordErrors(replace.t), 0) << RecordFirstError(replace.t);
   EXPECT_EQ(ReadAll(remote + "/a.bin"), "replaced");
 
   // A move within the store is a rename on the server.
-  SftpJob move(TransferKindMove, {Store("sf", "a.bin")}, Store("sf", "nested"));
+  TransferJob move(TransferKindMove, {Store("sf", "a.bin")}, Store("sf", "nested"));
   move.Go();
   EXPECT_EQ(RecordErrors(move.t), 0) << RecordFirstError(move.t);
   EXPECT_EQ(ReadAll(remote + "/nested/a.bin"), "replaced");
@@ -166,36 +126,36 @@ TEST_F(SftpTransferTest, FilesAndANestedFolderUpAndBack) {
 // A move between the local disk and a store copies, then removes the source only once the copy
 // is whole: a tree goes up and comes back, each time gone from where it was.
 TEST_F(SftpTransferTest, MovesBetweenTheDiskAndAStoreBothWays) {
-  SftpLocalWrite(dir / "src/m.bin", SftpPatternText(200000, 3));
-  SftpLocalWrite(dir / "src/tree/t.txt", "tee");
-  SftpLocalWrite(dir / "src/tree/deep/d.bin", SftpPatternText(40000, 4));
-  std::vector<std::string> local = SftpLocalTree(dir / "src");
+  LocalWrite(dir / "src/m.bin", PatternText(200000, 3));
+  LocalWrite(dir / "src/tree/t.txt", "tee");
+  LocalWrite(dir / "src/tree/deep/d.bin", PatternText(40000, 4));
+  std::vector<std::string> local = LocalTree(dir / "src");
 
-  SftpJob up(TransferKindMove, {dir / "src/m.bin", dir / "src/tree"}, Store("sf"));
+  TransferJob up(TransferKindMove, {dir / "src/m.bin", dir / "src/tree"}, Store("sf"));
   up.Go();
   EXPECT_EQ(RecordErrors(up.t), 0) << RecordFirstError(up.t);
-  EXPECT_EQ(SftpLocalTree(remote), local);
+  EXPECT_EQ(LocalTree(remote), local);
   EXPECT_FALSE(std::filesystem::exists(dir / "src/m.bin"));
   EXPECT_FALSE(std::filesystem::exists(dir / "src/tree"));
 
   std::filesystem::create_directories(dir / "back");
-  SftpJob down(TransferKindMove, {Store("sf", "m.bin"), Store("sf", "tree")}, dir / "back");
+  TransferJob down(TransferKindMove, {Store("sf", "m.bin"), Store("sf", "tree")}, dir / "back");
   down.Go();
   EXPECT_EQ(RecordErrors(down.t), 0) << RecordFirstError(down.t);
-  EXPECT_EQ(SftpLocalTree(dir / "back"), local);
-  EXPECT_EQ(SftpLocalTree(remote), std::vector<std::string>{});
+  EXPECT_EQ(LocalTree(dir / "back"), local);
+  EXPECT_EQ(LocalTree(remote), std::vector<std::string>{});
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(SftpTransferTest, RefusedCutAndCancelledUploadsKeepTheTargetAndLeaveNoTemporary) {
-  SftpLocalWrite(remote + "/x.bin", "old content");
-  SftpLocalWrite(dir / "new/x.bin", SftpPatternText(1 << 20, 4));
+  LocalWrite(remote + "/x.bin", "old content");
+  LocalWrite(dir / "new/x.bin", PatternText(1 << 20, 4));
   struct Case {
     const char* store;
     bool cancel;
   };
   for (const Case& c : {Case{"small", false}, Case{"up", false}, Case{"sf", true}}) {
-    SftpJob replace(TransferKindCopy, {dir / "new/x.bin"}, Store(c.store), 1);
+    TransferJob replace(TransferKindCopy, {dir / "new/x.bin"}, Store(c.store), 1);
     static std::atomic<FileTransfer*> cancelAt{nullptr};
     cancelAt = c.cancel ? replace.t : nullptr;
     TransferProgressHook old = TransferSetProgressHookForTest([](FileTransfer* t) {
@@ -210,7 +170,7 @@ TEST_F(SftpTransferTest, RefusedCutAndCancelledUploadsKeepTheTargetAndLeaveNoTem
       EXPECT_FALSE(RecordFirstError(replace.t).empty()) << c.store;
     }
     EXPECT_EQ(ReadAll(remote + "/x.bin"), "old content") << c.store;
-    EXPECT_EQ(ReadAll(dir / "new/x.bin"), SftpPatternText(1 << 20, 4));
+    EXPECT_EQ(ReadAll(dir / "new/x.bin"), PatternText(1 << 20, 4));
     std::vector<std::string> left = Leftovers();
     if (std::string(c.store) == "up") {
       // The server is gone before the temporary could be removed; nothing else may stay.
@@ -223,15 +183,15 @@ TEST_F(SftpTransferTest, RefusedCutAndCancelledUploadsKeepTheTargetAndLeaveNoTem
 }
 
 TEST_F(SftpTransferTest, ADownloadCutInTheMiddle) {
-  SftpLocalWrite(remote + "/x.bin", SftpPatternText(1 << 20, 6));
-  SftpLocalWrite(dir / "dest/x.bin", "the local file being replaced");
-  SftpJob replace(TransferKindCopy, {Store("down", "x.bin")}, dir / "dest", 1);
+  LocalWrite(remote + "/x.bin", PatternText(1 << 20, 6));
+  LocalWrite(dir / "dest/x.bin", "the local file being replaced");
+  TransferJob replace(TransferKindCopy, {Store("down", "x.bin")}, dir / "dest", 1);
   replace.Go();
   EXPECT_EQ(RecordErrors(replace.t), 1);
   EXPECT_FALSE(RecordFirstError(replace.t).empty());
-  EXPECT_EQ(SftpLocalTree(dir / "dest"), std::vector<std::string>{"x.bin=" + SftpSha("the local file being replaced")})
+  EXPECT_EQ(LocalTree(dir / "dest"), std::vector<std::string>{"x.bin=" + Sha("the local file being replaced")})
       << "no temporary is left beside it";
-  EXPECT_EQ(ReadAll(remote + "/x.bin"), SftpPatternText(1 << 20, 6));
+  EXPECT_EQ(ReadAll(remote + "/x.bin"), PatternText(1 << 20, 6));
 }
 
 }  // namespace

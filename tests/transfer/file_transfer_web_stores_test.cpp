@@ -14,6 +14,7 @@
 #include "file_transfer_records.h"
 #include "fs/fs_factory.h"
 #include "fs/putio_client.h"
+#include "store_transfer_util.h"
 #include "tcp_cut_proxy.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -25,83 +26,10 @@
 namespace web_transfer_test {
 namespace {
 
+using namespace store_transfer;
+
 constexpr const char kToken[] = "transfer-token";
 constexpr const char kKey[] = "transfer-key";
-
-std::string Pattern(size_t n, int seed) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; i++) s[i] = char(((i + (size_t)seed) * 2654435761u) >> 13);
-  return s;
-}
-
-void LocalWrite(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Sha(const std::string& data) {
-  u8 d[32];
-  vorn::shell::Sha256(S(data), d);
-  char hex[65];
-  base::HexEncode(d, 32, hex);
-  return std::string(hex, 64);
-}
-
-// Every file below a store folder as "relative path=sha", folders as "path/", sorted.
-void StoreTreeInto(FileSystem* fs, const std::string& folder, const std::string& rel, std::vector<std::string>* out) {
-  u32 listing = fs->ListDir(S(folder), FSListForOperation);
-  for (int i = 0; i < fs->ChildCount(listing); i++) {
-    u32 e = fs->ChildAt(listing, i);
-    std::string name = Text(fs->Name(e));
-    if (name == "..") continue;
-    std::string path = folder + "/" + name;
-    if (fs->IsDir(e)) {
-      out->push_back(rel + name + "/");
-      StoreTreeInto(fs, path, rel + name + "/", out);
-      continue;
-    }
-    char err[256] = "";
-    FSReader* r = fs->OpenRead(S(path), err, sizeof err);
-    std::string data;
-    char buf[65536];
-    int n;
-    while (r && (n = r->Read(buf, sizeof buf, err, sizeof err)) > 0) data.append(buf, (size_t)n);
-    delete r;
-    out->push_back(rel + name + "=" + Sha(data));
-  }
-}
-
-std::vector<std::string> StoreTree(const std::string& folder) {
-  FileSystem* fs = FsxCreateForPath(S(folder));
-  std::vector<std::string> out;
-  StoreTreeInto(fs, folder, "", &out);
-  fs->Quit();
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::vector<std::string> LocalTree(const std::string& root) {
-  std::vector<std::string> out;
-  for (auto it = std::filesystem::recursive_directory_iterator(root);
-       it != std::filesystem::recursive_directory_iterator(); ++it) {
-    std::string rel = std::filesystem::relative(it->path(), root).string();
-    out.push_back(it->is_directory() ? rel + "/" : rel + "=" + Sha(ReadAll(it->path().string())));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-struct Job {
-  FileTransfer* t = nullptr;
-  Job(TransferKind kind, const std::vector<std::string>& sources, const std::string& dest, int answerAll = 0) {
-    t = TransferNew(kind);
-    for (const std::string& s : sources) t->sources.Append(base::StrDup(S(s)));
-    t->dest = base::StrDup(S(dest));
-    t->conflictAnswerAll = answerAll;
-  }
-  ~Job() { TransferFree(t); }
-  void Go() { TransferCopyOrMove(t); }
-};
 
 enum Store { kPutio, kPixeldrain };
 
@@ -137,30 +65,30 @@ struct WebTransferTest : testing::TestWithParam<Store> {
 };
 
 TEST_P(WebTransferTest, FilesAndANestedFolderUpAndBack) {
-  LocalWrite(dir / "src/a.bin", Pattern(5 << 20, 1));  // more than one range
+  LocalWrite(dir / "src/a.bin", PatternText(5 << 20, 1));  // more than one range
   LocalWrite(dir / "src/nested/b.txt", "bee");
-  LocalWrite(dir / "src/nested/deep/c.bin", Pattern(70000, 2));
+  LocalWrite(dir / "src/nested/deep/c.bin", PatternText(70000, 2));
   std::filesystem::create_directories(dir / "src/nested/empty");
   std::vector<std::string> local = LocalTree(dir / "src");
 
-  Job up(TransferKindCopy, {dir / "src/a.bin", dir / "src/nested"}, root);
+  TransferJob up(TransferKindCopy, {dir / "src/a.bin", dir / "src/nested"}, root);
   up.Go();
   EXPECT_EQ(RecordErrors(up.t), 0) << RecordFirstError(up.t);
   EXPECT_EQ(StoreTree(root), local);
 
   std::filesystem::create_directories(dir / "back");
-  Job down(TransferKindCopy, {root + "/a.bin", root + "/nested"}, dir / "back");
+  TransferJob down(TransferKindCopy, {root + "/a.bin", root + "/nested"}, dir / "back");
   down.Go();
   EXPECT_EQ(RecordErrors(down.t), 0) << RecordFirstError(down.t);
   EXPECT_EQ(LocalTree(dir / "back"), local);
 
   // Moves: the source goes once the copy is whole.
   LocalWrite(dir / "m/moved.txt", "moving");
-  Job moveUp(TransferKindMove, {dir / "m/moved.txt"}, root + "/nested");
+  TransferJob moveUp(TransferKindMove, {dir / "m/moved.txt"}, root + "/nested");
   moveUp.Go();
   EXPECT_EQ(RecordErrors(moveUp.t), 0) << RecordFirstError(moveUp.t);
   EXPECT_FALSE(PathExists(dir / "m/moved.txt"));
-  Job moveDown(TransferKindMove, {root + "/nested/moved.txt"}, dir / "m");
+  TransferJob moveDown(TransferKindMove, {root + "/nested/moved.txt"}, dir / "m");
   moveDown.Go();
   EXPECT_EQ(RecordErrors(moveDown.t), 0) << RecordFirstError(moveDown.t);
   EXPECT_EQ(ReadAll(dir / "m/moved.txt"), "moving");
@@ -169,7 +97,7 @@ TEST_P(WebTransferTest, FilesAndANestedFolderUpAndBack) {
 
   // Replace over a file of the store.
   LocalWrite(dir / "new/b.txt", "a new bee, longer");
-  Job replace(TransferKindCopy, {dir / "new/b.txt"}, root + "/nested", 1);
+  TransferJob replace(TransferKindCopy, {dir / "new/b.txt"}, root + "/nested", 1);
   replace.Go();
   EXPECT_EQ(RecordErrors(replace.t), 0) << RecordFirstError(replace.t);
   after = StoreTree(root + "/nested");
@@ -177,8 +105,8 @@ TEST_P(WebTransferTest, FilesAndANestedFolderUpAndBack) {
 }
 
 TEST_P(WebTransferTest, AnUploadCutInTheMiddle) {
-  LocalWrite(dir / "src/x.bin", Pattern(1 << 20, 3));
-  Job seed(TransferKindCopy, {dir / "src/x.bin"}, root);
+  LocalWrite(dir / "src/x.bin", PatternText(1 << 20, 3));
+  TransferJob seed(TransferKindCopy, {dir / "src/x.bin"}, root);
   seed.Go();
   ASSERT_EQ(RecordErrors(seed.t), 0) << RecordFirstError(seed.t);
   std::vector<std::string> before = StoreTree(root);
@@ -187,25 +115,25 @@ TEST_P(WebTransferTest, AnUploadCutInTheMiddle) {
   // The small requests around it pass; the upload's body is cut after 64 KiB.
   TestCutProxy proxy(ServerPort(), TestCutProxy::kCutRequests, 65536);
   Through(proxy, true);
-  LocalWrite(dir / "new/x.bin", Pattern(1 << 20, 4));
-  LocalWrite(dir / "new/y.bin", Pattern(1 << 20, 5));
-  Job replace(TransferKindCopy, {dir / "new/x.bin"}, root, 1);
+  LocalWrite(dir / "new/x.bin", PatternText(1 << 20, 4));
+  LocalWrite(dir / "new/y.bin", PatternText(1 << 20, 5));
+  TransferJob replace(TransferKindCopy, {dir / "new/x.bin"}, root, 1);
   replace.Go();
   EXPECT_EQ(RecordErrors(replace.t), 1);
   EXPECT_FALSE(RecordFirstError(replace.t).empty());
   EXPECT_GE(proxy.cuts(), 1);
-  Job fresh(TransferKindCopy, {dir / "new/y.bin"}, root);
+  TransferJob fresh(TransferKindCopy, {dir / "new/y.bin"}, root);
   fresh.Go();
   EXPECT_EQ(RecordErrors(fresh.t), 1);
   std::vector<std::string> after = StoreTree(root);
   EXPECT_NE(std::find(after.begin(), after.end(), before[0]), after.end()) << "the replaced file is intact";
-  EXPECT_EQ(ReadAll(dir / "new/x.bin"), Pattern(1 << 20, 4));
-  EXPECT_EQ(ReadAll(dir / "new/y.bin"), Pattern(1 << 20, 5));
+  EXPECT_EQ(ReadAll(dir / "new/x.bin"), PatternText(1 << 20, 4));
+  EXPECT_EQ(ReadAll(dir / "new/y.bin"), PatternText(1 << 20, 5));
 }
 
 TEST_P(WebTransferTest, ADownloadCutInTheMiddle) {
-  LocalWrite(dir / "src/x.bin", Pattern(1 << 20, 6));
-  Job seed(TransferKindCopy, {dir / "src/x.bin"}, root);
+  LocalWrite(dir / "src/x.bin", PatternText(1 << 20, 6));
+  TransferJob seed(TransferKindCopy, {dir / "src/x.bin"}, root);
   seed.Go();
   ASSERT_EQ(RecordErrors(seed.t), 0) << RecordFirstError(seed.t);
 
@@ -213,7 +141,7 @@ TEST_P(WebTransferTest, ADownloadCutInTheMiddle) {
   TestCutProxy proxy(ServerPort(), TestCutProxy::kCutResponses, 65536);
   Through(proxy, false);
   LocalWrite(dir / "dest/x.bin", "the local file being replaced");
-  Job replace(TransferKindCopy, {root + "/x.bin"}, dir / "dest", 1);
+  TransferJob replace(TransferKindCopy, {root + "/x.bin"}, dir / "dest", 1);
   replace.Go();
   EXPECT_EQ(RecordErrors(replace.t), 1);
   EXPECT_FALSE(RecordFirstError(replace.t).empty());
@@ -229,11 +157,11 @@ void CancelOnFirstProgress(FileTransfer* t) {
 
 TEST_P(WebTransferTest, ACancelInTheMiddleOfAFile) {
   LocalWrite(dir / "old/x.bin", "old");
-  Job seed(TransferKindCopy, {dir / "old/x.bin"}, root);
+  TransferJob seed(TransferKindCopy, {dir / "old/x.bin"}, root);
   seed.Go();
   ASSERT_EQ(RecordErrors(seed.t), 0) << RecordFirstError(seed.t);
-  LocalWrite(dir / "new/x.bin", Pattern(9 << 20, 7));
-  Job up(TransferKindCopy, {dir / "new/x.bin"}, root, 1);
+  LocalWrite(dir / "new/x.bin", PatternText(9 << 20, 7));
+  TransferJob up(TransferKindCopy, {dir / "new/x.bin"}, root, 1);
   gCancelAt = up.t;
   TransferProgressHook old = TransferSetProgressHookForTest(CancelOnFirstProgress);
   up.Go();
@@ -242,7 +170,7 @@ TEST_P(WebTransferTest, ACancelInTheMiddleOfAFile) {
   EXPECT_TRUE(TransferCancelled(up.t));
   std::vector<std::string> after = StoreTree(root);
   EXPECT_NE(std::find(after.begin(), after.end(), "x.bin=" + Sha("old")), after.end()) << "the old file is intact";
-  EXPECT_EQ(ReadAll(dir / "new/x.bin"), Pattern(9 << 20, 7));
+  EXPECT_EQ(ReadAll(dir / "new/x.bin"), PatternText(9 << 20, 7));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, WebTransferTest, testing::Values(kPutio, kPixeldrain),

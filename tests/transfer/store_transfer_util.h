@@ -1,0 +1,98 @@
+// What the transfer tests between local folders and the remote stores share: pattern bytes, local
+// files, trees compared as "relative path=sha" lines on either side, and one copy or move job.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fs/fs_factory.h"
+#include "test_files.h"
+#include "test_str.h"
+#include "transfer/file_transfer.h"
+#include "vorn/base/sha256.h"
+
+namespace store_transfer {
+
+inline std::string PatternText(size_t n, int seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; i++) s[i] = char(((i + (size_t)seed) * 2654435761u) >> 13);
+  return s;
+}
+
+inline void LocalWrite(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string Sha(const std::string& data) {
+  u8 d[32];
+  vorn::shell::Sha256(S(data), d);
+  char hex[65];
+  base::HexEncode(d, 32, hex);
+  return std::string(hex, 64);
+}
+
+inline void StoreTreeInto(FileSystem* fs, const std::string& folder, const std::string& rel,
+                          std::vector<std::string>* out) {
+  u32 listing = fs->ListDir(S(folder), FSListForOperation);
+  for (int i = 0; i < fs->ChildCount(listing); i++) {
+    u32 e = fs->ChildAt(listing, i);
+    std::string name = Text(fs->Name(e));
+    if (name == "..") continue;
+    std::string path = folder + "/" + name;
+    if (fs->IsDir(e)) {
+      out->push_back(rel + name + "/");
+      StoreTreeInto(fs, path, rel + name + "/", out);
+      continue;
+    }
+    char err[256] = "";
+    FSReader* r = fs->OpenRead(S(path), err, sizeof err);
+    std::string data;
+    char buf[65536];
+    int n;
+    while (r && (n = r->Read(buf, sizeof buf, err, sizeof err)) > 0) data.append(buf, (size_t)n);
+    delete r;
+    out->push_back(rel + name + "=" + Sha(data));
+  }
+}
+
+// Every file below a store folder as "relative path=sha", folders as "path/", sorted.
+inline std::vector<std::string> StoreTree(const std::string& folder) {
+  FileSystem* fs = FsxCreateForPath(S(folder));
+  std::vector<std::string> out;
+  StoreTreeInto(fs, folder, "", &out);
+  fs->Quit();
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The same of a local folder.
+inline std::vector<std::string> LocalTree(const std::string& root) {
+  std::vector<std::string> out;
+  for (auto it = std::filesystem::recursive_directory_iterator(root);
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
+    std::string rel = std::filesystem::relative(it->path(), root).string();
+    out.push_back(it->is_directory() ? rel + "/" : rel + "=" + Sha(ReadAll(it->path().string())));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct TransferJob {
+  FileTransfer* t = nullptr;
+  TransferJob(TransferKind kind, const std::vector<std::string>& sources, const std::string& dest, int answerAll = 0) {
+    t = TransferNew(kind);
+    for (const std::string& s : sources) t->sources.Append(base::StrDup(S(s)));
+    t->dest = base::StrDup(S(dest));
+    t->conflictAnswerAll = answerAll;
+  }
+  ~TransferJob() { TransferFree(t); }
+  TransferJob(const TransferJob&) = delete;
+  TransferJob& operator=(const TransferJob&) = delete;
+  void Go() { TransferCopyOrMove(t); }
+};
+
+}  // namespace store_transfer
