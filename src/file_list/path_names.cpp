@@ -61,6 +61,26 @@ void StrSetOwned(base::Str* dst, base::Str value) {
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
 
+bool WildcardMatch(base::Str pattern, base::Str name) {
+  int p = 0, n = 0, starP = -1, starN = 0;
+  while (n < name.len) {
+    if (p < pattern.len && pattern.s[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.len && (pattern.s[p] == '?' || FoldAscii(pattern.s[p]) == FoldAscii(name.s[n]))) {
+      p++;
+      n++;
+    } else if (starP >= 0) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.len && pattern.s[p] == '*') p++;
+  return p == pattern.len;
+}
+
 bool AsciiIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 base::Str AsciiLowerTemp(base::Str s) {

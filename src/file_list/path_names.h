@@ -25,6 +25,10 @@ void StrSetOwned(base::Str* dst, base::Str value);
 // --- Names and comparison ---
 // Only 'A'-'Z' fold; every other byte is left as it is.
 char FoldAscii(char c);
+// Whether name matches the wildcard pattern: '*' any run of bytes, '?' one byte, other bytes
+// themselves ignoring ASCII case. One remembered star (on a mismatch the last '*' takes one byte
+// more), so the work is at most the pattern's length times the name's, never exponential.
+bool WildcardMatch(base::Str pattern, base::Str name);
 // Space, tab, line feed, form feed, carriage return (not vertical tab).
 bool AsciiIsSpace(char c);
 base::Str AsciiLowerTemp(base::Str s);

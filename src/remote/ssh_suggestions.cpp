@@ -402,27 +402,7 @@ void AddKeyFiles(SshSuggestions* s, base::Str sshDir) {
 
 bool SshGlobMatch(base::Str pattern, base::Str name) {
   if (pattern.len > kSshPatternMax || name.len > kSshPatternMax) return false;
-  // One remembered star: on a mismatch the last star takes one more character and matching goes
-  // on from there. A later star makes the earlier ones final, so the work is at most pattern
-  // length times name length, never the exponential tries of recursive backtracking.
-  int p = 0, n = 0, starP = -1, starN = 0;
-  while (n < name.len) {
-    char pc = p < pattern.len ? pattern.s[p] : 0;
-    if (p < pattern.len && pc == '*') {
-      starP = p++;
-      starN = n;
-    } else if (p < pattern.len && (pc == '?' || FoldAscii(pc) == FoldAscii(name.s[n]))) {
-      p++;
-      n++;
-    } else if (starP >= 0) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.len && pattern.s[p] == '*') p++;
-  return p == pattern.len;
+  return WildcardMatch(pattern, name);
 }
 
 void SshSuggestionsFree(SshSuggestions* s) {

@@ -60,28 +60,6 @@ void SelectionRepaint(vorn::Ctx* ctx) {
 
 vorn::Entity<AppView> SelectionSelf(AppView* view) { return vorn::Entity<AppView>{view->entity}; }
 
-// Whether name matches the wildcard pattern: '*' any run of bytes, '?' one byte, other bytes
-// themselves ignoring ASCII case. On a mismatch the last '*' takes one byte more.
-bool WildcardMatch(base::Str pattern, base::Str name) {
-  int p = 0, n = 0, starP = -1, starN = 0;
-  while (n < name.len) {
-    if (p < pattern.len && pattern.s[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (p < pattern.len && (pattern.s[p] == '?' || FoldAscii(pattern.s[p]) == FoldAscii(name.s[n]))) {
-      p++;
-      n++;
-    } else if (starP >= 0) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.len && pattern.s[p] == '*') p++;
-  return p == pattern.len;
-}
-
 bool HasWildcard(base::Str token) {
   for (int i = 0; i < token.len; i++) {
     if (token.s[i] == '*' || token.s[i] == '?') return true;
