@@ -81,15 +81,16 @@ TEST_F(PixeldrainFS, ListsAFolderWithItsNameEncodedPerSegment) {
   std::vector<std::string> got = ListOf(fs, root + "docs/a b#c", &error);
   EXPECT_EQ(error, "");
   EXPECT_EQ(got, (std::vector<std::string>{"inner/", "note.txt=5"}));
-  // The store's index scan may list the root beside it: look for the folder's own request.
+  // The store's index scan may list the root and "docs" beside it, and a request cut short is
+  // sent again: every request below "docs" is the folder's own, encoded per segment.
   int seen = 0;
   for (const TestHttpRequest& r : pd.server().Requests()) {
-    if (r.target.rfind("/api/filesystem/me/docs", 0) != 0) continue;
+    if (r.target.rfind("/api/filesystem/me/docs/", 0) != 0) continue;
     seen++;
     EXPECT_EQ(r.target, "/api/filesystem/me/docs/a%20b%23c?stat=");
     EXPECT_EQ(r.Header("Authorization"), "Basic " + StandInBase64(std::string(":") + kKey));
   }
-  EXPECT_EQ(seen, 1);
+  EXPECT_GE(seen, 1);
 }
 
 TEST_F(PixeldrainFS, ChildTimesAndOddChildren) {
