@@ -61,9 +61,12 @@ f32 InputLineNumberBaseline(Ctx* ctx, f32 fontSize, u16 fontBits, f32 lineHeight
   if (!pc || !pc->paintApp) return 0;
   f32 size = fontSize / 16 * LnBase(ctx);
   if (!(size > 0)) size = 16;
+  // Through the window's layout cache: the lane asks every frame with the same size and height,
+  // so the digit is shaped once and kept while it is in use.
   base::SizeF sz;
-  TextLayout* layout = TextLayoutShape(pc, base::Str("0"), size, 0, false, fontBits,
-                                       lineHeight > 0 ? lineHeight / size : 0, &sz, kTextAlignLeft);
+  TextLayout* layout =
+      TextMeasLayout(pc, base::Str("0"), size, 0, false, fontBits, lineHeight > 0 ? lineHeight / size : 0, &sz, nullptr,
+                     kTextAlignLeft, TextFontRanges{});
   if (!layout) return 0;
   f32 baseline = TextLayoutBaseline(layout);
   TextLayoutRelease(layout);

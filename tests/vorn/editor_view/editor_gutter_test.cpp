@@ -37,6 +37,28 @@ TEST(LineNumberLane, DigitsAndWidth) {
 
 class GutterFrame : public EditorFrame {};
 
+// The baseline of the lane's digits: nothing without a window; a font size that is not positive
+// is 16; the digit's layout stays in the window's layout cache for the next frame.
+TEST_F(GutterFrame, TheDigitBaselineComesFromTheWindowsLayoutCache) {
+  Ctx none;
+  EXPECT_EQ(InputLineNumberBaseline(&none, 12, 0, 20), 0);
+  Open();
+  Ctx ctx;
+  ctx.app = app;
+  ctx.window = w;
+  f32 at12 = InputLineNumberBaseline(&ctx, 12, 0, 20);
+  EXPECT_GT(at12, 0);
+  EXPECT_LT(at12, 20) << "the baseline lies inside its line";
+  EXPECT_GT(InputLineNumberBaseline(&ctx, 24, 0, 40), at12) << "a larger digit in a taller line sits lower";
+  EXPECT_EQ(InputLineNumberBaseline(&ctx, 0, 0, 20), InputLineNumberBaseline(&ctx, 16, 0, 20));
+  EXPECT_EQ(InputLineNumberBaseline(&ctx, -3, 0, 20), InputLineNumberBaseline(&ctx, 16, 0, 20));
+  int slots = w->paint.measCount;
+  f32 first = InputLineNumberBaseline(&ctx, 13.5f, 0, 21);
+  EXPECT_EQ(w->paint.measCount, slots + 1) << "the digit was shaped into the window's layout cache";
+  EXPECT_EQ(InputLineNumberBaseline(&ctx, 13.5f, 0, 21), first);
+  EXPECT_EQ(w->paint.measCount, slots + 1) << "and found there the next time";
+}
+
 // Which columns and gap each kind of editor gets, against widths worked from the font.
 TEST_F(GutterFrame, ColumnsOfTextAreasAndCodeEditors) {
   Open();
