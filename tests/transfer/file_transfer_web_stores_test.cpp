@@ -65,42 +65,14 @@ struct WebTransferTest : testing::TestWithParam<Store> {
 };
 
 TEST_P(WebTransferTest, FilesAndANestedFolderUpAndBack) {
-  LocalWrite(dir / "src/a.bin", PatternText(5 << 20, 1));  // more than one range
-  LocalWrite(dir / "src/nested/b.txt", "bee");
-  LocalWrite(dir / "src/nested/deep/c.bin", PatternText(70000, 2));
-  std::filesystem::create_directories(dir / "src/nested/empty");
-  std::vector<std::string> local = LocalTree(dir / "src");
-
-  TransferJob up(TransferKindCopy, {dir / "src/a.bin", dir / "src/nested"}, root);
-  up.Go();
-  EXPECT_EQ(RecordErrors(up.t), 0) << RecordFirstError(up.t);
-  EXPECT_EQ(StoreTree(root), local);
-
-  std::filesystem::create_directories(dir / "back");
-  TransferJob down(TransferKindCopy, {root + "/a.bin", root + "/nested"}, dir / "back");
-  down.Go();
-  EXPECT_EQ(RecordErrors(down.t), 0) << RecordFirstError(down.t);
-  EXPECT_EQ(LocalTree(dir / "back"), local);
-
-  // Moves: the source goes once the copy is whole.
-  LocalWrite(dir / "m/moved.txt", "moving");
-  TransferJob moveUp(TransferKindMove, {dir / "m/moved.txt"}, root + "/nested");
-  moveUp.Go();
-  EXPECT_EQ(RecordErrors(moveUp.t), 0) << RecordFirstError(moveUp.t);
-  EXPECT_FALSE(PathExists(dir / "m/moved.txt"));
-  TransferJob moveDown(TransferKindMove, {root + "/nested/moved.txt"}, dir / "m");
-  moveDown.Go();
-  EXPECT_EQ(RecordErrors(moveDown.t), 0) << RecordFirstError(moveDown.t);
-  EXPECT_EQ(ReadAll(dir / "m/moved.txt"), "moving");
-  std::vector<std::string> after = StoreTree(root + "/nested");
-  EXPECT_EQ(std::count(after.begin(), after.end(), "moved.txt=" + Sha("moving")), 0);
+  RoundTripThroughStore(dir, root, 5 << 20);  // the first file in more than one range
 
   // Replace over a file of the store.
   LocalWrite(dir / "new/b.txt", "a new bee, longer");
   TransferJob replace(TransferKindCopy, {dir / "new/b.txt"}, root + "/nested", 1);
   replace.Go();
   EXPECT_EQ(RecordErrors(replace.t), 0) << RecordFirstError(replace.t);
-  after = StoreTree(root + "/nested");
+  std::vector<std::string> after = StoreTree(root + "/nested");
   EXPECT_NE(std::find(after.begin(), after.end(), "b.txt=" + Sha("a new bee, longer")), after.end());
 }
 
