@@ -131,31 +131,12 @@ TEST_F(S3TransferTest, ADownloadCutInTheMiddle) {
   EXPECT_EQ(StoreTree(root), std::vector<std::string>{"x.bin=" + Sha(PatternText(1 << 20, 6))});
 }
 
-std::atomic<FileTransfer*> gCancelAt{nullptr};
-void CancelOnFirstProgress(FileTransfer* t) {
-  if (t == gCancelAt.load()) t->cancel = true;
-}
-
 TEST_F(S3TransferTest, ACancelInTheMiddleOfAFile) {
-  LocalWrite(dir / "old/x.bin", "old");
-  TransferJob seed(TransferKindCopy, {dir / "old/x.bin"}, root);
-  seed.Go();
-  ASSERT_EQ(RecordErrors(seed.t), 0) << RecordFirstError(seed.t);
-  LocalWrite(dir / "new/x.bin", PatternText(9 << 20, 7));
-  TransferJob up(TransferKindCopy, {dir / "new/x.bin"}, root, 1);
-  gCancelAt = up.t;
-  TransferProgressHook old = TransferSetProgressHookForTest(CancelOnFirstProgress);
-  up.Go();
-  TransferSetProgressHookForTest(old);
-  gCancelAt = nullptr;
-  EXPECT_TRUE(TransferCancelled(up.t));
-  std::vector<std::string> after = StoreTree(root);
-  EXPECT_NE(std::find(after.begin(), after.end(), "x.bin=" + Sha("old")), after.end()) << "the old object is intact";
+  CancelAnUploadInTheMiddle(dir, root);
   // The temporary is deleted once its upload broke off. (s3rver may still store the part it
   // received after that delete, where S3 itself keeps nothing of a body shorter than its length;
   // so the delete request is what is checked.)
   EXPECT_TRUE(ActivitySaw("DELETE /bkt/" + root.substr(strlen("s3://st/")) + "/x.bin.mvx-new"));
-  EXPECT_EQ(ReadAll(dir / "new/x.bin"), PatternText(9 << 20, 7));
 }
 
 }  // namespace

@@ -122,28 +122,7 @@ TEST_P(WebTransferTest, ADownloadCutInTheMiddle) {
       << "no temporary is left beside it";
 }
 
-std::atomic<FileTransfer*> gCancelAt{nullptr};
-void CancelOnFirstProgress(FileTransfer* t) {
-  if (t == gCancelAt.load()) t->cancel = true;
-}
-
-TEST_P(WebTransferTest, ACancelInTheMiddleOfAFile) {
-  LocalWrite(dir / "old/x.bin", "old");
-  TransferJob seed(TransferKindCopy, {dir / "old/x.bin"}, root);
-  seed.Go();
-  ASSERT_EQ(RecordErrors(seed.t), 0) << RecordFirstError(seed.t);
-  LocalWrite(dir / "new/x.bin", PatternText(9 << 20, 7));
-  TransferJob up(TransferKindCopy, {dir / "new/x.bin"}, root, 1);
-  gCancelAt = up.t;
-  TransferProgressHook old = TransferSetProgressHookForTest(CancelOnFirstProgress);
-  up.Go();
-  TransferSetProgressHookForTest(old);
-  gCancelAt = nullptr;
-  EXPECT_TRUE(TransferCancelled(up.t));
-  std::vector<std::string> after = StoreTree(root);
-  EXPECT_NE(std::find(after.begin(), after.end(), "x.bin=" + Sha("old")), after.end()) << "the old file is intact";
-  EXPECT_EQ(ReadAll(dir / "new/x.bin"), PatternText(9 << 20, 7));
-}
+TEST_P(WebTransferTest, ACancelInTheMiddleOfAFile) { CancelAnUploadInTheMiddle(dir, root); }
 
 INSTANTIATE_TEST_SUITE_P(Stores, WebTransferTest, testing::Values(kPutio, kPixeldrain),
                          [](const testing::TestParamInfo<Store>& p) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -130,6 +131,31 @@ inline void RoundTripThroughStore(const TestDir& dir, const std::string& root, s
   EXPECT_EQ(ReadAll(dir / "m/moved.txt"), "moving");
   std::vector<std::string> after = StoreTree(root + "/nested");
   EXPECT_EQ(std::count(after.begin(), after.end(), "moved.txt=" + Sha("moving")), 0);
+}
+
+inline std::atomic<FileTransfer*> gCancelAt{nullptr};
+inline void CancelOnFirstProgress(FileTransfer* t) {
+  if (t == gCancelAt.load()) t->cancel = true;
+}
+
+// Replaces a small file of the store with a 9 MiB one and cancels at the first progress: the
+// upload ends cancelled, the old file is intact and the source untouched.
+inline void CancelAnUploadInTheMiddle(const TestDir& dir, const std::string& root) {
+  LocalWrite(dir / "old/x.bin", "old");
+  TransferJob seed(TransferKindCopy, {dir / "old/x.bin"}, root);
+  seed.Go();
+  ASSERT_EQ(RecordErrors(seed.t), 0) << RecordFirstError(seed.t);
+  LocalWrite(dir / "new/x.bin", PatternText(9 << 20, 7));
+  TransferJob up(TransferKindCopy, {dir / "new/x.bin"}, root, 1);
+  gCancelAt = up.t;
+  TransferProgressHook old = TransferSetProgressHookForTest(CancelOnFirstProgress);
+  up.Go();
+  TransferSetProgressHookForTest(old);
+  gCancelAt = nullptr;
+  EXPECT_TRUE(TransferCancelled(up.t));
+  std::vector<std::string> after = StoreTree(root);
+  EXPECT_NE(std::find(after.begin(), after.end(), "x.bin=" + Sha("old")), after.end()) << "the old file is intact";
+  EXPECT_EQ(ReadAll(dir / "new/x.bin"), PatternText(9 << 20, 7));
 }
 
 }  // namespace store_transfer
