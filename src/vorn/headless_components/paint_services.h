@@ -1,15 +1,16 @@
 #pragma once
-// What painting may use of the headless components: the plot helpers that chart painting calls
-// (the band scale, the appear animation, hover tracking, the pointer spring), the spring-moved
-// values of the motion layer (spring.h), its motion ids (motion_timing.h) and the scrollbar geometry
-// that painted thumbs are placed by (scrollbar_geometry.h). The band scale and spring values are
-// complete; the appear and hover calls have least bodies until the plot layer that keeps their keyed state exists: a
-// chart appears at once and shows no hover.
+// What painting may use of the headless components: the plot primitives that chart painting calls
+// (plot.h: scales, texts, painters), the appear animation, hover tracking, the pointer spring, the
+// spring-moved values of the motion layer (spring.h), its motion ids (motion_timing.h) and the
+// scrollbar geometry that painted thumbs are placed by (scrollbar_geometry.h). The appear and
+// hover calls have least bodies until the plot layer that keeps their keyed state exists: a chart
+// appears at once and shows no hover.
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/headless_components/motion_timing.h"
+#include "vorn/headless_components/plot.h"
 #include "vorn/headless_components/scrollbar_geometry.h"
 #include "vorn/headless_components/theme_services.h"
 #include "vorn/runtime/app.h"
@@ -20,20 +21,6 @@ namespace vorn {
 f32 SpringValue(Ctx* ctx, u32 key, f32 target, const Spring& spring);
 
 namespace plot {
-
-// Bands of equal width along a range, with inner padding between them and outer padding at the
-// ends (both fractions of the step), no band wider than maxBandWidth.
-struct ScaleBand {
-  int count = 0;
-  f32 start = 0, length = 0, step = 0;
-  f32 paddingInner = 0, paddingOuter = 0;
-  f32 maxBandWidth = 0;
-
-  // The start of band i; false outside 0..count-1.
-  bool Tick(int i, f32* out) const;
-  // The band nearest to x (halves away from zero), clamped to the bands; 0 without spacing.
-  int NearestIndex(f32 x) const;
-};
 
 // The appear animation's raw progress (0..1) and the easing that shapes it.
 struct AppearProgress {

@@ -24,9 +24,9 @@ constexpr f32 kHoverHalo = 20;
 
 plot::ScaleBand BandsOf(const ChartFrame& f) {
   const ChartSeries& s = *f.s;
-  plot::ScaleBand b;
-  b.count = f.bands, b.start = 0, b.length = f.W, b.step = f.step;
-  b.paddingInner = s.paddingInner, b.paddingOuter = s.paddingOuter, b.maxBandWidth = s.maxBandWidth;
+  const f32 range[2] = {0, f.W};
+  plot::ScaleBand b = plot::ScaleBand::New(f.bands, range, 2).MaxBandWidth(s.maxBandWidth);
+  b.innerPadding = s.paddingInner, b.outerPadding = s.paddingOuter;
   return b;
 }
 
