@@ -1,7 +1,7 @@
 #pragma once
 // What painting may use of the headless components: the plot primitives that chart painting calls
-// (plot.h: scales, texts, painters), the appear animation, hover tracking, the pointer spring, the
-// spring-moved values of the motion layer (spring.h), its motion ids (motion_timing.h) and the
+// (plot.h: scales, texts, painters; plot_series.h: the curve of a run), the appear animation, hover tracking, the
+// pointer spring, the spring-moved values of the motion layer (spring.h), its motion ids (motion_timing.h) and the
 // scrollbar geometry that painted thumbs are placed by (scrollbar_geometry.h). The appear and
 // hover calls have least bodies until the plot layer that keeps their keyed state exists: a chart
 // appears at once and shows no hover.
@@ -11,6 +11,7 @@
 #include "vorn/base/types.h"
 #include "vorn/headless_components/motion_timing.h"
 #include "vorn/headless_components/plot.h"
+#include "vorn/headless_components/plot_series.h"
 #include "vorn/headless_components/scrollbar_geometry.h"
 #include "vorn/headless_components/theme_services.h"
 #include "vorn/runtime/app.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "vorn/component/paint_services.h"
+#include "vorn/headless_components/paint_services.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/chart_internal.h"
 
@@ -113,24 +114,12 @@ int ChartSeriesTooltipRows(const ChartSeries& s, int i, component::ChartTooltipS
 
 void ChartRun(PaintCtx* pc, Path* path, const float* xs, const float* ys, int n, u8 curve) {
   if (!path || n < 2) return;
-  if (curve == ChartStraight) {
-    for (int i = 1; i < n; i++) PathLineTo(pc, path, xs[i], ys[i]);
-    return;
-  }
-  if (curve == ChartSteps) {
-    for (int i = 0; i + 1 < n; i++) {
-      PathLineTo(pc, path, xs[i + 1], ys[i]);
-      if (i + 2 < n) PathLineTo(pc, path, xs[i + 1], ys[i + 1]);
-    }
-    return;
-  }
-  // Catmull-Rom through the points as cubics, the neighbours clamped at the ends.
-  for (int i = 0; i + 1 < n; i++) {
-    int a = std::max(i - 1, 0), c = i + 1, d = std::min(i + 2, n - 1);
-    f32 c1x = xs[i] + (xs[c] - xs[a]) / 6, c1y = ys[i] + (ys[c] - ys[a]) / 6;
-    f32 c2x = xs[c] - (xs[d] - xs[i]) / 6, c2y = ys[c] - (ys[d] - ys[i]) / 6;
-    PathCubicTo(pc, path, c1x, c1y, c2x, c2y, xs[c], ys[c]);
-  }
+  base::Vec<base::PointF> points;
+  if (!points.Resize(n)) return;
+  for (int i = 0; i < n; i++) points[i] = base::PointF{xs[i], ys[i]};
+  static_assert(ChartSmooth == u8(ChartStroke::Natural) && ChartStraight == u8(ChartStroke::Linear) &&
+                ChartSteps == u8(ChartStroke::StepAfter));  // the chart's curve numbers are the plot's
+  plot::PlotRunSegments(pc, path, points.els, n, ChartStroke(curve));
 }
 
 }  // namespace vorn

@@ -25,7 +25,7 @@ struct ChartTooltipSeriesRow;
 
 enum ChartKind : u8 { ChartArea = 0, ChartLine = 1, ChartBar = 2, ChartCandle = 3, ChartRadar = 4 };
 enum BarAlign : u8 { BarRise = 0, BarHang = 1, BarRight = 2, BarLeft = 3 };
-enum ChartStroke : u8 { ChartSmooth = 0, ChartStraight = 1, ChartSteps = 2 };
+enum ChartCurve : u8 { ChartSmooth = 0, ChartStraight = 1, ChartSteps = 2 };
 enum AxisLabelPlacement : u8 { AxisLabelsOutside = 0, AxisLabelsInside = 1 };
 
 // Paints a chart element.
