@@ -55,44 +55,41 @@ bool HoverIndex(const ChartFrame& f, f32 px, int* index, f32* x) {
   return true;
 }
 
-plot::TooltipState StateAt(const ChartFrame& f, int i, f32 x, f32 py) {
+// The hovered item's points (room for kChartTooltipRows), relative to the plot; how many.
+int PointsAt(const ChartFrame& f, int i, f32 x, base::PointF* points) {
   const ChartSeries& s = *f.s;
-  plot::TooltipState st;
-  st.index = i, st.x = x - f.X, st.y = py - f.Y;
+  int n = 0;
   auto add = [&](const f32* values, int count) {
-    if (!values || i >= count || st.pointCount >= kChartTooltipRows || !ChartFinite(values[i])) return;
-    st.points[st.pointCount++] = base::PointF{x - f.X, PointY(f, values[i]) - f.Y};
+    if (!values || i >= count || n >= kChartTooltipRows || !ChartFinite(values[i])) return;
+    points[n++] = base::PointF{x - f.X, PointY(f, values[i]) - f.Y};
   };
   add(s.values, s.count);
   for (int k = 0; s.extras && k < s.extraCount; k++) add(s.extras[k].values, s.extras[k].count);
-  return st;
+  return n;
 }
 
 Rgba PointColor(const ChartSeries& s, int k) { return k == 0 || !s.extras ? s.color : s.extras[k - 1].color; }
 
 void ShowTooltip(ChartFrame& f, Ctx* ctx, const plot::PlotHover& hover, base::PointF at) {
   const ChartSeries& s = *f.s;
-  int i = std::clamp(hover.state.index, 0, s.count - 1);
-  f32 cursor = hover.state.pointCount > 0 ? hover.state.points[0].x : hover.state.x;
+  int i = std::clamp(hover.tooltip.index, 0, s.count - 1);
+  f32 cursor = hover.tooltip.pointCount > 0 ? hover.tooltip.points[0].x : hover.tooltip.anchor.x;
   auto* tip = component::plot::Tooltip::New(ctx, at, base::SizeF{f.W, f.h});
   if (!tip) return;
   tip->gap = kTooltipGap;
-  tip->opacity = std::min(hover.fade, 1.0f);
+  tip->opacity = std::min(hover.visibility, 1.0f);
   component::plot::CrossLine line;
   line.height = f.h;
   line.position = cursor;
   if (Banded(s)) {
     line.width = std::min(s.maxBandWidth, f.step * (1 - s.paddingInner));
-    if (s.kind == ChartBar) {
-      Spring spring = plot::PointerSpring(f.pc->app);
-      spring.enabled = !(hover.fade == 0);  // entering: the cursor jumps to the band
-      line.position = SpringValue(ctx, motion::TransitionId("__plot-hover", "band").id, cursor, spring);
-    }
+    if (s.kind == ChartBar) line.position = hover.Glide(ctx, motion::TransitionId("__plot-hover", "band"), cursor);
   }
   tip->hasCrossLine = true;
   tip->crossLine = line;
-  for (int k = 0; k < hover.state.pointCount; k++) {
-    tip->AddDot(component::plot::Dot{hover.state.points[k], kHoverDot, f.rs->background, PointColor(s, k), kHoverHalo});
+  for (int k = 0; k < hover.tooltip.pointCount; k++) {
+    tip->AddDot(
+        component::plot::Dot{hover.tooltip.points[k], kHoverDot, f.rs->background, PointColor(s, k), kHoverHalo});
   }
   component::ChartTooltipSeriesRow rows[kChartTooltipRows];
   int n = ChartSeriesTooltipRows(s, i, rows);
@@ -113,11 +110,12 @@ void ChartHover(ChartFrame& f) {
   if (!pc->window || !pc->app) return;
   base::PointF ptr = pc->pointer;
   bool inside = f.p >= 1 && ptr.x >= f.X && ptr.x <= f.X + f.W && ptr.y >= f.Y && ptr.y <= f.Y + f.h;
-  plot::TooltipState state;
   int index = 0;
   f32 x = 0;
   bool hovering = inside && HoverIndex(f, ptr.x, &index, &x);
-  if (hovering) state = StateAt(f, index, x, ptr.y);
+  base::PointF points[kChartTooltipRows];
+  int n = hovering ? PointsAt(f, index, x, points) : 0;
+  plot::TooltipState state = plot::TooltipState::New(index, base::PointF{x - f.X, ptr.y - f.Y}, points, n);
   Ctx ctx{pc->app, pc->window, pc->window->frameArena, kNoEntity, f.s->callerId};
   plot::PlotHover hover;
   base::PointF at;

@@ -68,8 +68,7 @@ namespace {
 f32 AppearProgressOf(PaintCtx* pc, const ChartSeries& s) {
   if (!s.appear || !pc->window || !pc->app) return 1;
   Ctx ctx{pc->app, pc->window, pc->window->frameArena, kNoEntity, s.callerId};
-  plot::AppearProgress a = plot::TrackAppear(&ctx, s.appearKey);
-  return a.progress < 1 ? a.easing.Sample(a.progress) : 1;
+  return plot::TrackAppear(&ctx, s.appearKey).Progress();
 }
 
 // Labels drawn beside a vertical value axis take a gutter of at least 32 points from the left.

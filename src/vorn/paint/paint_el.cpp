@@ -128,6 +128,10 @@ void PaintElNode(PaintCtx* pc, El* el, bool mainWalk) {
   if (st.opacity < 1) pc->opacity *= st.opacity;
   u32 scope = el->Cold().selectionScope;
   bool scoped = scope != 0 && pc->window && pc->window->selectionScopes.Append(scope);
+  // An appear scope keeps its window slot alive while it paints and is the plots' current scope.
+  u32 appearScope = el->ImageRec().plotAppearScope;
+  bool appearScoped = appearScope != 0 && pc->window && WindowPlotAppearScopeToken(pc->window, appearScope) &&
+                      pc->window->plotAppearScopes.Append(appearScope);
   int sourceBlock = PaintSelectionSources(pc, el);
 
   PaintElNodeInner(pc, el, mainWalk);
@@ -135,6 +139,7 @@ void PaintElNode(PaintCtx* pc, El* el, bool mainWalk) {
   pc->opacity = savedOpacity;
   PaintSelectionSourcesDone(pc, sourceBlock);
   if (scoped) pc->window->selectionScopes.RemoveAt(pc->window->selectionScopes.Size() - 1);
+  if (appearScoped) pc->window->plotAppearScopes.RemoveAt(pc->window->plotAppearScopes.Size() - 1);
   pc->winSelStart = savedSelStart, pc->winSelEnd = savedSelEnd, pc->winSelScope = savedSelScope;
   pc->groupHovered = savedGroupHovered;
   pc->idChain = savedChain;
