@@ -265,42 +265,26 @@ void SettleColumn(Work& w, int c, f64 beta) {
   Resolve(w.y0.els, w.y1.els, w.Column(c), w.ColumnSize(c), beta, w.py, w.s->y0, w.s->y1);
 }
 
-void RelaxRightToLeft(Work& w, f64 alpha, f64 beta) {
+// Moves each node of a column toward the weighted mean of the tops that would run its links
+// straight: its outgoing links walking right to left, its incoming ones walking left to right.
+void RelaxColumn(Work& w, int c, f64 alpha, f64 beta, bool rightToLeft) {
   SankeyGraph* g = w.g;
-  for (int c = w.C - 2; c >= 0; c--) {
-    for (int i = 0; i < w.ColumnSize(c); i++) {
-      int node = w.Column(c)[i];
-      f64 y = 0, sum = 0;
-      for (int k = 0; k < g->nodes[node].outCount; k++) {
-        const SankeyLinkLayout& l = g->links[OutList(g, node)[k]];
-        f64 v = FlowOf(l.value) * f64(g->nodes[l.target].layer - g->nodes[node].layer);
-        y += TargetTop(w, node, l.target) * v, sum += v;
-      }
-      if (!(sum > 0)) continue;
-      Move(w.y0.els, w.y1.els, node, alpha * (y / sum - w.y0[node]));
-      Reorder(g, w.y0.els, node);
+  for (int i = 0; i < w.ColumnSize(c); i++) {
+    int node = w.Column(c)[i];
+    const SankeyNodeLayout& n = g->nodes[node];
+    const int* list = rightToLeft ? OutList(g, node) : InList(g, node);
+    f64 y = 0, sum = 0;
+    for (int k = 0; k < (rightToLeft ? n.outCount : n.inCount); k++) {
+      const SankeyLinkLayout& l = g->links[list[k]];
+      int other = rightToLeft ? l.target : l.source;
+      f64 v = FlowOf(l.value) * f64(rightToLeft ? g->nodes[other].layer - n.layer : n.layer - g->nodes[other].layer);
+      y += (rightToLeft ? TargetTop(w, node, other) : SourceTop(w, other, node)) * v, sum += v;
     }
-    SettleColumn(w, c, beta);
+    if (!(sum > 0)) continue;
+    Move(w.y0.els, w.y1.els, node, alpha * (y / sum - w.y0[node]));
+    Reorder(g, w.y0.els, node);
   }
-}
-
-void RelaxLeftToRight(Work& w, f64 alpha, f64 beta) {
-  SankeyGraph* g = w.g;
-  for (int c = 1; c < w.C; c++) {
-    for (int i = 0; i < w.ColumnSize(c); i++) {
-      int node = w.Column(c)[i];
-      f64 y = 0, sum = 0;
-      for (int k = 0; k < g->nodes[node].inCount; k++) {
-        const SankeyLinkLayout& l = g->links[InList(g, node)[k]];
-        f64 v = FlowOf(l.value) * f64(g->nodes[node].layer - g->nodes[l.source].layer);
-        y += SourceTop(w, l.source, node) * v, sum += v;
-      }
-      if (!(sum > 0)) continue;
-      Move(w.y0.els, w.y1.els, node, alpha * (y / sum - w.y0[node]));
-      Reorder(g, w.y0.els, node);
-    }
-    SettleColumn(w, c, beta);
-  }
+  SettleColumn(w, c, beta);
 }
 
 bool BuildColumns(Work& w) {
@@ -416,8 +400,8 @@ void SankeyLayoutFrom(const Sankey& s, SankeyGraph* g) {
   for (int i = 0; w.C >= 2 && i < s.iterations; i++) {
     f64 alpha = std::pow(0.99, i);
     f64 beta = 1 - alpha > f64(i + 1) / s.iterations ? 1 - alpha : f64(i + 1) / s.iterations;
-    RelaxRightToLeft(w, alpha, beta);
-    RelaxLeftToRight(w, alpha, beta);
+    for (int c = w.C - 2; c >= 0; c--) RelaxColumn(w, c, alpha, beta, true);
+    for (int c = 1; c < w.C; c++) RelaxColumn(w, c, alpha, beta, false);
   }
   base::Vec<f64> linkY0, linkY1, offsets;
   if (!linkY0.Resize(m) || !linkY1.Resize(m) || !offsets.Resize(w.C)) return;
