@@ -48,6 +48,7 @@ struct SshSuggestions;
 struct VerifyTool;
 struct PutioAuth;
 struct RenameTool;
+struct RunCommandPanel;
 
 // --- Records the view holds for its caption bar and its notifications ---
 
@@ -512,6 +513,14 @@ struct AppView : AppTab {
   base::Str renameUndoFolder;            // heap
   base::Vec<base::Str> renameUndoPaths;  // heap strings: the new full paths
   base::Vec<base::Str> renameUndoNames;  // heap strings: the old names, in the same order
+
+  // Shell commands: the window's owner id with the run-command engine (0 until its first
+  // command, and again once the window is detached), its output panels in start order (owned),
+  // the panel stack's scroll offset and the run whose output viewer is open (0 none).
+  u64 runOwner = 0;
+  std::vector<RunCommandPanel*> runPanels;
+  float runPanelsScroll = 0;
+  u64 runViewerId = 0;
 
   // Compact mode.
   bool compactMode = false;

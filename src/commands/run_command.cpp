@@ -1,27 +1,487 @@
-// Shell commands run from a window. Until the feature is built, every body here is the least one
-// that keeps its callers right. No command is ever started yet, so there are no jobs to detach,
-// kill or stop and no panels to draw.
+// The run-command engine: each shell command of a window runs as "/bin/sh -c" in a process group
+// of its own on a thread of its own, which reads the command's output and pushes it as events;
+// the window's 100 ms tick moves its events into its panels. Invariants: jobs, events and the
+// abandoned windows are touched only under gRunLock; a job's pid is published under the lock
+// and cleared before the child is reaped, so a group is never signalled after its id could be
+// reused; the child does nothing but async-signal-safe calls between fork and exec.
 
 #include "commands/run_command.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <vector>
+
 #include "app/app_view.h"
-#include "window/notifications.h"
+#include "file_list/file_list.h"
+#include "fs/remote_path.h"
+#include "settings/settings.h"
+#include "vorn/base/platform.h"
+#include "vorn/runtime/app.h"
 #include "window/window_hooks.h"
 
-u64 RunCommandStart(AppView* view, vorn::Ctx* ctx, base::Str command, base::Str, bool) {
-  if (!view || !ctx || command.len <= 0) return 0;
-  AppNotify(ctx, base::Str("Running shell commands is not available yet."), vorn::component::NotificationError, 5000);
-  return 0;
+extern char** environ;
+
+RunCommandSeams gRunCommandSeams;
+
+namespace {
+
+// --- Shared records ---
+
+struct RunJob {
+  u64 owner = 0;
+  u64 id = 0;
+  std::string command;
+  std::string directory;
+  pthread_t thread{};
+  bool joinable = false;  // the thread handle is still to be joined or detached
+  pid_t pid = 0;          // the child's pid (and group id) while it may be signalled
+  bool killRequested = false;
+  bool done = false;
+};
+
+constexpr u8 kRunEventOutput = 0, kRunEventExit = 1;
+
+struct RunEvent {
+  u64 owner = 0;
+  u64 id = 0;
+  u8 kind = kRunEventOutput;
+  std::string text;
+  int exitCode = -1;
+  int error = 0;
+};
+
+// A plain statically initialised mutex: worker threads that free their own job may still take
+// it while the program's static objects are being destroyed.
+pthread_mutex_t gRunLock = PTHREAD_MUTEX_INITIALIZER;
+std::vector<RunJob*>* gRunJobs = new std::vector<RunJob*>;
+std::vector<RunEvent*>* gRunEvents = new std::vector<RunEvent*>;
+std::vector<u64>* gRunAbandonedOwners = new std::vector<u64>;
+bool gRunShuttingDown = false;
+std::atomic<u64> gNextRunOwner{0};
+std::atomic<u64> gNextRunId{0};
+
+struct RunLocked {
+  RunLocked() { pthread_mutex_lock(&gRunLock); }
+  ~RunLocked() { pthread_mutex_unlock(&gRunLock); }
+  RunLocked(const RunLocked&) = delete;
+  RunLocked& operator=(const RunLocked&) = delete;
+};
+
+// Under the lock.
+bool OwnerAbandonedLocked(u64 owner) {
+  for (u64 o : *gRunAbandonedOwners)
+    if (o == owner) return true;
+  return false;
 }
 
-vorn::El* RenderRunCommandPanels(AppView*, vorn::Ctx*) { return nullptr; }
-vorn::El* RenderRunCommandOutput(AppView*, vorn::Ctx*) { return nullptr; }
-bool RunCommandPanelsContainY(AppView*, vorn::Ctx*, float) { return false; }
-void RunCommandsDetach(AppView*) {}
-void RunCommandsFreeView(AppView*) {}
-void RunCommandsShutdown() {}
+void KillGroupLocked(RunJob* job) {
+  job->killRequested = true;
+  if (job->pid > 0) kill(-job->pid, SIGKILL);
+}
 
-void RunCommandsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
-bool RunCommandsRunning(AppView*) { return false; }
+RunJob* TakeJobLocked(u64 owner, u64 id) {
+  for (size_t i = 0; i < gRunJobs->size(); i++) {
+    RunJob* job = (*gRunJobs)[i];
+    if (job->owner == owner && job->id == id) {
+      gRunJobs->erase(gRunJobs->begin() + (long)i);
+      return job;
+    }
+  }
+  return nullptr;
+}
+
+// Frees the job; joins its thread, or detaches it when called on that thread.
+void FreeRunJob(RunJob* job) {
+  if (!job) return;
+  if (job->joinable) {
+    if (pthread_equal(job->thread, pthread_self())) {
+      pthread_detach(job->thread);
+    } else {
+      pthread_join(job->thread, nullptr);
+    }
+  }
+  delete job;
+}
+
+void PushRunEvent(RunEvent* event) {
+  {
+    RunLocked lock;
+    if (!gRunShuttingDown && !OwnerAbandonedLocked(event->owner)) {
+      gRunEvents->push_back(event);
+      return;
+    }
+  }
+  delete event;
+}
+
+// --- The thread ---
+
+// What the child runs, made before the fork so that the child allocates nothing.
+struct ChildPlan {
+  const char* argv[4];
+  const char* directory;  // null: stay where the program is
+  int devNull;
+  int pipeWrite;
+};
+
+// The child: only async-signal-safe calls until exec, since other threads of this process may
+// hold locks (the allocator's, stdio's) that nothing in the child would ever release.
+[[noreturn]] void RunChild(const ChildPlan& plan) {
+  setpgid(0, 0);
+  dup2(plan.pipeWrite, 1);
+  dup2(plan.pipeWrite, 2);
+  dup2(plan.devNull, 0);
+  // Both pipe ends and /dev/null are close-on-exec: exec closes them; they are closed here too
+  // so that the shell starts with standard streams only.
+  if (plan.pipeWrite > 2) close(plan.pipeWrite);
+  if (plan.devNull > 2) close(plan.devNull);
+  if (plan.directory && chdir(plan.directory) != 0) {
+    // A folder that cannot be entered leaves the command in the inherited folder.
+  }
+  execve("/bin/sh", const_cast<char* const*>(plan.argv), environ);
+  _exit(127);
+}
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+void ReadOutput(RunJob* job, int fd) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    RunEvent* e = new RunEvent;
+    e->owner = job->owner;
+    e->id = job->id;
+    e->kind = kRunEventOutput;
+    e->text.assign(buf, (size_t)n);
+    PushRunEvent(e);
+  }
+}
+
+// Waits for the child's end without reaping it, unpublishes its pid, then reaps it: while the
+// zombie is there its id cannot be given to another process, so a kill in between is harmless.
+int WaitChild(RunJob* job, pid_t pid) {
+  siginfo_t info;
+  while (waitid(P_PID, (id_t)pid, &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {}
+  {
+    RunLocked lock;
+    job->pid = 0;
+  }
+  int status = 0;
+  for (;;) {
+    pid_t r = waitpid(pid, &status, 0);
+    if (r == pid) return ExitCodeOf(status);
+    if (r < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+// Starts the child and reads it to its end; the exit code, or -1 with *error set.
+int RunJobChild(RunJob* job, int* error) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    *error = errno;
+    return -1;
+  }
+  int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (devNull < 0) {
+    *error = errno;
+    close(fds[0]);
+    close(fds[1]);
+    return -1;
+  }
+  if (gRunCommandSeams.beforeFork) gRunCommandSeams.beforeFork(job->id);
+  ChildPlan plan{{"sh", "-c", job->command.c_str(), nullptr},
+                 job->directory.empty() ? nullptr : job->directory.c_str(),
+                 devNull,
+                 fds[1]};
+  pid_t pid = fork();
+  if (pid == 0) RunChild(plan);
+  int forkError = errno;
+  close(fds[1]);
+  close(devNull);
+  if (pid < 0) {
+    close(fds[0]);
+    *error = forkError;
+    return -1;
+  }
+  setpgid(pid, pid);  // also here: a kill right after may come before the child ran setpgid
+  bool killNow;
+  {
+    RunLocked lock;
+    job->pid = pid;
+    killNow = job->killRequested || gRunShuttingDown;
+  }
+  if (killNow) kill(-pid, SIGKILL);
+  ReadOutput(job, fds[0]);
+  int code = WaitChild(job, pid);
+  close(fds[0]);
+  return code;
+}
+
+void* RunCommandThread(void* arg) {
+  RunJob* job = static_cast<RunJob*>(arg);
+  pthread_setname_np(pthread_self(), "RunCommand");
+  int error = 0;
+  int exitCode = RunJobChild(job, &error);
+  RunEvent* exitEvent = new RunEvent;
+  exitEvent->owner = job->owner;
+  exitEvent->id = job->id;
+  exitEvent->kind = kRunEventExit;
+  exitEvent->exitCode = exitCode;
+  exitEvent->error = error;
+  bool freeSelf = false;
+  {
+    // Done and the exit event in one step: whoever sees the job done finds its event queued.
+    RunLocked lock;
+    job->pid = 0;
+    job->done = true;
+    bool abandoned = OwnerAbandonedLocked(job->owner);
+    if (abandoned && !gRunShuttingDown) {
+      freeSelf = true;
+      TakeJobLocked(job->owner, job->id);
+    }
+    if (!abandoned && !gRunShuttingDown) {
+      gRunEvents->push_back(exitEvent);
+      exitEvent = nullptr;
+    }
+  }
+  delete exitEvent;  // dropped: the window has gone or the program is ending
+  if (freeSelf) FreeRunJob(job);
+  return nullptr;
+}
+
+// --- The main thread ---
+
+// The folder a command runs in when the caller names none: the tab's folder when it is a plain
+// local folder, else the program's current folder.
+std::string RunFolderFor(AppView* view, base::Str directory) {
+  if (directory.len > 0) return std::string(directory.s, (size_t)directory.len);
+  if (FileListIsRealDir(&view->list) && !RemoteIsPath(view->list.dir)) {
+    return std::string(view->list.dir.s, (size_t)view->list.dir.len);
+  }
+  char buf[1024];
+  return base::PlatGetCwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+void MarkDone(RunCommandPanel* panel, int exitCode, int error) {
+  panel->done = true;
+  panel->exitCode = exitCode;
+  panel->error = error;
+  panel->dirty = true;
+}
+
+void FreePanels(AppView* view) {
+  for (RunCommandPanel* p : view->runPanels) delete p;
+  view->runPanels.clear();
+  view->runViewerId = 0;
+}
+
+void RunCommandsAbandon(AppView* view, bool killJobs) {
+  std::vector<RunJob*> finished;
+  if (view->runOwner != 0) {
+    u64 owner = view->runOwner;
+    RunLocked lock;
+    if (!OwnerAbandonedLocked(owner)) gRunAbandonedOwners->push_back(owner);
+    std::vector<RunEvent*> keep;
+    for (RunEvent* e : *gRunEvents) {
+      if (e->owner == owner) {
+        delete e;
+      } else {
+        keep.push_back(e);
+      }
+    }
+    gRunEvents->swap(keep);
+    for (size_t i = 0; i < gRunJobs->size();) {
+      RunJob* job = (*gRunJobs)[i];
+      if (job->owner != owner) {
+        i++;
+      } else if (job->done) {
+        finished.push_back(job);
+        gRunJobs->erase(gRunJobs->begin() + (long)i);
+      } else {
+        if (killJobs) KillGroupLocked(job);
+        i++;
+      }
+    }
+  }
+  for (RunJob* job : finished) FreeRunJob(job);
+  FreePanels(view);
+}
+
+// Takes the exit event of a run into its panel (null when the user closed it).
+void TakeExit(RunCommandPanel* panel, const RunEvent* e) {
+  if (!panel) return;
+  AppendOutput(panel, base::Str(), true);
+  MarkDone(panel, e->exitCode, e->error);
+  if (panel->fromUserCommand || panel->cancelled) return;
+  base::Str command(panel->command.data(), (int)panel->command.size());
+  base::Str folder(panel->directory.data(), (int)panel->directory.size());
+  if (e->exitCode == 0 && e->error == 0) {
+    CommandHistoryAdd(command, folder);
+  } else {
+    CommandHistoryRemove(command, folder);
+  }
+}
+
+// A user command that ended well and said nothing leaves no panel behind.
+bool QuietUserCommand(const AppView* view, const RunCommandPanel* p) {
+  return p->done && !p->cancelled && p->error == 0 && p->fromUserCommand && p->exitCode == 0 && p->output.empty() &&
+         p->held.empty() && view->runViewerId != p->id;
+}
+
+}  // namespace
+
+// --- Interface ---
+
+u64 RunCommandStart(AppView* view, vorn::Ctx* ctx, base::Str command, base::Str directory, bool fromUserCommand) {
+  if (!view) return 0;
+  base::Str line = base::StrTrimAscii(command);
+  if (line.len <= 0) return 0;
+  std::string folder = RunFolderFor(view, directory);
+  if (view->runOwner == 0) view->runOwner = ++gNextRunOwner;
+
+  RunCommandPanel* panel = new RunCommandPanel;
+  panel->id = ++gNextRunId;
+  panel->command.assign(line.s, (size_t)line.len);
+  panel->directory = folder;
+  panel->fromUserCommand = fromUserCommand;
+  if (view->runPanels.empty()) view->runPanelsScroll = 0;
+  view->runPanels.push_back(panel);
+
+  RunJob* job = new RunJob;
+  job->owner = view->runOwner;
+  job->id = panel->id;
+  job->command = panel->command;
+  job->directory = folder;
+  {
+    RunLocked lock;
+    gRunJobs->push_back(job);
+    int err = gRunCommandSeams.threadStartError;
+    if (err == 0) err = pthread_create(&job->thread, nullptr, &RunCommandThread, job);
+    if (err != 0) {
+      MarkDone(panel, -1, err);
+      TakeJobLocked(job->owner, job->id);
+      delete job;
+    } else {
+      job->joinable = true;
+    }
+  }
+  AppSyncFeatureTimers(view);
+  if (ctx) vorn::Notify(ctx);
+  return panel->id;
+}
+
+void RunCommandsOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
+  if (!view || view->runOwner == 0) return;
+  std::vector<RunEvent*> mine;
+  {
+    RunLocked lock;
+    std::vector<RunEvent*> others;
+    for (RunEvent* e : *gRunEvents) (e->owner == view->runOwner ? mine : others).push_back(e);
+    gRunEvents->swap(others);
+  }
+  for (RunEvent* e : mine) {
+    RunCommandPanel* panel = RunPanelFind(view, e->id);
+    if (e->kind == kRunEventOutput) {
+      if (panel) AppendOutput(panel, base::Str(e->text.data(), (int)e->text.size()), false);
+    } else {
+      TakeExit(panel, e);
+      RunJob* job;
+      {
+        RunLocked lock;
+        job = TakeJobLocked(e->owner, e->id);
+      }
+      FreeRunJob(job);
+    }
+    delete e;
+  }
+  if (mine.empty()) return;
+  for (int i = (int)view->runPanels.size() - 1; i >= 0; i--) {
+    RunCommandPanel* p = view->runPanels[(size_t)i];
+    if (!QuietUserCommand(view, p)) continue;
+    view->runPanels.erase(view->runPanels.begin() + i);
+    delete p;
+  }
+  if (ctx) vorn::Notify(ctx);
+}
+
+bool RunCommandsRunning(AppView* view) {
+  if (!view) return false;
+  for (const RunCommandPanel* p : view->runPanels)
+    if (!p->done) return true;
+  return false;
+}
+
+bool RunCommandRunning(u64 runId) {
+  RunLocked lock;
+  for (const RunJob* job : *gRunJobs)
+    if (job->id == runId) return !job->done;
+  return false;
+}
+
+bool RunCommandKill(AppView* view, u64 runId) {
+  if (!view || view->runOwner == 0) return false;
+  RunLocked lock;
+  for (RunJob* job : *gRunJobs) {
+    if (job->owner == view->runOwner && job->id == runId && !job->done) {
+      KillGroupLocked(job);
+      return true;
+    }
+  }
+  return false;
+}
+
+void RunCommandsDetach(AppView* view) {
+  if (!view) return;
+  RunCommandsAbandon(view, false);
+  view->runOwner = 0;
+  view->runViewerId = 0;
+}
+
+void RunCommandsFreeView(AppView* view) {
+  if (view) RunCommandsAbandon(view, true);
+}
+
+void RunCommandsShutdown() {
+  std::vector<RunJob*> jobs;
+  {
+    RunLocked lock;
+    gRunShuttingDown = true;
+    for (RunJob* job : *gRunJobs) {
+      KillGroupLocked(job);
+      jobs.push_back(job);
+    }
+  }
+  // The threads end once their children are gone; an abandoned job left in the list now stays
+  // there for this join, since its thread sees the shut-down and does not free itself.
+  for (RunJob* job : jobs) {
+    if (job->joinable) pthread_join(job->thread, nullptr);
+    job->joinable = false;
+  }
+  RunLocked lock;
+  for (RunEvent* e : *gRunEvents) delete e;
+  gRunEvents->clear();
+  for (RunJob* job : *gRunJobs) delete job;
+  gRunJobs->clear();
+  gRunAbandonedOwners->clear();
+}
+
+void RunCommandsResetForTest() {
+  RunLocked lock;
+  gRunShuttingDown = false;
+}
 
 // --- Registration ---
 
@@ -30,10 +490,6 @@ namespace {
 // The feature's row of the window views' feature table.
 const bool kRunCommandsRegistered = AppFeatureRegister(
     AppFeature{kFeatRunCommands, 100, &ScopedTick<RunCommandsOnTick>, &RunCommandsRunning, &RunCommandsFreeView});
-
-}  // namespace
-
-namespace {
 
 // The list's wheel leaves the run-command panels alone through this hook.
 const bool kRunCommandsWindowHooks = [] {

@@ -1403,6 +1403,7 @@ namespace {
 // The window reaches the text tab, its menu and its hex view through its hooks.
 const bool kTextTabWindowHooks = [] {
   gWindowHooks.textTab.onKey = &TextTabOnKey;
+  gWindowHooks.textTab.openContent = &AppOpenTextContent;
   gWindowHooks.textTab.menuIsOpen = &TextMenuIsOpen;
   gWindowHooks.textTab.render = &RenderTextTab;
   gWindowHooks.textTab.titleTemp = &TextTabTitleTemp;

@@ -19,6 +19,7 @@
 #include "vorn/runtime/input_records.h"
 
 namespace vorn {
+struct App;
 struct Ctx;
 struct El;
 struct KeyEvent;
@@ -70,6 +71,9 @@ struct WindowTextTabHooks {
   bool (*hexMouseMove)(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEvent* move) = nullptr;
   void (*hexMouseUp)(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* up) = nullptr;
   bool (*hexWheel)(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) = nullptr;
+  // Shows text without a file, read-only, under a name (the tab with the uid when it is still
+  // there); the uid of the tab, 0 when none opened.
+  int (*openContent)(vorn::App* app, vorn::Window* window, base::Str name, base::Str text, int uid) = nullptr;
 };
 
 // A terminal tab.

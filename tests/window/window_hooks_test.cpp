@@ -66,6 +66,7 @@ TEST(WindowHooksTest, EverySlotHoldsItsFeaturesOperation) {
       {"textTab.hexMouseMove", Any(h.textTab.hexMouseMove), Any(&HexViewOnMouseMove)},
       {"textTab.hexMouseUp", Any(h.textTab.hexMouseUp), Any(&HexViewOnMouseUp)},
       {"textTab.hexWheel", Any(h.textTab.hexWheel), Any(&HexViewOnWheel)},
+      {"textTab.openContent", Any(h.textTab.openContent), Any(&AppOpenTextContent)},
       {"terminal.onKey", Any(h.terminal.onKey), Any(&TerminalOnKey)},
       {"terminal.render", Any(h.terminal.render), Any(&RenderTerminalTab)},
       {"terminal.titleTemp", Any(h.terminal.titleTemp), Any(&TerminalTitleTemp)},
