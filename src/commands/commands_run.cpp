@@ -10,6 +10,7 @@
 #include "commands/command_args.h"
 #include "commands/command_palette.h"
 #include "commands/commands.h"
+#include "commands/user_commands.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/filter.h"
@@ -226,7 +227,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdCleanPcToggle:
     case kCmdCleanPcUpdateWinapp2:
     case kCmdToggleQuickAccess:
-    case kCmdToggleCompactMode:
     case kCmdTogglePreview:
     case kCmdLastScreenshot:
     case kCmdSystemMenu:
@@ -244,11 +244,10 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
   }
 }
 
-// The ids outside the command table that the context menu, the place views and the user's own
-// commands produce, none of which has an operation in the window yet. They must not reach the
-// place lookup: a place is shown only for the command that carries it.
+// The ids outside the command table that the context menu and the place views produce, none of
+// which has an operation in the window yet. They must not reach the place lookup: a place is
+// shown only for the command that carries it.
 bool CmdRunWithoutOperation(CmdId id) {
-  if (id >= kCmdUserFirst && id <= kCmdUserLast) return true;
   if (id >= kCmdWingetUpgrade && id <= kCmdWingetUpgradesFirst) return true;
   // Permanently Delete has its operation (the recycle bin's own, or the selection's delete).
   if (id == kCmdDeletePermanently) return false;
@@ -269,6 +268,10 @@ void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
   // A place that registered an operation for one of these ids runs it.
   if (CmdRunWithoutOperation(id) && !CmdOperationFor(id, view->list.placeKind)) return;
   if (CmdRunStateAlreadyHolds(view, instance, id)) return;
+  if (id >= kCmdUserFirst && id <= kCmdUserLast) {
+    UserCommandRun(view, ctx, int(id - kCmdUserFirst));
+    return;
+  }
   for (int i = 0; i < gTabFirstCount; i++) {
     if (gTabFirst[i](view, ctx, id)) return;
   }
