@@ -7,6 +7,9 @@ set(MVX_DEPENDENCIES "")
 # GIO: moving files to the desktop trash and opening them with their default application.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 list(APPEND MVX_DEPENDENCIES PkgConfig::GIO)
+# GIO's Unix part (the same library): starting an application from its desktop entry. Only its
+# header folder is taken, for the one file that reads it.
+pkg_check_modules(GIO_UNIX REQUIRED gio-unix-2.0)
 
 # libsecret: secrets of store and authenticator accounts go to the desktop keyring.
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)

@@ -80,6 +80,8 @@ AppView::~AppView() {
   base::StrFree(updateOfferedVersion);
   base::ArenaDelete(captionArena);
   captionArena = nullptr;
+  base::ArenaDelete(launcherArena);
+  launcherArena = nullptr;
   FileListFree(&quickList);
   FileListFree(&paletteHome);
   // 5. Every parked tab of the dock (the focused pane's active slot holds the head's parked

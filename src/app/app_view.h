@@ -29,6 +29,7 @@
 #include "vorn/base/vec.h"
 #include "vorn/component/notification_type.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 
@@ -49,6 +50,7 @@ struct VerifyTool;
 struct PutioAuth;
 struct RenameTool;
 struct RunCommandPanel;
+struct RunCommandItem;
 
 // --- Records the view holds for its caption bar and its notifications ---
 
@@ -522,9 +524,22 @@ struct AppView : AppTab {
   float runPanelsScroll = 0;
   u64 runViewerId = 0;
 
-  // Compact mode.
+  // Compact mode: the launcher's query field (its change listener installed on the first
+  // drawing), the selected item and the first one the drop-down shows, the items collected for
+  // the cached query in the view's item arena (count -1: collect anew), and the window's frame
+  // and size limits from before compact mode.
   bool compactMode = false;
-  int launcherCursor = -1;
+  vorn::InputState launcherQuery;
+  bool launcherListening = false;
+  int launcherSelected = 0;
+  int launcherFirstVisible = 0;
+  base::Arena* launcherArena = nullptr;
+  base::Str launcherCachedQuery;  // in launcherArena
+  RunCommandItem* launcherItems = nullptr;
+  int launcherCount = -1;
+  vorn::ScreenBounds launcherSavedFrame;
+  base::SizeF launcherSavedMin, launcherSavedMax;
+  bool launcherSavedValid = false;
 
   // In-window notifications, oldest first, and the last id given.
   std::vector<AppNotification> notifications;

@@ -275,7 +275,9 @@ void AddPathBinItems(RunCommandItem* items, int* count, int capacity, base::Aren
     if (*count >= capacity) return;
     if (!LaunchNameMatches(c.name, word)) continue;
     TempArenaScope scope;
-    base::Str command = base::fmt("%s%s", byPath ? c.path : c.name, rest);
+    // By path (the launcher) the command is the program alone: the launcher adds the arguments
+    // itself, after quoting the path.
+    base::Str command = byPath ? c.path : base::fmt("%s%s", c.name, rest);
     AddLaunchItem(items, count, capacity, arena, c.name, command, c.folder, byPath ? c.folder : base::Str());
   }
 }

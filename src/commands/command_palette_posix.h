@@ -61,7 +61,7 @@ int CollectRunCommandItems(AppView* view, base::Arena* arena, RunCommandItem* it
 void AddLaunchItem(RunCommandItem* items, int* count, int capacity, base::Arena* arena, base::Str text,
                    base::Str command, base::Str kind, base::Str directory);
 // Appends the PATH programs whose names match the program word; the command is the full path
-// when byPath, else the name; rest follows either exactly as typed.
+// alone when byPath, else the name with rest following exactly as typed.
 void AddPathBinItems(RunCommandItem* items, int* count, int capacity, base::Arena* arena, base::Str word,
                      base::Str rest, bool byPath);
 // A candidate name matches a program word: it starts with it, or, for a word of more than one

@@ -81,7 +81,7 @@ TEST_F(AppViewTest, ViewStartsWithTheDefaultsOfItsGroups) {
   EXPECT_EQ(view.checksumAlgo, 3) << "SHA-256 until a checksum dialog is confirmed";
   EXPECT_EQ(view.themeSelected, -1);
   EXPECT_EQ(view.quickCursor, -1);
-  EXPECT_EQ(view.launcherCursor, -1);
+  EXPECT_EQ(view.launcherCount, -1);
   for (int i = 0; i < kAppFeatureTimers; i++) EXPECT_EQ(view.featureTimers[i], 0);
   const vorn::Theme* light = vorn::ThemeDefaultLight();
   EXPECT_EQ(vorn::ThemeTokenByKey(view.themeWork, "background").color,

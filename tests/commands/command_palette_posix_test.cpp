@@ -178,7 +178,7 @@ TEST_F(RunItemsTest, TheLauncherListsApplicationsThenProgramsByPath) {
     got.push_back(Text(items[i].text) + " | " + Text(items[i].command) + " | " + Text(items[i].directory));
   EXPECT_EQ(got, (std::vector<std::string>{"Edit Text | " + apps + "/editor.desktop | ",
                                            "Editor Two | " + real + "/share/applications/sys.desktop | ",
-                                           "editor | " + bin1 + "/editor -x | " + bin1, "edit -x | edit -x | "}));
+                                           "editor | " + bin1 + "/editor | " + bin1, "edit -x | edit -x | "}));
   EXPECT_EQ(CollectLauncherItems(arena, items, 80, S("")), 0);
 }
 
