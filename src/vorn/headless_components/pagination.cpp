@@ -2,7 +2,7 @@
 // and a window of g pages on each side of the current one (g = (slots - 3) / 2, leaving room for
 // the two ends and the current page), then an ellipsis and the last page. The output is bounded
 // by the caller's capacity, never by the page count, so a pager of 2^62 pages costs as little as
-// one of ten.
+// one of ten; no sum goes past the page count, so the largest i64 page is a page like any other.
 
 #include "vorn/headless_components/pagination.h"
 
@@ -60,7 +60,7 @@ int PaginationItems(const PaginationState& s, PaginationItem* out, int capacity)
   if (p > g + 1) {
     start = p > n - g - 1 ? n - g - 1 : p - g;
     if (capacity >= 2 && start >= 3) w.Ellipsis(2, start - 1);
-    end = p + g;
+    if (p < n - g) end = p + g;  // p + g stays below n, so it cannot overflow
   }
   if (p >= n - g) end = n - 1;
   for (i64 page = start; page <= end && w.Room(); page++) w.Page(page);

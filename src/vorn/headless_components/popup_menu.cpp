@@ -68,15 +68,6 @@ void DismissOne(PopupMenuState* s, Ctx* ctx) {
 
 bool IsTopLevel(Ctx* ctx, const PopupMenuState* s) { return PopupMenuOf(AppOf(ctx), s->parent) == nullptr; }
 
-// The listener with the row index as its argument, unless its maker bound one of its own.
-Listener WithRowArgument(Listener l, int row) {
-  if ((l.fn & kListenerArgBound) == 0) {
-    l.fn |= kListenerPassArg;
-    l.arg = u64(i64(row));
-  }
-  return l;
-}
-
 // Opens the menu with nothing highlighted; a fresh opening also records the focus to give back
 // and resets the renderer's fields.
 void OpenMenu(PopupMenuState* s, Ctx* ctx, bool fresh) {
@@ -146,7 +137,7 @@ void PopupMenuConfirm(PopupMenuState* s, Ctx* ctx, int row, const ClickEvent* cl
   App* app = AppOf(ctx);
   Window* w = WindowOf(ctx);
   if (inRange && !r.onClick.Empty()) ListenerCall(app, w, r.onClick, c);
-  if (!onSelect.Empty()) ListenerCall(app, w, WithRowArgument(onSelect, row), c);
+  if (!onSelect.Empty()) ListenerCall(app, w, ListenerWithArgUnlessBound(onSelect, row), c);
   if (inRange && r.action != 0 && r.onClick.Empty() && w) {
     if (r.dispatchFocus != 0) WindowDispatchActionAtFocus(w, r.dispatchFocus, r.action, i64(r.actionArg));
     else WindowDispatchAction(w, r.action, i64(r.actionArg));
@@ -373,6 +364,14 @@ void PopupMenuState::OnScroll(void* self, Ctx* ctx, const void* event) {
   auto* s = static_cast<PopupMenuState*>(self);
   if (const auto* e = static_cast<const ScrollEvent*>(event)) s->scroll = e->offsetY;
   Changed(ctx);
+}
+
+Listener ListenerWithArgUnlessBound(Listener l, i64 arg) {
+  if ((l.fn & kListenerArgBound) == 0) {
+    l.fn |= kListenerPassArg;
+    l.arg = u64(arg);
+  }
+  return l;
 }
 
 }  // namespace vorn

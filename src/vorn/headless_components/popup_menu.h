@@ -83,6 +83,10 @@ struct PopupMenuState {
   static void OnScroll(void* self, Ctx* ctx, const void* scroll);
 };
 
+// The listener passing `arg` as its argument (a chosen row, a page), unless its maker bound an
+// argument of its own, which then stays.
+Listener ListenerWithArgUnlessBound(Listener l, i64 arg);
+
 // The live PopupMenuState of an entity, or null.
 PopupMenuState* PopupMenuOf(App* app, EntityId id);
 
