@@ -1,0 +1,240 @@
+// The command list's model without a window: matching (substring, case, non-ASCII, keywords, no
+// subsequences), the rows a query leaves (groups and separators vanish with their items), index
+// paths that filtering never renumbers, the selection across rebuilds and queries, Up and Down
+// with wrap-around over disabled matches, confirm and Escape, and the row heights a query change
+// keeps instead of measuring again.
+
+#include "vorn/component/command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vorn/component/component_test.h"
+#include "vorn/headless_components/base_actions.h"
+#include "vorn/runtime/key_records.h"
+#include "vorn/text/input_action.h"
+
+namespace vorn::component {
+namespace {
+
+struct CsEvents {
+  std::vector<CommandEvent> got;
+  std::vector<std::string> queries;
+  static void On(CsEvents* e, Ctx*, const CommandEvent* ev) {
+    e->got.push_back(*ev);
+    if (ev->kind == CommandEventQuery) e->queries.push_back(std::string(ev->query.s, size_t(ev->query.len)));
+  }
+  int Count(u32 kind) const {
+    int n = 0;
+    for (const CommandEvent& e : got) n += e.kind == kind;
+    return n;
+  }
+};
+
+class CommandStateTest : public ComponentBuildTest {
+ protected:
+  void SetUp() override {
+    ComponentBuildTest::SetUp();
+    state = EntityNewState<CommandState>(app);
+    events = EntityNewState<CsEvents>(app);
+    s = EntityGet(app, state);
+    ctx.self = state.id;
+    Listener l = Listen(events, &CsEvents::On);
+    s->onQuery = s->onSelect = s->onConfirm = s->onCancel = l;
+  }
+  void Install() { CommandInstall(s, &ctx, entries.data(), int(entries.size()), true, true); }
+  void Type(const char* q) {
+    CommandSetQuery(s, &ctx, base::Str(q));
+    Install();
+  }
+  // "[G] a b | c": headers in brackets, separators as bars, items by label.
+  std::string Rows() {
+    std::string out;
+    for (int r = 0; r < s->rows.len; r++) {
+      const CommandRow& row = s->rows[r];
+      if (!out.empty()) out += " ";
+      if (row.kind == CommandRowSeparator) {
+        out += "|";
+      } else if (row.kind == CommandRowHeader) {
+        out += "[" + std::string(row.heading.s, size_t(row.heading.len)) + "]";
+      } else {
+        const CommandMatch& m = s->matches[row.match];
+        const CommandEntry& e = s->entries[m.entry];
+        const CommandItem& it = e.kind == CommandEntryItem ? e.item : e.items[m.item];
+        out += std::string(it.label.s, size_t(it.label.len));
+      }
+    }
+    return out;
+  }
+  int Selected() {
+    IndexPath p;
+    return CommandSelectedIndex(s, &p) ? p.section * 100 + p.row : -1;
+  }
+  CsEvents* Events() { return EntityGet(app, events); }
+  void Act(u32 a) {
+    ActionEvent e{a, 0, false};
+    CommandState::OnAction(s, &ctx, &e);
+  }
+
+  Entity<CommandState> state{kNoEntity};
+  Entity<CsEvents> events{kNoEntity};
+  CommandState* s = nullptr;
+  std::vector<CommandEntry> entries;
+};
+
+CommandItem Item(const char* label, bool disabled = false) {
+  CommandItem it;
+  it.label = base::Str(label);
+  it.disabled = disabled;
+  return it;
+}
+
+TEST(CommandMatch, SubstringsWithoutRegardToCaseAndNoSubsequences) {
+  base::Str kw[] = {base::Str("preferences")};
+  CommandItem withKeyword = Item("Settings");
+  withKeyword.keywords = kw;
+  withKeyword.keywordCount = 1;
+  struct Case {
+    const char* label;
+    const char* query;
+    bool want;
+  } cases[] = {
+      {"Reopen File", "Open", true},
+      {"OPEN", "Open", true},
+      {"Reopen File", "pen f", true},
+      {"Reopen File", "rf", false},
+      {"Caf\xC3\x89", "\xC3\xA9", true},
+      {"Cafe", "\xC3\xA9", false},
+      {"Open", "", true},
+      {"Op", "Open", false},
+  };
+  for (const Case& c : cases) {
+    CommandItem it = Item(c.label);
+    EXPECT_EQ(CommandItemMatches(&it, base::Str(c.query)), c.want) << c.label << " / " << c.query;
+  }
+  EXPECT_TRUE(CommandItemMatches(&withKeyword, base::Str("prefer")));
+  EXPECT_FALSE(CommandItemMatches(&withKeyword, base::Str("xyz")));
+  EXPECT_FALSE(CommandItemMatches(nullptr, base::Str("")));
+}
+
+TEST_F(CommandStateTest, HiddenGroupsTakeTheirHeadersAndSeparatorsWithThem) {
+  CommandItem files[] = {Item("Open File"), Item("Save File")};
+  CommandItem view[] = {Item("Zoom In"), Item("Zoom Out")};
+  CommandItem edit[] = {Item("Undo")};
+  entries = {CommandEntryOf(Item("Reopen File")),
+             CommandSeparatorEntry(),
+             CommandEntryOf(CommandGroup{base::Str("File"), files, 2}),
+             CommandSeparatorEntry(),
+             CommandEntryOf(CommandGroup{base::Str("View"), view, 2}),
+             CommandSeparatorEntry(),
+             CommandEntryOf(CommandGroup{base::Str("Edit"), edit, 1}),
+             CommandSeparatorEntry(),
+             CommandEntryOf(CommandGroup{base::Str("Empty"), nullptr, 0})};
+  struct Case {
+    const char* query;
+    const char* rows;
+  } cases[] = {
+      {"", "Reopen File | [File] Open File Save File | [View] Zoom In Zoom Out | [Edit] Undo"},
+      {"   ", "Reopen File | [File] Open File Save File | [View] Zoom In Zoom Out | [Edit] Undo"},
+      {"file", "Reopen File | [File] Open File Save File"},
+      {"zoom", "[View] Zoom In Zoom Out"},  // no separator first
+      {"undo", "[Edit] Undo"},
+      {"nothing", ""},
+  };
+  for (const Case& c : cases) {
+    Type(c.query);
+    EXPECT_EQ(Rows(), c.rows) << "'" << c.query << "'";
+  }
+}
+
+TEST_F(CommandStateTest, IndexPathsStayPutUnderFilteringAndANewQuerySelectsTheFirstEnabledMatch) {
+  CommandItem g[] = {Item("Alpha", true), Item("Beta"), Item("Gamma")};
+  entries = {CommandEntryOf(Item("Loose")), CommandEntryOf(CommandGroup{base::Str("G"), g, 3})};
+  Install();
+  EXPECT_EQ(Selected(), 0);  // Loose at (0, 0)
+  Type("a");                 // Alpha (disabled), Beta, Gamma
+  ASSERT_EQ(s->matches.len, 3);
+  EXPECT_EQ(s->matches[1].path.section, 1);
+  EXPECT_EQ(s->matches[1].path.row, 1);
+  EXPECT_EQ(Selected(), 101);  // Beta: the first enabled match
+  Type("gam");
+  ASSERT_EQ(s->matches.len, 1);
+  EXPECT_EQ(s->matches[0].path.row, 2);  // still row 2 with Alpha and Beta hidden
+  EXPECT_EQ(Events()->queries, (std::vector<std::string>{"a", "gam"}));
+}
+
+TEST_F(CommandStateTest, AClearedSelectionHoldsUntilTheQueryChanges) {
+  entries = {CommandEntryOf(Item("One")), CommandEntryOf(Item("Two"))};
+  Install();
+  IndexPath two{0, 1, 0};
+  CommandSetSelectedIndex(s, &ctx, &two);
+  EXPECT_EQ(Selected(), 1);
+  Install();
+  EXPECT_EQ(Selected(), 1);  // kept by index path
+  CommandSetSelectedIndex(s, &ctx, nullptr);
+  for (int i = 0; i < 3; i++) Install();
+  EXPECT_EQ(Selected(), -1);
+  Type("o");
+  EXPECT_EQ(Selected(), 0);
+}
+
+TEST_F(CommandStateTest, UpAndDownWrapOverDisabledMatchesAndAllDisabledIgnoresThem) {
+  entries = {CommandEntryOf(Item("A", true)), CommandEntryOf(Item("B")), CommandEntryOf(Item("C")),
+             CommandEntryOf(Item("D", true))};
+  Install();
+  EXPECT_EQ(Selected(), 1);
+  Act(action::SelectUp());
+  EXPECT_EQ(Selected(), 2);  // wraps from the first enabled to the last enabled
+  Act(input::MoveDown());
+  EXPECT_EQ(Selected(), 1);
+  entries = {CommandEntryOf(Item("A", true)), CommandEntryOf(Item("B", true))};
+  Type("x");
+  Type("");
+  EXPECT_EQ(Selected(), -1);
+  int before = int(Events()->got.size());
+  Act(action::SelectDown());
+  Act(action::SelectUp());
+  EXPECT_EQ(Selected(), -1);
+  EXPECT_EQ(int(Events()->got.size()), before);
+}
+
+TEST_F(CommandStateTest, EnterConfirmsAndEscapeClearsTheQueryThenCancels) {
+  CommandItem it = Item("Run");
+  it.value = 42;
+  entries = {CommandEntryOf(it)};
+  Type("ru");
+  Act(action::Confirm());
+  ASSERT_EQ(Events()->Count(CommandEventConfirm), 1);
+  EXPECT_EQ(Events()->got.back().value, 42u);
+  Act(action::Cancel());
+  EXPECT_EQ(InputValue(&s->query).len, 0);
+  EXPECT_EQ(Events()->Count(CommandEventCancel), 0);
+  Install();
+  Act(input::Escape());
+  EXPECT_EQ(Events()->Count(CommandEventCancel), 1);
+}
+
+TEST_F(CommandStateTest, WithoutAWindowRowsCarryTheEstimates) {
+  CommandItem g[] = {Item("A")};
+  entries = {CommandEntryOf(Item("X")), CommandSeparatorEntry(), CommandEntryOf(CommandGroup{base::Str("G"), g, 1})};
+  Install();
+  ASSERT_EQ(s->rowHeights.len, 4);
+  EXPECT_FLOAT_EQ(s->rowHeights[0], kCommandItemEstimate);
+  EXPECT_FLOAT_EQ(s->rowHeights[1], kCommandSeparatorH);
+  EXPECT_FLOAT_EQ(s->rowHeights[2], kCommandHeaderEstimate);
+  EXPECT_FLOAT_EQ(s->rowHeights[3], kCommandItemEstimate);
+  EXPECT_EQ(s->rowMeasure[0], 0);  // nothing to measure with
+}
+
+TEST(CommandNullState, EveryFunctionIsANoOp) {
+  EXPECT_EQ(CommandMatchedCount(nullptr), 0);
+  EXPECT_FALSE(CommandSelectedIndex(nullptr, nullptr));
+  CommandInstall(nullptr, nullptr, nullptr, 3, true, true);
+  CommandSelectBy(nullptr, nullptr, 1);
+  CommandSetSelectedIndex(nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace vorn::component
