@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/xvfb_server.h"
 #include "file_list_names.h"
+#include "gtk_private_display.h"
 
 namespace {
 
@@ -256,16 +256,7 @@ int main(int argc, char** argv) {
   }
   // Always a private server: another display's load or window manager would colour the figures.
   XvfbServer server;
-  if (!XvfbServer::Available() || !server.Start(kWidth + 200, kHeight + 200)) {
-    fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  if (!gtk_init_check(&argc, &argv)) {
-    fprintf(stderr, "GTK could not open the display %s\n", server.Display().c_str());
-    return 1;
-  }
+  if (!gtk_bench::StartGtkOnPrivateDisplay(&server, kWidth, kHeight, &argc, &argv)) return 1;
   auto start = std::chrono::steady_clock::now();
   std::vector<Entry> entries = ReadFolder(folder);
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {

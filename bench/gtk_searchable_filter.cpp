@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/xvfb_server.h"
+#include "gtk_private_display.h"
 #include "searchable_labels.h"
 
 namespace {
@@ -129,16 +129,7 @@ struct Peer {
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   XvfbServer server;
-  if (!XvfbServer::Available() || !server.Start(kWidth + 200, kHeight + 200)) {
-    fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  if (!gtk_init_check(&argc, &argv)) {
-    fprintf(stderr, "GTK could not open the display %s\n", server.Display().c_str());
-    return 1;
-  }
+  if (!gtk_bench::StartGtkOnPrivateDisplay(&server, kWidth, kHeight, &argc, &argv)) return 1;
   std::vector<std::string> labels = searchable_bench::Labels();
   Peer peer(labels);
   return peer.Run(searchable_bench::ExpectedRows(labels)) ? 0 : 1;

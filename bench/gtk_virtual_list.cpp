@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/xvfb_server.h"
 #include "file_list_names.h"
+#include "gtk_private_display.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/tree.h"
 #include "vorn/headless_components/virtual_list.h"
@@ -232,16 +232,7 @@ double GtkExpandAll() {
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   XvfbServer server;
-  if (!XvfbServer::Available() || !server.Start(kW + 200, kH + 200)) {
-    fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  if (!gtk_init_check(&argc, &argv)) {
-    fprintf(stderr, "GTK could not open the display %s\n", server.Display().c_str());
-    return 1;
-  }
+  if (!gtk_bench::StartGtkOnPrivateDisplay(&server, kW, kH, &argc, &argv)) return 1;
   KitScroll();
   GtkScroll();
   double kit = KitExpandAll(), gtk = GtkExpandAll();

@@ -1,5 +1,5 @@
 #pragma once
-// What both searchable-filter benchmarks show: the same 100,000 path-like labels from one seed,
+// What the searchable-filter and command list benchmarks show: the same 100,000 path-like labels from one seed,
 // the six-character query typed into them key by key, and the size of the list on screen, so the
 // kit's list and GTK's filtered tree view draw the same rows for the same keys.
 
@@ -20,6 +20,9 @@ constexpr int kWidth = 520, kHeight = 640;
 // Typed one key at a time; each prefix narrows the rows (about a third, then ever fewer).
 constexpr const char* kQuery = "report";
 constexpr int kRounds = 30;  // the query typed this many times, emptied between rounds
+// The command list benchmarks show the labels in this many groups of equal size, in label order,
+// each under the heading "Group N".
+constexpr int kGroups = 1000;
 
 // Folders and words of the labels; "report" and its prefixes occur in a few of them.
 inline std::vector<std::string> Labels() {
