@@ -19,6 +19,7 @@
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/key_records.h"
 #include "vorn/runtime/keymap.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"

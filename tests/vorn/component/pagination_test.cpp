@@ -13,6 +13,7 @@
 
 #include "headless_frame.h"
 #include "vorn/component/component_test.h"
+#include "vorn/component/popup_menu.h"
 #include "vorn/headless_components/dock_area.h"
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/headless_components/popup_menu.h"
