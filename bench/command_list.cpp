@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_key_frames.h"
 #include "searchable_labels.h"
 #include "vorn/component/command.h"
 #include "vorn/elements/element.h"
@@ -79,21 +80,10 @@ struct Bench {
   }
   CommandState* State() { return vorn::EntityGet(app, view->state); }
 
-  void Frame() {
-    w->redraw = true;
-    cairo_t* cr = cairo_create(surface);
-    vorn::WindowDrawFrame(w, cr, kWidth, kHeight, kWidth, kHeight);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-  }
+  void Frame() { searchable_bench::DrawFrame(w, surface, kWidth, kHeight); }
 
   void Key(char c, searchable_bench::KeyTimes* times) {
-    char text[2] = {c, 0};
-    auto start = std::chrono::steady_clock::now();
-    double cpu = searchable_bench::ThreadCpuMs();
-    vorn::PressKeystroke(w, base::Str(text));
-    Frame();
-    times->Add(Ms(std::chrono::steady_clock::now() - start), searchable_bench::ThreadCpuMs() - cpu);
+    searchable_bench::TimedKey(w, surface, kWidth, kHeight, c, times);
   }
 
   bool Run(int expected) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "gtk_private_display.h"
+#include "gtk_peer.h"
 #include "searchable_labels.h"
 
 namespace {
@@ -49,10 +49,7 @@ gboolean Visible(GtkTreeModel* model, GtkTreeIter* it, gpointer) {
 struct Peer {
   GtkTreeStore* store = nullptr;
   GtkTreeModel* filter = nullptr;
-  GtkWidget* window = nullptr;
-  GtkWidget* scrolled = nullptr;
-  GtkWidget* tree = nullptr;
-  cairo_surface_t* surface = nullptr;
+  gtk_bench::OffscreenTreeView* view = nullptr;
 
   explicit Peer(const std::vector<std::string>& labels) {
     store = gtk_tree_store_new(1, G_TYPE_STRING);
@@ -66,47 +63,20 @@ struct Peer {
     }
     filter = gtk_tree_model_filter_new(GTK_TREE_MODEL(store), nullptr);
     gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(filter), &Visible, nullptr, nullptr);
-    tree = gtk_tree_view_new_with_model(filter);
-    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
-    g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
-    GtkTreeViewColumn* c = gtk_tree_view_column_new_with_attributes("Command", cell, "text", 0, nullptr);
-    gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-    gtk_tree_view_column_set_expand(c, TRUE);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(tree), c);
-    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(tree), FALSE);
-    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
-    window = gtk_offscreen_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
-    scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_container_add(GTK_CONTAINER(scrolled), tree);
-    gtk_container_add(GTK_CONTAINER(window), scrolled);
-    gtk_widget_show_all(window);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    view = new gtk_bench::OffscreenTreeView(gtk_bench::OneColumnTreeView(filter, "Command", true), kWidth, kHeight);
   }
   ~Peer() {
-    cairo_surface_destroy(surface);
-    gtk_widget_destroy(window);
+    delete view;
     g_object_unref(filter);
     g_object_unref(store);
   }
 
-  void Frame() {
-    GtkAllocation all{0, 0, kWidth, kHeight};
-    gtk_widget_queue_resize(tree);
-    gtk_widget_size_allocate(scrolled, &all);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    gtk_widget_draw(scrolled, cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-  }
+  void Frame() { view->Frame(); }
 
   void SetQuery(const std::string& q) {
     gQuery = q;
     gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter));
-    gtk_tree_view_expand_all(GTK_TREE_VIEW(tree));
+    gtk_tree_view_expand_all(GTK_TREE_VIEW(view->tree));
   }
 
   // The items the filter shows: the children of every visible group.

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "file_list_names.h"
-#include "gtk_private_display.h"
+#include "gtk_peer.h"
 
 namespace {
 
@@ -133,15 +133,8 @@ GtkWidget* BuildTree(GtkTreeModel* model) {
   return tree;
 }
 
-// Each frame starts from a transparent surface, so a frame that painted nothing shows.
-void Clear(cairo_surface_t* surface) {
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-}
-
-// Pixels the frame painted (not left transparent).
+// Pixels the frame painted (not left transparent): each frame starts from a cleared surface, so a
+// frame that painted nothing shows.
 int Painted(cairo_surface_t* surface) {
   const unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface), n = 0;
@@ -153,38 +146,8 @@ int Painted(cairo_surface_t* surface) {
 
 // Frames of the tree view in a scrolled window filling the window: the wheel's steps down to the
 // end, then the thumb's steps back to the top; prints the median and 99th percentile.
-struct Frames {
-  GtkWidget* window = nullptr;
-  GtkWidget* scrolled = nullptr;
-  GtkWidget* tree = nullptr;
-  cairo_surface_t* surface = nullptr;
-
-  explicit Frames(GtkTreeModel* model) {
-    window = gtk_offscreen_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
-    scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-    tree = BuildTree(model);
-    gtk_container_add(GTK_CONTAINER(scrolled), tree);
-    gtk_container_add(GTK_CONTAINER(window), scrolled);
-    gtk_widget_show_all(window);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-  }
-  ~Frames() {
-    cairo_surface_destroy(surface);
-    gtk_widget_destroy(window);
-  }
-
-  // The view laid out again and drawn whole into a cleared surface.
-  void Frame() {
-    GtkAllocation all{0, 0, kWidth, kHeight};
-    gtk_widget_queue_resize(tree);
-    gtk_widget_size_allocate(scrolled, &all);
-    Clear(surface);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(scrolled, cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-  }
+struct Frames : gtk_bench::OffscreenTreeView {
+  explicit Frames(GtkTreeModel* model) : OffscreenTreeView(BuildTree(model), kWidth, kHeight) {}
 
   void Pass(const char* label, int rows) {
     while (gtk_events_pending()) gtk_main_iteration();

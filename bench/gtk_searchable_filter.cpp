@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "gtk_private_display.h"
+#include "gtk_peer.h"
 #include "searchable_labels.h"
 
 namespace {
@@ -42,10 +42,7 @@ gboolean LabelHasQuery(GtkTreeModel* model, GtkTreeIter* it, gpointer) {
 struct Peer {
   GtkListStore* store = nullptr;
   GtkTreeModel* filter = nullptr;
-  GtkWidget* window = nullptr;
-  GtkWidget* scrolled = nullptr;
-  GtkWidget* tree = nullptr;
-  cairo_surface_t* surface = nullptr;
+  gtk_bench::OffscreenTreeView* view = nullptr;
 
   explicit Peer(const std::vector<std::string>& labels) {
     store = gtk_list_store_new(1, G_TYPE_STRING);
@@ -53,42 +50,15 @@ struct Peer {
     for (const std::string& l : labels) gtk_list_store_insert_with_values(store, &it, -1, 0, l.c_str(), -1);
     filter = gtk_tree_model_filter_new(GTK_TREE_MODEL(store), nullptr);
     gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(filter), &LabelHasQuery, nullptr, nullptr);
-    tree = gtk_tree_view_new_with_model(filter);
-    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
-    g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
-    GtkTreeViewColumn* c = gtk_tree_view_column_new_with_attributes("Path", cell, "text", 0, nullptr);
-    gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-    gtk_tree_view_column_set_expand(c, TRUE);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(tree), c);
-    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(tree), FALSE);
-    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
-    window = gtk_offscreen_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
-    scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_container_add(GTK_CONTAINER(scrolled), tree);
-    gtk_container_add(GTK_CONTAINER(window), scrolled);
-    gtk_widget_show_all(window);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    view = new gtk_bench::OffscreenTreeView(gtk_bench::OneColumnTreeView(filter, "Path", true), kWidth, kHeight);
   }
   ~Peer() {
-    cairo_surface_destroy(surface);
-    gtk_widget_destroy(window);
+    delete view;
     g_object_unref(filter);
     g_object_unref(store);
   }
 
-  void Frame() {
-    GtkAllocation all{0, 0, kWidth, kHeight};
-    gtk_widget_queue_resize(tree);
-    gtk_widget_size_allocate(scrolled, &all);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    gtk_widget_draw(scrolled, cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-  }
+  void Frame() { view->Frame(); }
 
   void SetQuery(const std::string& q) {
     gQuery = q;
@@ -117,7 +87,7 @@ struct Peer {
       SetQuery("");
       Frame();
     }
-    cairo_surface_write_to_png(surface, "bench_searchable_filter_gtk.png");
+    cairo_surface_write_to_png(view->surface, "bench_searchable_filter_gtk.png");
     printf("GTK 3 tree view over a filter model: %d labels, \"%s\" typed (%d rows at the end): %s\n",
            searchable_bench::kLabels, searchable_bench::kQuery, rows, times.Summary().c_str());
     return true;

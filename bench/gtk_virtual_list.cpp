@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "file_list_names.h"
-#include "gtk_private_display.h"
+#include "gtk_peer.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/tree.h"
 #include "vorn/headless_components/virtual_list.h"
@@ -133,45 +133,9 @@ double KitExpandAll() {
 
 // --- GTK ---
 
-struct GtkList {
-  GtkWidget* window = nullptr;
-  GtkWidget* scrolled = nullptr;
-  GtkWidget* tree = nullptr;
-  cairo_surface_t* surface = nullptr;
-
-  explicit GtkList(GtkTreeModel* model) {
-    window = gtk_offscreen_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(window), kW, kH);
-    scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-    tree = gtk_tree_view_new_with_model(model);
-    GtkTreeViewColumn* c =
-        gtk_tree_view_column_new_with_attributes("Name", gtk_cell_renderer_text_new(), "text", 0, nullptr);
-    gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-    gtk_tree_view_column_set_expand(c, TRUE);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(tree), c);
-    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(tree), FALSE);
-    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
-    gtk_container_add(GTK_CONTAINER(scrolled), tree);
-    gtk_container_add(GTK_CONTAINER(window), scrolled);
-    gtk_widget_show_all(window);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
-  }
-  ~GtkList() {
-    cairo_surface_destroy(surface);
-    gtk_widget_destroy(window);
-  }
-  void Frame() {
-    GtkAllocation all{0, 0, kW, kH};
-    gtk_widget_queue_resize(tree);
-    gtk_widget_size_allocate(scrolled, &all);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    gtk_widget_draw(scrolled, cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-  }
+struct GtkList : gtk_bench::OffscreenTreeView {
+  explicit GtkList(GtkTreeModel* model)
+      : OffscreenTreeView(gtk_bench::OneColumnTreeView(model, "Name", false), kW, kH) {}
 };
 
 void GtkScroll() {

@@ -9,11 +9,11 @@
 
 #include <cairo.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "headless_key_frames.h"
 #include "searchable_labels.h"
 #include "vorn/component/searchable_list.h"
 #include "vorn/component/select.h"
@@ -31,8 +31,6 @@ namespace {
 using searchable_bench::kHeight;
 using searchable_bench::kWidth;
 using vorn::component::SearchableListItem;
-
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct View {
   bool select = false;
@@ -103,22 +101,10 @@ struct Bench {
     vorn::TestAppFree(app);
   }
 
-  void Frame() {
-    w->redraw = true;
-    cairo_t* cr = cairo_create(surface);
-    vorn::WindowDrawFrame(w, cr, kWidth, kHeight, kWidth, kHeight);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-  }
+  void Frame() { searchable_bench::DrawFrame(w, surface, kWidth, kHeight); }
 
-  // One key: pressed, then the frame that shows it.
   void Key(char c, searchable_bench::KeyTimes* times) {
-    char text[2] = {c, 0};
-    auto start = std::chrono::steady_clock::now();
-    double cpu = searchable_bench::ThreadCpuMs();
-    vorn::PressKeystroke(w, base::Str(text));
-    Frame();
-    times->Add(Ms(std::chrono::steady_clock::now() - start), searchable_bench::ThreadCpuMs() - cpu);
+    searchable_bench::TimedKey(w, surface, kWidth, kHeight, c, times);
   }
 
   int Matched() {

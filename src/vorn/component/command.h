@@ -158,6 +158,12 @@ void CommandSetQuery(CommandState* s, Ctx* ctx, base::Str text);
 void CommandSetLoading(CommandState* s, Ctx* ctx, bool loading);
 void CommandSelectBy(CommandState* s, Ctx* ctx, int delta);
 
+// FNV-1a folds as the layout hash takes its fields: bytes, a number as 4 little-endian bytes, and
+// a text as its length (4 bytes) and its bytes.
+void CommandHashBytes(u64* hash, const void* data, size_t n);
+void CommandHashU32(u64* hash, u32 v);
+void CommandHashText(u64* hash, base::Str text);
+
 // Folds what decides an item's row height into an FNV-1a hash; false (hash untouched) for an
 // item with its own renderer, whose height its fields cannot predict.
 bool LayoutHashItem(u64* hash, const CommandItem& item);

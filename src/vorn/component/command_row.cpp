@@ -22,17 +22,6 @@ namespace vorn::component {
 
 namespace {
 
-void CrFoldBytes(u64* h, const void* p, size_t n) { *h = base::Fnv1a64(*h, p, n); }
-void CrFoldLen(u64* h, u32 v) {
-  u8 b[4] = {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
-  CrFoldBytes(h, b, 4);
-}
-void CrFoldText(u64* h, base::Str s) {
-  int n = s.s && s.len > 0 ? s.len : 0;
-  CrFoldLen(h, u32(n));
-  if (n) CrFoldBytes(h, s.s, size_t(n));
-}
-
 f32 CrRowRem(Ctx* ctx) {
   f32 rem = ctx && ctx->window ? WindowRemSize(ctx->window) : 0;
   return rem > 0 ? rem : 16;
@@ -129,23 +118,36 @@ El* CrItemRow(Ctx* ctx, CommandState* s, int row, const CommandMatch& m, Entity<
 
 }  // namespace
 
+void CommandHashBytes(u64* hash, const void* data, size_t n) { *hash = base::Fnv1a64(*hash, data, n); }
+
+void CommandHashU32(u64* hash, u32 v) {
+  u8 b[4] = {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
+  CommandHashBytes(hash, b, 4);
+}
+
+void CommandHashText(u64* hash, base::Str text) {
+  int n = text.s && text.len > 0 ? text.len : 0;
+  CommandHashU32(hash, u32(n));
+  if (n) CommandHashBytes(hash, text.s, size_t(n));
+}
+
 bool LayoutHashItem(u64* hash, const CommandItem& item) {
   if (!hash || item.render) return false;
-  CrFoldText(hash, item.label);
+  CommandHashText(hash, item.label);
   int keywords = item.keywords && item.keywordCount > 0 ? item.keywordCount : 0;
-  CrFoldLen(hash, u32(keywords));
-  for (int i = 0; i < keywords; i++) CrFoldText(hash, item.keywords[i]);
-  CrFoldLen(hash, u32(item.icon));
-  CrFoldLen(hash, item.action);
+  CommandHashU32(hash, u32(keywords));
+  for (int i = 0; i < keywords; i++) CommandHashText(hash, item.keywords[i]);
+  CommandHashU32(hash, u32(item.icon));
+  CommandHashU32(hash, item.action);
   u64 arg = u64(item.actionArg);
   u8 b[8];
   for (int i = 0; i < 8; i++) b[i] = u8(arg >> (8 * i));
-  CrFoldBytes(hash, b, 8);
+  CommandHashBytes(hash, b, 8);
   size_t ctxLen = item.keyContext ? std::strlen(item.keyContext) : 0;
-  CrFoldLen(hash, u32(ctxLen));
-  if (ctxLen) CrFoldBytes(hash, item.keyContext, ctxLen);
+  CommandHashU32(hash, u32(ctxLen));
+  if (ctxLen) CommandHashBytes(hash, item.keyContext, ctxLen);
   u8 flags = u8((item.checkMark ? 1 : 0) + 2 * (item.disabled ? 1 : 0));
-  CrFoldBytes(hash, &flags, 1);
+  CommandHashBytes(hash, &flags, 1);
   return true;
 }
 

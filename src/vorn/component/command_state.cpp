@@ -63,21 +63,10 @@ bool CsSameQuery(const CommandState* s, base::Str q) {
 
 // --- Hash ---
 
-void CsFold(u64* h, const void* p, size_t n) { *h = base::Fnv1a64(*h, p, n); }
-void CsFoldU32(u64* h, u32 v) {
-  u8 b[4] = {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)};
-  CsFold(h, b, 4);
-}
-void CsFoldStr(u64* h, base::Str s) {
-  int n = s.s && s.len > 0 ? s.len : 0;
-  CsFoldU32(h, u32(n));
-  if (n) CsFold(h, s.s, size_t(n));
-}
-
 // A header's own hash: its heading, under a tag no item hash starts from.
 u64 CsHeaderHash(base::Str heading) {
   u64 h = base::kFnv64Offset ^ 0x48454144ull;
-  CsFoldStr(&h, heading);
+  CommandHashText(&h, heading);
   return h < 2 ? 1 : h;
 }
 
@@ -168,7 +157,7 @@ void CsBuildRows(CsRebuild* b) {
 // Step 3: the hash of what the rows show, and each slot's own layout hash.
 u64 CsHashEntries(CommandState* s, int slots) {
   u64 h = base::kFnv64Offset ^ u64((s->searchable ? 1 : 0) | (s->filterable ? 2 : 0));
-  CsFoldU32(&h, u32(s->entryCount));
+  CommandHashU32(&h, u32(s->entryCount));
   bool custom = false;
   s->slotHash.Resize(slots);
   s->slotHeight.Resize(slots);
@@ -183,22 +172,22 @@ u64 CsHashEntries(CommandState* s, int slots) {
   for (int e = 0; e < s->entryCount; e++) {
     const CommandEntry& en = s->entries[e];
     u8 kind = en.kind;
-    CsFold(&h, &kind, 1);
+    CommandHashBytes(&h, &kind, 1);
     if (kind == CommandEntryItem) {
       u64 ih = CsItemHash(en.item);
       custom |= ih == 0;
-      CsFoldU32(&h, u32(ih));
-      CsFoldU32(&h, u32(ih >> 32));
+      CommandHashU32(&h, u32(ih));
+      CommandHashU32(&h, u32(ih >> 32));
       keep(ih);
     } else if (kind == CommandEntryGroup) {
-      CsFoldStr(&h, en.heading);
-      CsFoldU32(&h, u32(en.count));
+      CommandHashText(&h, en.heading);
+      CommandHashU32(&h, u32(en.count));
       keep(CsHeaderHash(en.heading));
       for (int i = 0; en.items && i < en.count; i++) {
         u64 ih = CsItemHash(en.items[i]);
         custom |= ih == 0;
-        CsFoldU32(&h, u32(ih));
-        CsFoldU32(&h, u32(ih >> 32));
+        CommandHashU32(&h, u32(ih));
+        CommandHashU32(&h, u32(ih >> 32));
         keep(ih);
       }
     }

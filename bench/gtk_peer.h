@@ -1,0 +1,87 @@
+#pragma once
+// What the GTK peer benchmarks share: GTK on a private Xvfb (GTK needs a display even for an
+// offscreen window, and another display's load or window manager would colour the figures), and
+// a tree view in a scrolled offscreen window whose frame is laid out again and drawn whole into a
+// cleared image surface, as the kit's frame builds, lays out and paints its window.
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "../tests/xvfb_server.h"
+
+namespace gtk_bench {
+
+// Starts the server with room for a window of width x height, and GTK on it; false (with the
+// reason on standard error) when either fails.
+inline bool StartGtkOnPrivateDisplay(XvfbServer* server, int width, int height, int* argc, char*** argv) {
+  if (!XvfbServer::Available() || !server->Start(width + 200, height + 200)) {
+    fprintf(stderr, "Xvfb did not start\n");
+    return false;
+  }
+  setenv("DISPLAY", server->Display().c_str(), 1);
+  setenv("NO_AT_BRIDGE", "1", 1);
+  if (!gtk_init_check(argc, argv)) {
+    fprintf(stderr, "GTK could not open the display %s\n", server->Display().c_str());
+    return false;
+  }
+  return true;
+}
+
+// A tree view of one text column (column 0 of the model), without headers, in fixed-height mode
+// (GTK's fast path for long lists); ellipsized text when asked.
+inline GtkWidget* OneColumnTreeView(GtkTreeModel* model, const char* title, bool ellipsize) {
+  GtkWidget* tree = gtk_tree_view_new_with_model(model);
+  GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+  if (ellipsize) g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+  GtkTreeViewColumn* c = gtk_tree_view_column_new_with_attributes(title, cell, "text", 0, nullptr);
+  gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_column_set_expand(c, TRUE);
+  gtk_tree_view_append_column(GTK_TREE_VIEW(tree), c);
+  gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(tree), FALSE);
+  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
+  return tree;
+}
+
+// The tree view in a scrolled window filling an offscreen window of width x height.
+struct OffscreenTreeView {
+  GtkWidget* window = nullptr;
+  GtkWidget* scrolled = nullptr;
+  GtkWidget* tree = nullptr;
+  cairo_surface_t* surface = nullptr;
+  int width = 0, height = 0;
+
+  OffscreenTreeView(GtkWidget* view, int w, int h) : tree(view), width(w), height(h) {
+    window = gtk_offscreen_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(window), w, h);
+    scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(scrolled), tree);
+    gtk_container_add(GTK_CONTAINER(window), scrolled);
+    gtk_widget_show_all(window);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  }
+  ~OffscreenTreeView() {
+    cairo_surface_destroy(surface);
+    gtk_widget_destroy(window);
+  }
+  OffscreenTreeView(const OffscreenTreeView&) = delete;
+  OffscreenTreeView& operator=(const OffscreenTreeView&) = delete;
+
+  // The view laid out again and drawn whole into the cleared surface.
+  void Frame() {
+    GtkAllocation all{0, 0, width, height};
+    gtk_widget_queue_resize(tree);
+    gtk_widget_size_allocate(scrolled, &all);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    gtk_widget_draw(scrolled, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+};
+
+}  // namespace gtk_bench
