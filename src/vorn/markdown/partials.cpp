@@ -250,11 +250,11 @@ State BlankLineAfter(Tokenizer* t) {
   return t->current < 0 || MayStartWith(StateName::BlankLineStart, t->current) ? kOk : kNok;
 }
 
+// Only ever tried as a check, which drops whatever events it made: the line ending is consumed
+// without any, so that the push stops on the next line for the document to say whether it is lazy.
 State NonLazyContinuationStart(Tokenizer* t) {
   if (t->current != '\n') return kNok;
-  Enter(t, Name::LineEnding);
   Consume(t);
-  Exit(t, Name::LineEnding);
   return Next(StateName::NonLazyContinuationAfter);
 }
 

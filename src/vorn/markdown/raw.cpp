@@ -160,6 +160,16 @@ State RawFlowMeta(Tokenizer* t) {
 // --- Raw flow: content lines and the closing fence ---
 
 State RawFlowAtNonLazyBreak(Tokenizer* t) {
+  // A closing fence starts with an indent or the marker: a next line that starts with any other
+  // byte is content, and its line ending is taken here instead of by an attempt at a fence that
+  // fails on that byte and is rolled back. Nearly every line of a code block is one.
+  i32 next = ByteAfterLineFeed(t);
+  if (next >= 0 && !IsSpaceOrTab(next) && next != t->marker) {
+    Enter(t, Name::LineEnding);
+    Consume(t);
+    Exit(t, Name::LineEnding);
+    return Next(StateName::RawFlowContentStart);
+  }
   TokenizerAttempt(t, Next(StateName::RawFlowAfter), Next(StateName::RawFlowContentBefore));
   Enter(t, Name::LineEnding);
   Consume(t);

@@ -770,6 +770,25 @@ inline bool FailsAtOnce(const Tokenizer* t, StateName start) {
   return index < t->push_end && index < t->length && ByteAt(t, index) == c;
 }
 
+// On a line feed byte: the byte the next line's content starts with, where consuming the line feed
+// and reading the next character would be plain steps (the content start, after the skip defined
+// for that line, lies before the push's end, is reached with no virtual spaces and holds neither a
+// tab nor a CR); -1 otherwise.
+inline i32 ByteAfterLineFeed(const Tokenizer* t) {
+  i32 index = t->point.index;
+  if (index >= t->length || t->bytes[index] != '\n') return -1;
+  i32 at = index + 1;
+  i32 slot = t->line + 1 - t->first_line;
+  if (slot >= 0 && slot < t->line_content_starts.len) {
+    const LineStart& start = t->line_content_starts.els[slot];
+    if (start.virtual_spaces != 0) return -1;
+    if (start.index > at) at = start.index;
+  }
+  if (at >= t->push_end || at >= t->length) return -1;
+  u8 b = t->bytes[at];
+  return b == '\t' || b == '\r' ? -1 : b;
+}
+
 // For a state that has consumed and would return Next to a state of its own construct: reads the
 // next character as the feed loop would, when that read is a plain one (the point lies before the
 // push's end, on a byte other than CR, whose read may move over it), so that the state goes on at
