@@ -459,7 +459,7 @@ void MoveOne(Tokenizer* t) {
   }
 }
 
-void Consume(Tokenizer* t) {
+void ConsumeOther(Tokenizer* t) {
   // A plain byte moves one column; tabs and line endings take MoveOne.
   i32 index = t->point.index;
   u8 b = index < t->length ? ByteAt(t, index) : '\n';
@@ -638,15 +638,7 @@ i32 LineEndingsBetween(const Tokenizer* t, i32 from, i32 to) {
   return count;
 }
 
-void DefineSkip(Tokenizer* t, Point point) {
-  // A skip to the very point the tokenizer stands on, at the start of its line, for which no entry
-  // is made yet, moves nothing and reads as no entry: the lines before it are passed, so filling them
-  // would write "starts where it starts" for each. Most lines of a document and most chunks of a
-  // chain after the first start so, where no container prefix comes before them.
-  if (point.index == t->point.index && point.column == 1 && point.virtual_spaces == 0 && t->point.column == 1 &&
-      t->line - t->first_line >= t->line_content_starts.len) {
-    return;
-  }
+void DefineSkipAhead(Tokenizer* t, Point point) {
   if (IsCrLfGap(t, point.index)) point.index--;
   i32 line = t->line + LineEndingsBetween(t, t->point.index, point.index);
   i32 slot = line - t->first_line;

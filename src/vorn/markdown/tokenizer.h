@@ -562,7 +562,9 @@ void Enter(Tokenizer* t, Name name);
 // A chunk of a chain of the given content, after the chunk at previous (-1: the chain's first).
 void EnterLink(Tokenizer* t, Name name, ContentKind content, i32 previous = -1);
 void Exit(Tokenizer* t, Name name);
-void Consume(Tokenizer* t);
+// Consume for a tab, a line ending or the end of the bytes (Consume takes a plain byte itself).
+void ConsumeOther(Tokenizer* t);
+inline void Consume(Tokenizer* t);
 // After Consume, by a state that would consume each following byte the same way and come back to
 // itself: moves on over them at once, up to a byte whose class stops the run or the end of the push.
 void ConsumeRun(Tokenizer* t, const ByteClasses& classes);
@@ -572,7 +574,9 @@ i32 ConsumeSame(Tokenizer* t, u8 byte);
 void MoveOne(Tokenizer* t);
 // Where the content of the point's line starts: the tokenizer moves there when it reaches that line.
 // The point lies on the tokenizer's line or a later one, which is counted from the bytes between.
-void DefineSkip(Tokenizer* t, Point point);
+inline void DefineSkip(Tokenizer* t, Point point);
+// DefineSkip for any skip other than one to the line start the tokenizer stands on.
+void DefineSkipAhead(Tokenizer* t, Point point);
 // The line endings from index from up to to (negative when to lies before from), counted as MoveOne
 // moves over them: a CR LF pair once, at its LF.
 i32 LineEndingsBetween(const Tokenizer* t, i32 from, i32 to);
@@ -768,6 +772,34 @@ inline bool FailsAtOnce(const Tokenizer* t, StateName start) {
   if (c < 0 || !CannotStart(start, c)) return false;
   i32 index = t->point.index;
   return index < t->push_end && index < t->length && ByteAt(t, index) == c;
+}
+
+// A plain byte (neither tab, CR nor LF) moves one column, in line: nearly every consumed byte is
+// one, and consuming is done at almost every state.
+inline void Consume(Tokenizer* t) {
+  i32 index = t->point.index;
+  if (index < t->length && t->bytes[index] > '\r') {
+    t->point.index = index + 1;
+    t->point.column++;
+    t->point.virtual_spaces = 0;
+    t->previous = t->current;
+    t->current = -1;
+    return;
+  }
+  ConsumeOther(t);
+}
+
+// A skip to the very point the tokenizer stands on, at the start of its line, for which no entry
+// is made yet, moves nothing and reads as no entry: the lines before it are passed, so filling them
+// would write "starts where it starts" for each. Most lines of a document and most chunks of a
+// chain after the first start so, where no container prefix comes before them: that test is made
+// in line, without a call.
+inline void DefineSkip(Tokenizer* t, Point point) {
+  if (point.index == t->point.index && point.column == 1 && point.virtual_spaces == 0 && t->point.column == 1 &&
+      t->line - t->first_line >= t->line_content_starts.len) {
+    return;
+  }
+  DefineSkipAhead(t, point);
 }
 
 // On a line feed byte: the byte the next line's content starts with, where consuming the line feed
