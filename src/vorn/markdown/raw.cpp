@@ -168,7 +168,17 @@ State RawFlowAtNonLazyBreak(Tokenizer* t) {
     Enter(t, Name::LineEnding);
     Consume(t);
     Exit(t, Name::LineEnding);
-    return Next(StateName::RawFlowContentStart);
+    // The line is taken here too, as the content states would take it (no indent to remove), up to
+    // the check at its end: most code lines are one run of bytes.
+    if (!PeekCurrent(t)) return Next(StateName::RawFlowContentStart);
+    if (AtLineEnd(t)) return CheckNonLazy(t);
+    Enter(t, t->name_6);
+    Consume(t);
+    ConsumeRun(t, kLineBytes);
+    if (!PeekCurrent(t)) return Next(StateName::RawFlowContentChunk);
+    if (!AtLineEnd(t)) return Retry(StateName::RawFlowContentChunk);
+    Exit(t, t->name_6);
+    return CheckNonLazy(t);
   }
   TokenizerAttempt(t, Next(StateName::RawFlowAfter), Next(StateName::RawFlowContentBefore));
   Enter(t, Name::LineEnding);
