@@ -20,6 +20,35 @@ bool IsFirstParagraphOfItem(const base::Vec<Event>& events, i32 index) {
   return at >= 0 && events[at].kind == kExit && events[at].name == Name::ListItemPrefix;
 }
 
+// A string of one chunk on one line with no tab, no line ending and neither of its markers (a
+// backslash or an ampersand) is one data span over the whole chunk: the string machine, its data
+// resolver (one span: nothing to join) and its whitespace resolver (no line edge inside the chunk)
+// would make exactly that. Nearly every code fence's info string and link destination is one.
+// Writes the two events at out and returns true for such a chain.
+bool WritePlainString(const base::Vec<Event>& events, i32 index, const ParseState* state, Event* out) {
+  const Event& enter = events.els[index];
+  if (enter.content != ContentKind::String || enter.link.next >= 0 || index + 1 >= events.len) return false;
+  const Event& exit = events.els[index + 1];
+  Point from = enter.point, to = exit.point;
+  if (from.virtual_spaces != 0 || to.virtual_spaces != 0 || to.index <= from.index || to.index > state->length) {
+    return false;
+  }
+  for (i32 i = from.index; i < to.index; i++) {
+    u8 b = (u8)state->bytes[i];
+    if (b == '\\' || b == '&' || b == '\t' || b == '\r' || b == '\n') return false;
+  }
+  for (int k = 0; k < 2; k++) {
+    Event& e = out[k];
+    e.kind = k == 0 ? kEnter : kExit;
+    e.name = Name::Data;
+    e.has_link = 0;
+    e.content = ContentKind::Flow;
+    e.point = k == 0 ? from : Point(from.column + (to.index - from.index), to.index, 0);
+    e.link = Link{-1};
+  }
+  return true;
+}
+
 StateName StartOf(ContentKind kind) {
   if (kind == ContentKind::Content) return StateName::ContentDefinitionBefore;
   if (kind == ContentKind::String) return StateName::StringStart;
@@ -173,6 +202,19 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
   for (i32 index = 0; index < events->len; index++) {
     const Event& e = (*events)[index];
     if (!IsChainStart(e, filter, content)) continue;
+    i32 pool_at = map.pool.len;
+    if (ReserveUnzeroed(&map.pool, pool_at + 2) && WritePlainString(*events, index, state, map.pool.els + pool_at)) {
+      base::Vec<Event> plain;
+      plain.els = map.pool.els + pool_at;
+      plain.len = 2;
+      plain.cap = -2;
+      result.done = 0;
+      DivideEvents(&map, *events, index, &plain, &removed, &added, pool_at, &divide);
+      map.pool.len = pool_at + 2;
+      plain.els = nullptr;
+      plain.len = plain.cap = 0;
+      continue;
+    }
     // One tokenizer serves every chain of the pass, its lists keeping their buffers.
     if (t) TokenizerReset(t, e.point);
     else t = TokenizerNew(e.point, state);
@@ -437,13 +479,6 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
       break;
     }
     s.copied = index;
-    if (t) TokenizerReset(t, e.point);
-    else t = TokenizerNew(e.point, state);
-    if (!t) {
-      ok = false;
-      break;
-    }
-    if (state->options->gfm_task_list_item && IsFirstParagraphOfItem(*events, index)) t->first_paragraph_of_item = 1;
     // The child writes its events straight into the room at the end of the list; one that outgrows
     // the room moves to a buffer of its own and is copied back.
     i32 at = s.out.len;
@@ -451,23 +486,40 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
       ok = false;
       break;
     }
-    EventsLendRoom(state, t, s.out.els + at, s.out.cap - at);
-    Subresult sub = TokenizeChainAndStrings(t, state, *events, index, e.content);
-    SubresultAppend(&result, &sub);
-    i32 count = t->events.len;
+    // A plain string's events are written without a tokenizer; the room lent to one holds them.
+    base::Vec<Event> plain;
+    const bool is_plain = WritePlainString(*events, index, state, s.out.els + at);
+    if (is_plain) {
+      plain.els = s.out.els + at;
+      plain.len = 2;
+      plain.cap = -(s.out.cap - at);
+    } else {
+      if (t) TokenizerReset(t, e.point);
+      else t = TokenizerNew(e.point, state);
+      if (!t) {
+        ok = false;
+        break;
+      }
+      if (state->options->gfm_task_list_item && IsFirstParagraphOfItem(*events, index)) t->first_paragraph_of_item = 1;
+      EventsLendRoom(state, t, s.out.els + at, s.out.cap - at);
+      Subresult sub = TokenizeChainAndStrings(t, state, *events, index, e.content);
+      SubresultAppend(&result, &sub);
+    }
+    base::Vec<Event>& child = is_plain ? plain : t->events;
+    i32 count = child.len;
     bool divided = false;
     if (count > 0) {
       result.done = 0;
-      if (HasChainStart(t->events)) result.chains_made = 1;
-      divided = DivideChild(*events, index, &t->events, removed, added, &divide, gap_drop);
+      if (HasChainStart(child)) result.chains_made = 1;
+      divided = DivideChild(*events, index, &child, removed, added, &divide, gap_drop);
     }
-    if (divided && t->events.els != s.out.els + at) {
+    if (divided && child.els != s.out.els + at) {
       ok = OutRoom(&s, at + count);
-      if (ok) std::memcpy((void*)(s.out.els + at), (const void*)t->events.els, sizeof(Event) * (size_t)count);
+      if (ok) std::memcpy((void*)(s.out.els + at), (const void*)child.els, sizeof(Event) * (size_t)count);
     }
-    if (t->events.els == s.out.els + at) {
-      t->events.els = nullptr;
-      t->events.len = t->events.cap = 0;
+    if (child.els == s.out.els + at) {
+      child.els = nullptr;
+      child.len = child.cap = 0;
     }
     // A chain that produced nothing stays as it is: its chunks are copied with the events around,
     // its first one noted here as a linked event and the others as the walk reaches them. Events
