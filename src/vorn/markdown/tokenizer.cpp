@@ -548,6 +548,19 @@ i32 ConsumeSame(Tokenizer* t, u8 byte) {
   i32 end = t->push_end < t->length ? t->push_end : t->length;
   i32 start = t->point.index;
   i32 at = start;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Eight bytes a step: fences open and close with runs of dozens of markers. The first byte that
+  // differs is the lowest one set in the difference of the words.
+  const u64 same = 0x0101010101010101ull * byte;
+  for (; at + 8 <= end; at += 8) {
+    u64 word;
+    std::memcpy(&word, bytes + at, 8);
+    if (u64 differ = word ^ same) {
+      at += __builtin_ctzll(differ) >> 3;
+      break;
+    }
+  }
+#endif
   while (at < end && bytes[at] == byte) at++;
   if (at <= start) return 0;
   t->point.index = at;
