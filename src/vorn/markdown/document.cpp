@@ -501,6 +501,12 @@ State DocumentContainerNewBefore(Tokenizer* t) {
     t->interrupt = flow->interrupt;
     if (flow->concrete) return Retry(StateName::DocumentContainersAfter);
   }
+  // A line whose first byte is neither an indent nor one a container may start with opens none:
+  // each of the three tries below would fail on that byte and leave the records as they were.
+  if (FailsAtOnce(t, StateName::BlockQuoteStart) && FailsAtOnce(t, StateName::ListItemStart) &&
+      FailsAtOnce(t, StateName::GfmFootnoteDefinitionStart)) {
+    return Retry(StateName::DocumentContainersAfter);
+  }
   if (!t->containers.Append(Container{kContainerBlockQuote, 0, 0})) return Retry(StateName::DocumentContainersAfter);
   SwapNewRecord(t);
   return TryNewContainer(t, kContainerBlockQuote, StateName::BlockQuoteStart,
