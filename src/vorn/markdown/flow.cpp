@@ -44,7 +44,16 @@ State FlowStart(Tokenizer* t) {
       return Try(t, StateName::ThematicBreakStart, StateName::FlowAfter, StateName::FlowBeforeGfmTable);
     case '<':
       return Try(t, StateName::HtmlFlowStart, StateName::FlowAfter, StateName::FlowBeforeHeadingAtx);
+    case ' ':
+    case '\t':
+    case '\n':
+    case '-':
+    case '=':
+      return Retry(StateName::FlowBlankLineBefore);
     default:
+      // No construct before a table may start with any other byte (the cases above take the rest):
+      // each would fail on it at once, when it is read plainly.
+      if (FailsAtOnce(t, StateName::BlankLineStart)) return Retry(StateName::FlowBeforeGfmTable);
       return Retry(StateName::FlowBlankLineBefore);
   }
 }
