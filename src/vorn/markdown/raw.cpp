@@ -74,6 +74,11 @@ bool AtLineEnd(const Tokenizer* t) { return t->current < 0 || t->current == '\n'
 
 // --- Raw flow: the opening fence ---
 
+// What ends a run of an info string's bytes: a space (tab, CR and LF end every run), and in a
+// backtick fence a backtick, which no info string of one may hold.
+constexpr ByteClasses kInfoStops = MakeByteClasses(" ");
+constexpr ByteClasses kInfoStopsBacktick = MakeByteClasses(" `");
+
 State RawFlowStart(Tokenizer* t) {
   if (!Options(t).code_fenced && !Options(t).math_flow) return kNok;
   i32 c = t->current;
@@ -134,6 +139,7 @@ State RawFlowInfo(Tokenizer* t) {
     return kNok;
   }
   Consume(t);
+  ConsumeRun(t, t->marker == '`' ? kInfoStopsBacktick : kInfoStops);
   return Next(StateName::RawFlowInfo);
 }
 
