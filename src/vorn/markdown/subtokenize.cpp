@@ -49,6 +49,63 @@ bool WritePlainString(const base::Vec<Event>& events, i32 index, const ParseStat
   return true;
 }
 
+// An event of a child list as the tokenizer writes it: unlinked, of flow content.
+Event ChildEvent(u8 kind, Name name, Point point) {
+  Event e;
+  e.kind = kind;
+  e.name = name;
+  e.has_link = 0;
+  e.content = ContentKind::Flow;
+  e.point = point;
+  e.link = Link{-1};
+  return e;
+}
+
+// Content that cannot start a definition (its first byte is neither "[" nor an indent) is one
+// paragraph: the content machine makes its enter, a data span of text content per chunk (each
+// taking its line ending, linked to the one before) and its exit, and no resolver changes them.
+// Where every chunk's bytes hold no tab and no CR, each line but the last ends with its line
+// feed, the last holds a byte, and no chunk starts in a tab, the spans are known without the
+// machine: they are written at out (room events) and their count returned; 0 for any other chain.
+i32 WritePlainParagraph(const base::Vec<Event>& events, i32 index, const ParseState* state, Event* out, i32 room) {
+  const u8* bytes = (const u8*)state->bytes;
+  const Event& first = events.els[index];
+  if (first.point.virtual_spaces != 0 || first.point.index >= state->length) return 0;
+  u8 lead = bytes[first.point.index];
+  if (lead == '[' || lead == ' ' || lead == '\t' || lead == '\r' || lead == '\n') return 0;
+  i32 count = 1;
+  for (i32 at = index; at >= 0; at = events.els[at].link.next) {
+    if (at + 1 >= events.len || count + 3 > room) return 0;
+    const Point from = events.els[at].point, to = events.els[at + 1].point;
+    const bool last = events.els[at].link.next < 0;
+    if (from.virtual_spaces != 0 || to.virtual_spaces != 0 || to.index <= from.index || to.index > state->length) {
+      return 0;
+    }
+    // A line feed ends each chunk but the last, which holds none; no tab or CR anywhere.
+    i32 end = last ? to.index : to.index - 1;
+    if (!last && bytes[end] != '\n') return 0;
+    for (i32 i = from.index; i < end; i++) {
+      u8 b = bytes[i];
+      if (b <= '\r' && (b == '\t' || b == '\r' || b == '\n')) return 0;
+    }
+    Event enter = ChildEvent(kEnter, Name::Data, from);
+    enter.has_link = kLinked;
+    enter.content = ContentKind::Text;
+    if (count > 1) {
+      out[count - 2].link.next = count;
+      enter.has_link |= kLinkContinued;
+    }
+    out[count] = enter;
+    // A line's span ends where its line feed leaves the tokenizer, at the next line's start.
+    Point exit = last ? Point(from.column + (to.index - from.index), to.index, 0) : Point(1, to.index, 0);
+    out[count + 1] = ChildEvent(kExit, Name::Data, exit);
+    count += 2;
+  }
+  out[0] = ChildEvent(kEnter, Name::Paragraph, first.point);
+  out[count] = ChildEvent(kExit, Name::Paragraph, out[count - 1].point);
+  return count + 1;
+}
+
 StateName StartOf(ContentKind kind) {
   if (kind == ContentKind::Content) return StateName::ContentDefinitionBefore;
   if (kind == ContentKind::String) return StateName::StringStart;
@@ -486,12 +543,19 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
       ok = false;
       break;
     }
-    // A plain string's events are written without a tokenizer; the room lent to one holds them.
+    // A plain string's or paragraph's events are written without a tokenizer; the room lent to one
+    // holds them.
     base::Vec<Event> plain;
-    const bool is_plain = WritePlainString(*events, index, state, s.out.els + at);
+    i32 plain_count = 0;
+    if (e.content == ContentKind::String) {
+      plain_count = WritePlainString(*events, index, state, s.out.els + at) ? 2 : 0;
+    } else if (e.content == ContentKind::Content) {
+      plain_count = WritePlainParagraph(*events, index, state, s.out.els + at, s.out.cap - at);
+    }
+    const bool is_plain = plain_count > 0;
     if (is_plain) {
       plain.els = s.out.els + at;
-      plain.len = 2;
+      plain.len = plain_count;
       plain.cap = -(s.out.cap - at);
     } else {
       if (t) TokenizerReset(t, e.point);
