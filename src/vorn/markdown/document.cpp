@@ -596,13 +596,17 @@ State DocumentFlowEnd(Tokenizer* t) {
   t->flow_child_state =
       Push(flow, flow->point.index, flow->point.virtual_spaces, t->point.index, t->point.virtual_spaces, resume);
   t->has_flow_child_state = 1;
-  bool lazy_ok = FlowAllowsLazy(flow);
+  // Whether the flow's line may be continued lazily is read on a lazy line, and kept for the next
+  // line only where a container stays open: a line that starts with none cannot be lazy. Most lines
+  // stand in no container, and the walk back over the flow's events is left out for them.
+  const bool lazy_now = flow->lazy && t->lazy_allowed;
+  const bool lazy_ok = lazy_now && FlowAllowsLazy(flow);
   // On the last line the flow is not done with the line yet: a construct still trying at the end of
   // the bytes (a thematic break, a fence, a table row) is settled by the closing flush below, and
   // it must still see the line as one that opened a container, or a table row would be taken into
   // a table that lies outside the new container.
   if (t->current >= 0) flow->pierce = 0;
-  if (flow->lazy && t->lazy_allowed && lazy_ok) t->containers_continued = t->containers.len;
+  if (lazy_ok) t->containers_continued = t->containers.len;
   if (t->containers_continued != t->containers.len) ExitContainers(t, Phase::After);
   t->containers_continued = 0;
   if (t->current < 0) {
@@ -611,7 +615,7 @@ State DocumentFlowEnd(Tokenizer* t) {
     ResolveDocument(t);
     return kOk;
   }
-  t->lazy_allowed = lazy_ok ? 1 : 0;
+  t->lazy_allowed = t->containers.len > 0 && (lazy_now ? lazy_ok : FlowAllowsLazy(flow)) ? 1 : 0;
   t->interrupt = 0;
   return Retry(StateName::DocumentContainerExistingBefore);
 }
