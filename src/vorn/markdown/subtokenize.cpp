@@ -83,11 +83,7 @@ i32 WritePlainParagraph(const base::Vec<Event>& events, i32 index, const ParseSt
     }
     // A line feed ends each chunk but the last, which holds none; no tab or CR anywhere.
     i32 end = last ? to.index : to.index - 1;
-    if (!last && bytes[end] != '\n') return 0;
-    for (i32 i = from.index; i < end; i++) {
-      u8 b = bytes[i];
-      if (b <= '\r' && (b == '\t' || b == '\r' || b == '\n')) return 0;
-    }
+    if ((!last && bytes[end] != '\n') || LineBytesEnd(bytes, from.index, end, state->length) != end) return 0;
     Event enter = ChildEvent(kEnter, Name::Data, from);
     enter.has_link = kLinked;
     enter.content = ContentKind::Text;

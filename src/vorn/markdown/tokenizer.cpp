@@ -476,10 +476,7 @@ void ConsumeOther(Tokenizer* t) {
   t->current = -1;
 }
 
-namespace {
-
-// The first index from at on, before end, that holds a tab, CR or LF; end when none does. Whole
-// lines of flow and document bytes are passed over this way, so it compares 16 bytes a step.
+// Whole lines of flow and document bytes are passed over this way, so it compares 16 bytes a step.
 // Lines are short, so most runs end within their last sixteen bytes: those are compared in one step
 // too while sixteen bytes of the source remain from there (length), the stops past end ignored.
 i32 LineBytesEnd(const u8* bytes, i32 at, i32 end, i32 length) {
@@ -501,6 +498,8 @@ i32 LineBytesEnd(const u8* bytes, i32 at, i32 end, i32 length) {
   while (at < end && bytes[at] != '\t' && bytes[at] != '\r' && bytes[at] != '\n') at++;
   return at;
 }
+
+namespace {
 
 // The same for a class with markers, four bytes a step; a marker whose construct cannot start
 // after the byte before it is passed over.

@@ -571,6 +571,9 @@ void ConsumeRun(Tokenizer* t, const ByteClasses& classes);
 // The same for a run of one plain byte (a fence's marker, neither tab, CR nor LF): moves on over
 // every following copy of it, up to the end of the push, and returns how many it passed.
 i32 ConsumeSame(Tokenizer* t, u8 byte);
+// The first index from at on, before end, that holds a tab, CR or LF; end when none does. The
+// bytes hold length bytes (the scan may read up to there).
+i32 LineBytesEnd(const u8* bytes, i32 at, i32 end, i32 length);
 void MoveOne(Tokenizer* t);
 // Where the content of the point's line starts: the tokenizer moves there when it reaches that line.
 // The point lies on the tokenizer's line or a later one, which is counted from the bytes between.
