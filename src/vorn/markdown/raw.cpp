@@ -70,6 +70,19 @@ State CheckNonLazy(Tokenizer* t) {
 
 bool AtLineEnd(const Tokenizer* t) { return t->current < 0 || t->current == '\n'; }
 
+// On the line feed before a content line: whether the next line's first byte after its spaces is
+// read plainly within the push and is neither the fence's marker nor a tab, so that no closing
+// fence can start there.
+bool NextLineHoldsNoFence(const Tokenizer* t) {
+  i32 at = ContentStartAfterLineFeed(t);
+  if (at < 0) return false;
+  i32 end = t->push_end < t->length ? t->push_end : t->length;
+  while (at < end && t->bytes[at] == ' ') at++;
+  if (at >= end) return false;
+  u8 b = t->bytes[at];
+  return b != t->marker && b != '\t' && b != '\r';
+}
+
 }  // namespace
 
 // --- Raw flow: the opening fence ---
@@ -166,18 +179,20 @@ State RawFlowMeta(Tokenizer* t) {
 // --- Raw flow: content lines and the closing fence ---
 
 State RawFlowAtNonLazyBreak(Tokenizer* t) {
-  // A closing fence starts with an indent or the marker: a next line that starts with any other
-  // byte is content, and its line ending is taken here instead of by an attempt at a fence that
-  // fails on that byte and is rolled back. Nearly every line of a code block is one.
-  i32 next = ByteAfterLineFeed(t);
-  if (next >= 0 && !IsSpaceOrTab(next) && next != t->marker) {
+  // A closing fence is the marker after at most an indent of spaces or tabs: a next line whose
+  // first byte after its spaces is any other is content, and its line ending is taken here instead
+  // of by an attempt at a fence that fails there and is rolled back. Nearly every line of a code
+  // block is one.
+  if (NextLineHoldsNoFence(t)) {
     Enter(t, Name::LineEnding);
     Consume(t);
     Exit(t, Name::LineEnding);
-    // The line is taken here too, as the content states would take it (no indent to remove), up to
-    // the check at its end: most code lines are one run of bytes.
+    // The line is taken here too, as the content states would take it, up to the check at its end:
+    // most code lines are one run of bytes. An indent goes to those states, which remove the
+    // fence's own.
     if (!PeekCurrent(t)) return Next(StateName::RawFlowContentStart);
     if (AtLineEnd(t)) return CheckNonLazy(t);
+    if (IsSpaceOrTab(t->current)) return Retry(StateName::RawFlowContentStart);
     Enter(t, t->name_6);
     Consume(t);
     ConsumeRun(t, kLineBytes);

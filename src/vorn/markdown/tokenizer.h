@@ -805,11 +805,11 @@ inline void DefineSkip(Tokenizer* t, Point point) {
   DefineSkipAhead(t, point);
 }
 
-// On a line feed byte: the byte the next line's content starts with, where consuming the line feed
-// and reading the next character would be plain steps (the content start, after the skip defined
-// for that line, lies before the push's end, is reached with no virtual spaces and holds neither a
-// tab nor a CR); -1 otherwise.
-inline i32 ByteAfterLineFeed(const Tokenizer* t) {
+// On a line feed byte: the index where the next line's content starts, where consuming the line
+// feed and reading the next character would be plain steps (the content start, after the skip
+// defined for that line, lies before the push's end, is reached with no virtual spaces and holds
+// neither a tab nor a CR); -1 otherwise.
+inline i32 ContentStartAfterLineFeed(const Tokenizer* t) {
   i32 index = t->point.index;
   if (index >= t->length || t->bytes[index] != '\n') return -1;
   i32 at = index + 1;
@@ -821,7 +821,7 @@ inline i32 ByteAfterLineFeed(const Tokenizer* t) {
   }
   if (at >= t->push_end || at >= t->length) return -1;
   u8 b = t->bytes[at];
-  return b == '\t' || b == '\r' ? -1 : b;
+  return b == '\t' || b == '\r' ? -1 : at;
 }
 
 // For a state that has consumed and would return Next to a state of its own construct: reads the
