@@ -1,11 +1,13 @@
-// Whole files through a file system's own reader and writer, for the tests of remote stores: the
-// bytes of a path ("<message>" when it fails) and a write of a string.
+// Remote stores seen through a file system's own interface, for their tests: the bytes of a path
+// ("<message>" when it fails), a write of a string, a listing as text and a drive key as text.
 #pragma once
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "base/str_util.h"
 #include "fs/file_system.h"
 #include "test_str.h"
 
@@ -37,4 +39,26 @@ inline bool FsWriteText(FileSystem* fs, const std::string& path, const std::stri
   bool ok = fs->Write(S(path), text.size(), 0, &source, nullptr, buf, sizeof buf);
   if (err) *err = buf;
   return ok;
+}
+
+// "name/" for folders, "name=size" for files, without ".."; the listing's error text in *error.
+inline std::vector<std::string> FsListText(FileSystem* fs, const std::string& path, std::string* error,
+                                           FSListPurpose purpose = FSListForOperation) {
+  u32 listing = fs->ListDir(S(path), purpose);
+  *error = Text(fs->Error(listing));
+  std::vector<std::string> out;
+  for (int i = 0; i < fs->ChildCount(listing); i++) {
+    u32 e = fs->ChildAt(listing, i);
+    std::string name = Text(fs->Name(e));
+    if (name != "..") out.push_back(name + (fs->IsDir(e) ? "/" : "=" + std::to_string(fs->Size(e))));
+  }
+  return out;
+}
+
+// A drive key as text; the key itself is the caller's to free.
+inline std::string FsDriveKeyText(FileSystem* fs, base::Str path) {
+  base::Str key = fs->DriveKey(path);
+  std::string out = Text(key);
+  str::Free(key);
+  return out;
 }

@@ -25,28 +25,6 @@ namespace {
 
 constexpr const char kKey[] = "pd-key-1234";
 
-// "name/" for folders, "name=size" for files, without "..".
-std::vector<std::string> ListOf(FileSystem* fs, const std::string& path, std::string* error,
-                                FSListPurpose purpose = FSListForOperation) {
-  u32 listing = fs->ListDir(S(path), purpose);
-  *error = Text(fs->Error(listing));
-  std::vector<std::string> out;
-  for (int i = 0; i < fs->ChildCount(listing); i++) {
-    u32 e = fs->ChildAt(listing, i);
-    std::string name = Text(fs->Name(e));
-    if (name != "..") out.push_back(name + (fs->IsDir(e) ? "/" : "=" + std::to_string(fs->Size(e))));
-  }
-  return out;
-}
-
-// A drive key as text; the key itself is the caller's to free.
-std::string DriveKeyOf(FileSystem* fs, base::Str path) {
-  base::Str key = fs->DriveKey(path);
-  std::string out = Text(key);
-  str::Free(key);
-  return out;
-}
-
 struct PixeldrainFS : ::testing::Test {
   TestDir dir;
   PixeldrainStandIn pd{kKey};
@@ -78,7 +56,7 @@ TEST_F(PixeldrainFS, ListsAFolderWithItsNameEncodedPerSegment) {
   pd.AddFile("docs/a b#c/note.txt", "hello");
   pd.AddDir("docs/a b#c/inner");
   std::string error;
-  std::vector<std::string> got = ListOf(fs, root + "docs/a b#c", &error);
+  std::vector<std::string> got = FsListText(fs, root + "docs/a b#c", &error);
   EXPECT_EQ(error, "");
   EXPECT_EQ(got, (std::vector<std::string>{"inner/", "note.txt=5"}));
   // The store's index scan may list the root and "docs" beside it, and a request cut short is
@@ -129,7 +107,7 @@ TEST_F(PixeldrainFS, ListingFailures) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_TRUE(ListOf(fs, c.path, &error).empty()) << c.path;
+    EXPECT_TRUE(FsListText(fs, c.path, &error).empty()) << c.path;
     EXPECT_EQ(error, c.error) << c.path;
   }
 }
@@ -143,7 +121,7 @@ TEST_F(PixeldrainFS, ARedirectedListingIsNotFollowed) {
   });
   stores.Origin(kWebOriginPixeldrain, redirecting.Url(""));
   std::string error;
-  ListOf(fs, root, &error);
+  FsListText(fs, root, &error);
   EXPECT_EQ(error, "Could not connect.");
   EXPECT_EQ(elsewhere.RequestCount(), 0);
 }
@@ -206,12 +184,12 @@ TEST_F(PixeldrainFS, ARangedReadFollowsARedirectWithoutTheKeyElsewhere) {
 
 TEST_F(PixeldrainFS, DriveKeysNameTheKeyByItsDigest) {
   stores.Pixeldrain("same key", kKey);
-  std::string key = DriveKeyOf(fs, S(root + "x"));
+  std::string key = FsDriveKeyText(fs, S(root + "x"));
   EXPECT_EQ(key, "pixeldrain:" + Std(Sha256HexTemp(S(kKey))));
   EXPECT_EQ(key.find(kKey), std::string::npos);
-  EXPECT_EQ(DriveKeyOf(fs, S("pixeldrain://same key/y")), key);
-  EXPECT_NE(DriveKeyOf(fs, S(root.substr(0, 13) + "wrong " + root.substr(13) + "x")), key);
-  EXPECT_EQ(DriveKeyOf(fs, S("pixeldrain://nobody/x")), "");
+  EXPECT_EQ(FsDriveKeyText(fs, S("pixeldrain://same key/y")), key);
+  EXPECT_NE(FsDriveKeyText(fs, S(root.substr(0, 13) + "wrong " + root.substr(13) + "x")), key);
+  EXPECT_EQ(FsDriveKeyText(fs, S("pixeldrain://nobody/x")), "");
 }
 
 TEST_F(PixeldrainFS, IndexFileFollowsTheKey) {

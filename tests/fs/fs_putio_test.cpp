@@ -30,27 +30,6 @@ std::atomic<u64> gNow{1000000};
 u64 PinnedNow() { return gNow.load(); }
 i64 PinnedSeconds() { return 0x65f2c3a1; }
 
-std::vector<std::string> ListOf(FileSystem* fs, const std::string& path, std::string* error,
-                                FSListPurpose purpose = FSListForOperation) {
-  u32 listing = fs->ListDir(S(path), purpose);
-  *error = Text(fs->Error(listing));
-  std::vector<std::string> out;
-  for (int i = 0; i < fs->ChildCount(listing); i++) {
-    u32 e = fs->ChildAt(listing, i);
-    std::string name = Text(fs->Name(e));
-    if (name != "..") out.push_back(name + (fs->IsDir(e) ? "/" : "=" + std::to_string(fs->Size(e))));
-  }
-  return out;
-}
-
-// A drive key as text; the key itself is the caller's to free.
-std::string DriveKeyOf(FileSystem* fs, base::Str path) {
-  base::Str key = fs->DriveKey(path);
-  std::string out = Text(key);
-  str::Free(key);
-  return out;
-}
-
 struct PutioFS : ::testing::Test {
   TestDir dir;
   PutioStandIn io{kToken};
@@ -84,7 +63,7 @@ TEST_F(PutioFS, ListingFollowsTheCursorAndStopsAtARepeatedOne) {
   for (int i = 0; i < 5; i++) io.AddFile(0, "f" + std::to_string(i), std::string((size_t)i, 'x'));
   io.PageSize(2);
   std::string error;
-  EXPECT_EQ(ListOf(fs, root, &error), (std::vector<std::string>{"f0=0", "f1=1", "f2=2", "f3=3", "f4=4"}));
+  EXPECT_EQ(FsListText(fs, root, &error), (std::vector<std::string>{"f0=0", "f1=1", "f2=2", "f3=3", "f4=4"}));
   EXPECT_EQ(error, "");
   EXPECT_EQ(io.Count("GET", "/v2/files/list?parent_id=0&per_page=1000"), 1);
   EXPECT_EQ(io.Count("POST", "/v2/files/list/continue"), 2);
@@ -92,7 +71,7 @@ TEST_F(PutioFS, ListingFollowsTheCursorAndStopsAtARepeatedOne) {
 
   // A continuation that hands back its own cursor ends the listing with what came so far.
   io.RepeatCursor();
-  EXPECT_EQ(ListOf(fs, root, &error), (std::vector<std::string>{"f0=0", "f1=1"}));
+  EXPECT_EQ(FsListText(fs, root, &error), (std::vector<std::string>{"f0=0", "f1=1"}));
   EXPECT_EQ(error, "");
 }
 
@@ -104,12 +83,12 @@ TEST_F(PutioFS, OddItemsAndFolderKinds) {
   io.AddRaw(0, R"({"name":"no id","file_type":"FILE"})");
   io.AddRaw(0, R"({"id":8,"name":"neg","size":-5,"file_type":"FILE"})");
   std::string error;
-  EXPECT_EQ(ListOf(fs, root, &error), (std::vector<std::string>{"by type/", "neg=0"}));
+  EXPECT_EQ(FsListText(fs, root, &error), (std::vector<std::string>{"by type/", "neg=0"}));
   // Two folders of one name: the walk takes the first in put.io's order.
   int64_t first = io.AddDir(0, "twin");
   io.AddDir(0, "twin");
   io.AddFile(first, "in first", "1");
-  EXPECT_EQ(ListOf(fs, root + "twin", &error), (std::vector<std::string>{"in first=1"}));
+  EXPECT_EQ(FsListText(fs, root + "twin", &error), (std::vector<std::string>{"in first=1"}));
 }
 
 TEST_F(PutioFS, ListingErrors) {
@@ -125,7 +104,7 @@ TEST_F(PutioFS, ListingErrors) {
                         {"s3://b/x", "Not a Put.io path."}};
   for (const Case& c : cases) {
     std::string error;
-    ListOf(fs, c.path, &error);
+    FsListText(fs, c.path, &error);
     EXPECT_EQ(error, c.error) << c.path;
   }
 }
@@ -135,14 +114,14 @@ TEST_F(PutioFS, ACachedFolderIsListedWithOneRequestUntilItGoes) {
   int64_t b = io.AddDir(a, "b");
   io.AddFile(b, "x", "12");
   std::string error;
-  ASSERT_EQ(ListOf(fs, root + "a/b", &error), (std::vector<std::string>{"x=2"}));
+  ASSERT_EQ(FsListText(fs, root + "a/b", &error), (std::vector<std::string>{"x=2"}));
   int before = io.server().RequestCount();
-  EXPECT_EQ(ListOf(fs, root + "a/b", &error, FSListForDisplay), (std::vector<std::string>{"x=2"}));
+  EXPECT_EQ(FsListText(fs, root + "a/b", &error, FSListForDisplay), (std::vector<std::string>{"x=2"}));
   EXPECT_EQ(io.server().RequestCount() - before, 1);
   EXPECT_EQ(io.server().Requests().back().target, "/v2/files/list?parent_id=" + std::to_string(b) + "&per_page=1000");
 
   io.DeleteElsewhere(b);
-  EXPECT_TRUE(ListOf(fs, root + "a/b", &error, FSListForDisplay).empty());
+  EXPECT_TRUE(FsListText(fs, root + "a/b", &error, FSListForDisplay).empty());
   EXPECT_EQ(error, "Folder not found.");
   i64 id;
   EXPECT_FALSE(CachedDirId(S(kToken), S("a/b"), &id)) << "the stale id is forgotten";
@@ -280,10 +259,10 @@ TEST_F(PutioFS, DeleteRefusesAFullFolder) {
 }
 
 TEST_F(PutioFS, DriveKeysAndAccountCheck) {
-  std::string key = DriveKeyOf(fs, S(root + "x"));
+  std::string key = FsDriveKeyText(fs, S(root + "x"));
   EXPECT_EQ(key, "putio:" + Std(Sha256HexTemp(S(kToken))));
   EXPECT_EQ(key.find(kToken), std::string::npos);
-  EXPECT_EQ(DriveKeyOf(fs, S("putio://nobody/x")), "");
+  EXPECT_EQ(FsDriveKeyText(fs, S("putio://nobody/x")), "");
   struct Case {
     std::string token;
     bool ok;
