@@ -326,6 +326,11 @@ bool SshProc::WriteAll(const void* bytes, int len) {
     }
     if (n == 0) return false;
     if (errno == EINTR) continue;
+    if (errno == EPIPE) {
+      // ssh has closed its input: the same ending as its output closing, whichever is seen first.
+      SshSetErrIfEmpty(this, "The connection was closed.");
+      return false;
+    }
     if (errno != EAGAIN) return false;
     writeWaiting = true;
     bool more = WaitMore();

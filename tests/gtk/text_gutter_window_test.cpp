@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program_window_test.h"
 #include "test_files.h"
@@ -45,12 +46,28 @@ class TextGutterWindow : public ProgramWindowTest {
     return n;
   }
   // A View menu item reached with the arrow keys from the menu's first item (highlighted when the
-  // menu opens), then Return.
+  // menu opens), then Return. Each key is sent once the previous one shows: a submenu that has not
+  // opened yet would take Return for its parent row, leaving the menu open and the item unchanged.
+  // Only the part right of the text's start is compared, where the blinking caret is not.
   void ViewItem(const std::string& window, const std::string& walk) {
-    Keys(window, "alt+v");
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    Keys(window, walk + " Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::vector<std::string> keys{"alt+v"};
+    for (size_t at = 0; at < walk.size();) {
+      size_t end = walk.find(' ', at);
+      if (end == std::string::npos) end = walk.size();
+      if (end > at) keys.push_back(walk.substr(at, end - at));
+      at = end + 1;
+    }
+    keys.push_back("Return");
+    for (const std::string& key : keys) {
+      WindowShot before = Shot(window, "menu_step.png");
+      ASSERT_TRUE(before.Ok());
+      Keys(window, key);
+      WindowShot after = ShotUntil(window, "menu_step.png", [&](const WindowShot& s) {
+        return s.w == before.w && s.h == before.h && Changed(before, s, 100, 60, s.w, s.h - 40, nullptr, nullptr) > 0;
+      });
+      ASSERT_GT(Changed(before, after, 100, 60, after.w, after.h - 40, nullptr, nullptr), 0)
+          << key << " showed nothing";
+    }
   }
   // The settled frame: two shots in a row that agree.
   WindowShot Settled(const std::string& window, const char* name) {

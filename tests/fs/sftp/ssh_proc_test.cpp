@@ -1,6 +1,7 @@
 // The ssh child: its command line per store, the askpass answers, and the transport's failures as
 // the user reads them (through a fake ssh first on PATH).
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -176,6 +177,21 @@ TEST_F(SshTransport, HandshakeFaultsBecomeSentences) {
     FakeSsh(c.body);
     EXPECT_EQ(Connect(), c.error) << c.body;
   }
+}
+
+// An ssh that ends without a word may close its input before the first request is written or
+// after: a write into the closed input ends the same way as reading its closed output.
+TEST(SshProcWrite, AClosedInputIsAClosedConnection) {
+  signal(SIGPIPE, SIG_IGN);  // as a started session has it
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  SshProc proc;
+  proc.in = fds[1];
+  proc.deadline = SshNowMs() + 60000;
+  EXPECT_FALSE(proc.WriteAll("x", 1));
+  EXPECT_STREQ(proc.err, "The connection was closed.");
+  proc.Close();
 }
 
 TEST_F(SshTransport, AMissingSshIsNamed) {
