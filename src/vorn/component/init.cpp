@@ -35,13 +35,6 @@ void InitKeyTables() {
   CommandInitKeys();
 }
 
-// Step 11: the notification system knows its application.
-void InitNotificationSystem(App* app) {
-  NotificationSystemState* n = AppGlobalEnsure<NotificationSystemState>(app);
-  if (n && !n->app) n->app = app;
-  gSysApp = app;
-}
-
 // Step 13: the remaining key contexts.
 void InitRemainingKeys() {
   PopupMenuInitKeys();
@@ -73,12 +66,7 @@ void Init(App* app) {
   InputLanguageInit(app);
   RootInit(app);
   InitKeyTables();
-  InitNotificationSystem(app);
-  // The kit empties its hook list when an application shuts down, so the hook is offered on
-  // every call (the list keeps one entry per function) rather than once per process: a later
-  // application in the same process keeps it too.
-  AppOnShutdown(SysNotifyShutdown);
-  gSysInited = true;
+  NotificationInitSystem(app);  // step 11: the notification system serves this application
   InitRemainingKeys();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "vorn/component/button.h"
+#include "vorn/component/notification_system.h"
 #include "vorn/elements/ids.h"
 #include "vorn/headless_components/dock_area.h"
 #include "vorn/headless_components/layout_direction.h"
@@ -35,25 +36,26 @@ base::Str NotificationCopyText(base::Str s) {
   return copy.s ? copy : base::Str{};
 }
 
-int NotificationToastIndex(const NotificationListState* s, int id) {
-  for (int i = 0; i < s->toasts.len; i++) {
-    if (s->toasts[i].id == id) return i;
+ToastEntry* NotificationToastOf(NotificationListState* s, int id) {
+  for (ToastEntry& t : s->toastStack.toasts) {
+    if (t.id == id) return &t;
   }
-  return -1;
+  return nullptr;
 }
 
 // Takes the notification at index out of the list at once: no exit phase, no close listener.
 void NotificationRemoveAt(NotificationListState* s, int index) {
   if (index < 0 || index >= s->notifications.len) return;
-  int toast = NotificationToastIndex(s, s->notifications[index].id);
-  if (toast >= 0) s->toasts.RemoveAt(toast);
+  ToastRemove(&s->toastStack, s->notifications[index].id);
   NotificationFreeStrings(&s->notifications[index]);
   s->notifications.RemoveAt(index);
 }
 
-void NotificationStartExit(NotificationToast* t) {
-  t->status = NotificationExiting;
-  t->elapsedMs = 0;
+// An item already exiting starts its exit again.
+void NotificationStartExit(ToastEntry* t) {
+  if (!t) return;
+  t->phase = ToastExiting;
+  t->elapsed_ms = 0;
 }
 
 const Theme* NotificationTheme(const Ctx* ctx) { return ctx && ctx->app ? ThemeNow(ctx->app) : nullptr; }
@@ -85,6 +87,11 @@ NotificationGeometry NotificationGeometryOf(const NotificationListState* s, cons
 
 }  // namespace
 
+NotificationListState::NotificationListState() {
+  toastStack.enter_ms = kNotificationEnterMs;
+  toastStack.exit_ms = kNotificationExitMs;
+}
+
 NotificationListState::~NotificationListState() {
   // The window may have closed since the clock was armed: it is only touched when still open.
   if (clockRunning && window && windowSerial != 0 && AppWindowBySerial(window->app, windowSerial) == window) {
@@ -92,7 +99,8 @@ NotificationListState::~NotificationListState() {
   }
   for (Notification& n : notifications) NotificationFreeStrings(&n);
   notifications.Free();
-  toasts.Free();
+  toastStack.toasts.Free();
+  toastStack.measured.Free();
 }
 
 bool NotificationIdentitySame(const Notification& a, const Notification& b) {
@@ -110,6 +118,25 @@ int NotificationIndexOf(const NotificationListState* s, int id) {
   return -1;
 }
 
+namespace {
+
+// The list's own copy of a pushed notification and its toast item; nothing is kept when either
+// cannot be stored.
+void NotificationKeep(NotificationListState* s, const Notification& n, int durationMs) {
+  Notification copy = n;
+  copy.title = NotificationCopyText(n.title);
+  copy.message = NotificationCopyText(n.message);
+  copy.ownsStrings = true;
+  if (!s->notifications.Append(copy)) {
+    NotificationFreeStrings(&copy);
+    return;
+  }
+  const int effective = durationMs >= 0 ? durationMs : n.autohide ? kNotificationDefaultMs : 0;
+  if (!ToastPush(&s->toastStack, n.id, effective)) NotificationRemoveAt(s, s->notifications.len - 1);
+}
+
+}  // namespace
+
 int NotificationPush(NotificationListState* s, Ctx* ctx, Notification n, int durationMs) {
   if (!s) return 0;
   for (int i = 0; i < s->notifications.len; i++) {
@@ -123,30 +150,21 @@ int NotificationPush(NotificationListState* s, Ctx* ctx, Notification n, int dur
     delivery = NotificationDelivery(t->notification_delivery);
   }
   if (n.deliverySet) delivery = n.delivery;
+  const bool system = delivery == NotificationDeliverySystem || delivery == NotificationDeliveryBoth;
+  if (n.id == 0 && system) n.id = NotificationSystemLentId(ctx, n);
   if (n.id == 0) n.id = s->nextId++;
-  // The desktop's notification service is not reached yet: a system copy is never shown.
-  if (delivery != NotificationDeliverySystem) {
-    Notification copy = n;
-    copy.title = NotificationCopyText(n.title);
-    copy.message = NotificationCopyText(n.message);
-    copy.ownsStrings = true;
-    if (!s->notifications.Append(copy)) {
-      NotificationFreeStrings(&copy);
-    } else {
-      int effective = durationMs >= 0 ? durationMs : n.autohide ? kNotificationDefaultMs : 0;
-      NotificationToast toast{n.id, NotificationEntering, effective != 0, effective, 0};
-      if (!s->toasts.Append(toast)) NotificationRemoveAt(s, s->notifications.len - 1);
-    }
-  }
+  if (system) NotificationSystemDeliver(ctx, n, s->self);
+  if (delivery != NotificationDeliverySystem) NotificationKeep(s, n, durationMs);
   NotificationStartAdvancing(s, ctx);
   return n.id;
 }
 
 void NotificationDismiss(NotificationListState* s, Ctx* ctx, int id) {
   if (!s) return;
-  int i = NotificationToastIndex(s, id);
-  if (i < 0) return;
-  NotificationStartExit(&s->toasts[i]);
+  if (ctx) NotificationSystemDismiss(id, ctx->window);
+  ToastEntry* t = NotificationToastOf(s, id);
+  if (!t) return;
+  NotificationStartExit(t);
   NotificationStartAdvancing(s, ctx);
 }
 
@@ -154,11 +172,12 @@ namespace {
 
 void NotificationDismissIdentity(NotificationListState* s, Ctx* ctx, u64 type, bool useKey, u32 key) {
   if (!s || type == 0) return;
+  if (ctx && useKey) NotificationSystemDismissByTypeKey(type, key, ctx->window);
+  else if (ctx) NotificationSystemDismissByType(type, ctx->window);
   for (const Notification& n : s->notifications) {
     if (n.identityType != type) continue;
     if (useKey && (!n.hasIdentityKey || n.identityKey != key)) continue;
-    int i = NotificationToastIndex(s, n.id);
-    if (i >= 0) NotificationStartExit(&s->toasts[i]);
+    NotificationStartExit(NotificationToastOf(s, n.id));
   }
   NotificationStartAdvancing(s, ctx);
 }
@@ -175,6 +194,7 @@ void NotificationDismissByTypeKey(NotificationListState* s, Ctx* ctx, u64 type, 
 
 void NotificationClear(NotificationListState* s, Ctx* ctx) {
   if (!s) return;
+  if (ctx) NotificationSystemDismissAll(ctx->window);
   for (int i = 0; i < s->notifications.len; i++) NotificationDismiss(s, ctx, s->notifications[i].id);
 }
 
@@ -187,8 +207,8 @@ bool NotificationListState::IsExpanded() const {
 
 bool NotificationNeedsClock(const NotificationListState* s) {
   if (!s) return false;
-  for (const NotificationToast& t : s->toasts) {
-    if (t.status != NotificationShown || t.hasTimeout) return true;
+  for (const ToastEntry& t : s->toastStack.toasts) {
+    if (t.phase != ToastVisible || t.auto_dismiss) return true;
   }
   return false;
 }
@@ -217,35 +237,12 @@ bool NotificationAdvance(NotificationListState* s, int ms) { return Notification
 
 bool NotificationAdvance(NotificationListState* s, Ctx* ctx, int ms) {
   if (!s) return false;
-  const bool paused = s->IsExpanded();
-  bool changed = false;
-  for (int i = s->toasts.len - 1; i >= 0; i--) {
-    NotificationToast& t = s->toasts[i];
-    if (t.status == NotificationEntering) {
-      t.elapsedMs += ms;
-      changed = true;
-      if (t.elapsedMs >= kNotificationEnterMs) {
-        t.status = NotificationShown;
-        t.elapsedMs = 0;
-      }
-    } else if (t.status == NotificationShown) {
-      if (!t.hasTimeout || paused) continue;
-      t.remainingMs -= ms;
-      if (t.remainingMs <= 0) {
-        NotificationStartExit(&t);
-        changed = true;
-      }
-    } else {
-      t.elapsedMs += ms;
-      changed = true;
-      if (t.elapsedMs >= kNotificationExitMs) s->toasts.RemoveAt(i);
-    }
-  }
+  bool changed = ToastStackAdvance(&s->toastStack, ms, s->IsExpanded());
   bool animating = false;
-  for (const NotificationToast& t : s->toasts) animating |= t.status != NotificationShown;
+  for (const ToastEntry& t : s->toastStack.toasts) animating |= t.phase != ToastVisible;
   // Toasts whose exit ended leave the list; their close listeners run after the removal.
   for (int i = s->notifications.len - 1; i >= 0; i--) {
-    if (NotificationToastIndex(s, s->notifications[i].id) >= 0) continue;
+    if (NotificationToastOf(s, s->notifications[i].id)) continue;
     Listener onClose = s->notifications[i].onClose;
     NotificationRemoveAt(s, i);
     changed = true;
@@ -350,7 +347,7 @@ El* NotificationCard(Ctx* ctx, NotificationListState* s, const Notification& n, 
                  ->Radius(t.radius_lg)
                  ->Role(RoleStatus)
                  ->OnClick(ListenWithArg(list, &NotificationListState::OnItemClick, id));
-  if (status != NotificationShown) card->Opacity(status == NotificationExiting ? 0.5f : 0.9f);
+  if (status != ToastVisible) card->Opacity(status == ToastExiting ? 0.5f : 0.9f);
   n.refine.ApplyTo(card);
 
   NotificationKindLook look{};
@@ -433,12 +430,12 @@ El* NotificationList::IntoEl() {
 
   // The newest `maxVisible` toasts that are not leaving, and every leaving one.
   int staying = 0;
-  for (const NotificationToast& t : s->toasts) staying += t.status != NotificationExiting;
+  for (const ToastEntry& t : s->toastStack.toasts) staying += t.phase != ToastExiting;
   El* stacks[8] = {};
   base::Vec<El*> cards[8];
   int before = 0;
-  for (const NotificationToast& t : s->toasts) {
-    const bool exiting = t.status == NotificationExiting;
+  for (const ToastEntry& t : s->toastStack.toasts) {
+    const bool exiting = t.phase == ToastExiting;
     const bool shown = exiting || staying <= g.maxVisible || before >= staying - g.maxVisible;
     if (!exiting) before++;
     if (!shown) continue;
@@ -453,7 +450,7 @@ El* NotificationList::IntoEl() {
     }
     IdScope scope(ctx, ElementIdInteger(arena, u64(u32(t.id))));
     El* wrap = Div(arena)->Id(ElementIdInteger(arena, u64(u32(t.id))))->WFrac(1);
-    cards[anchor].Append(wrap->Child(NotificationCard(ctx, s, n, t.status)));
+    cards[anchor].Append(wrap->Child(NotificationCard(ctx, s, n, t.phase)));
   }
   // Push order is oldest first: a top stack shows its newest card first, a bottom stack last.
   for (int a = 0; a < 8; a++) {

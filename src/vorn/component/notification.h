@@ -7,8 +7,8 @@
 //   window clock (50 ms) ── OnTick ── phases advance ── ended toasts removed ── close listener
 //   NotificationList::IntoEl ── newest `maxVisible` per list ── one stack per anchor ── cards
 //
-// Nothing is delivered to the desktop's notification service yet: a toast that asks for system
-// delivery only still gets its id, and shows nowhere.
+// A notification whose delivery includes the system is also offered to the desktop's service
+// (notification_system.h); one for the system only gets its id and no card.
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -17,6 +17,7 @@
 #include "vorn/component/notification_delivery.h"
 #include "vorn/component/notification_type.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/toast_stack.h"
 #include "vorn/layout_pass/anchored.h"
 #include "vorn/runtime/app.h"
 
@@ -121,21 +122,6 @@ struct Notification {
 // non-zero id; otherwise the same type, the same keyed flag and, when keyed, the same key.
 bool NotificationIdentitySame(const Notification& a, const Notification& b);
 
-enum NotificationPhase : u8 {
-  NotificationEntering = 0,
-  NotificationShown = 1,
-  NotificationExiting = 2,
-};
-
-// The phase record of one toast of a list; every notification of the list has exactly one.
-struct NotificationToast {
-  int id = 0;
-  u8 status = NotificationEntering;
-  bool hasTimeout = false;
-  int remainingMs = 0;  // counts down while shown
-  int elapsedMs = 0;    // in the current phase
-};
-
 inline constexpr int kNotificationEnterMs = 400;
 inline constexpr int kNotificationExitMs = 200;
 inline constexpr int kNotificationTickMs = 50;
@@ -143,7 +129,9 @@ inline constexpr int kNotificationDefaultMs = 5000;
 
 // The toasts of one window. A state-only entity; the window's layer stack makes one on first use.
 struct NotificationListState {
-  base::Vec<NotificationToast> toasts;    // push order
+  // One toast item per notification, in push order, carrying its phase and timeout; enter and
+  // exit take kNotificationEnterMs and kNotificationExitMs.
+  ToastStackState toastStack;
   base::Vec<Notification> notifications;  // push order, the list's own copies
   int nextId = 1;
   bool followTheme = false;  // placement, margins, width and limit from the theme
@@ -162,7 +150,7 @@ struct NotificationListState {
   int stackFocus[8] = {};    // focus handles of the stacks, 0 until first drawn
   EntityId self = kNoEntity;
 
-  NotificationListState() = default;
+  NotificationListState();
   NotificationListState(const NotificationListState&) = delete;
   NotificationListState& operator=(const NotificationListState&) = delete;
   // Frees the copies' strings and cancels the clock while its window is still open, so a dropped
@@ -176,20 +164,26 @@ struct NotificationListState {
   static void OnCloseClick(NotificationListState* s, Ctx* ctx, const ClickEvent* e, u64 id);
   static void OnItemClick(NotificationListState* s, Ctx* ctx, const ClickEvent* e, u64 id);
   static void OnHover(NotificationListState* s, Ctx* ctx, const HoverEvent* e, u64 anchor);
+  // The list half of a user's response to the notification's system copy (stored argument: its
+  // id): the copy leaves the table, the in-app copy exits and the click listener gets a left
+  // click, count 1, at (0, 0).
+  static void OnSystemResponse(NotificationListState* s, Ctx* ctx, const void* e, u64 id);
 };
 
 // Adds a copy of the notification (replacing, at once, the first one with the same identity, whose
-// id it takes over), starts its clock and returns its id. A negative duration means 5000 ms with
+// id it takes over; with system delivery an earlier system copy of the same identity in the
+// window lends its id), offers it to the desktop when its delivery includes the system, starts
+// its clock and returns its id. A negative duration means 5000 ms with
 // auto-hide and no timeout without; 0 keeps it until it is dismissed. A null context touches no
 // window or theme. 0 for a null state.
 int NotificationPush(NotificationListState* s, Ctx* ctx, Notification n, int durationMs);
-// Starts the exit of one notification.
+// Starts the exit of one notification; with a context its system copy in the window is withdrawn.
 void NotificationDismiss(NotificationListState* s, Ctx* ctx, int id);
-// Starts the exit of every notification of an identity family, or of its one keyed member;
-// nothing for type 0.
+// Starts the exit of every notification of an identity family, or of its one keyed member, and
+// with a context withdraws their system copies in the window; nothing for type 0.
 void NotificationDismissByType(NotificationListState* s, Ctx* ctx, u64 type);
 void NotificationDismissByTypeKey(NotificationListState* s, Ctx* ctx, u64 type, u32 key);
-// Starts the exit of every notification.
+// Starts the exit of every notification; with a context every system copy of the window goes.
 void NotificationClear(NotificationListState* s, Ctx* ctx);
 // Position of the notification with that id, -1 when absent.
 int NotificationIndexOf(const NotificationListState* s, int id);

@@ -11,6 +11,7 @@
 
 #include "vorn/base/str.h"
 #include "vorn/component/searchable_list_state.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn::component {

@@ -196,8 +196,7 @@ void WindowClearNotifications(Ctx* ctx) {
   WindowLayers* l = component::LayersOf(ctx);
   component::NotificationListState* s = l ? LayersList(l) : nullptr;
   if (!s) return;
-  component::NotificationSystemDismissAll(l->window);
-  for (int i = 0; i < s->notifications.len; i++) component::NotificationDismiss(s, ctx, s->notifications[i].id);
+  component::NotificationClear(s, ctx);
   LayersNotifyRoot(l);
 }
 

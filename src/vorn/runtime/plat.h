@@ -182,6 +182,13 @@ struct PlatBackend {
   // The desktop's window-button layout text ("menu:minimize,maximize,close" form), copied into
   // the arena; false when the backend cannot read one.
   bool (*windowButtonLayout)(base::Arena* arena, base::Str* layout);
+  // --- Desktop notifications (sys_notify.h); each may be null (no service) ---
+  bool (*sysNotifyAvailable)();
+  void (*sysNotifySetAppIdentity)(base::Str identity, base::Str name);
+  bool (*sysNotifyShow)(base::Str title, base::Str body, base::Str tag);  // whether it was shown
+  void (*sysNotifyDismiss)(base::Str tag);
+  void (*sysNotifyOnResponse)(void (*fn)(base::Str tag));  // responses reach fn on the main thread
+  void (*sysNotifyShutdown)();
 };
 
 // The installed backend (the headless one unless another was installed).

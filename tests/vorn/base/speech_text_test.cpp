@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "vorn/base/sys_notify.h"
-
 namespace speech_text_test {
 
 TEST(SpeechPhraseSeparator, UnspacedLanguagesJoinWithoutSpace) {
@@ -59,13 +57,6 @@ TEST(SpeechNeedsSpace, BetweenWordsOnly) {
       {0xFFEF, 'a', false}, {0xFFF0, 'a', true},     {0xAC00, 'a', true},  // hangul is spaced
   };
   for (auto& c : cases) EXPECT_EQ(vorn::SpeechNeedsSpace(c.last, c.next), c.space) << c.last << " " << c.next;
-}
-
-TEST(SysNotify, NothingIsAvailableOrShown) {
-  EXPECT_FALSE(vorn::SysNotifyAvailable());
-  vorn::SysNotifySetAppIdentity(base::Str("org.vorn.test"), base::Str("Test"));
-  EXPECT_FALSE(vorn::SysNotifyShow(base::Str("title"), base::Str("body"), base::Str("tag")));
-  EXPECT_FALSE(vorn::SysNotifyAvailable());
 }
 
 }  // namespace speech_text_test

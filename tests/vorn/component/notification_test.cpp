@@ -55,11 +55,11 @@ class NotificationTest : public ComponentBuildTest {
   // The phase of a notification's toast, -1 once it has left the list.
   int Status(int id) const {
     int i = NotificationIndexOf(s, id);
-    return i < 0 ? -1 : int(s->toasts[i].status);
+    return i < 0 ? -1 : int(s->toastStack.toasts[i].phase);
   }
   int Remaining(int id) const {
     int i = NotificationIndexOf(s, id);
-    return i < 0 ? -1 : s->toasts[i].remainingMs;
+    return i < 0 ? -1 : s->toastStack.toasts[i].remaining_ms;
   }
 
   Entity<NotificationListState> list;
@@ -171,8 +171,8 @@ TEST_F(NotificationTest, PushCopiesTheTextsAndTimesOutAsAsked) {
     int id = NotificationPush(s, nullptr, n, c.ms);
     int i = NotificationIndexOf(s, id);
     ASSERT_GE(i, 0);
-    EXPECT_EQ(s->toasts[i].hasTimeout, c.hasTimeout) << c.ms;
-    EXPECT_EQ(s->toasts[i].remainingMs, c.remaining) << c.ms;
+    EXPECT_EQ(s->toastStack.toasts[i].auto_dismiss, c.hasTimeout) << c.ms;
+    EXPECT_EQ(s->toastStack.toasts[i].remaining_ms, c.remaining) << c.ms;
     EXPECT_TRUE(s->notifications[i].ownsStrings);
   }
   text[0] = 'X';  // the list keeps its own copy
@@ -189,9 +189,9 @@ TEST_F(NotificationTest, SameIdentityReplacesAtOnceAndKeepsTheId) {
   ASSERT_EQ(s->notifications.len, 2);
   EXPECT_EQ(Message(0), "plain");
   EXPECT_EQ(Message(1), "two");
-  EXPECT_EQ(s->toasts.len, 2);
-  EXPECT_EQ(s->toasts[1].id, first);
-  EXPECT_EQ(s->toasts[1].status, NotificationEntering);
+  EXPECT_EQ(s->toastStack.toasts.len, 2);
+  EXPECT_EQ(s->toastStack.toasts[1].id, first);
+  EXPECT_EQ(s->toastStack.toasts[1].phase, ToastEntering);
   // Without identity every push is its own.
   EXPECT_NE(Push("plain"), other);
   EXPECT_EQ(s->notifications.len, 3);
@@ -201,7 +201,7 @@ TEST_F(NotificationTest, SystemOnlyDeliveryGetsAnIdAndShowsNothing) {
   Notification n = Notification::New().Message("Desk").Delivery(NotificationDeliverySystem);
   EXPECT_EQ(NotificationPush(s, nullptr, n, -1), 1);
   EXPECT_EQ(s->notifications.len, 0);
-  EXPECT_EQ(s->toasts.len, 0);
+  EXPECT_EQ(s->toastStack.toasts.len, 0);
   EXPECT_EQ(NotificationPush(nullptr, nullptr, n, -1), 0);
 }
 
@@ -212,9 +212,9 @@ TEST_F(NotificationTest, PhasesRunAndTheCloseListenerFollowsTheExit) {
   int id = NotificationPush(s, nullptr, n, 100);
   EXPECT_TRUE(NotificationNeedsClock(s));
   EXPECT_TRUE(NotificationAdvance(s, &ctx, 400));
-  EXPECT_EQ(s->toasts[0].status, NotificationShown);
+  EXPECT_EQ(s->toastStack.toasts[0].phase, ToastVisible);
   NotificationAdvance(s, &ctx, 100);
-  EXPECT_EQ(s->toasts[0].status, NotificationExiting);
+  EXPECT_EQ(s->toastStack.toasts[0].phase, ToastExiting);
   NotificationAdvance(s, &ctx, 150);
   EXPECT_EQ(EntityGet(app, heard)->closes, 0);
   NotificationAdvance(s, &ctx, 50);
@@ -246,9 +246,9 @@ TEST_F(NotificationTest, OneHoveredStackPausesEveryTimeoutButNotThePhases) {
   EXPECT_TRUE(s->IsExpanded());
   int b = NotificationPush(s, nullptr, bottom, 3000);
   NotificationAdvance(s, 400);  // entering still runs while paused
-  EXPECT_EQ(Status(b), NotificationShown);
+  EXPECT_EQ(Status(b), ToastVisible);
   for (int i = 0; i < 200; i++) NotificationAdvance(s, 50);  // ten seconds
-  EXPECT_EQ(Status(a), NotificationShown);
+  EXPECT_EQ(Status(a), ToastVisible);
   EXPECT_EQ(Remaining(a), 3000);
 
   // A stack that holds focus pauses too; only with neither does the time run out.
@@ -256,12 +256,12 @@ TEST_F(NotificationTest, OneHoveredStackPausesEveryTimeoutButNotThePhases) {
   s->focusWithin[AnchorTopCenter] = true;
   EXPECT_TRUE(s->IsExpanded());
   NotificationAdvance(s, 3000);
-  EXPECT_EQ(Status(a), NotificationShown);
+  EXPECT_EQ(Status(a), ToastVisible);
   s->focusWithin[AnchorTopCenter] = false;
   EXPECT_FALSE(s->IsExpanded());
   NotificationAdvance(s, 3000);
-  EXPECT_EQ(Status(a), NotificationExiting);
-  EXPECT_EQ(Status(b), NotificationExiting);
+  EXPECT_EQ(Status(a), ToastExiting);
+  EXPECT_EQ(Status(b), ToastExiting);
 }
 
 TEST_F(NotificationTest, DismissalByTypeKeyAndClear) {
@@ -287,13 +287,13 @@ TEST_F(NotificationTest, DismissalByTypeKeyAndClear) {
       NotificationPush(&list, nullptr, n, 0);
     };
     push(fa, false, 0), push(fa, true, 1), push(fa, true, 2), push(fb, false, 0), push(0, false, 0);
-    ASSERT_EQ(list.toasts.len, 5);
+    ASSERT_EQ(list.toastStack.toasts.len, 5);
     NotificationAdvance(&list, 400);
     if (c.op == ByType) NotificationDismissByType(&list, nullptr, c.type);
     if (c.op == ByKey) NotificationDismissByTypeKey(&list, nullptr, c.type, c.key);
     if (c.op == Clear) NotificationClear(&list, nullptr);
     std::string got;
-    for (const NotificationToast& t : list.toasts) got += t.status == NotificationExiting ? 'x' : '.';
+    for (const ToastEntry& t : list.toastStack.toasts) got += t.phase == ToastExiting ? 'x' : '.';
     EXPECT_EQ(got, c.exiting) << c.op << " " << c.key;
     NotificationAdvance(&list, 200);
     EXPECT_EQ(list.notifications.len, 5 - int(std::count(got.begin(), got.end(), 'x')));
@@ -337,17 +337,17 @@ TEST_F(NotificationTest, CardClicks) {
   left.clickCount = 1;
   ctx.self = list.id;
   NotificationListState::OnItemClick(s, &ctx, &left, u64(b));  // no listener: nothing
-  EXPECT_EQ(s->toasts[1].status, NotificationShown);
+  EXPECT_EQ(s->toastStack.toasts[1].phase, ToastVisible);
   NotificationListState::OnItemClick(s, &ctx, &left, u64(a));
   EXPECT_EQ(EntityGet(app, heard)->clicks, 1);
-  EXPECT_EQ(s->toasts[0].status, NotificationExiting);
+  EXPECT_EQ(s->toastStack.toasts[0].phase, ToastExiting);
   ClickEvent middle = left;
   middle.button = 2;
   NotificationListState::OnItemClick(s, &ctx, &middle, u64(b));
-  EXPECT_EQ(s->toasts[1].status, NotificationExiting);
+  EXPECT_EQ(s->toastStack.toasts[1].phase, ToastExiting);
   int c = Push("close me", 0);
   NotificationListState::OnCloseClick(s, &ctx, &left, u64(c));
-  EXPECT_EQ(s->toasts[2].status, NotificationExiting);
+  EXPECT_EQ(s->toastStack.toasts[2].phase, ToastExiting);
 }
 
 TEST_F(NotificationTest, TheListShowsTheNewestTenInStacksPerAnchor) {

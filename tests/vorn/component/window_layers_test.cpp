@@ -337,9 +337,9 @@ TEST_F(WindowLayersTest, AMessageAloneCreatesTheListAndShowsFiveSeconds) {
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->followTheme);
   EXPECT_EQ(s->self, L()->notifications);
-  ASSERT_EQ(s->toasts.len, 1);
-  EXPECT_TRUE(s->toasts[0].hasTimeout);
-  EXPECT_EQ(s->toasts[0].remainingMs, 5000);
+  ASSERT_EQ(s->toastStack.toasts.len, 1);
+  EXPECT_TRUE(s->toastStack.toasts[0].auto_dismiss);
+  EXPECT_EQ(s->toastStack.toasts[0].remaining_ms, 5000);
   EXPECT_EQ(std::string(s->notifications[0].message.s, size_t(s->notifications[0].message.len)), "Saved");
   EXPECT_FALSE(s->notifications[0].kindSet);
 
@@ -352,7 +352,7 @@ TEST_F(WindowLayersTest, AMessageAloneCreatesTheListAndShowsFiveSeconds) {
   EXPECT_EQ(WindowNotificationCount(&ctx), 2);
   TestAdvanceClock(app, 150);
   EXPECT_EQ(WindowNotificationCount(&ctx), 2);  // leaving
-  EXPECT_EQ(s->toasts[0].status, NotificationExiting);
+  EXPECT_EQ(s->toastStack.toasts[0].phase, ToastExiting);
   TestAdvanceClock(app, 250);
   EXPECT_EQ(WindowNotificationCount(&ctx), 0);
   EXPECT_FALSE(s->clockRunning);

@@ -81,6 +81,8 @@ const PlatBackend kGtk = {
     .clipboardOffer = GtkClipboardOffer,
     .systemReduceMotion = GtkSystemReduceMotion,
     .windowButtonLayout = GtkWindowButtonLayout,
+    // The sysNotify entries stay null: the desktop notification service is not offered, so the
+    // kit never records a notice as shown that no desktop showed.
 };
 
 }  // namespace

@@ -505,6 +505,10 @@ const PlatBackend kHeadless = {
     .clipboardChangeCount = ClipboardChangeCount,
     .clipboardOffer = TestPlatformClipboardOffer,
     .windowButtonLayout = WindowButtonLayoutText,
+    .sysNotifyAvailable = TestSysNotifyAvailable,
+    .sysNotifyShow = TestSysNotifyShow,
+    .sysNotifyDismiss = TestSysNotifyDismiss,
+    .sysNotifyOnResponse = TestSysNotifyOnResponse,
 };
 
 }  // namespace

@@ -68,6 +68,7 @@ App* TestAppNew() {
   TestPromptsDrop();
   TestDragOutDiscard();
   TestPanelsReset();
+  TestSysNotifyReset();
   gTestPlatform.on = true;
   TestClockSet(kTestClockStart);
   return app;
@@ -77,6 +78,7 @@ void TestAppFree(App* app) {
   TestPromptsDrop();
   TestDragOutDiscard();
   TestPanelsReset();
+  TestSysNotifyReset();
   AppFreeHeadless(app);
   ClipboardFree();
   gTestPlatform.on = false;

@@ -23,6 +23,7 @@
 // one drag-out at a time waits until TestFinishDragOut gives its result.
 
 #include <string>
+#include <vector>
 
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
@@ -159,6 +160,28 @@ bool TestPlatformDragOut(DragOutRequest* request);
 bool TestPendingDragOut(DragOutData* data);
 // Finishes the parked drag-out with a DragOutResult and runs until parked; false when none.
 bool TestFinishDragOut(u8 result);
+
+// --- Desktop notifications ---
+
+// The desktop notification service of the headless backend: absent, as on the desktop, until a
+// test scripts it (offered, and whether a show succeeds). Shows that succeeded and withdrawn tags
+// are kept in order; TestSysNotifyRespond answers a notice as its user would, through the
+// receiver the kit installed. TestAppNew and TestAppFree put the service back to absent, forget
+// the records and the receiver.
+struct TestSysNotice {
+  std::string title, body, tag;
+};
+void TestSysNotifyScript(bool available, bool shows);
+const std::vector<TestSysNotice>& TestSysNotifyShown();
+const std::vector<std::string>& TestSysNotifyWithdrawn();
+// Hands the tag to the installed receiver; false (nothing called) when none is installed.
+bool TestSysNotifyRespond(base::Str tag);
+void TestSysNotifyReset();
+// The backend's entries.
+bool TestSysNotifyAvailable();
+bool TestSysNotifyShow(base::Str title, base::Str body, base::Str tag);
+void TestSysNotifyDismiss(base::Str tag);
+void TestSysNotifyOnResponse(void (*fn)(base::Str tag));
 
 // --- Images ---
 
