@@ -328,6 +328,22 @@ TEST_F(NotificationsTest, AnEntityThatIsNoViewGetsABottomLeftToastThatItsGroupRe
   EXPECT_EQ(NotifText(plainToast.message), "Saved");  // the action label has no place in a toast
   EXPECT_EQ(plainToast.placement, vorn::AnchorBottomLeft);
   EXPECT_FALSE(plainToast.autohide);
+
+  // Both cards are drawn in the window's bottom-left corner, the newest at the bottom with the
+  // older one peeking out above it.
+  vorn::TestAdvanceClock(app, 1000);
+  Draw();
+  auto cardBounds = [&](int id) {
+    for (const vorn::ToastMeasure& m : list->toastStack.measured) {
+      if (m.key == u32(id)) return m.bounds;
+    }
+    return vorn::Bounds{};
+  };
+  const vorn::Bounds newest = cardBounds(plainToast.id), older = cardBounds(grouped.id);
+  EXPECT_NEAR(newest.x, 16, 0.5f);
+  EXPECT_NEAR(newest.y + newest.h, 600 - 16, 0.5f);
+  EXPECT_GT(older.w, 0);
+  EXPECT_NEAR(older.y, newest.y + newest.h - older.h - 14, 0.5f);
 }
 
 // The window as a user sees it with a question open: the dialog over the backdrop, and beneath

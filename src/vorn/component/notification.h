@@ -5,7 +5,8 @@
 //
 //   Notification::New ── setters ── NotificationPush ── (same identity replaced) ── list copy
 //   window clock (50 ms) ── OnTick ── phases advance ── ended toasts removed ── close listener
-//   NotificationList::IntoEl ── newest `maxVisible` per list ── one stack per anchor ── cards
+//   NotificationList::IntoEl ── newest `maxVisible` per list ── one stack per anchor ── cards piled
+//       (14-point peeks, 5 % narrower per level, newest three) or fanned out while hovered or focused
 //
 // A notification whose delivery includes the system is also offered to the desktop's service
 // (notification_system.h); one for the system only gets its id and no card.
@@ -197,14 +198,17 @@ bool NotificationNeedsClock(const NotificationListState* s);
 void NotificationStartAdvancing(NotificationListState* s, Ctx* ctx);
 void NotificationStopAdvancing(NotificationListState* s);
 
-// The styled stacks of a list state, built every frame.
+// The styled stacks of a list state, built every frame (notification_list.cpp): stack height,
+// card offsets, side insets and opacities follow springs; entering and exiting cards slide 96
+// points from outside their anchor and fade with their phase.
 struct NotificationList {
   base::Arena* arena = nullptr;
   Ctx* ctx = nullptr;
   Entity<NotificationListState> state;
 
   static NotificationList* New(Ctx* ctx, Entity<NotificationListState> state);
-  // A full-size container with one stack per anchor in use; empty when nothing is shown.
+  // A full-size container with one stack per anchor in use; empty when nothing is shown. Stores
+  // the state's own id and arms its clock when a card still needs it.
   El* IntoEl();
 };
 

@@ -357,14 +357,16 @@ TEST_F(NotificationTest, TheListShowsTheNewestTenInStacksPerAnchor) {
     Push(m, 0);
   }
   s->maxVisible = 10;
+  s->hovered[AnchorTopRight] = true;  // fanned out: no card fades for its depth
   El* root = NotificationList::New(&ctx, list)->IntoEl();
   El* stack = ComponentFindId(root, "notification-list-2");
   ASSERT_NE(stack, nullptr);
   EXPECT_EQ(ComponentChildCount(stack), 10);
   std::string texts;
   Texts(stack, &texts);
-  // A top stack: newest first; m0 and m1 are hidden.
-  EXPECT_EQ(texts.substr(0, 6), "m11|m1");
+  // Cards in push order, so the newest paints on top; m0 and m1 are hidden.
+  EXPECT_EQ(texts.substr(0, 6), "m2|m3|");
+  EXPECT_EQ(texts.substr(texts.size() - 4), "m11|");
   EXPECT_EQ(texts.find("m0|"), std::string::npos);
   EXPECT_EQ(texts.find("m1|"), std::string::npos);
 
