@@ -15,6 +15,7 @@
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
 
@@ -159,6 +160,26 @@ TEST_F(NotificationListTest, FiveCollapsedShowThreePeekingAndTheStackFansOutUnde
   EXPECT_FALSE(s->hovered[AnchorTopRight]);
   Settle();
   EXPECT_EQ(Cards(Stack(AnchorTopRight)).size(), 3u);
+}
+
+TEST_F(NotificationListTest, KeyboardFocusInAStackFansItOutAndHoldsEveryTimeout) {
+  for (int i = 0; i < 4; i++) Push("untimed");
+  const int timed = NotificationPush(s, &ctx, Notification::Info("bottom").Placement(AnchorBottomLeft), 3000);
+  Settle();
+  ASSERT_EQ(Cards(Stack(AnchorTopRight)).size(), 3u);
+  ASSERT_NE(s->stackFocus[AnchorTopRight], 0);
+  TestFocus(w, s->stackFocus[AnchorTopRight]);
+  Settle();
+  EXPECT_TRUE(s->focusWithin[AnchorTopRight]);
+  EXPECT_EQ(Cards(Stack(AnchorTopRight)).size(), 4u);
+  TestAdvanceClock(app, 5000);  // the other stack's card does not time out either
+  EXPECT_EQ(s->toastStack.toasts[4].phase, ToastVisible);
+  EXPECT_EQ(s->toastStack.toasts[4].id, timed);
+  WindowSetFocusId(w, 0);
+  Settle();
+  EXPECT_FALSE(s->focusWithin[AnchorTopRight]);
+  TestAdvanceClock(app, 3000);
+  EXPECT_EQ(NotificationIndexOf(s, timed), -1);
 }
 
 TEST_F(NotificationListTest, EnteringCardsSlideInFromOutsideTheirAnchor) {
