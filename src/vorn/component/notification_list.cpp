@@ -261,34 +261,73 @@ void NotificationPlaceStack(El* stack, const NotificationGeometry& g, Anchor a, 
   else stack->Top(g.top);
 }
 
+// Where a pile's cards go this frame: their offsets collapsed and fanned out, and its state.
+struct NotificationPileLayout {
+  const f32* collapsed;
+  const f32* fanned;
+  bool expanded;
+  bool bottom;
+};
+
+Spring NotificationSpring(f32 epsilon) {
+  Spring spring;
+  spring.periodMs = f32(kNotificationEnterMs);
+  spring.dampingRatio = 1;
+  spring.epsilon = epsilon;
+  return spring;
+}
+
+// Card i of the pile in its wrapper, or null while it is faded out.
+El* NotificationPileCard(Ctx* ctx, NotificationListState* s, const NotificationGeometry& g,
+                         const NotificationPile& pile, int i, const NotificationPileLayout& layout,
+                         ToastMeasure* measure) {
+  base::Arena* arena = CtxArena(ctx);
+  const ToastEntry& item = s->toastStack.toasts[pile.items[i]];
+  const int index = NotificationIndexOf(s, item.id);
+  if (index < 0) return nullptr;
+  const int depth = pile.items.len - 1 - i;
+  const Spring spring = NotificationSpring(0.1f), fade = NotificationSpring(0.001f);
+  const f32 opacity = SpringValue(ctx, NotificationSlot(item.id, kSlotOpacity),
+                                  depth < kNotificationCollapsedShown || layout.expanded ? 1.0f : 0.0f, fade);
+  if (opacity <= kNotificationHiddenOpacity) return nullptr;
+  const f32 offset = SpringValue(ctx, NotificationSlot(item.id, kSlotOffset),
+                                 layout.expanded ? layout.fanned[i] : layout.collapsed[i], spring);
+  const f32 insetTarget = layout.expanded ? 0 : g.width * kNotificationShrink * f32(std::min(depth, 2));
+  const f32 inset = SpringValue(ctx, NotificationSlot(item.id, kSlotInset), insetTarget, spring);
+  const NotificationPhaseLook phase = NotificationPhaseOf(item, layout.bottom);
+  IdScope scope(ctx, ElementIdInteger(arena, u64(u32(item.id))));  // keyed state follows the card
+  El* card = NotificationCard(ctx, s, s->notifications[index], item, phase.progress, measure);
+  if (!card) return nullptr;
+  return Div(arena)
+      ->Id(ElementIdInteger(arena, u64(u32(item.id))))
+      ->Absolute()
+      ->Top(offset + phase.slide)
+      ->Left(inset / 2)
+      ->W(g.width - inset)
+      ->Opacity(std::clamp(opacity * phase.opacity, 0.0f, 1.0f))
+      ->Child(card);
+}
+
 El* NotificationStack(Ctx* ctx, NotificationListState* s, const NotificationGeometry& g, const NotificationPile& pile,
                       ToastMeasure** measures) {
   base::Arena* arena = CtxArena(ctx);
   const Anchor a = pile.anchor;
   const int n = pile.items.len;
-  const bool bottom = NotificationAnchorAtBottom(a);
-
   if (s->stackFocus[a] == 0) s->stackFocus[a] = FocusHandleNew(ctx);
   s->focusWithin[a] = ctx->window && FocusHandleContainsFocused(ctx->window, s->stackFocus[a]);
-  const bool expanded = s->hovered[a] || s->focusWithin[a];
 
   f32* heights = static_cast<f32*>(base::Alloc(arena, int(sizeof(f32)) * n * 3));
   if (!heights) return nullptr;
-  f32* collapsed = heights + n;
-  f32* fanned = heights + 2 * n;
-  for (int i = 0; i < n; i++)
+  NotificationPileLayout layout{heights + n, heights + 2 * n, s->hovered[a] || s->focusWithin[a],
+                                NotificationAnchorAtBottom(a)};
+  for (int i = 0; i < n; i++) {
     heights[i] = measures[i] && measures[i]->bounds.h > 0 ? measures[i]->bounds.h : s->itemHeight;
+  }
   f32 total = 0;
-  const f32 pileHeight =
-      ToastStackGeometry(heights, n, kNotificationGap, kNotificationGap, bottom, collapsed, fanned, &total);
-
-  Spring spring;
-  spring.periodMs = f32(kNotificationEnterMs);
-  spring.dampingRatio = 1;
-  spring.epsilon = 0.1f;
-  Spring fade = spring;
-  fade.epsilon = 0.001f;
-  const f32 height = SpringValue(ctx, NotificationSlot(a, kSlotStackHeight), expanded ? total : pileHeight, spring);
+  const f32 pileHeight = ToastStackGeometry(heights, n, kNotificationGap, kNotificationGap, layout.bottom, heights + n,
+                                            heights + 2 * n, &total);
+  const f32 height = SpringValue(ctx, NotificationSlot(a, kSlotStackHeight), layout.expanded ? total : pileHeight,
+                                 NotificationSpring(0.1f));
 
   base::Str id = base::fmt("notification-list-%d", int(a));
   Entity<NotificationListState> list{s->self};
@@ -303,32 +342,7 @@ El* NotificationStack(Ctx* ctx, NotificationListState* s, const NotificationGeom
                   ->H(height);
   if (ctx->window) stack->MaxH(WindowFullyVisibleBounds(ctx->window).h);
   NotificationPlaceStack(stack, g, a, height);
-
-  for (int i = 0; i < n; i++) {
-    const ToastEntry& item = s->toastStack.toasts[pile.items[i]];
-    const int index = NotificationIndexOf(s, item.id);
-    if (index < 0) continue;
-    const int depth = n - 1 - i;
-    const f32 opacity = SpringValue(ctx, NotificationSlot(item.id, kSlotOpacity),
-                                    depth < kNotificationCollapsedShown || expanded ? 1.0f : 0.0f, fade);
-    if (opacity <= kNotificationHiddenOpacity) continue;
-    const f32 offset =
-        SpringValue(ctx, NotificationSlot(item.id, kSlotOffset), expanded ? fanned[i] : collapsed[i], spring);
-    const f32 insetTarget = expanded ? 0 : g.width * kNotificationShrink * f32(std::min(depth, 2));
-    const f32 inset = SpringValue(ctx, NotificationSlot(item.id, kSlotInset), insetTarget, spring);
-    const NotificationPhaseLook phase = NotificationPhaseOf(item, bottom);
-    IdScope scope(ctx, ElementIdInteger(arena, u64(u32(item.id))));  // keyed state follows the card
-    El* card = NotificationCard(ctx, s, s->notifications[index], item, phase.progress, measures[i]);
-    if (!card) continue;
-    stack->Child(Div(arena)
-                     ->Id(ElementIdInteger(arena, u64(u32(item.id))))
-                     ->Absolute()
-                     ->Top(offset + phase.slide)
-                     ->Left(inset / 2)
-                     ->W(g.width - inset)
-                     ->Opacity(std::clamp(opacity * phase.opacity, 0.0f, 1.0f))
-                     ->Child(card));
-  }
+  for (int i = 0; i < n; i++) stack->Child(NotificationPileCard(ctx, s, g, pile, i, layout, measures[i]));
   return stack;
 }
 
