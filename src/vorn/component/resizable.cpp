@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "vorn/component/builder.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/motion_appear.h"
 #include "vorn/headless_components/motion_step.h"
