@@ -28,6 +28,7 @@
 #include "vorn/base/kit_clock.h"
 #include "vorn/component/button.h"
 #include "vorn/component/notification_type.h"
+#include "vorn/component/search_panel.h"
 #include "vorn/component/syntax.h"
 #include "vorn/component/window_chrome.h"
 #include "vorn/editor_view/editor_scroll.h"
@@ -989,25 +990,6 @@ void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 
   editor->syntaxStale = false;
 }
 
-// The search row above the editor while the editor's search is open: the query and the match
-// count ("current/count").
-vorn::El* TextSearchPanel(AppView*, vorn::Ctx* ctx, TextEditorView* editor) {
-  vorn::InputState* s = &editor->state;
-  if (!s->search.open) return nullptr;
-  const vorn::Theme* theme = vorn::ThemeNow(ctx->app);
-  vorn::El* row = vorn::Div(ctx->arena)->Id(base::Str("file-editor-search"));
-  row->FlexRow()->WFrac(1)->Shrink0()->ItemsCenter()->GapX(8)->PadX(10)->PadY(4);
-  base::Str label = vorn::SearchMatcherLabel(ctx->arena, &s->search.matcher);
-  vorn::El* query = vorn::TextEl(ctx->arena, base::fmt("Find: %s", s->search.query));
-  vorn::El* count = vorn::TextEl(ctx->arena, label);
-  if (theme) {
-    row->BorderB(1, theme->border);
-    query->Fg(theme->foreground);
-    count->Fg(theme->muted_foreground);
-  }
-  return row->Child(query->Grow(1))->Child(count);
-}
-
 vorn::El* TextStatusButton(vorn::Ctx* ctx, const char* id, const char* label, const char* tooltip, bool selected,
                            vorn::Listener onClick) {
   vorn::component::Button* b = vorn::component::Button::New(ctx, base::Str(id));
@@ -1088,7 +1070,10 @@ vorn::El* RenderTextTab(AppView* view, vorn::Ctx* ctx, TextEditorView* editor) {
   frame->WFrac(1)->Grow(1)->MinH(0)->ClipX()->ClipY()->BoundsOut(&editor->editorBounds);
   frame->Child(vorn::Editor::New(c, s, style));
   vorn::El* column = vorn::Div(c->arena)->FlexCol()->WFrac(1)->Grow(1)->MinH(0);
-  if (vorn::El* search = TextSearchPanel(view, c, editor)) column->Child(search);
+  // The find bar over the editor's search; its replace actions are bound on the column, so that
+  // they reach it from the editor as well as from the bar.
+  vorn::component::SearchPanel* search = vorn::component::SearchPanel::New(c, base::Str("file-editor-search"), s);
+  if (search) column->Child(search->IntoEl(column));
   column->Child(frame);
 
   vorn::El* tab = vorn::Div(c->arena)->Id(base::fmt("text-tab-%d", editor->uid));

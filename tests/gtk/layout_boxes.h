@@ -11,6 +11,7 @@
 
 struct LayoutBox {
   int depth = 0;
+  int kind = 0;  // the element kind: 0 box, 1 text, 4 icon
   int clickId = 0;
   float x = 0, y = 0, w = 0, h = 0;
   std::string text;
@@ -52,8 +53,8 @@ inline std::vector<LayoutBox> LastLayoutFrame(const std::string& path) {
     size_t indent = line.find_first_not_of(' ');
     if (indent == std::string::npos) continue;
     b.depth = int(indent / 2);
-    int kind = 0, used = 0;
-    if (sscanf(line.c_str() + indent, "%d id=%d x=%f y=%f w=%f h=%f%n", &kind, &b.clickId, &b.x, &b.y, &b.w, &b.h,
+    int used = 0;
+    if (sscanf(line.c_str() + indent, "%d id=%d x=%f y=%f w=%f h=%f%n", &b.kind, &b.clickId, &b.x, &b.y, &b.w, &b.h,
                &used) < 6) {
       continue;
     }

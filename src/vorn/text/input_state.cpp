@@ -13,6 +13,14 @@ namespace vorn {
 
 namespace {
 
+constexpr int kInputDropHookMax = 8;
+InputDropHook gInputDropHooks[kInputDropHookMax];
+int gInputDropHookCount = 0;
+
+void InputRunDropHooks(InputState* state) {
+  for (int i = 0; i < gInputDropHookCount; i++) gInputDropHooks[i](state);
+}
+
 void InputForgetWindow(InputState* state) {
   Window* w = state->window;
   if (!w) return;
@@ -23,7 +31,18 @@ void InputForgetWindow(InputState* state) {
 
 }  // namespace
 
+bool InputAddDropHook(InputDropHook hook) {
+  if (!hook) return false;
+  for (int i = 0; i < gInputDropHookCount; i++) {
+    if (gInputDropHooks[i] == hook) return true;
+  }
+  if (gInputDropHookCount >= kInputDropHookMax) return false;
+  gInputDropHooks[gInputDropHookCount++] = hook;
+  return true;
+}
+
 InputState::~InputState() {
+  InputRunDropHooks(this);
   // Pending menu jobs must not reach a freed state; the builder's context is released with it.
   InputDetachContextMenuJobs(this);
   if (contextMenuDrop && contextMenuContext) contextMenuDrop(contextMenuContext);

@@ -458,6 +458,12 @@ base::Str InputUnmaskValue(base::Arena* arena, const InputState* state);
 // Calls on_event_first and then on_event while events are enabled.
 void base_input_Emit(InputState* state, App* app, Window* window, InputEvent event);
 
+// Called with every state as its destructor begins, so that a holder of a plain pointer to a
+// state another owner frees (a find bar over an editor's state) lets go of it in time. Main
+// thread only; at most 8 hooks, a hook added twice is kept once; false when the table is full.
+using InputDropHook = void (*)(InputState* state);
+bool InputAddDropHook(InputDropHook hook);
+
 // Gives the input keyboard focus (blurring the window's previous input) and starts its caret blink.
 void InputFocus(InputState* input, App* app, Window* window);
 // Takes keyboard focus away from the input, ends its composition, stops its caret blink and
