@@ -383,6 +383,15 @@ struct InputState {
   ShowDocumentHandler showDocument;
   HoverPopover hoverPopover;
   int diagnosticPopover = -1;
+  // Where the pointer rested when the hover and the hovered diagnostic were reported (window
+  // points), the bounds of the hovered range (empty when unknown), whether a press outside the
+  // popover ended the hover until a new one is reported, and where the popover was last laid out
+  // (so that the pointer over it keeps it).
+  base::PointF hoverPoint;
+  base::PointF diagnosticHoverPoint;
+  Bounds hoverAnchor;
+  bool hoverDismissed = false;
+  Bounds hoverPopoverBounds;
   DiagnosticSet diagnostics;
   HoverDefinition hoverDefinition;
   base::Vec<DocumentColor> documentColors;  // by start, then end
