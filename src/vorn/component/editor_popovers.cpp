@@ -45,7 +45,7 @@ f32 RemOf(Ctx* ctx) { return UiRem(ctx); }
 // The markdown of the popover, with the documentation panel's colours except its text colour:
 // the text takes the surface's (the severity colour of a diagnostic, the theme's foreground of a
 // hover), so that it reads on the dark theme's fill and a warning's text is yellow.
-El* PopoverText(Ctx* ctx, base::Str text, f32 r) {
+El* MarkdownText(Ctx* ctx, base::Str text, f32 fontSize, f32 gap) {
   TextViewStyle style = TextViewStyle::Default();
   style.foreground = kInheritFg;
   style.muted_foreground = Hex(0x737373);
@@ -55,12 +55,16 @@ El* PopoverText(Ctx* ctx, base::Str text, f32 r) {
   style.border = Hex(0xE4E4E4);
   TextView* view = TextView::New(ctx, text);
   if (!view) return nullptr;
-  view->Font(14)->ParagraphGap(r / 2)->Selectable(true)->Style(style);
+  view->Font(fontSize)->ParagraphGap(gap)->Selectable(true)->Style(style);
   view->ImageSource(&NoImage, nullptr)->Link(&WebLinkOnly, nullptr);
   return view->IntoEl();
 }
 
 }  // namespace
+
+El* EditorMarkdownText(Ctx* ctx, base::Str text, f32 fontSize, f32 blockGap) {
+  return ctx ? MarkdownText(ctx, text, fontSize, blockGap) : nullptr;
+}
 
 // --- View state ---
 
@@ -154,7 +158,7 @@ El* PlaceEditorPopover(Ctx* ctx, InputState* input, El* surface, const char* nam
   f32 maxH = std::min(std::max(above, below), 20 * r);
   // Steps 4 to 6.
   El* body = Div(ctx->arena)->Id(base::Str("hover-popover-body"))->FlexCol()->W(-2)->Pad(r / 2);
-  if (El* t = PopoverText(ctx, text, r)) body->Child(t);
+  if (El* t = MarkdownText(ctx, text, 14, r / 2)) body->Child(t);
   El* area = Div(ctx->arena)->FlexCol()->W(-2)->MaxH(maxH)->Child(body);
   area = Scrollbar::Apply(ctx, area, base::Str(name), s->scrollOffset, 0,
                           Listen(view, &InputMenuViewState::PopoverScroll), ScrollbarAxisVertical);

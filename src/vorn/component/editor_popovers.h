@@ -52,6 +52,10 @@ Rgba DiagnosticFill(Rgba background, Rgba color);
 // "http://" (any other scheme, a file path among them, could start a program).
 bool EditorPopoverLinkAllowed(base::Str target);
 
+// The markdown of a popover or documentation panel at a font size and block gap: selectable, no
+// images, web links only, the documentation colours with the text in the surrounding colour.
+El* EditorMarkdownText(Ctx* ctx, base::Str text, f32 fontSize, f32 blockGap);
+
 // Wraps a prepared surface into the positioned popover; null when the view state cannot be had.
 El* PlaceEditorPopover(Ctx* ctx, InputState* input, El* surface, const char* name, Selection range, base::Str text,
                        f32 x, f32 y);

@@ -30,7 +30,7 @@
 namespace vorn::component {
 namespace {
 
-std::string Text(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); }
+std::string PanelText(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); }
 
 class SearchPanelTest : public ComponentAppTest {
  protected:
@@ -75,7 +75,7 @@ class SearchPanelTest : public ComponentAppTest {
   static std::string LabelIn(El* el) {
     if (!el) return std::string();
     if (el->kind == ElText) {
-      std::string t = Text(el->text);
+      std::string t = PanelText(el->text);
       if (t.find('/') != std::string::npos && t.size() <= 9) return t;
     }
     for (El* c = el->firstChild; c; c = c->next) {
@@ -86,7 +86,7 @@ class SearchPanelTest : public ComponentAppTest {
   }
   El* LabelEl(El* el) {
     if (!el) return nullptr;
-    if (el->kind == ElText && Text(el->text) == Label()) return el;
+    if (el->kind == ElText && PanelText(el->text) == Label()) return el;
     for (El* c = el->firstChild; c; c = c->next) {
       if (El* f = LabelEl(c)) return f;
     }
@@ -125,7 +125,7 @@ TEST_F(SearchPanelTest, ClosedSearchGivesAnEmptyElementAndOpeningFocusesTheSelec
   ASSERT_NE(Find("ed-search"), nullptr);
   SearchPanelState* s = State();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(Text(InputValue(&s->query)), "gamma");
+  EXPECT_EQ(PanelText(InputValue(&s->query)), "gamma");
   EXPECT_TRUE(s->query.focused);
   EXPECT_EQ(w->focusedInput, &s->query);
   EXPECT_EQ(s->query.selection.start, 0);
@@ -137,7 +137,7 @@ TEST_F(SearchPanelTest, TypingSearchesLiveAndEnterAndShiftEnterStep) {
   Open(false);
   TestSimulateInput(w, base::Str("alpha"));
   Draw();
-  EXPECT_EQ(Text(target->search.query), "alpha");
+  EXPECT_EQ(PanelText(target->search.query), "alpha");
   EXPECT_EQ(Label(), "1/3");
   struct Step {
     const char* keys;
@@ -151,7 +151,7 @@ TEST_F(SearchPanelTest, TypingSearchesLiveAndEnterAndShiftEnterStep) {
     EXPECT_EQ(Label(), step.label) << step.keys;
   }
   // The editor's own text never changed: Enter in the bar is no newline anywhere.
-  EXPECT_EQ(Text(InputValue(target.get())), kText);
+  EXPECT_EQ(PanelText(InputValue(target.get())), kText);
   // One more letter narrows the search at once.
   TestSimulateInput(w, base::Str("x"));
   Draw();
@@ -213,7 +213,7 @@ TEST_F(SearchPanelTest, TabAlternatesTheFieldsOnlyInReplaceMode) {
   TestSimulateKeystrokes(w, "tab");
   Draw();
   EXPECT_FALSE(s->replacement.focused);
-  EXPECT_EQ(Text(InputValue(&s->query)), "alpha") << "Tab typed nothing";
+  EXPECT_EQ(PanelText(InputValue(&s->query)), "alpha") << "Tab typed nothing";
 
   Open(true);
   ASSERT_TRUE(s->query.focused);
@@ -227,7 +227,7 @@ TEST_F(SearchPanelTest, TabAlternatesTheFieldsOnlyInReplaceMode) {
   Draw();
   EXPECT_TRUE(s->query.focused);
   EXPECT_EQ(s->query.selection.end, 5);
-  EXPECT_EQ(Text(InputValue(&s->replacement)), "omega");
+  EXPECT_EQ(PanelText(InputValue(&s->replacement)), "omega");
 }
 
 TEST_F(SearchPanelTest, EscapeClosesAndFocusesTheEditorAndReopeningSelectsTheLastQuery) {
@@ -242,14 +242,14 @@ TEST_F(SearchPanelTest, EscapeClosesAndFocusesTheEditorAndReopeningSelectsTheLas
   EXPECT_EQ(Find("ed-search"), nullptr);
   // Keys reach the editor again.
   TestSimulateInput(w, base::Str("Z"));
-  EXPECT_NE(Text(InputValue(target.get())).find('Z'), std::string::npos);
+  EXPECT_NE(PanelText(InputValue(target.get())).find('Z'), std::string::npos);
 
   target->selection = Selection{0, 0};
   InputOpenSearch(target.get(), app, w, false);
   Draw();
   Draw();
   SearchPanelState* s = State();
-  EXPECT_EQ(Text(InputValue(&s->query)), "beta");
+  EXPECT_EQ(PanelText(InputValue(&s->query)), "beta");
   EXPECT_TRUE(s->query.focused);
   EXPECT_EQ(s->query.selection.start, 0);
   EXPECT_EQ(s->query.selection.end, 4);
@@ -275,14 +275,14 @@ TEST_F(SearchPanelTest, ReplaceActionsApplyOnlyWhileOpenInReplaceMode) {
     bool handled = TestDispatchAction(w, input::ReplaceAll(), 0);
     EXPECT_EQ(handled, c.handled) << c.name;
     std::string want = c.handled ? "omega beta omega gamma omega" : kText;
-    EXPECT_EQ(Text(InputValue(target.get())), want) << c.name;
+    EXPECT_EQ(PanelText(InputValue(target.get())), want) << c.name;
   }
   // ReplaceNext replaces the current match only.
   InputSetValue(target.get(), base::Str(kText));
   InputSetSearchQuery(target.get(), app, w, base::Str("alpha"), false);
   Draw();
   EXPECT_TRUE(TestDispatchAction(w, input::ReplaceNext(), 0));
-  EXPECT_EQ(Text(InputValue(target.get())), "omega beta alpha gamma alpha");
+  EXPECT_EQ(PanelText(InputValue(target.get())), "omega beta alpha gamma alpha");
 }
 
 TEST_F(SearchPanelTest, ButtonsStepToggleCaseAndReplace) {
@@ -301,9 +301,9 @@ TEST_F(SearchPanelTest, ButtonsStepToggleCaseAndReplace) {
   EXPECT_EQ(Label(), "3/3");
   InputSetValue(&State()->replacement, base::Str("b"));
   Click("replace-one");
-  EXPECT_EQ(Text(InputValue(target.get())), "Alpha alpha b");
+  EXPECT_EQ(PanelText(InputValue(target.get())), "Alpha alpha b");
   Click("replace-all");
-  EXPECT_EQ(Text(InputValue(target.get())), "b b b");
+  EXPECT_EQ(PanelText(InputValue(target.get())), "b b b");
   EXPECT_EQ(Label(), "0/0");
   // The replace-mode button takes the row away again; close ends the search in the editor.
   Click("replace-mode");
