@@ -331,6 +331,11 @@ vorn::El* RenderLauncher(AppView* view, vorn::Ctx* ctx) {
     view->launcherQuery.onEvent = vorn::Listen(LauncherSelf(view, ctx), &LauncherOnChange);
     view->launcherListening = true;
   }
+  // The field is all the window takes keys with: it gets the keyboard back whenever it lost it
+  // (a press on the bar, the focus of the palette that opened compact mode).
+  if (ctx->window && ctx->window->focusedInput != &view->launcherQuery) {
+    vorn::InputFocus(&view->launcherQuery, ctx->app, ctx->window);
+  }
   vorn::El* bar = vorn::Div(ctx->arena)
                       ->Id(base::Str("launcher-bar"))
                       ->FlexRow()
