@@ -1,6 +1,6 @@
 // Reading a built element tree in tests: its texts in order, every element in order, the first
-// text element starting with a prefix, an element's parent, the element with a click id, and the
-// number of an element's children.
+// text element starting with a prefix, an element's parent, the element with a click id or an id,
+// and the number of an element's children.
 #pragma once
 
 #include <string>
@@ -49,6 +49,16 @@ inline const El* ElTreeFindClick(const El* el, int id) {
   if (el->clickId == id) return el;
   for (const El* c = el->firstChild; c; c = c->next) {
     if (const El* f = ElTreeFindClick(c, id)) return f;
+  }
+  return nullptr;
+}
+
+// The first element with the id, in document order; null when none has it.
+inline const El* ElTreeFindId(const El* el, const std::string& id) {
+  if (!el) return nullptr;
+  if (el->id.len > 0 && std::string(el->id.s, size_t(el->id.len)) == id) return el;
+  for (const El* c = el->firstChild; c; c = c->next) {
+    if (const El* f = ElTreeFindId(c, id)) return f;
   }
   return nullptr;
 }

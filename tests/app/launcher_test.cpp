@@ -88,6 +88,14 @@ struct LauncherTest : RunCommandTest {
     Draw();
   }
   int ContentH() { return vorn::WindowContentBounds(w).h; }
+  // Opens compact mode, types the query and gives the first item's command.
+  std::string FirstCommandFor(const std::string& query) {
+    Open(900, 600);
+    Toggle();
+    Type(query);
+    RunCommandItem* items = nullptr;
+    return CollectItems(view, &items) > 0 ? Std(items[0].command) : "";
+  }
   std::string QueryText() { return Std(vorn::InputValue(&view->launcherQuery)); }
   std::string Error() {
     const AppNotification* n = AppNewestNotification(view);
@@ -149,12 +157,7 @@ TEST_F(LauncherTest, UpAndDownWrapAndTabCompletesTheName) {
 }
 
 TEST_F(LauncherTest, AProgramRunsAsItsQuotedPathWithTheTypedArguments) {
-  Open(900, 600);
-  Toggle();
-  Type("grep -r foo");
-  RunCommandItem* items = nullptr;
-  ASSERT_GE(CollectItems(view, &items), 1);
-  EXPECT_EQ(Std(items[0].command), bin + "/grep");
+  ASSERT_EQ(FirstCommandFor("grep -r foo"), bin + "/grep") << "the program's path alone";
   Key("enter");
   EXPECT_TRUE(Eventually([&] { return ReadAll(record).find("foo\n") != std::string::npos; }));
   EXPECT_EQ(ReadAll(record), bin + "/grep\n-r\nfoo\n");
@@ -163,12 +166,7 @@ TEST_F(LauncherTest, AProgramRunsAsItsQuotedPathWithTheTypedArguments) {
 }
 
 TEST_F(LauncherTest, AnApplicationStartsFromItsDesktopEntryAndAFailureIsReported) {
-  Open(900, 600);
-  Toggle();
-  Type("Text Editor");
-  RunCommandItem* items = nullptr;
-  ASSERT_GE(CollectItems(view, &items), 1);
-  ASSERT_EQ(Std(items[0].command), apps + "/editor.desktop");
+  ASSERT_EQ(FirstCommandFor("Text Editor"), apps + "/editor.desktop");
   Key("enter");
   ASSERT_EQ(Error(), "");
   EXPECT_TRUE(Eventually([&] { return PathExists(root + "/editor-ran"); })) << "its Exec line ran";

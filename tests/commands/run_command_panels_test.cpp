@@ -26,15 +26,6 @@ bool Near(const u8* p, vorn::Rgba c, int tolerance = 3) {
   return abs(p[2] - c.r) <= tolerance && abs(p[1] - c.g) <= tolerance && abs(p[0] - c.b) <= tolerance;
 }
 
-const vorn::El* FindId(const vorn::El* el, const std::string& id) {
-  if (!el) return nullptr;
-  if (el->id.len > 0 && Std(el->id) == id) return el;
-  for (const vorn::El* c = el->firstChild; c; c = c->next) {
-    if (const vorn::El* f = FindId(c, id)) return f;
-  }
-  return nullptr;
-}
-
 struct RunPanelsTest : RunCommandTest {
   base::Arena* arena = nullptr;
   void SetUp() override {
@@ -80,11 +71,11 @@ TEST_F(RunPanelsTest, ARunningPanelAboveAFinishedOne) {
                                                     "full log", "kill", "working", "printf 'one\\r\\ntwo\\r\\n'",
                                                     "exit 0", "show all output", "one\ntwo"}));
   std::string rid = std::to_string(running), fid = std::to_string(finished);
-  EXPECT_NE(FindId(stack, "run-" + rid + "-1"), nullptr);
-  EXPECT_NE(FindId(stack, "run-" + rid + "-2"), nullptr);
-  EXPECT_NE(FindId(stack, "run-" + rid + "-close"), nullptr);
-  EXPECT_NE(FindId(stack, "run-" + fid + "-1"), nullptr);
-  EXPECT_EQ(FindId(stack, "run-" + fid + "-2"), nullptr) << "a finished command has no kill button";
+  EXPECT_NE(vorn::ElTreeFindId(stack, "run-" + rid + "-1"), nullptr);
+  EXPECT_NE(vorn::ElTreeFindId(stack, "run-" + rid + "-2"), nullptr);
+  EXPECT_NE(vorn::ElTreeFindId(stack, "run-" + rid + "-close"), nullptr);
+  EXPECT_NE(vorn::ElTreeFindId(stack, "run-" + fid + "-1"), nullptr);
+  EXPECT_EQ(vorn::ElTreeFindId(stack, "run-" + fid + "-2"), nullptr) << "a finished command has no kill button";
 
   Draw();
   vorn::HeadlessFrame f(w, kW, kH);
@@ -137,7 +128,7 @@ TEST_F(RunPanelsTest, TheViewerShowsARunningCommandsTranscript) {
   EXPECT_EQ(view->runViewerId, id);
   vorn::El* viewer = Viewer();
   ASSERT_NE(viewer, nullptr);
-  EXPECT_NE(FindId(viewer, "run-output-close"), nullptr);
+  EXPECT_NE(vorn::ElTreeFindId(viewer, "run-output-close"), nullptr);
   std::string transcript =
       "Command: printf 'line\\n'; read x < '" + fifo + "'\nDirectory: " + real + "\nStatus: running\n\nline\n";
   EXPECT_EQ(Texts(viewer).back(), transcript);

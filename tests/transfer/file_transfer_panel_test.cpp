@@ -32,14 +32,7 @@
 
 namespace {
 
-const vorn::El* PanelFind(const vorn::El* el, const std::string& id) {
-  if (!el) return nullptr;
-  if (el->id.len > 0 && Std(el->id) == id) return el;
-  for (const vorn::El* c = el->firstChild; c; c = c->next) {
-    if (const vorn::El* f = PanelFind(c, id)) return f;
-  }
-  return nullptr;
-}
+const vorn::El* PanelFind(const vorn::El* el, const std::string& id) { return vorn::ElTreeFindId(el, id); }
 
 const vorn::El* PanelParent(const vorn::El* el, const vorn::El* child) {
   for (const vorn::El* c = el ? el->firstChild : nullptr; c; c = c->next) {
