@@ -46,6 +46,8 @@ struct RunJob {
 };
 
 constexpr u8 kRunEventOutput = 0, kRunEventExit = 1;
+constexpr int kRunPipeBytes = 1024 * 1024;
+constexpr size_t kRunReadBytes = 4096;  // one output event at most  // the most an unprivileged process may ask for
 
 struct RunEvent {
   u64 owner = 0;
@@ -154,19 +156,25 @@ int ExitCodeOf(int status) {
   return -1;
 }
 
+// Each read lands in the event that carries it, so a chunk is copied once, by the kernel.
 void ReadOutput(RunJob* job, int fd) {
-  char buf[4096];
+  RunEvent* e = nullptr;
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    if (!e) {
+      e = new RunEvent;
+      e->owner = job->owner;
+      e->id = job->id;
+      e->kind = kRunEventOutput;
+      e->text.resize(kRunReadBytes);
+    }
+    ssize_t n = read(fd, e->text.data(), kRunReadBytes);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    RunEvent* e = new RunEvent;
-    e->owner = job->owner;
-    e->id = job->id;
-    e->kind = kRunEventOutput;
-    e->text.assign(buf, (size_t)n);
+    if (n <= 0) break;
+    e->text.resize((size_t)n);
     PushRunEvent(e);
+    e = nullptr;
   }
+  delete e;
 }
 
 // Waits for the child's end without reaping it, unpublishes its pid, then reaps it: while the
@@ -194,6 +202,9 @@ int RunJobChild(RunJob* job, int* error) {
     *error = errno;
     return -1;
   }
+  // A roomy pipe lets a chatty command write on while this thread takes its 4 KiB reads, instead
+  // of the two waking each other every few kilobytes; the default size stays when it is refused.
+  fcntl(fds[1], F_SETPIPE_SZ, kRunPipeBytes);
   int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (devNull < 0) {
     *error = errno;

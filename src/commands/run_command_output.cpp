@@ -5,6 +5,8 @@
 
 #include "commands/run_command.h"
 
+#include <algorithm>
+
 #include "vorn/base/fmt.h"
 
 namespace {
@@ -66,16 +68,19 @@ void AppendWithoutCr(std::string* to, const std::string& from) {
 
 void AppendOutput(RunCommandPanel* panel, base::Str bytes, bool final) {
   if (!panel) return;
-  std::string joined;
-  joined.swap(panel->held);
-  if (bytes.len > 0) joined.append(bytes.s, (size_t)bytes.len);
+  // The held bytes and the new ones go straight onto the buffer; an unfinished character at its
+  // end moves back out into the held bytes.
+  std::string& out = panel->output;
+  size_t before = out.size();
+  out.append(panel->held);
+  panel->held.clear();
+  if (bytes.len > 0) out.append(bytes.s, (size_t)bytes.len);
   if (!final) {
-    size_t hold = IncompleteTailLen(joined);
-    panel->held.assign(joined, joined.size() - hold, hold);
-    joined.resize(joined.size() - hold);
+    size_t hold = std::min(IncompleteTailLen(out), out.size() - before);
+    panel->held.assign(out, out.size() - hold, hold);
+    out.resize(out.size() - hold);
   }
-  if (joined.empty() && !final) return;
-  panel->output.append(joined);
+  if (out.size() == before && !final) return;
   TrimOutput(panel);
   RebuildTail(panel);
   panel->dirty = true;
