@@ -14,6 +14,7 @@
 #include "headless_frame.h"
 #include "text_tab/text_editor.h"
 #include "vorn/base/arena.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
 #include "window/status_area.h"
@@ -140,6 +141,13 @@ TEST_F(RunPanelsTest, TheViewerShowsARunningCommandsTranscript) {
   Release(fifo);
   ASSERT_TRUE(TickUntil([&] { return Panel(id)->done; }));
   EXPECT_NE(Texts(Viewer()).back().find("\nExit code: 0\n\nline\n"), std::string::npos) << "rebuilt after the end";
+  // A press on the scrim beside the 720-point panel closes the viewer; the panel stays.
+  Draw();
+  vorn::TestSimulateMouseDown(w, base::PointF{30, kH / 2.0f}, vorn::MouseLeft, vorn::Modifiers{}, 1);
+  vorn::TestSimulateMouseUp(w, base::PointF{30, kH / 2.0f}, vorn::MouseLeft, vorn::Modifiers{}, 1);
+  EXPECT_EQ(view->runViewerId, 0u);
+  EXPECT_EQ(Viewer(), nullptr);
+  EXPECT_NE(Panel(id), nullptr);
 }
 
 TEST_F(RunPanelsTest, ShowAllOutputOpensTheTranscriptAsCommandOutputOnce) {
