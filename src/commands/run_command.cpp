@@ -65,6 +65,10 @@ std::vector<RunJob*>* gRunJobs = new std::vector<RunJob*>;
 std::vector<RunEvent*>* gRunEvents = new std::vector<RunEvent*>;
 std::vector<u64>* gRunAbandonedOwners = new std::vector<u64>;
 bool gRunShuttingDown = false;
+// Output events the tick has taken, kept for the readers to fill again: a chatty command then
+// reuses the same few buffers instead of allocating and freeing 4 KiB per read on two threads.
+std::vector<RunEvent*>* gRunSpareEvents = new std::vector<RunEvent*>;
+constexpr size_t kRunSpareEventsMax = 256;
 std::atomic<u64> gNextRunOwner{0};
 std::atomic<u64> gNextRunId{0};
 
@@ -156,12 +160,42 @@ int ExitCodeOf(int status) {
   return -1;
 }
 
+RunEvent* TakeSpareEvent() {
+  {
+    RunLocked lock;
+    if (!gRunSpareEvents->empty()) {
+      RunEvent* e = gRunSpareEvents->back();
+      gRunSpareEvents->pop_back();
+      return e;
+    }
+  }
+  return new RunEvent;
+}
+
+// Keeps output events for reuse up to the bound; frees the rest.
+void RecycleEvents(std::vector<RunEvent*>* events) {
+  {
+    RunLocked lock;
+    while (!events->empty() && gRunSpareEvents->size() < kRunSpareEventsMax) {
+      RunEvent* e = events->back();
+      events->pop_back();
+      if (e->kind != kRunEventOutput) {
+        delete e;
+        continue;
+      }
+      gRunSpareEvents->push_back(e);
+    }
+  }
+  for (RunEvent* e : *events) delete e;
+  events->clear();
+}
+
 // Each read lands in the event that carries it, so a chunk is copied once, by the kernel.
 void ReadOutput(RunJob* job, int fd) {
   RunEvent* e = nullptr;
   for (;;) {
     if (!e) {
-      e = new RunEvent;
+      e = TakeSpareEvent();
       e->owner = job->owner;
       e->id = job->id;
       e->kind = kRunEventOutput;
@@ -416,9 +450,9 @@ void RunCommandsOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
       }
       FreeRunJob(job);
     }
-    delete e;
   }
   if (mine.empty()) return;
+  RecycleEvents(&mine);
   for (int i = (int)view->runPanels.size() - 1; i >= 0; i--) {
     RunCommandPanel* p = view->runPanels[(size_t)i];
     if (!QuietUserCommand(view, p)) continue;
@@ -484,6 +518,8 @@ void RunCommandsShutdown() {
   RunLocked lock;
   for (RunEvent* e : *gRunEvents) delete e;
   gRunEvents->clear();
+  for (RunEvent* e : *gRunSpareEvents) delete e;
+  gRunSpareEvents->clear();
   for (RunJob* job : *gRunJobs) delete job;
   gRunJobs->clear();
   gRunAbandonedOwners->clear();
