@@ -3,7 +3,7 @@
 // command piped into `cat > /dev/null` (a shell started and waited for here). The window's 100 ms
 // tick runs on the main thread meanwhile, as in the program, moving the output into the panel.
 // Printed beside the figure: the wait from the child's end to the tick that shows it in the panel,
-// and the main thread's time per tick. Best of three runs; every run must end with exit 0 and
+// and the main thread's CPU time per tick. Best of three runs; every run must end with exit 0 and
 // the panel's last line must be the command's last.
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +40,13 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The main thread's own CPU time: what a tick costs it, whatever else the machine runs.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 std::string Command() { return "seq -f '%063.0f' 1 " + std::to_string(kLines); }
 
 // The peer: the shell runs the same command into cat; its wall time to the shell's exit.
@@ -52,16 +60,15 @@ double PeerOnce(bool* ok) {
     return 0;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  while (waitpid(pid, &status, 0) < 0) {}
   *ok = *ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return Ms(Clock::now() - start);
 }
 
 struct EngineRun {
-  double toReaped = 0;    // start to the child's end read and reaped
-  double toPanel = 0;     // from there to the tick that marked the panel done
-  double tickMs = 0;      // the main thread's time per tick, on average
+  double toReaped = 0;  // start to the child's end read and reaped
+  double toPanel = 0;   // from there to the tick that marked the panel done
+  double tickMs = 0;    // the main thread's time per tick, on average
   bool ok = false;
 };
 
@@ -84,9 +91,9 @@ EngineRun EngineOnce(vorn::App* app, AppView* view, vorn::Window* w) {
       if (reaped == Clock::time_point{} && !RunCommandRunning(id)) reaped = Clock::now();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    auto t0 = Clock::now();
+    double t0 = ThreadCpuMs();
     RunCommandsOnTick(view, &ctx, nullptr);
-    tickTotal += Ms(Clock::now() - t0);
+    tickTotal += ThreadCpuMs() - t0;
     ticks++;
     nextTick += std::chrono::milliseconds(kTickMs);
   }
@@ -99,7 +106,8 @@ EngineRun EngineOnce(vorn::App* app, AppView* view, vorn::Window* w) {
   snprintf(last, sizeof last, "%063d", kLines);
   r.ok = panel->exitCode == 0 && panel->error == 0 && panel->tail.size() >= 63 &&
          panel->tail.compare(panel->tail.size() - 63, 63, last) == 0;
-  if (!r.ok) fprintf(stderr, "run: exit %d, error %d, tail \"%s\"\n", panel->exitCode, panel->error, panel->tail.c_str());
+  if (!r.ok)
+    fprintf(stderr, "run: exit %d, error %d, tail \"%s\"\n", panel->exitCode, panel->error, panel->tail.c_str());
   RunPanelClose(view, id);
   return r;
 }
@@ -141,7 +149,7 @@ int main() {
   printf("  peer:   the same command | cat > /dev/null         %8.1f ms\n", peer);
   printf("  ratio                                              %8.2fx (at most %.1fx)\n", ratio, kMaxRatio);
   printf("  then to the panel's next tick                      %8.1f ms\n", best.toPanel);
-  printf("  main thread per %d ms tick                        %8.2f ms\n", kTickMs, best.tickMs);
+  printf("  main thread's CPU per %d ms tick                  %8.2f ms\n", kTickMs, best.tickMs);
   int verdict = 0;
   if (!ok || !peerOk) {
     fprintf(stderr, "benchmark FAILED: a run did not end with exit 0 and the command's last line\n");
