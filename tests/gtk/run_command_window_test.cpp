@@ -81,7 +81,10 @@ TEST_F(RunCommandWindow, F9RunsTheUserCommandOnTheSelectionAndItsOutputOpensAsAT
   ASSERT_NE(all, nullptr);
   ClickAt(int(all->CentreX()), int(all->CentreY()));
   EXPECT_TRUE(Eventually([&] { return Shows("Command output"); })) << "the transcript's tab";
-  Shot(main, "2_command_output.png");
+  // With no text tab open yet, the text tab comes in a window of its own.
+  std::string text = WindowTitled("Command output");
+  ASSERT_FALSE(text.empty()) << "a window shows the tab";
+  Shot(text, "2_command_output.png");
 }
 
 TEST_F(RunCommandWindow, APaletteCommandEntersTheHistoryAndCompactModeLaunchesAProgram) {
