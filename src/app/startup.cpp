@@ -19,7 +19,6 @@
 #include "commands/command_palette.h"
 #include "commands/command_palette_posix.h"
 #include "commands/run_command.h"
-#include "file_list/dir_watch_posix.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "fs/data_root.h"
@@ -45,6 +44,7 @@
 #include "vorn/image/runtime_services.h"
 #include "vorn/runtime/plat.h"
 #include "vorn/theme/theme_registry.h"
+#include "window/dir_watch_posix.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"
 
