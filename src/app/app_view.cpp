@@ -78,6 +78,7 @@ AppView::~AppView() {
   base::StrFree(captionText);
   base::StrFree(lastScreenshot);
   base::StrFree(updateOfferedVersion);
+  base::StrFree(dragFirstPath);
   base::ArenaDelete(captionArena);
   captionArena = nullptr;
   base::ArenaDelete(launcherArena);

@@ -331,8 +331,18 @@ struct AppView : AppTab {
   bool scanAnyDriveBusy = false;
   bool scanSearchingShown = false;
 
-  // Drag-out state.
+  // Drag-out state: the first dragged path (heap) while the list waits for it to be moved away,
+  // and the refresh countdown (0 idle, else the 250 ms ticks spent waiting).
+  base::Str dragFirstPath;
   int dragRefreshPending = 0;
+
+  // Preview panel: the cursor row shown last (its change scrolls the panel to the top), the
+  // panel's scroll offset, its bounds as laid out last and the clipboard entry loaded into the
+  // preview's text state (-1 none).
+  int previewRow = -1;
+  float previewScroll = 0;
+  vorn::Bounds previewBounds{};
+  long long previewClipboardId = -1;
 
   // Command palette: open; opened while no field had the keyboard and the tab was neither a text
   // editor nor a terminal (the full availability snapshot); the query field and whether its change

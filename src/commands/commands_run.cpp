@@ -10,6 +10,7 @@
 #include "commands/command_args.h"
 #include "commands/command_palette.h"
 #include "commands/commands.h"
+#include "commands/file_menu.h"
 #include "commands/user_commands.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
@@ -88,6 +89,12 @@ bool CmdRunToggleState(const AppView* view, CmdId id, bool* on) {
     case kCmdToggleStatusBar:
       *on = view->statusBarShown;
       return true;
+    case kCmdTogglePreview: {
+      // The panel of the kind the tab shows; kind 0 has none, so it reads as off.
+      int kind = gFileMenuProbes.previewKind ? gFileMenuProbes.previewKind(const_cast<AppView*>(view)) : 0;
+      *on = kind != 0 && SettingsPreviewShown(kind);
+      return true;
+    }
     default:
       return false;
   }
@@ -227,7 +234,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdCleanPcToggle:
     case kCmdCleanPcUpdateWinapp2:
     case kCmdToggleQuickAccess:
-    case kCmdTogglePreview:
     case kCmdLastScreenshot:
     case kCmdSystemMenu:
     case kCmdAbout:

@@ -161,7 +161,9 @@ TEST_F(StatusBarTest, LoadErrorEditorTabAndPlaceSummaryReplaceTheCounts) {
   EXPECT_EQ(Left(), "/notes/today.txt");
   view->textEditor = nullptr;
   TextTabFree(editor);
-  // A place with a noun for its rows tells their number instead.
+  // A place with a noun for its rows tells their number instead. (The clipboard history's preview
+  // panel, on by default, stands above the row: it is turned off to read the row alone.)
+  SettingsSetPreviewShown(3, false);
   view->list.isSpecial = 1;
   EXPECT_EQ(Left(), "1 clipboard entry");
   view->list.isSpecial = 0;
