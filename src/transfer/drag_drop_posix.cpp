@@ -1,6 +1,6 @@
-// Files dropped onto a file-manager window. Until the feature is built, nothing is set up or
-// registered, so a window does not take dropped files yet; init and register report success, as
-// their callers expect of this platform.
+// Files dropped onto a file-manager window from other programs. The desktop's drag and drop
+// needs no set-up or registration per window on this platform: init and register report
+// success and the others have nothing to do.
 
 #include "transfer/drag_drop_posix.h"
 #include "app/app_view.h"
@@ -10,15 +10,11 @@ void AppDragDropFree() {}
 bool AppRegisterFileDropTarget(AppView*, vorn::Window*) { return true; }
 void AppUnregisterFileDropTarget(AppView*) {}
 
-void FileDragRefreshOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
-
 // --- Registration ---
 
 namespace {
 
-// The feature's row of the window views' feature table.
-const bool kFileDropRegistered = AppFeatureRegister(
-    AppFeature{kFeatDragRefresh, 250, &ScopedTick<FileDragRefreshOnTick>,
-               [](AppView* view) { return view->dragRefreshPending > 0; }, &AppUnregisterFileDropTarget});
+// The feature's row of the window views' feature table: a closing view lets go of its target.
+const bool kFileDropRegistered = AppFeatureRegister(AppFeature{-1, 0, nullptr, nullptr, &AppUnregisterFileDropTarget});
 
 }  // namespace

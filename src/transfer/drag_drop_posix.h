@@ -14,8 +14,3 @@ void AppDragDropFree();
 // Registers a view's window as a file drop target (reports success) and removes it again.
 bool AppRegisterFileDropTarget(AppView* view, vorn::Window* window);
 void AppUnregisterFileDropTarget(AppView* view);
-
-// --- Feature timer ---
-
-// Refreshes the folders files were dragged out of, once the move has happened.
-void FileDragRefreshOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
