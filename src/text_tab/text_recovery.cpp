@@ -1,28 +1,47 @@
 // The disk-change check of the shown text tab and its bar, and unsaved-edit recovery. The check
 // compares the file's modification time (to the tick) and size with what the text last agreed
 // with: unmodified text follows the file, modified text gets the bar, a vanished file its own bar.
-// Recovery is not built yet: its bodies are the least that keep their callers right (no copy is
-// ever written, so no earlier run left one behind).
+// Recovery keeps a copy of each modified text in this run's session folder, locked (flock) for
+// as long as the run lives; a start adopts the folders whose lock nobody holds (their run ended
+// without removing them) and puts their texts back, or keeps them aside under recovery/kept. All
+// of it runs on the main thread; folders are 0700 and files 0600, as they hold the user's text.
 
 #include "text_tab/text_recovery.h"
 
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
 #include "app/app_view.h"
+#include "base/private_file.h"
+#include "base/str_util.h"
+#include "base/temp_arena_scope.h"
 #include "base/time_format.h"
 #include "file_list/path_names.h"
+#include "fs/fs_posix.h"
+#include "settings/app_data.h"
 #include "text_tab/text_editor.h"
 #include "transfer/local_files.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
+#include "vorn/base/log.h"
+#include "vorn/base/platform.h"
+#include "vorn/base/whole_file.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/input_view.h"
 #include "vorn/theme/theme_state.h"
 #include "window/dialog.h"
+#include "window/notifications.h"
 #include "window/ui_style.h"
-
-void TextRecoveryRestore(vorn::App*, vorn::Window*) {}
-
-void TextRecoveryOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
-bool TextRecoveryTickWanted() { return false; }
 
 // --- Disk state and bar ---
 
@@ -130,9 +149,351 @@ void DiskOnKeep(AppView*, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 arg) {
   DiskRedraw(ctx);
 }
 
-void TextRecoveryEdited(TextEditorView*) {}
-void TextRecoveryDrop(TextEditorView*) {}
-void TextRecoveryShutdown() {}
+// --- Recovery copies ---
+
+namespace {
+
+// A copy is written once the text has been left alone this long.
+constexpr double kRecoveryQuietSeconds = 1.0;
+// The most read of an ".info" file, and of a recovered text.
+constexpr int kRecoveryInfoMaxBytes = 65536;
+constexpr int kRecoveryTextMaxBytes = 1073741824;
+// Kept names tried before giving up ("name", then "2-name" to this number).
+constexpr int kKeptNamesMax = 10000;
+
+base::Str gRecoveryDir;  // heap: this run's session folder; empty until first needed
+int gLockFd = -1;        // the session's lock, held for the whole run
+
+base::Str RecoveryRootTemp() {
+  base::Str data = GetAppDataDirTemp();
+  if (data.len <= 0) data = base::Str(".");
+  return base::fmt("%s/MorvaneFileManager/recovery", data);
+}
+
+// Opens a session's lock file and takes its exclusive lock without waiting; -1 when it is held
+// by a running process or cannot be opened.
+int LockSessionFolder(base::Str folder) {
+  TempArenaScope scope;
+  int fd = open(CStrTemp(base::fmt("%s/lock", folder)), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool CopyIsDue(const TextEditorView* e, double now) {
+  return e->modified && !e->readOnly && e->sourceName.len == 0 && e->editCount != e->snapshotCount &&
+         now - e->lastEditTime >= kRecoveryQuietSeconds;
+}
+
+// The path line of an ".info" file: LF, CR and "%" percent-encoded, so that no path can end its
+// line early and make the rest read as another file's path.
+base::Str InfoPathEncodeTemp(base::Str path) {
+  base::StrBuilder b;
+  b.arena = base::GetTempArena();
+  for (int i = 0; i < path.len; i++) {
+    char c = path.s[i];
+    if (c == '\n' || c == '\r' || c == '%') {
+      b.Append(base::fmt("%%%02X", (int)(unsigned char)c));
+    } else {
+      b.AppendChar(c);
+    }
+  }
+  return b.AsStr();
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The next line of an ".info" text from *pos (its line feed not included); false at the end.
+bool TakeInfoLine(base::Str info, int* pos, base::Str* line) {
+  if (*pos >= info.len) return false;
+  const char* lf = (const char*)memchr(info.s + *pos, '\n', (size_t)(info.len - *pos));
+  int end = lf ? (int)(lf - info.s) : info.len;
+  *line = base::Str(info.s + *pos, end - *pos);
+  *pos = end + 1;
+  return true;
+}
+
+// The path of the first "path=" line, decoded; empty when there is none or it does not parse.
+base::Str InfoPathTemp(base::Str info) {
+  int pos = 0;
+  base::Str line;
+  while (TakeInfoLine(info, &pos, &line)) {
+    if (line.len < 5 || memcmp(line.s, "path=", 5) != 0) continue;
+    base::StrBuilder b;
+    b.arena = base::GetTempArena();
+    for (int i = 5; i < line.len; i++) {
+      if (line.s[i] != '%') {
+        b.AppendChar(line.s[i]);
+        continue;
+      }
+      int hi = i + 2 < line.len ? HexDigit(line.s[i + 1]) : -1, lo = hi >= 0 ? HexDigit(line.s[i + 2]) : -1;
+      if (lo < 0) return base::Str();
+      b.AppendChar((char)(hi * 16 + lo));
+      i += 2;
+    }
+    base::Str path = b.AsStr();
+    return path.len > 0 && !memchr(path.s, 0, (size_t)path.len) ? path : base::Str();
+  }
+  return base::Str();
+}
+
+void WriteRecoveryCopy(TextEditorView* e, base::Str dir) {
+  TempArenaScope scope;
+  base::Str txt = base::fmt("%s/%d.txt", dir, e->uid);
+  base::Str info = base::fmt("%s/%d.info", dir, e->uid);
+  base::Str infoText = base::fmt("path=%s\nmtime=%llu\nsize=%llu\n", InfoPathEncodeTemp(e->path),
+                                 (unsigned long long)e->diskModTime, (unsigned long long)e->diskSize);
+  bool ok = PrivateFileReplace(txt, base::fmt("%s.tmp", txt), vorn::InputValue(&e->state)) && infoText.len > 0 &&
+            PrivateFileReplace(info, base::fmt("%s.tmp", info), infoText);
+  if (!ok) base::logf("TextRecoveryOnTick: %s\n", base::Str(strerror(errno)));
+  // A failed write is tried again only after the next edit, not every tick.
+  e->recoveryWritten = true;
+  e->snapshotCount = e->editCount;
+}
+
+}  // namespace
+
+base::Str SessionDir() {
+  if (gRecoveryDir.len > 0) return gRecoveryDir;
+  TempArenaScope scope;
+  base::Str root = RecoveryRootTemp();
+  // The program's own folder is owner-only like the recovery folders under it.
+  if (GetAppDataDirTemp().len > 0 && AppFolderEnsureTemp().len <= 0) return base::Str();
+  if (!PrivateDirCreate(root)) return base::Str();
+  unsigned long long ms = (unsigned long long)(vorn::TimeNow() * 1000);
+  base::Str dir = base::fmt("%s/%u-%llx", root, (unsigned)getpid(), ms);
+  if (mkdir(CStrTemp(dir), 0700) != 0) return base::Str();
+  int fd = LockSessionFolder(dir);
+  if (fd < 0) {
+    FsDeleteTree(dir);
+    return base::Str();
+  }
+  gLockFd = fd;
+  gRecoveryDir = base::StrDup(dir);
+  return gRecoveryDir;
+}
+
+void TextRecoveryEdited(TextEditorView* editor) {
+  if (!editor) return;
+  editor->editCount++;
+  editor->lastEditTime = vorn::TimeNow();
+}
+
+void TextRecoveryDrop(TextEditorView* editor) {
+  if (!editor) return;
+  editor->snapshotCount = editor->editCount;
+  if (!editor->recoveryWritten || gRecoveryDir.len <= 0) return;
+  editor->recoveryWritten = false;
+  TempArenaScope scope;
+  unlink(CStrTemp(base::fmt("%s/%d.info", gRecoveryDir, editor->uid)));
+  unlink(CStrTemp(base::fmt("%s/%d.txt", gRecoveryDir, editor->uid)));
+}
+
+bool TextRecoveryTickWanted() {
+  for (const TextEditorView* e : TextEditorsAll()) {
+    if (e->modified && !e->readOnly && e->sourceName.len == 0 && e->editCount != e->snapshotCount) return true;
+  }
+  return false;
+}
+
+void TextRecoveryOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {
+  double now = vorn::TimeNow();
+  bool due = false;
+  for (const TextEditorView* e : TextEditorsAll()) due = due || CopyIsDue(e, now);
+  if (!due) return;
+  base::Str dir = SessionDir();
+  if (dir.len <= 0) return;  // tried again on the next tick
+  for (TextEditorView* e : TextEditorsAll()) {
+    if (CopyIsDue(e, now)) WriteRecoveryCopy(e, dir);
+  }
+}
+
+void TextRecoveryShutdown() {
+  if (gRecoveryDir.len <= 0) return;
+  if (gLockFd >= 0) close(gLockFd);
+  gLockFd = -1;
+  FsDeleteTree(gRecoveryDir);
+  base::StrFree(gRecoveryDir);
+  gRecoveryDir = base::Str();
+}
+
+// --- Restoring at start-up ---
+
+void ListNames(base::Str folder, bool wantFolders, std::vector<base::Str>* out) {
+  out->clear();
+  int fd = open(CStrTemp(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return;
+  }
+  while (struct dirent* d = readdir(dir)) {
+    if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0) continue;
+    if (S_ISDIR(st.st_mode) == wantFolders) out->push_back(base::StrDupTemp(base::Str(d->d_name)));
+  }
+  closedir(dir);
+}
+
+u64 InfoNumber(base::Str info, base::Str key) {
+  int pos = 0;
+  base::Str line;
+  while (TakeInfoLine(info, &pos, &line)) {
+    if (line.len <= key.len || memcmp(line.s, key.s, (size_t)key.len) != 0 || line.s[key.len] != '=') continue;
+    u64 n = 0;
+    for (int i = key.len + 1; i < line.len && line.s[i] >= '0' && line.s[i] <= '9'; i++)
+      n = n * 10 + u64(line.s[i] - '0');
+    return n;
+  }
+  return 0;
+}
+
+base::Str KeptPathTemp(base::Str path, int number) {
+  base::Str kept = base::fmt("%s/kept", RecoveryRootTemp());
+  if (!PrivateDirCreate(kept)) return base::Str();
+  base::Str name = PathBaseName(path);
+  return number <= 1 ? base::fmt("%s/%s", kept, name) : base::fmt("%s/%d-%s", kept, number, name);
+}
+
+namespace {
+
+// Moves a recovered text under recovery/kept by the file's base name, the first free of "name",
+// "2-name", "3-name", ...; each name is taken by a rename that never replaces, so two starts
+// keeping texts at once cannot overwrite each other. The kept path (temp), or empty.
+base::Str KeepAsideTemp(base::Str txt, base::Str path) {
+  for (int n = 1; n <= kKeptNamesMax; n++) {
+    base::Str kept = KeptPathTemp(path, n);
+    if (kept.len <= 0) return base::Str();
+    if (RenameNoReplace(txt, kept)) return kept;
+    if (errno != EEXIST) return base::Str();
+  }
+  return base::Str();
+}
+
+void RecoveryNotify(vorn::App* app, base::Str message, vorn::component::NotificationType type) {
+  if (vorn::Window* w = AppAnyFmWindow(app)) AppNotifyWindow(w, message, type, 4000);
+}
+
+base::Str AsStr(const std::string& s) { return base::Str(s.c_str(), (int)s.size()); }
+
+// Keeps the text aside, opens it in an editable tab and says where it is. Opening a tab may draw
+// a frame, which empties the temp arena: the paths are held on the heap across it.
+void KeepAndTell(vorn::App* app, vorn::Window* window, const std::string& txt, const std::string& path,
+                 const char* why) {
+  std::string kept;
+  {
+    TempArenaScope scope;
+    base::Str k = KeepAsideTemp(AsStr(txt), AsStr(path));
+    kept.assign(k.s ? k.s : "", size_t(k.len > 0 ? k.len : 0));
+  }
+  if (kept.empty() || !AppOpenTextPath(app, window, AsStr(kept), false, base::Str(), false)) return;
+  TempArenaScope scope;
+  RecoveryNotify(app, base::fmt(why, AsStr(path), AsStr(kept)), vorn::component::NotificationWarning);
+}
+
+// Puts the recovered text into the file's editor; false when the file cannot take it.
+bool RestoreInto(vorn::App* app, vorn::Window* window, const std::string& path, base::Str text, u64 mtime, u64 size) {
+  if (!AppOpenTextPath(app, window, AsStr(path), false, base::Str(), false)) return false;
+  TextEditorView* e = TextEditorForPath(AsStr(path));
+  // A lossy file opens read-only, a large one may still be reading its rest: neither takes it.
+  if (!e || e->readOnly || e->hex || e->load || e->partial) return false;
+  base::Str copy = base::StrDup(text);
+  if (!copy.s && text.len > 0) return false;
+  vorn::InputAdoptValue(&e->state, copy);
+  e->state.selection = vorn::Selection{0, 0};
+  e->lineCount = vorn::InputLinesLen(&e->state);
+  e->modified = true;
+  e->syntaxStale = true;
+  TextDiskRemember(e);
+  // The file changed after the copy was made: the bar offers Reload and Keep mine at once.
+  e->changedOnDisk = e->diskModTime != mtime || e->diskSize != size;
+  e->editCount++;
+  e->lastEditTime = 0;  // the next tick writes this run's copy
+  TempArenaScope scope;
+  RecoveryNotify(app, base::fmt("Recovered unsaved changes to %s", PathBaseName(AsStr(path))),
+                 vorn::component::NotificationInfo);
+  return true;
+}
+
+void RestoreEntry(vorn::App* app, vorn::Window* window, const std::string& folder, const std::string& number) {
+  std::string txt = folder + "/" + number + ".txt", path;
+  u64 mtime = 0, size = 0;
+  if (!FsExists(AsStr(txt))) return;
+  {
+    TempArenaScope scope;
+    base::Str info = base::ReadBoundedFileTemp(AsStr(folder + "/" + number + ".info"), kRecoveryInfoMaxBytes);
+    base::Str p = info.len > 0 ? InfoPathTemp(info) : base::Str();
+    if (p.len > 0) path.assign(p.s, size_t(p.len));
+    mtime = InfoNumber(info, base::Str("mtime"));
+    size = InfoNumber(info, base::Str("size"));
+  }
+  if (path.empty()) {
+    // Where the text belongs cannot be read: it is kept, never put into some other file.
+    KeepAndTell(app, window, txt, number + ".txt",
+                "Could not tell which file %s belongs to. Its unsaved text is in %s");
+    return;
+  }
+  if (!FsExists(AsStr(path))) {
+    KeepAndTell(app, window, txt, path, "%s no longer exists. Its unsaved text is in %s");
+    return;
+  }
+  base::Str text, err;
+  bool read = vorn::shell::ReadWholeFile(AsStr(txt), kRecoveryTextMaxBytes, &text, &err);
+  bool restored = read && RestoreInto(app, window, path, text, mtime, size);
+  base::StrFree(text);
+  base::StrFree(err);
+  if (!restored) KeepAndTell(app, window, txt, path, "Could not restore edits into %s. Its unsaved text is in %s");
+}
+
+void RestoreSession(vorn::App* app, vorn::Window* window, const std::string& folder) {
+  std::vector<std::string> numbers;
+  {
+    TempArenaScope scope;
+    std::vector<base::Str> names;
+    ListNames(AsStr(folder), false, &names);
+    for (base::Str name : names) {
+      if (name.len > 5 && memcmp(name.s + name.len - 5, ".info", 5) == 0) numbers.emplace_back(name.s, name.len - 5);
+    }
+  }
+  for (const std::string& n : numbers) RestoreEntry(app, window, folder, n);
+  // Texts left behind (an entry without its ".info") are lost with the folder.
+  FsDeleteTree(AsStr(folder));
+}
+
+}  // namespace
+
+void TextRecoveryRestore(vorn::App* app, vorn::Window* window) {
+  // Opening tabs may reset the temp arena: what the loop walks is kept on the heap.
+  std::vector<std::string> folders;
+  {
+    TempArenaScope scope;
+    base::Str root = RecoveryRootTemp();
+    std::vector<base::Str> sessions;
+    ListNames(root, true, &sessions);
+    base::Str own = gRecoveryDir.len > 0 ? PathBaseName(gRecoveryDir) : base::Str();
+    for (base::Str name : sessions) {
+      if (base::StrEq(name, "kept") || (own.len > 0 && str::Eq(name, own))) continue;
+      folders.push_back(std::string(root.s, size_t(root.len)) + "/" + std::string(name.s, size_t(name.len)));
+    }
+  }
+  for (const std::string& folder : folders) {
+    int fd = LockSessionFolder(AsStr(folder));
+    if (fd < 0) continue;  // its run is still going, or the lock cannot be opened
+    // The run that made it is gone: the lock is let go at once and the folder adopted.
+    close(fd);
+    RestoreSession(app, window, folder);
+  }
+}
 
 // --- Registration ---
 

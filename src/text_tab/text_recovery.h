@@ -1,7 +1,15 @@
 #pragma once
-
-#include "vorn/base/types.h"
 // Recovery of unsaved text edits across runs, and the disk-change bar of a text tab.
+//
+//   edit ── TextRecoveryEdited ── TextRecoveryOnTick (250 ms while wanted, 1 s after the last
+//     edit) ── SessionDir (recovery/<pid>-<ms>, locked) ── <uid>.txt, <uid>.info
+//   load, save, close ── TextRecoveryDrop;   exit ── TextRecoveryShutdown (the folder goes)
+//   start ── TextRecoveryRestore ── unlocked sessions of ended runs ── the file's tab, or kept/
+
+#include <vector>
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
 
 struct AppView;
 struct TextEditorView;
@@ -46,3 +54,17 @@ void TextRecoveryEdited(TextEditorView* editor);
 void TextRecoveryDrop(TextEditorView* editor);
 // Removes this run's recovery folder at exit.
 void TextRecoveryShutdown();
+
+// --- The recovery folder ---
+
+// This run's session folder, made and locked on first use; empty when it cannot be made (the
+// next call tries again).
+base::Str SessionDir();
+// The names (temp arena) of a folder's entries without "." and "..", of folders only or of
+// everything else (links followed).
+void ListNames(base::Str folder, bool wantFolders, std::vector<base::Str>* out);
+// The number after "key=" on the first line that starts so (its run of digits); 0 without one.
+u64 InfoNumber(base::Str info, base::Str key);
+// The kept name of a file's text (temp arena), making recovery/kept when needed: the file's base
+// name for number 1, else "<number>-<name>". Empty when the folder cannot be made.
+base::Str KeptPathTemp(base::Str path, int number);

@@ -2,13 +2,20 @@
 // unmodified text follows its file, a modified one gets the bar with Reload and Keep mine, a
 // deleted file gets its own bar with OK, and the check waits a second between looks. The test
 // sets each rewritten file's modification time itself, so no change hides inside one clock tick.
+// Then recovery copies: written a second after the last edit and gone on save, never for
+// read-only, source-named or unmodified tabs; and the restore of an ended run's session (texts
+// back in their tabs, the changed-file bar, texts kept aside under free names, a path that would
+// read as another file's, and the session of a run still going left alone).
 #include "text_tab/text_recovery.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +28,7 @@
 #include "text_tab_fixture.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/input_state.h"
+#include "window/notifications.h"
 
 namespace {
 
@@ -181,6 +189,265 @@ TEST_F(TextDiskTest, ATabWithASourceNameIsNotChecked) {
   Rewrite(path, "two, longer\n", 1000000);
   Check(editor);
   EXPECT_EQ(Text(editor), "one\n");
+}
+
+// --- Recovery copies ---
+
+class TextRecoveryTest : public TextDiskTest {
+ protected:
+  void TearDown() override {
+    for (int fd : heldLocks) close(fd);
+    TextDiskTest::TearDown();
+  }
+  std::string Root() { return dataDir + "/recovery"; }
+  // The entries of a folder, sorted; empty when it cannot be read.
+  std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(folder.c_str())) {
+      while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") out.push_back(n);
+      }
+      closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // The one session folder of this run; empty when none was made.
+  std::string Session() {
+    for (const std::string& n : Names(Root())) {
+      if (n != "kept") return Root() + "/" + n;
+    }
+    return "";
+  }
+  // A session folder as an ended run left it: an unlocked lock file and the entries given as
+  // (number, info text, recovered text).
+  struct Entry {
+    std::string number, info, text;
+  };
+  std::string EndedSession(const std::string& name, const std::vector<Entry>& entries) {
+    std::string folder = Root() + "/" + name;
+    EXPECT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+    WriteFile(folder + "/lock", "");
+    for (const Entry& e : entries) {
+      WriteFile(folder + "/" + e.number + ".info", e.info);
+      WriteFile(folder + "/" + e.number + ".txt", e.text);
+    }
+    return folder;
+  }
+  void WriteFile(const std::string& path, const std::string& bytes) {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  static std::string Info(const std::string& path, unsigned long long mtime, unsigned long long size) {
+    return "path=" + path + "\nmtime=" + std::to_string(mtime) + "\nsize=" + std::to_string(size) + "\n";
+  }
+  // The file time and size the editor records for a file now.
+  void DiskState(const std::string& path, unsigned long long* mtime, unsigned long long* size) {
+    TextEditorView probe;
+    probe.path = base::StrDup(S(path));
+    TextDiskRemember(&probe);
+    *mtime = probe.diskModTime;
+    *size = probe.diskSize;
+  }
+  // Every notification's text in the window of a restored tab.
+  std::vector<std::string> Notes(TextEditorView* editor) {
+    std::vector<std::string> out;
+    AppView* v = AppFindTextTab(editor, nullptr, nullptr);
+    if (!v) return out;
+    for (const AppNotification& n : v->notifications) out.push_back(Std(n.message));
+    return out;
+  }
+  void Advance(int ms) { vorn::TestAdvanceClock(app, ms); }
+  // Holds a session's lock as its running process would.
+  void HoldLock(const std::string& folder) {
+    int fd = open((folder + "/lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    heldLocks.push_back(fd);
+  }
+  static unsigned Mode(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+  }
+  std::vector<int> heldLocks;
+};
+
+TEST_F(TextRecoveryTest, ACopyIsWrittenASecondAfterTheLastEditAndGoesOnSave) {
+  std::string path = Write("notes.txt", "one\n");
+  TextEditorView* editor = OpenPath(path);
+  ASSERT_NE(editor, nullptr);
+  Draw();
+  vorn::Selection end{3, 3};
+  ASSERT_TRUE(vorn::InputReplaceTextInRange(&editor->state, app, w, &end, S("!")));
+  ASSERT_TRUE(TextRecoveryTickWanted());
+  Advance(750);
+  EXPECT_EQ(Session(), "") << "nothing is written within the second";
+  Advance(500);
+  std::string session = Session();
+  ASSERT_NE(session, "");
+  const std::string uid = std::to_string(editor->uid);
+  EXPECT_EQ(Names(session), (std::vector<std::string>{uid + ".info", uid + ".txt", "lock"}));
+  EXPECT_EQ(ReadAll(session + "/" + uid + ".txt"), "one!\n");
+  unsigned long long mtime = 0, size = 0;
+  DiskState(path, &mtime, &size);
+  EXPECT_EQ(ReadAll(session + "/" + uid + ".info"), Info(path, mtime, size));
+  EXPECT_EQ(Mode(session), 0700u);
+  EXPECT_EQ(Mode(Root()), 0700u);
+  EXPECT_EQ(Mode(session + "/" + uid + ".txt"), 0600u);
+  EXPECT_EQ(Mode(session + "/" + uid + ".info"), 0600u);
+  EXPECT_FALSE(TextRecoveryTickWanted()) << "written: nothing more until the next edit";
+
+  vorn::Ctx c = Ctx();
+  ASSERT_TRUE(TextEditorSave(editor, &c));
+  EXPECT_EQ(Names(session), (std::vector<std::string>{"lock"}));
+  AppTextEditorShutdown();
+  EXPECT_EQ(Names(Root()), (std::vector<std::string>{})) << "a normal exit removes the session";
+}
+
+TEST_F(TextRecoveryTest, ReadOnlySourceNamedAndUnmodifiedTabsGetNoCopies) {
+  struct Case {
+    const char* what;
+    bool viewOnly;
+    const char* sourceName;
+    bool modified;
+  } cases[] = {
+      {"read-only", true, "", true},
+      {"a source name", false, "remote:/b.txt", true},
+      {"unmodified", false, "", false},
+  };
+  for (const Case& c : cases) {
+    std::string path = Write(std::string(c.what) + ".txt", "text\n");
+    ASSERT_TRUE(AppOpenTextPath(app, nullptr, S(path), c.viewOnly, S(c.sourceName), false)) << c.what;
+    TextEditorView* editor = FindEditor(S(path));
+    ASSERT_NE(editor, nullptr) << c.what;
+    TextRecoveryEdited(editor);  // an edit counted, as the change listener counts it
+    editor->modified = c.modified;
+    EXPECT_FALSE(TextRecoveryTickWanted()) << c.what;
+    Advance(1500);
+    vorn::Ctx ctx{app, nullptr, arena, vorn::kNoEntity, 0};
+    TextRecoveryOnTick(nullptr, &ctx, nullptr);
+    EXPECT_EQ(Session(), "") << c.what;
+    editor->modified = false;
+  }
+}
+
+TEST_F(TextRecoveryTest, AnEndedRunsTextsComeBackModifiedAndItsFolderGoes) {
+  std::string a = Write("a.txt", "saved a\n"), b = Write("b.txt", "saved b\n");
+  unsigned long long am, as, bm, bs;
+  DiskState(a, &am, &as);
+  DiskState(b, &bm, &bs);
+  std::string ended =
+      EndedSession("4242-1f", {{"1", Info(a, am, as), "unsaved a\n"}, {"2", Info(b, bm, bs), "unsaved b\n"}});
+  TextRecoveryRestore(app, nullptr);
+  for (const auto& [path, text] : {std::pair{a, "unsaved a\n"}, std::pair{b, "unsaved b\n"}}) {
+    TextEditorView* editor = FindEditor(S(path));
+    ASSERT_NE(editor, nullptr) << path;
+    EXPECT_EQ(Text(editor), text);
+    EXPECT_TRUE(editor->modified);
+    EXPECT_FALSE(editor->changedOnDisk) << "the file is as the copy found it";
+    std::string name = path.substr(path.rfind('/') + 1);
+    std::vector<std::string> notes = Notes(editor);
+    EXPECT_TRUE(Has(notes, "Recovered unsaved changes to " + name)) << name;
+    EXPECT_TRUE(TextRecoveryTickWanted()) << "this run writes its own copy";
+  }
+  EXPECT_EQ(ReadAll(a), "saved a\n") << "the file itself is not written";
+  EXPECT_FALSE(PathExists(ended));
+}
+
+TEST_F(TextRecoveryTest, AFileChangedSinceTheCopyShowsTheBarAtOnce) {
+  std::string path = Write("c.txt", "saved\n");
+  unsigned long long m, sz;
+  DiskState(path, &m, &sz);
+  EndedSession("77-a", {{"3", Info(path, m - 10000000, sz), "mine\n"}});
+  TextRecoveryRestore(app, nullptr);
+  TextEditorView* editor = FindEditor(S(path));
+  ASSERT_NE(editor, nullptr);
+  Take(editor);
+  EXPECT_TRUE(editor->changedOnDisk);
+  EXPECT_TRUE(Has(BarTexts(editor), "c.txt was changed by another program."));
+  EXPECT_TRUE(Has(BarTexts(editor), "Reload"));
+}
+
+TEST_F(TextRecoveryTest, TheTextOfADeletedFileIsKeptUnderAFreeName) {
+  std::string gone = dir / "gone.txt";
+  std::string kept = dataDir + "/recovery/kept";
+  ASSERT_EQ(system(("mkdir -p '" + kept + "'").c_str()), 0);
+  WriteFile(kept + "/gone.txt", "an older kept text");
+  EndedSession("5-b", {{"1", Info(gone, 0, 0), "lost words\n"}});
+  TextRecoveryRestore(app, nullptr);
+  EXPECT_EQ(ReadAll(kept + "/gone.txt"), "an older kept text") << "a kept text is never replaced";
+  EXPECT_EQ(ReadAll(kept + "/2-gone.txt"), "lost words\n");
+  TextEditorView* editor = FindEditor(S(kept + "/2-gone.txt"));
+  ASSERT_NE(editor, nullptr) << "opened in an editable tab";
+  EXPECT_FALSE(editor->readOnly);
+  EXPECT_TRUE(Has(Notes(editor), gone + " no longer exists. Its unsaved text is in " + kept + "/2-gone.txt"));
+}
+
+TEST_F(TextRecoveryTest, APathWithALineBreakNeverNamesAnotherFile) {
+  // Written raw, the path of "x<LF>y.txt" would end its line at "x": the text of one file
+  // would go into the other.
+  std::string victim = Write("x", "victim\n");
+  std::string odd = Write("x\ny.txt", "odd file\n");
+  TextEditorView* editor = OpenPath(odd);
+  ASSERT_NE(editor, nullptr);
+  Draw();
+  vorn::Selection at{0, 0};
+  ASSERT_TRUE(vorn::InputReplaceTextInRange(&editor->state, app, w, &at, S("edited ")));
+  Advance(1250);
+  std::string session = Session();
+  ASSERT_NE(session, "");
+  std::string info = ReadAll(session + "/" + std::to_string(editor->uid) + ".info");
+  EXPECT_EQ(info.find('\n'), info.find("\nmtime=")) << "the path stays on its line: " << info;
+
+  // The session as an ended run leaves it, restored by the next start.
+  std::string ended = Root() + "/9-c";
+  ASSERT_EQ(rename(session.c_str(), ended.c_str()), 0);
+  editor->modified = false;  // the tab of the ended run is gone
+  AppTextEditorShutdown();
+  TextRecoveryRestore(app, nullptr);
+  EXPECT_EQ(ReadAll(victim), "victim\n");
+  TextEditorView* restored = FindEditor(S(odd));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(Text(restored), "edited odd file\n");
+  EXPECT_EQ(FindEditor(S(victim)), nullptr);
+
+  // An info that does not parse keeps its text aside.
+  EndedSession("10-d", {{"4", "path=/bad%zz\n", "orphan\n"}});
+  TextRecoveryRestore(app, nullptr);
+  std::vector<std::string> kept = Names(Root() + "/kept");
+  EXPECT_EQ(kept, (std::vector<std::string>{"4.txt"}));
+}
+
+TEST_F(TextRecoveryTest, ARunningInstancesSessionIsLeftAlone) {
+  std::string path = Write("d.txt", "saved\n");
+  unsigned long long m, sz;
+  DiskState(path, &m, &sz);
+  std::string running = EndedSession("600-e", {{"1", Info(path, m, sz), "theirs\n"}});
+  HoldLock(running);
+  TextRecoveryRestore(app, nullptr);
+  EXPECT_EQ(FindEditor(S(path)), nullptr);
+  EXPECT_EQ(Names(running), (std::vector<std::string>{"1.info", "1.txt", "lock"}));
+}
+
+TEST(TextRecoveryInfo, NumbersAreTheDigitsAfterTheirKey) {
+  struct Case {
+    const char* info;
+    const char* key;
+    u64 value;
+  } cases[] = {
+      {"path=/a\nmtime=123\nsize=45\n", "mtime", 123},
+      {"path=/a\nmtime=123\nsize=45\n", "size", 45},
+      {"size=7x9\n", "size", 7},
+      {"size=\n", "size", 0},
+      {"sizes=9\nsize=3\n", "size", 3},
+      {"mtime=1\nmtime=2\n", "mtime", 1},
+      {"path=/a\n", "mtime", 0},
+      {"size=18446744073709551615\n", "size", 18446744073709551615ull},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InfoNumber(S(c.info), S(c.key)), c.value) << c.info << c.key;
 }
 
 }  // namespace
