@@ -3,6 +3,10 @@
 //   gtk_test_peer drop X Y     a window at (X, Y) that takes one drop and prints "motion" when a
 //                              drag first moves over it, then what came: "uris:<list>" and
 //                              "text:<text>" (line breaks as "|"), then exits
+//   gtk_test_peer move X Y DEST
+//                              a window at (X, Y) that takes one drop as a move: it moves each
+//                              dropped local file into the folder DEST, printing "moved:<path>"
+//                              for each, and reports the drop as a move to the source
 //   gtk_test_peer drag X Y URIS
 //                              a 100 x 100 window at (X, Y) from which a press and a move drag
 //                              the URI list (one per argument line)
@@ -88,19 +92,101 @@ gboolean OnMotion(GtkWidget*, GdkDragContext* ctx, int, int, guint time, gpointe
 
 void OnShown(GtkWidget*, gpointer) { Print("ready", ""); }
 
-int Drop(int x, int y) {
+// --- Taking a drop as a move ---
+
+std::string gMoveTo;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The local path of a "file://" URI, its escapes decoded; empty for any other URI.
+std::string PathOfUri(const std::string& uri) {
+  if (uri.compare(0, 7, "file://") != 0) return "";
+  std::string path;
+  for (size_t i = 7; i < uri.size(); i++) {
+    int hi = uri[i] == '%' && i + 2 < uri.size() ? HexValue(uri[i + 1]) : -1;
+    int lo = hi >= 0 ? HexValue(uri[i + 2]) : -1;
+    if (lo >= 0) {
+      path += (char)(hi * 16 + lo);
+      i += 2;
+    } else {
+      path += uri[i];
+    }
+  }
+  return path;
+}
+
+gboolean OnMoveMotion(GtkWidget*, GdkDragContext* ctx, int, int, guint time, gpointer) {
+  static bool told = false;
+  gdk_drag_status(ctx, GDK_ACTION_MOVE, time);
+  if (!told) Print("motion", "");
+  told = true;
+  return TRUE;
+}
+
+gboolean OnMoveDrop(GtkWidget* w, GdkDragContext* ctx, int, int, guint time, gpointer) {
+  GdkAtom uris = Target(ctx, "text/uri-list");
+  if (uris == GDK_NONE) {
+    gtk_drag_finish(ctx, FALSE, FALSE, time);
+    gtk_main_quit();
+  } else {
+    gtk_drag_get_data(w, ctx, uris, time);
+  }
+  return TRUE;
+}
+
+void OnMoveReceived(GtkWidget*, GdkDragContext* ctx, int, int, GtkSelectionData* sd, guint, guint time, gpointer) {
+  const guchar* data = gtk_selection_data_get_data(sd);
+  int len = gtk_selection_data_get_length(sd);
+  std::string list = len > 0 ? std::string((const char*)data, (size_t)len) : std::string();
+  bool ok = false;
+  size_t at = 0;
+  while (at < list.size()) {
+    size_t end = list.find('\n', at);
+    if (end == std::string::npos) end = list.size();
+    std::string uri = list.substr(at, end - at);
+    if (!uri.empty() && uri.back() == '\r') uri.pop_back();
+    at = end + 1;
+    std::string path = PathOfUri(uri);
+    if (path.empty()) continue;
+    std::string name = path.substr(path.rfind('/') + 1);
+    ok = rename(path.c_str(), (gMoveTo + "/" + name).c_str()) == 0 || ok;
+    Print("moved", path);
+  }
+  gtk_drag_finish(ctx, ok, ok, time);
+  gtk_main_quit();
+}
+
+// A target window at (x, y) taking drops with the action and handlers given.
+int TargetWindow(int x, int y, const char* title, GdkDragAction action, GCallback motion, GCallback drop,
+                 GCallback received) {
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(win), "drop target");
+  gtk_window_set_title(GTK_WINDOW(win), title);
   gtk_window_move(GTK_WINDOW(win), x, y);
   gtk_window_set_default_size(GTK_WINDOW(win), 300, 300);
-  gtk_drag_dest_set(win, (GtkDestDefaults)0, nullptr, 0, GDK_ACTION_COPY);
-  g_signal_connect(win, "drag-motion", G_CALLBACK(OnMotion), nullptr);
-  g_signal_connect(win, "drag-drop", G_CALLBACK(OnDrop), nullptr);
-  g_signal_connect(win, "drag-data-received", G_CALLBACK(OnReceived), nullptr);
+  gtk_drag_dest_set(win, (GtkDestDefaults)0, nullptr, 0, action);
+  g_signal_connect(win, "drag-motion", motion, nullptr);
+  g_signal_connect(win, "drag-drop", drop, nullptr);
+  g_signal_connect(win, "drag-data-received", received, nullptr);
   g_signal_connect(win, "map", G_CALLBACK(OnShown), nullptr);
   gtk_widget_show_all(win);
   gtk_main();
   return 0;
+}
+
+int Move(int x, int y, const char* dest) {
+  gMoveTo = dest;
+  return TargetWindow(x, y, "move target", GDK_ACTION_MOVE, G_CALLBACK(OnMoveMotion), G_CALLBACK(OnMoveDrop),
+                      G_CALLBACK(OnMoveReceived));
+}
+
+int Drop(int x, int y) {
+  return TargetWindow(x, y, "drop target", GDK_ACTION_COPY, G_CALLBACK(OnMotion), G_CALLBACK(OnDrop),
+                      G_CALLBACK(OnReceived));
 }
 
 void Serve(GtkClipboard*, GtkSelectionData* sd, guint info, gpointer) {
@@ -169,8 +255,9 @@ int main(int argc, char** argv) {
   if (!gtk_init_check(&argc, &argv)) return 2;
   g_timeout_add_seconds(120, GiveUp, nullptr);
   if (argc == 4 && strcmp(argv[1], "drop") == 0) return Drop(atoi(argv[2]), atoi(argv[3]));
+  if (argc == 5 && strcmp(argv[1], "move") == 0) return Move(atoi(argv[2]), atoi(argv[3]), argv[4]);
   if (argc == 5 && strcmp(argv[1], "drag") == 0) return DragFrom(atoi(argv[2]), atoi(argv[3]), argv[4]);
   if (argc == 3 && strcmp(argv[1], "own") == 0) return Own(argv[2]);
-  fprintf(stderr, "usage: gtk_test_peer drop X Y | drag X Y URIS | own URIS\n");
+  fprintf(stderr, "usage: gtk_test_peer drop X Y | move X Y DEST | drag X Y URIS | own URIS\n");
   return 2;
 }
