@@ -2,7 +2,8 @@
 // list's own kind, the panels that never show (a text tab, compact mode), a text file's first
 // lines and a file's facts with what the copy button and "Copy info" copy, a FIFO named like a
 // text file shown at once by its facts, several marked rows, the drag edge stopping short of the
-// panes in a 600-point window, and the cursor moving to another row scrolling the panel back up.
+// panes in a 600-point window, the cursor moving to another row scrolling the panel back up, and
+// clipboard-history entries shown by their text or their count.
 
 #include "tools/preview.h"
 
@@ -13,12 +14,14 @@
 
 #include "settings/settings.h"
 #include "text_tab/text_editor.h"
+#include "transfer/clipboard_history.h"
 #include "transfer/view_window_fixture.h"
 #include "vorn/base/exec.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/clipboard.h"
 #include "vorn/runtime/input_records.h"
+#include "vorn/text/input_state.h"
 #include "window/file_list_keys.h"
 
 namespace {
@@ -191,6 +194,43 @@ TEST_F(PreviewPanelTest, AnotherRowScrollsThePanelBackToTheTop) {
   EXPECT_GT(view->previewScroll, 0) << "the wheel over the panel scrolls the panel";
   SelectAndDraw({"a.txt"});
   EXPECT_EQ(view->previewScroll, 0);
+}
+
+TEST_F(PreviewPanelTest, ClipboardEntriesShowTheirTextOrTheirCount) {
+  ASSERT_TRUE(ClipboardHistoryInit());
+  u64 now = 10000;
+  for (const char* text : {"first copied text", "second copied text"}) {
+    vorn::ClipboardSetText(nullptr, S(text));
+    ClipboardHistoryPollAt(now);
+    now += 200;
+    ASSERT_TRUE(ClipboardHistoryPollAt(now)) << text;
+  }
+  FileListFree(&view->list);
+  ASSERT_TRUE(ClipboardHistoryLoad(&view->list));
+  ASSERT_EQ(PreviewKindOf(view), 3);
+  ASSERT_TRUE(SettingsPreviewShown(3)) << "on by default";
+  std::vector<int> entries;
+  for (int i = 0; i < view->list.count; i++) {
+    if (!view->list.rows[i]->isHeader) entries.push_back(i);
+  }
+  ASSERT_EQ(entries.size(), 2u);
+  for (int i : entries) FileRowSetSelected(view->list.rows[i], true);
+  Draw();
+  EXPECT_EQ(PanelTexts(), "2 items selected\n");
+  EXPECT_EQ(ViewFindEl(root, "preview-copy"), nullptr) << "nothing to copy";
+
+  FileRowSetSelected(view->list.rows[entries[0]], false);
+  Draw();
+  base::Str entry = ClipboardHistoryRead(view->list.rows[entries[1]]->itemId);
+  const std::string shown = Text(entry);
+  ClipboardHistoryFreeText(entry);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(Std(PreviewCopyText()), shown);
+  EXPECT_EQ(Std(vorn::InputValue(&view->previewInput)), shown) << "the entry's text in the read-only area";
+  EXPECT_NE(ViewFindEl(root, "preview-copy"), nullptr);
+  Run(kCmdPreviewCopyInfo);
+  EXPECT_EQ(Clipboard(), shown);
+  ClipboardHistoryFree();
 }
 
 }  // namespace
