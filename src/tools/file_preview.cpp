@@ -5,6 +5,7 @@
 
 #include "tools/file_preview.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -65,6 +66,7 @@ base::Str PreviewReadHead(base::Str path, int max_bytes) {
   int got = 0;
   while (got < max_bytes) {
     ssize_t n = read(fd, buf + got, (size_t)(max_bytes - got));
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += (int)n;
   }
