@@ -1,0 +1,153 @@
+#pragma once
+// The entity behind a diff viewer: the shown files, the display options, the per-file folding,
+// revealed lines and conflict choices, and the flat list of display rows the viewer's virtual
+// list shows, with the maps between source lines and rows. It also carries the viewer's scroll
+// model, line and text selection and hover, which the viewer updates.
+//
+//   SetFiles ── Rebuild ─┬─ the user's place (scroll offset or request ── top row ── anchor line)
+//                        ├─ per file: VisiblePairs ── rows (headers, separators, folds, lines)
+//                        ├─ measured heights of the unchanged prefix and suffix kept
+//                        └─ line maps, change rows, anchor row ── scroll request
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/data_view/diff_file.h"
+#include "vorn/headless_components/virtual_list.h"
+#include "vorn/runtime/app.h"
+
+namespace vorn::component {
+
+enum class DiffMode : u8 { Split = 0, Unified = 1 };
+
+enum class DiffRowKind : u8 {
+  FileHeader = 0,
+  FileMessage = 1,
+  HunkSeparator = 2,
+  Fold = 3,
+  ConflictMarker = 4,
+  Line = 5
+};
+
+enum class DiffConflictResolution : u8 { Current = 0, Incoming = 1, Both = 2 };
+
+struct DiffRow {
+  DiffRowKind kind = DiffRowKind::Line;
+  int file = 0;
+  int hunk = -1;      // a HunkSeparator's hunk
+  int conflict = -1;  // a ConflictMarker's block
+  DiffConflictPart part = DiffConflictPart::Current;
+  int fold_from = 0, fold_to = 0;  // a Fold's pairs, half-open
+  int original = -1, modified = -1;
+  u8 changed = 0;  // a Line showing a change or an unresolved conflict line
+
+  bool operator==(const DiffRow& o) const {
+    return kind == o.kind && file == o.file && hunk == o.hunk && conflict == o.conflict && part == o.part &&
+           fold_from == o.fold_from && fold_to == o.fold_to && original == o.original && modified == o.modified &&
+           changed == o.changed;
+  }
+};
+
+struct DiffResolution {
+  base::Str path;  // heap copy
+  int conflict = 0;
+  DiffConflictResolution resolution = DiffConflictResolution::Current;
+};
+
+struct DiffExpandedRange {
+  int file = 0;
+  int from = 0, to = 0;  // pairs, half-open
+};
+
+inline bool DiffPathEq(base::Str a, base::Str b) { return a.len == b.len && base::StrEqRest(a, b); }
+
+// Rows start at this height until the viewer measures them.
+constexpr float kDiffRowHeight = 24;
+// `layout_options` bit: file headers are shown.
+constexpr u64 kDiffLayoutHeaders = 1ull << 1;
+
+struct DiffPresentationJob;
+struct DiffSyntaxSpan;
+
+struct DiffState {
+  App* app = nullptr;
+  base::Vec<DiffFile*> files;  // owned
+  DiffMode mode = DiffMode::Unified;
+  bool collapse_unchanged = true;
+  int context_lines = 3;
+  int expansion_lines = 20;
+  int min_collapsed_lines = 2;
+  base::Vec<base::Str> collapsed_paths;  // heap copies
+  base::Vec<DiffResolution> resolutions;
+  base::Vec<DiffExpandedRange> expanded;
+  base::Vec<DiffRow> rows;
+  base::Vec<int> file_rows;
+  base::Vec<int> change_rows;
+  base::Vec<int> original_rows, modified_rows;
+  base::Vec<int> line_offsets;
+  int anchor_row = 0;
+  VirtualListScrollHandle scroll;
+  base::Vec<float> row_heights;
+  base::Vec<u8> row_measure;
+  base::Vec<int> measure_rows;
+  float layout_width = -1;
+  float layout_font_size = 0;
+  float layout_split_ratio = 0;
+  u64 layout_options = 0;
+  float scroll_x = 0;
+  float max_scroll_x = 0;
+  float code_width = 0;
+  float code_font_size = 0;
+  int number_digits = 0;
+  int focus_handle = 0;
+  bool line_selection = false;
+  DiffLineRange selection;
+  bool has_anchor = false;
+  DiffLinePosition anchor;
+  bool has_head = false;
+  DiffLinePosition head;
+  bool dragging_lines = false;
+  int text_anchor_run = -1, text_head_run = -1;
+  DiffSide text_side = DiffSide::Original;
+  int text_range[2] = {0, 0};
+  int text_unit_range[2] = {0, 0};
+  int text_granularity = 1;
+  bool text_dragging = false;
+  bool text_selected = false;
+  float bounds[4] = {0, 0, 0, 0};
+  float pointer[2] = {0, 0};
+  int scroll_timer = 0;
+  bool inline_enabled = true;
+  DiffInlineUnit inline_unit = DiffInlineUnit::Word;
+  int inline_max_line_length = 1000;
+  int presentation_next = 0;
+  DiffPresentationJob* job = nullptr;
+  int syntax_max_line_length = 1000;
+  EntityId entity = kNoEntity;
+  bool syntax_ready = false;
+  bool hover_reported = false;
+  bool hover_on_text = false;
+
+  DiffState() = default;
+  DiffState(const DiffState&) = delete;
+  DiffState& operator=(const DiffState&) = delete;
+  ~DiffState();
+
+  void Bind(App* app, EntityId self);
+  // Replaces the files (taking ownership of the given ones) and returns the view to the top.
+  void SetFiles(DiffFile* const* list, int count, Ctx* ctx);
+  // Hands the files to the caller and resets the state as SetFiles with no files does.
+  base::Vec<DiffFile*> TakeFiles();
+  DiffFile* const* Files(int* count) const;
+};
+
+// Rebuilds the rows from the files and options. `reset` returns the view to the top, else the
+// line at the top stays there; `keep_heights` keeps the measured heights of unchanged rows.
+void Rebuild(DiffState* state, bool reset, bool keep_heights);
+// Which pairs of a file are visible; `limit` holds, per pair, the end of the range that change
+// blocks and folds are cut at (its hunk's end with `by_hunk`, else the pair count).
+void VisiblePairs(const DiffState* state, int file, bool by_hunk, base::Vec<u8>* visible, base::Vec<int>* limit);
+// The row showing the line or the Fold hiding it; -1 when none does.
+int SourceRow(const DiffState* state, const DiffLinePosition& position);
+
+}  // namespace vorn::component
