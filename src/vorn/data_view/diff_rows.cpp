@@ -8,20 +8,6 @@ namespace vorn::component {
 
 namespace {
 
-const DiffResolution* FindResolution(const DiffState* s, base::Str path, int conflict) {
-  for (const DiffResolution& r : s->resolutions) {
-    if (r.conflict == conflict && DiffPathEq(r.path, path)) return &r;
-  }
-  return nullptr;
-}
-
-bool IsCollapsed(const DiffState* s, base::Str path) {
-  for (base::Str p : s->collapsed_paths) {
-    if (DiffPathEq(p, path)) return true;
-  }
-  return false;
-}
-
 bool HeadersHidden(const DiffState* s) { return s->layout_width >= 0 && !(s->layout_options & kDiffLayoutHeaders); }
 
 float DefaultHeight(const DiffState* s, const DiffRow& row) {
@@ -66,8 +52,8 @@ struct RowBuilder {
 
   void ConflictBlock(int fi, const DiffFile* f, int c) {
     const DiffConflict& b = f->conflicts.els[c];
-    const DiffResolution* r = FindResolution(s, f->path, c);
-    if (!r) {
+    int at = DiffResolutionIndex(s, f->path, c);
+    if (at < 0) {
       Marker(fi, c, DiffConflictPart::Current);
       for (int i = b.current_start; i < b.current_end; i++) Line(fi, -1, i, 1);
       if (b.has_base) {
@@ -78,6 +64,7 @@ struct RowBuilder {
       for (int i = b.incoming_start; i < b.incoming_end; i++) Line(fi, -1, i, 1);
       return;
     }
+    const DiffResolution* r = &s->resolutions.els[at];
     Marker(fi, c, DiffConflictPart::Current);
     if (r->resolution != DiffConflictResolution::Incoming) {
       for (int i = b.current_start; i < b.current_end; i++) Line(fi, -1, i, 0);
@@ -152,7 +139,7 @@ struct RowBuilder {
     const DiffFile* f = s->files.els[fi];
     if (!s->file_rows.Append(s->rows.len)) return;
     Push(DiffRowKind::FileHeader, fi);
-    if (IsCollapsed(s, f->path)) return;
+    if (s->IsFileCollapsed(f->path)) return;
     if (f->pairs.len == 0) {
       Push(DiffRowKind::FileMessage, fi);
     } else if (f->kind == DiffFileKind::Unchanged) {

@@ -75,7 +75,7 @@ void DiffState::Bind(App* a, EntityId self) {
 
 void DiffState::SetFiles(DiffFile* const* list, int count, Ctx* ctx) {
   ReplaceFiles(this, list, count);
-  if (ctx && ctx->app) NotifyEntity(ctx->app, ctx->self, ctx->window);
+  Notify(ctx);
 }
 
 base::Vec<DiffFile*> DiffState::TakeFiles() {

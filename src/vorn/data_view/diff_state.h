@@ -139,7 +139,38 @@ struct DiffState {
   // Hands the files to the caller and resets the state as SetFiles with no files does.
   base::Vec<DiffFile*> TakeFiles();
   DiffFile* const* Files(int* count) const;
+
+  // --- Options: With for a state not yet shown (view to the top), Set for a live one (place
+  // kept, nothing when the value stays, the calling entity notified) ---
+  DiffState* WithMode(DiffMode value);
+  void SetMode(DiffMode value, Ctx* ctx);
+  DiffState* WithContextLines(bool enabled, int lines);
+  void SetContextLines(bool enabled, int lines, Ctx* ctx);
+  DiffState* WithExpansionLines(int lines);
+  void SetExpansionLines(int lines, Ctx* ctx);
+  DiffState* WithMinCollapsedLines(int lines);
+  void SetMinCollapsedLines(int lines, Ctx* ctx);
+
+  // --- Folding ---
+  void ExpandUnchanged(Ctx* ctx);
+  void CollapseUnchanged(Ctx* ctx);
+  bool IsFileCollapsed(base::Str path) const;
+  void SetFilesCollapsed(const base::Str* paths, int count, bool collapsed, Ctx* ctx);
+  void SetFileCollapsed(base::Str path, bool collapsed, Ctx* ctx);
+  void SetAllFilesCollapsed(bool collapsed, Ctx* ctx);
+
+  // --- Conflict resolution (files by display path, blocks by index) ---
+  bool ConflictResolution(base::Str path, int conflict, DiffConflictResolution* out) const;
+  void ResolveConflict(base::Str path, int conflict, bool resolved, DiffConflictResolution resolution, Ctx* ctx);
+  // The merged text once every block is resolved, NUL-terminated in the arena (the heap when
+  // null); false with `out` untouched otherwise.
+  bool ResolvedText(base::Arena* arena, base::Str path, base::Str* out) const;
 };
+
+// The index in `resolutions` of a block's record, or -1.
+int DiffResolutionIndex(const DiffState* state, base::Str path, int conflict);
+// Collapsing adds a heap copy of the path unless present; expanding removes it. True on a change.
+bool UpdateFileCollapsed(DiffState* state, base::Str path, bool collapsed);
 
 // Rebuilds the rows from the files and options. `reset` returns the view to the top, else the
 // line at the top stays there; `keep_heights` keeps the measured heights of unchanged rows.

@@ -12,8 +12,6 @@ namespace {
 
 using namespace difftest;
 
-const std::vector<std::string> kOneChange = Join({Same(1, 10), {"-old", "+new"}, Same(12, 10)});
-
 struct RowCase {
   const char* name;
   std::string patch;

@@ -39,6 +39,9 @@ inline std::vector<std::string> Join(std::vector<std::vector<std::string>> parts
   return out;
 }
 
+// A hunk of 10 unchanged lines, one changed pair and 10 unchanged lines.
+inline const std::vector<std::string> kOneChange = Join({Same(1, 10), {"-old", "+new"}, Same(12, 10)});
+
 // Gives the parsed files of a patch to the state (which owns them then).
 inline bool SetPatch(DiffState* s, const std::string& patch) {
   base::Vec<DiffFile*> files;
@@ -88,5 +91,30 @@ inline std::string Ints(const base::Vec<int>& v) {
   for (int x : v) out += (out.empty() ? "" : ",") + std::to_string(x);
   return out;
 }
+
+}  // namespace difftest
+
+namespace difftest {
+
+// A caller entity whose notifications are counted; `ctx` is the context of a call from it.
+struct Caller {
+  vorn::App* app = vorn::AppNew();
+  vorn::EntityId self = vorn::EntityNewState<int>(app).id;
+  int notified = 0;
+  vorn::Ctx ctx;
+
+  static void Hit(void*, vorn::Ctx*, const void*, u64 arg) { reinterpret_cast<Caller*>(arg)->notified++; }
+  Caller() {
+    vorn::Listener l;
+    l.fn = u64(reinterpret_cast<uintptr_t>(&Hit)) | vorn::kListenerPassArg;
+    l.target = self;
+    l.arg = u64(reinterpret_cast<uintptr_t>(this));
+    vorn::EntityObserveRaw(app, self, l);
+    ctx.app = app;
+    ctx.self = self;
+  }
+  Caller(const Caller&) = delete;
+  ~Caller() { vorn::AppFree(app); }
+};
 
 }  // namespace difftest
