@@ -42,6 +42,7 @@ struct BackgroundSpec {
   f32 from_position = 0;
   base::Str to_color;
   f32 to_position = 1;
+  base::Str color_space;  // as the script gave it ("srgb" or "oklab" from the library)
   // Filled by the natives for the painters of patterns; the resolver here does not read them.
   base::Str text;
   f32 slash_width = 0;

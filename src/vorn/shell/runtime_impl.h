@@ -9,6 +9,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/shell/callback_arena.h"
 #include "vorn/shell/shell_runtime.h"
 
 namespace vorn {
@@ -21,6 +22,8 @@ struct ShellRuntimeImpl {
   JSContext* context = nullptr;
   shell::SpecArena* spec = nullptr;  // the arena element natives write
   shell::Metrics metrics;
+  // Script functions the shell calls later, named by id (callback_arena.h).
+  CallbackArena callbacks;
   // Loaded applications in load order, each owned here; module names find theirs by load number.
   base::Vec<AppModule*> applications;
   // Load numbers of applications ("?v=N" in module names), nested views and tasks count from 1.

@@ -102,6 +102,8 @@ bool StartEngine(ShellRuntimeImpl* impl, ShellError* error) {
 void Destroy(ShellRuntime* runtime) {
   if (runtime->control) runtime->control->runtime = nullptr;
   if (ShellRuntimeImpl* impl = runtime->impl) {
+    // The functions go while the context that owns them still exists.
+    impl->callbacks.FreeAll(impl->context);
     base::StrFree(impl->state_proof);
     base::StrFree(impl->catalog_source);
     delete impl->spec;
@@ -209,7 +211,10 @@ i64 ShellRuntime::MallocLimit() const {
   return usage.malloc_limit;
 }
 
-void ShellRuntime::BeginTokenFrame() { token_frame++; }
+void ShellRuntime::BeginTokenFrame() {
+  token_frame++;
+  if (impl) impl->callbacks.BeginTokenFrame(impl->context, token_frame);
+}
 
 void ShellRuntime::RecordMaterialize(i64 nanoseconds) {
   constexpr u64 kMax = ~0ull;
@@ -222,8 +227,8 @@ void ShellRuntime::RecordMaterialize(i64 nanoseconds) {
 
 void ShellRuntimeRetireSnapshot(RuntimeControl* control, u64 snapshot_key) {
   if (!control || !control->runtime || !control->runtime->impl) return;
-  // The callbacks a snapshot's build entered are retired here once the callback arena keeps
-  // them; until then a live runtime has nothing of the snapshot's to free.
+  ShellRuntimeImpl* impl = control->runtime->impl;
+  impl->callbacks.RetireOwner(impl->context, snapshot_key);
 }
 
 void ControlRelease(RuntimeControl* control) {

@@ -93,6 +93,7 @@ BackgroundSpec CopyBackgroundSpec(base::Arena* memory, const BackgroundSpec& spe
   c.from_color = base::StrDup(memory, spec.from_color);
   c.to_color = base::StrDup(memory, spec.to_color);
   c.text = base::StrDup(memory, spec.text);
+  c.color_space = base::StrDup(memory, spec.color_space);
   return c;
 }
 
