@@ -58,8 +58,7 @@ struct CallbackArena {
 
   // The new id, or kNoCallback when neither building nor in token mode, or when ids ran out. The
   // entry takes its own references to function and policy.
-  u64 Push(JSContext* cx, JSValueConst function, EntityId view, Policy* policy, u64 generation,
-           AppModule* application);
+  u64 Push(JSContext* cx, JSValueConst function, EntityId view, Policy* policy, u64 generation, AppModule* application);
   // Live at once, owned by nobody; the generation is the current scope's.
   u64 PushPersistent(JSContext* cx, JSValueConst function, EntityId view, Policy* policy, AppModule* application);
   void RetireId(JSContext* cx, u64 id);

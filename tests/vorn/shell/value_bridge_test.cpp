@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime_test_util.h"
+#include "vorn/shell/theme_tokens.h"
 
 namespace vorn {
 namespace {
@@ -171,6 +172,8 @@ TEST_F(ValueBridgeTest, BackgroundFieldsAndShadowDefaultsAreKept) {
 }
 
 TEST_F(ValueBridgeTest, StyleArgumentsAreTriedOnAScratchElement) {
+  // Colour tokens resolve through this thread's token cache, as a render's build syncs it.
+  shell::ThemeTokensSync(nullptr);
   struct Trial {
     const char* name;
     Bridged arg;
@@ -178,7 +181,9 @@ TEST_F(ValueBridgeTest, StyleArgumentsAreTriedOnAScratchElement) {
   };
   Bridged surface = Bridged::String(base::Str("surface"));
   Bridged bogus = Bridged::String(base::Str("no_such_token"));
-  Trial trials[] = {{"bg", surface, true}, {"bg", bogus, false}, {"w", Bridged::Number(12), true},
+  Trial trials[] = {{"bg", surface, true},
+                    {"bg", bogus, false},
+                    {"w", Bridged::Number(12), true},
                     {"w", Bridged::String(base::Str("12furlongs")), false}};
   for (const Trial& t : trials) {
     shell::SpecOp op;
@@ -204,7 +209,7 @@ TEST(ParseFiniteText, WholeTextOneFiniteNumber) {
   struct Case {
     std::string text;
     bool ok;
-  } cases[] = {{"1", true},    {" 2.5", true}, {"2.5 ", false}, {"", false},       {"1e3", true},
+  } cases[] = {{"1", true},      {" 2.5", true}, {"2.5 ", false}, {"", false},    {"1e3", true},
                {"1e999", false}, {"nan", false}, {"-0", true},    {"0x10", true}, {std::string(64, '1'), false}};
   for (const Case& c : cases) {
     f32 v = 0;
