@@ -44,6 +44,7 @@ struct NativeRows {
 // adds its rows here, at its place in that order.
 const NativeRows kNativeTable[] = {
     {kThemeNatives, &kThemeNativeCount},
+    {kElementNatives, &kElementNativeCount},
 };
 
 // --- Registered components ---

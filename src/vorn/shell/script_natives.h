@@ -26,6 +26,10 @@ struct ShellNative {
 // cannot be held, an empty context with a TypeError pending: the scope's own text, else message.
 shell::ScopeHostContext HostForCall(JSContext* cx, bool by_generation, u64 generation, const char* message);
 
+// --- Element builders (element_natives.cpp) ---
+extern const ShellNative kElementNatives[];
+extern const int kElementNativeCount;
+
 // --- Theme tokens ---
 extern const ShellNative kThemeNatives[];
 extern const int kThemeNativeCount;

@@ -240,6 +240,9 @@ ComponentPayload CopyPayload(base::Arena* memory, const ComponentPayload& payloa
 
 // The display name of a component's kind.
 const char* ComponentName(const Component& component);
+// The kind a script names by text (exact, case-sensitive), among the kinds that the component
+// native makes; a "div" for any other name (element_natives.cpp).
+u8 ComponentKindOf(base::Str name);
 // The script-facing text of a refusal, NUL-terminated in the arena (heap when null); null for
 // kind 0 and unknown kinds.
 base::Str SpecErrorMessage(base::Arena* memory, const SpecError& error);

@@ -1,0 +1,571 @@
+// The element builder natives: what a script's render calls through the library's element
+// handles (element functions, text views, paths, children, slots, state styles and every chained
+// method), recorded as nodes and ops of the spec arena of the render under way. Each native checks
+// what it can at once, so a wrong call throws at the line that made it and records nothing; the
+// meaning of style names and kinds is judged when the spec is materialized. Every native works in
+// the thread's scratch arena, rewound when it returns; the spec arena copies what it keeps.
+
+#include <quickjs.h>
+
+#include <cmath>
+
+#include "vorn/shell/call_scope.h"
+#include "vorn/shell/capabilities.h"
+#include "vorn/shell/element_templates.h"
+#include "vorn/shell/policy.h"
+#include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/script_natives.h"
+#include "vorn/shell/shell_action.h"
+#include "vorn/shell/spec_arena.h"
+#include "vorn/shell/style_bridge.h"
+#include "vorn/shell/value_bridge.h"
+
+namespace vorn {
+
+using shell::Bridged;
+using shell::Component;
+using shell::SpecArena;
+using shell::SpecError;
+using shell::SpecOp;
+
+namespace {
+
+constexpr int kMaxMethodArguments = 1024;
+// A style argument slot records its position in one byte.
+constexpr int kMaxSlotPosition = 255;
+constexpr u8 kKindLink = 7;
+constexpr u8 kKindResizablePanel = 51;
+
+const char* const kHandlerNames[] = {
+    "on_click",        "on_mouse_move",   "on_hover",         "on_item_click",  "on_item_secondary_click",
+    "on_visible_range_change", "on_change", "on_open_change", "on_confirm",     "on_dismiss",
+    "on_step",         "on_resize",       "on_key_down",      "on_key_up",      "on_mouse_down_out",
+    "on_scroll_wheel", "on_pinch",        "on_link_click",    "token",          "on_token_click",
+    "on_token_hover",  "tab_bar",         "empty_group",      "drop_indicator", "dock"};
+
+const char* const kBehaviorNames[] = {
+    "disabled",          "selected",         "checked",         "accessibility_label",
+    "tooltip",           "role",             "aria_selected",   "aria_active_descendant",
+    "track_focus",       "track_scroll",     "content_focus_handle", "tab_index",
+    "tab_stop",          "href",             "id",              "group",
+    "overflow_scroll",   "overflow_x_scroll", "overflow_y_scroll", "overflow_scrollbar",
+    "overflow_x_scrollbar", "overflow_y_scrollbar", "mode",     "scroll_size",
+    "viewport_from_layout", "controls_right", "panel_visible",  "panel_size",
+    "size_range",        "set_position",     "pressed",         "start",
+    "value",             "indeterminate",    "axis",            "row_count",
+    "column_count",      "open",             "default_open",    "overlay_closable",
+    "anchor",            "mouse_button",     "open_delay",      "close_delay",
+    "transition",        "spring",           "selectable",      "scrollable",
+    "with_item_to_measure_index", "with_follow_mode", "close",  "key_context",
+    "aria_level",        "keep_mounted",     "readonly",        "invalid",
+    "focus_ring",        "aria_label",       "masked",          "placeholder",
+    "content_type",      "align",            "label",           "icon",
+    "variant",           "loading",          "outline",         "accessibility_id",
+    "rows",              "auto_grow",        "window_control_area"};
+
+const char* const kDockCommandNames[] = {"select_tab", "close_panel", "toggle_zoom", "drag_tab",
+                                         "drop_tab",   "toggle_dock", "resize_dock"};
+
+template <size_t N>
+bool InList(const char* const (&list)[N], base::Str name) {
+  for (const char* entry : list)
+    if (base::StrEq(name, entry)) return true;
+  return false;
+}
+
+bool IsBehavior(base::Str name) { return InList(kBehaviorNames, name); }
+bool IsHandler(base::Str name) { return InList(kHandlerNames, name); }
+
+// Kinds that other natives make (child views, text views, paths, dock areas, lists) have no name
+// a script can ask for by kind.
+bool MadeByOtherNatives(u8 kind) {
+  switch (kind) {
+    case 3:
+    case 5:
+    case 26:
+    case 27:
+    case 59:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+SpecArena* CurrentSpec(ShellRuntimeImpl* impl) { return impl ? impl->spec : nullptr; }
+
+bool ToNode(JSContext* cx, JSValueConst value, u32* node) {
+  i32 n = 0;
+  if (JS_ToInt32(cx, &n, value) != 0) return false;
+  *node = (u32)n;
+  return true;
+}
+
+JSValue ThrowSpec(JSContext* cx, const SpecError& error) { return SpecFailure(cx, error); }
+
+u8 NodeKind(const SpecArena* spec, u32 node) {
+  const shell::SpecNode* n = spec ? spec->Node(node) : nullptr;
+  return n ? n->component.kind : 0;
+}
+
+// --- Nodes ---
+
+JSValue NativeComponent(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  SpecArena* spec = CurrentSpec(impl);
+  if (argc < 1 || !spec) return JS_ThrowTypeError(cx, "component kind is missing");
+  ScratchMark scratch;
+  base::Str kind_name;
+  if (!JsString(cx, argv[0], scratch.arena, &kind_name)) return JS_EXCEPTION;
+  Component c;
+  c.kind = shell::ComponentKindOf(kind_name);
+  if (argc > 1 && !JS_IsNull(argv[1]) && !JS_IsUndefined(argv[1])) {
+    if (!JsString(cx, argv[1], scratch.arena, &c.id)) return JS_EXCEPTION;
+  }
+  if (argc > 2 && !JS_IsNull(argv[2]) && !JS_IsUndefined(argv[2])) {
+    i64 handle = 0;
+    if (JS_ToInt64(cx, &handle, argv[2]) != 0) {
+      JS_FreeValue(cx, JS_GetException(cx));
+      handle = -1;
+    }
+    if (handle < 0) return JS_ThrowTypeError(cx, "component handle must be non-negative");
+    c.handle = (u64)handle;
+  }
+  if (argc > 3 && !JS_IsNull(argv[3]) && !JS_IsUndefined(argv[3])) {
+    if (JS_ToInt32(cx, &c.index, argv[3]) != 0) return JS_EXCEPTION;
+  }
+  u32 node = spec->Push(c);
+  if (node == shell::kSpecNoNode) return JS_ThrowOutOfMemory(cx);
+  return JS_NewUint32(cx, node);
+}
+
+JSValue NativeTextView(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  SpecArena* spec = CurrentSpec(impl);
+  if (argc < 3 || !spec) return JS_ThrowTypeError(cx, "TextView expects an id, document text and format");
+  ScratchMark scratch;
+  base::Str id, document, format;
+  if (!JsString(cx, argv[0], scratch.arena, &id) || !JsString(cx, argv[1], scratch.arena, &document) ||
+      !JsString(cx, argv[2], scratch.arena, &format)) {
+    return JS_EXCEPTION;
+  }
+  Component c;
+  c.kind = shell::SpecTextView;
+  if (base::StrEq(format, "markdown")) {
+    c.markdown = true;
+  } else if (!base::StrEq(format, "html")) {
+    return JS_ThrowTypeError(cx, "TextView format must be html or markdown");
+  }
+  c.id = id;
+  c.text = document;
+  c.policy = shell::ScopeHasCurrent() ? shell::ScopeCurrentPolicy() : PolicyDefaultBorrowed();
+  u32 node = spec->Push(c);
+  if (node == shell::kSpecNoNode) return JS_ThrowOutOfMemory(cx);
+  return JS_NewUint32(cx, node);
+}
+
+bool FiniteNonNegative(JSContext* cx, JSValueConst value, double* out) {
+  if (JS_ToFloat64(cx, out, value) != 0) return false;
+  return true;
+}
+
+JSValue NativePath(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  SpecArena* spec = CurrentSpec(impl);
+  if (argc < 6 || !spec) return JS_ThrowTypeError(cx, "path description is incomplete");
+  double opacity = 0, width = 0;
+  if (!FiniteNonNegative(cx, argv[3], &opacity) || !FiniteNonNegative(cx, argv[5], &width)) return JS_EXCEPTION;
+  // Negative zero compares equal to zero, so it passes.
+  if (!std::isfinite(opacity) || !std::isfinite(width) || opacity < 0 || width < 0) {
+    return JS_ThrowTypeError(cx, "path opacity and stroke width must be finite and non-negative");
+  }
+  ScratchMark scratch;
+  base::Str kind, space, values[kMaxBackgroundValues];
+  u32 count = 0;
+  bool readable = JS_IsArray(cx, argv[2]);
+  if (readable) {
+    JSValue length = JS_GetPropertyStr(cx, argv[2], "length");
+    readable = !JS_IsException(length) && JS_ToUint32(cx, &count, length) == 0;
+    JS_FreeValue(cx, length);
+  }
+  if (!readable || count > (u32)kMaxBackgroundValues) {
+    return JS_ThrowTypeError(cx, "path background has invalid values");
+  }
+  for (u32 i = 0; i < count; i++) {
+    JSValue item = JS_GetPropertyUint32(cx, argv[2], i);
+    bool ok = !JS_IsException(item) && JsString(cx, item, scratch.arena, &values[i]);
+    JS_FreeValue(cx, item);
+    if (!ok) return JS_EXCEPTION;
+  }
+  if (!JsString(cx, argv[1], scratch.arena, &kind) || !JsString(cx, argv[4], scratch.arena, &space)) {
+    return JS_EXCEPTION;
+  }
+  Component c;
+  c.kind = JS_ToBool(cx, argv[0]) == 1 ? 26 : 27;
+  c.stroke_width = (f32)width;
+  const char* message = nullptr;
+  if (!FillBackgroundSpec(kind, values, (int)count, (f32)opacity, space, &c.paint, &message)) {
+    return JS_ThrowTypeError(cx, "%s", message ? message : "invalid path Background description");
+  }
+  u32 node = spec->Push(c);
+  if (node == shell::kSpecNoNode) return JS_ThrowOutOfMemory(cx);
+  return JS_NewUint32(cx, node);
+}
+
+// --- Structure ---
+
+JSValue NativeAttach(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  SpecArena* spec = CurrentSpec(shell::RuntimeImplOf(cx));
+  u32 parent = 0, child = 0;
+  if (argc < 2 || !spec || !ToNode(cx, argv[0], &parent) || !ToNode(cx, argv[1], &child)) {
+    return JS_ThrowTypeError(cx, "child(element) expects an element");
+  }
+  SpecError error;
+  if (!spec->Attach(parent, child, &error)) return ThrowSpec(cx, error);
+  return JS_UNDEFINED;
+}
+
+JSValue NativeSlot(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  SpecArena* spec = CurrentSpec(shell::RuntimeImplOf(cx));
+  u32 node = 0, child = 0;
+  if (argc < 3 || !spec || !ToNode(cx, argv[0], &node) || !ToNode(cx, argv[2], &child)) {
+    return JS_ThrowTypeError(cx, "slot(element) expects an element");
+  }
+  ScratchMark scratch;
+  base::Str name;
+  if (!JsString(cx, argv[1], scratch.arena, &name)) return JS_EXCEPTION;
+  SpecError error;
+  if (!spec->FillSlot(node, name, child, &error)) return ThrowSpec(cx, error);
+  return JS_UNDEFINED;
+}
+
+// __state (magic 0) and __group_hover (magic 1): a detached node that takes the declarations.
+JSValue NativeStateNode(JSContext* cx, JSValueConst, int argc, JSValueConst* argv, int magic) {
+  SpecArena* spec = CurrentSpec(shell::RuntimeImplOf(cx));
+  bool group = magic == 1;
+  u32 node = 0;
+  ScratchMark scratch;
+  base::Str name;
+  bool ok = argc >= 2 && spec && ToNode(cx, argv[0], &node);
+  if (ok && !JsString(cx, argv[1], scratch.arena, &name)) return JS_EXCEPTION;
+  if (!ok || (group && name.len == 0)) {
+    return JS_ThrowTypeError(cx, group ? "group_hover(group, declare) expects the group's name first, as a "
+                                         "non-empty string"
+                                       : "state style needs an element");
+  }
+  SpecError error;
+  if (!spec->CheckLive(node, &error)) return ThrowSpec(cx, error);
+  u32 detached = spec->Push(Component{});
+  if (detached == shell::kSpecNoNode) return JS_ThrowOutOfMemory(cx);
+  // Taken at once, as a slot filler is: the declarations can never be added to the tree.
+  spec->Claim(detached, &error);
+  SpecOp op;
+  op.kind = group ? shell::SpecOpGroupHover : shell::SpecOpStateStyle;
+  op.name = name;
+  op.node = detached;
+  if (!spec->PushOp(node, op, &error)) return ThrowSpec(cx, error);
+  return JS_NewUint32(cx, detached);
+}
+
+// --- Methods ---
+
+struct MethodCall {
+  JSContext* cx;
+  ShellRuntimeImpl* impl;
+  SpecArena* spec;
+  u32 node;
+  base::Str name;
+  JSValueConst args;
+  u32 count;
+  base::Arena* scratch;
+};
+
+// In the layout phase a handler has no lifetime of its own unless a token frame or a list build
+// owns it.
+bool HandlerAllowedHere(ShellRuntimeImpl* impl) {
+  if (shell::ScopeCurrentPhase() != ScopePhaseLayout) return true;
+  return impl->callbacks.token_mode || impl->callbacks.list_build;
+}
+
+JSValue Argument(const MethodCall& call, u32 i) {
+  return i < call.count ? JS_GetPropertyUint32(call.cx, call.args, i) : JS_UNDEFINED;
+}
+
+JSValue PushMethodOp(const MethodCall& call, const SpecOp& op) {
+  SpecError error;
+  if (!call.spec->PushOp(call.node, op, &error)) return ThrowSpec(call.cx, error);
+  return JS_UNDEFINED;
+}
+
+JSValue OneFunctionHandler(const MethodCall& call) {
+  JSContext* cx = call.cx;
+  if (!HandlerAllowedHere(call.impl)) {
+    return JS_ThrowTypeError(cx,
+                             "`%.*s` cannot be registered here: this renderer runs during layout with no handler "
+                             "lifetime of its own, so a handler registered from it would pile up for as long as the "
+                             "view stood. Register it from render(), or on a virtual list use "
+                             "`on_item_click((key, cx) => ...)` and read the row out of your own data with the key "
+                             "it gives you",
+                             call.name.len, call.name.s);
+  }
+  JSValue fn = Argument(call, 0);
+  if (JS_IsException(fn)) return JS_EXCEPTION;
+  int slot = SlotIndex(cx, fn);
+  if (slot == kSlotReadFailed) {
+    JS_FreeValue(cx, fn);
+    return JS_EXCEPTION;
+  }
+  if (slot >= 0) {
+    JS_FreeValue(cx, fn);
+    return ThrowEscapedSlot(cx);
+  }
+  if (!JS_IsFunction(cx, fn)) {
+    JS_FreeValue(cx, fn);
+    return JS_ThrowTypeError(cx, "%.*s(handler) expects a function", call.name.len, call.name.s);
+  }
+  SpecOp op;
+  op.kind = shell::SpecOpHandler;
+  op.name = call.name;
+  if (!RegisterOwnedCallback(cx, call.impl, fn, &op.callback)) return JS_EXCEPTION;
+  return PushMethodOp(call, op);
+}
+
+// "on_mouse_down_left" and its kin; null for a button that is none of the three.
+const char* MouseButtonCallbackName(base::Str method, base::Str button) {
+  bool down = base::StrEq(method, "on_mouse_down");
+  if (base::StrEq(button, "left")) return down ? "on_mouse_down_left" : "on_mouse_up_left";
+  if (base::StrEq(button, "right")) return down ? "on_mouse_down_right" : "on_mouse_up_right";
+  if (base::StrEq(button, "middle")) return down ? "on_mouse_down_middle" : "on_mouse_up_middle";
+  return nullptr;
+}
+
+JSValue TwoArgumentHandler(const MethodCall& call) {
+  JSContext* cx = call.cx;
+  bool action = base::StrEq(call.name, "on_action");
+  if (!HandlerAllowedHere(call.impl)) {
+    return JS_ThrowTypeError(cx,
+                             "`%.*s` cannot be registered from a virtual list's item renderer or a dock's chrome "
+                             "handler: those are rebuilt every frame, so a handler registered there would pile up for "
+                             "as long as the view stood",
+                             call.name.len, call.name.s);
+  }
+  JSValue first = Argument(call, 0);
+  if (JS_IsException(first)) return JS_EXCEPTION;
+  base::Str text;
+  bool ok = JS_IsString(first) && JsString(cx, first, call.scratch, &text) && text.len > 0;
+  JS_FreeValue(cx, first);
+  if (!ok) {
+    if (action) return JS_ThrowTypeError(cx, "on_action(action, handler) expects the action's name first, as a "
+                                             "non-empty string");
+    return JS_ThrowTypeError(cx, "%.*s(button, handler) expects a button first: \"left\", \"right\" or \"middle\"",
+                             call.name.len, call.name.s);
+  }
+  SpecOp op;
+  op.kind = action ? shell::SpecOpAction : shell::SpecOpHandler;
+  op.name = text;
+  if (!action) {
+    const char* callback_name = MouseButtonCallbackName(call.name, text);
+    if (!callback_name) {
+      return JS_ThrowTypeError(cx, "`%.*s` is not a mouse button; expected \"left\", \"right\" or \"middle\"",
+                               text.len, text.s);
+    }
+    op.name = base::Str(callback_name);
+  }
+  JSValue fn = Argument(call, 1);
+  if (JS_IsException(fn)) return JS_EXCEPTION;
+  if (!JS_IsFunction(cx, fn)) {
+    JS_FreeValue(cx, fn);
+    return JS_ThrowTypeError(cx, "%.*s(%s, handler) expects a function second", call.name.len, call.name.s,
+                             action ? "action" : "button");
+  }
+  if (!RegisterOwnedCallback(cx, call.impl, fn, &op.callback)) return JS_EXCEPTION;
+  return PushMethodOp(call, op);
+}
+
+bool IsOneString(const SpecOp& op) { return op.arg_count == 1 && op.args[0].kind == shell::BridgedString; }
+
+// The checks of step 7 on the bridged arguments; false with the exception thrown.
+bool CheckNamedMethod(const MethodCall& call, const SpecOp& op) {
+  JSContext* cx = call.cx;
+  base::Str name = call.name;
+  if (base::StrEq(name, "href")) {
+    bool link = NodeKind(call.spec, call.node) == kKindLink;
+    if (!IsOneString(op)) {
+      JS_ThrowTypeError(cx, link ? "Link.href expects one URL string" : "href(url) expects a string");
+      return false;
+    }
+    if (!IsOpenableUrl(op.args[0].string)) {
+      JS_ThrowTypeError(cx, link ? "Link.href(url) expects an absolute HTTP(S) URL with a host"
+                                 : "href(url) expects an absolute HTTP(S) URL with a host");
+      return false;
+    }
+  } else if (base::StrEq(name, "group")) {
+    if (op.arg_count < 1 || op.args[0].kind != shell::BridgedString || op.args[0].string.len == 0) {
+      JS_ThrowTypeError(cx,
+                        "group(name) expects a non-empty string; `group_hover(name, declare)` on an element inside it "
+                        "matches the same name");
+      return false;
+    }
+  } else if (InList(kDockCommandNames, name)) {
+    if (op.arg_count < 1 || op.args[0].kind != shell::BridgedNumber || !(op.args[0].number >= 0)) {
+      JS_ThrowTypeError(cx, "%.*s(...) expects the group or dock its chrome handler was given as its first argument",
+                        name.len, name.s);
+      return false;
+    }
+  } else if (base::StrEq(name, "with_follow_mode")) {
+    if (!IsOneString(op) ||
+        (!base::StrEq(op.args[0].string, "normal") && !base::StrEq(op.args[0].string, "tail"))) {
+      JS_ThrowTypeError(cx, "with_follow_mode(mode) expects \"normal\" or \"tail\"");
+      return false;
+    }
+  } else if (base::StrEq(name, "role")) {
+    if (!IsOneString(op)) {
+      JS_ThrowTypeError(cx, "role(name) expects one snake_case role string");
+      return false;
+    }
+    base::Str role = op.args[0].string;
+    if (base::StrEq(role, "generic_container")) {
+      JS_ThrowRangeError(cx,
+                         "role(\"generic_container\") announces nothing because VORN filters it from the "
+                         "accessibility tree");
+      return false;
+    }
+    if (shell::AccessibilityRoleFromName(role) == 0) {
+      JS_ThrowRangeError(cx, "unknown accessibility role `%.*s`", role.len, role.s);
+      return false;
+    }
+  }
+  return true;
+}
+
+JSValue OrdinaryMethod(const MethodCall& call) {
+  JSContext* cx = call.cx;
+  SpecOp op;
+  op.name = call.name;
+  if (shell::IsParamStyleName(call.name)) {
+    op.kind = shell::SpecOpStyle;
+  } else if (call.count > 0 || IsBehavior(call.name)) {
+    op.kind = shell::SpecOpCall;
+  } else {
+    op.kind = shell::SpecOpNullaryStyle;
+  }
+  if (call.count > 0) {
+    op.args = (Bridged*)base::Alloc(call.scratch, (int)(sizeof(Bridged) * call.count));
+    if (!op.args) return JS_ThrowOutOfMemory(cx);
+  }
+  for (u32 i = 0; i < call.count; i++) {
+    JSValue value = Argument(call, i);
+    if (JS_IsException(value)) return JS_EXCEPTION;
+    int slot = SlotIndex(cx, value);
+    bool ok = slot != kSlotReadFailed;
+    if (ok && slot >= 0) {
+      // No template body is ever open here yet (templates record their own arena), so a sentinel
+      // has always escaped the body that declared it.
+      JS_FreeValue(cx, value);
+      return ThrowEscapedSlot(cx);
+    }
+    Bridged* out = &op.args[i];
+    new (out) Bridged();
+    if (ok) {
+      ok = op.kind == shell::SpecOpStyle ? BridgeStyleValue(cx, call.name, value, call.scratch, out)
+                                         : BridgeValue(cx, value, call.scratch, out);
+    }
+    JS_FreeValue(cx, value);
+    if (!ok) return JS_EXCEPTION;
+    op.arg_count = (i32)(i + 1);
+  }
+  if (!CheckNamedMethod(call, op)) return JS_EXCEPTION;
+  if (op.kind == shell::SpecOpStyle && !StyleArgumentAccepts(cx, op)) return JS_EXCEPTION;
+  return PushMethodOp(call, op);
+}
+
+bool HasSlotArgument(const MethodCall& call, bool* failed) {
+  *failed = false;
+  for (u32 i = 0; i < call.count; i++) {
+    JSValue value = Argument(call, i);
+    if (JS_IsException(value)) {
+      *failed = true;
+      return false;
+    }
+    int slot = SlotIndex(call.cx, value);
+    JS_FreeValue(call.cx, value);
+    if (slot == kSlotReadFailed) {
+      *failed = true;
+      return false;
+    }
+    if (slot >= 0) return true;
+  }
+  return false;
+}
+
+JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  MethodCall call{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, 0, nullptr};
+  if (argc < 3 || !call.spec || !ToNode(cx, argv[0], &call.node)) {
+    return JS_ThrowTypeError(cx, "element method has no live receiver");
+  }
+  ScratchMark scratch;
+  call.scratch = scratch.arena;
+  if (!JsString(cx, argv[1], scratch.arena, &call.name)) return JS_EXCEPTION;
+  bool readable = JS_IsArray(cx, argv[2]);
+  if (readable) {
+    JSValue length = JS_GetPropertyStr(cx, argv[2], "length");
+    readable = !JS_IsException(length) && JS_ToUint32(cx, &call.count, length) == 0;
+    JS_FreeValue(cx, length);
+  }
+  if (!readable || call.count > (u32)kMaxMethodArguments) {
+    return JS_ThrowRangeError(cx, "element method has too many arguments");
+  }
+  call.args = argv[2];
+  if (NodeKind(call.spec, call.node) == shell::SpecRegistered) {
+    bool failed = false;
+    if (HasSlotArgument(call, &failed)) {
+      return JS_ThrowTypeError(cx,
+                               "`%.*s` cannot take a template argument yet; registered component methods are "
+                               "validated when their values are recorded",
+                               call.name.len, call.name.s);
+    }
+    if (failed) return JS_EXCEPTION;
+  }
+  if (base::StrEq(call.name, "on_mouse_down") || base::StrEq(call.name, "on_mouse_up") ||
+      base::StrEq(call.name, "on_action")) {
+    return TwoArgumentHandler(call);
+  }
+  if (IsHandler(call.name)) return OneFunctionHandler(call);
+  return OrdinaryMethod(call);
+}
+
+}  // namespace
+
+namespace shell {
+
+u8 ComponentKindOf(base::Str name) {
+  // The dump names the resizable panel by its factory ("resizable_panel"); scripts name its kind.
+  if (base::StrEq(name, "ResizablePanel")) return kKindResizablePanel;
+  for (u8 kind = 0; kind < SpecRegistered; kind++) {
+    if (MadeByOtherNatives(kind) || kind == kKindResizablePanel) continue;
+    Component c;
+    c.kind = kind;
+    if (base::StrEq(name, ComponentName(c))) return kind;
+  }
+  return SpecDiv;
+}
+
+}  // namespace shell
+
+const ShellNative kElementNatives[] = {
+    {"__component", 4, -1, NativeComponent},
+    {"__text_view", 3, -1, NativeTextView},
+    {"__path", 6, -1, NativePath},
+    {"__attach", 2, -1, NativeAttach},
+    {"__slot", 3, -1, NativeSlot},
+    {"__state", 2, 0, nullptr, NativeStateNode},
+    {"__group_hover", 2, 1, nullptr, NativeStateNode},
+    {"__apply", 3, -1, NativeApply},
+};
+const int kElementNativeCount = 8;
+
+}  // namespace vorn

@@ -1,0 +1,230 @@
+// The element builder natives in a real runtime with the script library: what each call records
+// (as the spec tree's dump), every refusal with its message, that a refused call records nothing,
+// and which handler registrations the layout phase refuses.
+
+#include <gtest/gtest.h>
+#include <quickjs.h>
+
+#include <string>
+
+#include "runtime_test_util.h"
+#include "vorn/shell/call_scope.h"
+#include "vorn/shell/spec_arena.h"
+#include "vorn/shell/theme_tokens.h"
+
+namespace vorn {
+namespace {
+
+using runtime_test::Eval;
+using runtime_test::Value;
+
+class ElementNativesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShellError error;
+    runtime = ShellRuntime::New(nullptr, &error, nullptr);
+    ASSERT_NE(runtime, nullptr);
+    impl = runtime->impl;
+    shell::ThemeTokensSync(nullptr);
+    ASSERT_EQ(Eval(runtime, "globalThis.V = __vorn;"), "");
+    impl->callbacks.BeginBuild(impl->context);
+  }
+  void TearDown() override {
+    impl->callbacks.Abort(impl->context);
+    runtime->Release();
+  }
+
+  // The dump of the tree below the element the expression gives, or the thrown message.
+  std::string Tree(const std::string& expression) {
+    std::string id = Value(runtime, "(" + expression + ").__id");
+    if (id.rfind("<threw: ", 0) == 0) return id.substr(8, id.find('\n') - 8);  // the message, not the stack
+    base::StrBuilder out;
+    impl->spec->WriteTree(&out, (u32)std::stoul(id), 0);
+    return shell_test::Take(out.TakeStr());
+  }
+
+  ShellRuntime* runtime = nullptr;
+  ShellRuntimeImpl* impl = nullptr;
+};
+
+struct NativeCase {
+  const char* name;
+  std::string expression;
+  std::string expected;  // the dump, or the thrown message
+};
+
+class NativeCases : public ElementNativesTest, public ::testing::WithParamInterface<NativeCase> {};
+
+TEST_P(NativeCases, RecordsOrRefuses) {
+  const NativeCase& c = GetParam();
+  u32 before = impl->spec->Len();
+  std::string got = Tree(c.expression);
+  EXPECT_EQ(got, c.expected);
+  if (c.expected.find("Error: ") != std::string::npos) {
+    // Each case builds at most three elements before the refused call, which adds none.
+    EXPECT_LE(impl->spec->Len(), before + 3) << "a refused call recorded nodes";
+  }
+}
+
+const std::string k1025 = "Array.from({length: 1025}, () => 1)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, NativeCases,
+    ::testing::Values(
+        NativeCase{"UnknownKindIsADiv", "V.__make_element(__component('Bogus'))", "div\n"},
+        NativeCase{"KindNamesAreCaseSensitive", "V.__make_element(__component('button', 'x'))", "div\n"},
+        NativeCase{"NamedButtonNumber", "V.Button.new(5)", "Button \"5\"\n"},
+        NativeCase{"IndexedCell", "V.TableCell.new('c', 2)", "TableCell \"c\" #2\n"},
+        NativeCase{"ResizablePanelKind", "V.resizable_panel()", "resizable_panel\n"},
+        NativeCase{"NegativeHandle", "__component('DatePicker', 'd', -1)",
+                   "TypeError: component handle must be non-negative"},
+        NativeCase{"MissingKind", "__component()", "TypeError: component kind is missing"},
+        NativeCase{"ChildrenAndStyles", "V.div().p_4().bg('surface').child('hi').child(V.Button.new('b'))",
+                   "div .p_4 .bg(\"surface\")\n  text \"hi\"\n  Button \"b\"\n"},
+        NativeCase{"Behaviours", "V.div().disabled().tooltip('tip').flex()",
+                   "div :disabled() :tooltip(\"tip\") .flex\n"},
+        NativeCase{"StateStyles", "V.div().hover((s) => s.bg('muted').opacity(0.5))",
+                   "div :hover(.bg(\"muted\").opacity(0.5))\n"},
+        NativeCase{"GroupHover", "V.div().group('row').child(V.div().group_hover('row', (s) => s.text_color('primary')))",
+                   "div :group(\"row\")\n  div :group_hover[\"row\"](.text_color(\"primary\"))\n"},
+        NativeCase{"EmptyGroup", "V.div().group('')",
+                   "TypeError: group(name) expects a non-empty string; `group_hover(name, declare)` on an element "
+                   "inside it matches the same name"},
+        NativeCase{"GroupHoverWithoutName", "__group_hover(V.div().__id, '')",
+                   "TypeError: group_hover(group, declare) expects the group's name first, as a non-empty string"},
+        NativeCase{"Slot", "V.Popover.new('p').trigger(V.Button.new('t'))", "Popover \"p\"\n  @trigger\n    Button \"t\"\n"},
+        NativeCase{"Handlers", "V.div().on_click(() => 1).on_mouse_down('right', () => 1).on_action('copy', () => 1)",
+                   "div :on_click(fn) :on_mouse_down_right(fn) :on_action(copy, fn)\n"},
+        NativeCase{"OnClickWithoutFunction", "V.div().on_click()", "TypeError: on_click(handler) expects a function"},
+        NativeCase{"MouseButtonBack", "V.div().on_mouse_down('back', () => 1)",
+                   "TypeError: `back` is not a mouse button; expected \"left\", \"right\" or \"middle\""},
+        NativeCase{"MouseButtonMissing", "V.div().on_mouse_up(3, () => 1)",
+                   "TypeError: on_mouse_up(button, handler) expects a button first: \"left\", \"right\" or \"middle\""},
+        NativeCase{"MouseSecondNotFunction", "V.div().on_mouse_up('left', 3)",
+                   "TypeError: on_mouse_up(button, handler) expects a function second"},
+        NativeCase{"ActionWithoutName", "V.div().on_action('', () => 1)",
+                   "TypeError: on_action(action, handler) expects the action's name first, as a non-empty string"},
+        NativeCase{"ActionSecondNotFunction", "V.div().on_action('go', null)",
+                   "TypeError: on_action(action, handler) expects a function second"},
+        NativeCase{"RoleGenericContainer", "V.div().role('generic_container')",
+                   "RangeError: role(\"generic_container\") announces nothing because VORN filters it from the "
+                   "accessibility tree"},
+        NativeCase{"RoleUnknown", "V.div().role('teapot')", "RangeError: unknown accessibility role `teapot`"},
+        NativeCase{"RoleTwoArguments", "V.div().role('button', 'x')",
+                   "TypeError: role(name) expects one snake_case role string"},
+        NativeCase{"RoleKnown", "V.div().role('button')", "div :role(\"button\")\n"},
+        NativeCase{"TooManyArguments", "__apply(V.div().__id, 'gap', " + k1025 + ")",
+                   "RangeError: element method has too many arguments"},
+        NativeCase{"NoReceiver", "__apply(Symbol('x'), 'p', [])", "TypeError: element method has no live receiver"},
+        NativeCase{"LinkHref", "V.Link.new('l').href('https://example.org/a')",
+                   "Link \"l\" :href(\"https://example.org/a\")\n"},
+        NativeCase{"LinkHrefRelative", "V.Link.new('l').href('/a')",
+                   "TypeError: Link.href(url) expects an absolute HTTP(S) URL with a host"},
+        NativeCase{"LinkHrefNumber", "V.Link.new('l').href(3)", "TypeError: Link.href expects one URL string"},
+        NativeCase{"DivHrefFile", "V.div().href('file:///etc/passwd')",
+                   "TypeError: href(url) expects an absolute HTTP(S) URL with a host"},
+        NativeCase{"DivHrefNumber", "V.div().href(1)", "TypeError: href(url) expects a string"},
+        NativeCase{"DockCommandNegative", "V.div().select_tab(-1, 0)",
+                   "TypeError: select_tab(...) expects the group or dock its chrome handler was given as its first "
+                   "argument"},
+        NativeCase{"FollowMode", "V.div().with_follow_mode('sideways')",
+                   "TypeError: with_follow_mode(mode) expects \"normal\" or \"tail\""},
+        NativeCase{"StyleArray", "V.div().p([1])", "TypeError: `p` does not take an array"},
+        NativeCase{"FunctionArgument", "V.div().tooltip(() => 1)",
+                   "TypeError: unsupported argument type; expected null, boolean, number, string, Background or "
+                   "function"},
+        NativeCase{"EscapedSentinel", "V.div().p({__slot: 0})",
+                   "TypeError: a template argument escaped the body that declared it. It can be passed to a builder "
+                   "call inside the template, and nowhere else"},
+        NativeCase{"EscapedHandlerSentinel", "V.div().on_click({__slot: 1})",
+                   "TypeError: a template argument escaped the body that declared it. It can be passed to a builder "
+                   "call inside the template, and nowhere else"},
+        NativeCase{"AttachToItself", "(() => { const d = V.div(); __attach(d.__id, d.__id); return d; })()",
+                   "TypeError: an element cannot be added to itself"},
+        NativeCase{"AttachTwice",
+                   "(() => { const c = V.div(); V.div().child(c); return V.h_flex().child(c); })()",
+                   "TypeError: element `div` was already added to a parent; elements are single-use values"},
+        NativeCase{"AttachNonNumber", "__attach(1)", "TypeError: child(element) expects an element"},
+        NativeCase{"TextViewMarkdown", "V.TextView.markdown('doc', '# Hi')", "TextView markdown \"doc\" \"# Hi\"\n"},
+        NativeCase{"TextViewFormat", "V.__make_element(__text_view('d', 'x', 'rtf'))",
+                   "TypeError: TextView format must be html or markdown"},
+        NativeCase{"TextViewTooFew", "__text_view('d', 'x')",
+                   "TypeError: TextView expects an id, document text and format"},
+        NativeCase{"StrokeWidthZero", "V.__make_element(__path(false, 'solid', ['primary'], 1, 'srgb', 0))",
+                   "path stroke\n"},
+        NativeCase{"StrokeWidthInfinite", "__path(false, 'solid', ['primary'], 1, 'srgb', Infinity)",
+                   "TypeError: path opacity and stroke width must be finite and non-negative"},
+        NativeCase{"StrokeWidthNegative", "__path(false, 'solid', ['primary'], 1, 'srgb', -1)",
+                   "TypeError: path opacity and stroke width must be finite and non-negative"},
+        NativeCase{"PathNineValues", "__path(true, 'solid', ['a','b','c','d','e','f','g','h','i'], 1, 'srgb', 0)",
+                   "TypeError: path background has invalid values"},
+        NativeCase{"PathUnknownPaint", "__path(true, 'radial', ['a'], 1, 'srgb', 0)",
+                   "TypeError: unknown Background kind"},
+        NativeCase{"PathIncomplete", "__path(true, 'solid', ['a'])", "TypeError: path description is incomplete"},
+        NativeCase{"PaintPath",
+                   "window.paint_path(V.PathBuilder.fill().move_to(0, 0).line_to(10, 0).close().build(), 'primary')",
+                   "path fill :move_to(0, 0) :line_to(10, 0) :close()\n"}),
+    [](const ::testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ElementNativesTest, TheKindTableHasFiftySixNames) {
+  int named = 0;
+  for (u8 kind = 0; kind < shell::SpecRegistered; kind++) {
+    shell::Component c;
+    c.kind = kind;
+    base::Str name(shell::ComponentName(c));
+    if (kind == 51) name = base::Str("ResizablePanel");
+    if (shell::ComponentKindOf(name) == kind) named++;
+  }
+  EXPECT_EQ(named, 56);
+  EXPECT_EQ(shell::ComponentKindOf(base::Str("TextView")), shell::SpecDiv) << "made by its own native";
+  EXPECT_EQ(shell::ComponentKindOf(base::Str("dock_area")), shell::SpecDiv);
+}
+
+TEST_F(ElementNativesTest, AHandlerRecordsACallbackOfTheBuild) {
+  std::string tree = Tree("V.div().on_click(() => 1)");
+  ASSERT_EQ(tree, "div :on_click(fn)\n");
+  const shell::SpecNode* node = impl->spec->Node(impl->spec->Len() - 1);
+  u64 id = shell::NodeOp(*node, 0).callback;
+  EXPECT_EQ(impl->callbacks.Count(), 1u);
+  EXPECT_EQ(impl->callbacks.Find(id), nullptr) << "not callable before the build seals";
+  impl->callbacks.SealBuild();
+  EXPECT_NE(impl->callbacks.Find(id), nullptr);
+}
+
+TEST_F(ElementNativesTest, TheLayoutPhaseRefusesHandlersWithoutATokenFrameOrListBuild) {
+  struct Phase {
+    u8 phase;
+    bool token_mode;
+    bool refused;
+  } phases[] = {{ScopePhaseLayout, false, true},
+                {ScopePhaseLayout, true, false},
+                {ScopePhaseRender, false, false},
+                {ScopePhaseEvent, false, false}};
+  for (const Phase& p : phases) {
+    shell::CallScopeGuard scope = shell::ScopeEnter(nullptr, nullptr, p.phase, kNoEntity, nullptr, runtime, nullptr);
+    impl->callbacks.token_mode = p.token_mode;
+    std::string click = Tree("V.div().on_click(() => 1)");
+    std::string down = Tree("V.div().on_mouse_down('left', () => 1)");
+    impl->callbacks.token_mode = false;
+    EXPECT_EQ(click.find("cannot be registered here: this renderer runs during layout") != std::string::npos,
+              p.refused)
+        << click;
+    EXPECT_EQ(down.find("cannot be registered from a virtual list's item renderer") != std::string::npos, p.refused)
+        << down;
+  }
+}
+
+TEST_F(ElementNativesTest, OutsideABuildAHandlerThrowsAndIsNotRecorded) {
+  impl->callbacks.Abort(impl->context);
+  EXPECT_EQ(Tree("V.div().on_click(() => 1)"), "InternalError: a callback was registered outside a snapshot build");
+  EXPECT_EQ(impl->callbacks.Count(), 0u);
+}
+
+TEST_F(ElementNativesTest, StyleArgumentsAreJudgedAtTheCall) {
+  EXPECT_NE(Tree("V.div().w('12furlongs')").find("TypeError"), std::string::npos);
+  EXPECT_NE(Tree("V.div().bg('no_such_token')").find("TypeError"), std::string::npos);
+  EXPECT_EQ(Tree("V.div().w(12).rounded(4)"), "div .w(12) .rounded(4)\n");
+}
+
+}  // namespace
+}  // namespace vorn
