@@ -36,32 +36,103 @@ constexpr int kMaxSlotPosition = 255;
 constexpr u8 kKindLink = 7;
 constexpr u8 kKindResizablePanel = 51;
 
-const char* const kHandlerNames[] = {
-    "on_click",        "on_mouse_move",   "on_hover",         "on_item_click",  "on_item_secondary_click",
-    "on_visible_range_change", "on_change", "on_open_change", "on_confirm",     "on_dismiss",
-    "on_step",         "on_resize",       "on_key_down",      "on_key_up",      "on_mouse_down_out",
-    "on_scroll_wheel", "on_pinch",        "on_link_click",    "token",          "on_token_click",
-    "on_token_hover",  "tab_bar",         "empty_group",      "drop_indicator", "dock"};
+const char* const kHandlerNames[] = {"on_click",
+                                     "on_mouse_move",
+                                     "on_hover",
+                                     "on_item_click",
+                                     "on_item_secondary_click",
+                                     "on_visible_range_change",
+                                     "on_change",
+                                     "on_open_change",
+                                     "on_confirm",
+                                     "on_dismiss",
+                                     "on_step",
+                                     "on_resize",
+                                     "on_key_down",
+                                     "on_key_up",
+                                     "on_mouse_down_out",
+                                     "on_scroll_wheel",
+                                     "on_pinch",
+                                     "on_link_click",
+                                     "token",
+                                     "on_token_click",
+                                     "on_token_hover",
+                                     "tab_bar",
+                                     "empty_group",
+                                     "drop_indicator",
+                                     "dock"};
 
-const char* const kBehaviorNames[] = {
-    "disabled",          "selected",         "checked",         "accessibility_label",
-    "tooltip",           "role",             "aria_selected",   "aria_active_descendant",
-    "track_focus",       "track_scroll",     "content_focus_handle", "tab_index",
-    "tab_stop",          "href",             "id",              "group",
-    "overflow_scroll",   "overflow_x_scroll", "overflow_y_scroll", "overflow_scrollbar",
-    "overflow_x_scrollbar", "overflow_y_scrollbar", "mode",     "scroll_size",
-    "viewport_from_layout", "controls_right", "panel_visible",  "panel_size",
-    "size_range",        "set_position",     "pressed",         "start",
-    "value",             "indeterminate",    "axis",            "row_count",
-    "column_count",      "open",             "default_open",    "overlay_closable",
-    "anchor",            "mouse_button",     "open_delay",      "close_delay",
-    "transition",        "spring",           "selectable",      "scrollable",
-    "with_item_to_measure_index", "with_follow_mode", "close",  "key_context",
-    "aria_level",        "keep_mounted",     "readonly",        "invalid",
-    "focus_ring",        "aria_label",       "masked",          "placeholder",
-    "content_type",      "align",            "label",           "icon",
-    "variant",           "loading",          "outline",         "accessibility_id",
-    "rows",              "auto_grow",        "window_control_area"};
+const char* const kBehaviorNames[] = {"disabled",
+                                      "selected",
+                                      "checked",
+                                      "accessibility_label",
+                                      "tooltip",
+                                      "role",
+                                      "aria_selected",
+                                      "aria_active_descendant",
+                                      "track_focus",
+                                      "track_scroll",
+                                      "content_focus_handle",
+                                      "tab_index",
+                                      "tab_stop",
+                                      "href",
+                                      "id",
+                                      "group",
+                                      "overflow_scroll",
+                                      "overflow_x_scroll",
+                                      "overflow_y_scroll",
+                                      "overflow_scrollbar",
+                                      "overflow_x_scrollbar",
+                                      "overflow_y_scrollbar",
+                                      "mode",
+                                      "scroll_size",
+                                      "viewport_from_layout",
+                                      "controls_right",
+                                      "panel_visible",
+                                      "panel_size",
+                                      "size_range",
+                                      "set_position",
+                                      "pressed",
+                                      "start",
+                                      "value",
+                                      "indeterminate",
+                                      "axis",
+                                      "row_count",
+                                      "column_count",
+                                      "open",
+                                      "default_open",
+                                      "overlay_closable",
+                                      "anchor",
+                                      "mouse_button",
+                                      "open_delay",
+                                      "close_delay",
+                                      "transition",
+                                      "spring",
+                                      "selectable",
+                                      "scrollable",
+                                      "with_item_to_measure_index",
+                                      "with_follow_mode",
+                                      "close",
+                                      "key_context",
+                                      "aria_level",
+                                      "keep_mounted",
+                                      "readonly",
+                                      "invalid",
+                                      "focus_ring",
+                                      "aria_label",
+                                      "masked",
+                                      "placeholder",
+                                      "content_type",
+                                      "align",
+                                      "label",
+                                      "icon",
+                                      "variant",
+                                      "loading",
+                                      "outline",
+                                      "accessibility_id",
+                                      "rows",
+                                      "auto_grow",
+                                      "window_control_area"};
 
 const char* const kDockCommandNames[] = {"select_tab", "close_panel", "toggle_zoom", "drag_tab",
                                          "drop_tab",   "toggle_dock", "resize_dock"};
@@ -358,8 +429,10 @@ JSValue TwoArgumentHandler(const MethodCall& call) {
   bool ok = JS_IsString(first) && JsString(cx, first, call.scratch, &text) && text.len > 0;
   JS_FreeValue(cx, first);
   if (!ok) {
-    if (action) return JS_ThrowTypeError(cx, "on_action(action, handler) expects the action's name first, as a "
-                                             "non-empty string");
+    if (action)
+      return JS_ThrowTypeError(cx,
+                               "on_action(action, handler) expects the action's name first, as a "
+                               "non-empty string");
     return JS_ThrowTypeError(cx, "%.*s(button, handler) expects a button first: \"left\", \"right\" or \"middle\"",
                              call.name.len, call.name.s);
   }
@@ -369,8 +442,8 @@ JSValue TwoArgumentHandler(const MethodCall& call) {
   if (!action) {
     const char* callback_name = MouseButtonCallbackName(call.name, text);
     if (!callback_name) {
-      return JS_ThrowTypeError(cx, "`%.*s` is not a mouse button; expected \"left\", \"right\" or \"middle\"",
-                               text.len, text.s);
+      return JS_ThrowTypeError(cx, "`%.*s` is not a mouse button; expected \"left\", \"right\" or \"middle\"", text.len,
+                               text.s);
     }
     op.name = base::Str(callback_name);
   }
@@ -416,8 +489,7 @@ bool CheckNamedMethod(const MethodCall& call, const SpecOp& op) {
       return false;
     }
   } else if (base::StrEq(name, "with_follow_mode")) {
-    if (!IsOneString(op) ||
-        (!base::StrEq(op.args[0].string, "normal") && !base::StrEq(op.args[0].string, "tail"))) {
+    if (!IsOneString(op) || (!base::StrEq(op.args[0].string, "normal") && !base::StrEq(op.args[0].string, "tail"))) {
       JS_ThrowTypeError(cx, "with_follow_mode(mode) expects \"normal\" or \"tail\"");
       return false;
     }

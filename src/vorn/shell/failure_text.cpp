@@ -71,7 +71,14 @@ base::Str Joined(base::Arena* arena, std::initializer_list<base::Str> parts) {
 
 base::Str ErrorHead(base::Arena* arena, JSContext* cx, base::Str name, base::Str message) {
   base::Str explained = ExplainInterruption(arena, message, &gInterruption);
-  if (explained.len == 0) explained = ExplainOutOfMemory(arena, cx, message, false);
+  // The engine's out-of-memory error loses its message when even that cannot be allocated, and by
+  // the time it is read the collector may have freed the heap again: an InternalError without a
+  // message is that error (the engine makes every other one with a message).
+  bool bare_internal =
+      base::StrEq(name, "InternalError") && (message.len == 0 || base::StrEq(message, "InternalError"));
+  if (explained.len == 0) {
+    explained = ExplainOutOfMemory(arena, cx, bare_internal ? base::Str("out of memory") : message, false);
+  }
   if (explained.len > 0) return explained;
   bool plain = name.len == 0 || base::StrEq(name, "Error");
   if (!plain && message.len > 0) return Joined(arena, {name, base::Str(": "), message});

@@ -85,14 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "div :disabled() :tooltip(\"tip\") .flex\n"},
         NativeCase{"StateStyles", "V.div().hover((s) => s.bg('muted').opacity(0.5))",
                    "div :hover(.bg(\"muted\").opacity(0.5))\n"},
-        NativeCase{"GroupHover", "V.div().group('row').child(V.div().group_hover('row', (s) => s.text_color('primary')))",
+        NativeCase{"GroupHover",
+                   "V.div().group('row').child(V.div().group_hover('row', (s) => s.text_color('primary')))",
                    "div :group(\"row\")\n  div :group_hover[\"row\"](.text_color(\"primary\"))\n"},
         NativeCase{"EmptyGroup", "V.div().group('')",
                    "TypeError: group(name) expects a non-empty string; `group_hover(name, declare)` on an element "
                    "inside it matches the same name"},
         NativeCase{"GroupHoverWithoutName", "__group_hover(V.div().__id, '')",
                    "TypeError: group_hover(group, declare) expects the group's name first, as a non-empty string"},
-        NativeCase{"Slot", "V.Popover.new('p').trigger(V.Button.new('t'))", "Popover \"p\"\n  @trigger\n    Button \"t\"\n"},
+        NativeCase{"Slot", "V.Popover.new('p').trigger(V.Button.new('t'))",
+                   "Popover \"p\"\n  @trigger\n    Button \"t\"\n"},
         NativeCase{"Handlers", "V.div().on_click(() => 1).on_mouse_down('right', () => 1).on_action('copy', () => 1)",
                    "div :on_click(fn) :on_mouse_down_right(fn) :on_action(copy, fn)\n"},
         NativeCase{"OnClickWithoutFunction", "V.div().on_click()", "TypeError: on_click(handler) expects a function"},
@@ -141,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "call inside the template, and nowhere else"},
         NativeCase{"AttachToItself", "(() => { const d = V.div(); __attach(d.__id, d.__id); return d; })()",
                    "TypeError: an element cannot be added to itself"},
-        NativeCase{"AttachTwice",
-                   "(() => { const c = V.div(); V.div().child(c); return V.h_flex().child(c); })()",
+        NativeCase{"AttachTwice", "(() => { const c = V.div(); V.div().child(c); return V.h_flex().child(c); })()",
                    "TypeError: element `div` was already added to a parent; elements are single-use values"},
         NativeCase{"AttachNonNumber", "__attach(1)", "TypeError: child(element) expects an element"},
         NativeCase{"TextViewMarkdown", "V.TextView.markdown('doc', '# Hi')", "TextView markdown \"doc\" \"# Hi\"\n"},
@@ -206,8 +207,7 @@ TEST_F(ElementNativesTest, TheLayoutPhaseRefusesHandlersWithoutATokenFrameOrList
     std::string click = Tree("V.div().on_click(() => 1)");
     std::string down = Tree("V.div().on_mouse_down('left', () => 1)");
     impl->callbacks.token_mode = false;
-    EXPECT_EQ(click.find("cannot be registered here: this renderer runs during layout") != std::string::npos,
-              p.refused)
+    EXPECT_EQ(click.find("cannot be registered here: this renderer runs during layout") != std::string::npos, p.refused)
         << click;
     EXPECT_EQ(down.find("cannot be registered from a virtual list's item renderer") != std::string::npos, p.refused)
         << down;
