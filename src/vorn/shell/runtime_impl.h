@@ -16,6 +16,12 @@ namespace vorn {
 
 struct AppModule;
 
+// A script view's dirty flag, which cx.notify() and invalidation set.
+struct ScriptViewRegistration {
+  EntityId view;
+  bool* dirty = nullptr;
+};
+
 struct ShellRuntimeImpl {
   ShellRuntime* owner = nullptr;
   JSRuntime* engine = nullptr;
@@ -24,6 +30,7 @@ struct ShellRuntimeImpl {
   shell::Metrics metrics;
   // Script functions the shell calls later, named by id (callback_arena.h).
   CallbackArena callbacks;
+  base::Vec<ScriptViewRegistration> script_views;  // a pair at most once
   // Loaded applications in load order, each owned here; module names find theirs by load number.
   base::Vec<AppModule*> applications;
   // Load numbers of applications ("?v=N" in module names), nested views and tasks count from 1.

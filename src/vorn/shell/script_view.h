@@ -1,4 +1,10 @@
 #pragma once
+// The script view: the kit entity that shows one script view object in a window. It asks the
+// script for a new description only when something changed (dirty, or no snapshot yet), keeps the
+// last good one as a render snapshot, materializes that every frame, and shows the failure
+// display over or instead of it (script_view_render.cpp). The nesting guard stops a view from
+// being drawn inside itself or too deep.
+//
 // The script view's listener entry points that materialized elements relay kit events through:
 // each is bound to the view entity with the script's callback id as its argument. The script
 // runtime gives them bodies that call the script; until then they deliver nothing (a click logs
@@ -7,13 +13,54 @@
 // listener's argument) and needs no script, and the component-event entry point, which hands the
 // event to its binding family's run function (the family calls the script through its callback).
 
+#include "vorn/base/arena.h"
+#include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/runtime/app.h"
+#include "vorn/shell/shell_error.h"
 
 namespace vorn {
 
 struct Ctx;
+struct El;
+struct Policy;
+struct RenderSnapshot;
+struct ShellRuntime;
+struct ViewObject;
+struct ViewType;
+struct Window;
 
 struct ScriptView {
+  ShellRuntime* runtime = nullptr;     // one reference
+  ViewType* type = nullptr;            // one reference
+  ViewObject* object = nullptr;        // one reference; null until instantiated
+  RenderSnapshot* snapshot = nullptr;  // the last published one; null before the first good build
+  base::Vec<RenderSnapshot*> item_snapshots;
+  Policy* policy = nullptr;  // one reference
+  ShellError render_error;
+  bool failed = false;
+  ShellError reload_error;
+  EntityId entity = kNoEntity;
+  int theme_revision = -1;
+  bool dirty = true;  // the runtime's registry holds its address
+  u8 logged = 0;      // 1 the self-mount line was logged, 2 the depth line
+
+  ScriptView() = default;
+  ScriptView(const ScriptView&) = delete;
+  ScriptView& operator=(const ScriptView&) = delete;
+  ~ScriptView();
+
+  // A new script view entity; the invalid handle without an app. Policy null: the thread's default.
+  static EntityId New(App* app, ShellRuntime* runtime, ViewType* type, Policy* policy);
+  // The view record of a script view entity; null for any other entity or a stale handle.
+  static ScriptView* Of(App* app, EntityId id);
+  static El* Render(ScriptView* view, Ctx* ctx);
+  // Swaps in a freshly loaded view type and object; false (the view unchanged) with the failure.
+  static bool Reload(ScriptView* view, Ctx* ctx, base::Str folder, base::Str entry, ShellError* error);
+  static void SetReloadError(ScriptView* view, Ctx* ctx, base::Str text);
+  static void Refresh(ScriptView* view, Ctx* ctx);
+
   static void OnClick(void* view, Ctx* ctx, const void* event, u64 callback);
   static void OnChange(void* view, Ctx* ctx, const void* event, u64 callback);
   static void OnHover(void* view, Ctx* ctx, const void* event, u64 callback);
@@ -40,6 +87,19 @@ struct ScriptView {
   static void OnFailureToggle(void* view, Ctx* ctx, const void* event, u64 chrome);
   static void OnFailureCopy(void* view, Ctx* ctx, const void* event, u64 chrome);
 };
+
+// One render of the view's object, materialized once; its spec tree as text in the arena, or empty
+// with the build's or the materializer's failure.
+base::Str ScriptViewCheckRender(base::Arena* arena, ScriptView* view, Window* window, App* app, ShellError* error);
+
+// The nesting guard: script views on the way down the frame's element tree, with their weights
+// (a mount's tree height plus one). At most kNestingEntries; main thread only.
+inline constexpr int kNestingEntries = 72;
+inline constexpr u32 kNestingLimit = 65;
+bool ShellNestingContains(EntityId entity);
+u32 ShellNestingDepth();
+bool ShellNestingEnter(EntityId entity, u32 weight);
+void ShellNestingLeave();
 
 // The three per-button ids of a script's mouse-down or mouse-up handlers (frame arena).
 struct ShellMouseIds {

@@ -20,9 +20,14 @@ namespace vorn {
 struct InputState;
 }  // namespace vorn
 
+namespace base {
+struct Arena;
+}  // namespace base
+
 namespace vorn::shell {
 
 struct FrozenComponentRegistry;
+struct MaterializedDependencies;
 struct SpecArena;
 
 enum RetainedKind : u8 { RetainedInput = 0, RetainedSlider = 2, RetainedOtp = 3, RetainedFocusHandle = 5 };
@@ -63,9 +68,13 @@ namespace vorn {
 struct App;
 struct Ctx;
 struct Policy;
+struct RenderSnapshot;
 struct ShellRuntime;
 struct ViewType;
+struct ViewObject;
+struct LoadedApplication;
 struct ShellRuntimeImpl;
+struct Window;
 
 // Shared by the handle and the render snapshots that outlive it.
 struct RuntimeControl {
@@ -194,6 +203,34 @@ struct ShellRuntime {
 
   // Starts the next frame of short-lived callbacks (inline tokens and the like).
   void BeginTokenFrame();
+
+  // --- Applications (app_loading.cpp) ---
+  // Loads folder's entry module as a new application (fresh module instances under a new load
+  // number); the view type of its default export, or null with the failure in *error. A null
+  // dependency list reads the folder's manifest; a given one is copied and the manifest skipped.
+  ViewType* ReloadApp(base::Str folder, base::Str entry, Policy* policy,
+                      const shell::MaterializedDependencies* dependencies, ShellError* error);
+  ViewType* LoadApp(base::Str folder, base::Str entry, Policy* policy, ShellError* error);
+  ViewType* LoadApp(base::Str folder, base::Str entry, ShellError* error);
+  LoadedApplication* LoadApplication(base::Str folder, base::Str entry, ShellError* error);
+  // A new script view entity showing the application; the invalid handle with the failure.
+  EntityId MountApplication(LoadedApplication* loaded, Window* window, App* app, ShellError* error);
+  ViewObject* Instantiate(ViewType* type, Window* window, App* app, Policy* policy, ShellError* error, EntityId view);
+  void ReleaseApplicationState(ViewObject* object);
+  // A classic script, waited for; false with its failure.
+  bool Eval(base::Str source, const char* file, ShellError* error);
+  // Runs at most limit queued jobs; true when the queue is empty afterwards.
+  bool DrainJobs(int limit, ShellError* error);
+
+  // --- Render snapshots (render_snapshot.cpp) ---
+  RenderSnapshot* BuildSnapshot(ViewObject* object, Window* window, App* app, EntityId view, Policy* policy,
+                                ShellError* error);
+  // One render's spec tree as text in the arena; empty on failure.
+  base::Str RenderToSpec(base::Arena* arena, ViewObject* object, Window* window, App* app, EntityId view,
+                         Policy* policy, ShellError* error);
+  void RegisterScriptView(EntityId view, bool* dirty);
+  void UnregisterScriptView(EntityId view, bool* dirty);
+  void InvalidateScriptView(EntityId view);
   // Counts one materialize of the given duration (a negative one adds no time), here and in the
   // runtime's metrics when it has an engine; every counter saturates.
   void RecordMaterialize(i64 nanoseconds);

@@ -598,6 +598,16 @@ RenderSnapshot::~RenderSnapshot() {
   delete spec;
 }
 
+RenderSnapshot* RenderSnapshot::Retain() {
+  refs++;
+  return this;
+}
+
+void RenderSnapshot::Release() {
+  if (--refs > 0) return;
+  delete this;
+}
+
 u64 RenderSnapshot::Structure() const { return spec ? spec->structure : 0; }
 
 u32 RenderSnapshot::Height() const {

@@ -276,6 +276,11 @@ struct RenderSnapshot {
   RenderSnapshot(const RenderSnapshot&) = delete;
   RenderSnapshot& operator=(const RenderSnapshot&) = delete;
 
+  RenderSnapshot* Retain();
+  // Drops a reference; the last one retires the build's callbacks (when the runtime still exists),
+  // drops the lease and frees the spec arena and the snapshot.
+  void Release();
+
   u64 Structure() const;
   u32 Height() const;
   u32 Len() const;

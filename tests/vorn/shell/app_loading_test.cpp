@@ -1,0 +1,239 @@
+// Loading, instantiating and mounting script applications from temporary folders: the folder and
+// entry checks (length, "..", links), manifests, load numbers and fresh module instances, refused
+// default exports and top-level await leaving no application behind, mounting once, init failures,
+// and the evaluation helpers.
+
+#include <gtest/gtest.h>
+#include <quickjs.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "runtime_test_util.h"
+#include "shell_host.h"
+#include "vorn/elements/element.h"
+#include "vorn/shell/app_manifest.h"
+#include "vorn/shell/app_module.h"
+
+namespace vorn {
+namespace {
+
+using shell_test::Error;
+using shell_test::S;
+using shell_test::ShellHost;
+
+const char* kCounter = R"(
+globalThis.evaluations = (globalThis.evaluations || 0) + 1;
+export default class Main extends __vorn.View {
+  render() { return __vorn.div().child('n' + globalThis.evaluations); }
+}
+)";
+
+struct LoadCase {
+  const char* name;
+  std::string folder;  // "HOST" the host's folder; else used as given
+  std::string entry;
+  std::string expected;  // the failure, or "" for a load
+};
+
+class LoadCases : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadCases, LoadsOrNamesTheProblem) {
+  ShellHost host;
+  host.Write("main.js", kCounter);
+  ASSERT_EQ(system(("mkdir -p '" + host.folder + "/sub' '" + host.folder + "_outside'").c_str()), 0);
+  host.Write("sub/inner.js", kCounter);
+  shell_test::WriteFile(host.folder + "_outside/evil.js", kCounter);
+  ASSERT_EQ(symlink((host.folder + "_outside/evil.js").c_str(), (host.folder + "/link.js").c_str()), 0);
+  const LoadCase& c = GetParam();
+  std::string folder = c.folder == "HOST" ? host.folder : c.folder;
+  ShellError error;
+  ViewType* type = host.runtime->LoadApp(S(folder), S(c.entry), host.policy, &error);
+  EXPECT_EQ(Error(error), c.expected);
+  EXPECT_EQ(type != nullptr, c.expected.empty());
+  // A refused load leaves no application module in the runtime.
+  EXPECT_EQ(host.runtime->impl->applications.len, type ? 1 : 0);
+  ViewTypeRelease(type);
+  ShellErrorClear(&error);
+  (void)system(("rm -rf '" + host.folder + "_outside'").c_str());
+}
+
+std::string Long(int bytes) { return "/" + std::string((size_t)bytes - 1, 'a'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LoadCases,
+    ::testing::Values(
+        LoadCase{"Plain", "HOST", "main.js", ""}, LoadCase{"Nested", "HOST", "sub/inner.js", ""},
+        LoadCase{"RootHasNoMainJs", "/", "main.js", "entry module `main.js` is not a file inside `/`"},
+        LoadCase{"EmptyFolder", "", "main.js", "application directory is empty or too long"},
+        LoadCase{"Folder1024", Long(1024), "main.js", "application directory is empty or too long"},
+        // 1,023 bytes pass the length check and fail only because no such folder exists.
+        LoadCase{"Folder1023", Long(1023), "main.js", "application directory `" + Long(1023) + "` does not exist"},
+        LoadCase{"Missing", "/nonexistent-shell-app", "main.js",
+                 "application directory `/nonexistent-shell-app` does not exist"}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+// The cases above whose message names the host's own folder.
+TEST(LoadEntries, EntriesOutsideTheFolderAreRefusedNamingEntryAndFolder) {
+  ShellHost host;
+  host.Write("main.js", kCounter);
+  ASSERT_EQ(system(("mkdir -p '" + host.folder + "/sub' '" + host.folder + "_outside'").c_str()), 0);
+  shell_test::WriteFile(host.folder + "_outside/evil.js", kCounter);
+  ASSERT_EQ(symlink((host.folder + "_outside/evil.js").c_str(), (host.folder + "/link.js").c_str()), 0);
+  std::string outside = "../" + host.folder.substr(host.folder.rfind('/') + 1) + "_outside/evil.js";
+  for (std::string entry : {outside, std::string("link.js"), std::string("none.js"), std::string("sub")}) {
+    ShellError error;
+    ViewType* type = host.runtime->LoadApp(host.Folder(), S(entry), host.policy, &error);
+    EXPECT_EQ(type, nullptr) << entry;
+    EXPECT_EQ(Error(error), "entry module `" + entry + "` is not a file inside `" + host.folder + "`");
+    ShellErrorClear(&error);
+  }
+  EXPECT_EQ(host.runtime->impl->applications.len, 0);
+  (void)system(("rm -rf '" + host.folder + "_outside'").c_str());
+}
+
+TEST(LoadApplications, TwoLoadsGetTwoLoadNumbersAndFreshModules) {
+  ShellHost host;
+  host.Write("main.js", kCounter);
+  ShellError error;
+  ViewType* first = host.runtime->LoadApp(host.Folder(), S("main.js"), &error);
+  ViewType* second = host.runtime->LoadApp(host.Folder(), S("main.js"), &error);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(host.runtime->impl->applications.len, 2);
+  EXPECT_EQ(first->application->load_number, 1u);
+  EXPECT_EQ(second->application->load_number, 2u);
+  EXPECT_EQ(shell_test::Str(first->application->root), host.folder);
+  EXPECT_EQ(runtime_test::Value(host.runtime, "globalThis.evaluations"), "2") << "the second load evaluated afresh";
+  ViewTypeRelease(first);
+  ViewTypeRelease(second);
+}
+
+TEST(LoadApplications, RefusedModulesLeaveNoApplication) {
+  struct Case {
+    const char* source;
+    const char* expected_start;
+  } cases[] = {
+      {"export default 42;", "main.js must `export default` a class that extends View"},
+      {"export const x = 1;", "main.js must `export default` a class that extends View"},
+      // The engine has no top-level await: the module does not parse.
+      {"await new Promise(() => {}); export default class extends __vorn.View {}", "SyntaxError"},
+      {"throw new Error('broken at load');", "broken at load"},
+  };
+  for (const Case& c : cases) {
+    ShellHost host;
+    host.Write("main.js", c.source);
+    ShellError error;
+    ViewType* type = host.runtime->LoadApp(host.Folder(), S("main.js"), &error);
+    EXPECT_EQ(type, nullptr) << c.source;
+    EXPECT_EQ(Error(error).rfind(c.expected_start, 0), 0u) << Error(error);
+    EXPECT_EQ(host.runtime->impl->applications.len, 0) << c.source;
+    ShellErrorClear(&error);
+  }
+}
+
+TEST(LoadApplications, ManifestNamesTheEntryAndItsDependenciesAreRefusedClearly) {
+  ShellHost host;
+  host.Write("start.js", kCounter);
+  host.Write("vorn-shell.json", R"({"id": "demo", "entry": "start.js"})");
+  ScriptView* view = host.Mount();
+  ASSERT_NE(view, nullptr) << "the manifest's entry module is loaded";
+  EXPECT_EQ(view->type->application->dependencies.list.len, 0);
+  host.Write("vorn-shell.json", R"({"entry": "start.js", "dependencies": {"ui": "https://example.invalid/ui.git"}})");
+  std::string failure;
+  EXPECT_EQ(host.Mount(&failure), nullptr);
+  EXPECT_EQ(failure,
+            "Git dependency `ui` cannot be fetched: this build of vorn-shell does not fetch Git dependencies");
+  host.Write("vorn-shell.json", "{ not json");
+  EXPECT_EQ(host.Mount(&failure), nullptr);
+  EXPECT_EQ(failure, host.folder + "/vorn-shell.json: the manifest is not a JSON object");
+}
+
+TEST(LoadApplications, WithoutAManifestMainJsLoadsWithNoDependencies) {
+  ShellHost host;
+  host.Write("main.js", kCounter);
+  EXPECT_FALSE(shell::ManifestAt(host.Folder()));
+  base::Str entry;
+  ShellError error;
+  EntityId root = shell::ShellLoadApplication(host.runtime, host.Folder(), host.window, host.app, nullptr, &error, &entry);
+  ASSERT_TRUE(root.Valid()) << Error(error);
+  EXPECT_EQ(shell_test::Take(entry), "main.js");
+  ScriptView* view = ScriptView::Of(host.app, ShellRoot::Of(host.app, root)->content);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->type->application->dependencies.list.len, 0);
+  EntityId content = view->entity;
+  EntityDrop(host.app, root);
+  EXPECT_EQ(ScriptView::Of(host.app, content), nullptr) << "the root owns its script view";
+}
+
+TEST(MountApplication, MountsOnceEvenWhenTheFirstMountFailed) {
+  for (bool init_throws : {false, true}) {
+    ShellHost host;
+    host.Write("main.js", init_throws ? "export default class extends __vorn.View { init() { throw new Error('no'); } }"
+                                      : kCounter);
+    ShellError error;
+    LoadedApplication* loaded = host.runtime->LoadApplication(host.Folder(), S("main.js"), &error);
+    ASSERT_NE(loaded, nullptr) << Error(error);
+    EntityId first = host.runtime->MountApplication(loaded, host.window, host.app, &error);
+    EXPECT_EQ(first.Valid(), !init_throws);
+    if (init_throws) EXPECT_EQ(Error(error).rfind("no", 0), 0u) << Error(error);
+    EntityId second = host.runtime->MountApplication(loaded, host.window, host.app, &error);
+    EXPECT_FALSE(second.Valid());
+    EXPECT_EQ(Error(error), "loaded application has already been mounted");
+    LoadedApplicationFree(loaded);
+    ShellErrorClear(&error);
+  }
+}
+
+TEST(MountApplication, RefusesAnotherRuntimesApplication) {
+  ShellHost host, other;
+  other.Write("main.js", kCounter);
+  ShellError error;
+  LoadedApplication* loaded = other.runtime->LoadApplication(other.Folder(), S("main.js"), &error);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_FALSE(host.runtime->MountApplication(loaded, host.window, host.app, &error).Valid());
+  EXPECT_EQ(Error(error), "loaded application belongs to a different ShellRuntime");
+  EXPECT_FALSE(host.runtime->MountApplication(nullptr, host.window, host.app, &error).Valid());
+  LoadedApplicationFree(loaded);
+  ShellErrorClear(&error);
+}
+
+TEST(Instantiate, InitReceivesPropertiesAndAContextAndItsFailureIsReported) {
+  ShellHost host;
+  std::string failure;
+  ViewObject* object = host.Instantiate(
+      "export default class extends __vorn.View { init(props, cx) { globalThis.seen = typeof cx.notify; } "
+      "render() { return __vorn.div(); } }",
+      &failure);
+  ASSERT_NE(object, nullptr) << failure;
+  ShellError error;
+  EXPECT_TRUE(host.runtime->Eval(S("if (globalThis.seen !== 'function') throw new Error(String(globalThis.seen));"),
+                                 nullptr, &error))
+      << Error(error);
+  ViewObjectRelease(object);
+  EXPECT_EQ(host.runtime->Instantiate(nullptr, host.window, host.app, nullptr, &error, kNoEntity), nullptr);
+  EXPECT_EQ(Error(error), "instantiate needs a view type from this runtime and a live Window/App");
+  ShellErrorClear(&error);
+}
+
+TEST(Evaluation, EvalWaitsForPromisesAndDrainJobsKeepsItsLimit) {
+  ShellHost host;
+  ShellError error;
+  EXPECT_TRUE(host.runtime->Eval(S("Promise.resolve(1).then(() => { globalThis.done = 1; })"), nullptr, &error));
+  EXPECT_FALSE(host.runtime->Eval(S("Promise.reject(new Error('nope'))"), "<t>", &error));
+  EXPECT_EQ(Error(error).rfind("nope", 0), 0u) << Error(error);
+  EXPECT_FALSE(host.runtime->Eval(S("new Promise(() => {})"), nullptr, &error));
+  EXPECT_EQ(Error(error), "module evaluation left a pending promise with no host work able to settle it");
+  // One queued job and a limit of 0: it stays queued.
+  ASSERT_TRUE(host.runtime->Eval(S("globalThis.later = 0; Promise.resolve().then(() => { later = 1; }); 0"), nullptr,
+                                 &error));
+  EXPECT_FALSE(host.runtime->DrainJobs(0, &error));
+  EXPECT_EQ(Error(error), "the QuickJS job queue exceeded its drain limit");
+  EXPECT_TRUE(host.runtime->DrainJobs(1024, &error));
+  EXPECT_TRUE(host.runtime->Eval(S("if (later !== 1) throw new Error('job did not run');"), nullptr, &error))
+      << Error(error);
+  ShellErrorClear(&error);
+}
+
+}  // namespace
+}  // namespace vorn
