@@ -62,7 +62,7 @@ struct Plugin {
   PluginManifest manifest;
   App* app = nullptr;
   EntityId view = kNoEntity;
-  Policy* policy = nullptr;        // one reference
+  Policy* policy = nullptr;         // one reference
   ShellRuntime* runtime = nullptr;  // one reference
 };
 

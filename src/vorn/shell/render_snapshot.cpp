@@ -67,8 +67,8 @@ bool CallRender(JSContext* cx, JSValueConst object, u32* root) {
 
 }  // namespace
 
-RenderSnapshot* ShellRuntime::BuildSnapshot(ViewObject* object, Window* window, App* app, EntityId view,
-                                            Policy* policy, ShellError* error) {
+RenderSnapshot* ShellRuntime::BuildSnapshot(ViewObject* object, Window* window, App* app, EntityId view, Policy* policy,
+                                            ShellError* error) {
   ShellErrorClear(error);
   if (!object || object->runtime != this || !impl || !impl->context || !window || !app) {
     ShellErrorSet(error, base::Str("snapshot build needs a view object from this runtime and a live Window/App"));

@@ -50,8 +50,8 @@ bool SameText(const ShellError& error, base::Str text) {
 
 // Step 6: a new snapshot when dirty or none yet; failures go to the render error.
 void Rebuild(ScriptView* view, Ctx* ctx) {
-  RenderSnapshot* fresh =
-      view->runtime->BuildSnapshot(view->object, ctx->window, ctx->app, view->entity, view->policy, &view->render_error);
+  RenderSnapshot* fresh = view->runtime->BuildSnapshot(view->object, ctx->window, ctx->app, view->entity, view->policy,
+                                                       &view->render_error);
   if (!fresh) {
     view->failed = true;
     return;
@@ -72,7 +72,8 @@ El* EmptyDiv(Ctx* ctx) { return Div(ctx->arena); }
 // Step 9: what the view shows, with the view on the nesting stack.
 El* Show(ScriptView* view, Ctx* ctx, u8 failure, base::Str message, bool failed) {
   bool reload = !ShellErrorIsEmpty(view->reload_error);
-  if (view->snapshot && !reload && !failed) return ShellMaterialize(ctx, view->runtime, view->snapshot, &view->render_error);
+  if (view->snapshot && !reload && !failed)
+    return ShellMaterialize(ctx, view->runtime, view->snapshot, &view->render_error);
   if (!view->snapshot) return ShellErrorOverlay(ctx, failure, message);
   ShellError discarded;
   El* content = ShellMaterialize(ctx, view->runtime, view->snapshot, &discarded);
@@ -142,8 +143,8 @@ El* ScriptView::Render(ScriptView* view, Ctx* ctx) {
   }
   if (ShellNestingContains(view->entity)) {
     if (view->logged != 1) {
-      base::log(base::fmt("script view %d is mounted inside itself; the inner mount draws nothing\n",
-                          view->entity.index));
+      base::log(
+          base::fmt("script view %d is mounted inside itself; the inner mount draws nothing\n", view->entity.index));
     }
     view->logged = 1;
     return EmptyDiv(ctx);
@@ -155,9 +156,8 @@ El* ScriptView::Render(ScriptView* view, Ctx* ctx) {
     view->dirty = true;
   }
   if (!view->object) {
-    view->object =
-        InstantiateObject(view->runtime, view->type, ctx->window, ctx->app, view->policy, JS_UNDEFINED,
-                          &view->render_error, view->entity);
+    view->object = InstantiateObject(view->runtime, view->type, ctx->window, ctx->app, view->policy, JS_UNDEFINED,
+                                     &view->render_error, view->entity);
   }
   if (view->object && (view->dirty || !view->snapshot)) Rebuild(view, ctx);
   u8 failure = ShellErrorIsEmpty(view->reload_error) ? ViewFailureRender : ViewFailureReload;
@@ -235,8 +235,8 @@ void ScriptView::Refresh(ScriptView* view, Ctx* ctx) {
 
 base::Str ScriptViewCheckRender(base::Arena* arena, ScriptView* view, Window* window, App* app, ShellError* error) {
   if (!view->object) {
-    view->object = InstantiateObject(view->runtime, view->type, window, app, view->policy, JS_UNDEFINED, error,
-                                     view->entity);
+    view->object =
+        InstantiateObject(view->runtime, view->type, window, app, view->policy, JS_UNDEFINED, error, view->entity);
     if (!view->object) return base::Str();
   }
   RenderSnapshot* snapshot = view->runtime->BuildSnapshot(view->object, window, app, view->entity, view->policy, error);

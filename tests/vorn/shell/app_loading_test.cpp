@@ -62,15 +62,15 @@ std::string Long(int bytes) { return "/" + std::string((size_t)bytes - 1, 'a'); 
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, LoadCases,
-    ::testing::Values(
-        LoadCase{"Plain", "HOST", "main.js", ""}, LoadCase{"Nested", "HOST", "sub/inner.js", ""},
-        LoadCase{"RootHasNoMainJs", "/", "main.js", "entry module `main.js` is not a file inside `/`"},
-        LoadCase{"EmptyFolder", "", "main.js", "application directory is empty or too long"},
-        LoadCase{"Folder1024", Long(1024), "main.js", "application directory is empty or too long"},
-        // 1,023 bytes pass the length check and fail only because no such folder exists.
-        LoadCase{"Folder1023", Long(1023), "main.js", "application directory `" + Long(1023) + "` does not exist"},
-        LoadCase{"Missing", "/nonexistent-shell-app", "main.js",
-                 "application directory `/nonexistent-shell-app` does not exist"}),
+    ::testing::Values(LoadCase{"Plain", "HOST", "main.js", ""}, LoadCase{"Nested", "HOST", "sub/inner.js", ""},
+                      LoadCase{"RootHasNoMainJs", "/", "main.js", "entry module `main.js` is not a file inside `/`"},
+                      LoadCase{"EmptyFolder", "", "main.js", "application directory is empty or too long"},
+                      LoadCase{"Folder1024", Long(1024), "main.js", "application directory is empty or too long"},
+                      // 1,023 bytes pass the length check and fail only because no such folder exists.
+                      LoadCase{"Folder1023", Long(1023), "main.js",
+                               "application directory `" + Long(1023) + "` does not exist"},
+                      LoadCase{"Missing", "/nonexistent-shell-app", "main.js",
+                               "application directory `/nonexistent-shell-app` does not exist"}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 // The cases above whose message names the host's own folder.
@@ -142,8 +142,7 @@ TEST(LoadApplications, ManifestNamesTheEntryAndItsDependenciesAreRefusedClearly)
   host.Write("vorn-shell.json", R"({"entry": "start.js", "dependencies": {"ui": "https://example.invalid/ui.git"}})");
   std::string failure;
   EXPECT_EQ(host.Mount(&failure), nullptr);
-  EXPECT_EQ(failure,
-            "Git dependency `ui` cannot be fetched: this build of vorn-shell does not fetch Git dependencies");
+  EXPECT_EQ(failure, "Git dependency `ui` cannot be fetched: this build of vorn-shell does not fetch Git dependencies");
   host.Write("vorn-shell.json", "{ not json");
   EXPECT_EQ(host.Mount(&failure), nullptr);
   EXPECT_EQ(failure, host.folder + "/vorn-shell.json: the manifest is not a JSON object");
@@ -155,7 +154,8 @@ TEST(LoadApplications, WithoutAManifestMainJsLoadsWithNoDependencies) {
   EXPECT_FALSE(shell::ManifestAt(host.Folder()));
   base::Str entry;
   ShellError error;
-  EntityId root = shell::ShellLoadApplication(host.runtime, host.Folder(), host.window, host.app, nullptr, &error, &entry);
+  EntityId root =
+      shell::ShellLoadApplication(host.runtime, host.Folder(), host.window, host.app, nullptr, &error, &entry);
   ASSERT_TRUE(root.Valid()) << Error(error);
   EXPECT_EQ(shell_test::Take(entry), "main.js");
   ScriptView* view = ScriptView::Of(host.app, ShellRoot::Of(host.app, root)->content);
@@ -225,8 +225,8 @@ TEST(Evaluation, EvalWaitsForPromisesAndDrainJobsKeepsItsLimit) {
   EXPECT_FALSE(host.runtime->Eval(S("new Promise(() => {})"), nullptr, &error));
   EXPECT_EQ(Error(error), "module evaluation left a pending promise with no host work able to settle it");
   // One queued job and a limit of 0: it stays queued.
-  ASSERT_TRUE(host.runtime->Eval(S("globalThis.later = 0; Promise.resolve().then(() => { later = 1; }); 0"), nullptr,
-                                 &error));
+  ASSERT_TRUE(
+      host.runtime->Eval(S("globalThis.later = 0; Promise.resolve().then(() => { later = 1; }); 0"), nullptr, &error));
   EXPECT_FALSE(host.runtime->DrainJobs(0, &error));
   EXPECT_EQ(Error(error), "the QuickJS job queue exceeded its drain limit");
   EXPECT_TRUE(host.runtime->DrainJobs(1024, &error));

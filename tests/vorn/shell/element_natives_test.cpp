@@ -71,8 +71,8 @@ const std::string k1025 = "Array.from({length: 1025}, () => 1)";
 INSTANTIATE_TEST_SUITE_P(
     Calls, NativeCases,
     ::testing::Values(
-        NativeCase{"UnknownKindIsADiv", "V.__make_element(__component('Bogus'))", "div\n"},
-        NativeCase{"KindNamesAreCaseSensitive", "V.__make_element(__component('button', 'x'))", "div\n"},
+        NativeCase{"UnknownKindIsADiv", "__make_element(__component('Bogus'))", "div\n"},
+        NativeCase{"KindNamesAreCaseSensitive", "__make_element(__component('button', 'x'))", "div\n"},
         NativeCase{"NamedButtonNumber", "V.Button.new(5)", "Button \"5\"\n"},
         NativeCase{"IndexedCell", "V.TableCell.new('c', 2)", "TableCell \"c\" #2\n"},
         NativeCase{"ResizablePanelKind", "V.resizable_panel()", "resizable_panel\n"},
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"DivHrefFile", "V.div().href('file:///etc/passwd')",
                    "TypeError: href(url) expects an absolute HTTP(S) URL with a host"},
         NativeCase{"DivHrefNumber", "V.div().href(1)", "TypeError: href(url) expects a string"},
-        NativeCase{"DockCommandNegative", "V.div().select_tab(-1, 0)",
+        NativeCase{"DockCommandNegative", "__apply(V.div().__id, 'select_tab', [-1, 0])",
                    "TypeError: select_tab(...) expects the group or dock its chrome handler was given as its first "
                    "argument"},
         NativeCase{"FollowMode", "V.div().with_follow_mode('sideways')",
@@ -147,11 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "TypeError: element `div` was already added to a parent; elements are single-use values"},
         NativeCase{"AttachNonNumber", "__attach(1)", "TypeError: child(element) expects an element"},
         NativeCase{"TextViewMarkdown", "V.TextView.markdown('doc', '# Hi')", "TextView markdown \"doc\" \"# Hi\"\n"},
-        NativeCase{"TextViewFormat", "V.__make_element(__text_view('d', 'x', 'rtf'))",
+        NativeCase{"TextViewFormat", "__make_element(__text_view('d', 'x', 'rtf'))",
                    "TypeError: TextView format must be html or markdown"},
         NativeCase{"TextViewTooFew", "__text_view('d', 'x')",
                    "TypeError: TextView expects an id, document text and format"},
-        NativeCase{"StrokeWidthZero", "V.__make_element(__path(false, 'solid', ['primary'], 1, 'srgb', 0))",
+        NativeCase{"StrokeWidthZero", "__make_element(__path(false, 'solid', ['primary'], 1, 'srgb', 0))",
                    "path stroke\n"},
         NativeCase{"StrokeWidthInfinite", "__path(false, 'solid', ['primary'], 1, 'srgb', Infinity)",
                    "TypeError: path opacity and stroke width must be finite and non-negative"},

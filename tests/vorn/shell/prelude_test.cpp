@@ -32,7 +32,7 @@ for (const name of ["__component", "__attach", "__apply", "__state", "__group_ho
     return nextNode++;
   };
 }
-globalThis.el = __vorn.__make_element(1);
+globalThis.el = __make_element(1);
 globalThis.log = () => calls.join(";");
 )js";
 
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         PreludeCase{"symbolIsUndefined", "typeof el[Symbol('x')]", "undefined"},
         PreludeCase{"childZero", "(el.child(0), el.child(false), log())",
                     "__component(\"text\",\"0\");__attach(1,100);__component(\"text\",\"false\");__attach(1,102)"},
-        PreludeCase{"childElement", "(el.children([__vorn.__make_element(7), 'a']), log())",
+        PreludeCase{"childElement", "(el.children([__make_element(7), 'a']), log())",
                     "__attach(1,7);__component(\"text\",\"a\");__attach(1,101)"},
         PreludeCase{"childNull", "el.child(null)",
                     "<threw: TypeError: child(value) expects an element, primitive text, or an entity from "

@@ -40,31 +40,33 @@ TEST_P(Golden, RendersToSpec) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Golden,
     ::testing::Values(
-        GoldenCase{"Factories",
-                   "return V.v_flex().children([V.div(), V.h_flex(), V.svg('icons/a.svg'), V.image('a.png'),\n"
-                   "  V.Button.new(5), V.Link.new('docs'), V.Checkbox.new('c'), V.Switch.new('s'), V.Tabs.new('t'),\n"
-                   "  V.Progress.new('p'), V.ProgressTrack.new(), V.Radio.new('r'), V.Toggle.new('g'),\n"
-                   "  V.Table.new('tb'), V.TableRow.new('row', 3), V.TableCell.new('cell', 1), V.Popover.new('po'),\n"
-                   "  V.Select.new('se'), V.Collapsible.new(), V.Avatar.new(), V.AvatarImage.new('me.png'),\n"
-                   "  V.h_resizable('hr'), V.resizable_panel(), V.DatePicker.new('d'), V.fps_monitor(),\n"
-                   "  V.Scrollbar.vertical('sb'), V.dock_content(), V.Accordion.new('ac'),\n"
-                   "  V.AccordionHeader.new(V.AccordionTrigger.new('tr'))]);",
-                   "v_flex\n  div\n  h_flex\n  svg \"icons/a.svg\"\n  image \"a.png\"\n  Button \"5\"\n  Link \"docs\"\n"
-                   "  Checkbox \"c\"\n  Switch \"s\"\n  Tabs \"t\"\n  Progress \"p\"\n  ProgressTrack\n  Radio \"r\"\n"
-                   "  Toggle \"g\"\n  Table \"tb\"\n  TableRow \"row\" #3\n  TableCell \"cell\" #1\n  Popover \"po\"\n"
-                   "  Select \"se\"\n  Collapsible\n  Avatar\n  AvatarImage \"me.png\"\n  h_resizable \"hr\"\n"
-                   "  resizable_panel\n  DatePicker \"d\" #0\n  FpsMonitor\n  Scrollbar \"sb\" :axis(\"vertical\")\n"
-                   "  dock_content\n  Accordion \"ac\"\n  AccordionHeader\n    @trigger\n      AccordionTrigger \"tr\"\n"},
+        GoldenCase{
+            "Factories",
+            "return V.v_flex().children([V.div(), V.h_flex(), V.svg('icons/a.svg'), V.image('a.png'),\n"
+            "  V.Button.new(5), V.Link.new('docs'), V.Checkbox.new('c'), V.Switch.new('s'), V.Tabs.new('t'),\n"
+            "  V.Progress.new('p'), V.ProgressTrack.new(), V.Radio.new('r'), V.Toggle.new('g'),\n"
+            "  V.Table.new('tb'), V.TableRow.new('row', 3), V.TableCell.new('cell', 1), V.Popover.new('po'),\n"
+            "  V.Select.new('se'), V.Collapsible.new(), V.Avatar.new(), V.AvatarImage.new('me.png'),\n"
+            "  V.h_resizable('hr'), V.resizable_panel(), V.DatePicker.new('d'), V.fps_monitor(),\n"
+            "  V.Scrollbar.vertical('sb'), V.dock_content(), V.Accordion.new('ac'),\n"
+            "  V.AccordionHeader.new(V.AccordionTrigger.new('tr'))]);",
+            "v_flex\n  div\n  h_flex\n  svg \"icons/a.svg\"\n  image \"a.png\"\n  Button \"5\"\n  Link \"docs\"\n"
+            "  Checkbox \"c\"\n  Switch \"s\"\n  Tabs \"t\"\n  Progress \"p\"\n  ProgressTrack\n  Radio \"r\"\n"
+            "  Toggle \"g\"\n  Table \"tb\"\n  TableRow \"row\" #3\n  TableCell \"cell\" #1\n  Popover \"po\"\n"
+            "  Select \"se\"\n  Collapsible\n  Avatar\n  AvatarImage \"me.png\"\n  h_resizable \"hr\"\n"
+            "  resizable_panel\n  DatePicker \"d\" #0\n  FpsMonitor\n  Scrollbar \"sb\" :axis(\"vertical\")\n"
+            "  dock_content\n  Accordion \"ac\"\n  AccordionHeader\n    @trigger\n      AccordionTrigger \"tr\"\n"},
         GoldenCase{"ChainedStylesAndChildren",
                    "return V.div().flex().flex_col().gap_2().p(8).w('50%').bg('surface').rounded_md()\n"
                    "  .child('title').child(7).child(true).child(V.div().text_color('muted_foreground').child('x'));",
                    "div .flex .flex_col .gap_2 .p(8) .w(\"50%\") .bg(\"surface\") .rounded_md\n  text \"title\"\n"
                    "  text \"7\"\n  text \"true\"\n  div .text_color(\"muted_foreground\")\n    text \"x\"\n"},
-        GoldenCase{"SlotsAndStateStyles",
-                   "return V.Popover.new('menu').trigger(V.Button.new('open')).content(V.div().child('body'))\n"
-                   "  .hover((s) => s.bg('muted')).active((s) => s.opacity(0.5)).focus((s) => s.border_color('primary'));",
-                   "Popover \"menu\" :hover(.bg(\"muted\")) :active(.opacity(0.5)) :focus(.border_color(\"primary\"))\n"
-                   "  @trigger\n    Button \"open\"\n  @content\n    div\n      text \"body\"\n"},
+        GoldenCase{
+            "SlotsAndStateStyles",
+            "return V.Popover.new('menu').trigger(V.Button.new('open')).content(V.div().child('body'))\n"
+            "  .hover((s) => s.bg('muted')).active((s) => s.opacity(0.5)).focus((s) => s.border_color('primary'));",
+            "Popover \"menu\" :hover(.bg(\"muted\")) :active(.opacity(0.5)) :focus(.border_color(\"primary\"))\n"
+            "  @trigger\n    Button \"open\"\n  @content\n    div\n      text \"body\"\n"},
         GoldenCase{"GroupHover",
                    "return V.h_flex().group('row').child(\n"
                    "  V.div().group_hover('row', (s) => s.bg('primary').text_color('background')).child('a'));",
@@ -86,12 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "  .on_mouse_down('middle', () => 1).on_action('confirm', () => 1).role('button');",
                    "Button \"go\" :on_click(fn) :disabled(false) :tooltip(\"Go\") :on_mouse_down_middle(fn) "
                    ":on_action(confirm, fn) :role(\"button\")\n"},
-        GoldenCase{"TextViews",
-                   "return V.div().child(V.TextView.markdown('notes', '# Notes')).child(V.TextView.html('h', '<b>x</b>'));",
-                   "div\n  TextView markdown \"notes\" \"# Notes\"\n  TextView html \"h\" \"<b>x</b>\"\n"},
+        GoldenCase{
+            "TextViews",
+            "return V.div().child(V.TextView.markdown('notes', '# Notes')).child(V.TextView.html('h', '<b>x</b>'));",
+            "div\n  TextView markdown \"notes\" \"# Notes\"\n  TextView html \"h\" \"<b>x</b>\"\n"},
         GoldenCase{"RenderReturnsAString", "return 'hello';", "error: TypeError: render(cx) must return an element"},
-        GoldenCase{"RenderForgesARoot", "return { __id: 99 };",
-                   "error: TypeError: render(cx) must return an element"},
+        GoldenCase{"RenderForgesARoot", "return { __id: 99 };", "error: TypeError: render(cx) must return an element"},
         GoldenCase{"NoRenderMethod", "", "error: TypeError: render(cx) must return an element"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
@@ -203,9 +205,9 @@ TEST(ScriptViewReload, AFailedReloadKeepsTheOldSnapshotAndHandlers) {
   struct Broken {
     const char* source;
     const char* failure_start;
-  } broken[] = {{"export default 1;", "main.js must `export default` a class that extends View"},
-                {"export default class extends __vorn.View { init() { throw new Error('init broke'); } }",
-                 "init broke"}};
+  } broken[] = {
+      {"export default 1;", "main.js must `export default` a class that extends View"},
+      {"export default class extends __vorn.View { init() { throw new Error('init broke'); } }", "init broke"}};
   for (const Broken& b : broken) {
     host.Write("main.js", b.source);
     ShellError error;

@@ -168,6 +168,51 @@
       return this;
     },
   });
+  // Dock commands carry only numbers and names: the area and group a chrome handler was given.
+  const PLACEMENTS = ["center", "left", "right", "bottom"];
+  function placementOf(value, api) {
+    if (value === undefined) return "center";
+    if (!PLACEMENTS.includes(value)) throw new TypeError(api + ' expects "center", "left", "right" or "bottom"');
+    return value;
+  }
+  function positionOf(value, api) {
+    if (!Number.isSafeInteger(value) || value < 0) throw new TypeError(api + " expects a whole, non-negative position");
+    return value;
+  }
+  function sizeOf(value, api) {
+    if (typeof value !== "number" || !Number.isFinite(value)) throw new TypeError(api + " expects a finite number");
+    if (value < 0) throw new RangeError(api + " expects a non-negative number");
+    return value;
+  }
+  function dockOf(target, api) {
+    if (target === null || typeof target !== "object" || typeof target.__dock !== "number") {
+      throw new TypeError(api + " expects the group or dock your chrome handler was given as its first argument");
+    }
+    return target.__dock;
+  }
+  function groupOf(group, api) {
+    const dock = dockOf(group, api);
+    if (typeof group.node !== "number") {
+      throw new TypeError(api + " expects a tab group, which is what tab_bar and empty_group are given");
+    }
+    return [dock, group.node];
+  }
+  function dockCommand(name, api, args) {
+    return function (...given) {
+      __apply(this.__id, name, args(api, ...given));
+      return this;
+    };
+  }
+  Object.assign(elementMethods, {
+    select_tab: dockCommand("select_tab", "select_tab(group, index)", (api, g, i) => [...groupOf(g, api), positionOf(i, api)]),
+    close_panel: dockCommand("close_panel", "close_panel(group, panel_id)", (api, g, id) => [...groupOf(g, api), Number(id)]),
+    toggle_zoom: dockCommand("toggle_zoom", "toggle_zoom(group)", (api, g) => groupOf(g, api)),
+    drag_tab: dockCommand("drag_tab", "drag_tab(group, index)", (api, g, i) => [...groupOf(g, api), positionOf(i, api)]),
+    drop_tab: dockCommand("drop_tab", "drop_tab(group, index)",
+                          (api, g, i) => [...groupOf(g, api), i === undefined ? -1 : positionOf(i, api)]),
+    toggle_dock: dockCommand("toggle_dock", "toggle_dock(dock)", (api, d) => [dockOf(d, api), placementOf(d.placement, api)]),
+    resize_dock: dockCommand("resize_dock", "resize_dock(dock)", (api, d) => [dockOf(d, api), placementOf(d.placement, api)]),
+  });
   for (const name of ["content", "trigger", "input", "addon", "decrement_button", "increment_button", "image",
                       "fallback", "header", "panel"]) {
     elementMethods[name] = slotMethod(name);
@@ -478,12 +523,12 @@
       open_url: (url) => __open_url(generation, String(url)),
       open_path: (path) => __open_path(generation, String(path)),
       notify: scoped ? () => __cx_notify(generation) : () => __cx_notify_current(),
-      focus_handle: () => G.__vorn.__focus_handle(__focus_handle_new()),
+      focus_handle: () => focusHandle(__focus_handle_new()),
       new(Class, props) {
         if (typeof Class !== "function" || !(Class.prototype instanceof View)) {
           throw new TypeError("cx.new(Class, props) expects a View subclass");
         }
-        return G.__vorn.__entity(__view_new(Class, props));
+        return entityHandle(__view_new(Class, props));
       },
       sleep: (ms = 0) => __sleep(Number(ms)),
       spawn,
@@ -692,24 +737,307 @@
     return makeElement(__list(String(id), count, getKey, ranges));
   };
 
+  // --- Retained state handles ---
+
+  // A handle holds only the state's number; its methods call the natives, which answer for a
+  // released state themselves. Natives are looked up by name at the call.
+  const native = (name) => (...args) => G[name](...args);
+  const nullable = (value) => (value === undefined ? null : value);
+  const textOf = (value) => (value === null || value === undefined ? "" : String(value));
+
+  function entityHandle(handle) {
+    return Object.freeze({
+      __entity: true,
+      __handle: handle,
+      set_props: (props) => __view_set_props(handle, props),
+      release: () => __view_release(handle),
+    });
+  }
+
+  function focusHandle(handle) {
+    return Object.freeze({
+      __handle: handle,
+      focus: () => __focus_focus(handle),
+      is_focused: () => __focus_is_focused(handle),
+      release: () => __focus_release(handle),
+    });
+  }
+
+  // The methods input and text-area handles share; prefix picks the natives ("input", "textarea").
+  function textHandle(prefix, handle, extra) {
+    const call = (name, ...args) => native("__" + prefix + "_" + name)(handle, ...args);
+    return Object.freeze({
+      __handle: handle,
+      value: () => call("value"),
+      content: () => call("content"),
+      tokens: () => call("tokens"),
+      set_value: (value) =>
+        value !== null && typeof value === "object" ? call("set_content", value) : call("set_value", textOf(value)),
+      replace_with_token: (token) => call("replace_with_token", token),
+      replace_range_with_token: (range, token) => call("replace_range_with_token", range, token),
+      set_selected_range: (range) => call("set_selected_range", range),
+      replace: (text) => call("replace", textOf(text)),
+      on: (event, handler) => call("on", String(event), handler),
+      release: () => call("release"),
+      ...extra(call),
+    });
+  }
+
+  const optionalNumber = (value) => (value === null || value === undefined ? null : Number(value));
+
+  const InputState = Object.freeze({
+    new: (options = {}) =>
+      textHandle("input", __input_state_new(nullable(options.placeholder), nullable(options.value)), (call) => ({
+        set_step: (n) => call("set_step", optionalNumber(n)),
+        set_min: (n) => call("set_min", optionalNumber(n)),
+        set_max: (n) => call("set_max", optionalNumber(n)),
+        set_masked: (on) => call("set_masked", Boolean(on)),
+        set_loading: (on) => call("set_loading", Boolean(on)),
+      })),
+  });
+
+  const TextareaState = Object.freeze({
+    new: (options = {}) =>
+      textHandle(
+        "textarea",
+        __textarea_state_new(nullable(options.placeholder), nullable(options.value), nullable(options.rows)),
+        (call) => ({
+          set_rows: (rows) => call("set_rows", Number(rows)),
+          set_auto_grow: (min, max) => call("set_auto_grow", Number(min), Number(max)),
+          set_soft_wrap: (on) => call("set_soft_wrap", Boolean(on)),
+          set_submit_on_enter: (on) => call("set_submit_on_enter", Boolean(on)),
+        }),
+      ),
+  });
+
+  const SliderState = Object.freeze({
+    new(options = {}) {
+      const min = options.min === undefined ? 0 : options.min;
+      const max = options.max === undefined ? 100 : options.max;
+      const step = options.step === undefined ? 1 : options.step;
+      const scale = options.scale === undefined ? "linear" : String(options.scale);
+      const start = options.value !== undefined ? options.value : options.min !== undefined ? options.min : 0;
+      const handle = __slider_state_new(min, max, step, scale, Array.isArray(start) ? start : [start]);
+      return Object.freeze({
+        __handle: handle,
+        value() {
+          const values = __slider_value(handle);
+          return Array.isArray(values) && values.length === 1 ? values[0] : values;
+        },
+        set_value: (value) => __slider_set_value(handle, Array.isArray(value) ? value : [value]),
+        min_value: () => __slider_bounds(handle)[0],
+        max_value: () => __slider_bounds(handle)[1],
+        step_value: () => __slider_bounds(handle)[2],
+        on: (event, handler) => __slider_on(handle, String(event), handler),
+        release: () => __slider_release(handle),
+      });
+    },
+  });
+
+  const OtpState = Object.freeze({
+    new(length, options = {}) {
+      const handle = __otp_state_new(Number(length), nullable(options.value), Boolean(options.masked));
+      return Object.freeze({
+        __handle: handle,
+        value: () => __otp_value(handle),
+        set_value: (value) => __otp_set_value(handle, textOf(value)),
+        len: () => __otp_len(handle),
+        is_masked: () => __otp_is_masked(handle),
+        set_masked: (on) => __otp_set_masked(handle, Boolean(on)),
+        focus: () => __otp_focus(handle),
+        on: (event, handler) => __otp_on(handle, String(event), handler),
+        release: () => __otp_release(handle),
+      });
+    },
+  });
+
+  // Dates travel as a flat list of "YYYY-MM-DD" texts or nulls: one for a date, two for a range.
+  function datesFromHost(list) {
+    if (!Array.isArray(list)) return list;
+    return list.length === 2 ? [list[0], list[1]] : list.length === 1 ? list[0] : null;
+  }
+
+  function datesToHost(value) {
+    if (value === null || value === undefined) return [null];
+    if (Array.isArray(value)) {
+      if (value.length !== 2) throw new TypeError("set_value(value) range expects a two-element array [start, end]");
+      return [value[0], value[1]];
+    }
+    if (typeof value === "string") return [value];
+    throw new TypeError('set_value(value) expects null, a "YYYY-MM-DD" string, or a pair of those');
+  }
+
+  const CalendarState = Object.freeze({
+    new() {
+      const handle = __calendar_state_new();
+      return Object.freeze({
+        __handle: handle,
+        month_days: () => __calendar_month_days(handle),
+        year: () => __calendar_year(handle),
+        month: () => __calendar_month(handle),
+        today: () => __calendar_today(handle),
+        next_month: () => __calendar_next_month(handle),
+        prev_month: () => __calendar_prev_month(handle),
+        value: () => datesFromHost(__calendar_value(handle)),
+        set_value: (value) => __calendar_set_value(handle, datesToHost(value)),
+        on: (event, handler) =>
+          __calendar_on(handle, String(event), (dates, cx) => handler(datesFromHost(dates), cx)),
+        release: () => __calendar_release(handle),
+      });
+    },
+  });
+
+  const VirtualListScrollHandle = Object.freeze({
+    new() {
+      const handle = __virtual_scroll_new();
+      return Object.freeze({
+        __handle: handle,
+        scroll_to_item: (index, strategy = "top") => __virtual_scroll_to_item(handle, Number(index), String(strategy)),
+        scroll_to_bottom: () => __virtual_scroll_to_bottom(handle),
+        release: () => __virtual_scroll_release(handle),
+      });
+    },
+  });
+
+  // --- Dock areas ---
+
+  function dockAreaHandle(area) {
+    const placed = (name, api) => (placement) => native(name)(area, placementOf(placement, api));
+    return Object.freeze({
+      __dock: area,
+      __handle: area,
+      add_panel(view, options = {}) {
+        if (view === null || typeof view !== "object" || view.__entity !== true) {
+          throw new TypeError("add_panel(view, options) expects a view from cx.new(Class): a panel's body is a view, not an element");
+        }
+        const o = options || {};
+        if (typeof o.name !== "string" || o.name.length === 0) {
+          throw new TypeError("add_panel(view, options) needs a name: it is what the panel is filed under in a saved " +
+                              "layout, and what register_panel finds it again by");
+        }
+        const placement = placementOf(o.placement, "add_panel placement");
+        const size = o.size === undefined ? -1 : sizeOf(o.size, "add_panel(view, options) size");
+        const flag = (value) => (value === undefined ? true : Boolean(value));
+        __dock_add_panel(area, view.__handle, o.name, placement, size, flag(o.closable), flag(o.zoomable), flag(o.visible));
+      },
+      remove_panel: (id) => __dock_remove_panel(area, positionOf(id, "remove_panel(id)")),
+      panels: () => JSON.parse(__dock_panels(area)),
+      dump: () => JSON.parse(__dock_dump(area)),
+      load: (state) => __dock_load(area, JSON.stringify(state)),
+      has_dock: placed("__dock_has", "has_dock(placement)"),
+      is_dock_open: placed("__dock_is_open", "is_dock_open(placement)"),
+      toggle_dock: placed("__dock_toggle", "toggle_dock(placement)"),
+      remove_dock: placed("__dock_remove", "remove_dock(placement)"),
+      dock_size: placed("__dock_size", "dock_size(placement)"),
+      set_dock_size: (placement, size) =>
+        __dock_set_size(area, placementOf(placement, "set_dock_size(placement, size)"),
+                        sizeOf(size, "set_dock_size(placement, size)")),
+      set_dock_collapsible: (placement, collapsible) =>
+        __dock_set_collapsible(area, placementOf(placement, "set_dock_collapsible(placement, collapsible)"),
+                               Boolean(collapsible)),
+      is_locked: () => __dock_is_locked(area),
+      set_locked: (locked) => __dock_set_locked(area, Boolean(locked)),
+      is_zoomed: () => __dock_is_zoomed(area),
+      zoom_out: () => __dock_zoom_out(area),
+      release: () => __dock_release(area),
+      on: (event, handler) => __dock_on(area, String(event), handler),
+    });
+  }
+
+  const DockArea = Object.freeze({
+    new(id, options) {
+      const version = options === null || options === undefined ? undefined : options.version;
+      if (version !== undefined && (!Number.isSafeInteger(version) || version < 0)) {
+        throw new TypeError("DockArea.new(id, options) version expects a whole, non-negative safe integer");
+      }
+      return dockAreaHandle(__dock_area_new(String(id), version === undefined ? -1 : version));
+    },
+    register_panel(name, Class) {
+      if (typeof name !== "string" || name.length === 0) {
+        throw new TypeError("DockArea.register_panel(name, Class) needs the name the panel is added under");
+      }
+      if (typeof Class !== "function" || !(Class.prototype instanceof View)) {
+        throw new TypeError("DockArea.register_panel(name, Class) expects the View subclass the panel is rebuilt from");
+      }
+      return __dock_register_panel(name, Class);
+    },
+  });
+
+  // The dock area's element also takes its chrome hooks, each a renderer told which area it draws.
+  const DOCK_HOOKS = ["tab_bar", "empty_group", "drop_indicator", "dock"];
+  function dockArea(area) {
+    if (area === null || typeof area !== "object" || typeof area.__dock !== "number") {
+      throw new TypeError("dock_area(area) expects a DockArea from DockArea.new(id)");
+    }
+    const hooks = Object.create(elementMethods);
+    for (const hook of DOCK_HOOKS) {
+      hooks[hook] = function (render) {
+        if (typeof render !== "function") throw new TypeError(hook + "(handler) expects a function returning an element");
+        __apply(this.__id, hook, [(payload, cx) => {
+          payload.__dock = area.__dock;
+          return render(payload, cx);
+        }]);
+        return this;
+      };
+    }
+    return elementProxy(__dock_area_element(area.__handle), hooks);
+  }
+
+  // --- Templates ---
+
+  const SENTINEL_MESSAGE =
+    "a template argument can be passed to a builder call but not computed on. Format or compare the value where " +
+    "the template is called, and pass the result";
+
+  function sentinel(index) {
+    const refuse = () => {
+      throw new TypeError(SENTINEL_MESSAGE);
+    };
+    return Object.freeze({ __slot: index, toString: refuse, valueOf: refuse, [Symbol.toPrimitive]: refuse });
+  }
+
+  // Records the body once per template function (its first call), then instantiates the recording
+  // with each call's arguments.
+  G.__template = (build) => {
+    if (typeof build !== "function") throw new TypeError("template(build) expects a function that builds one element");
+    let id;
+    return (...args) => {
+      if (id === undefined) {
+        const slots = Array.from({ length: build.length }, (_, i) => sentinel(i));
+        __template_begin(build.length);
+        let element;
+        try {
+          element = build(...slots);
+        } catch (error) {
+          __template_abort();
+          throw error;
+        }
+        id = __template_end(element === null || element === undefined ? undefined : element.__id);
+      }
+      return makeElement(__template_instantiate(id, args));
+    };
+  };
+
   // --- The library object ---
 
-  // Entity and focus handles are the state handles' business; until they add their own, a plain
-  // record of the native's handle stands for each.
-  const entity = (handle) => ({ __entity: true, __handle: handle });
-  const focusHandle = (handle) => ({ __handle: handle });
+  // The element handle of a node number, for the host's own helpers (not part of the library).
+  G.__make_element = makeElement;
 
   G.__vorn = Object.freeze({
     View,
     ...factories,
     Background,
     PathBuilder,
+    InputState,
+    TextareaState,
+    SliderState,
+    OtpState,
+    CalendarState,
+    VirtualListScrollHandle,
+    DockArea,
+    dock_area: dockArea,
     with_cx: withCx,
     set_theme: setTheme,
-    __make_element: makeElement,
     __element: (id) => elementProxy(id, restrictedMethods),
-    __child_node: childNode,
-    __entity: entity,
-    __focus_handle: focusHandle,
   });
 })();
