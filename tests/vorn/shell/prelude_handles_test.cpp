@@ -84,19 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
     States, PreludeHandles,
     ::testing::Values(
         HandleCase{"inputNew", "(V.InputState.new({ value: 'x' }), log())", "__input_state_new(null,\"x\")"},
-        HandleCase{"inputSetValueKinds",
-                   "(() => { const s = V.InputState.new(); s.set_value(5); s.set_value(null); s.set_value({ text: 'a' });"
-                   " s.replace(undefined); s.set_max(undefined); s.set_min('3'); s.set_masked(1); return log(); })()",
-                   "__input_state_new(null,null);__input_set_value(100,\"5\");__input_set_value(100,\"\");"
-                   "__input_set_content(100,{\"text\":\"a\"});__input_replace(100,\"\");__input_set_max(100,null);"
-                   "__input_set_min(100,3);__input_set_masked(100,true)"},
-        HandleCase{"textareaOwnMethods",
-                   "(() => { const s = V.TextareaState.new({ rows: 4 }); s.set_auto_grow('2', 8); s.on('change', () => 1);"
-                   " s.release(); return log(); })()",
-                   "__textarea_state_new(null,null,4);__textarea_set_auto_grow(100,2,8);"
-                   "__textarea_on(100,\"change\",fn);__textarea_release(100)"},
+        HandleCase{
+            "inputSetValueKinds",
+            "(() => { const s = V.InputState.new(); s.set_value(5); s.set_value(null); s.set_value({ text: 'a' });"
+            " s.replace(undefined); s.set_max(undefined); s.set_min('3'); s.set_masked(1); return log(); })()",
+            "__input_state_new(null,null);__input_set_value(100,\"5\");__input_set_value(100,\"\");"
+            "__input_set_content(100,{\"text\":\"a\"});__input_replace(100,\"\");__input_set_max(100,null);"
+            "__input_set_min(100,3);__input_set_masked(100,true)"},
+        HandleCase{
+            "textareaOwnMethods",
+            "(() => { const s = V.TextareaState.new({ rows: 4 }); s.set_auto_grow('2', 8); s.on('change', () => 1);"
+            " s.release(); return log(); })()",
+            "__textarea_state_new(null,null,4);__textarea_set_auto_grow(100,2,8);"
+            "__textarea_on(100,\"change\",fn);__textarea_release(100)"},
         HandleCase{"textareaHasNoInputExtras", "typeof V.TextareaState.new().set_step", "undefined"},
-        HandleCase{"sliderFromMinimum", "(answers.__slider_value = [10], [V.SliderState.new({ min: 10 }).value(), log()])",
+        HandleCase{"sliderFromMinimum",
+                   "(answers.__slider_value = [10], [V.SliderState.new({ min: 10 }).value(), log()])",
                    "10,__slider_state_new(10,100,1,\"linear\",[10]);__slider_value(100)"},
         HandleCase{"sliderRangeAndBounds",
                    "(() => { answers.__slider_value = [2, 8]; answers.__slider_bounds = [0, 10, 2];"
@@ -105,10 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "[[2,8],0,10,2]__slider_state_new(0,100,2,\"log\",[2,8]);__slider_set_value(100,[4]);"
                    "__slider_value(100);__slider_bounds(100);__slider_bounds(100);__slider_bounds(100)"},
         HandleCase{"sliderDefaults", "(V.SliderState.new(), log())", "__slider_state_new(0,100,1,\"linear\",[0])"},
-        HandleCase{"otp",
-                   "(() => { const s = V.OtpState.new('6', { masked: 1 }); s.set_value(null); s.set_masked(0);"
-                   " s.focus(); return log(); })()",
-                   "__otp_state_new(6,null,true);__otp_set_value(100,\"\");__otp_set_masked(100,false);__otp_focus(100)"},
+        HandleCase{
+            "otp",
+            "(() => { const s = V.OtpState.new('6', { masked: 1 }); s.set_value(null); s.set_masked(0);"
+            " s.focus(); return log(); })()",
+            "__otp_state_new(6,null,true);__otp_set_value(100,\"\");__otp_set_masked(100,false);__otp_focus(100)"},
         HandleCase{"calendarValues",
                    "(() => { const c = V.CalendarState.new(); const out = [];"
                    " for (const a of [[null], ['2026-01-02'], ['2026-01-02', null]]) {"
@@ -168,10 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
         HandleCase{"removePanel", "V.DockArea.new('d').remove_panel(-2)",
                    "<threw: TypeError: remove_panel(id) expects a whole, non-negative position"},
         HandleCase{"panelsParsed", "(answers.__dock_panels = '[1,2]', V.DockArea.new('d').panels().length)", "2"},
-        HandleCase{"dockAreaHooks",
-                   "(() => { const a = V.DockArea.new('d'); const el = V.dock_area(a).tab_bar((g, cx) => g.__dock + cx);"
-                   " return lastArgs[2][0]({}, '!') + '|' + log(); })()",
-                   "100!|__dock_area_new(\"d\",-1);__dock_area_element(100);__apply(101,\"tab_bar\",[null])"},
+        HandleCase{
+            "dockAreaHooks",
+            "(() => { const a = V.DockArea.new('d'); const el = V.dock_area(a).tab_bar((g, cx) => g.__dock + cx);"
+            " return lastArgs[2][0]({}, '!') + '|' + log(); })()",
+            "100!|__dock_area_new(\"d\",-1);__dock_area_element(100);__apply(101,\"tab_bar\",[null])"},
         HandleCase{"dockAreaNeedsArea", "V.dock_area({})",
                    "<threw: TypeError: dock_area(area) expects a DockArea from DockArea.new(id)"},
         HandleCase{"hookNeedsFunction", "V.dock_area(V.DockArea.new('d')).dock(3)",
@@ -192,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     Templates, PreludeHandles,
     ::testing::Values(
         HandleCase{"recordsOnce",
-                   "(() => { answers.__template_begin = undefined; answers.__template_end = 5; const row = __template((label, n) => V.div().child(label));"
+                   "(() => { answers.__template_begin = undefined; answers.__template_end = 5; const row = "
+                   "__template((label, n) => V.div().child(label));"
                    " row('a', 1); row('b', 2); return log(); })()",
                    "__template_begin(2);__component(\"div\",,,);__text_slot(0);__attach(100,101);__template_end(100);"
                    "__template_instantiate(5,[\"a\",1]);__template_instantiate(5,[\"b\",2])"},

@@ -1,0 +1,114 @@
+// What a person sees of a mounted script application, drawn headless into an image: three rows
+// filled with the theme's surface, muted and primary colours with their text, a rounded bordered
+// box, and a view whose render fails showing the overlay card, then the banner over its last good
+// rendering. The frames are kept as PNGs beside the test binary.
+
+#include <gtest/gtest.h>
+#include <quickjs.h>
+
+#include <string>
+#include <vector>
+
+#include "headless_frame.h"
+#include "runtime_test_util.h"
+#include "shell_host.h"
+#include "vorn/shell/call_scope.h"
+#include "vorn/shell/scope_test_util.h"
+
+namespace vorn {
+namespace {
+
+using shell_test::ShellHost;
+
+const char* kRows = R"(
+const V = __vorn;
+export default class Rows extends V.View {
+  render() {
+    const row = (token, label) =>
+      V.h_flex().h(40).px_4().items_center().bg(token).text_color(token + '_foreground').child(label);
+    return V.v_flex().size_full().bg('background')
+      .child(row('surface', 'Surface'))
+      .child(row('muted', 'Muted'))
+      .child(row('primary', 'Primary'))
+      .child(V.div().m_4().w(80).h(40).rounded_md().border_2().border_color('border').bg('background'));
+  }
+}
+)";
+
+std::vector<int> Rgb(const HeadlessFrame& frame, int x, int y) {
+  const u8* px = frame.At(x, y);
+  return {px[2], px[1], px[0]};
+}
+
+std::vector<int> Token(ShellHost& host, const char* name) {
+  shell::CallScopeGuard scope = shell::EnterHostScope(host.window, host.app);
+  Hsla color{};
+  EXPECT_TRUE(shell::ThemeTokenColor(base::Str(name), &color)) << name;
+  Rgba c = HslaToRgba(color);
+  return {c.r, c.g, c.b};
+}
+
+int Differing(const HeadlessFrame& a, const HeadlessFrame& b, int width, int height) {
+  int n = 0;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) n += Rgb(a, x, y) != Rgb(b, x, y);
+  return n;
+}
+
+TEST(ScriptViewPaint, RowsFilledWithTheThemesTokensTextAndABorderedBox) {
+  ShellHost host(300, 240);
+  host.Write("main.js", kRows);
+  ASSERT_NE(host.Mount(), nullptr);
+  TestDraw(host.window);
+  HeadlessFrame frame(host.window, 300, 240);
+  frame.WritePng("shell_frames", "script_rows.png");
+  struct Row {
+    const char* token;
+    int y;
+  } rows[] = {{"surface", 20}, {"muted", 60}, {"primary", 100}};
+  for (const Row& r : rows) {
+    // Right of the text, inside the row.
+    EXPECT_EQ(Rgb(frame, 280, r.y), Token(host, r.token)) << r.token;
+  }
+  EXPECT_NE(Token(host, "surface"), Token(host, "primary")) << "the rows must be told apart";
+  // The label's ink in the row's foreground colour.
+  std::vector<int> foreground = Token(host, "primary_foreground");
+  int ink = 0;
+  for (int x = 16; x < 80; x++)
+    for (int y = 92; y < 108; y++) ink += Rgb(frame, x, y) == foreground;
+  EXPECT_GT(ink, 10) << "\"Primary\" is drawn";
+  // The box: 16 px margin below the rows (y 136), 2 px border, a rounded corner left to the window.
+  std::vector<int> border = Token(host, "border"), background = Token(host, "background");
+  EXPECT_EQ(Rgb(frame, 16 + 40, 136), border) << "top border";
+  EXPECT_EQ(Rgb(frame, 16 + 40, 137), border) << "two pixels wide";
+  EXPECT_EQ(Rgb(frame, 16 + 40, 138), background) << "inside";
+  EXPECT_EQ(Rgb(frame, 16, 136 + 20), border) << "left border";
+  EXPECT_EQ(Rgb(frame, 16, 136), background) << "rounded corner";
+}
+
+TEST(ScriptViewPaint, AFailingRenderShowsTheOverlayThenTheBannerOverItsLastSnapshot) {
+  ShellHost host(300, 240);
+  host.Write("main.js", std::string(kRows).replace(std::string(kRows).find("render() {"), 10,
+                                                   "render() {\n    if (!globalThis.good) return 'not an element';"));
+  ScriptView* view = host.Mount();
+  ASSERT_NE(view, nullptr);
+  TestDraw(host.window);
+  HeadlessFrame overlay(host.window, 300, 240);
+  overlay.WritePng("shell_frames", "script_overlay.png");
+  EXPECT_NE(Rgb(overlay, 280, 100), Token(host, "primary")) << "no rows: nothing rendered yet";
+  ASSERT_EQ(runtime_test::Eval(host.runtime, "globalThis.good = true;"), "");
+  ScriptView::Refresh(view, nullptr);
+  TestDraw(host.window);
+  HeadlessFrame good(host.window, 300, 240);
+  EXPECT_GT(Differing(overlay, good, 300, 240), 5000) << "the overlay card is gone";
+  ASSERT_EQ(runtime_test::Eval(host.runtime, "globalThis.good = false;"), "");
+  ScriptView::Refresh(view, nullptr);
+  TestDraw(host.window);
+  HeadlessFrame banner(host.window, 300, 240);
+  banner.WritePng("shell_frames", "script_banner.png");
+  EXPECT_EQ(Rgb(banner, 280, 220), Rgb(good, 280, 220)) << "the last snapshot stays under the banner";
+  EXPECT_GT(Differing(good, banner, 300, 240), 500) << "the banner is drawn over it";
+}
+
+}  // namespace
+}  // namespace vorn
