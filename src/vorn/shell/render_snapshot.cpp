@@ -23,6 +23,20 @@ void LeaseRetain(void* owner) { static_cast<RuntimeControl*>(owner)->count++; }
 void LeaseRelease(void* owner) { ControlRelease(static_cast<RuntimeControl*>(owner)); }
 void LeaseRetire(void* owner, u64 frame) { ShellRuntimeRetireSnapshot(static_cast<RuntimeControl*>(owner), frame); }
 
+// One spare arena is enough: a view holds one snapshot, and its next build takes the spare the
+// previous one left.
+bool LeaseRecycle(void* owner, shell::SpecArena* spec) {
+  RuntimeControl* control = static_cast<RuntimeControl*>(owner);
+  ShellRuntimeImpl* impl = control->runtime ? control->runtime->impl : nullptr;
+  if (!impl || impl->spare_spec || !spec->owns_arena) return false;
+  shell::MaterialCacheFree(spec->material);
+  spec->material = nullptr;
+  spec->Reset();
+  spec->snapshot = nullptr;
+  impl->spare_spec = spec;
+  return true;
+}
+
 // Steps 6 to 8: calls render with a context object; the root node id, or false with the
 // exception pending.
 bool CallRender(JSContext* cx, JSValueConst object, u32* root) {
@@ -102,11 +116,10 @@ RenderSnapshot* ShellRuntime::BuildSnapshot(ViewObject* object, Window* window, 
     return nullptr;
   }
   impl->callbacks.SealBuild();
-  shell::SpecArena* fresh = new (std::nothrow) shell::SpecArena();
-  RenderSnapshot* snapshot =
-      fresh ? new (std::nothrow) RenderSnapshot(frame, root, impl->spec,
-                                                SnapshotRuntimeLease{control, LeaseRetain, LeaseRelease, LeaseRetire})
-            : nullptr;
+  shell::SpecArena* fresh = impl->spare_spec ? impl->spare_spec : new (std::nothrow) shell::SpecArena();
+  impl->spare_spec = nullptr;
+  SnapshotRuntimeLease lease{control, LeaseRetain, LeaseRelease, LeaseRetire, LeaseRecycle};
+  RenderSnapshot* snapshot = fresh ? new (std::nothrow) RenderSnapshot(frame, root, impl->spec, lease) : nullptr;
   if (!snapshot) {
     delete fresh;
     impl->callbacks.RetireOwner(cx, frame);

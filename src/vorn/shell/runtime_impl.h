@@ -27,6 +27,8 @@ struct ShellRuntimeImpl {
   JSRuntime* engine = nullptr;
   JSContext* context = nullptr;
   shell::SpecArena* spec = nullptr;  // the arena element natives write
+  // A released snapshot's spec arena, reset and kept for the next build; null when none.
+  shell::SpecArena* spare_spec = nullptr;
   shell::Metrics metrics;
   // Script functions the shell calls later, named by id (callback_arena.h).
   CallbackArena callbacks;

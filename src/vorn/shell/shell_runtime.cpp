@@ -108,6 +108,7 @@ void Destroy(ShellRuntime* runtime) {
     base::StrFree(impl->state_proof);
     base::StrFree(impl->catalog_source);
     delete impl->spec;
+    delete impl->spare_spec;
     base::StrFree(impl->dependency_cache_root);
     for (AppModule* app : impl->applications) delete app;
     impl->applications.Free();

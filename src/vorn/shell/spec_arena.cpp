@@ -593,6 +593,7 @@ RenderSnapshot::RenderSnapshot(u64 gen, u32 root_index, shell::SpecArena* spec_a
 RenderSnapshot::~RenderSnapshot() {
   if (lease.owner) {
     if (lease.retire) lease.retire(lease.owner, generation);
+    if (spec && lease.recycle && lease.recycle(lease.owner, spec)) spec = nullptr;
     if (lease.release) lease.release(lease.owner);
   }
   delete spec;

@@ -261,6 +261,9 @@ struct SnapshotRuntimeLease {
   void (*retain)(void* owner) = nullptr;
   void (*release)(void* owner) = nullptr;
   void (*retire)(void* owner, u64 generation) = nullptr;
+  // Offered the spec arena of a snapshot that goes; true when the owner keeps it for its next
+  // build (its pages stay committed instead of being mapped again).
+  bool (*recycle)(void* owner, shell::SpecArena* spec) = nullptr;
 };
 
 // A finished render: owns its spec arena; counted by the runtime.

@@ -21,8 +21,7 @@ namespace {
 class CallbackArenaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ShellError error;
-    runtime = ShellRuntime::New(nullptr, &error, nullptr);
+    runtime = runtime_test::NewRuntime();
     ASSERT_NE(runtime, nullptr);
     cx = runtime->impl->context;
     arena = &runtime->impl->callbacks;

@@ -21,8 +21,7 @@ using runtime_test::Value;
 class ElementNativesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ShellError error;
-    runtime = ShellRuntime::New(nullptr, &error, nullptr);
+    runtime = runtime_test::NewRuntime();
     ASSERT_NE(runtime, nullptr);
     impl = runtime->impl;
     shell::ThemeTokensSync(nullptr);

@@ -61,8 +61,7 @@ struct HandleCase {
 class PreludeHandles : public ::testing::TestWithParam<HandleCase> {
  protected:
   void SetUp() override {
-    ShellError error;
-    runtime = ShellRuntime::New(nullptr, &error, nullptr);
+    runtime = runtime_test::NewRuntime();
     ASSERT_NE(runtime, nullptr);
     ASSERT_EQ(Eval(runtime, kStandIns), "");
   }
@@ -70,15 +69,7 @@ class PreludeHandles : public ::testing::TestWithParam<HandleCase> {
   ShellRuntime* runtime = nullptr;
 };
 
-TEST_P(PreludeHandles, Evaluates) {
-  std::string got = Value(runtime, GetParam().expression);
-  std::string expected = GetParam().expected;
-  if (expected.rfind("<threw: ", 0) == 0) {
-    EXPECT_EQ(got.rfind(expected, 0), 0u) << got;
-  } else {
-    EXPECT_EQ(got, expected);
-  }
-}
+TEST_P(PreludeHandles, Evaluates) { runtime_test::ExpectValue(runtime, GetParam().expression, GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     States, PreludeHandles,

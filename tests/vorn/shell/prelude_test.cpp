@@ -45,26 +45,15 @@ struct PreludeCase {
 class PreludeTest : public ::testing::TestWithParam<PreludeCase> {
  protected:
   void SetUp() override {
-    ShellError error;
-    runtime = ShellRuntime::New(nullptr, &error, nullptr);
-    ASSERT_NE(runtime, nullptr) << (error.text ? error.text : "");
+    runtime = runtime_test::NewRuntime();
+    ASSERT_NE(runtime, nullptr);
     ASSERT_EQ(Eval(runtime, kStandIns), "");
   }
   void TearDown() override { runtime->Release(); }
   ShellRuntime* runtime = nullptr;
 };
 
-TEST_P(PreludeTest, Evaluates) {
-  std::string got = Value(runtime, GetParam().expression);
-  std::string expected = GetParam().expected;
-  // A value is compared whole (an empty expected text must meet an empty value); a failure by the
-  // start of its text.
-  if (expected.rfind("<threw: ", 0) == 0) {
-    EXPECT_EQ(got.rfind(expected, 0), 0u) << got;
-  } else {
-    EXPECT_EQ(got, expected);
-  }
-}
+TEST_P(PreludeTest, Evaluates) { runtime_test::ExpectValue(runtime, GetParam().expression, GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Elements, PreludeTest,

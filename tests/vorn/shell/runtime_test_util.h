@@ -58,4 +58,24 @@ inline std::string Value(vorn::ShellRuntime* runtime, const std::string& express
   return out;
 }
 
+// A runtime without an application; null (and the test fails) when it cannot be made.
+inline vorn::ShellRuntime* NewRuntime() {
+  vorn::ShellError error;
+  vorn::ShellRuntime* runtime = vorn::ShellRuntime::New(nullptr, &error, nullptr);
+  EXPECT_NE(runtime, nullptr) << (error.text ? error.text : "");
+  vorn::ShellErrorClear(&error);
+  return runtime;
+}
+
+// The expression's value compared whole (an empty expected text must meet an empty value), or a
+// failure ("<threw: ...") by the start of its text.
+inline void ExpectValue(vorn::ShellRuntime* runtime, const std::string& expression, const std::string& expected) {
+  std::string got = Value(runtime, expression);
+  if (expected.rfind("<threw: ", 0) == 0) {
+    EXPECT_EQ(got.rfind(expected, 0), 0u) << got;
+  } else {
+    EXPECT_EQ(got, expected);
+  }
+}
+
 }  // namespace runtime_test

@@ -20,20 +20,8 @@ namespace {
 
 using shell_test::ShellHost;
 
-const char* kRows = R"(
-const V = __vorn;
-export default class Rows extends V.View {
-  render() {
-    const row = (token, label) =>
-      V.h_flex().h(40).px_4().items_center().bg(token).text_color(token + '_foreground').child(label);
-    return V.v_flex().size_full().bg('background')
-      .child(row('surface', 'Surface'))
-      .child(row('muted', 'Muted'))
-      .child(row('primary', 'Primary'))
-      .child(V.div().m_4().w(80).h(40).rounded_md().border_2().border_color('border').bg('background'));
-  }
-}
-)";
+// The rows fixture (tests/data/shell_apps/rows), also shown in a real window by the gtk tests.
+std::string RowsApp() { return shell_test::ReadFile(std::string(MVX_TEST_DATA_DIR) + "/shell_apps/rows/main.js"); }
 
 std::vector<int> Rgb(const HeadlessFrame& frame, int x, int y) {
   const u8* px = frame.At(x, y);
@@ -57,7 +45,7 @@ int Differing(const HeadlessFrame& a, const HeadlessFrame& b, int width, int hei
 
 TEST(ScriptViewPaint, RowsFilledWithTheThemesTokensTextAndABorderedBox) {
   ShellHost host(300, 240);
-  host.Write("main.js", kRows);
+  host.Write("main.js", RowsApp());
   ASSERT_NE(host.Mount(), nullptr);
   TestDraw(host.window);
   HeadlessFrame frame(host.window, 300, 240);
@@ -88,8 +76,9 @@ TEST(ScriptViewPaint, RowsFilledWithTheThemesTokensTextAndABorderedBox) {
 
 TEST(ScriptViewPaint, AFailingRenderShowsTheOverlayThenTheBannerOverItsLastSnapshot) {
   ShellHost host(300, 240);
-  host.Write("main.js", std::string(kRows).replace(std::string(kRows).find("render() {"), 10,
-                                                   "render() {\n    if (!globalThis.good) return 'not an element';"));
+  std::string app = RowsApp();
+  host.Write("main.js",
+             app.replace(app.find("render() {"), 10, "render() {\n    if (!globalThis.good) return 'not an element';"));
   ScriptView* view = host.Mount();
   ASSERT_NE(view, nullptr);
   TestDraw(host.window);

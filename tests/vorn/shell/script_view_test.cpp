@@ -131,6 +131,30 @@ TEST(ScriptViewSnapshots, ARenderThatThrowsLeavesNoneOfItsHandlersAndIdsAreNotRe
   ShellErrorClear(&error);
 }
 
+TEST(ScriptViewSnapshots, AReleasedSnapshotsArenaIsReusedEmptyByTheNextBuild) {
+  ShellHost host;
+  std::string failure;
+  ViewObject* object = host.Instantiate(App("return V.div().child(V.TextView.markdown('d', '# doc'));"), &failure);
+  ASSERT_NE(object, nullptr) << failure;
+  ShellError error;
+  RenderSnapshot* first = host.runtime->BuildSnapshot(object, host.window, host.app, kNoEntity, host.policy, &error);
+  ASSERT_NE(first, nullptr);
+  shell::SpecArena* arena = first->spec;
+  int policy_refs = host.policy->refs;
+  first->Release();
+  EXPECT_EQ(host.runtime->impl->spare_spec, arena) << "kept for the next build";
+  EXPECT_EQ(arena->Len(), 0u);
+  EXPECT_LT(host.policy->refs, policy_refs) << "the text view's policy went with the old tree";
+  RenderSnapshot* second = host.runtime->BuildSnapshot(object, host.window, host.app, kNoEntity, host.policy, &error);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(host.runtime->impl->spare_spec, nullptr);
+  // The arena the natives write into now is the spare; the second tree is whole.
+  EXPECT_EQ(host.runtime->impl->spec, arena);
+  EXPECT_EQ(shell_test::Take(second->DebugTree(nullptr)), "div\n  TextView markdown \"d\" \"# doc\"\n");
+  second->Release();
+  ViewObjectRelease(object);
+}
+
 TEST(ScriptViewSnapshots, ASnapshotOutlivesItsRuntime) {
   ShellHost host;
   std::string failure;

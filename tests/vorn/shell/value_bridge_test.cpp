@@ -20,8 +20,7 @@ using shell::Bridged;
 class ValueBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ShellError error;
-    runtime = ShellRuntime::New(nullptr, &error, nullptr);
+    runtime = runtime_test::NewRuntime();
     ASSERT_NE(runtime, nullptr);
     cx = runtime->impl->context;
     arena = base::ArenaNew();

@@ -1,13 +1,9 @@
-// A script application in a real window on a private X server: the application folder is loaded
+// A script application in a real window on a private X server: the rows fixture's folder is loaded
 // through the shell's loading calls into a shell root, shown in a gtk window, and its three rows'
 // colours (the theme's surface, muted and primary tokens) are read back from a screenshot.
 
 #include <gtest/gtest.h>
 #include <quickjs.h>
-#include <limits.h>
-#include <stdlib.h>
-
-#include <cstdio>
 #include <string>
 
 #include "gtk_fixture.h"
@@ -21,18 +17,6 @@
 
 namespace vorn {
 namespace {
-
-const char kRows[] = R"(
-const V = __vorn;
-export default class Rows extends V.View {
-  render() {
-    const row = (token, label) =>
-      V.h_flex().h(40).px_4().items_center().bg(token).text_color(token + '_foreground').child(label);
-    return V.v_flex().size_full().bg('background')
-      .child(row('surface', 'Surface')).child(row('muted', 'Muted')).child(row('primary', 'Primary'));
-  }
-}
-)";
 
 struct Placeholder {
   static El* Render(Placeholder*, Ctx* ctx) { return Div(ctx->arena); }
@@ -49,21 +33,15 @@ Rgb TokenRgb(Window* w, App* app, const char* name) {
 using GtkShellAppTest = GtkTest;
 
 TEST_F(GtkShellAppTest, TheFixturesRowsShowTheThemesColours) {
-  char folder[] = "/tmp/vorn-shell-app-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string main_js = std::string(folder) + "/main.js";
-  FILE* f = fopen(main_js.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  fputs(kRows, f);
-  fclose(f);
-
+  // The rows fixture, loaded from the tree as a person's application folder would be.
+  std::string folder = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/rows";
   ShellError error;
   ShellRuntime* runtime = ShellRuntime::New(app, &error, nullptr);
   ASSERT_NE(runtime, nullptr);
   ScreenBounds frame{100, 50, 400, 300};
   Window* w = Open(EntityNew<Placeholder>(app).id, frame);
   ASSERT_NE(w, nullptr);
-  EntityId root = shell::ShellLoadApplication(runtime, base::Str(folder), w, app, nullptr, &error, nullptr);
+  EntityId root = shell::ShellLoadApplication(runtime, base::Str(folder.c_str()), w, app, nullptr, &error, nullptr);
   ASSERT_TRUE(root.Valid()) << (error.text ? error.text : "");
   w->root = root;
   AppInvalidate(w);
@@ -90,7 +68,6 @@ TEST_F(GtkShellAppTest, TheFixturesRowsShowTheThemesColours) {
   EXPECT_FALSE(RgbNear(surface, primary));
   EXPECT_GE(runtime->ReadMetrics().script_renders, 1u);
   runtime->Release();
-  (void)system((std::string("rm -rf '") + folder + "'").c_str());
 }
 
 }  // namespace
