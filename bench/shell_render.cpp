@@ -66,8 +66,8 @@ bool PeerSetUp(JSContext* cx, JSValue* instance) {
   JS_FreeValue(cx, global);
   JSValue lib = JS_Eval(cx, (const char*)kPrelude, sizeof kPrelude, "<prelude>", JS_EVAL_TYPE_GLOBAL);
   std::string script = std::string(kView) + "\nnew Rows();";
-  JSValue made = JS_IsException(lib) ? JS_EXCEPTION
-                                     : JS_Eval(cx, script.c_str(), script.size(), "<view>", JS_EVAL_TYPE_GLOBAL);
+  JSValue made =
+      JS_IsException(lib) ? JS_EXCEPTION : JS_Eval(cx, script.c_str(), script.size(), "<view>", JS_EVAL_TYPE_GLOBAL);
   JS_FreeValue(cx, lib);
   if (JS_IsException(made)) return false;
   *instance = made;
@@ -96,9 +96,9 @@ int main() {
   vorn::ShellRuntime* runtime = vorn::ShellRuntime::New(app, &error, nullptr);
   std::string module = std::string(kView) + "\nexport default Rows;";
   vorn::ViewType* type =
-      runtime ? runtime->LoadSource(base::Str("rows.js"), base::Str(module.data(), (int)module.size()), &error) : nullptr;
-  vorn::ViewObject* object =
-      type ? runtime->Instantiate(type, window, app, nullptr, &error, vorn::kNoEntity) : nullptr;
+      runtime ? runtime->LoadSource(base::Str("rows.js"), base::Str(module.data(), (int)module.size()), &error)
+              : nullptr;
+  vorn::ViewObject* object = type ? runtime->Instantiate(type, window, app, nullptr, &error, vorn::kNoEntity) : nullptr;
   if (!object) {
     std::fprintf(stderr, "benchmark FAILED: %s\n", error.text ? error.text : "no view");
     return 1;
@@ -136,7 +136,8 @@ int main() {
   }
   auto none = [] {};
   failed |= !ours() || !PeerRender(peer, instance);
-  double peer_s = BenchMedianSeconds(15, none, [&] { return PeerRender(peer, instance); }, &failed);
+  double peer_s = BenchMedianSeconds(
+      15, none, [&] { return PeerRender(peer, instance); }, &failed);
   double ours_s = BenchMedianSeconds(15, none, ours, &failed);
   std::printf("1,000-row script view, one render and materialization, median of 15\n");
   std::printf("  snapshot + materialize (ours)          %.2f ms\n", ours_s * 1e3);

@@ -166,6 +166,30 @@ TEST(LoadApplications, WithoutAManifestMainJsLoadsWithNoDependencies) {
   EXPECT_EQ(ScriptView::Of(host.app, content), nullptr) << "the root owns its script view";
 }
 
+TEST(CheckApplication, PrintsTheFirstRendersTreeOrTheFailure) {
+  struct Case {
+    const char* source;
+    const char* tree;
+    const char* failure_start;
+  } cases[] = {
+      {"export default class extends __vorn.View { render() { return __vorn.div().p_2().child('checked'); } }",
+       "div .p_2\n  text \"checked\"\n", ""},
+      {"export default class extends __vorn.View { render() { return 3; } }", "",
+       "TypeError: render(cx) must return an element"},
+      {"export default 3;", "", "main.js must `export default` a class that extends View"},
+  };
+  for (const Case& c : cases) {
+    ShellHost host;
+    host.Write("main.js", c.source);
+    ShellError error;
+    std::string tree = shell_test::Take(
+        shell::ShellCheckApplication(nullptr, host.runtime, host.Folder(), host.window, host.app, nullptr, &error));
+    EXPECT_EQ(tree, c.tree) << c.source;
+    EXPECT_EQ(Error(error).rfind(c.failure_start, 0), 0u) << Error(error);
+    ShellErrorClear(&error);
+  }
+}
+
 TEST(MountApplication, MountsOnceEvenWhenTheFirstMountFailed) {
   for (bool init_throws : {false, true}) {
     ShellHost host;
