@@ -325,8 +325,13 @@ bool PreviewLoadImage(base::Str path, int largest_side, vorn::RenderImage** imag
     delete data;
     return false;
   }
-  *image = data->image;
-  data->image = nullptr;  // the reference passes to the caller
+  // The preview keeps at most its side's pixels: four cached previews of large pictures would hold
+  // hundreds of megabytes at full size.
+  *image = vorn::RenderImageFitWithin(data->image, largest_side);
+  if (!*image) {
+    delete data;
+    return false;
+  }
   *facts = base::StrDup(base::fmt("Dimensions: %d x %d\n", (int)data->size.w, (int)data->size.h));
   delete data;
   return true;

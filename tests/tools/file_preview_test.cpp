@@ -5,6 +5,7 @@
 
 #include "tools/file_preview.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "tools/preview.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
+#include "vorn/image/render_image.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/theme/theme_state.h"
@@ -228,6 +230,66 @@ TEST(PreviewHeight, NotPositiveIsTheDefaultElseKeptInRange) {
     float height;
   } cases[] = {{0, 152}, {-7, 152}, {50, 80}, {80, 80}, {300, 300}, {1000, 1000}, {5000, 1000}};
   for (const Case& c : cases) EXPECT_EQ(PreviewHeightRule(c.setting), c.height) << c.setting;
+}
+
+}  // namespace
+
+namespace {
+
+// A picture of the given size, red on the left half and blue on the right, as a PNG file.
+std::string WriteHalvesPng(const std::string& folder, const char* name, int w, int h) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_rectangle(cr, 0, 0, w / 2, h);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0, 0, 1);
+  cairo_rectangle(cr, w / 2, 0, w - w / 2, h);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  std::string path = folder + "/" + name;
+  EXPECT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(s);
+  return path;
+}
+
+// Premultiplied B, G, R, A of a pixel of the first frame.
+const u8* PixelAt(vorn::RenderImage* image, int x, int y) {
+  cairo_surface_t* s = image->frames[0].image;
+  cairo_surface_flush(s);
+  return cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4;
+}
+
+TEST(PreviewLoadImage, APictureIsKeptAtMostAtThePreviewSide) {
+  TestDir dir;
+  struct Case {
+    int w, h;
+    int keptW, keptH;
+  } cases[] = {
+      {1200, 600, 512, 256},  // wider than the side: scaled, aspect kept
+      {300, 2048, 75, 512},   // taller
+      {100, 40, 100, 40},     // within: as decoded
+  };
+  for (const Case& c : cases) {
+    std::string path = WriteHalvesPng(dir.path, ("p" + std::to_string(c.w) + ".png").c_str(), c.w, c.h);
+    vorn::RenderImage* image = nullptr;
+    base::Str facts;
+    ASSERT_TRUE(PreviewLoadImage(S(path), kPreviewImageSide, &image, &facts)) << c.w;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->frames[0].widthPx, c.keptW) << c.w;
+    EXPECT_EQ(image->frames[0].heightPx, c.keptH) << c.w;
+    EXPECT_EQ(Text(facts), "Dimensions: " + std::to_string(c.w) + " x " + std::to_string(c.h) + "\n");
+    // The picture is the same picture: red at the left edge, blue at the right.
+    const u8* left = PixelAt(image, 0, c.keptH / 2);
+    const u8* right = PixelAt(image, c.keptW - 1, c.keptH / 2);
+    EXPECT_GT(left[2], 200) << c.w;
+    EXPECT_LT(left[0], 50) << c.w;
+    EXPECT_GT(right[0], 200) << c.w;
+    EXPECT_LT(right[2], 50) << c.w;
+    EXPECT_EQ(image->refs, 1) << "the caller holds the only reference";
+    vorn::RenderImageRelease(image);
+    base::StrFree(facts);
+  }
 }
 
 }  // namespace

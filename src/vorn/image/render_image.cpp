@@ -58,6 +58,38 @@ RenderImage* RenderImageFromBgra(PaintApp* app, const u8* pixels, int width, int
   return RenderImageWithFrame(frame);
 }
 
+RenderImage* RenderImageFitWithin(RenderImage* image, int side) {
+  if (!image || side <= 0 || image->status != RenderImageReady || image->frames.Size() == 0) return nullptr;
+  const ImageFrame& f = image->frames[0];
+  if (!f.image || f.widthPx <= 0 || f.heightPx <= 0) return nullptr;
+  if (f.widthPx <= side && f.heightPx <= side) {
+    RenderImageRetain(image);
+    return image;
+  }
+  double scale = double(side) / double(f.widthPx > f.heightPx ? f.widthPx : f.heightPx);
+  int w = int(f.widthPx * scale + 0.5), h = int(f.heightPx * scale + 0.5);
+  if (w < 1) w = 1;
+  if (h < 1) h = 1;
+  ImageFrame small;
+  small.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(small.image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(small.image);
+    return nullptr;
+  }
+  cairo_t* cr = cairo_create(small.image);
+  cairo_scale(cr, double(w) / f.widthPx, double(h) / f.heightPx);
+  cairo_set_source_surface(cr, f.image, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(small.image);
+  small.widthPx = w;
+  small.heightPx = h;
+  small.durationMs = f.durationMs;
+  return RenderImageWithFrame(small);
+}
+
 void RenderImageRetain(RenderImage* image) {
   if (image) image->refs++;
 }

@@ -53,6 +53,12 @@ RenderImage* RenderImageFromBgra(PaintApp* app, const u8* pixels, int width, int
 // A Cairo surface holding a copy of premultiplied BGRA rows; null on any failure.
 cairo_surface_t* RenderSurfaceFromBgra(const u8* pixels, int width, int height);
 
+// A ready image whose first frame fits a square of `side` pixels: the image itself with one more
+// reference when it fits already, else a new one-frame image scaled down with its aspect kept (a
+// thumbnail does not keep a large picture's pixels). Null for an image that is not ready, no
+// frames, a side not above 0, or a surface Cairo refuses.
+RenderImage* RenderImageFitWithin(RenderImage* image, int side);
+
 void RenderImageRetain(RenderImage* image);
 // Drops one reference; the last one releases every frame's surfaces and frees the record.
 void RenderImageRelease(RenderImage* image);
