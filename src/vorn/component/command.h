@@ -134,6 +134,11 @@ struct CommandState {
   // height was measured for (0: none, or a custom row that is never kept) and the height.
   base::Vec<u64> slotHash;
   base::Vec<f32> slotHeight;
+  // What each slot's hash was taken from (a header's heading or an item's fields, the texts by
+  // their pointers) and its kind (0 none, 1 header, 2 item): a slot whose fields are unchanged
+  // keeps its hash instead of hashing its texts again on every install.
+  base::Vec<CommandItem> slotFields;
+  base::Vec<u8> slotKind;
   i32 measuredRows = 0;       // rows measured so far (what a test counts)
   PositiveScroll scrollView;  // the rubber band's view of the handle
 

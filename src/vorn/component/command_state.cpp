@@ -154,13 +154,28 @@ void CsBuildRows(CsRebuild* b) {
   }
 }
 
-// Step 3: the hash of what the rows show, and each slot's own layout hash.
+bool CsSameText(base::Str a, base::Str b) { return a.s == b.s && a.len == b.len; }
+
+// The fields the layout hash reads, the texts compared by pointer and length.
+bool CsSameFields(const CommandItem& a, const CommandItem& b) {
+  return CsSameText(a.label, b.label) && a.keywords == b.keywords && a.keywordCount == b.keywordCount &&
+         a.icon == b.icon && a.action == b.action && a.actionArg == b.actionArg && a.keyContext == b.keyContext &&
+         a.checkMark == b.checkMark && a.disabled == b.disabled && a.render == b.render;
+}
+
+enum : u8 { CsSlotNone = 0, CsSlotHeader = 1, CsSlotItem = 2 };
+
+// Step 3: the hash of what the rows show, and each slot's own layout hash. A slot whose fields
+// are those it was hashed from keeps its hash: the texts behind the caller's pointers are taken
+// as unchanged while the pointers and lengths are (an edited text comes in a new buffer).
 u64 CsHashEntries(CommandState* s, int slots) {
   u64 h = base::kFnv64Offset ^ u64((s->searchable ? 1 : 0) | (s->filterable ? 2 : 0));
   CommandHashU32(&h, u32(s->entryCount));
   bool custom = false;
   s->slotHash.Resize(slots);
   s->slotHeight.Resize(slots);
+  s->slotFields.Resize(slots);
+  s->slotKind.Resize(slots);
   int slot = 0;
   auto keep = [&](u64 hash) {
     if (s->slotHash[slot] != hash) {
@@ -169,27 +184,37 @@ u64 CsHashEntries(CommandState* s, int slots) {
     }
     slot++;
   };
+  auto itemHash = [&](const CommandItem& item) {
+    if (s->slotKind[slot] == CsSlotItem && CsSameFields(s->slotFields[slot], item)) return s->slotHash[slot];
+    s->slotKind[slot] = CsSlotItem;
+    s->slotFields[slot] = item;
+    return CsItemHash(item);
+  };
+  auto foldItem = [&](const CommandItem& item) {
+    u64 ih = itemHash(item);
+    custom |= ih == 0;
+    CommandHashU32(&h, u32(ih));
+    CommandHashU32(&h, u32(ih >> 32));
+    keep(ih);
+  };
   for (int e = 0; e < s->entryCount; e++) {
     const CommandEntry& en = s->entries[e];
     u8 kind = en.kind;
     CommandHashBytes(&h, &kind, 1);
     if (kind == CommandEntryItem) {
-      u64 ih = CsItemHash(en.item);
-      custom |= ih == 0;
-      CommandHashU32(&h, u32(ih));
-      CommandHashU32(&h, u32(ih >> 32));
-      keep(ih);
+      foldItem(en.item);
     } else if (kind == CommandEntryGroup) {
       CommandHashText(&h, en.heading);
       CommandHashU32(&h, u32(en.count));
-      keep(CsHeaderHash(en.heading));
-      for (int i = 0; en.items && i < en.count; i++) {
-        u64 ih = CsItemHash(en.items[i]);
-        custom |= ih == 0;
-        CommandHashU32(&h, u32(ih));
-        CommandHashU32(&h, u32(ih >> 32));
-        keep(ih);
+      if (s->slotKind[slot] != CsSlotHeader || !CsSameText(s->slotFields[slot].label, en.heading)) {
+        s->slotKind[slot] = CsSlotHeader;
+        s->slotFields[slot] = CommandItem{};
+        s->slotFields[slot].label = en.heading;
+        keep(CsHeaderHash(en.heading));
+      } else {
+        slot++;
       }
+      for (int i = 0; en.items && i < en.count; i++) foldItem(en.items[i]);
     }
   }
   if (custom) return 0;

@@ -228,6 +228,67 @@ TEST_F(CommandStateTest, WithoutAWindowRowsCarryTheEstimates) {
   EXPECT_EQ(s->rowMeasure[0], 0);  // nothing to measure with
 }
 
+El* CsCustomRow(Ctx*, const CommandItem*) { return nullptr; }
+
+// Slots 0 "X" (keywords), 1 header "G", 2 "A", 3 "B". Each case changes the entries between two
+// installs: the slot it names loses its kept height, every other slot keeps it, and the hashes
+// are those a fresh state takes from the changed entries.
+TEST_F(CommandStateTest, AnUnchangedEntryKeepsItsHashAndHeightAndAChangedOneIsHashedAgain) {
+  struct Case {
+    const char* what;
+    int changed;  // the slot that loses its height, -1 none
+    void (*change)(std::vector<CommandEntry>* entries, CommandItem* group, std::string* spare);
+  };
+  const Case cases[] = {
+      {"nothing", -1, [](std::vector<CommandEntry>*, CommandItem*, std::string*) {}},
+      {"a label in a new buffer with the same text", -1,
+       [](std::vector<CommandEntry>*, CommandItem* g, std::string* spare) {
+         *spare = "A";
+         g[0].label = base::Str(spare->c_str());
+       }},
+      {"a new label", 2, [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[0].label = base::Str("AA"); }},
+      {"disabled", 3, [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[1].disabled = true; }},
+      {"check mark", 3, [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[1].checkMark = true; }},
+      {"other keywords", 0,
+       [](std::vector<CommandEntry>* e, CommandItem*, std::string*) {
+         static const base::Str other[] = {base::Str("second")};
+         (*e)[0].item.keywords = other;
+       }},
+      {"a renamed group", 1,
+       [](std::vector<CommandEntry>* e, CommandItem*, std::string*) { (*e)[2].heading = base::Str("H"); }},
+      {"its own renderer", 2, [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[0].render = &CsCustomRow; }},
+      {"the separator removed", -1,
+       [](std::vector<CommandEntry>* e, CommandItem*, std::string*) { e->erase(e->begin() + 1); }},
+  };
+  static const base::Str keywords[] = {base::Str("first")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandItem g[] = {Item("A"), Item("B")};
+    CommandItem x = Item("X");
+    x.keywords = keywords;
+    x.keywordCount = 1;
+    std::string spare;
+    Entity<CommandState> kept = EntityNewState<CommandState>(app), fresh = EntityNewState<CommandState>(app);
+    CommandState* k = EntityGet(app, kept);
+    entries = {CommandEntryOf(x), CommandSeparatorEntry(), CommandEntryOf(CommandGroup{base::Str("G"), g, 2})};
+    CommandInstall(k, &ctx, entries.data(), int(entries.size()), true, true);
+    u64 before = k->layoutHash;
+    ASSERT_EQ(k->slotHeight.len, 4);
+    for (int i = 0; i < 4; i++) k->slotHeight[i] = 20;
+    c.change(&entries, g, &spare);
+    CommandInstall(k, &ctx, entries.data(), int(entries.size()), true, true);
+    CommandState* f = EntityGet(app, fresh);
+    CommandInstall(f, &ctx, entries.data(), int(entries.size()), true, true);
+    EXPECT_EQ(k->layoutHash, f->layoutHash);
+    EXPECT_EQ(k->layoutHash == before, c.changed < 0 && entries.size() == 3);
+    ASSERT_EQ(k->slotHash.len, 4);
+    for (int i = 0; i < 4; i++) {
+      EXPECT_EQ(k->slotHash[i], f->slotHash[i]) << i;
+      EXPECT_EQ(k->slotHeight[i], i == c.changed ? 0.0f : 20.0f) << i;
+    }
+  }
+}
+
 TEST(CommandNullState, EveryFunctionIsANoOp) {
   EXPECT_EQ(CommandMatchedCount(nullptr), 0);
   EXPECT_FALSE(CommandSelectedIndex(nullptr, nullptr));
