@@ -246,7 +246,8 @@ TEST_F(CommandStateTest, AnUnchangedEntryKeepsItsHashAndHeightAndAChangedOneIsHa
          *spare = "A";
          g[0].label = base::Str(spare->c_str());
        }},
-      {"a new label", 2, [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[0].label = base::Str("AA"); }},
+      {"a new label", 2,
+       [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[0].label = base::Str("AA"); }},
       {"disabled", 3, [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[1].disabled = true; }},
       {"check mark", 3, [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[1].checkMark = true; }},
       {"other keywords", 0,
@@ -256,7 +257,8 @@ TEST_F(CommandStateTest, AnUnchangedEntryKeepsItsHashAndHeightAndAChangedOneIsHa
        }},
       {"a renamed group", 1,
        [](std::vector<CommandEntry>* e, CommandItem*, std::string*) { (*e)[2].heading = base::Str("H"); }},
-      {"its own renderer", 2, [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[0].render = &CsCustomRow; }},
+      {"its own renderer", 2,
+       [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[0].render = &CsCustomRow; }},
       {"the separator removed", -1,
        [](std::vector<CommandEntry>* e, CommandItem*, std::string*) { e->erase(e->begin() + 1); }},
   };
