@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "vorn/editor_view/decoration_marks.h"
+#include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/editor_underlay.h"
 #include "vorn/editor_view/input_element.h"
 #include "vorn/editor_view/line_decorations.h"

@@ -459,13 +459,19 @@ u32 KeyedStateKey(u32 scope, base::Str id, u32 kind);
 // the state's type name, so that two kinds of state kept for one element never share an entry.
 u32 ElementStateKey(u32 scope, base::Str id, base::Str typeName);
 
-// The window-keyed state entity of an element (per id and type name): made from a default T on
-// first use and kept until the window closes; kNoEntity without a Ctx, window or application.
+// The state entity kept under `key` in the context's window: made from a default T on first use
+// and kept until the window closes; kNoEntity without a Ctx, window or application.
+template <class T>
+Entity<T> KeyedEntity(Ctx* ctx, u32 key) {
+  if (!ctx || !ctx->window || !ctx->app) return Entity<T>{kNoEntity};
+  return Entity<T>{WindowKeyedEntity(ctx->window, ctx->app, key, new (std::nothrow) T(), &EntityDropT<T>)};
+}
+
+// The window-keyed state entity of an element (per id and type name), as KeyedEntity.
 template <class T>
 Entity<T> ElementStateEntity(Ctx* ctx, base::Str id, base::Str typeName) {
-  if (!ctx || !ctx->window || !ctx->app) return Entity<T>{kNoEntity};
-  u32 key = ElementStateKey(ctx->scope, id, typeName);
-  return Entity<T>{WindowKeyedEntity(ctx->window, ctx->app, key, new (std::nothrow) T(), &EntityDropT<T>)};
+  if (!ctx) return Entity<T>{kNoEntity};
+  return KeyedEntity<T>(ctx, ElementStateKey(ctx->scope, id, typeName));
 }
 
 void* WindowMotionState(Window* w, u32 key, int size);
