@@ -343,5 +343,71 @@ TEST_F(ComboboxWindowTest, OverAPlainListStateWithoutAToggleTheTriggerCannotOpen
   EXPECT_FALSE(EntityGet(app, view->plain)->open);
 }
 
+// The builder's defaults, field by field: the fields shared with the select builder hold what a
+// fresh select holds (and what that is), the combobox's own are unset.
+TEST(ComboboxBuilder, SharedFieldsTakeTheSelectDefaultsAndItsOwnAreUnset) {
+  Combobox* c = Combobox::New(nullptr, base::Str("c"), Entity<SearchableListState>{kNoEntity}, nullptr);
+  Select* s = Select::New(nullptr, base::Str("s"), Entity<SearchableListState>{kNoEntity});
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(s, nullptr);
+  const Select& b = c->select;
+  struct Row {
+    const char* field;
+    bool combobox, select;
+  };
+  const Row rows[] = {
+      {"check icon", b.header.check_icon == IconCheck, s->header.check_icon == IconCheck},
+      {"size medium", b.header.size.kind == 3, s->header.size.kind == 3},
+      {"no items", !b.header.items && b.header.item_count == 0, !s->header.items && s->header.item_count == 0},
+      {"no query", !b.header.query, !s->header.query},
+      {"no delegate", !b.header.has_delegate, !s->header.has_delegate},
+      {"no footer", !b.header.footer, !s->header.footer},
+      {"no empty element", !b.empty_el, !s->empty_el},
+      {"menu width 0", b.menu_width == 0, s->menu_width == 0},
+      {"maximum height 0", b.menu_max_h == 0, s->menu_max_h == 0},
+      {"invalid entities", !b.state.id.Valid() && !b.select_state.id.Valid() && !c->combo_state.id.Valid(),
+       !s->state.id.Valid() && !s->select_state.id.Valid()},
+      {"listeners unset",
+       b.header.on_query_focus.Empty() && b.on_toggle.Empty() && b.on_clear.Empty() && b.on_mouse_down_out.Empty(),
+       s->header.on_query_focus.Empty() && s->on_toggle.Empty() && s->on_clear.Empty() && s->on_mouse_down_out.Empty()},
+      {"trigger full width", b.width == -2, s->width == -2},
+      {"trigger icon none", b.trigger_icon == IconNone, s->trigger_icon == IconNone},
+      {"not disabled", !b.disabled, !s->disabled},
+      {"not cleanable", !b.cleanable, !s->cleanable},
+      {"appearance", b.appearance, s->appearance},
+      {"focus ring", b.focus_ring, s->focus_ring},
+      {"no search placeholder", c->search_placeholder.len == 0, true},
+      {"no trigger renderer", !c->render_trigger && !c->render_trigger_user, true},
+      {"no footer renderer", !c->render_footer && !c->render_footer_user, true},
+      {"no empty renderer", !c->render_empty && !c->render_empty_user, true},
+      {"empty refinement", c->refine.mask == 0, true},
+      {"no refiner", !c->refiner.fn && !c->refiner.user, true},
+  };
+  for (const Row& r : rows) {
+    EXPECT_TRUE(r.combobox) << r.field;
+    EXPECT_TRUE(r.select) << r.field;
+  }
+  c->~Combobox();  // no arena: on the heap
+  BuilderFree(nullptr, c);
+  BuilderDone(s);
+}
+
+// Dropping a combobox state that holds a query, a selection, a snapshot and matches frees them
+// all (the leak checker sees any that is not) and leaves no record behind.
+TEST_F(ComboboxStateTest, DroppingAFilledStateFreesEverything) {
+  Entity<ComboboxState> e = ComboboxState::New(app);
+  ComboboxState* s = EntityGet(app, e);
+  ASSERT_NE(s, nullptr);
+  s->Multiple(true)->Searchable(true);
+  s->SetItems(kCbCities, 4);
+  const base::Str picks[] = {base::Str("osl"), base::Str("vie")};
+  s->SetSelectedValues(picks, 2, nullptr);
+  s->SetQuery(base::Str("o"), nullptr);
+  ASSERT_GT(s->snapshot.len, 0);
+  ASSERT_GT(InputValue(&s->query).len, 0);
+  EntityDrop(app, e.id);
+  EXPECT_EQ(EntityGet(app, e), nullptr);
+}
+
 }  // namespace
 }  // namespace vorn::component
