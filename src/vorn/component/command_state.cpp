@@ -193,8 +193,9 @@ u64 CsHashEntries(CommandState* s, int slots) {
   auto foldItem = [&](const CommandItem& item) {
     u64 ih = itemHash(item);
     custom |= ih == 0;
-    CommandHashU32(&h, u32(ih));
-    CommandHashU32(&h, u32(ih >> 32));
+    u8 b[8];  // the two halves' little-endian bytes, folded in one call
+    for (int i = 0; i < 8; i++) b[i] = u8(ih >> (8 * i));
+    CommandHashBytes(&h, b, 8);
     keep(ih);
   };
   for (int e = 0; e < s->entryCount; e++) {
