@@ -364,6 +364,9 @@ bool DiffTokens(base::Str text, DiffInlineUnit unit, base::Vec<Tok>* out);
 void DiffChangedRuns(base::Str first, base::Str second, DiffInlineUnit unit, base::Vec<DiffRun>* first_runs,
                      base::Vec<DiffRun>* second_runs);
 bool PushRun(base::Vec<DiffRun>* runs, int start, int end, base::Str text, bool merge_whitespace);
+// The changed pairs with a line on both sides, each no longer than the maximum, with their texts
+// (copied into `copy_into` when given). False, with no pairs, when memory runs out.
+bool DiffInlinePairs(const DiffFile* file, int max_line_length, base::Arena* copy_into, DiffInlineInput* out);
 void PrepareDiffInline(const DiffInlineInput& input, DiffInlineUnit unit, base::Vec<DiffRun> runs[2],
                        base::Vec<int> starts[2]);
 bool DiffHasLineEndingChange(const DiffFile* file, DiffSide side, int index, int other_index);

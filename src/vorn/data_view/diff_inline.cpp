@@ -362,20 +362,33 @@ void PrepareDiffInline(const DiffInlineInput& input, DiffInlineUnit unit, base::
   }
 }
 
-void DiffFile::PrepareInline(DiffInlineUnit unit, int max_line_length) {
-  DiffInlineInput input;
-  input.original_count = original.lines.len;
-  input.modified_count = modified.lines.len;
-  for (const DiffPair& p : pairs) {
+bool DiffInlinePairs(const DiffFile* file, int max_line_length, base::Arena* copy_into, DiffInlineInput* out) {
+  out->original_count = file->original.lines.len;
+  out->modified_count = file->modified.lines.len;
+  out->pairs.Clear();
+  for (const DiffPair& p : file->pairs) {
     if (!p.changed || p.original < 0 || p.modified < 0) continue;
-    const DiffSourceLine& o = original.lines.els[p.original];
-    const DiffSourceLine& m = modified.lines.els[p.modified];
-    if (o.text.len > max_line_length || m.text.len > max_line_length) continue;
-    if (!input.pairs.Append(DiffInlinePair{p.original, p.modified, o.text, m.text})) {
-      input.pairs.Clear();
-      break;
+    base::Str o = file->original.lines.els[p.original].text, m = file->modified.lines.els[p.modified].text;
+    if (o.len > max_line_length || m.len > max_line_length) continue;
+    if (copy_into) {
+      o = ui_diff_Own(copy_into, o);
+      m = ui_diff_Own(copy_into, m);
+      if (!o.s || !m.s) {
+        out->pairs.Clear();
+        return false;
+      }
+    }
+    if (!out->pairs.Append(DiffInlinePair{p.original, p.modified, o, m})) {
+      out->pairs.Clear();
+      return false;
     }
   }
+  return true;
+}
+
+void DiffFile::PrepareInline(DiffInlineUnit unit, int max_line_length) {
+  DiffInlineInput input;
+  DiffInlinePairs(this, max_line_length, nullptr, &input);
   PrepareDiffInline(input, unit, inline_runs, inline_starts);
 }
 

@@ -99,6 +99,74 @@ void DiffState::SetMinCollapsedLines(int lines, Ctx* ctx) {
   RebuildPlace(this, ctx);
 }
 
+namespace {
+
+// The intra-line and syntax options change what is prepared, not the rows; a caller without a
+// window has no frame that would prepare it later.
+void PrepareWithoutWindow(DiffState* s, Ctx* ctx) {
+  if (ctx && !ctx->window) s->EnsureFilePresentation(false);
+}
+
+}  // namespace
+
+DiffState* DiffState::WithInlineUnit(bool enabled, DiffInlineUnit unit) {
+  if (enabled) {
+    if (inline_enabled && inline_unit == unit) return this;
+    inline_enabled = true;
+    inline_unit = unit;
+    InvalidateDiffPresentation(this);
+    return this;
+  }
+  inline_unit = unit;
+  if (inline_enabled) {
+    inline_enabled = false;
+    InvalidateDiffPresentation(this);
+  }
+  return this;
+}
+
+void DiffState::SetInlineUnit(bool enabled, DiffInlineUnit unit, Ctx* ctx) {
+  if (inline_enabled == enabled && (!enabled || inline_unit == unit)) return;
+  inline_enabled = enabled;
+  if (enabled) inline_unit = unit;
+  InvalidateDiffPresentation(this);
+  PrepareWithoutWindow(this, ctx);
+  Notify(ctx);
+}
+
+DiffState* DiffState::WithInlineMaxLineLength(int length) {
+  length = length < 0 ? 0 : length;
+  if (inline_max_line_length == length) return this;
+  inline_max_line_length = length;
+  InvalidateDiffPresentation(this);
+  return this;
+}
+
+void DiffState::SetInlineMaxLineLength(int length, Ctx* ctx) {
+  length = length < 0 ? 0 : length;
+  if (inline_max_line_length == length) return;
+  inline_max_line_length = length;
+  InvalidateDiffPresentation(this);
+  PrepareWithoutWindow(this, ctx);
+  Notify(ctx);
+}
+
+DiffState* DiffState::WithSyntaxMaxLineLength(int length) {
+  length = length < 0 ? 0 : length;
+  if (syntax_max_line_length == length) return this;
+  syntax_max_line_length = length;
+  syntax_ready = false;
+  InvalidateDiffPresentation(this);
+  return this;
+}
+
+void DiffState::SetSyntaxMaxLineLength(int length, Ctx* ctx) {
+  length = length < 0 ? 0 : length;
+  if (syntax_max_line_length == length) return;
+  WithSyntaxMaxLineLength(length);
+  Notify(ctx);
+}
+
 // --- Folding ---
 
 void DiffState::ExpandUnchanged(Ctx* ctx) {

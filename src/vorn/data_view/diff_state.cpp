@@ -37,6 +37,7 @@ void ClearWindowSelections(DiffState* s) {
 
 void ReplaceFiles(DiffState* s, DiffFile* const* list, int count) {
   ClearWindowSelections(s);
+  InvalidateDiffPresentation(s);
   DeleteFiles(s);
   for (int i = 0; i < count; i++) {
     if (list[i]) s->files.Append(list[i]);
@@ -61,7 +62,7 @@ void ReplaceFiles(DiffState* s, DiffFile* const* list, int count) {
   s->text_granularity = 1;
   s->text_dragging = s->text_selected = false;
   s->syntax_ready = false;
-  s->presentation_next = 0;
+  InvalidateDiffPresentation(s);
   Rebuild(s, true, true);
 }
 
@@ -75,6 +76,8 @@ void DiffState::Bind(App* a, EntityId self) {
 
 void DiffState::SetFiles(DiffFile* const* list, int count, Ctx* ctx) {
   ReplaceFiles(this, list, count);
+  if (!ctx) return;
+  if (!ctx->window) EnsurePresentation();
   Notify(ctx);
 }
 
@@ -91,6 +94,7 @@ DiffFile* const* DiffState::Files(int* count) const {
 }
 
 DiffState::~DiffState() {
+  DiffStateReleasePresentation(this);
   DeleteFiles(this);
   FreePaths(&collapsed_paths);
   FreeResolutions(this);

@@ -13,6 +13,7 @@
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/data_view/diff_file.h"
+#include "vorn/data_view/diff_presentation.h"
 #include "vorn/headless_components/virtual_list.h"
 #include "vorn/runtime/app.h"
 
@@ -65,9 +66,6 @@ inline bool DiffPathEq(base::Str a, base::Str b) { return a.len == b.len && base
 constexpr float kDiffRowHeight = 24;
 // `layout_options` bit: file headers are shown.
 constexpr u64 kDiffLayoutHeaders = 1ull << 1;
-
-struct DiffPresentationJob;
-struct DiffSyntaxSpan;
 
 struct DiffState {
   App* app = nullptr;
@@ -124,7 +122,11 @@ struct DiffState {
   DiffPresentationJob* job = nullptr;
   int syntax_max_line_length = 1000;
   EntityId entity = kNoEntity;
+  DiffSyntaxHighlighter highlighter = nullptr;
+  void* highlighter_data = nullptr;
+  DiffSharedHighlighter* background_highlighter = nullptr;
   bool syntax_ready = false;
+  base::Vec<DiffSyntaxSpan> syntax_spans;
   bool hover_reported = false;
   bool hover_on_text = false;
 
@@ -150,6 +152,31 @@ struct DiffState {
   void SetExpansionLines(int lines, Ctx* ctx);
   DiffState* WithMinCollapsedLines(int lines);
   void SetMinCollapsedLines(int lines, Ctx* ctx);
+  DiffState* WithInlineUnit(bool enabled, DiffInlineUnit unit);
+  void SetInlineUnit(bool enabled, DiffInlineUnit unit, Ctx* ctx);
+  DiffState* WithInlineMaxLineLength(int length);
+  void SetInlineMaxLineLength(int length, Ctx* ctx);
+  DiffState* WithSyntaxMaxLineLength(int length);
+  void SetSyntaxMaxLineLength(int length, Ctx* ctx);
+
+  // --- Presentation: intra-line runs and syntax spans ---
+  // The spans of a synchronous highlighter for all files, once.
+  void EnsureSyntax();
+  // Intra-line data and background or built-in syntax spans of the files not yet prepared: with
+  // `background` one file per job on the worker pool (when the state has its entity), else all
+  // at once.
+  void EnsureFilePresentation(bool background);
+  void EnsurePresentation();
+  int SyntaxStyleCount(int file, DiffSide side, int line) const;
+  // The n-th span of a line; an empty style when there is none.
+  DiffSyntaxStyle SyntaxStyleAt(int file, DiffSide side, int line, int n) const;
+  DiffState* WithSyntaxHighlighter(DiffSyntaxHighlighter function, void* data);
+  void SetSyntaxHighlighter(DiffSyntaxHighlighter function, void* data, Ctx* ctx);
+  void ClearSyntaxHighlighter(Ctx* ctx);
+  DiffState* WithBackgroundSyntaxHighlighter(DiffSyntaxHighlighter function, void* data,
+                                             DiffHighlighterRelease release);
+  void SetBackgroundSyntaxHighlighter(DiffSyntaxHighlighter function, void* data, DiffHighlighterRelease release,
+                                      Ctx* ctx);
 
   // --- Folding ---
   void ExpandUnchanged(Ctx* ctx);
@@ -167,6 +194,10 @@ struct DiffState {
   bool ResolvedText(base::Arena* arena, base::Str path, base::Str* out) const;
 };
 
+// Drops all prepared presentation data and the job in flight.
+void InvalidateDiffPresentation(DiffState* state);
+// Cancels the job and lets go of the background highlighter (the state's end).
+void DiffStateReleasePresentation(DiffState* state);
 // The index in `resolutions` of a block's record, or -1.
 int DiffResolutionIndex(const DiffState* state, base::Str path, int conflict);
 // Collapsing adds a heap copy of the path unless present; expanding removes it. True on a change.
