@@ -7,7 +7,7 @@
 
 #include "vorn/component/carousel_state.h"
 #include "vorn/component/command.h"
-#include "vorn/component/diff.h"
+#include "vorn/data_view/diff.h"
 #include "vorn/component/input_language.h"
 #include "vorn/component/notification_system.h"
 #include "vorn/component/window_state.h"

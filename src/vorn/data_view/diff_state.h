@@ -67,6 +67,28 @@ constexpr float kDiffRowHeight = 24;
 // `layout_options` bit: file headers are shown.
 constexpr u64 kDiffLayoutHeaders = 1ull << 1;
 
+enum class DiffEventKind : u8 {
+  SelectionBegan = 0,
+  SelectionChanged = 1,
+  SelectionEnded = 2,
+  FileExpanded = 3,
+  FileCollapsed = 4,
+  ConflictChosen = 5,
+};
+
+// Emitted to the observers of the state's entity.
+struct DiffEvent {
+  DiffEventKind kind = DiffEventKind::SelectionChanged;
+  bool selected = false;  // the event carries a shown line selection
+  base::Str path;
+  DiffSide side = DiffSide::Original, end_side = DiffSide::Original;
+  u64 line = 1, end_line = 1;
+  int index = 0;  // the conflict of ConflictChosen
+};
+
+// How much of a hidden range one step reveals; any value but Last and First reveals it all.
+enum class DiffFoldExpansion : u8 { Last = 0, First = 1, All = 2 };
+
 struct DiffState {
   App* app = nullptr;
   base::Vec<DiffFile*> files;  // owned
@@ -189,10 +211,62 @@ struct DiffState {
   // --- Conflict resolution (files by display path, blocks by index) ---
   bool ConflictResolution(base::Str path, int conflict, DiffConflictResolution* out) const;
   void ResolveConflict(base::Str path, int conflict, bool resolved, DiffConflictResolution resolution, Ctx* ctx);
+  // --- Line selection and navigation ---
+  // Selects the range snapped to existing lines, or clears (also for a range that snaps to
+  // nothing); no event.
+  void SetSelectedLines(bool select, const DiffLineRange& range, Ctx* ctx);
+  // The selected lines or text, NUL-terminated in the arena (the heap when null); null when
+  // nothing is selected or an end line is gone.
+  base::Str SelectedText(base::Arena* arena) const;
+  bool HasLine(const DiffLinePosition& position) const;
+  void ScrollToLine(const DiffLinePosition& position, Ctx* ctx);
+  void ScrollToFile(base::Str path, Ctx* ctx);
+  void NextChange(Ctx* ctx);
+  void PreviousChange(Ctx* ctx);
+  void ExpandFold(int file, int from, int to, DiffFoldExpansion expansion, Ctx* ctx);
+  void ChooseConflict(int file, int conflict, bool resolved, DiffConflictResolution resolution, Ctx* ctx);
+  void ToggleFileCollapsed(int file, Ctx* ctx);
+  void BeginLineSelection(const DiffLinePosition& position, bool extend, Ctx* ctx);
+  void DragLineSelection(const DiffLinePosition& position, Ctx* ctx);
+  void EndLineSelection(Ctx* ctx);
+
   // The merged text once every block is resolved, NUL-terminated in the arena (the heap when
   // null); false with `out` untouched otherwise.
   bool ResolvedText(base::Arena* arena, base::Str path, base::Str* out) const;
 };
+
+// --- Line selection, navigation and keys ---
+
+// The first file with the display path, or -1.
+int DiffFileIndex(const DiffState* state, base::Str path);
+// Notifies the state's entity (the caller's without one) through the context; nothing without.
+void DiffNotify(DiffState* state, Ctx* ctx);
+// Emits an event to the observers of the state's entity; a range fills the selection fields.
+void DiffEmit(DiffState* state, Ctx* ctx, DiffEventKind kind, const DiffLineRange* range, int index);
+void DiffResetTextSelection(DiffState* state);
+// From the start to the line; on one side the upper line first; numbers at least 1.
+DiffLineRange DiffRangeFrom(const DiffLinePosition& start, const DiffLinePosition& line);
+bool CanExtend(const DiffState* state, const DiffLinePosition& anchor, const DiffLinePosition& position);
+// Reveals the fold hiding the line; the row showing it, or -1.
+int ExpandDiffLine(DiffState* state, const DiffLinePosition& position);
+void MoveChange(DiffState* state, bool forward, Ctx* ctx);
+void ClearDiffReviewSelection(DiffState* state, Ctx* ctx);
+// The row at the top of the viewport, from the scroll model.
+int DiffTopVisibleRow(const DiffState* state);
+
+// The viewer's handlers. The action handlers answer whether they took the action; one they did
+// not take travels on to other handlers.
+bool OnDiffScrollAction(DiffState* state, Ctx* ctx, int argument);
+bool OnDiffAction(DiffState* state, Ctx* ctx, u32 action);
+void OnDiffHorizontalScroll(DiffState* state, Ctx* ctx, float offset);
+void OnDiffGutterDown(DiffState* state, Ctx* ctx, int button, bool shift, const DiffLinePosition& position);
+void OnDiffGutterMove(DiffState* state, Ctx* ctx, bool primary_held, const DiffLinePosition& position);
+void OnDiffSelectionUp(DiffState* state, Ctx* ctx, int button);
+void OnDiffSelectionOutside(DiffState* state, Ctx* ctx, int button);
+// Button arguments: file << 32 | kind << 24 | fold start; file << 16 | conflict << 8 | choice.
+void OnToggleFile(DiffState* state, Ctx* ctx, u64 argument);
+void OnExpand(DiffState* state, Ctx* ctx, u64 argument);
+void OnChoose(DiffState* state, Ctx* ctx, u64 argument);
 
 // Drops all prepared presentation data and the job in flight.
 void InvalidateDiffPresentation(DiffState* state);

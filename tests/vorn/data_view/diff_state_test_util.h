@@ -6,6 +6,9 @@
 
 #include "vorn/data_view/diff_state.h"
 #include "vorn/data_view/diff_test_util.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/focus.h"
 
 namespace difftest {
 
@@ -115,6 +118,67 @@ struct Caller {
   }
   Caller(const Caller&) = delete;
   ~Caller() { vorn::AppFree(app); }
+};
+
+}  // namespace difftest
+
+namespace difftest {
+
+// A bound state in a headless window with the viewer focused, whose events are written down.
+struct Viewer {
+  struct Empty {
+    static vorn::El* Render(Empty*, vorn::Ctx* ctx) { return vorn::Div(ctx->arena); }
+  };
+  vorn::App* app = vorn::TestAppNew();
+  vorn::Entity<vorn::component::DiffState> entity = vorn::EntityNewState<vorn::component::DiffState>(app);
+  vorn::component::DiffState* s = vorn::EntityGet(app, entity);
+  vorn::Window* window = nullptr;
+  vorn::Ctx ctx;
+  std::vector<std::string> events;
+  int notified = 0;
+
+  static void OnEvent(void*, vorn::Ctx*, const void* event, u64 arg) {
+    auto* v = reinterpret_cast<Viewer*>(arg);
+    const auto* e = static_cast<const vorn::component::DiffEvent*>(event);
+    static const char* kinds[] = {"began", "changed", "ended", "expanded", "collapsed", "chosen"};
+    std::string w = kinds[int(e->kind)];
+    if (e->selected) {
+      w += " " + Std(e->path) + " " + (e->side == DiffSide::Original ? "o" : "m") + std::to_string(e->line) + "-" +
+           (e->end_side == DiffSide::Original ? "o" : "m") + std::to_string(e->end_line);
+    } else if (e->path.len > 0) {
+      w += " " + Std(e->path) +
+           (e->kind == vorn::component::DiffEventKind::ConflictChosen ? " #" + std::to_string(e->index) : "");
+    } else {
+      w += " none";
+    }
+    v->events.push_back(w);
+  }
+  static void OnNotify(void*, vorn::Ctx*, const void*, u64 arg) { reinterpret_cast<Viewer*>(arg)->notified++; }
+  vorn::Listener Bound(void (*fn)(void*, vorn::Ctx*, const void*, u64)) {
+    vorn::Listener l;
+    l.fn = u64(reinterpret_cast<uintptr_t>(fn)) | vorn::kListenerPassArg;
+    l.target = entity.id;
+    l.arg = u64(reinterpret_cast<uintptr_t>(this));
+    return l;
+  }
+  Viewer() {
+    s->Bind(app, entity.id);
+    vorn::EntitySubscribeRaw(app, entity.id, vorn::AppGlobalKey<vorn::component::DiffEvent>(), Bound(&OnEvent));
+    vorn::EntityObserveRaw(app, entity.id, Bound(&OnNotify));
+    window = vorn::TestWindowOpen(app, vorn::EntityNew<Empty>(app).id, 800, 600, 1);
+    vorn::WindowSetFocusId(window, s->focus_handle);
+    ctx.app = app;
+    ctx.window = window;
+    ctx.self = entity.id;
+  }
+  Viewer(const Viewer&) = delete;
+  ~Viewer() { vorn::TestAppFree(app); }
+  std::string Events() {
+    std::string out;
+    for (const std::string& e : events) out += (out.empty() ? "" : ", ") + e;
+    events.clear();
+    return out;
+  }
 };
 
 }  // namespace difftest

@@ -1,7 +1,7 @@
 // The "Diff" key context's bindings. The scrolling rows carry their direction as the argument;
 // "secondary" is Ctrl here, so copy and select-all are Ctrl+C and Ctrl+A.
 
-#include "vorn/component/diff.h"
+#include "vorn/data_view/diff.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/dialog.h"
 #include "vorn/runtime/keymap.h"
