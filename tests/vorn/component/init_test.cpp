@@ -10,9 +10,9 @@
 #include "test_str.h"
 
 #include "vorn/component/command.h"
-#include "vorn/component/diff.h"
 #include "vorn/component/notification_system.h"
 #include "vorn/component/window_state.h"
+#include "vorn/data_view/diff.h"
 #include "vorn/elements/actions.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/base_actions.h"
