@@ -7,10 +7,10 @@
 
 #include "vorn/component/carousel_state.h"
 #include "vorn/component/command.h"
-#include "vorn/data_view/diff.h"
 #include "vorn/component/input_language.h"
 #include "vorn/component/notification_system.h"
 #include "vorn/component/window_state.h"
+#include "vorn/data_view/diff.h"
 #include "vorn/headless_components/base_global.h"
 #include "vorn/headless_components/base_init.h"
 #include "vorn/headless_components/calendar.h"
