@@ -17,7 +17,7 @@ namespace {
 f32 SearchLineHeight(const InputState* s) { return s->lineHeight > 0 ? s->lineHeight : 20; }
 
 // The matches against the state's text as it is now.
-void Refresh(InputState* s) { SearchMatcherUpdate(&s->search.matcher, InputValue(s)); }
+void Refresh(InputState* s) { SearchMatcherUpdateVersioned(&s->search.matcher, InputValue(s), s->version); }
 
 bool SameAsQuery(const SearchSession& session, base::Str query, bool ignoreCase) {
   int a = session.query.s ? session.query.len : 0, b = query.s ? query.len : 0;

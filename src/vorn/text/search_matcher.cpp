@@ -75,7 +75,9 @@ bool SameQuery(base::Str a, base::Str b) {
 }  // namespace
 
 void MatcherUpdateMatches(SearchMatcher* m) {
-  m->matches.Clear();
+  // Only the length: clearing would zero the whole spare room, a pass over a list that may hold
+  // a match per few bytes of the text, on every key typed in the query.
+  m->matches.len = 0;
   int n = m->query.s ? m->query.len : 0;
   i64 len = m->text.len;
   const u8* t = reinterpret_cast<const u8*>(m->text.els);
@@ -104,6 +106,7 @@ void SearchMatcherReset(SearchMatcher* m) {
   if (!m) return;
   m->matches.Clear();
   m->text.Clear();
+  m->textVersion = 0;
   base::StrFree(m->query);
   m->query = base::Str();
   m->index = 0;
@@ -112,6 +115,7 @@ void SearchMatcherReset(SearchMatcher* m) {
 
 void SearchMatcherUpdate(SearchMatcher* m, base::Str text) {
   if (!m) return;
+  m->textVersion = 0;
   if (SameText(m->text, text)) {
     m->replacing = false;
     return;
@@ -123,6 +127,17 @@ void SearchMatcherUpdate(SearchMatcher* m, base::Str text) {
     std::memcpy(m->text.els, text.s, size_t(n));
   }
   MatcherUpdateMatches(m);
+}
+
+void SearchMatcherUpdateVersioned(SearchMatcher* m, base::Str text, u64 version) {
+  if (!m) return;
+  if (m->textVersion == version + 1) {
+    m->replacing = false;
+    return;
+  }
+  SearchMatcherUpdate(m, text);
+  int n = text.s ? text.len : 0;
+  if (m->text.len == n) m->textVersion = version + 1;  // a failed copy is compared again next time
 }
 
 void SearchMatcherUpdateQuery(SearchMatcher* m, base::Str query, bool ignoreCase) {

@@ -25,6 +25,7 @@ struct SearchMatcher {
   bool ignoreCase = false;
   base::Str query;         // heap
   base::Vec<char> text;    // the copy the matches refer to
+  u64 textVersion = 0;     // the owner's text version the copy was taken at, plus one; 0 unknown
   bool replacing = false;  // the next re-match keeps the index (clamped)
 
   SearchMatcher() = default;
@@ -56,6 +57,9 @@ void SearchMatcherReset(SearchMatcher* matcher);
 // Copies the text and re-matches when it differs from the matcher's copy; else only clears
 // `replacing`.
 void SearchMatcherUpdate(SearchMatcher* matcher, base::Str text);
+// The same for a text whose owner counts its changes: a version the copy was taken at needs no
+// comparison, so a key in the find bar does not read the whole text again.
+void SearchMatcherUpdateVersioned(SearchMatcher* matcher, base::Str text, u64 version);
 void SearchMatcherUpdateQuery(SearchMatcher* matcher, base::Str query, bool ignoreCase);
 void MatcherUpdateMatches(SearchMatcher* matcher);
 bool SearchMatcherNext(SearchMatcher* matcher, Selection* out);

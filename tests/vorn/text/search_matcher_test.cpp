@@ -77,6 +77,42 @@ TEST(SearchMatcher, StepsWrapBothWaysAndLabelsCount) {
   EXPECT_EQ(m.index, 0);
 }
 
+// One matcher kept across the queries typed into the bar, each longer or shorter than the last:
+// the list left by a query with many matches must not leak into one with fewer, or the reverse.
+TEST(SearchMatcher, AQueryTypedKeyByKeyMatchesLikeAFreshSearch) {
+  const std::string text = "aab aAb ab aaab baab";
+  SearchMatcher kept;
+  SearchMatcherUpdate(&kept, TS(text));
+  for (const char* query : {"a", "aa", "aab", "aa", "a", "x", "a", "ab"}) {
+    for (bool fold : {false, true}) {
+      SearchMatcherUpdateQuery(&kept, TS(query), fold);
+      std::vector<std::pair<int, int>> got;
+      for (const Selection& s : kept.matches) got.push_back({s.start, s.end});
+      EXPECT_EQ(got, MatchesOf(text, query, fold)) << query << " fold " << fold;
+    }
+  }
+}
+
+// The owner's text version stands for its bytes: the same version reads nothing again, a new one
+// takes the new text (and a plain update forgets the version, so it cannot vouch for a later copy).
+TEST(SearchMatcher, AVersionedUpdateCopiesOnlyANewVersion) {
+  SearchMatcher m;
+  SearchMatcherUpdateVersioned(&m, TS("a.a"), 7);
+  SearchMatcherUpdateQuery(&m, TS("a"), false);
+  EXPECT_EQ(m.matches.len, 2);
+  SearchMatcherUpdateVersioned(&m, TS("a.a.a"), 7);  // same version: the copy stands
+  EXPECT_EQ(m.matches.len, 2);
+  SearchMatcherUpdateVersioned(&m, TS("a.a.a"), 8);
+  EXPECT_EQ(m.matches.len, 3);
+  SearchMatcherUpdate(&m, TS("a"));
+  SearchMatcherUpdateVersioned(&m, TS("aaaa"), 8);  // the plain update left no version behind
+  EXPECT_EQ(m.matches.len, 4);
+  SearchMatcherReset(&m);
+  SearchMatcherUpdateQuery(&m, TS("a"), false);
+  SearchMatcherUpdateVersioned(&m, TS("a.a"), 8);  // a reset forgets the version too
+  EXPECT_EQ(m.matches.len, 2);
+}
+
 struct SearchFixture : ::testing::Test {
   InputState s;
   void SetUp() override {
