@@ -10,6 +10,7 @@
 // not overlapping, as the bar counts them); a wrong count fails the run (exit 1). ripgrep counts
 // matching lines, so its number is printed only for reference.
 
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,19 +54,28 @@ int PlainCount(const std::string& text, const std::string& query) {
 }
 
 // ripgrep's wall time for one count over the file (ms), and the count it printed; -1 on failure.
+// Started with posix_spawn, which shares the address space until the exec: a fork of this big
+// process would mark every page of it copy-on-write, so the bar's next key would pay a fault for
+// each page it writes (the match list) and the peer the copy of the page tables.
 double PeerMs(const std::string& path, const std::string& query, long* lines) {
   int pipeFd[2];
   if (pipe(pipeFd) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeFd[1]);
+  std::string rg = "rg", c = "-c", f = "-F", dashes = "--", q = query, file = path;
+  char* args[] = {rg.data(), c.data(), f.data(), dashes.data(), q.data(), file.data(), nullptr};
   auto t0 = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFd[1], 1);
-    close(pipeFd[0]);
-    close(pipeFd[1]);
-    execlp("rg", "rg", "-c", "-F", "--", query.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  pid_t pid = -1;
+  int spawned = posix_spawnp(&pid, "rg", &actions, nullptr, args, environ);
+  posix_spawn_file_actions_destroy(&actions);
   close(pipeFd[1]);
+  if (spawned != 0) {
+    close(pipeFd[0]);
+    return -1;
+  }
   char out[64] = {};
   ssize_t got = 0, r = 0;
   while ((r = read(pipeFd[0], out + got, sizeof out - 1 - size_t(got))) > 0) got += r;
