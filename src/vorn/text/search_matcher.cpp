@@ -87,6 +87,9 @@ void MatcherUpdateMatches(SearchMatcher* m) {
     i = scan.At(i);
     if (i < 0) break;
     if (n == 1 || RestMatches(t + i, q, n, m->ignoreCase)) {
+      // Grown without zeroing the new room: a first letter may match every few bytes of the text.
+      int room = m->matches.cap < 0 ? -m->matches.cap : m->matches.cap;
+      if (m->matches.len >= room && !m->matches.ReserveUnzeroed(m->matches.len + 1)) break;
       if (!m->matches.Append(Selection{int(i), int(i + n)})) break;
       i += n;
     } else {
