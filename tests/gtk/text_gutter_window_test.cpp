@@ -46,27 +46,35 @@ class TextGutterWindow : public ProgramWindowTest {
     return n;
   }
   // A View menu item reached with the arrow keys from the menu's first item (highlighted when the
-  // menu opens), then Return. Each key is sent once the previous one shows: a submenu that has not
-  // opened yet would take Return for its parent row, leaving the menu open and the item unchanged.
-  // Only the part right of the text's start is compared, where the blinking caret is not.
+  // menu opens), then Return. The menu, each submenu and the walk's last highlight are waited for
+  // before the next keys: a submenu that has not opened yet takes Return for its parent row,
+  // leaving the menu open and the item unchanged. Keys inside one menu go in one call, which the
+  // program reads in order. Only the part right of the text's start is compared, where the
+  // blinking caret is not.
   void ViewItem(const std::string& window, const std::string& walk) {
-    std::vector<std::string> keys{"alt+v"};
+    std::vector<std::string> steps{"alt+v", ""};
     for (size_t at = 0; at < walk.size();) {
       size_t end = walk.find(' ', at);
       if (end == std::string::npos) end = walk.size();
-      if (end > at) keys.push_back(walk.substr(at, end - at));
+      std::string key = walk.substr(at, end - at);
+      if (!key.empty()) {
+        steps.back() += (steps.back().empty() ? "" : " ") + key;
+        if (key == "Right") steps.push_back("");
+      }
       at = end + 1;
     }
-    keys.push_back("Return");
-    for (const std::string& key : keys) {
-      WindowShot before = Shot(window, "menu_step.png");
-      ASSERT_TRUE(before.Ok());
-      Keys(window, key);
+    if (steps.back().empty()) steps.pop_back();
+    steps.push_back("Return");
+    WindowShot before = Shot(window, "menu_step.png");
+    ASSERT_TRUE(before.Ok());
+    for (const std::string& keys : steps) {
+      Keys(window, keys);
       WindowShot after = ShotUntil(window, "menu_step.png", [&](const WindowShot& s) {
         return s.w == before.w && s.h == before.h && Changed(before, s, 100, 60, s.w, s.h - 40, nullptr, nullptr) > 0;
       });
       ASSERT_GT(Changed(before, after, 100, 60, after.w, after.h - 40, nullptr, nullptr), 0)
-          << key << " showed nothing";
+          << keys << " showed nothing";
+      before = after;
     }
   }
   // The settled frame: two shots in a row that agree.
