@@ -7,7 +7,9 @@
 
 #include "vorn/component/input.h"
 
+#include "vorn/component/input_list_popup.h"
 #include "vorn/component/input_token.h"
+#include "vorn/component/list.h"
 #include "vorn/component/touch_selection.h"
 #include "vorn/component/translations.h"
 #include "vorn/editor_view/editor_style.h"
@@ -194,6 +196,15 @@ VORN_INPUT_SET(OnToggleMask, Listener, onToggleMask)
 VORN_INPUT_SET(List, component::List*, list)
 #undef VORN_INPUT_SET
 
+Input* Input::List(Entity<ListState> entity, const ListDelegate& delegate) {
+  component::List* l = component::List::New(ctx, base::Str("suggestions"), entity);
+  if (!l) return this;
+  // Marked to sync, so the delegate's counts reach the list state before the popup measures it.
+  l->WithDelegate(delegate);
+  list = l;
+  return this;
+}
+
 Input* Input::Readonly(bool b) {
   readOnly = b;
   if (state) state->readOnly = b;
@@ -372,13 +383,18 @@ El* Input::IntoEl() {
   // The touch handles and edit menu first, then the right-click provider, as every text control.
   InputTouchSelectionLayer(ctx, frame, id, state);
   BindInputContextMenu(ctx, frame, id, state, disabled, menuBuilder, menuBuilderData);
-  if (state && !list) {
+  // Step 12: the suggestion popup's host takes the frame's place.
+  El* field = frame;
+  if (list) {
+    if (postBuild && !column) postBuild(frame, postBuildData);
+    field = InputListPopupAttach(*this, frame);
+  } else if (state) {
     state->onEventFirst = Listener{};
     state->onAction = Listener{};
   }
-  El* out = frame;
-  if (column) out = column->Child(frame);
-  if (postBuild) postBuild(out, postBuildData);
+  El* out = field;
+  if (column) out = column->Child(field);
+  if (postBuild && (column || !list)) postBuild(out, postBuildData);
   BuilderDone(this);
   return out;
 }

@@ -20,9 +20,14 @@
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
 
+namespace vorn {
+struct ListState;
+}
+
 namespace vorn::component {
 
 struct List;
+struct ListDelegate;
 
 enum InputAlign : u8 { InputAlignLeft = 0, InputAlignCenter = 1, InputAlignRight = 2, InputAlignByDirection = 3 };
 
@@ -173,6 +178,8 @@ struct Input {
   Input* OnClear(Listener l);
   Input* OnToggleMask(Listener l);
   Input* List(component::List* list);
+  // A suggestion list over the list state with the owner's delegate (the "suggestions" list).
+  Input* List(Entity<ListState> entity, const ListDelegate& delegate);
 
   // The outermost element: the caption column, else the frame.
   El* IntoEl();
