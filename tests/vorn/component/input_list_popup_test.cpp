@@ -285,7 +285,8 @@ TEST_F(InputListPopupTest, PaintsThreeRowsWithTheSecondHighlightedLightAndDark) 
     Draw();
     ASSERT_TRUE(Showing());
     HeadlessFrame f(w, int(kW), int(kH));
-    EXPECT_TRUE(f.WritePng("input_list_popup", mode == ThemeModeDark ? "suggestions_dark.png" : "suggestions_light.png"));
+    EXPECT_TRUE(
+        f.WritePng("input_list_popup", mode == ThemeModeDark ? "suggestions_dark.png" : "suggestions_light.png"));
     El* popup = Find("suggestions");
     const Theme* theme = ThemeNow(app);
     // The popup stands on the popover surface; the highlighted row is filled, the others not.
