@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/str_util.h"
@@ -44,13 +45,13 @@ i64 BindLoop(int family) {
     sockaddr_in6 a{};
     a.sin6_family = AF_INET6;
     a.sin6_addr = in6addr_loopback;
-    a.sin6_port = htons(kPutioAuthPort);
+    a.sin6_port = htons((u16)PutioAuthPort());
     ok = bind(fd, (sockaddr*)&a, sizeof a) == 0;
   } else {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(kPutioAuthPort);
+    a.sin_port = htons((u16)PutioAuthPort());
     ok = bind(fd, (sockaddr*)&a, sizeof a) == 0;
   }
   if (!ok || listen(fd, 8) != 0) {
@@ -283,7 +284,17 @@ void PutioAuthSetApp(PutioAuth* auth, base::Str clientId, base::Str clientSecret
   auth->clientSecret = base::StrDup(base::StrTrimAscii(clientSecret));
 }
 
-base::Str PutioAuthRedirectUri() { return base::Str("http://localhost:53682/"); }
+int PutioAuthPort() {
+  const char* env = getenv(kPutioAuthPortEnv);
+  if (!env || !*env) return kPutioAuthPort;
+  char* end = nullptr;
+  errno = 0;
+  long port = strtol(env, &end, 10);
+  bool whole = errno == 0 && *end == 0 && env[0] >= '0' && env[0] <= '9';
+  return whole && port >= 1 && port <= 65535 ? (int)port : kPutioAuthPort;
+}
+
+base::Str PutioAuthRedirectUri() { return base::fmt("http://localhost:%d/", PutioAuthPort()); }
 
 bool PutioAuthStart(PutioAuth* auth, char* err, int errLen) {
   u8 random[16];
@@ -305,7 +316,7 @@ bool PutioAuthStart(PutioAuth* auth, char* err, int errLen) {
 
 base::Str PutioAuthOpenUrlTemp(const PutioAuth* auth) {
   if (!auth || auth->state[0] == 0) return base::Str();
-  return base::fmt("http://127.0.0.1:%d/auth?state=%s", kPutioAuthPort, base::Str(auth->state));
+  return base::fmt("http://127.0.0.1:%d/auth?state=%s", PutioAuthPort(), base::Str(auth->state));
 }
 
 bool PutioAuthFinish(PutioAuth* auth, base::Str* token, char* err, int errLen) {

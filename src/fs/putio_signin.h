@@ -1,5 +1,5 @@
 // The put.io sign-in: an authorization-code flow answered on the loopback interface. The
-// listener serves 127.0.0.1 and ::1 at port 53682; the browser is sent to its "/auth" page,
+// listener serves 127.0.0.1 and ::1 at port 53682 (see PutioAuthPort); the browser is sent to its "/auth" page,
 // which redirects to put.io; put.io sends the browser back to "/" with a code, which is
 // exchanged for the access token.
 //
@@ -14,6 +14,12 @@
 #include "vorn/base/types.h"
 
 constexpr int kPutioAuthPort = 53682;
+// The environment variable naming another listener port, for an application registered with
+// another redirect address, and for tests: 53682 lies in Linux's range of automatic local ports,
+// where any loopback connection of a busy machine may hold it for a minute.
+constexpr const char* kPutioAuthPortEnv = "MVX_PUTIO_AUTH_PORT";
+// The port in kPutioAuthPortEnv when it is a whole number from 1 to 65535, else kPutioAuthPort.
+int PutioAuthPort();
 constexpr int kPutioAuthWaitMs = 200;
 // A connection must deliver its whole request head within this time, however it trickles.
 constexpr int kPutioAuthConnectionMs = 5000;
@@ -32,14 +38,15 @@ PutioAuth* PutioAuthNew();
 void PutioAuthSetApp(PutioAuth* auth, base::Str clientId, base::Str clientSecret);
 // Makes the state and the listeners; "Could not start the sign-in server." on failure.
 bool PutioAuthStart(PutioAuth* auth, char* err, int errLen);
-// "http://127.0.0.1:53682/auth?state=" + state (temp arena); empty before the state exists.
+// "http://127.0.0.1:" + port + "/auth?state=" + state (temp arena); empty before the state exists.
 base::Str PutioAuthOpenUrlTemp(const PutioAuth* auth);
 // Serves until the flow ends; true with the access token (heap) in token. Blocking.
 bool PutioAuthFinish(PutioAuth* auth, base::Str* token, char* err, int errLen);
 void PutioAuthStop(PutioAuth* auth);
 void PutioAuthFree(PutioAuth* auth);
 
-// The redirect URI registered for the application: the loopback host name at the port.
+// The redirect URI registered for the application: the loopback host name at the port, "/"
+// (temp arena).
 base::Str PutioAuthRedirectUri();
 
 // Called by the serving loop before each of its waits for a connection, with the count of waits

@@ -1,18 +1,20 @@
-// The put.io sign-in's loopback listener on its real port (CTest gives these tests a lock on
-// it), driven by a "browser" made of the kit's HTTP client and answered by the put.io
-// stand-in: the redirect to the authorization page, callbacks with the right and wrong state,
-// errors, stray paths, a taken port, a stop while the loop waits (seen through its wait seam)
-// and a client that trickles its request.
+// The put.io sign-in's loopback listener on its port (the test runs name one outside the
+// automatic local ports, and CTest gives these tests a lock on it), driven by a "browser" made of the kit's HTTP client
+// and answered by the put.io stand-in: the redirect to the authorization page, callbacks with the right and wrong
+// state, errors, stray paths, a taken port, a stop while the loop waits (seen through its wait seam) and a client that
+// trickles its request.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "base/temp_arena_scope.h"
 #include "fs/putio_signin.h"
 #include "test_str.h"
 #include "vorn/base/http.h"
@@ -45,7 +47,7 @@ Page Browse(const std::string& url, bool follow) {
 }
 
 std::string LocalUrl(const std::string& pathAndQuery) {
-  return "http://127.0.0.1:" + std::to_string(kPutioAuthPort) + pathAndQuery;
+  return "http://127.0.0.1:" + std::to_string(PutioAuthPort()) + pathAndQuery;
 }
 
 struct SignIn : ::testing::Test {
@@ -83,7 +85,7 @@ TEST_F(SignIn, AuthRedirectsToPutioWithTheEncodedRedirectUriAndState) {
   Page page = Browse(Std(PutioAuthOpenUrlTemp(auth)), false);
   EXPECT_EQ(page.status, 302);
   EXPECT_EQ(page.location, io.Origin() + "/v2/oauth2/authenticate?client_id=1234&response_type=code&redirect_uri=" +
-                               "http%3A%2F%2Flocalhost%3A53682%2F&state=" + State());
+                               "http%3A%2F%2Flocalhost%3A" + std::to_string(PutioAuthPort()) + "%2F&state=" + State());
   // A wrong state on /auth is refused and the flow goes on.
   EXPECT_EQ(Browse(LocalUrl("/auth?state=nope"), false).status, 403);
   // The whole round through the stand-in's authorization page ends the flow.
@@ -97,9 +99,8 @@ TEST_F(SignIn, AuthRedirectsToPutioWithTheEncodedRedirectUriAndState) {
   std::string form;
   for (const TestHttpRequest& r : io.server().Requests())
     if (r.target == "/v2/oauth2/access_token") form = r.body;
-  EXPECT_EQ(form,
-            "grant_type=authorization_code&code=the-code&redirect_uri=http%3A%2F%2Flocalhost%3A53682%2F&client_id=1234"
-            "&client_secret=CLIENTSECRET0123ABCD");
+  EXPECT_EQ(form, "grant_type=authorization_code&code=the-code&redirect_uri=http%3A%2F%2Flocalhost%3A" +
+                      std::to_string(PutioAuthPort()) + "%2F&client_id=1234&client_secret=CLIENTSECRET0123ABCD");
   // Ended: nothing listens any more.
   EXPECT_EQ(Browse(LocalUrl("/"), false).status, 0);
 }
@@ -156,6 +157,37 @@ TEST_F(SignIn, FailedExchangesAndMissingCodes) {
   }
 }
 
+// The port's setting: a whole number from 1 to 65535, anything else the registered 53682.
+TEST(SignInPort, TheEnvironmentNamesAWholePortOrTheRegisteredOneHolds) {
+  const char* was = getenv(kPutioAuthPortEnv);
+  std::string saved = was ? was : "";
+  struct Case {
+    const char* value;  // null: unset
+    int port;
+  } cases[] = {{nullptr, 53682},
+               {"", 53682},
+               {"23682", 23682},
+               {"1", 1},
+               {"65535", 65535},
+               {"0", 53682},
+               {"65536", 53682},
+               {"-80", 53682},
+               {"+80", 53682},
+               {" 80", 53682},
+               {"80x", 53682},
+               {"0x50", 53682},
+               {"99999999999999999999", 53682}};
+  for (const Case& c : cases) {
+    if (c.value) setenv(kPutioAuthPortEnv, c.value, 1);
+    else unsetenv(kPutioAuthPortEnv);
+    EXPECT_EQ(PutioAuthPort(), c.port) << (c.value ? c.value : "(unset)");
+    TempArenaScope scope;
+    EXPECT_EQ(Std(PutioAuthRedirectUri()), "http://localhost:" + std::to_string(c.port) + "/");
+  }
+  if (was) setenv(kPutioAuthPortEnv, saved.c_str(), 1);
+  else unsetenv(kPutioAuthPortEnv);
+}
+
 TEST_F(SignIn, ATakenPortRefusesToStart) {
   PutioAuth* second = PutioAuthNew();
   char why[128] = "";
@@ -197,7 +229,7 @@ TEST_F(SignIn, AStopEndsTheLoopAfterTheWaitItIsIn) {
 TEST_F(SignIn, ATricklingClientCannotHoldTheListener) {
   Serve();
   int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = TestLoopbackListener::Loopback(kPutioAuthPort);
+  sockaddr_in a = TestLoopbackListener::Loopback(PutioAuthPort());
   ASSERT_EQ(connect(fd, (sockaddr*)&a, sizeof a), 0);
   // One byte of a request head every 250 ms for 40 s: longer than any one receive may wait,
   // far longer than the connection's 5 s.

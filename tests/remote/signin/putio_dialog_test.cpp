@@ -1,4 +1,4 @@
-// The "Add Put.io" dialog with its browser sign-in on the listener's real port (CTest gives this
+// The "Add Put.io" dialog with its browser sign-in on the listener's port (CTest gives this
 // program a lock on it): the URL opener's hook hands the local address to a "browser" made of
 // the kit's HTTP client, which goes round the put.io stand-in's authorization page and back. A
 // passing sign-in saves the store; a second click, a cancel, a reopening, a rejected token, a
@@ -22,6 +22,8 @@ namespace putio_dialog_test {
 namespace {
 
 constexpr const char kToken[] = "dialog-token";
+
+std::string LocalAddress() { return "http://127.0.0.1:" + std::to_string(PutioAuthPort()); }
 
 // The browser: each opened URL is fetched on a thread of its own, following redirects.
 std::mutex gBrowserMutex;
@@ -110,7 +112,7 @@ TEST_F(PutioDialogTest, TheChoosersRowOpensItAndASignInSavesTheStore) {
   EXPECT_EQ(view->putioAuth, nullptr);
   JoinBrowsers();
   ASSERT_EQ(gOpened.size(), 1u);
-  EXPECT_EQ(gOpened[0].rfind("http://127.0.0.1:53682/auth?state=", 0), 0u) << gOpened[0];
+  EXPECT_EQ(gOpened[0].rfind(LocalAddress() + "/auth?state=", 0), 0u) << gOpened[0];
   EXPECT_EQ(gStatuses, std::vector<int>{200}) << "the browser saw \"Signed in\"";
   // The token was checked with put.io before it was saved.
   EXPECT_EQ(io.Count("GET", "/v2/account/info"), 1);
@@ -132,7 +134,7 @@ TEST_F(PutioDialogTest, ASecondClickWhileWaitingAndACancelDuringTheBrowserStep) 
   SignIn("Mine");
   EXPECT_EQ(view->putioAuth, first) << "a second click starts nothing new";
   EXPECT_EQ(gOpened.size(), 1u);
-  std::string late = "http://127.0.0.1:53682/?code=a-code&state=" + std::string(first->state);
+  std::string late = LocalAddress() + "/?code=a-code&state=" + std::string(first->state);
   PutioDialogOnCancel(view, &ctx, nullptr);
   EXPECT_FALSE(view->putioDialogOpen);
   EXPECT_TRUE(WaitIdle()) << "the worker ends after its wait";
@@ -182,7 +184,7 @@ TEST_F(PutioDialogTest, ATakenPortAndABadName) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in a = TestLoopbackListener::Loopback(kPutioAuthPort);
+  sockaddr_in a = TestLoopbackListener::Loopback(PutioAuthPort());
   ASSERT_EQ(bind(fd, (sockaddr*)&a, sizeof a), 0);
   ASSERT_EQ(listen(fd, 1), 0);
   CmdRun(view, &ctx, kCmdAddPutio);
