@@ -9,6 +9,7 @@
 
 #include "vorn/component/paint_services.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/headless_components/paint_services.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/chart_internal.h"
 
@@ -34,16 +35,22 @@ void ChartBandSetup(ChartFrame& f) {
   if (!(s.kind == ChartBar && s.valueAxis)) ChartValueDomain(s, &f.min, &f.max);
   f.bands = std::max(std::max(s.count, s.bandCount), 1);
   f.step = f.W / f32(f.bands);
-  f32 full = f.step * (1 - s.paddingInner);
-  f.bw = s.maxBandWidth >= 0 && s.maxBandWidth < full ? s.maxBandWidth : full;
-  f.bw = std::max(f.bw, 1.0f);
+  f.bw = std::max(ChartBands(f).BandWidth(), 1.0f);
   f.t = s.kind == ChartBar && s.barAlign == BarRise ? (s.labelValues ? kLabelledTopBand : kTopBand) : 0;
 }
 
+plot::ScaleBand ChartBands(const ChartFrame& f) {
+  const ChartSeries& s = *f.s;
+  const f32 range[2] = {0, f.W};
+  plot::ScaleBand b = plot::ScaleBand::New(f.bands, range, 2).MaxBandWidth(s.maxBandWidth);
+  b.innerPadding = s.paddingInner, b.outerPadding = s.paddingOuter;
+  return b;
+}
+
 f32 BandStart(const ChartFrame& f, int i) {
-  if (f.bands == 1) return f.X + (f.W - f.bw) / 2;
-  f32 o = f.s->paddingOuter * f.step;
-  return f.X + o + (1 + f.s->paddingInner / f32(f.bands - 1)) * ((f.W - 2 * o) / f32(f.bands)) * f32(i);
+  f32 start = 0;
+  ChartBands(f).Tick(i, &start);
+  return f.X + start;
 }
 
 // --- Bars ---

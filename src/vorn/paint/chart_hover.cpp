@@ -22,14 +22,6 @@ constexpr f32 kTooltipGap = 8;
 constexpr f32 kHoverDot = 8;
 constexpr f32 kHoverHalo = 20;
 
-plot::ScaleBand BandsOf(const ChartFrame& f) {
-  const ChartSeries& s = *f.s;
-  const f32 range[2] = {0, f.W};
-  plot::ScaleBand b = plot::ScaleBand::New(f.bands, range, 2).MaxBandWidth(s.maxBandWidth);
-  b.innerPadding = s.paddingInner, b.outerPadding = s.paddingOuter;
-  return b;
-}
-
 f32 PointY(const ChartFrame& f, f32 v) {
   if (f.s->kind == ChartArea || f.s->kind == ChartLine) return LineY(f, v);
   return f.Y + f.h;  // bands track the band, not a point
@@ -39,7 +31,7 @@ f32 PointY(const ChartFrame& f, f32 v) {
 bool HoverIndex(const ChartFrame& f, f32 px, int* index, f32* x) {
   const ChartSeries& s = *f.s;
   if (Banded(s)) {
-    plot::ScaleBand bands = BandsOf(f);
+    plot::ScaleBand bands = ChartBands(f);
     int i = bands.NearestIndex(px - f.X);
     f32 start = 0;
     if (i >= s.count || !bands.Tick(i, &start)) return false;

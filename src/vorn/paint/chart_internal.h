@@ -14,6 +14,9 @@ namespace vorn {
 struct PaintCtx;
 struct El;
 struct RuntimeStyle;
+namespace plot {
+struct ScaleBand;
+}
 
 constexpr int kChartGridMax = 64;
 constexpr f32 kChartLabelSize = 10;
@@ -68,6 +71,9 @@ void ChartDrawLines(ChartFrame& f);
 void ChartLineCategoryLabels(ChartFrame& f);
 
 // --- Bars and candles (chart_bars.cpp) ---
+// The band scale of bars and candles along the plot's width (positions from the plot's left).
+plot::ScaleBand ChartBands(const ChartFrame& f);
+// The left edge of band i in paint coordinates.
 f32 BandStart(const ChartFrame& f, int i);
 void ChartBandSetup(ChartFrame& f);
 void ChartDrawBars(ChartFrame& f);
