@@ -62,7 +62,12 @@ void BaseThemeSet(App* app, const base_theme::Theme& s) {
 }
 
 namespace plot {
-Spring PointerSpring(const App* app) { return base_theme::Theme::Global(app).pointer_spring; }
+// Read in place: a copy of the whole theme (its shadow lists among it) on every glide of every
+// hovered chart would allocate each frame for one small record.
+Spring PointerSpring(const App* app) {
+  const base_theme::Theme* g = BaseThemeGlobal(app);
+  return g ? g->pointer_spring : Spring{};
+}
 }  // namespace plot
 
 float PlotAppearEasing(float t) {

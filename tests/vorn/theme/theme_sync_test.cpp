@@ -66,6 +66,18 @@ TEST_F(ThemeSyncTest, GlobalReturnsTheDefaultsWithoutCreatingTheGlobal) {
   EXPECT_EQ(plot::PointerSpring(nullptr).epsilon, 0.001f);
 }
 
+TEST_F(ThemeSyncTest, PointerSpringReadsTheInstalledThemeWithoutCreatingOne) {
+  EXPECT_EQ(plot::PointerSpring(app).periodMs, base_theme::Theme().pointer_spring.periodMs);
+  EXPECT_EQ(BaseThemeGlobal(app), nullptr);
+  base_theme::Theme s;
+  s.pointer_spring.periodMs = 321;
+  s.pointer_spring.enabled = false;
+  BaseThemeSet(app, s);
+  Spring got = plot::PointerSpring(app);
+  EXPECT_EQ(got.periodMs, 321);
+  EXPECT_FALSE(got.enabled);
+}
+
 TEST_F(ThemeSyncTest, BaseThemeSetRetargetsCaretsOnlyWhenTheBlinkChanges) {
   Window* w = WindowOpen(app, base::Str("t"), 200, 100, WinOpts{});
   ASSERT_NE(w, nullptr);
