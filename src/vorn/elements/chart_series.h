@@ -9,33 +9,41 @@
 
 namespace vorn {
 
-namespace component::plot {
-struct Tooltip;
-}
+struct El;
+struct Ctx;
 
-// How a chart's tooltip is filled: a builder that fills it alone, or a title and value texts and
-// colours from callbacks, with the datum of an index taken from an array with a stride.
+// How a caller shapes a chart's tooltip: a builder of the whole body, or a title and value texts
+// and colours from callbacks. Each callback gets its own data pointer back; the datum of a point
+// is the caller's record of it (datum_base + i * datum_stride), else the point's float value.
 struct ChartTooltipContent {
-  void (*build)(void* ctx, component::plot::Tooltip* tooltip, const void* datum) = nullptr;
-  void* buildCtx = nullptr;
-  base::Str (*title)(void* ctx, base::Arena* arena, const void* datum) = nullptr;
-  void* titleCtx = nullptr;
-  base::Str (*valueText)(void* ctx, base::Arena* arena, double value, int row) = nullptr;
-  void* valueCtx = nullptr;
-  Rgba (*valueColor)(void* ctx, const void* datum, int row) = nullptr;
-  void* colorCtx = nullptr;
-  const void* data = nullptr;
-  i32 stride = 0;
+  base::Str (*title)(base::Arena* arena, const void* datum, void* data) = nullptr;
+  void* title_data = nullptr;
+  base::Str (*value_text)(base::Arena* arena, const void* datum, int series, void* data, double value) = nullptr;
+  void* value_text_data = nullptr;
+  Rgba (*value_color)(const void* datum, int series, void* data, double value) = nullptr;
+  void* value_color_data = nullptr;
+  El* (*build)(Ctx* ctx, const void* datum, void* data) = nullptr;
+  void* build_data = nullptr;
+  const void* datum_base = nullptr;
+  int datum_stride = 0;
 
-  // The datum of index i, or null without data.
-  const void* Datum(int i) const { return data ? static_cast<const u8*>(data) + i64(stride) * i : nullptr; }
+  // The datum of point i: the caller's record, else the i-th float value, else null.
+  const void* Datum(int i, const f32* values) const;
+  // With a title callback its text (true); else the fallback, true when the fallback counts.
+  bool TitleText(base::Arena* arena, const void* datum, base::Str fallback, bool counts, base::Str* out) const;
+  // The value_text callback's text, else the value's shortest text.
+  base::Str ValueText(base::Arena* arena, const void* datum, int series, double value, bool exact) const;
+  // With a value_color callback its colour (true); else false and the output is left alone.
+  bool ValueColor(const void* datum, int series, double value, Rgba* out) const;
 };
 
+// One further series over the same x positions as the main one, as many values as it has.
 struct ChartSeriesExtra {
   const f32* values = nullptr;
-  i32 count = 0;
-  Rgba color = RgbaBlack(), fillTop = RgbaBlack(), fillBottom = RgbaBlack();
-  base::Str name{};
+  Rgba stroke = RgbaBlack();
+  Rgba fill_top = RgbaBlack();
+  Rgba fill_bottom = RgbaBlack();
+  base::Str label{};
 };
 
 using ChartTickFormatFn = base::Str (*)(base::Arena* arena, double value, void* ctx);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vorn/component/paint_services.h"
+#include "vorn/data_view/paint_services.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/headless_components/paint_services.h"
 #include "vorn/paint/canvas.h"
@@ -73,8 +73,10 @@ BarGeometry BarAt(const ChartFrame& f, int i) {
   f32 value = s.values[i], baseValue = s.base ? s.base[i] : 0;
   f32 v = Fraction(f, value), z = Fraction(f, 0), b = s.base ? Fraction(f, baseValue) : z;
   f32 L = AxisLength(f);
-  if (s.minLength > 0 && L > 0 && std::fabs(v - b) * L < s.minLength) {
-    v = value < baseValue ? b - s.minLength / L : b + s.minLength / L;
+  if (s.minLength > 0 && L > 0) {
+    // In lengths along the value axis (growing with the value) a short bar extends like a hanging
+    // bar's position does: away from its base on the side of its value.
+    v = component::BarExtendToMinLength(v * L, b * L, value < baseValue, BarHang, s.minLength) / L;
   }
   f32 b2 = z + f.p * (b - z), v2 = z + f.p * (v - z);
   f32 lo = std::min(b2, v2), hi = std::max(b2, v2);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "vorn/component/paint_services.h"
+#include "vorn/data_view/paint_services.h"
 #include "vorn/headless_components/paint_services.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/chart_internal.h"
@@ -43,7 +44,7 @@ void ChartValueDomain(const ChartSeries& s, float* min, float* max) {
   r.Add(s.open, s.count);
   r.Add(s.high, s.count);
   r.Add(s.low, s.count);
-  for (int k = 0; s.extras && k < s.extraCount; k++) r.Add(s.extras[k].values, s.extras[k].count);
+  for (int k = 0; s.extras && k < s.extraCount; k++) r.Add(s.extras[k].values, s.count);
   if (r.any && r.max > r.min) {
     if (s.kind == ChartCandle) {
       f32 pad = (r.max - r.min) * 0.1f;
@@ -78,7 +79,7 @@ component::ChartTooltipSeriesRow MainRow(const ChartSeries& s, int i, Rgba color
   component::ChartTooltipSeriesRow r;
   r.color = color;
   r.name = s.name;
-  r.precise = s.preciseValues != nullptr;
+  r.exact = s.preciseValues != nullptr;
   r.value = s.preciseValues ? s.preciseValues[i] : f64(s.values[i]);
   return r;
 }
@@ -106,8 +107,8 @@ int ChartSeriesTooltipRows(const ChartSeries& s, int i, component::ChartTooltipS
   rows[n++] = MainRow(s, i, s.color);
   for (int k = 0; s.extras && k < s.extraCount && n < kChartTooltipRows; k++) {
     const ChartSeriesExtra& e = s.extras[k];
-    if (!e.values || i >= e.count) continue;
-    rows[n++] = component::ChartTooltipSeriesRow{e.color, e.name, e.values[i]};
+    if (!e.values || i >= s.count) continue;
+    rows[n++] = component::ChartTooltipSeriesRow{e.stroke, e.label, e.values[i]};
   }
   return n;
 }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "vorn/component/paint_services.h"
+#include "vorn/data_view/paint_services.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/headless_components/paint_services.h"
@@ -56,32 +56,29 @@ int PointsAt(const ChartFrame& f, int i, f32 x, base::PointF* points) {
     points[n++] = base::PointF{x - f.X, PointY(f, values[i]) - f.Y};
   };
   add(s.values, s.count);
-  for (int k = 0; s.extras && k < s.extraCount; k++) add(s.extras[k].values, s.extras[k].count);
+  for (int k = 0; s.extras && k < s.extraCount; k++) add(s.extras[k].values, s.count);
   return n;
 }
 
-Rgba PointColor(const ChartSeries& s, int k) { return k == 0 || !s.extras ? s.color : s.extras[k - 1].color; }
+Rgba PointColor(const ChartSeries& s, int k) { return k == 0 || !s.extras ? s.color : s.extras[k - 1].stroke; }
 
 void ShowTooltip(ChartFrame& f, Ctx* ctx, const plot::PlotHover& hover, base::PointF at) {
   const ChartSeries& s = *f.s;
-  int i = std::clamp(hover.tooltip.index, 0, s.count - 1);
+  if (hover.tooltip.index < 0 || hover.tooltip.index >= s.count) return;  // the data shrank since
+  int i = hover.tooltip.index;
   f32 cursor = hover.tooltip.pointCount > 0 ? hover.tooltip.points[0].x : hover.tooltip.anchor.x;
   auto* tip = component::plot::Tooltip::New(ctx, at, base::SizeF{f.W, f.h});
   if (!tip) return;
-  tip->gap = kTooltipGap;
-  tip->opacity = std::min(hover.visibility, 1.0f);
-  component::plot::CrossLine line;
-  line.height = f.h;
-  line.position = cursor;
+  tip->Gap(kTooltipGap)->Progress(hover.visibility);
+  auto line = component::plot::CrossLine::New(base::PointF{cursor, 0}).Height(f.h);
   if (Banded(s)) {
-    line.width = std::min(s.maxBandWidth, f.step * (1 - s.paddingInner));
-    if (s.kind == ChartBar) line.position = hover.Glide(ctx, motion::TransitionId("__plot-hover", "band"), cursor);
+    line.Band(std::min(s.maxBandWidth, f.step * (1 - s.paddingInner)));
+    if (s.kind == ChartBar) line.x = hover.Glide(ctx, motion::TransitionId("__plot-hover", "band"), cursor);
   }
-  tip->hasCrossLine = true;
-  tip->crossLine = line;
+  tip->Cross(line);
   for (int k = 0; k < hover.tooltip.pointCount; k++) {
-    tip->AddDot(
-        component::plot::Dot{hover.tooltip.points[k], kHoverDot, f.rs->background, PointColor(s, k), kHoverHalo});
+    auto dot = component::plot::Dot::New(hover.tooltip.points[k]).Size(kHoverDot).Halo(kHoverHalo);
+    tip->Dots(&dot.Stroke(f.rs->background).Fill(PointColor(s, k)), 1);
   }
   component::ChartTooltipSeriesRow rows[kChartTooltipRows];
   int n = ChartSeriesTooltipRows(s, i, rows);
@@ -89,10 +86,8 @@ void ShowTooltip(ChartFrame& f, Ctx* ctx, const plot::PlotHover& hover, base::Po
   int len = std::snprintf(number, sizeof number, "%d", i);
   bool named = s.categoryLabels && s.categoryLabels[i];
   base::Str title = named ? base::Str(s.categoryLabels[i]) : base::StrDupTemp(number, len > 0 ? len : 0);
-  const void* datum = s.tooltip.data ? s.tooltip.Datum(i) : static_cast<const void*>(&s.values[i]);
-  component::ChartTooltipApply(s.tooltip, tip, datum, title, true, rows, n);
-  El* card = tip->IntoEl(ctx);
-  component::plot::PlotOverlayAttach(f.pc, card, Bounds{f.X, f.Y, f.W, f.h}, f.el);
+  component::ChartTooltipApply(s.tooltip, tip, s.tooltip.Datum(i, s.values), title, true, rows, n);
+  component::plot::PlotOverlayAttach(f.pc, f.el, Bounds{f.X, f.Y, f.W, f.h}, tip->IntoEl());
 }
 
 }  // namespace

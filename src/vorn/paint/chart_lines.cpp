@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "vorn/component/paint_services.h"
+#include "vorn/data_view/paint_services.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/chart_internal.h"
@@ -20,39 +20,24 @@ constexpr f32 kDotSize = 6;
 constexpr f32 kFixedClipPad = 4;  // strokes at the domain's edges stay whole
 constexpr f32 kRefDash[2] = {4, 2};
 
-void Extend(const f32* v, int n, f32* lo, f32* hi) {
-  for (int i = 0; v && i < n; i++) {
-    if (!ChartFinite(v[i])) continue;
-    *lo = std::min(*lo, v[i]), *hi = std::max(*hi, v[i]);
-  }
-}
-
 }  // namespace
 
 void ChartLineSetup(ChartFrame& f) {
   const ChartSeries& s = *f.s;
-  if (s.domainFixed) {
-    f.lo = std::min(s.domainMin, s.domainMax), f.hi = std::max(s.domainMin, s.domainMax);
-  } else {
-    f.lo = f.hi = 0;
-    Extend(s.values, s.count, &f.lo, &f.hi);
-    for (int k = 0; s.extras && k < s.extraCount; k++) Extend(s.extras[k].values, s.extras[k].count, &f.lo, &f.hi);
-  }
-  int n = std::max(s.gridLines, 2);
-  f.gridCount = std::min(n, kChartGridMax);
-  for (int k = 0; k < f.gridCount; k++) f.gridY[k] = f.h * f32(k) / f32(n - 1);
-  f.top = s.insetTop, f.bottom = f.h - s.insetBottom;
+  component::ChartValueExtent extent;
+  component::ChartPointValueScale(s, f.h, &extent);
+  f.lo = f32(extent.min), f.hi = f32(extent.max);
+  f.top = extent.y_max, f.bottom = extent.y_min;
+  f.gridCount = component::ChartTickPositions(std::max(s.gridLines, 2), f.h, f.gridY, kChartGridMax);
   if (!s.pointValueAxis) return;
-  for (int k = 0; k < f.gridCount; k++) {
-    f64 v = f.bottom == f.top ? f.lo : f.lo + ((f.bottom - f.gridY[k]) / (f.bottom - f.top)) * (f.hi - f.lo);
-    f.valueLabels[k] = ChartTickText(f, v);
-  }
+  for (int k = 0; k < f.gridCount; k++) f.valueLabels[k] = ChartTickText(f, extent.ValueAt(f.gridY[k]));
 }
 
 f32 LineXSpan(const ChartFrame& f) {
   const ChartSeries& s = *f.s;
-  int slots = s.capacity > 0 ? std::max(s.capacity, s.count) : s.count;
-  return slots >= 2 ? f.W * f32(s.count - 1) / f32(slots - 1) : f.W;
+  f32 range[2];
+  component::ChartPointRange(0, f.W, s.count, component::ChartAxisPointCount(s.capacity, s.count), range);
+  return range[1] - range[0];
 }
 
 f32 LineX(const ChartFrame& f, int i) {
@@ -158,7 +143,7 @@ void ChartDrawLines(ChartFrame& f) {
   DrawLineSeries(f, LineSeries{s.values, s.count, s.color, s.fillTop, s.fillBottom});
   for (int k = 0; s.extras && k < s.extraCount; k++) {
     const ChartSeriesExtra& e = s.extras[k];
-    DrawLineSeries(f, LineSeries{e.values, e.count, e.color, e.fillTop, e.fillBottom});
+    DrawLineSeries(f, LineSeries{e.values, s.count, e.stroke, e.fill_top, e.fill_bottom});
   }
   if (reveal) CanvasPopClip(f.pc);
   if (fixedClip) CanvasPopClip(f.pc);
@@ -186,9 +171,10 @@ void ChartLineCategoryLabels(ChartFrame& f) {
   bool* chosen = ChartChosenItems(s, n, s.bandTickCount);
   for (int i = 0; chosen && i < n; i++) {
     if (!chosen[i]) continue;
-    ChartAlign align = ChartAlignCenter;
-    if (n > 1 && i == 0) align = ChartAlignLeft;
-    else if (n > 1 && i == n - 1) align = ChartAlignRight;
+    static_assert(u8(ChartAlignLeft) == component::ChartLabelStart &&
+                  u8(ChartAlignCenter) == component::ChartLabelCentred &&
+                  u8(ChartAlignRight) == component::ChartLabelEnd);
+    auto align = ChartAlign(component::ChartPointLabelAlign(i, n));
     ChartLabel(f, ChartIndexLabel(s, i), LineX(f, i), f.Y + f.h + 1, align, f.rs->mutedForeground);
   }
 }

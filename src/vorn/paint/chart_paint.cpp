@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vorn/component/paint_services.h"
+#include "vorn/data_view/paint_services.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/headless_components/paint_services.h"
@@ -42,11 +42,7 @@ void ChartLabel(ChartFrame& f, base::Str text, f32 x, f32 y, ChartAlign align, R
   DrawTextAt(f.pc, text, x, y, 0, kChartLabelSize, color, false, false, -1, 0, 0);
 }
 
-base::Str ChartTickText(ChartFrame& f, f64 v) {
-  base::Arena* arena = base::GetTempArena();
-  if (f.s->tickFormat) return f.s->tickFormat(arena, v, f.s->tickFormatCtx);
-  return component::ChartFormatTick(arena, v);
-}
+base::Str ChartTickText(ChartFrame& f, f64 v) { return component::ChartTickLabel(base::GetTempArena(), *f.s, v); }
 
 void ChartGridLine(ChartFrame& f, f32 x0, f32 y0, f32 x1, f32 y1) {
   CanvasLine(f.pc, x0, y0, x1, y1, 1, f.rs->borderSoft, f.s->gridDashed ? kGridDash : nullptr);
@@ -83,9 +79,7 @@ bool TakeGutter(ChartFrame& f, const base::Str* labels, int n) {
 bool BarValueAxisSetup(ChartFrame& f) {
   const ChartSeries& s = *f.s;
   ChartValueDomain(s, &f.min, &f.max);
-  int n = std::max(s.valueTickCount, 2);
-  f.valueTicks = std::min(n, kChartGridMax);
-  for (int k = 0; k < f.valueTicks; k++) f.valueLabels[k] = ChartTickText(f, f.max - (f.max - f.min) * k / (n - 1));
+  f.valueTicks = component::ChartBarValueTickLabels(base::GetTempArena(), s, f.valueLabels, kChartGridMax);
   if (Horizontal(s) || s.labelPlacement != AxisLabelsOutside) return true;
   return TakeGutter(f, f.valueLabels, f.valueTicks);
 }

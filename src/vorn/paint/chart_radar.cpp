@@ -87,7 +87,7 @@ void ChartDrawRadar(ChartFrame& f) {
   DrawRadarSeries(f, r, s.values, s.count, s.fillTop, s.color, s.dots, radii);
   for (int k = 0; s.extras && k < s.extraCount; k++) {
     const ChartSeriesExtra& e = s.extras[k];
-    DrawRadarSeries(f, r, e.values, e.count, e.fillTop, e.color, false, radii);
+    DrawRadarSeries(f, r, e.values, s.count, e.fill_top, e.stroke, false, radii);
   }
   DrawRadarNames(f, r);
 }

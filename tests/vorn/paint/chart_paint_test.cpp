@@ -17,6 +17,7 @@
 #include "scene_frame.h"
 #include "test_str.h"
 #include "vorn/component/paint_services.h"
+#include "vorn/data_view/paint_services.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/paint_services.h"
 #include "vorn/paint/paint_el.h"
@@ -219,7 +220,7 @@ TEST(ChartTooltipRows, CandlesUseTheirFourTranslatedRowsAndOtherKindsTheirSeries
     EXPECT_DOUBLE_EQ(rows[i].value, 10);
   }
   ChartSeriesExtra e;
-  e.values = extra, e.count = 1, e.color = kGreen, e.name = "extra";
+  e.values = extra, e.stroke = kGreen, e.label = "extra";
   ChartSeries line;
   line.values = closes, line.count = 1, line.extras = &e, line.extraCount = 1, line.color = kBlue;
   ASSERT_EQ(ChartSeriesTooltipRows(line, 0, rows), 2);
