@@ -9,16 +9,20 @@
 //   ChartCallerId ── id scope, file, line          ChartAppear::SetKey ── data key
 
 #include "vorn/base/arena.h"
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/elements/chart_series.h"
 #include "vorn/elements/color.h"
+#include "vorn/headless_components/sankey.h"
 
 namespace vorn {
 
 struct Ctx;
 struct El;
+struct PaintCtx;
+struct Theme;
 
 namespace component {
 
@@ -67,7 +71,8 @@ struct PointAxes {
   void ApplyTo(base::Arena* arena, ChartSeries* series);
 };
 
-struct AreaChart : SeriesChartHead {
+// The fields area and line charts share, in their order.
+struct PointChart : SeriesChartHead {
   const char* const* labels = nullptr;
   int tick_margin = 1;
   const f32* values = nullptr;
@@ -82,6 +87,12 @@ struct AreaChart : SeriesChartHead {
   PointAxes axes;
   bool label_axis = true;
   bool grid = true;
+
+  // Writes these fields and the axes into the series record.
+  void WritePointFields(ChartSeries* series);
+};
+
+struct AreaChart : PointChart {
   bool overlay = false;
   Rgba fill_top;
   Rgba fill_bottom;
@@ -101,21 +112,7 @@ struct AreaChart : SeriesChartHead {
   El* IntoEl();
 };
 
-struct LineChart : SeriesChartHead {
-  const char* const* labels = nullptr;
-  int tick_margin = 1;
-  const f32* values = nullptr;
-  const f64* exact_values = nullptr;
-  int count = 0;
-  Rgba stroke;
-  u8 curve = 0;
-  bool has_domain = false;
-  f32 domain_min = 0;
-  f32 domain_max = 0;
-  int axis_points = 0;
-  PointAxes axes;
-  bool label_axis = true;
-  bool grid = true;
+struct LineChart : PointChart {
   bool dots = false;
 
   static LineChart* New(Ctx* ctx, const f32* values, int count, const char* file, int line);
@@ -214,6 +211,200 @@ struct CandlestickChart : SeriesChartHead {
   CandlestickChart* MaxBandWidth(f32 v);
   El* IntoEl();
 };
+
+// One axis label of a radar chart: a text, or an element placed outside the rim.
+struct RadarLabel {
+  bool is_element = false;
+  base::Str text;
+  El* element = nullptr;
+
+  static RadarLabel Text(base::Str text);
+  static RadarLabel Element(El* element);
+};
+
+struct RadarChart : SeriesChartHead {
+  const f32* values = nullptr;
+  const f64* exact_values = nullptr;
+  int count = 0;  // axes
+  const RadarLabel* labels = nullptr;
+  Rgba stroke;
+  Rgba fill;
+  base::ArenaVec<ChartSeriesExtra> extras;
+  bool fill_set = false;  // from the first Fill on, Stroke no longer derives the fill
+  f32 domain_min = 0;
+  f32 domain_max = 0;
+  bool dots = false;
+  f32 outer_radius = 0;  // 0 or less: 0.4 times the element's height
+  int grid_levels = 4;
+  bool grid = true;
+  f32 label_gap = 10;
+  Rgba label_color = RgbaBlack();
+  bool label_color_set = false;
+  El* element = nullptr;
+
+  static RadarChart* New(Ctx* ctx, const f32* values, int count, const char* file, int line);
+  static RadarChart* New(Ctx* ctx, const f64* values, int count, const char* file, int line);
+  // A further series in the next of the theme's five chart colours.
+  RadarChart* Value(const f32* values);
+  // Styling applies to the last appended series, else the main one.
+  RadarChart* Stroke(Rgba color);
+  RadarChart* Fill(Rgba color);
+  RadarChart* Tooltip(base::Str label);
+  // Text labels, one per axis, in the frame arena (the strings are referenced); a null array clears.
+  RadarChart* Labels(const char* const* texts);
+  RadarChart* Labels(const RadarLabel* given);
+  RadarChart* LabelColor(Rgba color);
+  RadarChart* LabelGap(f32 gap);
+  RadarChart* MaxValue(f32 max);
+  RadarChart* Domain(f32 min, f32 max);
+  RadarChart* Dot(bool on);
+  RadarChart* OuterRadius(f32 radius);
+  // Values below 1 are stored as 1.
+  RadarChart* GridLevels(int levels);
+  RadarChart* Grid(bool on);
+  f32 ResolveOuterRadius(f32 size) const;
+  // The chart element (kind radar) with PaintRadarChart as its paint hook and element labels as
+  // absolutely placed children.
+  El* IntoEl();
+};
+
+// The axis under a point of an element of the given size, or -1 beyond radius + label gap.
+int RadarHoveredIndex(int axes, f32 radius, f32 label_gap, base::PointF point, base::SizeF size);
+// The radar's paint hook: the axis labels, then the hover and its tooltip.
+void PaintRadarChart(PaintCtx* pc, El* el, void* chart);
+
+struct PieSlice {
+  f32 value = 0;
+  Rgba color;
+  f32 inset = 0;            // the slice's outer radius is this much smaller
+  base::Str label;          // outside label; empty for none (not copied)
+  base::Str tooltip_name;   // empty: the chart's tooltip_label
+  base::Str tooltip_value;  // empty: the value and its percentage
+};
+
+struct PieChart : ChartHead {
+  base::ArenaVec<PieSlice> slices;
+  f32 outer_radius = 0;  // 0 or less: 0.4 times the element's height
+  f32 inner_radius = 0;
+  bool inner_is_ratio = false;
+  f32 pad_angle = 0;  // radians left empty at the end of every slice
+  bool labels_on = false;
+  f32 label_gap = 15;
+  bool label_color_set = false;
+  Rgba label_color = RgbaBlack();
+
+  static PieChart* New(Ctx* ctx, const char* file, int line);
+  PieChart* Slice(f32 value, Rgba color, f32 inset);
+  // Of the last slice; nothing without slices.
+  PieChart* Label(base::Str text);
+  PieChart* TooltipName(base::Str text);
+  PieChart* TooltipValue(base::Str text);
+  PieChart* LabelGap(f32 gap);
+  PieChart* LabelColor(Rgba color);
+  PieChart* OuterRadius(f32 radius);
+  PieChart* InnerRadius(f32 radius);
+  PieChart* InnerRadiusRatio(f32 ratio);
+  PieChart* PadAngle(f32 radians);
+  f32 ResolveOuterRadius(f32 height) const;
+  f32 ResolveInnerRadius(f32 outer) const;
+  // A plain element (2 x outer_radius square, else full size) painted by PaintPie.
+  El* IntoEl();
+};
+
+// One outside label being placed, relative to the centre.
+struct PieLabelLayout {
+  base::PointF edge;
+  base::PointF elbow;
+  base::Str text;
+};
+
+void PaintPie(PaintCtx* pc, El* el, void* chart);
+// How far slice i is lifted (0 to 1) while slice `hovered` is, at hover progress q.
+f32 PieSliceLift(PaintCtx* pc, const PieChart& chart, int slice, int hovered, f32 q);
+// Spreads one side's elbows to at least 12 apart between the lowest and highest offsets.
+void PieSpreadLabels(PieLabelLayout* labels, int count, f32 lowest, f32 highest);
+
+// One custom label line of a Sankey node.
+struct SankeyLabel {
+  base::Str text;
+  Rgba color = RgbaBlack();
+  f32 font_size = 0;  // 0: the default 10
+  bool color_set = false;
+
+  static SankeyLabel New(base::Str text);
+  SankeyLabel Color(Rgba c) const;
+  SankeyLabel FontSize(f32 size) const;
+  // font_size + 2 when a size is set, else 12.
+  f32 LineHeight() const;
+};
+
+struct SankeyChartNode {
+  base::Str name;
+  base::Str value_text;
+  base::Str note;
+  Rgba note_color = RgbaBlack();
+  Rgba color = RgbaBlack();
+  bool color_set = false;
+  base::ArenaVec<SankeyLabel> custom_labels;
+  bool custom = false;
+  base::Str tooltip_name;
+  base::Str tooltip_value;
+};
+
+struct SankeyChart : ChartHead {
+  base::ArenaVec<SankeyChartNode> nodes;
+  base::ArenaVec<SankeyLink> links;
+  f32 node_width = 10;
+  f32 node_padding = 16;
+  SankeyAlign node_align = SankeyAlign::Justify;
+  int iterations = 6;
+  SankeyValueScale value_scale = SankeyValueScale::Linear;
+  f32 node_corner_radius = 0;
+  f32 link_opacity = 0.3f;
+  f32 min_link_width = 1;
+  f32 label_gap = 6;
+  bool show_values = false;
+
+  static SankeyChart* New(Ctx* ctx, const char* file, int line);
+  SankeyChart* Node(base::Str name);
+  SankeyChart* NodeColored(base::Str name, Rgba color);
+  // The per-node setters change the last node; nothing without nodes.
+  SankeyChart* NodeValue(base::Str text);
+  SankeyChart* NodeNote(base::Str text, Rgba color);
+  SankeyChart* CustomLabel(const SankeyLabel& label);
+  SankeyChart* CustomLabels(const SankeyLabel* labels, int count);
+  SankeyChart* TooltipName(base::Str text);
+  SankeyChart* TooltipValue(base::Str text);
+  SankeyChart* Link(int source, int target, f64 value);
+  SankeyChart* NodeWidth(f32 v);
+  SankeyChart* NodePadding(f32 v);
+  SankeyChart* NodeCornerRadius(f32 v);
+  SankeyChart* LinkOpacity(f32 v);
+  SankeyChart* MinLinkWidth(f32 v);
+  SankeyChart* LabelGap(f32 v);
+  SankeyChart* NodeAlign(SankeyAlign align);
+  SankeyChart* Iterations(int n);
+  SankeyChart* ValueScale(SankeyValueScale scale);
+  SankeyChart* ShowValues(bool on);
+  // A plain element painted by PaintSankey; it has no size of its own.
+  El* IntoEl();
+};
+
+// A label line as painted: its text, colour (when it applies) and font size (0: the default).
+struct SankeyLine {
+  base::Str text;
+  Rgba color = RgbaBlack();
+  f32 font_size = 0;
+  bool color_applies = false;
+};
+
+// Per node the larger of its inflow and outflow; values that are not finite count as 0.
+void SankeyChartThroughput(const SankeyLink* links, int link_count, f64* out, int node_count);
+// Line i of a node: its custom labels, else the value text, the note and the name that are set.
+SankeyLine SankeyNodeLine(const SankeyChartNode& node, base::Str value_text, int line, const Theme& theme);
+// How many lines the node shows.
+int SankeyNodeLineCount(const SankeyChartNode& node, base::Str value_text);
+void PaintSankey(PaintCtx* pc, El* el, void* chart);
 
 }  // namespace component
 }  // namespace vorn

@@ -32,21 +32,19 @@ Chart* NewFromDoubles(Ctx* ctx, const f64* values, int count, const char* file, 
   return c;
 }
 
-// The point-chart fields area and line charts share.
-template <class Chart>
-void WritePointFields(Chart* c, ChartSeries* s) {
-  s->preciseValues = c->exact_values;
-  s->categoryLabels = const_cast<const char**>(c->labels);
-  s->curve = c->curve;
-  s->domainFixed = c->has_domain;
-  s->domainMin = c->domain_min, s->domainMax = c->domain_max;
-  s->capacity = c->axis_points;
-  c->axes.ApplyTo(c->arena, s);
-  s->labelAxis = c->label_axis;
-  s->grid = c->grid;
-}
-
 }  // namespace
+
+void PointChart::WritePointFields(ChartSeries* s) {
+  s->preciseValues = exact_values;
+  s->categoryLabels = const_cast<const char**>(labels);
+  s->curve = curve;
+  s->domainFixed = has_domain;
+  s->domainMin = domain_min, s->domainMax = domain_max;
+  s->capacity = axis_points;
+  axes.ApplyTo(arena, s);
+  s->labelAxis = label_axis;
+  s->grid = grid;
+}
 
 // --- Area ---
 
@@ -115,7 +113,7 @@ El* AreaChart::IntoEl() {
   El* el = ChartSeriesElement(*this, values, count, stroke, fill_top, fill_bottom, tick_margin, ChartArea);
   ChartSeries* s = el ? el->Chart() : nullptr;
   if (!s) return el;
-  WritePointFields(this, s);
+  WritePointFields(s);
   s->overlay = overlay;
   s->extras = extras.Flatten(arena);
   s->extraCount = s->extras ? extras.Size() : 0;
@@ -143,7 +141,7 @@ El* LineChart::IntoEl() {
   El* el = ChartSeriesElement(*this, values, count, stroke, kNoColor, kNoColor, tick_margin, ChartLine);
   ChartSeries* s = el ? el->Chart() : nullptr;
   if (!s) return el;
-  WritePointFields(this, s);
+  WritePointFields(s);
   s->dots = dots;
   return el;
 }

@@ -14,10 +14,12 @@
 #include "vorn/base/vec.h"
 #include "vorn/elements/chart_series.h"
 #include "vorn/elements/color.h"
+#include "vorn/headless_components/plot_motion.h"
 
 namespace vorn {
 
 struct PaintCtx;
+struct Theme;
 
 namespace component {
 
@@ -130,6 +132,16 @@ void PlotOverlayAttach(PaintCtx* pc, El* chart, Bounds bounds, El* overlay);
 // The top-left corner of a card of the given size beside the point, on the side of the plot's
 // larger half, never at a negative offset.
 base::PointF PlotTooltipPlace(base::PointF point, base::SizeF plot_size, base::SizeF card, f32 gap);
+
+// Paints a small card directly: title (when given) over one row of swatch, name and value, beside
+// the pointer (a point within the element), faded with the progress.
+void PaintChartTooltip(PaintCtx* pc, El* el, const Theme& theme, base::PointF pointer, f32 progress, base::Str title,
+                       Rgba swatch, base::Str name, base::Str value);
+
+// Tracks the hover of an index-based chart under its id: no index while the chart still appears.
+// True while a tooltip shows, with its index (kept while it fades out), progress and position.
+bool ChartTrackIndexHover(const PaintCtx* pc, u32 chart_id, const vorn::plot::PlotAppear& appear, base::PointF pointer,
+                          int index, int* hovered, f32* progress, base::PointF* position);
 
 // Fills the tooltip from the content: its build callback alone, else the title and one row per
 // series row with its value text and colour.

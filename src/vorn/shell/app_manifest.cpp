@@ -30,7 +30,7 @@ void SetError(ShellError* error, const char* path, const char* what) {
   ShellErrorSet(error, base::Str(text));
 }
 
-bool SameText(base::Str a, base::Str b) { return a.len == b.len && base::StrEqRest(a, b); }
+bool SameManifestText(base::Str a, base::Str b) { return a.len == b.len && base::StrEqRest(a, b); }
 
 }  // namespace
 
@@ -113,7 +113,7 @@ PluginManager::~PluginManager() {
 bool PluginManager::Unload(base::Str id, App* app) {
   for (int i = 0; i < plugins.len; i++) {
     Plugin* p = plugins[i];
-    if (!SameText(p->manifest.id, id)) continue;
+    if (!SameManifestText(p->manifest.id, id)) continue;
     plugins.RemoveAt(i);
     FreePlugin(p, app);
     return true;

@@ -35,13 +35,6 @@ struct AreaView {
   }
 };
 
-motion::Transition Linear(f32 ms) {
-  motion::Transition t;
-  t.duration = ms;
-  t.easing.kind = EasingLinear;
-  return t;
-}
-
 struct Pixel {
   int r, g, b;
 };
@@ -61,21 +54,12 @@ Rgba Over(Rgba bg, Rgba c, u8 a) {
 
 TEST(ChartWindow, AHoveredAreaChartShowsItsCrossLineDotHaloAndCardLightAndDark) {
   for (ThemeMode mode : {ThemeModeLight, ThemeModeDark}) {
-    App* app = TestAppNew();
-    ThemeStateOf(app);
-    ThemeSet(app, mode);
-    base_theme::Theme* motion = base_theme::Theme::GlobalMut(app);
-    motion->tooltip_enter = Linear(100);
-    motion->tooltip_exit = Linear(100);
+    App* app = ChartTestApp(mode);
     Entity<AreaView> view = EntityNew<AreaView>(app);
     Window* w = TestWindowOpen(app, view.id, kW, kH, 1);
     // The plot is 142 high under the 18-point label axis; the pointer at x 80 hovers point 2 at
     // x 600 / 7 (spacing 300 / 7), whose value 6 of 8 sits at 10 + 132 / 4 = 43.
-    TestSimulateMouseMove(w, {80, 60}, false, MouseLeft, Modifiers{});
-    TestDraw(w);
-    TestAdvanceClock(app, 150);
-    w->redraw = true;
-    TestDraw(w);
+    HoverFor(app, w, {80, 60}, 150);
     HeadlessFrame frame(w, kW, kH);
     const char* name = mode == ThemeModeDark ? "area_hover_dark.png" : "area_hover_light.png";
     EXPECT_TRUE(frame.WritePng("chart_artefacts", name));
