@@ -8,6 +8,7 @@
 #include "chart_test_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/data_view/chart_tooltip.h"
+#include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {
@@ -126,6 +127,26 @@ TEST_F(ChartTooltipTest, SettersClampProgressAndColourOnlyAnExistingRow) {
   EXPECT_EQ(tip->dots.Size(), 2);
   EXPECT_FLOAT_EQ(tip->dots[0].size, 6);
   EXPECT_EQ(tip->dots[0].fill.a, 0);  // transparent until set
+}
+
+TEST_F(ChartTooltipTest, ADotSitsOnItsCentreWithItsHaloBehindIt) {
+  struct Case {
+    f32 size, halo;
+    f32 left, top;
+  } cases[] = {{6, 0, 7.5f, 7.5f}, {8, 0, 6.5f, 6.5f}, {8, 20, 6.5f, 6.5f}};
+  for (const Case& c : cases) {
+    El* el = component::plot::Dot::New({10, 10}).Size(c.size).Halo(c.halo).IntoEl(&ctx);
+    ASSERT_NE(el, nullptr);
+    El* dot = c.halo > 0 ? el->lastChild : el;  // a halo wraps the disc first, then the dot
+    EXPECT_FLOAT_EQ(dot->Insets().left, c.left) << c.size << " " << c.halo;
+    EXPECT_FLOAT_EQ(dot->Insets().top, c.top) << c.size << " " << c.halo;
+    EXPECT_FLOAT_EQ(dot->style.w, c.size);
+    if (c.halo > 0) {
+      EXPECT_EQ(el->firstChild->next, dot);
+      EXPECT_FLOAT_EQ(el->firstChild->Insets().left, 10 - c.halo / 2);
+      EXPECT_FLOAT_EQ(el->firstChild->style.w, c.halo);
+    }
+  }
 }
 
 TEST(ChartCrossLine, OrientationsShowTheirParts) {
