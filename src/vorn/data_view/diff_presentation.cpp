@@ -42,6 +42,19 @@ void DiffSharedHighlighterRelease(DiffSharedHighlighter* h) {
 
 namespace {
 
+// The style fields (weight to underline) that a highlighter's style and a line's span share, copied
+// either way.
+template <typename From, typename To>
+void CopyStyleFields(const From& from, To* to) {
+  to->weight = from.weight;
+  to->italic = from.italic;
+  to->has_foreground = from.has_foreground;
+  to->foreground = from.foreground;
+  to->has_background = from.has_background;
+  to->background = from.background;
+  to->underline = from.underline;
+}
+
 bool IsContinuation(base::Str text, int at) { return at < text.len && (u8(text.s[at]) & 0xC0) == 0x80; }
 
 // The offset in a line's display text of a byte offset into its text: every tab before it
@@ -79,13 +92,7 @@ void StyleToSpans(const DiffSyntaxStyle& style, base::Str text, const DiffFileSi
     DiffSyntaxSpan span;
     span.start = DisplayOffset(side, line, from);
     span.end = DisplayOffset(side, line, to);
-    span.weight = style.weight;
-    span.italic = style.italic;
-    span.has_foreground = style.has_foreground;
-    span.foreground = style.foreground;
-    span.has_background = style.has_background;
-    span.background = style.background;
-    span.underline = style.underline;
+    CopyStyleFields(style, &span);
     span.file = file_index;
     span.side = which;
     span.line = i;
@@ -383,13 +390,7 @@ DiffSyntaxStyle DiffState::SyntaxStyleAt(int file, DiffSide side, int line, int 
     if (s.file != file || s.side != side || s.line != line || n-- > 0) continue;
     out.start = s.start;
     out.end = s.end;
-    out.weight = s.weight;
-    out.italic = s.italic;
-    out.has_foreground = s.has_foreground;
-    out.foreground = s.foreground;
-    out.has_background = s.has_background;
-    out.background = s.background;
-    out.underline = s.underline;
+    CopyStyleFields(s, &out);
     break;
   }
   return out;
