@@ -175,6 +175,89 @@ bool SnapshotDiffSyntaxSide(base::Arena* arena, const DiffFile& file, const Diff
   return true;
 }
 
+// --- The span index ---
+
+namespace {
+
+void FreeLineIndex(DiffSyntaxLineIndex* ix, int side) {
+  ix->first[side].Free();
+  ix->order[side].Free();
+}
+
+// Merges the spans [b, e) of one side into that side's index of their file. The spans already
+// indexed keep their places ahead of the new ones on every line, so each line lists its spans in
+// the order they stand in `spans`. A failed allocation drops the side's index: its lines then
+// answer no spans, as a short vector would.
+void IndexSide(const base::Vec<DiffSyntaxSpan>& spans, int b, int e, int side, DiffSyntaxLineIndex* ix) {
+  base::Vec<int>& first = ix->first[side];
+  base::Vec<int>& order = ix->order[side];
+  int old_lines = first.len > 0 ? first.len - 1 : 0;
+  int lines = old_lines, added = 0;
+  for (int i = b; i < e; i++) {
+    const DiffSyntaxSpan& sp = spans.els[i];
+    if (int(sp.side) != side || sp.line < 0) continue;
+    if (sp.line >= lines) lines = sp.line + 1;
+    added++;
+  }
+  if (added == 0) return;
+  base::Vec<int> starts, next, merged;
+  if (!starts.Resize(lines + 1) || !next.Resize(lines) || !merged.Resize(order.len + added)) {
+    FreeLineIndex(ix, side);
+    return;
+  }
+  for (int l = 0; l < old_lines; l++) starts.els[l + 1] = first.els[l + 1] - first.els[l];
+  for (int i = b; i < e; i++) {
+    if (int(spans.els[i].side) == side && spans.els[i].line >= 0) starts.els[spans.els[i].line + 1]++;
+  }
+  for (int l = 0; l < lines; l++) {
+    starts.els[l + 1] += starts.els[l];
+    next.els[l] = starts.els[l];
+  }
+  for (int l = 0; l < old_lines; l++) {
+    for (int k = first.els[l]; k < first.els[l + 1]; k++) merged.els[next.els[l]++] = order.els[k];
+  }
+  for (int i = b; i < e; i++) {
+    if (int(spans.els[i].side) == side && spans.els[i].line >= 0) merged.els[next.els[spans.els[i].line]++] = i;
+  }
+  first = static_cast<base::Vec<int>&&>(starts);
+  order = static_cast<base::Vec<int>&&>(merged);
+}
+
+// Indexes the spans appended from `from` on. They come file by file, so each run of one file's
+// spans is merged into that file's index once.
+void IndexSyntaxSpans(DiffState* s, int from) {
+  const base::Vec<DiffSyntaxSpan>& spans = s->syntax_spans;
+  for (int b = from < 0 ? 0 : from; b < spans.len;) {
+    int file = spans.els[b].file, e = b + 1;
+    while (e < spans.len && spans.els[e].file == file) e++;
+    if (file >= 0 && (file < s->syntax_index.len || s->syntax_index.AppendBlanks(file + 1 - s->syntax_index.len))) {
+      for (int side = 0; side < 2; side++) IndexSide(spans, b, e, side, &s->syntax_index.els[file]);
+    }
+    b = e;
+  }
+}
+
+void ClearSyntaxSpans(DiffState* s) {
+  s->syntax_spans.Clear();
+  for (DiffSyntaxLineIndex& ix : s->syntax_index) {
+    for (int side = 0; side < 2; side++) FreeLineIndex(&ix, side);
+  }
+  s->syntax_index.Free();
+}
+
+// The indices in `syntax_spans` of one line's spans; null with a count of 0 when it has none.
+const int* LineSpans(const DiffState* s, int file, DiffSide side, int line, int* count) {
+  *count = 0;
+  if (file < 0 || file >= s->syntax_index.len || line < 0) return nullptr;
+  const DiffSyntaxLineIndex& ix = s->syntax_index.els[file];
+  const base::Vec<int>& first = ix.first[int(side)];
+  if (line + 1 >= first.len) return nullptr;
+  *count = first.els[line + 1] - first.els[line];
+  return ix.order[int(side)].els + first.els[line];
+}
+
+}  // namespace
+
 // --- The job ---
 
 DiffPresentationJob::~DiffPresentationJob() {
@@ -213,7 +296,9 @@ void DiffPresentationLanded(DiffPresentationJob* job) {
         job->starts[side] = static_cast<base::Vec<int>&&>(f->inline_starts[side]);
         f->inline_starts[side] = static_cast<base::Vec<int>&&>(starts);
       }
+      int from = s->syntax_spans.len;
       base::VecAppendVec(s->syntax_spans, job->spans);
+      IndexSyntaxSpans(s, from);
       if (s->presentation_next < fi + 1) s->presentation_next = fi + 1;
     }
     s->job = nullptr;
@@ -258,10 +343,12 @@ void PrepareFileNow(DiffState* s, int fi) {
   if (InlineWanted(s)) f->PrepareInline(s->inline_unit, s->inline_max_line_length);
   if (!SyntaxWanted(s)) return;
   DiffSharedHighlighter* h = s->background_highlighter;
+  int from = s->syntax_spans.len;
   for (DiffSide side : {DiffSide::Original, DiffSide::Modified}) {
     CollectSyntaxSide(f, fi, side, s->syntax_max_line_length, h ? h->function : nullptr, h ? h->data : nullptr,
                       &s->syntax_spans);
   }
+  IndexSyntaxSpans(s, from);
 }
 
 enum class JobStart { Spawned, NothingToDo, Failed };
@@ -327,7 +414,7 @@ void InvalidateDiffPresentation(DiffState* s) {
   CancelJob(s);
   s->presentation_next = 0;
   bool synchronous = s->highlighter && !s->background_highlighter;
-  if (!synchronous) s->syntax_spans.Clear();
+  if (!synchronous) ClearSyntaxSpans(s);
   for (DiffFile* f : s->files) {
     for (int side = 0; side < 2; side++) {
       f->inline_runs[side].Clear();
@@ -338,13 +425,14 @@ void InvalidateDiffPresentation(DiffState* s) {
 
 void DiffState::EnsureSyntax() {
   if (syntax_ready || !highlighter || background_highlighter) return;
-  syntax_spans.Clear();
+  ClearSyntaxSpans(this);
   syntax_ready = true;
   for (int fi = 0; fi < files.len; fi++) {
     for (DiffSide side : {DiffSide::Original, DiffSide::Modified}) {
       CollectSyntaxSide(files.els[fi], fi, side, syntax_max_line_length, highlighter, highlighter_data, &syntax_spans);
     }
   }
+  IndexSyntaxSpans(this, 0);
 }
 
 void DiffState::EnsureFilePresentation(bool background) {
@@ -380,19 +468,19 @@ void DiffState::EnsurePresentation() {
 
 int DiffState::SyntaxStyleCount(int file, DiffSide side, int line) const {
   int n = 0;
-  for (const DiffSyntaxSpan& s : syntax_spans) n += s.file == file && s.side == side && s.line == line;
+  LineSpans(this, file, side, line, &n);
   return n;
 }
 
 DiffSyntaxStyle DiffState::SyntaxStyleAt(int file, DiffSide side, int line, int n) const {
   DiffSyntaxStyle out;
-  for (const DiffSyntaxSpan& s : syntax_spans) {
-    if (s.file != file || s.side != side || s.line != line || n-- > 0) continue;
-    out.start = s.start;
-    out.end = s.end;
-    CopyStyleFields(s, &out);
-    break;
-  }
+  int count = 0;
+  const int* spans = LineSpans(this, file, side, line, &count);
+  if (n < 0 || n >= count) return out;
+  const DiffSyntaxSpan& s = syntax_spans.els[spans[n]];
+  out.start = s.start;
+  out.end = s.end;
+  CopyStyleFields(s, &out);
   return out;
 }
 
@@ -426,7 +514,7 @@ DiffState* DiffState::WithBackgroundSyntaxHighlighter(DiffSyntaxHighlighter func
   InvalidateDiffPresentation(this);
   if (function) {
     background_highlighter = DiffSharedHighlighterNew(function, data, release);
-    syntax_spans.Clear();
+    ClearSyntaxSpans(this);
   } else if (release) {
     release(data);
   }
@@ -443,6 +531,7 @@ void DiffStateReleasePresentation(DiffState* s) {
   CancelJob(s);
   DiffSharedHighlighterRelease(s->background_highlighter);
   s->background_highlighter = nullptr;
+  ClearSyntaxSpans(s);
 }
 
 }  // namespace vorn::component

@@ -47,6 +47,15 @@ struct DiffSyntaxSpan {
   u8 token = 0;  // the built-in lexer's token kind (coloured by the theme); 0 for a caller's style
 };
 
+// One file's syntax spans by side and line, so that a line's lookup reads only its own spans:
+// those of line l of a side are `order[side][first[side][l]]` up to (not including)
+// `order[side][first[side][l + 1]]`, indices into the state's `syntax_spans` in the order the
+// spans were appended there.
+struct DiffSyntaxLineIndex {
+  base::Vec<int> first[2];
+  base::Vec<int> order[2];
+};
+
 using DiffSyntaxHighlighter = void (*)(void* data, base::Str language, base::Str text, base::Vec<DiffSyntaxStyle>* out);
 using DiffHighlighterRelease = void (*)(void* data);
 

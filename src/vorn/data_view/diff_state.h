@@ -149,6 +149,9 @@ struct DiffState {
   DiffSharedHighlighter* background_highlighter = nullptr;
   bool syntax_ready = false;
   base::Vec<DiffSyntaxSpan> syntax_spans;
+  // `syntax_spans` by file index; every span is indexed as it is appended, and the nested
+  // vectors are freed whenever the spans are cleared.
+  base::Vec<DiffSyntaxLineIndex> syntax_index;
   bool hover_reported = false;
   bool hover_on_text = false;
 
@@ -270,7 +273,7 @@ void OnChoose(DiffState* state, Ctx* ctx, u64 argument);
 
 // Drops all prepared presentation data and the job in flight.
 void InvalidateDiffPresentation(DiffState* state);
-// Cancels the job and lets go of the background highlighter (the state's end).
+// Cancels the job, lets go of the background highlighter and frees the span index (the state's end).
 void DiffStateReleasePresentation(DiffState* state);
 // The index in `resolutions` of a block's record, or -1.
 int DiffResolutionIndex(const DiffState* state, base::Str path, int conflict);

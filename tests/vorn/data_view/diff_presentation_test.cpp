@@ -306,5 +306,104 @@ TEST(DiffPresentation, AReplacedHighlighterIsReleasedOnceAfterItsLastJob) {
   EXPECT_EQ(gate.released, 1);
 }
 
+// --- Looking up a line's spans ---
+
+// A style or a span in words: its range and the style fields the two share.
+template <typename StyleOrSpan>
+std::string StyleWords(const StyleOrSpan& st) {
+  return std::to_string(st.start) + "-" + std::to_string(st.end) + " w" + std::to_string(st.weight) +
+         (st.italic ? " i" : "") + (st.underline ? " u" : "") +
+         (st.has_foreground ? " fg" + std::to_string(st.foreground.r) : "") +
+         (st.has_background ? " bg" + std::to_string(st.background.r) : "");
+}
+
+// What a line's lookup must answer: the line's spans in the order they stand in `syntax_spans`.
+std::vector<std::string> ScannedLine(const DiffState& s, int file, DiffSide side, int line) {
+  std::vector<std::string> out;
+  for (const DiffSyntaxSpan& sp : s.syntax_spans) {
+    if (sp.file == file && sp.side == side && sp.line == line) out.push_back(StyleWords(sp));
+  }
+  return out;
+}
+
+// Every line of every file and side (and the indices just outside them) answers as the scan
+// does; the most spans any line has.
+int ExpectLookupsMatchScan(const DiffState& s) {
+  int most = 0;
+  const std::string empty = StyleWords(DiffSyntaxStyle());
+  for (int fi = -1; fi <= s.files.len; fi++) {
+    for (DiffSide side : {DiffSide::Original, DiffSide::Modified}) {
+      int lines = fi >= 0 && fi < s.files.len ? s.files.els[fi]->LinesCount(side) : 1;
+      for (int line = -1; line <= lines; line++) {
+        SCOPED_TRACE(std::to_string(fi) + (side == DiffSide::Original ? "o" : "m") + std::to_string(line));
+        std::vector<std::string> want = ScannedLine(s, fi, side, line);
+        EXPECT_EQ(s.SyntaxStyleCount(fi, side, line), int(want.size()));
+        for (int n = -1; n <= int(want.size()); n++) {
+          std::string got = StyleWords(s.SyntaxStyleAt(fi, side, line, n));
+          EXPECT_EQ(got, n >= 0 && n < int(want.size()) ? want[size_t(n)] : empty) << n;
+        }
+        if (int(want.size()) > most) most = int(want.size());
+      }
+    }
+  }
+  return most;
+}
+
+// Two files of two hunks each; styles reaching past a short hunk's text are dropped there.
+std::string TwoFilesTwoHunks() {
+  return FileHead("a.cpp") + Hunk({" aa bb", "-cc dd", "+cc de", " ee ff"}) +
+         Hunk({" gg hh", "-ii jj", "+ii jk", " kk ll"}, 20) + FileHead("b.cpp") +
+         Hunk({"-mm nn", "-oo pp", "+mm no", " qq rr"}) + Hunk({" ss tt", "+uu vv", " ww xx"}, 30);
+}
+
+TEST(DiffPresentation, ALineLooksUpItsOwnSpansInOrder) {
+  // Styles out of start order, two of them across a line end: over a hunk text of three
+  // six-byte lines, the second line gets parts of `wide`, `over` and `inner`, in that order.
+  DiffSyntaxStyle wide = Style(8, 17), bold = Style(0, 2), over = Style(3, 10), inner = Style(7, 9);
+  wide.underline = true;
+  wide.has_background = true;
+  wide.background.r = 7;
+  bold.weight = 700;
+  over.italic = true;
+  over.foreground.r = 99;
+  enum Path { Synchronous, BackgroundAtOnce, BackgroundJobs };
+  for (Path path : {Synchronous, BackgroundAtOnce, BackgroundJobs}) {
+    SCOPED_TRACE(path);
+    FixedStyles h;
+    h.styles = {wide, bold, over, inner};
+    Loop loop;  // bound: its state prepares through jobs
+    DiffState unbound;
+    DiffState* s = path == BackgroundJobs ? loop.s : &unbound;
+    if (path == Synchronous) {
+      s->WithSyntaxHighlighter(&FixedStyles::Highlight, &h);
+    } else {
+      s->WithBackgroundSyntaxHighlighter(&FixedStyles::Highlight, &h, nullptr);
+    }
+    auto prepare = [&] {
+      s->EnsureSyntax();
+      for (int k = 0; k <= s->files.len; k++) {
+        s->EnsureFilePresentation(true);
+        if (!loop.WaitLanded()) return false;
+      }
+      return s->presentation_next == s->files.len;
+    };
+    ASSERT_TRUE(SetPatch(s, TwoFilesTwoHunks()));
+    EXPECT_EQ(ExpectLookupsMatchScan(*s), 0);
+    ASSERT_TRUE(prepare());
+    EXPECT_EQ(h.calls, 8);  // both sides of both hunks of both files
+    EXPECT_EQ(ExpectLookupsMatchScan(*s), 3);
+    ASSERT_EQ(s->SyntaxStyleCount(0, DiffSide::Modified, 1), 3);
+    EXPECT_EQ(StyleWords(s->SyntaxStyleAt(0, DiffSide::Modified, 1, 0)), "2-5 w0 u fg10 bg7");
+    EXPECT_EQ(StyleWords(s->SyntaxStyleAt(0, DiffSide::Modified, 1, 1)), "0-4 w0 i fg99");
+    EXPECT_EQ(StyleWords(s->SyntaxStyleAt(0, DiffSide::Modified, 1, 2)), "1-3 w0 fg10");
+
+    // New files drop the old spans with their index: the second file's lines answer nothing.
+    ASSERT_TRUE(SetPatch(s, FileHead("c.cpp") + Hunk({"-only", "+once"})));
+    ASSERT_TRUE(prepare());
+    EXPECT_EQ(ExpectLookupsMatchScan(*s), 1);  // only `bold` fits in "only"
+    EXPECT_EQ(s->SyntaxStyleCount(1, DiffSide::Modified, 1), 0);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::component
