@@ -6,6 +6,7 @@
 
 #include "vorn/data_view/diff_state.h"
 #include "vorn/data_view/diff_state_test_util.h"
+#include "vorn/text/window_selection.h"
 
 namespace vorn::component {
 namespace {
@@ -146,6 +147,43 @@ TEST(DiffSelection, ShiftPressOnTheOtherSide) {
     s->EndLineSelection(&v.ctx);
     s->BeginLineSelection(DiffLinePosition::New(base::Str("p"), DiffSide::Original, 11), true, &v.ctx);
     EXPECT_EQ(Selection(*s), c.selection);
+  }
+}
+
+// New files end every window text selection that the state owns, in whichever window; those of
+// another owner or of none stay.
+TEST(DiffSelection, NewFilesClearTheWindowSelectionsTheStateOwns) {
+  enum Replace { NewFiles, TakenFiles };
+  for (Replace how : {NewFiles, TakenFiles}) {
+    SCOPED_TRACE(how);
+    Viewer v;
+    ASSERT_TRUE(SetPatch(v.s, kCrossPatch));
+    EntityId other = EntityNewState<int>(v.app).id;
+    const EntityId owners[] = {v.entity.id, other, kNoEntity, v.entity.id};
+    std::string selections;
+    std::vector<Window*> windows;
+    for (EntityId owner : owners) {
+      Window* w = windows.empty() ? v.window : TestWindowOpen(v.app, EntityNew<Viewer::Empty>(v.app).id, 200, 100, 1);
+      ASSERT_NE(w, nullptr);
+      WindowSelection* sel = WindowSelectionEnsure(w);
+      sel->present = true;
+      sel->anchor = 0;
+      sel->focus = 4;
+      if (owner.Valid()) {
+        SelectionOwner o;
+        o.entity = owner;
+        WindowSelectionSetOwner(w, &o);
+      }
+      ASSERT_TRUE(sel->HasRange());
+      windows.push_back(w);
+    }
+    if (how == NewFiles) {
+      ASSERT_TRUE(SetPatch(v.s, FileHead("q") + Hunk({"-a", "+b"})));
+    } else {
+      for (DiffFile* f : v.s->TakeFiles()) delete f;
+    }
+    for (Window* w : windows) selections += w->selection->HasRange() ? "kept " : "cleared ";
+    EXPECT_EQ(selections, "cleared kept kept cleared ");
   }
 }
 
