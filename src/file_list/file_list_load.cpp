@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 
 #include "base/file_list_block.h"
@@ -82,8 +83,9 @@ void FillRowFromRecord(FileRow* r, const ScanEntry& e) {
 // is the longest); a longer one would go to a heap row of its own.
 constexpr int kSizeTextRoom = 16;
 
+// Read by the names' count so far, which is also right while a folder is still being read.
 int NameLen(const FolderNames* f, int i) {
-  u32 end = i + 1 < f->count ? f->offsets.els[i + 1] : (u32)f->text.len;
+  u32 end = i + 1 < f->offsets.len ? f->offsets.els[i + 1] : (u32)f->text.len;
   return (int)(end - f->offsets.els[i]) - 1;
 }
 
@@ -120,17 +122,18 @@ struct KeyJob {
   int parts;
 };
 
+void MakeNameKey(const FolderNames* f, int i, NameKey* k) {
+  k->index = (u32)i;
+  k->rank = f->lookedUp && f->gone.els[i] ? kRankGone : NameIsDir(f, i) ? 1 : 2;
+  k->len = (u32)NameLen(f, i);
+  FileListNamePrefix(base::Str(f->Name(i), (int)k->len), k->prefix);
+}
+
 void MakeKeysPart(void* ctx, int part) {
   KeyJob* j = (KeyJob*)ctx;
   const FolderNames* f = j->f;
   int lo = (int)((i64)f->count * part / j->parts), hi = (int)((i64)f->count * (part + 1) / j->parts);
-  for (int i = lo; i < hi; i++) {
-    NameKey& k = j->keys[i];
-    k.index = (u32)i;
-    k.rank = f->lookedUp && f->gone.els[i] ? kRankGone : NameIsDir(f, i) ? 1 : 2;
-    k.len = (u32)NameLen(f, i);
-    FileListNamePrefix(base::Str(f->Name(i), (int)k.len), k.prefix);
-  }
+  for (int i = lo; i < hi; i++) MakeNameKey(f, i, &j->keys[i]);
 }
 
 // The kept names in the default order (entries removed meanwhile left out); *kept gets their
@@ -146,6 +149,124 @@ NameKey* SortedNameKeys(const FolderNames* f, int* kept, size_t* bytes) {
   int m = f->count;
   while (m > 0 && keys[m - 1].rank == kRankGone) m--;
   *kept = m;
+  return keys;
+}
+
+// --- Keys sorted while the folder is read ---
+//
+// A large folder's names come in batches while the rest is read on a thread of its own: each
+// batch's keys are made and sorted as a run, and runs are merged as they come, the last two
+// whenever the one below is at most twice as long as the top one, so each key moves about as
+// often as in one sort of them all, and most of that while the system is still reading. Merging
+// neighbouring runs, the earlier one first on ties, keeps the order of one stable sort. The keys
+// are those of names not yet looked at (rank by the kind the folder records): a folder small
+// enough to be looked at before it is shown sorts again after its look-ups.
+//
+// Two arrays take turns: a merge writes into the array neither run is in, or, when the runs lie
+// in different arrays, into the later run's, where each key lands on one already read. No run is
+// copied back.
+constexpr int kMostRuns = 40;  // lengths at least double down the stack: 2^40 keys never come
+
+struct NameRuns {
+  NameKey* arrays[2] = {};
+  size_t cap = 0;  // keys each array has room for
+  int made = 0;
+  int starts[kMostRuns] = {};  // of the runs still apart; the last one ends at made
+  u8 in[kMostRuns] = {};       // the array each run lies in
+  int depth = 0;
+  bool failed = false;  // out of memory: the keys are made after the reading instead
+};
+
+void FreeNameRuns(NameRuns* r) {
+  for (NameKey*& a : r->arrays) {
+    FileListBigFree(a, r->cap * sizeof(NameKey));
+    a = nullptr;
+  }
+  r->cap = 0;
+}
+
+int RunEnd(const NameRuns* r, int run) { return run + 1 < r->depth ? r->starts[run + 1] : r->made; }
+
+// Room for at least need keys in both arrays, the runs made so far kept where they are.
+bool GrowNameRuns(NameRuns* r, size_t need) {
+  if (need <= r->cap) return true;
+  size_t cap = r->cap * 2 > need ? r->cap * 2 : need;
+  NameKey* grown[2];
+  grown[0] = (NameKey*)FileListBigAlloc(cap * sizeof(NameKey), false);
+  grown[1] = grown[0] ? (NameKey*)FileListBigAlloc(cap * sizeof(NameKey), false) : nullptr;
+  if (!grown[1]) {
+    FileListBigFree(grown[0], cap * sizeof(NameKey));
+    return false;
+  }
+  for (int run = 0; run < r->depth; run++) {
+    int from = r->starts[run];
+    memcpy(grown[r->in[run]] + from, r->arrays[r->in[run]] + from, (size_t)(RunEnd(r, run) - from) * sizeof(NameKey));
+  }
+  FreeNameRuns(r);
+  r->arrays[0] = grown[0];
+  r->arrays[1] = grown[1];
+  r->cap = cap;
+  return true;
+}
+
+// Merges x[0 .. nx) and y[0 .. ny) into out, x first on ties. out may be y - nx: every key is
+// then written where one was already read, and y's tail is in place once x is used up.
+void MergeKeys(const NameKey* x, int nx, const NameKey* y, int ny, NameKey* out, const NameKeyLess& less) {
+  int i = 0, j = 0;
+  while (i < nx && j < ny) {
+    if (less(y[j], x[i])) {
+      out[i + j] = y[j];
+      j++;
+    } else {
+      out[i + j] = x[i];
+      i++;
+    }
+  }
+  for (; i < nx; i++) out[i + j] = x[i];
+  if (out + nx != y) {
+    for (; j < ny; j++) out[i + j] = y[j];
+  }
+}
+
+void MergeTopRuns(NameRuns* r, const NameKeyLess& less) {
+  int x = r->depth - 2, y = r->depth - 1;
+  int a = r->starts[x], m = r->starts[y], b = r->made;
+  int into = r->in[x] == r->in[y] ? 1 - r->in[x] : r->in[y];
+  MergeKeys(r->arrays[r->in[x]] + a, m - a, r->arrays[r->in[y]] + m, b - m, r->arrays[into] + a, less);
+  r->in[x] = (u8)into;
+  r->depth--;
+}
+
+void AddNameKeys(void* ctx, const FolderNames* f, int from, int to) {
+  NameRuns* r = (NameRuns*)ctx;
+  // The folder's own size bounds its count on the usual file systems: room for that up front.
+  if (r->failed || from != r->made || !GrowNameRuns(r, (size_t)(to > f->offsets.cap ? to : f->offsets.cap))) {
+    r->failed = true;
+    return;
+  }
+  for (int i = from; i < to; i++) MakeNameKey(f, i, &r->arrays[0][i]);
+  NameKeyLess less{f};
+  file_list_sort_detail::SortRange(r->arrays[0] + from, r->arrays[1] + from, to - from, less);
+  r->made = to;
+  r->starts[r->depth] = from;
+  r->in[r->depth++] = 0;
+  while (r->depth >= 2) {
+    int top = r->made - r->starts[r->depth - 1];
+    int below = r->starts[r->depth - 1] - r->starts[r->depth - 2];
+    if (below > 2 * top && r->depth < kMostRuns) break;
+    MergeTopRuns(r, less);
+  }
+}
+
+// The keys of every name read, sorted, in room of *bytes the caller owns from here on; null when
+// they could not be made as the names came.
+NameKey* FinishNameRuns(NameRuns* r, const FolderNames* f, size_t* bytes) {
+  if (r->failed || r->made != f->count || f->count == 0) return nullptr;
+  NameKeyLess less{f};
+  while (r->depth >= 2) MergeTopRuns(r, less);
+  NameKey* keys = r->arrays[r->in[0]];
+  r->arrays[r->in[0]] = nullptr;
+  *bytes = r->cap * sizeof(NameKey);
   return keys;
 }
 
@@ -205,12 +326,17 @@ struct FillJob {
   bool failed[4];
 };
 
+constexpr int kNamePrefetchAhead = 16;
+
 void FillRowsPart(void* ctx, int part) {
   FillJob* j = (FillJob*)ctx;
   const FolderNames* f = j->f;
   int lo = (int)((i64)j->kept * part / j->parts), hi = (int)((i64)j->kept * (part + 1) / j->parts);
   char* names = j->at.names + j->namesAt[part];
   for (int k = lo; k < hi; k++) {
+    // The names are read in sorted order, all over the folder's text: ask for one a little
+    // ahead so that its line is there when it is copied.
+    if (k + kNamePrefetchAhead < hi) __builtin_prefetch(f->Name((int)j->keys[k + kNamePrefetchAhead].index));
     int i = (int)j->keys[k].index;
     int len = (int)j->keys[k].len;
     FileRow* r = &j->at.slots[k + 1];
@@ -238,10 +364,13 @@ void FillRowsPart(void* ctx, int part) {
 // rows when the look-ups are done (entries removed meanwhile left out), else rows waiting for
 // them. The names are read in order once to make the keys, and each row and name is written
 // once, in its sorted place. False when memory ran out.
-bool BuildFolderRows(const FolderNames* f, FileList* fresh, RowBlockLayout* layout) {
-  int kept = 0;
-  size_t keyBytes = 0;
-  NameKey* keys = SortedNameKeys(f, &kept, &keyBytes);
+// sorted, when given, holds the keys of every name of a folder not looked at, in order, in
+// sortedBytes of room, which the rows take over.
+bool BuildFolderRows(const FolderNames* f, FileList* fresh, RowBlockLayout* layout, NameKey* sorted,
+                     size_t sortedBytes) {
+  int kept = f->count;
+  size_t keyBytes = sortedBytes;
+  NameKey* keys = sorted ? sorted : SortedNameKeys(f, &kept, &keyBytes);
   if (!keys) return false;
   FileRowBlock* block = NewRowBlock(f, kept + 1, layout);
   if (!block) {
@@ -357,8 +486,10 @@ void LookUpLowerOnThread(FileListLookups* l) {
 // and fresh->error) when the load must fail.
 bool ListLocalInto(base::Str path, FileList* fresh) {
   int err = 0;
-  FolderNames* folder = FolderNamesRead(path, &err);
+  NameRuns runs;
+  FolderNames* folder = FolderNamesReadEach(path, &err, AddNameKeys, &runs);
   if (!folder) {
+    FreeNameRuns(&runs);
     base::Str text = err == ENOMEM ? base::Str(kCouldNotList)
                      : err         ? base::Str(strerror(err))
                                    : base::Str("Could not read the directory.");
@@ -368,8 +499,11 @@ bool ListLocalInto(base::Str path, FileList* fresh) {
   }
   bool namesFirst = folder->count >= kFileListNamesFirstEntries;
   if (!namesFirst) FolderLookUp(folder, nullptr);
+  size_t sortedBytes = 0;
+  NameKey* sorted = namesFirst ? FinishNameRuns(&runs, folder, &sortedBytes) : nullptr;
+  FreeNameRuns(&runs);
   RowBlockLayout layout{};
-  if (!BuildFolderRows(folder, fresh, &layout)) {
+  if (!BuildFolderRows(folder, fresh, &layout, sorted, sortedBytes)) {
     FolderNamesFree(folder);
     SetLoadErr(kCouldNotList);
     return false;

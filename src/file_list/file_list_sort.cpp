@@ -422,8 +422,19 @@ void MakeViewKeysPart(void* ctx, int part) {
   for (int i = lo; i < hi; i++) j->keys[i] = ViewKeyOf(j->rows[i], (u32)i, j->ctx);
 }
 
+// Whether rows[0 .. n) are in order already, as a list is when it is first shown in the order
+// it was loaded in: one pass over the rows, which are then in memory order too, instead of a
+// key for each. Stops at the first row out of order.
+bool RowsInOrder(FileRow* const* rows, int n, const FileSortCtx& ctx) {
+  for (int i = 1; i < n; i++) {
+    if (CompareFileRows(rows[i - 1], rows[i], ctx) > 0) return false;
+  }
+  return true;
+}
+
 // Sorts rows[0 .. n) (none missing) by keys; false when memory ran out.
 bool SortRowsByKeys(FileRow** rows, int n, const FileSortCtx& ctx) {
+  if (RowsInOrder(rows, n, ctx)) return true;
   size_t bytes = (size_t)n * sizeof(ViewSortKey);
   ViewSortKey* keys = (ViewSortKey*)FileListBigAlloc(bytes, false);
   if (!keys) return false;

@@ -102,6 +102,17 @@ struct FolderNames {
 };
 // The folder's names, or null with *error set to the errno of the failure (ENOMEM included).
 FolderNames* FolderNamesRead(base::Str path, int* error);
+// The same, calling onBatch(ctx, folder, from, to) on the calling thread each time the names
+// from .. to-1 were added, while a large folder's next entries are read on a thread of its own:
+// the caller's work on the names runs beside the system's reading. Names are found by index:
+// the text may move as more are added. A failed read after some batches still gives null.
+using FolderNamesBatch = void (*)(void* ctx, const FolderNames* folder, int from, int to);
+FolderNames* FolderNamesReadEach(base::Str path, int* error, FolderNamesBatch onBatch, void* ctx);
+// The call the names are read with (getdents64's arguments), so tests can have a read fail part
+// of the way through a folder. Installs fn (null: the system's own) and returns the one in use
+// before. Not for use while other threads list.
+using NamesReadCall = long (*)(int fd, void* buf, size_t bytes);
+NamesReadCall FolderNamesSetReadCall(NamesReadCall fn);
 // Looks at every entry; cancel (when given) is polled between entries. Does nothing once done.
 void FolderLookUp(FolderNames* folder, volatile int* cancel);
 // The bytes of the records and flags FolderLookUp writes, and of the order it looks in. A caller

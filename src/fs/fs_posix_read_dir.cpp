@@ -344,55 +344,176 @@ bool IsDotOrEmpty(const char* name) {
   return !name[0] || (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])));
 }
 
+long NamesReadBySystem(int fd, void* buf, size_t bytes) { return getdents64(fd, buf, bytes); }
+NamesReadCall gNamesRead = NamesReadBySystem;
+
+// One piece of the folder's entries (one read call); the errno of a failed read in *err.
+long ReadPiece(int fd, char* buf, int* err) {
+  for (;;) {
+    long got = gNamesRead(fd, buf, kNamesReadBytes);
+    if (got < 0 && errno == EINTR) continue;
+    *err = got < 0 ? errno : 0;
+    return got;
+  }
+}
+
+// --- Reading ahead ---
+//
+// The system's reading of a large folder (a hash tree walked in the kernel) is most of what its
+// names cost, and it runs on one processor. A thread of its own reads the pieces after the first
+// while the caller adds the names of those already read (and hands them on, to be sorted while
+// the rest is read). The thread fills the slots in turn; the caller takes them in the same turn
+// and gives each back once its names are copied out.
+constexpr int kReadAheadSlots = 3;
+
+struct NamesReadAhead {
+  int fd = -1;
+  char* slots[kReadAheadSlots] = {};
+  long got[kReadAheadSlots] = {};
+  int err[kReadAheadSlots] = {};
+  int head = 0;    // the next slot the caller takes
+  int filled = 0;  // slots read and not given back
+  bool stop = false;
+  base::Mutex lock;
+  base::CondVar cv;
+  ThreadHandlePosix* thread = nullptr;
+};
+
+void ReadAheadLoop(NamesReadAhead* r) {
+  for (int at = 0;; at = (at + 1) % kReadAheadSlots) {
+    r->lock.Lock();
+    while (!r->stop && r->filled == kReadAheadSlots) r->cv.Wait(&r->lock, -1);
+    bool stop = r->stop;
+    r->lock.Unlock();
+    if (stop) return;
+    int err = 0;
+    long got = ReadPiece(r->fd, r->slots[at], &err);
+    r->lock.Lock();
+    r->got[at] = got;
+    r->err[at] = err;
+    r->filled++;
+    r->cv.Broadcast();
+    r->lock.Unlock();
+    if (got <= 0) return;  // the end, or a failed read: nothing more to read
+  }
+}
+
+// Starts the thread with slots of its own; false (nothing started) when either cannot be made.
+bool StartReadAhead(NamesReadAhead* r, int fd) {
+  r->fd = fd;
+  for (char*& slot : r->slots) {
+    slot = (char*)malloc(kNamesReadBytes);
+    if (!slot) return false;
+  }
+  r->thread = StartThread(base::MakeFunc0(ReadAheadLoop, r), "ListNames");
+  return r->thread != nullptr;
+}
+
+// The next piece the thread read, waited for; it stays the caller's until GiveBackPiece.
+long TakePiece(NamesReadAhead* r, const char** buf, int* err) {
+  r->lock.Lock();
+  while (r->filled == 0) r->cv.Wait(&r->lock, -1);
+  int at = r->head;
+  r->lock.Unlock();
+  *buf = r->slots[at];
+  *err = r->err[at];
+  return r->got[at];
+}
+
+void GiveBackPiece(NamesReadAhead* r) {
+  r->lock.Lock();
+  r->head = (r->head + 1) % kReadAheadSlots;
+  r->filled--;
+  r->cv.Broadcast();
+  r->lock.Unlock();
+}
+
+void StopReadAhead(NamesReadAhead* r) {
+  if (r->thread) {
+    r->lock.Lock();
+    r->stop = true;
+    r->cv.Broadcast();
+    r->lock.Unlock();
+    JoinThread(&r->thread);
+  }
+  for (char*& slot : r->slots) {
+    free(slot);
+    slot = nullptr;
+  }
+}
+
+// Adds the names of one piece of entries to f (but "." and ".."); false when out of memory.
+bool AddPiece(FolderNames* f, const char* buf, long got) {
+  // A record the system gives is at least 24 bytes and holds its name with the NUL.
+  int most = (int)(got / 24) + 1;
+  if (f->text.len > kMaxNamesTextBytes - got || !f->text.ReserveUnzeroed(f->text.len + (int)got) ||
+      !f->offsets.ReserveUnzeroed(f->offsets.len + most) || !f->types.ReserveUnzeroed(f->types.len + most) ||
+      !f->inodes.ReserveUnzeroed(f->inodes.len + most)) {
+    return false;
+  }
+  for (long at = 0; at < got;) {
+    const struct dirent64* de = (const struct dirent64*)(buf + at);
+    at += de->d_reclen;
+    if (IsDotOrEmpty(de->d_name)) continue;
+    int len = (int)strlen(de->d_name);
+    memcpy(f->text.els + f->text.len, de->d_name, (size_t)len + 1);
+    f->offsets.els[f->offsets.len++] = (u32)f->text.len;
+    f->types.els[f->types.len++] = de->d_type;
+    f->inodes.els[f->inodes.len++] = (u32)de->d_ino;
+    f->text.len += len + 1;
+  }
+  return true;
+}
+
 // Reads every name of the open folder fd (but "." and "..") into f's text, NUL-ended, with its
-// offset and kind; 0, or the errno of a failed read. dirBytes, the folder's own size, bounds
-// its names' bytes and count on the usual file systems, so the room is made once up front:
-// no copying as the names grow, and what stays unused is never touched. The room is not
-// zero-filled either: every slot up to len is written, nothing reads past it.
-int ReadNames(int fd, i64 dirBytes, FolderNames* f) {
+// offset and kind, handing each piece's names to onBatch (when given) as they are added; 0, or
+// the errno of a failed read. dirBytes, the folder's own size, bounds its names' bytes and count
+// on the usual file systems, so the room is made once up front: no copying as the names grow,
+// and what stays unused is never touched. The room is not zero-filled either: every slot up to
+// len is written, nothing reads past it. Once a second piece came, the rest is read ahead (where
+// no thread starts, here).
+int ReadNames(int fd, i64 dirBytes, FolderNames* f, FolderNamesBatch onBatch, void* ctx) {
   if (dirBytes > 0 && dirBytes < kMaxNamesTextBytes) {
     f->text.ReserveUnzeroed((int)dirBytes);
     f->offsets.ReserveUnzeroed((int)(dirBytes / 12));  // a record takes 12 bytes or more
     f->types.ReserveUnzeroed((int)(dirBytes / 12));
     f->inodes.ReserveUnzeroed((int)(dirBytes / 12));
   }
-  char* buf = (char*)malloc(kNamesReadBytes);
-  if (!buf) return ENOMEM;
-  int err = 0;
-  for (;;) {
-    long got = getdents64(fd, buf, kNamesReadBytes);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      err = got < 0 ? errno : 0;
-      break;
-    }
-    // A record the system gives is at least 24 bytes and holds its name with the NUL.
-    int most = (int)(got / 24) + 1;
-    if (f->text.len > kMaxNamesTextBytes - got || !f->text.ReserveUnzeroed(f->text.len + (int)got) ||
-        !f->offsets.ReserveUnzeroed(f->offsets.len + most) || !f->types.ReserveUnzeroed(f->types.len + most) ||
-        !f->inodes.ReserveUnzeroed(f->inodes.len + most)) {
+  char* own = (char*)malloc(kNamesReadBytes);
+  if (!own) return ENOMEM;
+  NamesReadAhead ahead;
+  bool readingAhead = false;
+  int err = 0, pieces = 0;
+  long got = ReadPiece(fd, own, &err);
+  const char* piece = own;
+  while (got > 0) {
+    // A second piece says the folder is large: the rest is read ahead from here on.
+    if (++pieces == 2) readingAhead = StartReadAhead(&ahead, fd);
+    int from = f->offsets.len;
+    bool added = AddPiece(f, piece, got);
+    if (piece != own) GiveBackPiece(&ahead);
+    if (!added) {
       err = ENOMEM;
       break;
     }
-    for (long at = 0; at < got;) {
-      const struct dirent64* de = (const struct dirent64*)(buf + at);
-      at += de->d_reclen;
-      if (IsDotOrEmpty(de->d_name)) continue;
-      int len = (int)strlen(de->d_name);
-      memcpy(f->text.els + f->text.len, de->d_name, (size_t)len + 1);
-      f->offsets.els[f->offsets.len++] = (u32)f->text.len;
-      f->types.els[f->types.len++] = de->d_type;
-      f->inodes.els[f->inodes.len++] = (u32)de->d_ino;
-      f->text.len += len + 1;
+    if (onBatch && f->offsets.len > from) onBatch(ctx, f, from, f->offsets.len);
+    if (readingAhead) {
+      got = TakePiece(&ahead, &piece, &err);
+    } else {
+      piece = own;
+      got = ReadPiece(fd, own, &err);
     }
   }
-  free(buf);
+  StopReadAhead(&ahead);
+  free(own);
   return err;
 }
 
 }  // namespace
 
-FolderNames* FolderNamesRead(base::Str path, int* error) {
+FolderNames* FolderNamesRead(base::Str path, int* error) { return FolderNamesReadEach(path, error, nullptr, nullptr); }
+
+FolderNames* FolderNamesReadEach(base::Str path, int* error, FolderNamesBatch onBatch, void* ctx) {
   *error = 0;
   int fd = path.len > 0 ? open(CStrTemp(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   if (fd < 0) {
@@ -409,7 +530,7 @@ FolderNames* FolderNamesRead(base::Str path, int* error) {
   struct stat self;
   f->selfOk = fstat(fd, &self) == 0;
   f->selfDev = f->selfOk ? (u64)self.st_dev : 0;
-  int e = ReadNames(fd, f->selfOk ? (i64)self.st_size : 0, f);
+  int e = ReadNames(fd, f->selfOk ? (i64)self.st_size : 0, f, onBatch, ctx);
   if (e) {
     FolderNamesFree(f);
     *error = e;
@@ -481,6 +602,12 @@ void FolderNamesFree(FolderNames* f) {
   if (!f) return;
   if (f->fd >= 0) close(f->fd);
   delete f;
+}
+
+NamesReadCall FolderNamesSetReadCall(NamesReadCall fn) {
+  NamesReadCall before = gNamesRead;
+  gNamesRead = fn ? fn : NamesReadBySystem;
+  return before;
 }
 
 ListStatCall ReadDirectorySetStatCall(ListStatCall fn) {

@@ -3,6 +3,7 @@
 // ties) and with FileRowCmpDefault, over a table of awkward names and over a large random list
 // sorted on several threads. A large folder's rows come in one block in the default order, keep
 // their names when their look-ups are stopped, and leave the list's blocks to FileListFree.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -360,6 +361,60 @@ TEST_F(SortKeysFolderTest, LookedAtRowsFilledInPlace) {
   FileListSortRows(&list, byName, nullptr, nullptr);
   for (int i = 0; i < list.count; i++) ASSERT_EQ(list.rows[i], before[(size_t)i]);
   FileListFree(&list);
+}
+
+// The folder read a few entries at a time (the rest read ahead while the rows' keys are made
+// and merged run after run), with names equal but for case spread over the pieces: the rows come
+// in the order of one stable sort of the entries in the order the folder gives them, as they do
+// from whole reads.
+int gSmallPieceBytes = 0;
+long SmallPieceRead(int fd, void* buf, size_t bytes) {
+  size_t most = gSmallPieceBytes > 0 && (size_t)gSmallPieceBytes < bytes ? (size_t)gSmallPieceBytes : bytes;
+  return getdents64(fd, buf, most);
+}
+
+TEST_F(SortKeysFolderTest, RowsInOrderWhenTheFolderComesInPieces) {
+  for (const char* tie : {"tie-f", "Tie-f", "tIe-f", "tiE-f", "TIe-f", "TiE-f", "tIE-f", "TIE-f", "tie", "TIE"}) {
+    std::string name = tie;
+    bool file = name.size() > 2 && name.compare(name.size() - 2, 2, "-f") == 0;
+    if (file) {
+      int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      close(fd);
+    } else {
+      ASSERT_EQ(mkdir((dir / name).c_str(), 0755), 0);
+    }
+    made.insert(name);
+  }
+  // The rows one stable sort gives for the entries in the folder's own order.
+  std::vector<FileRow*> want;
+  DIR* d = opendir(dir.path.c_str());
+  ASSERT_NE(d, nullptr);
+  while (struct dirent* de = readdir(d)) {
+    std::string n = de->d_name;
+    if (n == "." || n == "..") continue;
+    KeysRow r;
+    r.name = n;
+    r.dir = de->d_type == DT_DIR;
+    want.push_back(MakeRow(r));
+  }
+  closedir(d);
+  std::stable_sort(want.begin(), want.end(), [](FileRow* a, FileRow* b) { return FileRowCmpDefault(&a, &b) < 0; });
+  NamesReadCall saved = FolderNamesSetReadCall(SmallPieceRead);
+  for (int pieceBytes : {0, 1024}) {
+    SCOPED_TRACE(pieceBytes ? "read a few entries at a time" : "read whole");
+    gSmallPieceBytes = pieceBytes;
+    FileList list{};
+    ASSERT_TRUE(FileListLoad(&list, S(dir.path)));
+    ASSERT_EQ(list.count, (int)want.size() + 1);
+    for (int i = 1; i < list.count; i++) {
+      ASSERT_EQ(Std(list.rows[i]->name), Std(want[(size_t)i - 1]->name)) << "row " << i;
+      ASSERT_EQ(list.rows[i]->isDir, want[(size_t)i - 1]->isDir) << "row " << i;
+    }
+    FileListFree(&list);
+  }
+  FolderNamesSetReadCall(saved);
+  for (FileRow* r : want) FileRowFree(r);
 }
 
 }  // namespace

@@ -301,6 +301,93 @@ TEST_F(FSPosixTest, FolderNamesThenLookUps) {
   }
 }
 
+// The read seam: reads of at most gPieceBytes (0: as asked), the read numbered gPieceFailAt
+// (from 1; 0 for none) failing with EIO, and a count of the reads made on another thread than
+// the one listing.
+std::atomic<int> gPieceCalls{0};
+std::atomic<int> gPieceFailAt{0};
+std::atomic<int> gPieceBytes{0};
+std::atomic<int> gPiecesElsewhere{0};
+std::atomic<pid_t> gPieceLister{0};
+long PieceRead(int fd, void* buf, size_t bytes) {
+  int call = ++gPieceCalls;
+  if (gettid() != gPieceLister.load()) gPiecesElsewhere++;
+  if (call == gPieceFailAt.load()) {
+    errno = EIO;
+    return -1;
+  }
+  size_t most = gPieceBytes.load() > 0 ? (size_t)gPieceBytes.load() : bytes;
+  return getdents64(fd, buf, most < bytes ? most : bytes);
+}
+
+struct NamesBatches {
+  std::vector<std::pair<int, int>> spans;
+  std::vector<std::string> names;  // as each batch showed them
+};
+void RecordBatch(void* ctx, const FolderNames* f, int from, int to) {
+  NamesBatches* b = (NamesBatches*)ctx;
+  b->spans.push_back({from, to});
+  for (int i = from; i < to; i++) b->names.push_back(f->Name(i));
+}
+
+// A large folder read in pieces, most of them read ahead on a thread of its own while the
+// listing thread takes in those before: the same names as one read gives, handed on once each,
+// batch after batch, in order; a read failing part of the way (the first, one made by the
+// listing thread, one made ahead) fails the whole folder with its error.
+TEST_F(FSPosixTest, FolderNamesReadAheadInPieces) {
+  TestDir folder;
+  std::string tail(200, 'n');
+  for (int i = 0; i < 3000; i++) ASSERT_TRUE(WriteText(folder / ("f" + std::to_string(i) + tail), ""));
+  std::set<std::string> want = PosixReaddirNames(folder.path);
+  struct Case {
+    const char* what;
+    int pieceBytes;
+    int failAt;
+  } cases[] = {
+      {"whole reads", 0, 0},
+      {"pieces of a few entries", 1024, 0},
+      {"the first read fails", 1024, 1},
+      {"the second read fails", 1024, 2},
+      {"a read made ahead fails", 1024, 40},
+  };
+  NamesReadCall saved = FolderNamesSetReadCall(PieceRead);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gPieceCalls = 0;
+    gPieceFailAt = c.failAt;
+    gPieceBytes = c.pieceBytes;
+    gPiecesElsewhere = 0;
+    gPieceLister = gettid();
+    NamesBatches batches;
+    int err = 0;
+    FolderNames* f = FolderNamesReadEach(S(folder.path), &err, RecordBatch, &batches);
+    if (c.failAt) {
+      EXPECT_EQ(f, nullptr);
+      EXPECT_EQ(err, EIO);
+      FolderNamesFree(f);
+      continue;
+    }
+    ASSERT_NE(f, nullptr) << strerror(err);
+    EXPECT_GT(gPiecesElsewhere.load(), 0);  // the reading went on beside the listing thread
+    std::set<std::string> names;
+    for (int i = 0; i < f->count; i++) names.insert(f->Name(i));
+    EXPECT_EQ(names, want);
+    ASSERT_FALSE(batches.spans.empty());
+    if (c.pieceBytes) EXPECT_GT(batches.spans.size(), 100u);
+    int next = 0;
+    for (auto [from, to] : batches.spans) {
+      EXPECT_EQ(from, next);
+      EXPECT_LT(from, to);
+      next = to;
+    }
+    EXPECT_EQ(next, f->count);
+    ASSERT_EQ((int)batches.names.size(), f->count);
+    for (int i = 0; i < f->count; i++) ASSERT_EQ(batches.names[(size_t)i], f->Name(i)) << i;
+    FolderNamesFree(f);
+  }
+  FolderNamesSetReadCall(saved);
+}
+
 // Look-ups into room the caller lends, as kept from an earlier folder: the room holds 0xFF
 // bytes, or the records of the same folder from a look-up where every entry failed. Every record
 // and removed flag comes out as in room the folder makes itself, for files, a folder, links, an
