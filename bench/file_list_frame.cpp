@@ -75,6 +75,7 @@ struct Bench {
   // An input event and the frame that shows it, timed.
   void TimedFrame(const vorn::PlatformInput& input) {
     Clock::time_point start = Clock::now();
+    times.Begin();
     double cpu = file_list_bench::ThreadCpuMs();
     vorn::WindowDispatchInput(w, &input);
     Frame();
@@ -194,6 +195,7 @@ struct Bench {
     int frames = 0, withoutCopy = 0;
     while (view->scroll < m.max_scroll && frames < most) {
       Clock::time_point start = Clock::now();
+      times.Begin();
       double cpu = file_list_bench::ThreadCpuMs();
       CopyTick();
       vorn::PlatformInput wheel = vorn::InputScrollWheel(cx, cy, 0, -step, true, vorn::Modifiers{}, vorn::TouchMoved);

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -149,22 +150,69 @@ inline double LoadAverage() {
   return load;
 }
 
-// Wall and processor times of the frames of one pass.
+// The drawing thread's own counters: what a slow frame did besides its work.
+struct ThreadCounts {
+  long preempted = 0;  // involuntary switches: the system gave the processor to another thread
+  long waited = 0;     // voluntary switches: the thread blocked (a lock, a read, a sleep)
+  long faults = 0;     // page faults, minor and major (fresh memory, pages read in)
+};
+inline ThreadCounts ThreadCountsNow() {
+  rusage ru{};
+  getrusage(RUSAGE_THREAD, &ru);
+  return ThreadCounts{ru.ru_nivcsw, ru.ru_nvcsw, ru.ru_minflt + ru.ru_majflt};
+}
+
+// Wall and processor times of the frames of one pass, and for each frame begun with Begin, the
+// drawing thread's switches and faults during it.
 struct FrameTimes {
   std::vector<double> wall, cpu;
-  void Clear() { wall.clear(), cpu.clear(); }
-  void Add(double wallMs, double cpuMs) { wall.push_back(wallMs), cpu.push_back(cpuMs); }
+  std::vector<ThreadCounts> counts;
+  ThreadCounts atBegin;
+  bool begun = false;
+  void Clear() { wall.clear(), cpu.clear(), counts.clear(); }
+  void Begin() { atBegin = ThreadCountsNow(), begun = true; }
+  void Add(double wallMs, double cpuMs) {
+    wall.push_back(wallMs), cpu.push_back(cpuMs);
+    ThreadCounts now = ThreadCountsNow(), d;
+    if (begun) d = {now.preempted - atBegin.preempted, now.waited - atBegin.waited, now.faults - atBegin.faults};
+    counts.push_back(d);
+    begun = false;
+  }
   int Count() const { return int(wall.size()); }
+  // What the frames over twice the median wall time did: how many lost the processor to another
+  // thread, how many blocked, how many faulted pages in, and how many spent twice the median
+  // processor time themselves (their own work).
+  std::string SlowFrames() const {
+    if (wall.empty()) return "";
+    std::vector<double> w = wall, c = cpu;
+    double wallMedian = StatsOf(&w).median, cpuMedian = StatsOf(&c).median;
+    int slow = 0, preempted = 0, waited = 0, faulted = 0, working = 0;
+    for (size_t i = 0; i < wall.size(); i++) {
+      if (wall[i] <= 2 * wallMedian) continue;
+      slow++;
+      preempted += counts[i].preempted > 0;
+      waited += counts[i].waited > 0;
+      faulted += counts[i].faults > 0;
+      working += cpu[i] > 2 * cpuMedian;
+    }
+    char buf[200];
+    snprintf(buf, sizeof buf,
+             "%d frames over twice the median: %d preempted, %d blocked, %d with page faults, %d over twice the "
+             "median processor time",
+             slow, preempted, waited, faulted, working);
+    return buf;
+  }
   // "median 1.234 ms, 99th percentile 2.345 ms (worst 9.9); processor time of the drawing thread
-  // median ... ", with the load average the pass ended at.
+  // median ... ", with the load average the pass ended at, then what the slow frames did.
   std::string Summary() {
-    FrameStats w = StatsOf(&wall), c = StatsOf(&cpu);
+    std::vector<double> ws = wall, cs = cpu;
+    FrameStats w = StatsOf(&ws), c = StatsOf(&cs);
     char buf[256];
     snprintf(buf, sizeof buf,
              "median %.3f ms, 99th percentile %.3f ms (worst %.1f); drawing thread's processor time: median "
-             "%.3f ms, 99th percentile %.3f ms; load %.1f",
+             "%.3f ms, 99th percentile %.3f ms; load %.1f; ",
              w.median, w.p99, w.worst, c.median, c.p99, LoadAverage());
-    return buf;
+    return buf + SlowFrames();
   }
 };
 

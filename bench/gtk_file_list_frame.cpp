@@ -163,6 +163,7 @@ struct Frames : gtk_bench::OffscreenTreeView {
     int wheelFrames = 0;
     while (gtk_adjustment_get_value(adj) < end && wheelFrames < rows) {
       auto start = std::chrono::steady_clock::now();
+      times.Begin();
       double cpu = file_list_bench::ThreadCpuMs();
       gtk_adjustment_set_value(adj, std::min(end, gtk_adjustment_get_value(adj) + step));
       Frame();
@@ -176,6 +177,7 @@ struct Frames : gtk_bench::OffscreenTreeView {
     cairo_surface_write_to_png(surface, png.c_str());
     for (int i = file_list_bench::kDragSteps - 1; i >= 0; i--) {
       auto start = std::chrono::steady_clock::now();
+      times.Begin();
       double cpu = file_list_bench::ThreadCpuMs();
       gtk_adjustment_set_value(adj, end * i / file_list_bench::kDragSteps);
       Frame();
