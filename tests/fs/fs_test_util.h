@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "test_files.h"
 #include "test_str.h"
@@ -65,6 +66,21 @@ inline int RunUnprivileged(const std::function<int()>& check) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Folders d0, d1, ... in dir, each holding files f0, f1, ... with content(folder, file) in them;
+// their paths, or none when one could not be made.
+inline std::vector<std::string> MakeNumberedFolders(const std::string& dir, int folders, int files,
+                                                    const std::function<std::string(int, int)>& content) {
+  std::vector<std::string> made;
+  for (int d = 0; d < folders; d++) {
+    made.push_back(dir + "/d" + std::to_string(d));
+    if (mkdir(made.back().c_str(), 0755) != 0) return {};
+    for (int i = 0; i < files; i++) {
+      if (!WriteText(made.back() + "/f" + std::to_string(i), content(d, i))) return {};
+    }
+  }
+  return made;
 }
 
 inline int CountEntries(const std::string& path) {

@@ -49,12 +49,8 @@ TEST(NamesReadAheadTsanTest, ListersReadingAheadAtOnce) {
   constexpr int kFiles = 1500;
   constexpr int kListers = 4;
   TestDir dir;
-  std::vector<std::string> folders;
-  for (int d = 0; d < kFolders; d++) {
-    folders.push_back(dir / ("d" + std::to_string(d)));
-    ASSERT_EQ(mkdir(folders.back().c_str(), 0755), 0);
-    for (int i = 0; i < kFiles; i++) ASSERT_TRUE(WriteText(folders.back() + "/f" + std::to_string(i), ""));
-  }
+  std::vector<std::string> folders = MakeNumberedFolders(dir.path, kFolders, kFiles, [](int, int) { return ""; });
+  ASSERT_EQ((int)folders.size(), kFolders);
   struct stat failing;
   ASSERT_EQ(stat(folders[kFolders - 1].c_str(), &failing), 0);
   gFailingFolder = (u64)failing.st_ino;

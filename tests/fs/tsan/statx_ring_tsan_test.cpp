@@ -19,13 +19,9 @@ TEST(StatxRingTsanTest, ThreadsListingAtOnceEachThroughItsOwnRings) {
   constexpr int kFiles = 20000;
   constexpr int kListers = 4;
   TestDir dir;
-  std::vector<std::string> folders;
-  for (int d = 0; d < kFolders; d++) {
-    folders.push_back(dir / ("d" + std::to_string(d)));
-    ASSERT_EQ(mkdir(folders.back().c_str(), 0755), 0);
-    for (int i = 0; i < kFiles; i++)
-      ASSERT_TRUE(WriteText(folders.back() + "/f" + std::to_string(i), std::string((size_t)((i + d) % 11), 'x')));
-  }
+  std::vector<std::string> folders = MakeNumberedFolders(
+      dir.path, kFolders, kFiles, [](int d, int i) { return std::string((size_t)((i + d) % 11), 'x'); });
+  ASSERT_EQ((int)folders.size(), kFolders);
   u64 before = StatxRingAnswersGiven();
   std::vector<int> wrong(kListers, 0);
   std::vector<std::thread> listers;
