@@ -2,6 +2,7 @@
 // its own reading ahead while it takes in the pieces before: every batch's names are whole when
 // handed on, a read failing ahead ends the folder with its error, and no data race between a
 // reading thread and the lister taking its pieces.
+#include <dirent.h>
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
