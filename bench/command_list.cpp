@@ -2,10 +2,10 @@
 // the first frame over the whole list, then the six-character query typed key by key into the
 // query field, each key timed from the key press to the painted frame (the key dispatched, the
 // rows refiltered, the frame built, laid out and painted into an image surface). 30 rounds, the
-// field emptied between them (untimed). Prints the first frame, then the median, 99th percentile
-// and worst time of a key and the processor time of the drawing thread. Its peer is
-// bench_gtk_command_list (GTK's tree view over a filtered tree store of the same rows). The aims:
-// a key under 16 ms and at most 1.0x the peer; the first frame under 50 ms.
+// field emptied between them (untimed). Prints the first frame (wall and processor time), then the
+// median, 99th percentile and worst time of a key and the processor time of the drawing thread. Its
+// peer is bench_gtk_command_list (GTK's tree view over a filtered tree store of the same rows). The
+// aims: a key under 16 ms and at most 1.0x the peer; the first frame under 50 ms.
 //   build/release/bench_command_list
 
 #include <cairo.h>
@@ -57,7 +57,7 @@ struct Bench {
   vorn::Window* w = nullptr;
   View* view = nullptr;
   cairo_surface_t* surface = nullptr;
-  double first = 0;
+  double first = 0, firstCpu = 0;
 
   explicit Bench(const std::vector<CommandEntry>& entries) {
     app = vorn::TestAppNew();
@@ -69,8 +69,10 @@ struct Bench {
     view->state = vorn::EntityNewState<CommandState>(app);
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     auto start = std::chrono::steady_clock::now();
+    double cpu = searchable_bench::ThreadCpuMs();
     w = vorn::TestWindowOpen(app, e.id, kWidth, kHeight, 1);  // draws the first frame
     first = Ms(std::chrono::steady_clock::now() - start);
+    firstCpu = searchable_bench::ThreadCpuMs() - cpu;
     for (int i = 0; i < 3; i++) Frame();
     vorn::TestFocus(w, State()->query.focusId);
   }
@@ -102,8 +104,11 @@ struct Bench {
       Frame();
     }
     cairo_surface_write_to_png(surface, "bench_command_list.png");
-    printf("kit command list: %d labels in %d groups; first frame %.1f ms (%d rows measured of %d)\n",
-           searchable_bench::kLabels, searchable_bench::kGroups, first, State()->measuredRows, State()->rows.len);
+    printf(
+        "kit command list: %d labels in %d groups; first frame %.1f ms, processor time %.1f ms (%d rows measured "
+        "of %d)\n",
+        searchable_bench::kLabels, searchable_bench::kGroups, first, firstCpu, State()->measuredRows,
+        State()->rows.len);
     printf("  \"%s\" typed (%d items at the end): %s\n", searchable_bench::kQuery, matched, times.Summary().c_str());
     return true;
   }

@@ -130,15 +130,27 @@ struct CommandState {
   i32 scrollToRow = -1;
   base::Vec<char> lastQuery;
   Listener onQuery, onSelect, onConfirm, onCancel;
-  // Kept heights, one slot per group header and per item in entry order: the layout hash the
-  // height was measured for (0: none, or a custom row that is never kept) and the height.
+  // Kept per slot, one slot per group header and per item in entry order, shown or not:
+  //   slotSource  a keyed hash of everything the slot shows or is matched by, its texts by their
+  //               bytes (0: nothing kept); while it is unchanged the slot's other records hold,
+  //               so a text edited in place is seen even when its pointer and length are not new
+  //   slotHash    its layout hash (0: a custom row, whose height is never kept)
+  //   slotHeight  the height measured for it (0: none yet)
+  //   slotText    where its label and keywords start in foldedText, lower-cased; -1 for a header
+  //               or for texts that are not all ASCII (matched through LabelQueryMatches)
+  //   slotPass    1 passed the filter of filterQuery, 0 failed it, 2 not tested
+  base::Vec<u64> slotSource;
   base::Vec<u64> slotHash;
   base::Vec<f32> slotHeight;
-  // What each slot's hash was taken from (a header's heading or an item's fields, the texts by
-  // their pointers) and its kind (0 none, 1 header, 2 item): a slot whose fields are unchanged
-  // keeps its hash instead of hashing its texts again on every install.
-  base::Vec<CommandItem> slotFields;
-  base::Vec<u8> slotKind;
+  base::Vec<i32> slotText;
+  base::Vec<u8> slotPass;
+  base::Vec<char> foldedText;
+  bool foldStale = true;  // a slot changed since foldedText was written
+  // The lower-cased ASCII query slotPass was taken with; a query that contains it can only narrow
+  // those results, so only the slots that passed it are tested again.
+  base::Vec<char> filterQuery;
+  bool filterKept = false;
+  u64 sourceSeed = 0;         // drawn once per state, so that texts cannot be chosen to collide
   i32 measuredRows = 0;       // rows measured so far (what a test counts)
   PositiveScroll scrollView;  // the rubber band's view of the handle
 

@@ -3,13 +3,17 @@
 // filtering never renumbers), the selection kept by index path, and the key actions. Row heights
 // are kept per header and item slot under the slot's layout hash and the measuring context; a
 // row without a kept height carries the estimate and is flagged for the list to measure when it
-// nears the view, so a new query refilters without laying a single row out.
+// nears the view, so a new query refilters without laying a single row out. Each slot is known
+// unchanged by a hash of its texts' bytes, and keeps its lower-cased texts and its last filter
+// result: a typed key tests the lower-cased labels, and only those that passed the shorter query.
 
 #include <cstring>
 
 #include "vorn/base/hash.h"
+#include "vorn/base/random.h"
 #include "vorn/component/command.h"
 #include "vorn/component/label.h"
+#include "vorn/runtime/accessibility_hash.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_dispatch.h"
 #include "vorn/runtime/keymap.h"
@@ -61,9 +65,13 @@ bool CsSameQuery(const CommandState* s, base::Str q) {
   return n == s->lastQuery.len && (n == 0 || std::memcmp(s->lastQuery.els, q.s, size_t(n)) == 0);
 }
 
-// --- Hash ---
+// --- Slots ---
 
-// A header's own hash: its heading, under a tag no item hash starts from.
+int CsKeywordCount(const CommandItem& item) { return item.keywords && item.keywordCount > 0 ? item.keywordCount : 0; }
+
+int CsTextLen(base::Str t) { return t.s && t.len > 0 ? t.len : 0; }
+
+// A header's layout hash: its heading, under a tag no item hash starts from.
 u64 CsHeaderHash(base::Str heading) {
   u64 h = base::kFnv64Offset ^ 0x48454144ull;
   CommandHashText(&h, heading);
@@ -76,150 +84,48 @@ u64 CsItemHash(const CommandItem& item) {
   return h < 2 ? 1 : h;
 }
 
-// --- Rows ---
-
-struct CsRebuild {
-  CommandState* s;
-  base::Str query;
-  bool filter;
-  bool separatorDue = false;
-  int slot = 0;  // the next header or item slot
-};
-
-int CsAddRow(CommandState* s, u8 kind, base::Str heading, int match, int slot) {
-  CommandRow r;
-  r.kind = kind;
-  r.heading = heading;
-  r.match = match;
-  r.slot = slot;
-  s->rows.Append(r);
-  return s->rows.len - 1;
+// A slot's source: every text by its bytes and every field a row shows or the filter reads. It is
+// taken on every install (a word-wise hash, a few nanoseconds for a label), so that a label edited
+// in its own buffer is seen; the byte-wise layout hash is taken only when the source changed.
+u64 CsHeaderSource(const CommandState* s, base::Str heading) {
+  SourceHash h{s->sourceSeed ^ SourceHash::kA};
+  h.Text(heading.s, CsTextLen(heading));
+  return h.h ? h.h : 1;
 }
 
-void CsAddDueSeparator(CsRebuild* b) {
-  if (b->separatorDue) CsAddRow(b->s, CommandRowSeparator, base::Str{}, -1, -1);
-  b->separatorDue = false;
+u64 CsItemSource(const CommandState* s, const CommandItem& item) {
+  SourceHash h{s->sourceSeed};
+  int keywords = CsKeywordCount(item);
+  h.Pair(u64(item.checkMark) | u64(item.disabled) << 1 | u64(item.icon) << 8 | u64(u32(keywords)) << 32,
+         u64(item.action));
+  h.Pair(u64(item.actionArg), u64(reinterpret_cast<uintptr_t>(item.render)));
+  h.Text(item.label.s, CsTextLen(item.label));
+  for (int i = 0; i < keywords; i++) h.Text(item.keywords[i].s, CsTextLen(item.keywords[i]));
+  h.Text(item.keyContext, item.keyContext ? int(std::strlen(item.keyContext)) : 0);
+  return h.h ? h.h : 1;
 }
 
-void CsAddItem(CsRebuild* b, const CommandItem& item, int entry, int index, IndexPath path) {
-  CommandState* s = b->s;
-  CommandMatch m;
-  m.entry = entry;
-  m.item = index;
-  m.path = path;
-  m.disabled = item.disabled ? 1 : 0;
-  m.value = item.value;
-  m.row = s->rows.len;
-  s->matches.Append(m);
-  CsAddRow(s, CommandRowItem, base::Str{}, s->matches.len - 1, b->slot);
+void CsKeepLayoutHash(CommandState* s, int slot, u64 hash) {
+  if (s->slotHash[slot] == hash) return;
+  s->slotHash[slot] = hash;
+  s->slotHeight[slot] = 0;
 }
 
-bool CsPasses(const CsRebuild* b, const CommandItem& item) { return !b->filter || CommandItemMatches(&item, b->query); }
-
-// Step 4: rows and matches in entry order; slots count every header and item, shown or not.
-void CsBuildRows(CsRebuild* b) {
-  CommandState* s = b->s;
-  s->rows.Clear();
-  s->matches.Clear();
-  bool anyLoose = false;
-  for (int e = 0; e < s->entryCount; e++) anyLoose |= s->entries[e].kind == CommandEntryItem;
-  int loose = 0, group = 0;
-  for (int e = 0; e < s->entryCount; e++) {
-    const CommandEntry& en = s->entries[e];
-    if (en.kind == CommandEntrySeparator) {
-      b->separatorDue = s->rows.len > 0;
-    } else if (en.kind == CommandEntryItem) {
-      if (CsPasses(b, en.item)) {
-        CsAddDueSeparator(b);
-        CsAddItem(b, en.item, e, 0, IndexPath{0, loose, 0});
-      }
-      loose++;
-      b->slot++;
-    } else {
-      int section = group + (anyLoose ? 1 : 0), headerSlot = b->slot++;
-      bool any = false;
-      for (int i = 0; en.items && i < en.count && !any; i++) any = CsPasses(b, en.items[i]);
-      if (any) {
-        CsAddDueSeparator(b);
-        if (en.heading.len > 0) CsAddRow(s, CommandRowHeader, en.heading, -1, headerSlot);
-        for (int i = 0; i < en.count; i++) {
-          if (CsPasses(b, en.items[i])) CsAddItem(b, en.items[i], e, i, IndexPath{section, i, 0});
-          b->slot++;
-        }
-      } else {
-        b->slot += en.items && en.count > 0 ? en.count : 0;
-      }
-      group++;
-    }
-  }
+bool CsVisitItem(CommandState* s, int slot, const CommandItem& item) {
+  u64 source = CsItemSource(s, item);
+  if (source == s->slotSource[slot]) return false;
+  s->slotSource[slot] = source;
+  CsKeepLayoutHash(s, slot, CsItemHash(item));
+  s->slotPass[slot] = 2;
+  return true;
 }
 
-bool CsSameText(base::Str a, base::Str b) { return a.s == b.s && a.len == b.len; }
-
-// The fields the layout hash reads, the texts compared by pointer and length.
-bool CsSameFields(const CommandItem& a, const CommandItem& b) {
-  return CsSameText(a.label, b.label) && a.keywords == b.keywords && a.keywordCount == b.keywordCount &&
-         a.icon == b.icon && a.action == b.action && a.actionArg == b.actionArg && a.keyContext == b.keyContext &&
-         a.checkMark == b.checkMark && a.disabled == b.disabled && a.render == b.render;
-}
-
-enum : u8 { CsSlotNone = 0, CsSlotHeader = 1, CsSlotItem = 2 };
-
-// Step 3: the hash of what the rows show, and each slot's own layout hash. A slot whose fields
-// are those it was hashed from keeps its hash: the texts behind the caller's pointers are taken
-// as unchanged while the pointers and lengths are (an edited text comes in a new buffer).
-u64 CsHashEntries(CommandState* s, int slots) {
-  u64 h = base::kFnv64Offset ^ u64((s->searchable ? 1 : 0) | (s->filterable ? 2 : 0));
-  CommandHashU32(&h, u32(s->entryCount));
-  bool custom = false;
-  s->slotHash.Resize(slots);
-  s->slotHeight.Resize(slots);
-  s->slotFields.Resize(slots);
-  s->slotKind.Resize(slots);
-  int slot = 0;
-  auto keep = [&](u64 hash) {
-    if (s->slotHash[slot] != hash) {
-      s->slotHash[slot] = hash;
-      s->slotHeight[slot] = 0;
-    }
-    slot++;
-  };
-  auto itemHash = [&](const CommandItem& item) {
-    if (s->slotKind[slot] == CsSlotItem && CsSameFields(s->slotFields[slot], item)) return s->slotHash[slot];
-    s->slotKind[slot] = CsSlotItem;
-    s->slotFields[slot] = item;
-    return CsItemHash(item);
-  };
-  auto foldItem = [&](const CommandItem& item) {
-    u64 ih = itemHash(item);
-    custom |= ih == 0;
-    u8 b[8];  // the two halves' little-endian bytes, folded in one call
-    for (int i = 0; i < 8; i++) b[i] = u8(ih >> (8 * i));
-    CommandHashBytes(&h, b, 8);
-    keep(ih);
-  };
-  for (int e = 0; e < s->entryCount; e++) {
-    const CommandEntry& en = s->entries[e];
-    u8 kind = en.kind;
-    CommandHashBytes(&h, &kind, 1);
-    if (kind == CommandEntryItem) {
-      foldItem(en.item);
-    } else if (kind == CommandEntryGroup) {
-      CommandHashText(&h, en.heading);
-      CommandHashU32(&h, u32(en.count));
-      if (s->slotKind[slot] != CsSlotHeader || !CsSameText(s->slotFields[slot].label, en.heading)) {
-        s->slotKind[slot] = CsSlotHeader;
-        s->slotFields[slot] = CommandItem{};
-        s->slotFields[slot].label = en.heading;
-        keep(CsHeaderHash(en.heading));
-      } else {
-        slot++;
-      }
-      for (int i = 0; en.items && i < en.count; i++) foldItem(en.items[i]);
-    }
-  }
-  if (custom) return 0;
-  return h < 2 ? 1 : h;
+bool CsVisitHeader(CommandState* s, int slot, base::Str heading) {
+  u64 source = CsHeaderSource(s, heading);
+  if (source == s->slotSource[slot]) return false;
+  s->slotSource[slot] = source;
+  CsKeepLayoutHash(s, slot, CsHeaderHash(heading));
+  return true;
 }
 
 int CsSlotCount(const CommandState* s) {
@@ -232,22 +138,283 @@ int CsSlotCount(const CommandState* s) {
   return n;
 }
 
-// Heights the list measured since the last install go into their slots.
+bool CsSizeSlots(CommandState* s, int slots) {
+  if (s->slotSource.len == slots) return true;
+  // A slot new to the vectors starts with no source, so it is taken as changed below.
+  return s->slotSource.Resize(slots) && s->slotHash.Resize(slots) && s->slotHeight.Resize(slots) &&
+         s->slotText.Resize(slots) && s->slotPass.Resize(slots);
+}
+
+// Step 3: each slot's source against the kept one; a changed slot takes its layout hash again
+// (dropping its height when that differs) and forgets its filter result. Writes the hash of what
+// the rows show (0 with a custom row) and answers 1 when any slot changed, 0 when none did and
+// -1 when there was no memory for the slots.
+int CsUpdateSlots(CommandState* s, u64* layout) {
+  if (s->sourceSeed == 0) {
+    u8 seed[8] = {};
+    shell::SecureRandom(seed, 8);
+    for (int i = 0; i < 8; i++) s->sourceSeed |= u64(seed[i]) << (8 * i);
+    s->sourceSeed |= 1;
+  }
+  int slots = CsSlotCount(s);
+  bool changed = false, custom = false;
+  if (!CsSizeSlots(s, slots)) {
+    // Nothing kept (the next install starts over) and, this once, no rows.
+    s->slotSource.len = s->slotHash.len = s->slotHeight.len = s->slotText.len = s->slotPass.len = 0;
+    *layout = 0;
+    return -1;
+  }
+  SourceHash all{base::kFnv64Offset ^ u64((s->searchable ? 1 : 0) | (s->filterable ? 2 : 0))};
+  all.Pair(u64(u32(s->entryCount)), u64(u32(slots)));
+  int slot = 0;
+  for (int e = 0; e < s->entryCount; e++) {
+    const CommandEntry& en = s->entries[e];
+    if (en.kind == CommandEntryItem) {
+      changed |= CsVisitItem(s, slot, en.item);
+      custom |= s->slotHash[slot] == 0;
+      all.Pair(CommandEntryItem, s->slotHash[slot++]);
+    } else if (en.kind == CommandEntryGroup) {
+      changed |= CsVisitHeader(s, slot, en.heading);
+      all.Pair(CommandEntryGroup, s->slotHash[slot++]);
+      for (int i = 0; en.items && i < en.count; i++, slot++) {
+        changed |= CsVisitItem(s, slot, en.items[i]);
+        custom |= s->slotHash[slot] == 0;
+        all.Pair(CommandEntryItem, s->slotHash[slot]);
+      }
+    } else {
+      all.Pair(CommandEntrySeparator, 0);
+    }
+  }
+  *layout = custom ? 0 : all.h < 2 ? 1 : all.h;
+  return changed ? 1 : 0;
+}
+
+// --- Filter ---
+
+bool CsIsAscii(const char* p, int n) {
+  for (int i = 0; i < n; i++)
+    if (u8(p[i]) >= 0x80) return false;
+  return true;
+}
+
+char CsFoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+// The item's label and keywords lower-cased into foldedText (whose room the caller reserved), as
+// a text count and then each text's length and bytes; -1 (nothing written) when any of them is
+// not ASCII.
+i32 CsFoldItem(CommandState* s, const CommandItem& item) {
+  int texts = 1 + CsKeywordCount(item);
+  for (int t = 0; t < texts; t++) {
+    base::Str text = t == 0 ? item.label : item.keywords[t - 1];
+    if (!CsIsAscii(text.s, CsTextLen(text))) return -1;
+  }
+  int at = s->foldedText.len;
+  char* out = s->foldedText.els + at;
+  std::memcpy(out, &texts, 4);
+  out += 4;
+  for (int t = 0; t < texts; t++) {
+    base::Str text = t == 0 ? item.label : item.keywords[t - 1];
+    int n = CsTextLen(text);
+    std::memcpy(out, &n, 4);
+    out += 4;
+    for (int i = 0; i < n; i++) out[i] = CsFoldAscii(text.s[i]);
+    out += n;
+  }
+  s->foldedText.len = int(out - s->foldedText.els);
+  return at;
+}
+
+i64 CsFoldedSize(const CommandItem& item) {
+  i64 n = 4 + 4 + CsTextLen(item.label);
+  for (int k = 0; k < CsKeywordCount(item); k++) n += 4 + CsTextLen(item.keywords[k]);
+  return n;
+}
+
+// Written whole before the first filter after a slot changed (a changed text moves the others),
+// so a list that is never filtered never writes it.
+void CsFoldTexts(CommandState* s) {
+  s->foldStale = false;
+  i64 size = 0;
+  for (int e = 0; e < s->entryCount; e++) {
+    const CommandEntry& en = s->entries[e];
+    if (en.kind == CommandEntryItem) size += CsFoldedSize(en.item);
+    for (int i = 0; en.kind == CommandEntryGroup && en.items && i < en.count; i++) size += CsFoldedSize(en.items[i]);
+  }
+  s->foldedText.len = 0;  // its spare is never read
+  bool room = size < (i64(1) << 30) && s->foldedText.ReserveUnzeroed(int(size));
+  int slot = 0;
+  auto fold = [&](const CommandItem& item) { s->slotText[slot++] = room ? CsFoldItem(s, item) : -1; };
+  for (int e = 0; e < s->entryCount; e++) {
+    const CommandEntry& en = s->entries[e];
+    if (en.kind == CommandEntryItem) {
+      fold(en.item);
+    } else if (en.kind == CommandEntryGroup) {
+      s->slotText[slot++] = -1;
+      for (int i = 0; en.items && i < en.count; i++) fold(en.items[i]);
+    }
+  }
+}
+
+// Whether the lower-case text holds the lower-case query: candidates by the query's first byte
+// (memchr scans a word or more at a time), then the rest compared.
+bool CsFoldedHolds(const char* text, int n, const char* q, int m) {
+  if (m > n) return false;
+  const char* end = text + (n - m) + 1;  // one past the last possible start
+  for (const char* p = text; p < end; p++) {
+    p = static_cast<const char*>(std::memchr(p, q[0], size_t(end - p)));
+    if (!p) return false;
+    if (std::memcmp(p + 1, q + 1, size_t(m - 1)) == 0) return true;
+  }
+  return false;
+}
+
+bool CsFoldedMatches(const CommandState* s, int at, const base::Vec<char>& q) {
+  const char* p = s->foldedText.els + at;
+  i32 texts = 0;
+  std::memcpy(&texts, p, 4);
+  p += 4;
+  for (int t = 0; t < texts; t++) {
+    i32 n = 0;
+    std::memcpy(&n, p, 4);
+    p += 4;
+    if (CsFoldedHolds(p, n, q.els, q.len)) return true;
+    p += n;
+  }
+  return false;
+}
+
+bool CsSameBytes(const base::Vec<char>& a, const base::Vec<char>& b) {
+  return a.len == b.len && (a.len == 0 || std::memcmp(a.els, b.els, size_t(a.len)) == 0);
+}
+
+// Step 4's filter, each item slot's result kept in slotPass. An ASCII query is matched against
+// the lower-cased texts (the same answers as LabelQueryMatches, whose ASCII rule folds both
+// sides); other queries and texts go through CommandItemMatches. A query that contains the last
+// one can only narrow its results: a slot that failed it is not tested again, and with the same
+// query only the changed slots are.
+void CsFilter(CommandState* s, base::Str q) {
+  if (s->foldStale) CsFoldTexts(s);
+  bool ascii = CsIsAscii(q.s, q.len);
+  base::Vec<char> folded;
+  if (ascii && folded.Resize(q.len)) {
+    for (int i = 0; i < q.len; i++) folded[i] = CsFoldAscii(q.s[i]);
+  } else {
+    ascii = false;
+  }
+  bool narrow = ascii && s->filterKept && s->filterQuery.len > 0 &&
+                CsFoldedHolds(folded.els, folded.len, s->filterQuery.els, s->filterQuery.len);
+  bool same = narrow && CsSameBytes(folded, s->filterQuery);
+  auto test = [&](int slot, const CommandItem& item) {
+    u8& pass = s->slotPass[slot];
+    if ((narrow && pass == 0) || (same && pass == 1)) return;
+    int at = s->slotText[slot];
+    pass = ascii && at >= 0 ? CsFoldedMatches(s, at, folded) : CommandItemMatches(&item, q);
+  };
+  int slot = 0;
+  for (int e = 0; e < s->entryCount; e++) {
+    const CommandEntry& en = s->entries[e];
+    if (en.kind == CommandEntryItem) {
+      test(slot++, en.item);
+    } else if (en.kind == CommandEntryGroup) {
+      slot++;
+      for (int i = 0; en.items && i < en.count; i++) test(slot++, en.items[i]);
+    }
+  }
+  s->filterKept = ascii;
+  if (ascii) {
+    s->filterQuery.len = 0;
+    base::VecAppendVec(s->filterQuery, folded);
+  }
+}
+
+// --- Rows ---
+
+struct CsRows {
+  CommandState* s;
+  bool filter;
+  int rows = 0, matches = 0;
+  bool separatorDue = false;
+};
+
+bool CsPasses(const CsRows* b, int slot) { return !b->filter || b->s->slotPass[slot] == 1; }
+
+void CsAddRow(CsRows* b, u8 kind, base::Str heading, int match, int slot) {
+  CommandRow& r = b->s->rows.els[b->rows++];
+  r.kind = kind;
+  r.heading = heading;
+  r.match = match;
+  r.slot = slot;
+}
+
+void CsAddDueSeparator(CsRows* b) {
+  if (b->separatorDue) CsAddRow(b, CommandRowSeparator, base::Str{}, -1, -1);
+  b->separatorDue = false;
+}
+
+void CsAddItem(CsRows* b, const CommandItem& item, int entry, int index, IndexPath path, int slot) {
+  CommandMatch& m = b->s->matches.els[b->matches];
+  m.entry = entry;
+  m.item = index;
+  m.path = path;
+  m.disabled = item.disabled ? 1 : 0;
+  m.value = item.value;
+  m.row = b->rows;
+  CsAddRow(b, CommandRowItem, base::Str{}, b->matches++, slot);
+}
+
+// Step 4's walk: rows and matches in entry order, written in place (the vectors hold room for a
+// row per slot and per entry, and every row and match is written whole).
+bool CsBuildRows(CommandState* s, bool filter) {
+  int room = s->slotSource.len + s->entryCount;
+  s->rows.len = s->matches.len = 0;  // their spare is never read
+  if (!s->rows.ReserveUnzeroed(room) || !s->matches.ReserveUnzeroed(room)) return false;
+  CsRows b{s, filter};
+  bool anyLoose = false;
+  for (int e = 0; e < s->entryCount; e++) anyLoose |= s->entries[e].kind == CommandEntryItem;
+  int loose = 0, group = 0, slot = 0;
+  for (int e = 0; e < s->entryCount; e++) {
+    const CommandEntry& en = s->entries[e];
+    if (en.kind == CommandEntrySeparator) {
+      b.separatorDue = b.rows > 0;
+    } else if (en.kind == CommandEntryItem) {
+      if (CsPasses(&b, slot)) {
+        CsAddDueSeparator(&b);
+        CsAddItem(&b, en.item, e, 0, IndexPath{0, loose, 0}, slot);
+      }
+      loose++;
+      slot++;
+    } else {
+      int section = group++ + (anyLoose ? 1 : 0), header = slot++;
+      int count = en.items && en.count > 0 ? en.count : 0, first = 0;
+      while (first < count && !CsPasses(&b, slot + first)) first++;
+      if (first < count) {
+        CsAddDueSeparator(&b);
+        if (en.heading.len > 0) CsAddRow(&b, CommandRowHeader, en.heading, -1, header);
+        for (int i = first; i < count; i++)
+          if (CsPasses(&b, slot + i)) CsAddItem(&b, en.items[i], e, i, IndexPath{section, i, 0}, slot + i);
+      }
+      slot += count;
+    }
+  }
+  s->rows.len = b.rows;
+  s->matches.len = b.matches;
+  return true;
+}
+
+// Heights the list measured since the last install go into their slots; a custom row measured
+// is counted too, though never kept.
 void CsKeepMeasured(CommandState* s) {
   int n = s->rows.len < s->rowHeights.len ? s->rows.len : s->rowHeights.len;
-  for (int r = 0; r < n && r < s->rowMeasure.len; r++) {
+  if (n > s->rowMeasure.len) n = s->rowMeasure.len;
+  for (int r = 0; r < n; r++) {
     int slot = s->rows[r].slot;
-    if (s->rowMeasure[r] || slot < 0 || slot >= s->slotHash.len || s->slotHash[slot] == 0) continue;
-    if (s->rowHeights[r] > 0 && s->slotHeight[slot] <= 0) {
+    if (s->rowMeasure[r] || slot < 0 || slot >= s->slotHash.len || s->rowHeights[r] <= 0) continue;
+    if (s->slotHash[slot] == 0) {
+      s->measuredRows++;
+    } else if (s->slotHeight[slot] <= 0) {
       s->slotHeight[slot] = s->rowHeights[r];
       s->measuredRows++;
     }
-  }
-  // A custom row measured once is counted too, though never kept.
-  for (int r = 0; r < n && r < s->rowMeasure.len; r++) {
-    int slot = s->rows[r].slot;
-    if (!s->rowMeasure[r] && slot >= 0 && slot < s->slotHash.len && s->slotHash[slot] == 0 && s->rowHeights[r] > 0)
-      s->measuredRows++;
   }
 }
 
@@ -269,8 +436,12 @@ void CsCheckContext(CommandState* s, Ctx* ctx) {
 // Each row's height: a separator's, a kept one, or the estimate with the row flagged.
 void CsFillHeights(CommandState* s, bool live) {
   int n = s->rows.len;
-  s->rowHeights.Resize(n);
-  s->rowMeasure.Resize(n);
+  s->rowHeights.len = s->rowMeasure.len = 0;
+  if (!s->rowHeights.ReserveUnzeroed(n) || !s->rowMeasure.ReserveUnzeroed(n)) {
+    s->rows.len = s->matches.len = 0;  // no row without its height
+    return;
+  }
+  s->rowHeights.len = s->rowMeasure.len = n;  // every one is written below
   for (int r = 0; r < n; r++) {
     const CommandRow& row = s->rows[r];
     s->rowMeasure[r] = 0;
@@ -292,8 +463,7 @@ void CsFillHeights(CommandState* s, bool live) {
 void CsReselect(CommandState* s, Ctx* ctx, base::Str q, bool changed, bool had, IndexPath before) {
   if (changed) {
     int n = q.s && q.len > 0 ? q.len : 0;
-    s->lastQuery.Resize(n);
-    if (n) std::memcpy(s->lastQuery.els, q.s, size_t(n));
+    if (s->lastQuery.Resize(n) && n) std::memcpy(s->lastQuery.els, q.s, size_t(n));
     s->selectionCleared = false;
     s->selected = CsFirstEnabled(s);
     s->scrollToRow = s->selected >= 0 ? s->matches[s->selected].row : 0;
@@ -389,12 +559,15 @@ void CommandInstall(CommandState* s, Ctx* ctx, const CommandEntry* entries, int 
   IndexPath before;
   bool had = CsEnabledMatch(s, s->selected);
   if (had) before = s->matches[s->selected].path;
-  int slots = CsSlotCount(s);
-  u64 hash = CsHashEntries(s, slots);
+  u64 hash = 0;
+  int slots = CsUpdateSlots(s, &hash);
+  s->foldStale |= slots > 0;
   s->layoutDirty = hash != s->layoutHash || changed || hash == 0;
   s->layoutHash = hash;
-  CsRebuild b{s, q, searchable && filterable && q.len > 0};
-  CsBuildRows(&b);
+  bool filter = searchable && filterable && q.len > 0;
+  if (filter && slots >= 0) CsFilter(s, q);
+  s->filterKept &= filter && slots >= 0;
+  if (slots < 0 || !CsBuildRows(s, filter)) s->rows.len = s->matches.len = 0;
   if (s->selected >= s->matches.len) s->selected = -1;
   CsCheckContext(s, ctx);
   bool live = ctx && ctx->window && ctx->arena;

@@ -248,6 +248,8 @@ TEST_F(CommandStateTest, AnUnchangedEntryKeepsItsHashAndHeightAndAChangedOneIsHa
        }},
       {"a new label", 2,
        [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[0].label = base::Str("AA"); }},
+      {"the label edited in its own buffer", 2,
+       [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { const_cast<char*>(g[0].label.s)[0] = 'Z'; }},
       {"disabled", 3, [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[1].disabled = true; }},
       {"check mark", 3, [](std::vector<CommandEntry>*, CommandItem* g, std::string*) { g[1].checkMark = true; }},
       {"other keywords", 0,
@@ -265,7 +267,8 @@ TEST_F(CommandStateTest, AnUnchangedEntryKeepsItsHashAndHeightAndAChangedOneIsHa
   static const base::Str keywords[] = {base::Str("first")};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CommandItem g[] = {Item("A"), Item("B")};
+    char a[] = "A";  // the caller's own buffer, which one case edits
+    CommandItem g[] = {Item(a), Item("B")};
     CommandItem x = Item("X");
     x.keywords = keywords;
     x.keywordCount = 1;
@@ -288,6 +291,68 @@ TEST_F(CommandStateTest, AnUnchangedEntryKeepsItsHashAndHeightAndAChangedOneIsHa
       EXPECT_EQ(k->slotHash[i], f->slotHash[i]) << i;
       EXPECT_EQ(k->slotHeight[i], i == c.changed ? 0.0f : 20.0f) << i;
     }
+  }
+}
+
+// Each typed query (extending the last one, cut back, in other case, non-ASCII) and each label
+// edited in its own buffer under a standing query leaves exactly the items the match rule
+// passes, in entry order, whatever the results of the query before.
+TEST_F(CommandStateTest, KeyByKeyTheRowsAreThoseTheMatchRuleGives) {
+  static const base::Str keywords[] = {base::Str("report")};
+  char edited[] = "Xeport";
+  CommandItem loose = Item("Reopen File");
+  loose.keywords = keywords;
+  loose.keywordCount = 1;
+  CommandItem g[] = {Item("Repair"), Item(edited), Item("CAF\xC3\x89 REPORT"), Item("Render"), Item("Export")};
+  CommandItem h[] = {Item("Review"), Item("rep")};
+  entries = {CommandEntryOf(loose), CommandEntryOf(CommandGroup{base::Str("G"), g, 5}), CommandSeparatorEntry(),
+             CommandEntryOf(CommandGroup{base::Str("H"), h, 2})};
+  struct Step {
+    const char* query;
+    char edit;  // the edited label's first letter before the install, 0 none
+  } steps[] = {{"r", 0},    {"re", 0},      {"rep", 0}, {"rep", 'R'},    {"repo", 0},
+               {"REPO", 0}, {"repor", 'X'}, {"e", 0},   {"\xC3\xA9", 0}, {"caf", 0},
+               {"xep", 0},  {"xep", 'Y'},   {"", 0},    {"  ex ", 0},    {"eX", 0}};
+  for (const Step& step : steps) {
+    if (step.edit) edited[0] = step.edit;
+    Type(step.query);
+    std::string want;
+    base::Str q = base::StrTrim(base::Str(step.query));
+    for (const CommandEntry& e : entries) {
+      int n = e.kind == CommandEntryItem ? 1 : e.kind == CommandEntryGroup ? e.count : 0;
+      for (int i = 0; i < n; i++) {
+        const CommandItem& it = e.kind == CommandEntryItem ? e.item : e.items[i];
+        if (!CommandItemMatches(&it, q)) continue;
+        want += (want.empty() ? "" : ",") + std::string(it.label.s, size_t(it.label.len));
+      }
+    }
+    std::string got;
+    for (const CommandMatch& m : s->matches) {
+      const CommandEntry& e = entries[size_t(m.entry)];
+      const CommandItem& it = e.kind == CommandEntryItem ? e.item : e.items[m.item];
+      got += (got.empty() ? "" : ",") + std::string(it.label.s, size_t(it.label.len));
+    }
+    EXPECT_EQ(got, want) << "'" << step.query << "' with " << edited;
+  }
+}
+
+// Each growth of the state's records failing in turn: an install shows every row with its
+// height or none at all, and the next install with memory shows them all.
+TEST_F(CommandStateTest, WithoutMemoryForItsRecordsAnInstallShowsNothingAndTheNextRecovers) {
+  CommandItem g[] = {Item("Beta"), Item("Gamma")};
+  entries = {CommandEntryOf(Item("Alpha")), CommandSeparatorEntry(),
+             CommandEntryOf(CommandGroup{base::Str("G"), g, 2})};
+  for (int after = 0; after < 16; after++) {
+    SCOPED_TRACE(after);
+    s = EntityGet(app, EntityNewState<CommandState>(app));
+    CommandSetQuery(s, &ctx, base::Str("a"));
+    base::VecFailGrowthAfter(after);
+    Install();
+    base::VecFailGrowthAfter(-1);
+    EXPECT_EQ(s->rowHeights.len, s->rows.len);
+    EXPECT_TRUE(Rows().empty() || Rows() == "Alpha | [G] Beta Gamma") << Rows();
+    Install();
+    EXPECT_EQ(Rows(), "Alpha | [G] Beta Gamma");
   }
 }
 

@@ -180,6 +180,29 @@ TEST_F(CommandListTest, KeyboardSelectionScrollsOnlyFromOutsideTheView) {
   EXPECT_EQ(S()->scroll.offset, offset);
 }
 
+// The caller rewrites a label in its own buffer (same pointer, same length) from one line to
+// two: the row's height follows, to what the same text measures at in a fresh list.
+TEST_F(CommandListTest, ALabelEditedInItsOwnBufferIsMeasuredAgain) {
+  std::string label = "Open Recent Folder";
+  V()->entries = {CommandEntryOf(CmdItem("Above")), CommandEntryOf(CmdItem(label.c_str()))};
+  Frame();
+  ASSERT_EQ(S()->rowHeights.len, 2);
+  f32 oneLine = S()->rowHeights[1];
+  EXPECT_EQ(S()->rowMeasure[1], 0);
+  EXPECT_NEAR(oneLine, S()->rowHeights[0], 0.5f);
+  const char* before = label.data();
+  label[4] = '\n';
+  ASSERT_EQ(label.data(), before);
+  Frame();
+  EXPECT_EQ(S()->rowMeasure[1], 0);
+  f32 edited = S()->rowHeights[1];
+  EXPECT_GT(edited, oneLine + 8);                  // two lines
+  V()->state = EntityNewState<CommandState>(app);  // measures everything afresh
+  Frame();
+  ASSERT_EQ(S()->rowHeights.len, 2);
+  EXPECT_FLOAT_EQ(S()->rowHeights[1], edited);
+}
+
 TEST_F(CommandListTest, TheHeaderFunctionBeatsTheElement) {
   V()->headerBoth = true;
   Frame();
