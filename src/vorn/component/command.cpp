@@ -38,6 +38,7 @@ El* CommandRowEl(void* data, Ctx* ctx, int row) {
   auto* src = static_cast<CommandRowSource*>(data);
   CommandState* s = src && ctx ? EntityGet(ctx->app, src->state) : nullptr;
   if (!s) return Div(CtxArena(ctx));
+  CommandTakeRowHash(s, row);
   return BuildCommandRow(ctx, s, row, src->state, src->radius, true);
 }
 

@@ -103,6 +103,8 @@ struct CommandMatch {
 inline constexpr f32 kCommandSeparatorH = 9;
 inline constexpr f32 kCommandHeaderEstimate = 31.416409f;
 inline constexpr f32 kCommandItemEstimate = 34.652473f;
+// A slot hash not taken yet; taken hashes are 2 or more.
+inline constexpr u64 kCommandHashUntaken = 1;
 
 struct CommandState {
   InputState query;
@@ -134,7 +136,8 @@ struct CommandState {
   //   slotSource  a keyed hash of everything the slot shows or is matched by, its texts by their
   //               bytes (0: nothing kept); while it is unchanged the slot's other records hold,
   //               so a text edited in place is seen even when its pointer and length are not new
-  //   slotHash    its layout hash (0: a custom row, whose height is never kept)
+  //   slotHash    its layout hash, taken when its row is first built (0: a custom row, whose
+  //               height is never kept; kCommandHashUntaken: not taken yet)
   //   slotHeight  the height measured for it (0: none yet)
   //   slotText    where its label and keywords start in foldedText, lower-cased; -1 for a header
   //               or for texts that are not all ASCII (matched through LabelQueryMatches)
@@ -150,7 +153,6 @@ struct CommandState {
   // those results, so only the slots that passed it are tested again.
   base::Vec<char> filterQuery;
   bool filterKept = false;
-  u64 sourceSeed = 0;         // drawn once per state, so that texts cannot be chosen to collide
   i32 measuredRows = 0;       // rows measured so far (what a test counts)
   PositiveScroll scrollView;  // the rubber band's view of the handle
 
@@ -174,6 +176,12 @@ void CommandSetSelectedIndex(CommandState* s, Ctx* ctx, const IndexPath* path);
 void CommandSetQuery(CommandState* s, Ctx* ctx, base::Str text);
 void CommandSetLoading(CommandState* s, Ctx* ctx, bool loading);
 void CommandSelectBy(CommandState* s, Ctx* ctx, int delta);
+// The installed item a match names; null when it names none.
+const CommandItem* CommandMatchItem(const CommandState* s, const CommandMatch& m);
+// Takes the layout hash of the row's slot when it has none yet: the list calls it for each row
+// it builds, while the entries the row comes from are valid, so that a height measured for the
+// row is kept under the hash of what it showed.
+void CommandTakeRowHash(CommandState* s, int row);
 
 // FNV-1a folds as the layout hash takes its fields: bytes, a number as 4 little-endian bytes, and
 // a text as its length (4 bytes) and its bytes.

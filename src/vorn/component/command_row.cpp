@@ -45,14 +45,6 @@ El* CrSeparatorRow(Ctx* ctx, const Theme& t) {
   return box;
 }
 
-const CommandItem* CrItemOf(const CommandState* s, const CommandMatch& m) {
-  if (!s->entries || m.entry < 0 || m.entry >= s->entryCount) return nullptr;
-  const CommandEntry& en = s->entries[m.entry];
-  if (en.kind == CommandEntryItem) return &en.item;
-  if (en.kind == CommandEntryGroup && en.items && m.item >= 0 && m.item < en.count) return &en.items[m.item];
-  return nullptr;
-}
-
 // Step 4.2 and 4.3: the icon and label box, then the key cap or the check mark.
 void CrStandardContent(Ctx* ctx, const CommandState* s, const CommandItem& item, bool lit, El* row, f32 rem) {
   const Theme& t = *ThemeNow(CtxApp(ctx));
@@ -88,7 +80,7 @@ void CrStandardContent(Ctx* ctx, const CommandState* s, const CommandItem& item,
 
 El* CrItemRow(Ctx* ctx, CommandState* s, int row, const CommandMatch& m, Entity<CommandState> entity, f32 radius,
               bool interactive) {
-  const CommandItem* item = CrItemOf(s, m);
+  const CommandItem* item = CommandMatchItem(s, m);
   base::Arena* a = CtxArena(ctx);
   if (!item) return Div(a);
   const Theme& t = *ThemeNow(CtxApp(ctx));

@@ -71,30 +71,44 @@ int CsKeywordCount(const CommandItem& item) { return item.keywords && item.keywo
 
 int CsTextLen(base::Str t) { return t.s && t.len > 0 ? t.len : 0; }
 
-// A header's layout hash: its heading, under a tag no item hash starts from.
+// A header's layout hash: its heading, under a tag no item hash starts from. Slot hashes are 2 or
+// more: 0 marks a custom row and 1 one whose hash was not taken yet.
 u64 CsHeaderHash(base::Str heading) {
   u64 h = base::kFnv64Offset ^ 0x48454144ull;
   CommandHashText(&h, heading);
-  return h < 2 ? 1 : h;
+  return h < 2 ? 2 : h;
 }
 
 u64 CsItemHash(const CommandItem& item) {
   u64 h = base::kFnv64Offset;
   if (!LayoutHashItem(&h, item)) return 0;
-  return h < 2 ? 1 : h;
+  return h < 2 ? 2 : h;
+}
+
+// Drawn once per process, so that texts cannot be chosen to give two slots one source.
+u64 CsSourceSeed() {
+  static const u64 seed = [] {
+    u8 bytes[8] = {};
+    shell::SecureRandom(bytes, 8);
+    u64 v = 0;
+    for (int i = 0; i < 8; i++) v |= u64(bytes[i]) << (8 * i);
+    return v | 1;
+  }();
+  return seed;
 }
 
 // A slot's source: every text by its bytes and every field a row shows or the filter reads. It is
 // taken on every install (a word-wise hash, a few nanoseconds for a label), so that a label edited
-// in its own buffer is seen; the byte-wise layout hash is taken only when the source changed.
-u64 CsHeaderSource(const CommandState* s, base::Str heading) {
-  SourceHash h{s->sourceSeed ^ SourceHash::kA};
+// in its own buffer is seen. The byte-wise layout hash is taken only for a row that is built (a
+// few dozen a frame) or when a kept height must be checked against a changed source.
+u64 CsHeaderSource(base::Str heading) {
+  SourceHash h{CsSourceSeed() ^ SourceHash::kA};
   h.Text(heading.s, CsTextLen(heading));
   return h.h ? h.h : 1;
 }
 
-u64 CsItemSource(const CommandState* s, const CommandItem& item) {
-  SourceHash h{s->sourceSeed};
+u64 CsItemSource(const CommandItem& item) {
+  SourceHash h{CsSourceSeed()};
   int keywords = CsKeywordCount(item);
   h.Pair(u64(item.checkMark) | u64(item.disabled) << 1 | u64(item.icon) << 8 | u64(u32(keywords)) << 32,
          u64(item.action));
@@ -105,26 +119,29 @@ u64 CsItemSource(const CommandState* s, const CommandItem& item) {
   return h.h ? h.h : 1;
 }
 
-void CsKeepLayoutHash(CommandState* s, int slot, u64 hash) {
-  if (s->slotHash[slot] == hash) return;
-  s->slotHash[slot] = hash;
-  s->slotHeight[slot] = 0;
-}
-
+// A changed slot keeps its height only under an unchanged layout hash; without a height its hash
+// waits until its row is built.
 bool CsVisitItem(CommandState* s, int slot, const CommandItem& item) {
-  u64 source = CsItemSource(s, item);
+  u64 source = CsItemSource(item);
   if (source == s->slotSource[slot]) return false;
   s->slotSource[slot] = source;
-  CsKeepLayoutHash(s, slot, CsItemHash(item));
   s->slotPass[slot] = 2;
+  u64 now = item.render                                                          ? 0
+            : s->slotHeight[slot] > 0 && s->slotHash[slot] > kCommandHashUntaken ? CsItemHash(item)
+                                                                                 : kCommandHashUntaken;
+  if (now != s->slotHash[slot] || now <= kCommandHashUntaken) s->slotHeight[slot] = 0;
+  s->slotHash[slot] = now;
   return true;
 }
 
 bool CsVisitHeader(CommandState* s, int slot, base::Str heading) {
-  u64 source = CsHeaderSource(s, heading);
+  u64 source = CsHeaderSource(heading);
   if (source == s->slotSource[slot]) return false;
   s->slotSource[slot] = source;
-  CsKeepLayoutHash(s, slot, CsHeaderHash(heading));
+  u64 now =
+      s->slotHeight[slot] > 0 && s->slotHash[slot] > kCommandHashUntaken ? CsHeaderHash(heading) : kCommandHashUntaken;
+  if (now != s->slotHash[slot] || now <= kCommandHashUntaken) s->slotHeight[slot] = 0;
+  s->slotHash[slot] = now;
   return true;
 }
 
@@ -145,17 +162,11 @@ bool CsSizeSlots(CommandState* s, int slots) {
          s->slotText.Resize(slots) && s->slotPass.Resize(slots);
 }
 
-// Step 3: each slot's source against the kept one; a changed slot takes its layout hash again
-// (dropping its height when that differs) and forgets its filter result. Writes the hash of what
-// the rows show (0 with a custom row) and answers 1 when any slot changed, 0 when none did and
-// -1 when there was no memory for the slots.
+// Step 3: each slot's source against the kept one; a changed slot forgets its filter result and
+// its height unless its layout hash holds. Writes the hash of what the rows show (0 with a custom
+// row), folded from the sources, and answers 1 when any slot changed, 0 when none did and -1
+// when there was no memory for the slots.
 int CsUpdateSlots(CommandState* s, u64* layout) {
-  if (s->sourceSeed == 0) {
-    u8 seed[8] = {};
-    shell::SecureRandom(seed, 8);
-    for (int i = 0; i < 8; i++) s->sourceSeed |= u64(seed[i]) << (8 * i);
-    s->sourceSeed |= 1;
-  }
   int slots = CsSlotCount(s);
   bool changed = false, custom = false;
   if (!CsSizeSlots(s, slots)) {
@@ -172,14 +183,14 @@ int CsUpdateSlots(CommandState* s, u64* layout) {
     if (en.kind == CommandEntryItem) {
       changed |= CsVisitItem(s, slot, en.item);
       custom |= s->slotHash[slot] == 0;
-      all.Pair(CommandEntryItem, s->slotHash[slot++]);
+      all.Pair(CommandEntryItem, s->slotSource[slot++]);
     } else if (en.kind == CommandEntryGroup) {
       changed |= CsVisitHeader(s, slot, en.heading);
-      all.Pair(CommandEntryGroup, s->slotHash[slot++]);
+      all.Pair(CommandEntryGroup, s->slotSource[slot++]);
       for (int i = 0; en.items && i < en.count; i++, slot++) {
         changed |= CsVisitItem(s, slot, en.items[i]);
         custom |= s->slotHash[slot] == 0;
-        all.Pair(CommandEntryItem, s->slotHash[slot]);
+        all.Pair(CommandEntryItem, s->slotSource[slot]);
       }
     } else {
       all.Pair(CommandEntrySeparator, 0);
@@ -401,16 +412,16 @@ bool CsBuildRows(CommandState* s, bool filter) {
   return true;
 }
 
-// Heights the list measured since the last install go into their slots; a custom row measured
-// is counted too, though never kept.
+// Heights the list measured since the last install go into their slots (under the layout hash
+// taken when the row was built); a custom row measured is counted too, though never kept.
 void CsKeepMeasured(CommandState* s) {
   int n = s->rows.len < s->rowHeights.len ? s->rows.len : s->rowHeights.len;
   if (n > s->rowMeasure.len) n = s->rowMeasure.len;
   for (int r = 0; r < n; r++) {
     int slot = s->rows[r].slot;
     if (s->rowMeasure[r] || slot < 0 || slot >= s->slotHash.len || s->rowHeights[r] <= 0) continue;
-    if (s->slotHash[slot] == 0) {
-      s->measuredRows++;
+    if (s->slotHash[slot] <= kCommandHashUntaken) {
+      s->measuredRows++;  // a custom row, or one whose hash is unknown: measured but not kept
     } else if (s->slotHeight[slot] <= 0) {
       s->slotHeight[slot] = s->rowHeights[r];
       s->measuredRows++;
@@ -496,11 +507,7 @@ void CsReselect(CommandState* s, Ctx* ctx, base::Str q, bool changed, bool had, 
 void CsConfirm(CommandState* s, Ctx* ctx, int m) {
   if (!CsValidMatch(s, m)) return;
   const CommandMatch& match = s->matches[m];
-  if (match.entry < 0 || match.entry >= s->entryCount || !s->entries) return;
-  const CommandEntry& en = s->entries[match.entry];
-  const CommandItem* item = en.kind == CommandEntryItem                                         ? &en.item
-                            : en.kind == CommandEntryGroup && en.items && match.item < en.count ? &en.items[match.item]
-                                                                                                : nullptr;
+  const CommandItem* item = CommandMatchItem(s, match);
   if (!item || item->disabled) return;
   if (item->action && ctx && ctx->window) WindowDispatchAction(ctx->window, item->action, item->actionArg);
   CommandEvent e;
@@ -574,6 +581,25 @@ void CommandInstall(CommandState* s, Ctx* ctx, const CommandEntry* entries, int 
   CsFillHeights(s, live);
   s->layoutDirty = false;
   CsReselect(s, ctx, q, changed, had, before);
+}
+
+const CommandItem* CommandMatchItem(const CommandState* s, const CommandMatch& m) {
+  if (!s || !s->entries || m.entry < 0 || m.entry >= s->entryCount) return nullptr;
+  const CommandEntry& en = s->entries[m.entry];
+  if (en.kind == CommandEntryItem) return &en.item;
+  if (en.kind == CommandEntryGroup && en.items && m.item >= 0 && m.item < en.count) return &en.items[m.item];
+  return nullptr;
+}
+
+void CommandTakeRowHash(CommandState* s, int row) {
+  if (!s || row < 0 || row >= s->rows.len) return;
+  const CommandRow& r = s->rows[row];
+  if (r.slot < 0 || r.slot >= s->slotHash.len || s->slotHash[r.slot] != kCommandHashUntaken) return;
+  if (r.kind == CommandRowHeader) {
+    s->slotHash[r.slot] = CsHeaderHash(r.heading);
+  } else if (r.match >= 0 && r.match < s->matches.len) {
+    if (const CommandItem* item = CommandMatchItem(s, s->matches[r.match])) s->slotHash[r.slot] = CsItemHash(*item);
+  }
 }
 
 // --- Selection ---

@@ -257,8 +257,8 @@ TEST(CommandBuilder, Defaults) {
   BuilderDone(c);
 }
 
-// 1,000 groups of 100: the first frame and each typed key measure only the rows near the view;
-// every other row carries its kept height or the estimate.
+// 1,000 groups of 100: the first frame and each typed key measure (and hash) only the rows near
+// the view; every other row carries its kept height or the estimate.
 TEST_F(CommandListTest, AKeyTypedOverAHundredThousandEntriesMeasuresOnlyTheRowsNearTheView) {
   std::vector<std::string> labels;
   std::vector<std::string> headings;
@@ -278,6 +278,11 @@ TEST_F(CommandListTest, AKeyTypedOverAHundredThousandEntriesMeasuresOnlyTheRowsN
   int first = s->measuredRows;
   EXPECT_GT(first, 5);
   EXPECT_LT(first, 100);
+  // Only the rows built took the byte-wise layout hash.
+  int hashed = 0;
+  for (int i = 0; i < s->slotHash.len; i++) hashed += s->slotHash[i] > kCommandHashUntaken;
+  EXPECT_GE(hashed, first);
+  EXPECT_LT(hashed, 200);
   for (const char* q : {"7", "77", "777"}) {
     int before = S()->measuredRows;
     CommandSetQuery(S(), &ctx, base::Str(q));
