@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "vorn/base/hash.h"
+#include "vorn/base/platform.h"
 #include "vorn/base/random.h"
 #include "vorn/component/command.h"
 #include "vorn/component/label.h"
@@ -66,6 +67,31 @@ bool CsSameQuery(const CommandState* s, base::Str q) {
 }
 
 // --- Slots ---
+
+// Room for n records, not zeroed. Room that is new is populated in one call: a list of 100,000
+// entries writes some 10 MB of records on its first install, and a fault per page as they are
+// written costs more than writing them.
+template <typename T>
+bool CsRoom(base::Vec<T>* v, int n) {
+  T* before = v->els;
+  if (!v->ReserveUnzeroed(n)) return false;
+  size_t bytes = size_t(n) * sizeof(T);
+  if (v->els != before && bytes >= (size_t(1) << 16)) base::PlatMemPopulate(v->els, bytes);
+  return true;
+}
+
+// The slot records sized to n; a slot new to them starts with no source (0), so the walk below
+// takes it as changed.
+template <typename T>
+bool CsSlotRoom(base::Vec<T>* v, int n) {
+  int old = v->len;
+  if (n > old) {
+    if (!CsRoom(v, n)) return false;
+    std::memset(static_cast<void*>(v->els + old), 0, size_t(n - old) * sizeof(T));
+  }
+  v->len = n;
+  return true;
+}
 
 int CsKeywordCount(const CommandItem& item) { return item.keywords && item.keywordCount > 0 ? item.keywordCount : 0; }
 
@@ -157,9 +183,8 @@ int CsSlotCount(const CommandState* s) {
 
 bool CsSizeSlots(CommandState* s, int slots) {
   if (s->slotSource.len == slots) return true;
-  // A slot new to the vectors starts with no source, so it is taken as changed below.
-  return s->slotSource.Resize(slots) && s->slotHash.Resize(slots) && s->slotHeight.Resize(slots) &&
-         s->slotText.Resize(slots) && s->slotPass.Resize(slots);
+  return CsSlotRoom(&s->slotSource, slots) && CsSlotRoom(&s->slotHash, slots) && CsSlotRoom(&s->slotHeight, slots) &&
+         CsSlotRoom(&s->slotText, slots) && CsSlotRoom(&s->slotPass, slots);
 }
 
 // Step 3: each slot's source against the kept one; a changed slot forgets its filter result and
@@ -252,7 +277,7 @@ void CsFoldTexts(CommandState* s) {
     for (int i = 0; en.kind == CommandEntryGroup && en.items && i < en.count; i++) size += CsFoldedSize(en.items[i]);
   }
   s->foldedText.len = 0;  // its spare is never read
-  bool room = size < (i64(1) << 30) && s->foldedText.ReserveUnzeroed(int(size));
+  bool room = size < (i64(1) << 30) && CsRoom(&s->foldedText, int(size));
   int slot = 0;
   auto fold = [&](const CommandItem& item) { s->slotText[slot++] = room ? CsFoldItem(s, item) : -1; };
   for (int e = 0; e < s->entryCount; e++) {
@@ -378,7 +403,7 @@ void CsAddItem(CsRows* b, const CommandItem& item, int entry, int index, IndexPa
 bool CsBuildRows(CommandState* s, bool filter) {
   int room = s->slotSource.len + s->entryCount;
   s->rows.len = s->matches.len = 0;  // their spare is never read
-  if (!s->rows.ReserveUnzeroed(room) || !s->matches.ReserveUnzeroed(room)) return false;
+  if (!CsRoom(&s->rows, room) || !CsRoom(&s->matches, room)) return false;
   CsRows b{s, filter};
   bool anyLoose = false;
   for (int e = 0; e < s->entryCount; e++) anyLoose |= s->entries[e].kind == CommandEntryItem;
@@ -448,7 +473,7 @@ void CsCheckContext(CommandState* s, Ctx* ctx) {
 void CsFillHeights(CommandState* s, bool live) {
   int n = s->rows.len;
   s->rowHeights.len = s->rowMeasure.len = 0;
-  if (!s->rowHeights.ReserveUnzeroed(n) || !s->rowMeasure.ReserveUnzeroed(n)) {
+  if (!CsRoom(&s->rowHeights, n) || !CsRoom(&s->rowMeasure, n)) {
     s->rows.len = s->matches.len = 0;  // no row without its height
     return;
   }
