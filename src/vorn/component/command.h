@@ -142,11 +142,14 @@ struct CommandState {
   //   slotText    where its label and keywords start in foldedText, lower-cased; -1 for a header
   //               or for texts that are not all ASCII (matched through LabelQueryMatches)
   //   slotPass    1 passed the filter of filterQuery, 0 failed it, 2 not tested
+  //   slotValue, slotDisabled  the item's value and disabled flag, copied on every install
   base::Vec<u64> slotSource;
   base::Vec<u64> slotHash;
   base::Vec<f32> slotHeight;
   base::Vec<i32> slotText;
   base::Vec<u8> slotPass;
+  base::Vec<u64> slotValue;
+  base::Vec<u8> slotDisabled;
   base::Vec<char> foldedText;
   bool foldStale = true;  // a slot changed since foldedText was written
   // The lower-cased ASCII query slotPass was taken with; a query that contains it can only narrow

@@ -148,6 +148,8 @@ u64 CsItemSource(const CommandItem& item) {
 // A changed slot keeps its height only under an unchanged layout hash; without a height its hash
 // waits until its row is built.
 bool CsVisitItem(CommandState* s, int slot, const CommandItem& item) {
+  s->slotValue[slot] = item.value;
+  s->slotDisabled[slot] = item.disabled ? 1 : 0;
   u64 source = CsItemSource(item);
   if (source == s->slotSource[slot]) return false;
   s->slotSource[slot] = source;
@@ -184,7 +186,8 @@ int CsSlotCount(const CommandState* s) {
 bool CsSizeSlots(CommandState* s, int slots) {
   if (s->slotSource.len == slots) return true;
   return CsSlotRoom(&s->slotSource, slots) && CsSlotRoom(&s->slotHash, slots) && CsSlotRoom(&s->slotHeight, slots) &&
-         CsSlotRoom(&s->slotText, slots) && CsSlotRoom(&s->slotPass, slots);
+         CsSlotRoom(&s->slotText, slots) && CsSlotRoom(&s->slotPass, slots) && CsSlotRoom(&s->slotValue, slots) &&
+         CsSlotRoom(&s->slotDisabled, slots);
 }
 
 // Step 3: each slot's source against the kept one; a changed slot forgets its filter result and
@@ -197,6 +200,7 @@ int CsUpdateSlots(CommandState* s, u64* layout) {
   if (!CsSizeSlots(s, slots)) {
     // Nothing kept (the next install starts over) and, this once, no rows.
     s->slotSource.len = s->slotHash.len = s->slotHeight.len = s->slotText.len = s->slotPass.len = 0;
+    s->slotValue.len = s->slotDisabled.len = 0;
     *layout = 0;
     return -1;
   }
@@ -387,13 +391,15 @@ void CsAddDueSeparator(CsRows* b) {
   b->separatorDue = false;
 }
 
-void CsAddItem(CsRows* b, const CommandItem& item, int entry, int index, IndexPath path, int slot) {
+// The item's value and disabled flag come from the slot records the walk over the entries wrote
+// this install: reading them from the items again would miss the cache once per match.
+void CsAddItem(CsRows* b, int entry, int index, IndexPath path, int slot) {
   CommandMatch& m = b->s->matches.els[b->matches];
   m.entry = entry;
   m.item = index;
   m.path = path;
-  m.disabled = item.disabled ? 1 : 0;
-  m.value = item.value;
+  m.disabled = b->s->slotDisabled[slot];
+  m.value = b->s->slotValue[slot];
   m.row = b->rows;
   CsAddRow(b, CommandRowItem, base::Str{}, b->matches++, slot);
 }
@@ -415,7 +421,7 @@ bool CsBuildRows(CommandState* s, bool filter) {
     } else if (en.kind == CommandEntryItem) {
       if (CsPasses(&b, slot)) {
         CsAddDueSeparator(&b);
-        CsAddItem(&b, en.item, e, 0, IndexPath{0, loose, 0}, slot);
+        CsAddItem(&b, e, 0, IndexPath{0, loose, 0}, slot);
       }
       loose++;
       slot++;
@@ -427,7 +433,7 @@ bool CsBuildRows(CommandState* s, bool filter) {
         CsAddDueSeparator(&b);
         if (en.heading.len > 0) CsAddRow(&b, CommandRowHeader, en.heading, -1, header);
         for (int i = first; i < count; i++)
-          if (CsPasses(&b, slot + i)) CsAddItem(&b, en.items[i], e, i, IndexPath{section, i, 0}, slot + i);
+          if (CsPasses(&b, slot + i)) CsAddItem(&b, e, i, IndexPath{section, i, 0}, slot + i);
       }
       slot += count;
     }

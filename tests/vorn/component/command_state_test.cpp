@@ -216,6 +216,25 @@ TEST_F(CommandStateTest, EnterConfirmsAndEscapeClearsTheQueryThenCancels) {
   EXPECT_EQ(Events()->Count(CommandEventCancel), 1);
 }
 
+// A value or disabled flag changed between installs of otherwise equal entries reaches the
+// matches: neither is part of what a row is measured by, so neither may be taken from the kept
+// records.
+TEST_F(CommandStateTest, AChangedValueOrDisabledFlagIsSeenByTheNextInstall) {
+  CommandItem g[] = {Item("Run"), Item("Rest")};
+  g[0].value = 1;
+  entries = {CommandEntryOf(CommandGroup{base::Str("G"), g, 2})};
+  Type("r");
+  g[0].value = 2;
+  Install();
+  Act(action::Confirm());
+  ASSERT_EQ(Events()->Count(CommandEventConfirm), 1);
+  EXPECT_EQ(Events()->got.back().value, 2u);
+  g[0].disabled = true;
+  Install();
+  EXPECT_EQ(s->matches[0].disabled, 1);
+  EXPECT_EQ(Selected(), 1);  // moved off the disabled item to Rest, (0, 1)
+}
+
 TEST_F(CommandStateTest, WithoutAWindowRowsCarryTheEstimates) {
   CommandItem g[] = {Item("A")};
   entries = {CommandEntryOf(Item("X")), CommandSeparatorEntry(), CommandEntryOf(CommandGroup{base::Str("G"), g, 1})};
