@@ -303,7 +303,8 @@ bool CsFoldedHolds(const char* text, int n, const char* q, int m) {
   for (const char* p = text; p < end; p++) {
     p = static_cast<const char*>(std::memchr(p, q[0], size_t(end - p)));
     if (!p) return false;
-    if (std::memcmp(p + 1, q + 1, size_t(m - 1)) == 0) return true;
+    // The second byte first: most candidates fail there, and a call to compare costs more.
+    if (m == 1 || (p[1] == q[1] && std::memcmp(p + 2, q + 2, size_t(m - 2)) == 0)) return true;
   }
   return false;
 }
