@@ -193,13 +193,13 @@ DiagnosticPopover* DiagnosticPopover::New(Ctx* ctx, InputState* input, int index
 
 El* DiagnosticPopover::IntoEl() {
   El* out = nullptr;
-  if (input && ctx && ctx->app && index >= 0 && index < input->diagnostics.items.len) {
-    const Diagnostic& d = input->diagnostics.items[index];
+  if (input && ctx && ctx->app && index >= 0 && index < input->diagnosticCount) {
+    const Diagnostic& d = input->diagnostics[index];
     const Theme& t = *ThemeNow(ctx->app);
     Rgba color = DiagnosticSeverityColor(t, d.severity);
     El* surface = Div(ctx->arena)->FlexCol()->Radius(t.radius)->Border(1, color)->Fg(color);
     surface->Bg(BackgroundSolidOf(DiagnosticFill(t.background, color)));
-    out = PlaceEditorPopover(ctx, input, surface, "diagnostic-popover", d.range, d.message,
+    out = PlaceEditorPopover(ctx, input, surface, "diagnostic-popover", Selection{d.start, d.end}, d.message,
                              input->diagnosticHoverPoint.x, input->diagnosticHoverPoint.y);
   }
   BuilderDone(this);

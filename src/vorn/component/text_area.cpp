@@ -12,6 +12,7 @@
 #include "vorn/component/touch_selection.h"
 #include "vorn/editor_view/editor_scroll.h"
 #include "vorn/editor_view/editor_style.h"
+#include "vorn/editor_view/editor_wheel.h"
 #include "vorn/editor_view/textarea.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/window.h"
@@ -138,6 +139,9 @@ El* Textarea::IntoEl() {
   if (state) TextareaDescribe(*this);
   El* frame = TextareaFrame(*this, t, m, h, enabled);
   El* editor = vorn::Textarea::New(ctx, state, style, false);
+  // A rubber band pulled past an end shows as the text moved by it.
+  f32 band = InputBouncePaint(state, ctx ? ctx->window : nullptr);
+  if (band != 0) editor->PaintOffset(0, band);
   if (!enabled) InputKeepUnfocused(ctx, frame, editor);
   frame->Child(editor);
   InputTouchSelectionLayer(ctx, frame, id, state);

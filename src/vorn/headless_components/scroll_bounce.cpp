@@ -30,7 +30,7 @@ void BounceStepOwned(ScrollBounceState* s, bool live, double now) {
     s->owned.Reset();
     return;
   }
-  if (s->owned.Advance(now) && s->window) WindowRequestAnimationFrame(s->window);
+  if (s->owned.Step(now) && s->window) WindowRequestAnimationFrame(s->window);
   s->shown_offset = live ? s->owned.Shown() : 0;
 }
 
@@ -158,7 +158,7 @@ f32 ScrollBounceOwnedOffset(ScrollOverscroll* over, Window* window, bool enabled
   if (!over) return 0;
   bool reduced = MotionReduced(window ? window->app : nullptr);
   if (enabled && range > 0 && !reduced) {
-    if (over->Advance(TimeNow()) && window) WindowRequestAnimationFrame(window);
+    if (over->Step(TimeNow()) && window) WindowRequestAnimationFrame(window);
     return over->Shown();
   }
   bool showing = over->Shown() != 0;

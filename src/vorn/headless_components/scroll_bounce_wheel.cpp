@@ -43,7 +43,7 @@ bool ScrollBounceOwnedWheel(ScrollOverscroll* over, OngoingScroll* gesture, Scro
   base::PointF d{event->dx, event->dy};
   if (gesture) gesture->Filter(&d, event->phase);
   if (std::fabs(d.x) > std::fabs(d.y)) {
-    over->NotePacket(event->phase, TimeNow());
+    over->TouchPhase(event->phase, TimeNow());
     return false;
   }
   float old = handle.offset(handle.context).y;

@@ -217,7 +217,7 @@ void InputPresentHover(InputState* s, Selection range, base::Str text) {
 }
 
 void InputPresentDiagnostic(InputState* s, int index) {
-  if (s) s->diagnosticPopover = index >= 0 && index < s->diagnostics.items.len ? index : -1;
+  if (s) s->diagnosticPopover = index >= 0 && index < s->diagnosticCount ? index : -1;
 }
 
 void InputClearDiagnosticPopover(InputState* s) {

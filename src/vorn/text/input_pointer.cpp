@@ -1,7 +1,7 @@
 // What pointer dispatch asks of a text input beyond the selection operations
 // (input_selection.cpp) and the touch selection (input_touch.cpp): the text position under a
-// point (vorn/editor_view/display_geometry.cpp) and wheel scrolling. Wheel scrolling is not
-// handled here yet: an input never consumes a wheel step.
+// point (vorn/editor_view/display_geometry.cpp); wheel scrolling is the editor view's
+// (vorn/editor_view/editor_wheel.cpp).
 // A definition link is what the editor recorded on the input; following it calls its listener.
 
 #include "vorn/runtime/window.h"
@@ -16,7 +16,5 @@ bool InputDefinitionLinkContains(const InputState* input, int offset) {
 void InputFollowDefinition(InputState* input, App* app, Window* window, int offset) {
   if (input) ListenerCall(app, window, input->onFollowDefinition, &offset);
 }
-
-bool InputOnScrollWheel(InputState*, App*, Window*, u8, bool, f32, f32) { return false; }
 
 }  // namespace vorn

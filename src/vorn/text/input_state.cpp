@@ -8,6 +8,7 @@
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_tokens.h"
+#include "vorn/text/scroll_overscroll.h"
 
 namespace vorn {
 
@@ -47,8 +48,8 @@ InputState::~InputState() {
   InputDetachContextMenuJobs(this);
   if (contextMenuDrop && contextMenuContext) contextMenuDrop(contextMenuContext);
   if (gPendingPaste == this) gPendingPaste = nullptr;
-  for (Diagnostic& d : diagnostics.items) base::StrFree(d.message);
   InputDecorationsFree(this);
+  delete overscroll;
   InputSpacersFree(this);
   InputForgetWindow(this);
   base::StrFree(placeholder);

@@ -12,10 +12,12 @@
 //   InputReplaceTextInRange (input_edit.cpp) ── TextSplice ── history ── highlighter ── events
 
 #include "vorn/base/geometry.h"
+#include "vorn/base/platform.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/editor_view/text_services.h"
 #include "vorn/runtime/app.h"
+#include "vorn/text/diagnostic.h"
 #include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_cursors.h"
 #include "vorn/text/input_folds.h"
@@ -38,6 +40,7 @@ struct Window;
 struct PaintCtx;
 struct InlineTokenStore;
 struct InputLastPaint;
+struct ScrollOverscroll;
 struct DecorationCollectionsState;
 struct RangeDecorationsState;
 struct GutterDecorationsState;
@@ -336,6 +339,10 @@ struct InputState {
   u8 revealTracking = 0;
   Bounds revealBounds;
   u8 revealPending = 0;
+  // The rubber band of wheel scrolling: on where the desktop rubber-bands (never on Linux), and
+  // its record, made by the first packet that needs it (vorn/editor_view/editor_wheel.h).
+  bool bounceEnabled = base::PlatScrollBounce();
+  ScrollOverscroll* overscroll = nullptr;
   InputDragRecord drag;
   // Read and written by pointer dispatch.
   bool dragSelecting = false;
@@ -392,7 +399,9 @@ struct InputState {
   Bounds hoverAnchor;
   bool hoverDismissed = false;
   Bounds hoverPopoverBounds;
-  DiagnosticSet diagnostics;
+  // The diagnostics shown: the caller's array, borrowed (the caller keeps it alive while set).
+  const Diagnostic* diagnostics = nullptr;
+  int diagnosticCount = 0;
   HoverDefinition hoverDefinition;
   base::Vec<DocumentColor> documentColors;  // by start, then end
   DocumentRangeSemanticTokensProvider semanticProvider;

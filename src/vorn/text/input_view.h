@@ -19,19 +19,6 @@ struct MaskPattern;
 struct PaintCtx;
 struct Window;
 
-// One diagnostic of a text: a range, a severity (0 error, 1 warning, 2 information, 3 hint) and
-// its message (heap).
-struct Diagnostic {
-  Selection range;
-  u8 severity = 0;
-  base::Str message;
-};
-
-// The diagnostics of a state; the editor view fills and paints them.
-struct DiagnosticSet {
-  base::Vec<Diagnostic> items;
-};
-
 // The start offset of every logical line; count 0 only when the table could not be built.
 struct InputLineStartsTable {
   int count = 0;

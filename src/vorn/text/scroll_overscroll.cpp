@@ -1,19 +1,28 @@
-// The overscroll record of owned scroll areas: packet clock, sample history, splitting a wheel
-// delta into the part the content takes and the pull past its end, and the return spring once
-// the gesture lets go. A stretch pulled back by a delta of the other sign shrinks before the
-// content scrolls again; a band still springing is picked up where it shows.
+// The overscroll record: packet gaps, the velocity window, the phases of a gesture, the pull and
+// its payback, the release into the spring with 31 % of the measured speed, and the spring step.
+// A packet whose delta is not finite is dropped before it reaches the offsets or the samples.
 
 #include "vorn/text/scroll_overscroll.h"
 
 #include <cmath>
 
+#include "vorn/runtime/input_records.h"
+
 namespace vorn {
 
 namespace {
-// Wheel packets further apart than this start a new gesture's history.
-constexpr double kOverscrollPacketPause = 0.25;
-// TouchPhase values of the runtime's wheel records.
-constexpr u8 kOverscrollPhaseMoved = 1, kOverscrollPhaseEnded = 2, kOverscrollPhaseCancelled = 3;
+// Packets further apart than this start afresh: samples, speed and the spring flags forgotten.
+constexpr double kOverscrollPacketGap = 0.25;
+// The speed is measured over the packets of this last stretch of time, and a release hands it on
+// only when it was measured this recently.
+constexpr double kOverscrollVelocityWindow = 0.05;
+// The share of the finger's speed that a release or an edge hit gives the spring: enough to carry
+// the band a little further before it turns, never a fling.
+constexpr float kOverscrollReleaseShare = 0.31f;
+// A single packet's speed when no span can be measured: one packet per 60 Hz frame.
+constexpr float kOverscrollFrameRate = 60;
+// Clamped parts closer than this to what was asked count as taken whole.
+constexpr float kOverscrollClampSlack = 0.01f;
 }  // namespace
 
 void ScrollOverscroll::Reset() {
@@ -22,49 +31,129 @@ void ScrollOverscroll::Reset() {
   physics.motion = keep;
 }
 
-void ScrollOverscroll::NotePacket(u8 phase, double time) {
-  if ((!has_time || time - last_time >= kOverscrollPacketPause) && !Stretched()) {
+void ScrollOverscroll::Gap(double now) {
+  if ((!has_packet || now - last_packet >= kOverscrollPacketGap) && !physics.dragging) {
+    velocity_estimate = 0;
     samples = 0;
-    packet_velocity = 0;
-    released = false;
+    velocity_valid = springing = phase_seen = false;
   }
-  last_time = time;
-  has_time = true;
-  if (phase != kOverscrollPhaseMoved) phased = true;
+  last_packet = now;
+  has_packet = true;
 }
 
-bool ScrollOverscroll::Packet(float delta, u8 phase, float viewport, double time, ScrollByFn scrollBy, void* user) {
-  if (!std::isfinite(delta)) delta = 0;
-  NotePacket(phase, time);
-  float before = Shown();
-  // A band still showing (held or springing) is taken up where it is.
-  if (!physics.dragging && physics.offset != 0) physics.Begin(viewport);
-  float rest = delta;
-  if (Stretched() && rest != 0 && (rest < 0) != (physics.offset < 0)) rest = physics.Pull(rest).spill;
-  if (rest != 0 && !Stretched() && scrollBy) rest -= scrollBy(user, rest);
-  if (rest != 0) {
-    if (!physics.dragging) physics.Begin(viewport);
-    physics.Pull(rest);
+void ScrollOverscroll::TouchPhase(u8 phase, double now) {
+  Gap(now);
+  if (phase != TouchMoved) phase_seen = true;
+}
+
+void ScrollOverscroll::Sample(float delta, double now) {
+  if (samples > 0 && (deltas[samples - 1] < 0) != (delta < 0)) samples = 0;
+  if (samples == kOverscrollSamples) {
+    for (int i = 1; i < samples; i++) deltas[i - 1] = deltas[i], times[i - 1] = times[i];
+    samples--;
   }
-  int slot = samples % kOverscrollSamples;
-  deltas[slot] = delta;
-  times[slot] = time;
+  deltas[samples] = delta, times[samples] = now;
   samples++;
-  packet_velocity = delta;
-  if (phase == kOverscrollPhaseEnded || phase == kOverscrollPhaseCancelled) {
-    released = true;
-    if (physics.dragging) physics.LetGo(0);  // the spring takes the band back from where it shows
-    animating = false;                       // the next frame starts stepping from its own time
+  // Keep the newest sample older than the window and everything after it.
+  int oldest = 0;
+  for (int i = samples - 1; i >= 0; i--) {
+    if (now - times[i] > kOverscrollVelocityWindow) {
+      oldest = i;
+      break;
+    }
   }
-  return Shown() != before;
+  if (oldest > 0) {
+    for (int i = oldest; i < samples; i++) deltas[i - oldest] = deltas[i], times[i - oldest] = times[i];
+    samples -= oldest;
+  }
+  double span = now - times[0];
+  float sum = 0;
+  if (samples >= 2 && span > 0) {
+    for (int i = 1; i < samples; i++) sum += deltas[i];
+    velocity_estimate = float(sum / span);
+  } else {
+    for (int i = 0; i < samples; i++) sum += deltas[i];
+    velocity_estimate = sum * kOverscrollFrameRate;
+  }
+  velocity_time = now;
+  velocity_valid = true;
 }
 
-bool ScrollOverscroll::Advance(double now) {
-  float dt = animating && std::isfinite(now - last_step_time) ? float(now - last_step_time) : 0;
-  last_step_time = now;
-  animating = !physics.dragging && (physics.offset != 0 || physics.velocity != 0);
-  if (animating) animating = physics.Step(dt);
-  return animating || physics.offset != 0 || physics.velocity != 0;
+bool ScrollOverscroll::LetGoAndStep(float velocity, double now) {
+  physics.LetGo(velocity);
+  if (physics.offset == 0 && physics.velocity == 0) return false;
+  last_step = now;
+  stepping = true;
+  return true;
+}
+
+bool ScrollOverscroll::Packet(float delta, u8 phase, float dimension, double now, ScrollByFn clamp, void* ctx) {
+  if (!std::isfinite(delta)) return false;
+  float m = Shown();
+  Gap(now);
+  if (delta != 0) Sample(delta, now);
+  bool finished = TouchPhaseFinished(phase);
+  if (phase != TouchMoved) phase_seen = true;
+  if (phase == TouchBegan) {
+    physics.Begin(dimension);
+    springing = false;
+    began_without_delta = delta == 0;
+  } else if (delta != 0) {
+    began_without_delta = false;
+  } else if (began_without_delta && physics.dragging) {
+    // A finger put down and lifted without moving lets the band go where it shows.
+    began_without_delta = false;
+    physics.LetGo(0);
+    springing = physics.offset != 0;
+    if (physics.offset != 0) last_step = now, stepping = true;
+    return physics.offset != 0 || physics.velocity != 0;
+  }
+  bool letGo = false;
+  if (physics.dragging) {
+    float rest = delta;
+    if (Shown() != 0) rest = physics.Pull(delta).spill;
+    if (rest != 0 && clamp) {
+      float apply = clamp(ctx, rest);
+      if (std::fabs(rest - apply) > kOverscrollClampSlack) physics.Pull(rest - apply);
+    }
+    if (finished) {
+      bool fresh = velocity_valid && now - velocity_time < kOverscrollVelocityWindow && Shown() != 0;
+      bool moving = LetGoAndStep(fresh ? kOverscrollReleaseShare * velocity_estimate : 0, now);
+      springing = physics.offset != 0;
+      if (moving) return true;
+      letGo = true;
+    }
+  } else if (springing || !phase_seen) {
+    if (clamp) clamp(ctx, delta);
+  } else if (clamp && std::fabs(delta - clamp(ctx, delta)) > kOverscrollClampSlack) {
+    // Momentum ran into an edge: the spring takes the rest of its speed.
+    springing = true;
+    if (LetGoAndStep(kOverscrollReleaseShare * velocity_estimate, now)) return true;
+    letGo = true;
+  }
+  float l = Shown();
+  if (letGo) {
+    last_step = now, stepping = true;
+    return l != m;
+  }
+  if (l == m) return false;
+  if (stepping) return true;
+  last_step = now, stepping = true;
+  return true;
+}
+
+bool ScrollOverscroll::Step(double now) {
+  double dt = stepping ? now - last_step : 0;
+  last_step = now;
+  stepping = true;
+  if (physics.dragging) return false;
+  if (physics.offset == 0 && physics.velocity == 0) {
+    stepping = false;
+    return false;
+  }
+  bool moving = physics.Step(std::isfinite(dt) && dt > 0 ? f32(dt) : 0);
+  if (!moving) stepping = false;
+  return moving;
 }
 
 }  // namespace vorn

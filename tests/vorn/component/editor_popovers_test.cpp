@@ -58,6 +58,7 @@ class EditorPopoverTest : public ComponentAppTest {
   void TearDown() override {
     // The editor state outlives the window: it lets go of the window first.
     if (input.focused) InputBlur(&input, app, w);
+    ClearDiagnostics();
     base::ArenaDelete(arena);
     ComponentAppTest::TearDown();
   }
@@ -77,18 +78,22 @@ class EditorPopoverTest : public ComponentAppTest {
   }
   void Diagnose(u8 severity, const char* message, Bounds anchor) {
     Diagnostic d;
-    d.range = Selection{4, 9};
+    d.start = 4, d.end = 9;
     d.severity = severity;
     d.message = base::StrDup(base::Str(message));
-    input.diagnostics.items.Append(d);
-    input.diagnosticPopover = input.diagnostics.items.len - 1;
+    diagnostics.Append(d);
+    input.diagnostics = diagnostics.els;
+    input.diagnosticCount = diagnostics.len;
+    input.diagnosticPopover = diagnostics.len - 1;
     input.hoverAnchor = anchor;
     Draw();
     Draw();
   }
   void ClearDiagnostics() {
-    for (Diagnostic& d : input.diagnostics.items) base::StrFree(d.message);
-    input.diagnostics.items.Clear();
+    for (Diagnostic& d : diagnostics) base::StrFree(d.message);
+    diagnostics.Clear();
+    input.diagnostics = nullptr;
+    input.diagnosticCount = 0;
     input.diagnosticPopover = -1;
   }
   El* Surface() { return ComponentFindId(popover, "hover-popover-content"); }
@@ -101,6 +106,7 @@ class EditorPopoverTest : public ComponentAppTest {
   InputState input;
   base::Arena* arena = base::ArenaNew();
   std::string hoverText;
+  base::Vec<Diagnostic> diagnostics;  // the editor borrows them
   Window* w = nullptr;
   Entity<BuildView> view;
   El* popover = nullptr;

@@ -291,7 +291,7 @@ TEST(ScrollBouncePhysics, SteppingAllocatesNothing) {
     while (p.Step(1.f / 60)) {}
     over.Packet(40, TouchBegan, 300, round, by, &content);
     over.Packet(0, TouchEnded, 300, round + 0.01, by, &content);
-    for (int frame = 1; frame < 200 && over.Advance(round + 0.01 + frame / 60.0); frame++) {}
+    for (int frame = 1; frame < 200 && over.Step(round + 0.01 + frame / 60.0); frame++) {}
   }
   EXPECT_EQ(heap_news::HeapNews(), before);
   EXPECT_EQ(over.Shown(), 0);

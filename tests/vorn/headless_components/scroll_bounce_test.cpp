@@ -240,6 +240,8 @@ TEST(ScrollBounceOwnedOffset, StepsTheSpringOrClearsIt) {
   f32 at = 0;
   auto by = [](void*, float) { return 0.f; };  // at the edge: nothing scrolls
   over.Packet(200, TouchBegan, 300, TimeNow(), by, &at);
+  // Let go after the pull's speed went stale (50 ms): the spring only brings the band back.
+  TestAdvanceClock(app, 60);
   over.Packet(0, TouchEnded, 300, TimeNow(), by, &at);
   f32 first = ScrollBounceOwnedOffset(&over, w, true, 100);
   EXPECT_GT(first, 0);

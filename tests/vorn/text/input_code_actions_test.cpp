@@ -147,7 +147,10 @@ TEST_F(ActionFixture, InstallingABundleReplacesEveryProviderAndAResetClosesEvery
 
   InputToggleCodeActions(&s, nullptr, nullptr);
   ASSERT_TRUE(CodeActionMenuState::Of(&s).open);
-  s.diagnostics.items.Append(Diagnostic{Selection{0, 1}, 0, base::Str()});
+  Diagnostic one;
+  one.end = 1;
+  s.diagnostics = &one;
+  s.diagnosticCount = 1;
   InputPresentDiagnostic(&s, 0);
   EXPECT_EQ(s.diagnosticPopover, 0);
   InputPresentDiagnostic(&s, 1);  // not a diagnostic of the state
