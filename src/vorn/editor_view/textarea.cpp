@@ -19,6 +19,7 @@
 #include "vorn/editor_view/editor_gutter.h"
 #include "vorn/editor_view/editor_overlays.h"
 #include "vorn/editor_view/editor_scroll.h"
+#include "vorn/editor_view/editor_scrollbar.h"
 #include "vorn/editor_view/line_decorations.h"
 #include "vorn/editor_view/line_positions.h"
 #include "vorn/editor_view/range_decorations.h"
@@ -498,6 +499,7 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
   b.P = b.gutter.on_right ? 0 : b.E;  // the minimum text inset is 0: no setting asks for more
   b.I = b.gutter.on_right ? b.E : b.P;
   f64 lh = r.line_height;
+  s->inlineCompletion.ghostRows = 0;  // the content height counts them once they are placed
   f64 content = TaContentHeight(&b, style);
   TaCaretLines(&b, lineNumbers);
   if (TaSpacersActive(s)) {
@@ -505,7 +507,9 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
     content = (f64(InputTextRowsAbove(s, b.lineCount)) + s->spacers->total_rows) * lh;
   }
   f32 viewport = TaViewportHeight(ctx, s);
-  EditorOverlaysPlaceCompletion(s);
+  b.scroll = s->scrollOffsetY, b.viewport = viewport;
+  EditorOverlaysPlaceCompletion(&b);
+  content += f64(s->inlineCompletion.ghostRows) * lh;
   // Room under the last line, so a code editor can scroll its last line up the viewport.
   f64 bottomSpace = InputEmptyBottomHeight(s->layoutMode.kind == LayoutModeCodeEditor, -1, viewport, r.line_height);
   content += bottomSpace;
@@ -546,11 +550,21 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
   }
   f64 filler = below + bottomSpace;
   if (filler > 0) root->Child(Div(ctx->arena)->W(-2)->Shrink0()->H(f32(filler)));
+  EditorOverlaysCompletionBox(&b, root);
   if (b.lastPaint) b.lastPaint->rows.row_count = std::min(b.lastPaint->rows.row_count, b.rowCapacity);
   if (b.lastPaint && b.lastPaint->decoration_paint)
     b.lastPaint->decoration_paint->row_count = b.lastPaint->rows.row_count;
   EditorGutterMarks(ctx, s, root, b.underlay, r.line_height, viewport);
   if (!b.wrapActive) TaPlaceColumn(&b, root, extent);
+  EditorOverlaysPointer(ctx, s);
+  return root;
+}
+
+// The application's scrollbar is built over the editor once layout has placed it, in the second
+// layout-hook slot: the first may hold the column pass.
+El* TaScrollbarHook(InputState* s, El* root) {
+  if (s->scrollbarRenderer.render && !s->wrapMap.nested_build && !LayoutInScratchPass() && root->EnsureExt())
+    root->ext->layoutHook = EditorScrollbarPrePaint;
   return root;
 }
 
@@ -565,8 +579,9 @@ El* Textarea::New(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool l
   El* root = TaRoot(ctx, s, r);
   EditorOverlaysUpkeep(ctx, s);
   if (r.text.len <= 0 && !TaSpacersActive(s) && !TaCompletionShown(s)) return TaEmpty(ctx, s, r, root);
-  if (s->softWrap && !s->wrapMap.nested_build) return TaOuterColumn(ctx, s, style, lineNumbers, r.line_height, root);
-  return TaMain(ctx, s, style, lineNumbers, r, root);
+  if (s->softWrap && !s->wrapMap.nested_build)
+    return TaScrollbarHook(s, TaOuterColumn(ctx, s, style, lineNumbers, r.line_height, root));
+  return TaScrollbarHook(s, TaMain(ctx, s, style, lineNumbers, r, root));
 }
 
 El* Editor::New(Ctx* ctx, InputState* s) { return New(ctx, s, InputEditorStyle{}); }

@@ -41,6 +41,9 @@ struct TextareaBuild {
   f64 scroll = 0;    // the document y at the viewport's top
   f32 viewport = 0;  // the viewport's height
   bool spacers = false;
+  // The row entry that drew the caret, and its line (for the inline completion's box).
+  const RangeDecorationRow* caretRow = nullptr;
+  int caretRowLine = -1;
 };
 
 template <class T>
@@ -58,6 +61,8 @@ void TextareaRowWindow(const TextareaBuild* b, int line, int rows, int* lo, int*
 // The entries of the last-paint record line `line` may take: its rows in view, or the most slices
 // a long line without soft wrap is built as.
 int TextareaLineEntries(const TextareaBuild* b, int line);
+// The content clipped to the text area (clear of the gutter) when the build has an underlay.
+El* TextareaClipToText(TextareaBuild* b, El* content);
 // Builds line `line` (not hidden by a fold) with its spacers and appends it to the root.
 void TextareaAppendLine(TextareaBuild* b, El* root, int line);
 

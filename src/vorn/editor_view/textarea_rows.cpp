@@ -11,6 +11,7 @@
 #include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/display_rows.h"
 #include "vorn/editor_view/editor_gutter.h"
+#include "vorn/editor_view/editor_overlays.h"
 #include "vorn/editor_view/line_positions.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/text_services.h"
@@ -166,7 +167,9 @@ El* TrPlainRow(TextareaBuild* b, int line, const TrRow& w, Selection lineRange, 
     hasPrimary = true;
   }
   TrCaret(b, t, line, w, tabs);
+  if (entry && !b->caretHidden && TrCaretInRow(b, w)) b->caretRow = entry, b->caretRowLine = line;
   TrExtraCursors(b, t, w, tabs, hasPrimary);
+  if (b->text.len > 0) EditorOverlaysRow(b, t, w.rs, w.re, w.k == 0, tabs);
   if (w.rs == lineRange.start && r.style.indent_guide_color.a != 0 && r.style.guide_tab_size > 0) {
     int size = std::min(r.style.guide_tab_size, 255);
     int cols = TrIndentColumns(base::Str(b->text.s + lineRange.start, lineRange.end - lineRange.start), size);
@@ -291,6 +294,12 @@ El* TrClipToMask(TextareaBuild* b, El* content) {
   content->ext->hookCtx = b->underlay;
   return content;
 }
+
+}  // namespace
+
+El* TextareaClipToText(TextareaBuild* b, El* content) { return TrClipToMask(b, content); }
+
+namespace {
 
 El* TrLineElement(TextareaBuild* b, El* content, int line) {
   base::Arena* arena = b->ctx->arena;
@@ -500,6 +509,7 @@ void TextareaAppendLine(TextareaBuild* b, El* root, int line) {
   if (b->underlay && b->underlay->line_slots && line >= b->underlay->first_line && line < b->underlay->last_line)
     b->underlay->line_slots[line - b->underlay->first_line] = el;
   root->Child(el);
+  EditorOverlaysGhostRows(b, root, line);
   AppendEditorSpacers(b->ctx, root, s, line, 0, lh);
 }
 

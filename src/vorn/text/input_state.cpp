@@ -50,6 +50,8 @@ InputState::~InputState() {
   if (gPendingPaste == this) gPendingPaste = nullptr;
   InputDecorationsFree(this);
   delete overscroll;
+  if (hoverArena) base::ArenaDelete(hoverArena);
+  if (scrollbarRenderer.drop && scrollbarRenderer.user_data) scrollbarRenderer.drop(scrollbarRenderer.user_data);
   InputSpacersFree(this);
   InputForgetWindow(this);
   base::StrFree(placeholder);

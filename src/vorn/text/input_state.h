@@ -41,6 +41,7 @@ struct PaintCtx;
 struct InlineTokenStore;
 struct InputLastPaint;
 struct ScrollOverscroll;
+struct EditorScrollbarContext;
 struct DecorationCollectionsState;
 struct RangeDecorationsState;
 struct GutterDecorationsState;
@@ -325,6 +326,15 @@ struct InputState {
   LineRuler lineRulers[kLineRulers];
   u64 lineRulerClock = 0;
   u8 placement = 0;  // modes 1 and 3: vertical bar on the left; 2 and 3: horizontal bar on top
+  // Editor paddings (left, right, top, bottom; 0 until set) and the application's scrollbar
+  // renderer with its user data and drop function (vorn/editor_view/editor_scrollbar.h).
+  f32 editorPaddings[4] = {};
+  u8 editorPaddingsSet = 0;
+  struct ScrollbarRenderer {
+    El* (*render)(void* user_data, EditorScrollbarContext* context, Ctx* ctx) = nullptr;
+    void* user_data = nullptr;
+    void (*drop)(void* user_data) = nullptr;
+  } scrollbarRenderer;
   f32 scrollbarReserve = 0;
   f64 contentH = 0;
   f64 scrollOffsetY = 0;
@@ -402,6 +412,16 @@ struct InputState {
   // The diagnostics shown: the caller's array, borrowed (the caller keeps it alive while set).
   const Diagnostic* diagnostics = nullptr;
   int diagnosticCount = 0;
+  bool diagnosticHovered = false;  // diagnosticPopover was set by the pointer resting on it
+  // The hover request (vorn/editor_view/editor_overlays.h): the word whose answer is kept, the
+  // word waiting for its delay, when it falls due, whether it was asked, and the arena the
+  // provider's answer lives in. The anchor range's painted bounds are hoverAnchor.
+  Selection hoverWord;
+  Selection hoverPending;
+  f64 hoverDue = 0;
+  bool hoverRequested = false;
+  base::Arena* hoverArena = nullptr;
+  Selection hoverAnchorRange{-1, -1};
   HoverDefinition hoverDefinition;
   base::Vec<DocumentColor> documentColors;  // by start, then end
   DocumentRangeSemanticTokensProvider semanticProvider;

@@ -139,6 +139,4 @@ base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask) {
   return b.TakeStr();
 }
 
-void InputPaintOverviewRuler(InputState*, PaintCtx*, f32, f32, f32, f32, f64, f32, f32) {}
-
 }  // namespace vorn

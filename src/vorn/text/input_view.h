@@ -98,6 +98,8 @@ bool InputRevealCaretOnResize(InputState* input, f32 viewportWidth, f32 viewport
 void InputRememberCaretGeometry(InputState* input);
 // Asks the window to keep the caret area inside its fully visible bounds (every frame).
 void InputRequestReveal(InputState* input, Window* window);
+// Fills the input's overview-ruler marks, laid out over the rectangle for a content of the given
+// height whose first row starts at topPadding (vorn/editor_view/editor_scrollbar.cpp).
 void InputPaintOverviewRuler(InputState* input, PaintCtx* pc, f32 x, f32 y, f32 trackWidth, f32 trackHeight,
                              f64 contentHeightPlusTrackMinusViewport, f32 topPadding, f32 lineHeight);
 
