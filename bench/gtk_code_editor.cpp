@@ -10,8 +10,12 @@
 // With --numbers both show line numbers (the kit's editor with folding on too, the source view with
 // `show-line-numbers`) without soft wrap, and the kit's middle and typed frames are checked to stay
 // within 1.5 times the source view's.
+// With --wheel both are scrolled from the middle by 1,000 wheel steps of 40 points, each followed by
+// a frame (the kit's through its wheel handling, the source view's through its vertical
+// adjustment), and the kit's mean frame is checked to stay within 1.5 times the source view's.
 // Runs on $DISPLAY when set, else on a private Xvfb.
-//   build/rel/bench_gtk_code_editor [--kit-only | --no-wrap-only | --numbers] [--mb N]   (N MB, 100 by default)
+//   build/rel/bench_gtk_code_editor [--kit-only | --no-wrap-only | --numbers | --wheel] [--mb N]   (N MB, 100 by
+//   default)
 
 #include <gtksourceview/gtksource.h>
 
@@ -26,10 +30,12 @@
 #include "gtk_source_window.h"
 #include "vorn/base/arena.h"
 #include "vorn/editor_view/editor_scroll.h"
+#include "vorn/editor_view/editor_wheel.h"
 #include "vorn/editor_view/last_paint.h"
 #include "vorn/editor_view/textarea.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_view.h"
@@ -104,6 +110,36 @@ KitFigures KitRun(const std::string& text, bool softWrap, bool numbers = false) 
   return f;
 }
 
+// Wheel steps of a mouse (40 points, downwards), each followed by its frame, from the middle.
+constexpr int kWheelSteps = 1000;
+constexpr f32 kWheelStep = 40;
+
+// The kit's mean milliseconds per wheel step and frame; the distance scrolled goes to *moved.
+double KitWheel(const std::string& text, f64* moved) {
+  App* app = TestAppNew();
+  auto scene = EntityNew<EditorScene>(app);
+  EditorScene* s = EntityGet(app, scene);
+  s->state.mode = InputCodeEditor;
+  s->state.layoutMode.kind = LayoutModeCodeEditor;
+  s->style.font_family = FontFamilyIntern(base::Str("DejaVu Sans Mono"));
+  s->style.mono = 1;
+  Window* w = TestWindowOpen(app, scene.id, kWidth, kHeight, 1);
+  InputSetValue(&s->state, base::Str(text.data(), int(text.size())));
+  Frame(w);
+  InputSetScrollYF64(&s->state, app, w, s->state.contentH / 2);
+  Frame(w);
+  f64 from = s->state.scrollOffsetY;
+  auto t0 = Clock::now();
+  for (int i = 0; i < kWheelSteps; i++) {
+    InputOnScrollWheel(&s->state, app, w, TouchMoved, false, 0, -kWheelStep);
+    TestDraw(w);
+  }
+  double ms = MsSince(t0) / kWheelSteps;
+  *moved = s->state.scrollOffsetY - from;
+  TestAppFree(app);
+  return ms;
+}
+
 // --- The source view under X ---
 
 // Runs GTK's loop until the view drew once more; the milliseconds since t0.
@@ -143,7 +179,51 @@ SourceFigures SourceRun(const std::string& text, int lines, bool softWrap, bool 
   return f;
 }
 
+// The source view scrolled by the same steps through its vertical adjustment, each step drawn.
+double SourceWheel(const std::string& text, int lines, f64* moved) {
+  SourceWindow sw;
+  SourceWindowOpen(&sw, int(kWidth), int(kHeight), false);
+  gtk_text_buffer_set_text(sw.buffer, text.data(), int(text.size()));
+  gtk_widget_show_all(sw.window);
+  SourceWindowUntilDrawn(&sw);
+  GtkTextIter at;
+  gtk_text_buffer_get_iter_at_line(sw.buffer, &at, lines / 2);
+  gtk_text_view_scroll_to_iter(GTK_TEXT_VIEW(sw.view), &at, 0, TRUE, 0, 0.5);
+  SourceWindowUntilDrawn(&sw);
+  GtkAdjustment* v = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(sw.view));
+  double from = gtk_adjustment_get_value(v);
+  auto t0 = Clock::now();
+  for (int i = 0; i < kWheelSteps; i++) {
+    gtk_adjustment_set_value(v, gtk_adjustment_get_value(v) + kWheelStep);
+    SourceWindowUntilDrawn(&sw);
+  }
+  double ms = MsSince(t0) / kWheelSteps;
+  *moved = gtk_adjustment_get_value(v) - from;
+  gtk_widget_destroy(sw.window);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  return ms;
+}
+
 }  // namespace
+
+// 1 when the kit's mean wheel step and frame takes more than 1.5 times the source view's.
+int WheelRun(const std::string& text, int lines, int argc, char** argv) {
+  f64 kitMoved = 0, peerMoved = 0;
+  double kit = KitWheel(text, &kitMoved);
+  XvfbServer server;
+  if (!server.ShareOrStart(1600, 1000)) return 1;
+  if (!gtk_init_check(&argc, &argv)) {
+    fprintf(stderr, "GTK did not start\n");
+    return 1;
+  }
+  double peer = SourceWheel(text, lines, &peerMoved);
+  printf("%-34s %12s %12s %8s\n", "1,000 wheel steps of 40 points", "kit", "GtkSource", "ratio");
+  printf("%-34s %12.3f %12.3f %8.2f\n", "ms per step and frame", kit, peer, kit / peer);
+  printf("%-34s %12.0f %12.0f\n", "points scrolled", kitMoved, peerMoved);
+  bool ok = kit <= 1.5 * peer && kitMoved == f64(kWheelSteps) * kWheelStep;
+  if (!ok) fprintf(stderr, "benchmark FAILED: a wheel frame takes more than 1.5 times the source view's\n");
+  return ok ? 0 : 1;
+}
 
 // Line numbers and folding on beside the source view's line numbers; 1 when the kit's middle or
 // typed frame takes more than 1.5 times the peer's.
@@ -167,19 +247,21 @@ int NumbersRun(const std::string& text, int lines, int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  bool kitOnly = false, plainOnly = false, numbers = false;
+  bool kitOnly = false, plainOnly = false, numbers = false, wheel = false;
   int mb = 100;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     if (a == "--kit-only") kitOnly = true;
     if (a == "--no-wrap-only") plainOnly = kitOnly = true;
     if (a == "--numbers") numbers = true;
+    if (a == "--wheel") wheel = true;
     if (a == "--mb" && i + 1 < argc) mb = std::max(atoi(argv[++i]), 1);
   }
   int lines = int(i64(kLinesPer100Mb) * mb / 100);
   std::string text = GeneratedText(size_t(mb) << 20, lines);
   printf("text: %.1f MB, %d lines; window 1280 x 800\n", text.size() / 1048576.0, lines + 1);
   if (numbers) return NumbersRun(text, lines, argc, argv);
+  if (wheel) return WheelRun(text, lines, argc, argv);
   KitFigures plain = KitRun(text, false);
   KitFigures wrapped = plainOnly ? KitFigures{} : KitRun(text, true);
   printf("%-34s %12s %12s\n", "kit code editor, ms", "no wrap", "soft wrap");

@@ -97,6 +97,15 @@ class ProgramWindowTest : public ::testing::Test {
     }
     return s;
   }
+  // The settled frame: two shots in a row that agree.
+  WindowShot Settled(const std::string& window, const char* name) {
+    WindowShot last;
+    return ShotUntil(window, name, [&](const WindowShot& s) {
+      bool same = last.Ok() && last.w == s.w && last.h == s.h && last.rgb == s.rgb;
+      last = s;
+      return same;
+    });
+  }
   // Marks a file of the listing in `window` by typing the start of its name, presses `key` and
   // waits for the window it opens, found by its title; that window's id, "" when none appeared.
   std::string OpenFromList(const std::string& window, const std::string& typed, const std::string& key,

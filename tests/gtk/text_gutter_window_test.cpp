@@ -77,15 +77,6 @@ class TextGutterWindow : public ProgramWindowTest {
       before = after;
     }
   }
-  // The settled frame: two shots in a row that agree.
-  WindowShot Settled(const std::string& window, const char* name) {
-    WindowShot last;
-    return ShotUntil(window, name, [&](const WindowShot& s) {
-      bool same = last.Ok() && last.w == s.w && last.h == s.h && last.rgb == s.rgb;
-      last = s;
-      return same;
-    });
-  }
 };
 
 TEST_F(TextGutterWindow, NumbersChevronsFoldingAndASidewaysScrollUnderAFixedGutter) {
