@@ -51,9 +51,11 @@ target_link_libraries(vorn PUBLIC PkgConfig::PANGOCAIRO)
 # Cairo draws every frame and off-screen capture; gdk-pixbuf decodes raster images, libwebp's
 # animation decoder the animated WebP files.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+# pixman (Cairo's own compositor) composites cached masks straight onto image targets.
+pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 pkg_check_modules(WEBPDEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
-target_link_libraries(vorn PUBLIC PkgConfig::CAIRO PkgConfig::GDK_PIXBUF PkgConfig::WEBPDEMUX)
+target_link_libraries(vorn PUBLIC PkgConfig::CAIRO PkgConfig::PIXMAN PkgConfig::GDK_PIXBUF PkgConfig::WEBPDEMUX)
 
 # GTK 3: the desktop window of the application (the gtk backend, library vorn_gtk). Only the
 # application, the gtk backend's own tests and its benchmark link it; the kit and mvx do not.

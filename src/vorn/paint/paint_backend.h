@@ -55,6 +55,19 @@ void PaintBackendCanvasPushClip(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h);
 // Restores the clip of the matching push; a pop without a push does nothing.
 void PaintBackendCanvasPopClip(PaintCtx* ctx);
 
+// --- Direct blits ---
+
+// Prepares drawing image frames straight onto the target's pixels for one replay: true when the
+// target is an ARGB32 image surface under a scale-and-translate matrix whose clip is one rectangle
+// of whole device pixels. PaintBackendBlitEnd releases what it made.
+bool PaintBackendBlitBegin(PaintCtx* ctx);
+void PaintBackendBlitEnd(PaintCtx* ctx);
+// Composites an image's first frame over the target at `box`, unscaled at whole device pixels,
+// when the box lies wholly inside `clip` (the clip pushed since the replay began, in points) and
+// the target's clip; false with nothing drawn otherwise (the caller then draws through Cairo).
+// The pixels equal Cairo's own drawing of that frame there.
+bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds clip);
+
 // --- Heap paths ---
 
 enum PathVerb : u8 { PathVerbMove = 0, PathVerbLine = 1, PathVerbCubic = 2, PathVerbArc = 3, PathVerbClose = 4 };

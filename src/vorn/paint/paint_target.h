@@ -13,6 +13,14 @@ namespace vorn {
 
 struct PaintCtx;
 
+// What a replay needs to draw image frames straight onto the target's pixels (paint_backend_blit.cpp).
+struct PaintBlitState {
+  void* pixels = nullptr;                              // the target's pixel image while a replay runs, else null
+  cairo_surface_t* surface = nullptr;                  // the target surface those pixels belong to
+  f64 scale = 1, originX = 0, originY = 0;             // device = user x scale + origin
+  f64 clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // the context's clip when the replay began, device
+};
+
 struct PaintTarget {
   cairo_t* context = nullptr;  // the drawing context in use
   cairo_t* overlay = nullptr;  // a second context for native overlays, owned (released with the target)
@@ -25,6 +33,7 @@ struct PaintTarget {
   PaintTarget* saved = nullptr;          // the target an off-screen target stands in for
   u8 sceneWasRecording = 0;              // an off-screen target's paused scene recording
   u8 keepsFrames = 0;                    // the surface still holds the last replayed frame
+  PaintBlitState blit;
 };
 
 // Ends and replays the recording scene now: true at once when the scene is off or nothing

@@ -294,8 +294,10 @@ u64 MaskKey(const Prim& p, const PathRec& rec, f32 scale, const MaskOrigin& o) {
   return key < 2 ? 1 : key;
 }
 
-void DrawMask(PaintCtx* ctx, const MaskSlot& m, const MaskOrigin& o, f32 scale) {
+// Straight onto the target's pixels when the replay allows it (the same pixels), else through Cairo.
+void DrawMask(PaintCtx* ctx, const MaskSlot& m, const MaskOrigin& o, f32 scale, Bounds clip) {
   Bounds box{f32((o.x + m.x) / scale), f32((o.y + m.y) / scale), f32(m.w / scale), f32(m.h / scale)};
+  if (PaintBackendBlitImage(ctx, m.mask, box, clip)) return;
   PaintBackendRenderImageDraw(ctx, m.mask, box, box, 0, 0, false);
 }
 
@@ -345,7 +347,7 @@ bool ReplayMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec)
   if (found >= 0) {
     s->masks[found].lastFrame = int(s->frame);
     s->stats.maskHits++;
-    DrawMask(ctx, s->masks[found], origin, scale);
+    DrawMask(ctx, s->masks[found], origin, scale, p.clip);
     return true;
   }
   base::Vec<MaskEdge> edges;
@@ -369,7 +371,7 @@ bool ReplayMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec)
   s->masks[slot] = MaskSlot{key, image, box.x, box.y, box.w, box.h, bytes, int(s->frame)};
   s->maskBytes += bytes;
   s->stats.masksBuilt++;
-  DrawMask(ctx, s->masks[slot], origin, scale);
+  DrawMask(ctx, s->masks[slot], origin, scale, p.clip);
   return true;
 }
 

@@ -179,6 +179,7 @@ void Replay(PaintCtx* ctx, const Bounds* damage, ReplayLayers layers) {
   ClipState damageClip, clip;
   damageClip.rerecord = clip.rerecord = gActive && gActive != s && gActive->recording == 1;
   if (useDamage) damageClip.Push(ctx, *damage);
+  bool blits = !clip.rerecord && PaintBackendBlitBegin(ctx);
   f32 savedOpacity = ctx->opacity;
   ctx->opacity = 1;
   clip.inForce = viewport;
@@ -203,6 +204,7 @@ void Replay(PaintCtx* ctx, const Bounds* damage, ReplayLayers layers) {
       Draw(ctx, s, p);
     }
   }
+  if (blits) PaintBackendBlitEnd(ctx);
   clip.Pop(ctx);
   damageClip.Pop(ctx);
   ctx->opacity = savedOpacity;

@@ -1,0 +1,125 @@
+#include <cairo.h>
+
+#include <vector>
+
+#include "paint_test_canvas.h"
+#include "vorn/image/render_image.h"
+#include "vorn/paint/paint_backend.h"
+
+namespace vorn {
+namespace {
+
+constexpr int kBlitW = 40, kBlitH = 30;
+
+// Premultiplied BGRA noise of every alpha (a colour channel never above its alpha), so an OVER
+// composite that rounds differently from Cairo's shows in some pixel.
+std::vector<u8> BlitNoise(int w, int h, u32 seed) {
+  std::vector<u8> px(size_t(w * h * 4));
+  for (size_t i = 0; i < px.size(); i += 4) {
+    seed = seed * 1664525u + 1013904223u;
+    u8 a = u8(seed >> 24);
+    if ((seed >> 8 & 7) == 0) a = 0;
+    if ((seed >> 8 & 7) == 1) a = 255;
+    for (int c = 0; c < 3; c++) {
+      seed = seed * 1664525u + 1013904223u;
+      px[i + size_t(c)] = a ? u8((seed >> 24) % (a + 1u)) : 0;
+    }
+    px[i + 3] = a;
+  }
+  return px;
+}
+
+RenderImage* BlitImageOf(int w, int h, u32 seed) {
+  std::vector<u8> px = BlitNoise(w, h, seed);
+  return RenderImageFromBgra(TestPaintApp(), px.data(), w, h);
+}
+
+struct BlitCase {
+  const char* name;
+  Bounds box;         // where the 10 x 10 pixel frame goes, in points
+  Bounds replayClip;  // the clip handed to the blit
+  bool contextClip;   // a clip pushed on the context before the replay began
+  Bounds contextClipRect;
+  f64 scale;  // points to device pixels
+  f32 opacity;
+  bool blitted;  // drawn directly, not through Cairo
+};
+
+// Paints a noisy background and the frame onto a fresh target, through the blit when `direct`
+// allows it, else through Cairo alone; returns the pixels and whether the blit drew.
+std::vector<u8> BlitPaint(const BlitCase& c, RenderImage* background, RenderImage* frame, bool direct, bool* blitted) {
+  PaintCtx ctx;
+  ctx.paintApp = TestPaintApp();
+  std::vector<u8> pixels(size_t(kBlitW * kBlitH * 4));
+  EXPECT_TRUE(PaintTargetBeginOffscreen(&ctx, kBlitW, kBlitH));
+  cairo_scale(ctx.target->context, c.scale, c.scale);
+  Bounds all{0, 0, f32(kBlitW / c.scale), f32(kBlitH / c.scale)};
+  PaintBackendRenderImageDraw(&ctx, background, all, all, 0, 0, false);
+  if (c.contextClip) {
+    const Bounds& r = c.contextClipRect;
+    PaintBackendCanvasPushClip(&ctx, r.x, r.y, r.w, r.h);
+  }
+  bool began = direct && PaintBackendBlitBegin(&ctx);
+  ctx.opacity = c.opacity;
+  *blitted = began && PaintBackendBlitImage(&ctx, frame, c.box, c.replayClip);
+  if (!*blitted) {
+    PaintBackendCanvasPushClip(&ctx, c.replayClip.x, c.replayClip.y, c.replayClip.w, c.replayClip.h);
+    PaintBackendRenderImageDraw(&ctx, frame, c.box, c.box, 0, 0, false);
+    PaintBackendCanvasPopClip(&ctx);
+  }
+  ctx.opacity = 1;
+  if (began) PaintBackendBlitEnd(&ctx);
+  if (c.contextClip) PaintBackendCanvasPopClip(&ctx);
+  EXPECT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
+  PaintTargetFree(&ctx);
+  return pixels;
+}
+
+TEST(PaintBackendBlit, DrawsDirectlyOnlyWhereNothingIsCutAndGivesCairosPixels) {
+  const Bounds wide{0, 0, 40, 30};
+  const BlitCase cases[] = {
+      {"whole pixels inside every clip", {7, 5, 10, 10}, wide, false, {}, 1, 1, true},
+      {"inside a whole-pixel context clip", {7, 5, 10, 10}, wide, true, {4, 4, 20, 20}, 1, 1, true},
+      {"cut by the replay's clip", {7, 5, 10, 10}, {0, 0, 12, 30}, false, {}, 1, 1, false},
+      {"cut by the context clip", {7, 5, 10, 10}, wide, true, {10, 0, 30, 30}, 1, 1, false},
+      {"a clip of fractional edges", {7, 5, 10, 10}, wide, true, {2.5f, 2, 30, 20}, 1, 1, false},
+      {"past the target's edge", {35, 25, 10, 10}, wide, false, {}, 1, 1, false},
+      {"half a pixel off", {7.5f, 5, 10, 10}, wide, false, {}, 1, 1, false},
+      {"scaled, not one pixel per pixel", {7, 5, 12, 12}, wide, false, {}, 1, 1, false},
+      {"translucent", {7, 5, 10, 10}, wide, false, {}, 1, 0.5f, false},
+      {"twice the density, whole device pixels", {3.5f, 2, 5, 5}, {0, 0, 20, 15}, false, {}, 2, 1, true},
+  };
+  RenderImage* background = BlitImageOf(kBlitW, kBlitH, 7);
+  RenderImage* frame = BlitImageOf(10, 10, 11);
+  ASSERT_TRUE(background && frame);
+  for (const BlitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool blitted = false, viaCairo = true;
+    std::vector<u8> direct = BlitPaint(c, background, frame, true, &blitted);
+    std::vector<u8> cairo = BlitPaint(c, background, frame, false, &viaCairo);
+    EXPECT_EQ(blitted, c.blitted);
+    EXPECT_FALSE(viaCairo);
+    EXPECT_TRUE(direct == cairo) << "the direct pixels differ from Cairo's";
+  }
+  RenderImageRelease(background);
+  RenderImageRelease(frame);
+}
+
+TEST(PaintBackendBlit, NothingWithoutABeginAndNothingAfterTheEnd) {
+  PaintCtx ctx;
+  ctx.paintApp = TestPaintApp();
+  ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, kBlitW, kBlitH));
+  RenderImage* frame = BlitImageOf(10, 10, 3);
+  Bounds box{0, 0, 10, 10}, clip{0, 0, 40, 30};
+  EXPECT_FALSE(PaintBackendBlitImage(&ctx, frame, box, clip));
+  ASSERT_TRUE(PaintBackendBlitBegin(&ctx));
+  EXPECT_TRUE(PaintBackendBlitImage(&ctx, frame, box, clip));
+  PaintBackendBlitEnd(&ctx);
+  EXPECT_FALSE(PaintBackendBlitImage(&ctx, frame, box, clip));
+  EXPECT_FALSE(PaintBackendBlitImage(nullptr, frame, box, clip));
+  RenderImageRelease(frame);
+  PaintTargetFree(&ctx);
+}
+
+}  // namespace
+}  // namespace vorn
