@@ -88,6 +88,7 @@ enum class TableAction : u8 {
 using TableSortFn = void (*)(Ctx* ctx, void* user, int column, ColumnSort sort);
 using TableColumnMoveFn = void (*)(Ctx* ctx, void* user, int from, int to);
 using TableMeasureFn = bool (*)(Ctx* ctx, void* user, int column, float* width);
+using TableLoadMoreFn = void (*)(Ctx* ctx, void* user);
 
 struct TableState {
   int rows = 0, cols = 0;
@@ -119,6 +120,8 @@ struct TableState {
   base::Vec<int> order;
   bool order_seeded = false;
   bool column_movable = true;
+  bool fixed_columns = true;  // the table pins its fixed columns
+  bool row_header = true;     // the row-header column, shown in cell-selection mode only
   int dragged_pos = -1, drop_gap = -1;
   base::Vec<Bounds> header_bounds;
   float row_height = 32, scroll_y = 0, viewport_height = 0;
@@ -139,6 +142,8 @@ struct TableState {
   TableSortFn sort_fn = nullptr;
   TableColumnMoveFn column_move_fn = nullptr;
   TableMeasureFn measure_fn = nullptr;
+  TableLoadMoreFn load_more_fn = nullptr;
+  FocusHandle focus = 0;  // 0 until a table takes one
 
   TableState() = default;
   TableState(const TableState&) = delete;
