@@ -21,6 +21,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/text/input_action.h"
 #include "vorn/text/input_selection.h"
