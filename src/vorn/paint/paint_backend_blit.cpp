@@ -95,6 +95,8 @@ bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds
   if (!ctx || !ctx->target || !ctx->target->blit.pixels || !image || image->frames.IsEmpty()) return false;
   cairo_t* cr = PaintBackendCairo(ctx);
   if (ctx->opacity < 1 || !cr || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+  // A context swapped in since the replay began (a native overlay's) draws elsewhere.
+  if (cairo_get_target(cr) != ctx->target->blit.surface) return false;
   const PaintBlitState& b = ctx->target->blit;
   const ImageFrame& frame = image->frames[0];
   cairo_surface_t* src = frame.image;

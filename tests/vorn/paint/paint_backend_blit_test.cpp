@@ -105,7 +105,7 @@ TEST(PaintBackendBlit, DrawsDirectlyOnlyWhereNothingIsCutAndGivesCairosPixels) {
   RenderImageRelease(frame);
 }
 
-TEST(PaintBackendBlit, NothingWithoutABeginAndNothingAfterTheEnd) {
+TEST(PaintBackendBlit, NothingWithoutABeginOnAnotherContextOrAfterTheEnd) {
   PaintCtx ctx;
   ctx.paintApp = TestPaintApp();
   ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, kBlitW, kBlitH));
@@ -114,6 +114,15 @@ TEST(PaintBackendBlit, NothingWithoutABeginAndNothingAfterTheEnd) {
   EXPECT_FALSE(PaintBackendBlitImage(&ctx, frame, box, clip));
   ASSERT_TRUE(PaintBackendBlitBegin(&ctx));
   EXPECT_TRUE(PaintBackendBlitImage(&ctx, frame, box, clip));
+  // Another context standing in for the target's (an overlay swapped in) is not blitted onto.
+  cairo_surface_t* other = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBlitW, kBlitH);
+  cairo_t* swapped = cairo_create(other);
+  cairo_t* own = ctx.target->context;
+  ctx.target->context = swapped;
+  EXPECT_FALSE(PaintBackendBlitImage(&ctx, frame, box, clip));
+  ctx.target->context = own;
+  cairo_destroy(swapped);
+  cairo_surface_destroy(other);
   PaintBackendBlitEnd(&ctx);
   EXPECT_FALSE(PaintBackendBlitImage(&ctx, frame, box, clip));
   EXPECT_FALSE(PaintBackendBlitImage(nullptr, frame, box, clip));
