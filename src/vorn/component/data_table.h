@@ -144,7 +144,7 @@ struct DataTable {
   bool scrollbar_visible_y = true;
   bool scrollbar_visible_x = true;
   bool scrollbar_mode_set = false;
-  ScrollbarMode scrollbar_mode = ScrollbarAfterScrollOrHover;
+  vorn::ScrollbarMode scrollbar_mode = ScrollbarAfterScrollOrHover;
   int scroll_bounce = -1;                     // -1 the kit's default (on), 0 off, 1 on
   TableGroupHeader* group_headers = nullptr;  // top row first, in the frame arena
   int group_header_count = 0;
