@@ -78,6 +78,25 @@ void StrDup2(Str a, Str b, Str* outA, Str* outB) {
 
 void StrFree(Str s) { std::free(s.s); }
 
+void StrKeep(char** out, int* outLen, Str text) {
+  std::free(*out);
+  *out = nullptr;
+  *outLen = 0;
+  if (text.len <= 0 || !text.s) return;
+  char* copy = static_cast<char*>(std::malloc(size_t(text.len) + 1));
+  if (!copy) return;
+  std::memcpy(copy, text.s, size_t(text.len));
+  copy[text.len] = 0;
+  *out = copy;
+  *outLen = text.len;
+}
+
+bool StrSameAsKept(const char* kept, int keptLen, Str text) {
+  int len = text.s && text.len > 0 ? text.len : 0;
+  if (!kept) keptLen = 0;
+  return keptLen == len && (len == 0 || std::memcmp(kept, text.s, size_t(len)) == 0);
+}
+
 // --- Fixed buffers ---
 
 int StrCopyCapped(char* buf, int size, Str s) {

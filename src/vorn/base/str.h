@@ -40,6 +40,12 @@ Str StrDupTemp(const char* s, int len);
 // One heap block holding a, NUL, b, NUL; free only outA->s.
 void StrDup2(Str a, Str b, Str* outA, Str* outB);
 void StrFree(Str s);
+// A kept copy of a text that changes now and then (the last query searched, the last text typed):
+// *out becomes a NUL-terminated heap copy of text (freed with free), null when text is empty or
+// the copy cannot be made, and *outLen its length; the old copy is freed.
+void StrKeep(char** out, int* outLen, Str text);
+// Whether text equals the kept copy (an empty text equals no copy).
+bool StrSameAsKept(const char* kept, int keptLen, Str text);
 
 // --- Fixed buffers ---
 int StrCopyCapped(char* buf, int size, Str s);

@@ -31,25 +31,6 @@ constexpr f32 kListPadding = 4;
 constexpr f32 kListMaxRem = 20;
 constexpr f32 kListGap = 4;
 
-// A heap copy of the text in *out (an empty string when the copy cannot be made).
-void KeepText(char** out, int* outLen, base::Str text) {
-  std::free(*out);
-  *out = nullptr;
-  *outLen = 0;
-  if (text.len <= 0 || !text.s) return;
-  char* copy = static_cast<char*>(std::malloc(size_t(text.len) + 1));
-  if (!copy) return;
-  std::memcpy(copy, text.s, size_t(text.len));
-  copy[text.len] = 0;
-  *out = copy;
-  *outLen = text.len;
-}
-
-bool SameText(const char* kept, int keptLen, base::Str text) {
-  int len = text.s ? text.len : 0;
-  return keptLen == len && (len == 0 || std::memcmp(kept, text.s, size_t(len)) == 0);
-}
-
 ListState* ListOf(const InputListPopup* p) {
   return p && p->app ? EntityGet(p->app, Entity<ListState>{p->list}) : nullptr;
 }
@@ -81,7 +62,7 @@ bool DownWhenHidden(InputListPopup* p, Ctx* ctx, ListState* list) {
   p->open = true;
   p->generation++;
   base::Str text = TrimmedText(p);
-  if (p->searched && SameText(p->lastSearched, p->lastSearchedLen, text)) {
+  if (p->searched && base::StrSameAsKept(p->lastSearched, p->lastSearchedLen, text)) {
     if (list->item_count > 0) ListPerform(list, ctx, ListActionSelectDown, false);
     p->Sync(ctx);
     Changed(p, ctx);
@@ -113,7 +94,7 @@ void InputListPopup::Sync(Ctx*) { Register(this); }
 void InputListPopup::Search(Ctx* ctx, base::Str query) {
   ListState* list = ListOf(this);
   if (!list) return;
-  KeepText(&lastSearched, &lastSearchedLen, query);
+  base::StrKeep(&lastSearched, &lastSearchedLen, query);
   searched = true;
   ListSearchFromInput(list, ctx, query);
   // The owner's search listener may have changed its rows and paging answers.
@@ -152,8 +133,8 @@ void InputListPopup::OnInputEvent(InputListPopup* p, Ctx* ctx, const InputEvent*
   }
   if (e->kind != InputEventChange || !p->state->focused) return;
   base::Str text = TrimmedText(p);
-  if (p->hasTyped && SameText(p->lastTyped, p->lastTypedLen, text)) return;
-  KeepText(&p->lastTyped, &p->lastTypedLen, text);
+  if (p->hasTyped && base::StrSameAsKept(p->lastTyped, p->lastTypedLen, text)) return;
+  base::StrKeep(&p->lastTyped, &p->lastTypedLen, text);
   p->hasTyped = true;
   if (p->accepting) return;
   p->generation++;

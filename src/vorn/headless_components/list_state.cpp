@@ -54,23 +54,9 @@ base::Str ListTrim(base::Str t) {
   return base::Str(t.s ? t.s + a : nullptr, b - a);
 }
 
-bool ListSameQuery(const ListState* s, base::Str q) {
-  if (!s->last_query) return q.len == 0;
-  return s->last_query_len == q.len && (q.len == 0 || std::memcmp(s->last_query, q.s, size_t(q.len)) == 0);
-}
+bool ListSameQuery(const ListState* s, base::Str q) { return base::StrSameAsKept(s->last_query, s->last_query_len, q); }
 
-void ListKeepQuery(ListState* s, base::Str q) {
-  std::free(s->last_query);
-  s->last_query = nullptr;
-  s->last_query_len = 0;
-  if (q.len <= 0) return;
-  char* copy = static_cast<char*>(std::malloc(size_t(q.len) + 1));
-  if (!copy) return;
-  std::memcpy(copy, q.s, size_t(q.len));
-  copy[q.len] = 0;
-  s->last_query = copy;
-  s->last_query_len = q.len;
-}
+void ListKeepQuery(ListState* s, base::Str q) { base::StrKeep(&s->last_query, &s->last_query_len, q); }
 
 void ListStartSearch(ListState* s, Ctx* ctx, base::Str text, bool skip_unchanged, bool select_first) {
   base::Str q = ListTrim(text);

@@ -476,3 +476,30 @@ TEST(StrDate, OverrideIsReadOncePerProcess) {
   EXPECT_EXIT(PinnedTodayIsReadOnce(), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(BadOverrideIsIgnored(), testing::ExitedWithCode(0), "");
 }
+
+// A kept copy follows each new text, owns its bytes (the caller's buffer may change after) and
+// compares equal only to the same bytes; an empty text keeps nothing.
+TEST(StrKeep, ACopyThatFollowsTheTextAndComparesByBytes) {
+  char* kept = nullptr;
+  int keptLen = -1;
+  EXPECT_TRUE(StrSameAsKept(kept, 0, Str()));
+  char buf[] = "abc";
+  StrKeep(&kept, &keptLen, Str(buf, 3));
+  buf[2] = 'x';  // the caller reuses its buffer
+  ASSERT_NE(kept, nullptr);
+  EXPECT_STREQ(kept, "abc");
+  EXPECT_EQ(keptLen, 3);
+  struct Case {
+    const char* text;
+    bool same;
+  } cases[] = {{"abc", true}, {"abd", false}, {"ab", false}, {"abcd", false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(StrSameAsKept(kept, keptLen, Str(c.text)), c.same) << c.text;
+  StrKeep(&kept, &keptLen, Str(""));
+  EXPECT_EQ(kept, nullptr);
+  EXPECT_EQ(keptLen, 0);
+  EXPECT_TRUE(StrSameAsKept(kept, keptLen, Str("")));
+  EXPECT_FALSE(StrSameAsKept(kept, keptLen, Str("a")));
+  StrKeep(&kept, &keptLen, Str("again"));
+  EXPECT_TRUE(StrSameAsKept(kept, keptLen, Str("again")));
+  std::free(kept);
+}
