@@ -8,59 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
-#include "app/windows.h"
 #include "commands/command_palette.h"
-#include "commands/commands.h"
-#include "settings/embedded_assets.h"
-#include "settings_test_util.h"
-#include "transfer/clipboard_history.h"
+#include "commands_window_fixture.h"
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/input_sim.h"
-#include "vorn/platform/headless/test_platform.h"
-#include "vorn/runtime/keymap.h"
-#include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
-#include "window/file_list_pane.h"
 
-struct PaletteTest : SettingsTest {
-  vorn::App* app = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
+struct PaletteTest : CommandsWindowTest {
   base::Arena* arena = nullptr;
 
   void SetUp() override {
-    SettingsTest::SetUp();
-    MakeDataDir();
-    FavoritesInit();
-    app = vorn::TestAppNew();
-    AppLoadThemes(app);
+    CommandsWindowTest::SetUp();
     arena = base::ArenaNew();
   }
   void TearDown() override {
     base::ArenaDelete(arena);
-    vorn::KeymapClear();
-    vorn::TestAppFree(app);
-    ClipboardHistoryFree();
-    CmdResetForTest();
-    SettingsTest::TearDown();
+    CommandsWindowTest::TearDown();
   }
 
-  // A window view as start-up makes one, width x height points, at the test's folder.
-  void Open(int width = 1000, int height = 640) {
-    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, e);
-    InitView(view);
-    w = OpenViewWindow(app, e.id, width, height);
-    ASSERT_NE(w, nullptr);
-    Go("");
-  }
-  vorn::Ctx Ctx() { return vorn::Ctx{app, w, nullptr, view->entity, 0}; }
-  void Go(const std::string& sub) { ASSERT_TRUE(AppGoPath(view, S(real + sub))); }
-  void Draw() {
-    w->redraw = true;
-    vorn::TestDraw(w);
-  }
   // Opens the palette over the file list with the query.
   void Query(const std::string& text) {
     vorn::Ctx c = Ctx();

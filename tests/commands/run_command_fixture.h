@@ -12,54 +12,17 @@
 #include <string>
 #include <thread>
 
-#include "app/app_view.h"
-#include "app/windows.h"
-#include "commands/commands.h"
 #include "commands/run_command.h"
-#include "settings/embedded_assets.h"
-#include "settings_test_util.h"
-#include "vorn/platform/headless/test_platform.h"
-#include "vorn/runtime/keymap.h"
-#include "vorn/runtime/window.h"
-#include "window/file_list_pane.h"
+#include "commands_window_fixture.h"
 
-struct RunCommandTest : SettingsTest {
-  vorn::App* app = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
-
-  void SetUp() override {
-    SettingsTest::SetUp();
-    MakeDataDir();
-    FavoritesInit();
-    app = vorn::TestAppNew();
-    AppLoadThemes(app);
-  }
+struct RunCommandTest : CommandsWindowTest {
   void TearDown() override {
     if (view) RunCommandsFreeView(view);
     // Every command the test left is killed and its thread joined before the next test.
     RunCommandsShutdown();
     RunCommandsResetForTest();
     gRunCommandSeams = RunCommandSeams{};
-    vorn::KeymapClear();
-    vorn::TestAppFree(app);
-    CmdResetForTest();
-    SettingsTest::TearDown();
-  }
-
-  // A window view as start-up makes one, at the test's folder.
-  void Open(int width = 1000, int height = 640) {
-    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, e);
-    InitView(view);
-    w = OpenViewWindow(app, e.id, width, height);
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(AppGoPath(view, S(real)));
-  }
-  vorn::Ctx Ctx() { return vorn::Ctx{app, w, nullptr, view->entity, 0}; }
-  void Draw() {
-    w->redraw = true;
-    vorn::TestDraw(w);
+    CommandsWindowTest::TearDown();
   }
 
   u64 Start(const std::string& command, const std::string& dir = "", bool fromUser = false) {
