@@ -10,10 +10,12 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,19 +46,38 @@ class TestSshd {
       }
     }
     std::ofstream(dir + "/authorized_keys") << Read(dir + "/id_plain.pub") << Read(dir + "/id_pass.pub");
-    port_ = FreePort();
-    std::ofstream(dir + "/sshd_config") << "ListenAddress 127.0.0.1:" << port_ << "\nHostKey " << dir
-                                        << "/host_key\nPidFile none\nAuthorizedKeysFile " << dir
-                                        << "/authorized_keys\nStrictModes no\nUsePAM no\nPermitRootLogin yes\n"
-                                        << "PasswordAuthentication yes\nKbdInteractiveAuthentication no\n"
-                                        << "Subsystem sftp internal-sftp\nLogLevel ERROR\n"
-                                        << extraConfig;
-    std::string config = dir + "/sshd_config";
-    char* argv[] = {(char*)"/usr/sbin/sshd", (char*)"-D", (char*)"-e", (char*)"-f", config.data(), nullptr};
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ) != 0) return Fail(why, "sshd did not start");
-    // Up to 30 s for a loaded machine.
-    for (int i = 0; i < 1500 && !Listening(port_); i++) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return Listening(port_) || Fail(why, "sshd does not listen");
+    // A port is free only when looked at: another test's listener may take it before sshd binds
+    // it. sshd then exits and the port answers with someone else's server, so sshd counts as up
+    // only once the port greets with the SSH banner; when it exits first, it starts again on
+    // another port.
+    for (int attempt = 0; attempt < 5; attempt++) {
+      port_ = FreePort();
+      std::ofstream(dir + "/sshd_config") << "ListenAddress 127.0.0.1:" << port_ << "\nHostKey " << dir
+                                          << "/host_key\nPidFile none\nAuthorizedKeysFile " << dir
+                                          << "/authorized_keys\nStrictModes no\nUsePAM no\nPermitRootLogin yes\n"
+                                          << "PasswordAuthentication yes\nKbdInteractiveAuthentication no\n"
+                                          << "Subsystem sftp internal-sftp\nLogLevel ERROR\n"
+                                          << extraConfig;
+      std::string config = dir + "/sshd_config";
+      char* argv[] = {(char*)"/usr/sbin/sshd", (char*)"-D", (char*)"-e", (char*)"-f", config.data(), nullptr};
+      if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ) != 0) return Fail(why, "sshd did not start");
+      // Up to 30 s for a loaded machine.
+      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (std::chrono::steady_clock::now() < end) {
+        if (GreetsWithSsh(port_)) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+          pid_ = -1;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      if (pid_ > 0) {
+        Stop();
+        return Fail(why, "sshd does not listen");
+      }
+    }
+    return Fail(why, "sshd found no free port");
   }
 
   void Stop() {
@@ -84,15 +105,22 @@ class TestSshd {
     return ntohs(a.sin_port);
   }
 
-  static bool Listening(int port) {
+  // Whether what listens at the port on 127.0.0.1 sends an SSH identification line.
+  static bool GreetsWithSsh(int port) {
     int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval wait{10, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons((uint16_t)port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(s, (sockaddr*)&a, sizeof a) == 0;
+    char got[4];
+    size_t n = 0;
+    if (connect(s, (sockaddr*)&a, sizeof a) == 0) {
+      for (ssize_t r; n < sizeof got && (r = recv(s, got + n, sizeof got - n, 0)) > 0;) n += (size_t)r;
+    }
     close(s);
-    return ok;
+    return n == sizeof got && memcmp(got, "SSH-", 4) == 0;
   }
 
   static bool Run(std::vector<std::string> args) {
