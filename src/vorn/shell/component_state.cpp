@@ -73,11 +73,11 @@ void IndexRebuild(base::Vec<ComponentStateSlot>* index, const base::Vec<Componen
   for (int i = 0; i < entries.len; i++) IndexPut(index, entries.els[i].handle, i);
 }
 
-bool SameText(base::Str a, base::Str b) { return a.len == b.len && base::StrEqRest(a, b); }
+bool SameStateText(base::Str a, base::Str b) { return a.len == b.len && base::StrEqRest(a, b); }
 
 int Find(const base::Vec<base::Str>& names, base::Str name) {
   for (int i = 0; i < names.len; i++)
-    if (SameText(names[i], name)) return i;
+    if (SameStateText(names[i], name)) return i;
   return -1;
 }
 
@@ -208,19 +208,19 @@ ComponentAppEffectQueue::~ComponentAppEffectQueue() {
 
 const base::Str* ComponentAppEffectQueue::Pending(base::Str key) const {
   for (const ComponentAppEffect& p : pending)
-    if (SameText(p.key, key)) return &p.value;
+    if (SameStateText(p.key, key)) return &p.value;
   return nullptr;
 }
 
 const ComponentInstalledEffect* ComponentAppEffectQueue::Installed(base::Str key) const {
   for (const ComponentInstalledEffect& e : installed)
-    if (SameText(e.key, key)) return &e;
+    if (SameStateText(e.key, key)) return &e;
   return nullptr;
 }
 
 void ComponentAppEffectQueue::RemovePending(base::Str key) {
   for (int i = 0; i < pending.len; i++) {
-    if (!SameText(pending[i].key, key)) continue;
+    if (!SameStateText(pending[i].key, key)) continue;
     base::StrFree(pending[i].key);
     base::StrFree(pending[i].value);
     pending.RemoveAt(i);
@@ -231,10 +231,10 @@ void ComponentAppEffectQueue::RemovePending(base::Str key) {
 bool QueueComponentAppEffect(ComponentAppEffectQueue* queue, base::Str key, base::Str value) {
   if (!queue) return false;
   const base::Str* waiting = queue->Pending(key);
-  if (waiting && SameText(*waiting, value)) return false;
+  if (waiting && SameStateText(*waiting, value)) return false;
   const ComponentInstalledEffect* on = queue->Installed(key);
   queue->RemovePending(key);
-  if (on && SameText(on->value, value)) return false;
+  if (on && SameStateText(on->value, value)) return false;
   ComponentAppEffect effect{base::StrDup(key), base::StrDup(value)};
   if (!effect.key.s || (value.len > 0 && !effect.value.s) || !queue->pending.Append(effect)) {
     base::StrFree(effect.key);

@@ -15,7 +15,7 @@ namespace vorn {
 
 namespace {
 
-bool SameText(base::Str a, base::Str b) {
+bool SameChromeText(base::Str a, base::Str b) {
   return a.len == b.len && (a.len <= 0 || std::memcmp(a.s, b.s, (size_t)a.len) == 0);
 }
 
@@ -25,7 +25,7 @@ FailureChrome* ChromeFor(Ctx* ctx, base::Str name, base::Str text) {
   // The type's name as the kind, so that the key never meets another state kept under the path.
   u32 key = ElementStateKey(ctx ? ctx->scope : 0, name, base::Str("FailureChrome"));
   FailureChrome* chrome = FrameKeyedState<FailureChrome>(ctx, key);
-  if (!chrome || SameText(chrome->text, text)) return chrome;
+  if (!chrome || SameChromeText(chrome->text, text)) return chrome;
   base::Str copy = text.len > 0 ? base::StrDup(text) : base::Str();
   if (text.len > 0 && !copy.s) return chrome;  // keeps the old text rather than none
   base::StrFree(chrome->text);
