@@ -36,23 +36,23 @@ SpeechError Make(u8 kind, base::Str message) {
 
 }  // namespace
 
-SpeechError SpeechError::PermissionDenied() { return Make(SpeechErrorPermissionDenied, base::Str()); }
-SpeechError SpeechError::NoInputDevice() { return Make(SpeechErrorNoInputDevice, base::Str()); }
-SpeechError SpeechError::Unsupported() { return Make(SpeechErrorUnsupported, base::Str()); }
-SpeechError SpeechError::Input(base::Str message) { return Make(SpeechErrorInput, message); }
-SpeechError SpeechError::Recognizer(base::Str message) { return Make(SpeechErrorRecognizer, message); }
+SpeechError SpeechError::PermissionDenied() { return Make(SpeechErrorKind::PermissionDenied, base::Str()); }
+SpeechError SpeechError::NoInputDevice() { return Make(SpeechErrorKind::NoInputDevice, base::Str()); }
+SpeechError SpeechError::Unsupported() { return Make(SpeechErrorKind::Unsupported, base::Str()); }
+SpeechError SpeechError::Input(base::Str message) { return Make(SpeechErrorKind::Input, message); }
+SpeechError SpeechError::Recognizer(base::Str message) { return Make(SpeechErrorKind::Recognizer, message); }
 
 base::Str SpeechError::Display(base::Arena* arena) const {
   switch (kind) {
-    case SpeechErrorPermissionDenied:
+    case SpeechErrorKind::PermissionDenied:
       return base::Str("microphone access was denied");
-    case SpeechErrorNoInputDevice:
+    case SpeechErrorKind::NoInputDevice:
       return base::Str("no audio input device is available");
-    case SpeechErrorUnsupported:
+    case SpeechErrorKind::Unsupported:
       return base::Str("speech input is not supported");
-    case SpeechErrorInput:
+    case SpeechErrorKind::Input:
       return base::StrDup(arena, base::fmt("audio input failed: %s", base::Str(message)));
-    case SpeechErrorRecognizer:
+    case SpeechErrorKind::Recognizer:
       return base::StrDup(arena, base::fmt("speech recognition failed: %s", base::Str(message)));
     default:
       return base::Str();

@@ -25,12 +25,8 @@ struct AudioFormat {
   u16 channels = 1;  // below 2 counts as 1
 };
 
-enum SpeechErrorKind : u8 {
-  SpeechErrorPermissionDenied = 0,
-  SpeechErrorNoInputDevice = 1,
-  SpeechErrorUnsupported = 2,
-  SpeechErrorInput = 3,
-  SpeechErrorRecognizer = 4,
+struct SpeechErrorKind {
+  enum : u8 { PermissionDenied = 0, NoInputDevice = 1, Unsupported = 2, Input = 3, Recognizer = 4 };
 };
 
 constexpr int kSpeechErrorMessageMax = 159;
@@ -40,7 +36,7 @@ constexpr int kSpeechErrorMessageMax = 159;
 int SpeechCopyMessage(char* dst, int size, base::Str text);
 
 struct SpeechError {
-  u8 kind = SpeechErrorUnsupported;
+  u8 kind = SpeechErrorKind::Unsupported;
   char message[kSpeechErrorMessageMax + 1] = {};
 
   static SpeechError PermissionDenied();
@@ -89,7 +85,7 @@ struct RecognitionSession {
 
 struct SpeechRecognizer {
   void* ctx = nullptr;
-  AudioFormat (*format)(void* ctx) = nullptr;  // absent: 16 kHz mono
+  AudioFormat (*format)(void* ctx) = nullptr;          // absent: 16 kHz mono
   bool (*isAvailable)(void* ctx, App* app) = nullptr;  // absent: available
   bool (*start)(void* ctx, SpeechSink sink, App* app, RecognitionSession* session, SpeechError* error) = nullptr;
 

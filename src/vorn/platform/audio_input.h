@@ -37,4 +37,12 @@ AudioInputStream* SysAudioInputStart(const AudioInputCallbacks& callbacks, unsig
 // Ends capture: once it returns no callback runs again. Frees the stream; null does nothing.
 void SysAudioInputStop(AudioInputStream* stream);
 
+// Capture is always offered here; whether it works is known when it starts.
+bool SysAudioInputAvailable();
+// The description of the server's default input, "Unnamed device" when it has none, cut to
+// capacity - 1 bytes and zero-terminated. False for a null buffer, a capacity below 1, no
+// server or no default input (the buffer then holds the empty text, when given). Waits for the
+// server at most 5 s.
+bool SysAudioInputDeviceName(char* buffer, int capacity);
+
 }  // namespace vorn

@@ -77,9 +77,8 @@ TEST(SpeechAudioConvert, ScaleEndsAreSymmetricAndNanOrInfIsSilence) {
   struct Case {
     float in;
     i16 want;
-  } cases[] = {{1.5f, 32767},       {-1.5f, -32767},  {1.0f, 32767}, {-1.0f, -32767}, {-2.0f, -32767},
-               {0.99999f, 32766},   {-0.99999f, -32766}, {0.0f, 0},  {nan, 0},        {inf, 0},
-               {-inf, 0},           {-nan, 0}};
+  } cases[] = {{1.5f, 32767},       {-1.5f, -32767}, {1.0f, 32767}, {-1.0f, -32767}, {-2.0f, -32767}, {0.99999f, 32766},
+               {-0.99999f, -32766}, {0.0f, 0},       {nan, 0},      {inf, 0},        {-inf, 0},       {-nan, 0}};
   for (const Case& c : cases) {
     SpeechAudioConverter conv = SpeechAudioConverter::New(16000, AudioFormat{16000, 1});
     std::vector<i16> got = ConvertIn(conv, {c.in}, {1});

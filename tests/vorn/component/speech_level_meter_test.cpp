@@ -39,11 +39,17 @@ TEST(SpeechLevelMeter, LevelScaleRunsFromMinus50DbToFullScale) {
   struct Case {
     double rms;
     float want;
-  } cases[] = {{0, 0}, {-1, 0}, {NAN, 0}, {std::pow(10.0, -50 / 20.0), 0}, {std::pow(10.0, -60 / 20.0), 0},
-               {std::pow(10.0, -25 / 20.0), 0.5f}, {1, 1}, {4, 1}};
+  } cases[] = {{0, 0},
+               {-1, 0},
+               {NAN, 0},
+               {std::pow(10.0, -50 / 20.0), 0},
+               {std::pow(10.0, -60 / 20.0), 0},
+               {std::pow(10.0, -25 / 20.0), 0.5f},
+               {1, 1},
+               {4, 1}};
   for (const Case& c : cases) EXPECT_NEAR(vorn::component::SpeechLevelOfRms(c.rms), c.want, 1e-5) << c.rms;
-  EXPECT_FLOAT_EQ(vorn::component::SpeechLevelSmooth(0, 1), 0.85f);    // rising: fast
-  EXPECT_FLOAT_EQ(vorn::component::SpeechLevelSmooth(1, 0), 0.7f);     // falling: slow
+  EXPECT_FLOAT_EQ(vorn::component::SpeechLevelSmooth(0, 1), 0.85f);  // rising: fast
+  EXPECT_FLOAT_EQ(vorn::component::SpeechLevelSmooth(1, 0), 0.7f);   // falling: slow
   EXPECT_FLOAT_EQ(vorn::component::SpeechLevelSmooth(0.5f, 0.5f), 0.5f);
 }
 

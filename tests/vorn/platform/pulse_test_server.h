@@ -1,8 +1,8 @@
 // A private PulseAudio server for the capture and speech tests, and spoken test phrases. The
 // server's socket, state and a pipe source in the capture format (float32le, 48 kHz, one channel)
-// live in a temporary folder; the test starts and ends the daemon, points this process at it
-// through PULSE_SERVER, and never touches a server of the user's. Phrases are spoken by espeak-ng
-// and converted by sox, both run as child processes.
+// described as "Test microphone" live in a temporary folder; the test starts and ends the daemon,
+// points this process at it through PULSE_SERVER, and never touches a server of the user's.
+// Phrases are spoken by espeak-ng and converted by sox, both run as child processes.
 #pragma once
 
 #include <fcntl.h>
@@ -60,7 +60,8 @@ class TestPulseServer {
     std::string config = dir_ / "server.pa";
     std::ofstream(config) << "load-module module-native-protocol-unix socket=" << socket_ << " auth-anonymous=1\n"
                           << "load-module module-pipe-source source_name=test_source file=" << fifo_
-                          << " format=float32le rate=48000 channels=1\n"
+                          << " format=float32le rate=48000 channels=1"
+                          << " source_properties='device.description=\"Test microphone\"'\n"
                           << "set-default-source test_source\n";
     pid_ = fork();
     if (pid_ == 0) Exec(config);
