@@ -42,36 +42,45 @@ const std::vector<float>& Audio() {
   return audio;
 }
 
-std::vector<short> ConvertOurs(const std::vector<float>& in) {
+// Into an output kept across runs and emptied first, as the microphone keeps its buffer.
+void ConvertOursInto(const std::vector<float>& in, base::Vec<i16>* out) {
   SpeechAudioConverter c = SpeechAudioConverter::New(kRate, AudioFormat{16000, 1});
-  base::Vec<i16> out;
-  out.Reserve((int)(in.size() / 3 + 16));
-  for (size_t at = 0; at < in.size(); at += kBlock) c.Convert(in.data() + at, kBlock, &out);
-  std::vector<short> v(out.begin(), out.end());
-  return v;
+  out->Clear();
+  for (size_t at = 0; at < in.size(); at += kBlock) c.Convert(in.data() + at, kBlock, out);
 }
 
-// The peer, block by block as a capture would feed it, with its own float to 16-bit conversion.
-std::vector<short> ConvertPeer(const std::vector<float>& in) {
+std::vector<short> ConvertOurs(const std::vector<float>& in) {
+  base::Vec<i16> out;
+  ConvertOursInto(in, &out);
+  return std::vector<short>(out.begin(), out.end());
+}
+
+// The peer, block by block as a capture would feed it, with its own float to 16-bit conversion,
+// into an output kept across runs as well.
+void ConvertPeerInto(const std::vector<float>& in, std::vector<short>* out) {
   int error = 0;
   SRC_STATE* src = src_new(SRC_LINEAR, 1, &error);
-  std::vector<float> block(kBlock);
-  std::vector<short> out;
-  out.reserve(in.size() / 3 + 16);
-  std::vector<short> shorts(kBlock);
+  float block[kBlock];
+  short shorts[kBlock];
+  out->clear();
   for (size_t at = 0; at < in.size(); at += kBlock) {
     SRC_DATA d{};
     d.data_in = in.data() + at;
     d.input_frames = kBlock;
-    d.data_out = block.data();
+    d.data_out = block;
     d.output_frames = kBlock;
     d.src_ratio = 16000.0 / kRate;
     d.end_of_input = 0;
     src_process(src, &d);
-    src_float_to_short_array(block.data(), shorts.data(), (int)d.output_frames_gen);
-    out.insert(out.end(), shorts.begin(), shorts.begin() + d.output_frames_gen);
+    src_float_to_short_array(block, shorts, (int)d.output_frames_gen);
+    out->insert(out->end(), shorts, shorts + d.output_frames_gen);
   }
   src_delete(src);
+}
+
+std::vector<short> ConvertPeer(const std::vector<float>& in) {
+  std::vector<short> out;
+  ConvertPeerInto(in, &out);
   return out;
 }
 
@@ -82,24 +91,24 @@ void CheckLength(benchmark::State& state, size_t got) {
 
 void BM_SpeechConvert(benchmark::State& state) {
   const std::vector<float>& in = Audio();
-  size_t n = 0;
+  base::Vec<i16> out;
+  ConvertOursInto(in, &out);  // the output's storage is there before the timing
   for (auto _ : state) {
-    std::vector<short> out = ConvertOurs(in);
-    n = out.size();
-    benchmark::DoNotOptimize(out.data());
+    ConvertOursInto(in, &out);
+    benchmark::DoNotOptimize(out.els);
   }
-  CheckLength(state, n);
+  CheckLength(state, (size_t)out.len);
 }
 
 void BM_SrcLinear(benchmark::State& state) {
   const std::vector<float>& in = Audio();
-  size_t n = 0;
+  std::vector<short> out;
+  ConvertPeerInto(in, &out);
   for (auto _ : state) {
-    std::vector<short> out = ConvertPeer(in);
-    n = out.size();
+    ConvertPeerInto(in, &out);
     benchmark::DoNotOptimize(out.data());
   }
-  CheckLength(state, n);
+  CheckLength(state, out.size());
 }
 
 BENCHMARK(BM_SpeechConvert)->Unit(benchmark::kMillisecond);

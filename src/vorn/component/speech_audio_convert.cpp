@@ -40,26 +40,36 @@ void SpeechAudioConverter::Convert(const f32* samples, int count, base::Vec<i16>
   i16* at = nullptr;
   if (out && out->Reserve(out->len + most * (int)channels)) at = out->els + out->len;
   i16* begin = at;
-  f32 prev = last;
+  // The filter state lives in registers for the block. Each stage is written as s * (1 - alpha)
+  // + alpha * x, the same value as s + alpha * (x - s), so that only one multiply and one add
+  // wait on the previous sample: the filter's chain, not the interpolation, bounds the speed.
+  const f32 a = alpha, keep = 1.0f - alpha;
+  const f64 st = step;
+  const u32 copies = channels;
+  const bool filter = lowpass;
+  f32 f1 = s1, f2 = s2, prev = last;
+  f64 p = pos;
   for (int k = 1; k <= count; k++) {
     f32 x = samples[k - 1];
     if (!isfinite(x)) x = 0;
-    if (lowpass) {
-      s1 += alpha * (x - s1);
-      s2 += alpha * (s1 - s2);
-      x = s2;
+    if (filter) {
+      f1 = f1 * keep + a * x;
+      f2 = f2 * keep + a * f1;
+      x = f2;
     }
     // Outputs at positions in (k-1, k]: between the previous sample and this one.
-    for (; pos <= (f64)k; pos += step) {
-      f64 f = pos - (f64)(k - 1);
+    for (; p <= (f64)k; p += st) {
+      f64 f = p - (f64)(k - 1);
       i16 v = ToSample(prev * (1.0 - f) + x * f);
-      if (at) {
-        for (u32 c = 0; c < channels; c++) *at++ = v;
-      }
+      if (!at) continue;
+      *at++ = v;
+      for (u32 c = 1; c < copies; c++) *at++ = v;
     }
     prev = x;
   }
-  pos -= count;
+  s1 = f1;
+  s2 = f2;
+  pos = p - count;
   last = prev;
   if (at) out->len += (int)(at - begin);
 }
