@@ -33,6 +33,7 @@
 #include "vorn/shell/behavior.h"
 #include "vorn/shell/component_registry.h"
 #include "vorn/shell/material_cache.h"
+#include "vorn/shell/material_path.h"
 #include "vorn/shell/materialize_request.h"
 #include "vorn/shell/script_view.h"
 #include "vorn/shell/shell_action.h"
@@ -468,6 +469,10 @@ El* Construct(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b, bool* c
       return ImageEl(memory, c.id, base::Str());
     case KindResizablePanel:
       return Div(memory)->Flex1();
+    case shell::SpecPathFill:
+    case shell::SpecPathStroke:
+      *children_done = true;  // a path draws itself and holds nothing
+      return shell::MaterialPathElement(ctx, &node);
     default:
       return Div(memory);
   }

@@ -33,6 +33,8 @@ enum SpecKind : u8 {
   SpecText = 4,
   SpecTextView = 5,
   SpecButton = 6,
+  SpecPathFill = 26,
+  SpecPathStroke = 27,
   SpecPopover = 53,
   SpecDockArea = 59,
   SpecVVirtualList = 61,
