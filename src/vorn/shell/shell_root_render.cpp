@@ -1,0 +1,213 @@
+// Drawing the shell root: the root element fills the window as a column with the theme's base
+// text, and holds, in stacking order, the window's selection layer, the content view, the sheet,
+// the dialogs from the bottom up, the toast stack and the tooltip layer. Dialog and sheet layers
+// are entities of their own so that their listeners (backdrop presses, Escape) find them.
+
+#include "vorn/base/fmt.h"
+#include "vorn/elements/element.h"
+#include "vorn/headless_components/dialog.h"
+#include "vorn/headless_components/text_selection_layer.h"
+#include "vorn/headless_components/tooltip.h"
+#include "vorn/runtime/input_records.h"
+#include "vorn/runtime/window.h"
+#include "vorn/shell/shell_root.h"
+
+namespace vorn {
+
+namespace {
+
+// Toasts shown: every exiting one, and of the others the three newest; at most 16.
+constexpr int kToastsLive = 3, kToastsShown = 16;
+constexpr f32 kToastStackWidth = 320;
+constexpr int kToastStackLevel = 101, kDialogLevel = 10;
+
+Background Backdrop() { return BackgroundSolidOf(Rgba{0, 0, 0, 128}); }
+
+El* RenderChild(Ctx* ctx, EntityId id) {
+  return id.Valid() ? EntityRender(ctx->app, ctx->window, ctx->arena, id) : nullptr;
+}
+
+// Fills its positioned parent.
+El* Cover(El* el) { return el->Absolute()->Top(0)->Left(0)->Right(0)->Bottom(0); }
+
+Rgba LevelBorder(const ColorTokens& c, u8 level) {
+  switch (level) {
+    case ToastLevelSuccess:
+      return c.primary;
+    case ToastLevelError:
+      return c.destructive;
+    case ToastLevelWarning:
+      return c.accent_foreground;
+    default:
+      return c.border;
+  }
+}
+
+El* ToastCard(Ctx* ctx, ShellRoot* root, const RootTokenSet& t, const ShellToasts::Entry& toast) {
+  base::Arena* a = ctx->arena;
+  Toast* kit = Toast::New(ctx, base::StrDup(a, toast.id.text));
+  if (!kit) return nullptr;
+  u8 phase = toast.phase == ToastManagerEntering  ? ToastEntering
+             : toast.phase == ToastManagerVisible ? ToastVisible
+                                                  : ToastExiting;
+  kit->TransitionStatus(ToastTransitionStatus{phase, phase == ToastVisible ? 1.0f : 0.0f});
+  El* card = Div(a)
+                 ->FlexCol()
+                 ->Gap(t.spacing.xxs)
+                 ->Pad(t.spacing.md)
+                 ->Radius(t.radius.md)
+                 ->Bg(BackgroundSolidOf(t.colors.surface))
+                 ->Fg(t.colors.surface_foreground)
+                 ->Border(1, LevelBorder(t.colors, toast.value.level));
+  card->Child(TextEl(a, base::StrDup(a, toast.value.title))->Font(t.typography.sm.size)->Semibold());
+  if (toast.value.description.len > 0) {
+    card->Child(
+        TextEl(a, base::StrDup(a, toast.value.description))->Font(t.typography.sm.size)->Fg(t.colors.muted_foreground));
+  }
+  card->OnClick(ListenWithArg(Entity<ShellRoot>{root->self}, &ShellRoot::OnToastClick, toast.id.hash));
+  return kit->Child(card)->IntoEl();
+}
+
+El* ToastStackEl(Ctx* ctx, ShellRoot* root, const RootTokenSet& t) {
+  const base::Vec<ShellToasts::Entry>& all = root->toasts.toasts;
+  int live = 0;
+  for (const ShellToasts::Entry& toast : all) live += toast.phase != ToastManagerExiting;
+  ToastStack* stack = ToastStack::New(ctx, base::Str("shell-toasts"), &root->toast_layout);
+  if (!stack) return nullptr;
+  stack->Placement(AnchorTopRight)->Focus(root->toast_focus);
+  int skip_live = live > kToastsLive ? live - kToastsLive : 0, shown = 0;
+  for (const ShellToasts::Entry& toast : all) {
+    if (toast.phase != ToastManagerExiting && skip_live > 0) {
+      skip_live--;
+      continue;
+    }
+    if (shown == kToastsShown) break;
+    if (El* card = ToastCard(ctx, root, t, toast)) {
+      stack->Item(base::StrDup(ctx->arena, toast.id.text), card);
+      shown++;
+    }
+  }
+  El* el = stack->IntoEl();
+  return el->Absolute()->Top(t.spacing.lg)->Right(t.spacing.lg)->W(kToastStackWidth)->ZIndex(kToastStackLevel);
+}
+
+}  // namespace
+
+El* ShellRoot::Render(ShellRoot* root, Ctx* ctx) {
+  base::Arena* a = ctx->arena;
+  RootTokenSet t = RootTokens(ctx->app);
+  El* el = Div(a)->FlexCol()->Flex1()->SizeFull()->Font(t.typography.md.size)->Fg(t.colors.foreground);
+  el->Child(TextSelectionLayer::New(ctx));
+  if (El* content = RenderChild(ctx, root->content)) el->Child(content);
+  if (El* sheet = RenderChild(ctx, root->sheet)) el->Child(sheet);
+  for (int i = 0; i < root->dialogs.len; i++) {
+    if (ShellDialogLayer* d = EntityGet(ctx->app, Entity<ShellDialogLayer>{root->dialogs[i]})) {
+      d->index = i;
+      d->topmost = i == root->dialogs.len - 1;
+    }
+    if (El* dialog = RenderChild(ctx, root->dialogs[i])) el->Child(dialog);
+  }
+  if (root->toasts.toasts.len > 0) {
+    if (El* toasts = ToastStackEl(ctx, root, t)) el->Child(toasts);
+  }
+  Window* w = ctx->window;
+  if (w && w->root == root->self && root->tooltip.Valid()) {
+    w->tooltipRoot = root->tooltip;
+    if (El* tooltips = RenderChild(ctx, root->tooltip)) el->Child(tooltips);
+  }
+  return el;
+}
+
+// --- Dialog layer ---
+
+namespace {
+
+bool CloseTopDialogOf(Ctx* ctx, EntityId root_id) {
+  ShellRoot* root = ShellRoot::Of(ctx->app, root_id);
+  return root && ctx->window && ShellRootOf(ctx->window, ctx->app) == root &&
+         ShellRootCloseDialog(ctx->window, ctx->app);
+}
+
+}  // namespace
+
+El* ShellDialogLayer::Render(ShellDialogLayer* layer, Ctx* ctx) {
+  base::Arena* a = ctx->arena;
+  Entity<ShellDialogLayer> self{ctx->self};
+  El* el = Cover(Div(a))->FlexCol()->ItemsCenter()->JustifyCenter()->ZIndex(kDialogLevel + layer->index);
+  el->FocusId(layer->focus_id);
+  if (layer->topmost) {
+    El* backdrop = Cover(Div(a)->Id(base::Str("dialog-backdrop")))->Bg(Backdrop());
+    backdrop->OnMouseDown(Listen(self, &ShellDialogLayer::OnBackdropDown));
+    el->Child(backdrop);
+  }
+  if (El* content = RenderChild(ctx, layer->content)) el->Child(content);
+  if (layer->topmost && layer->options.escape_dismissable) {
+    CancelBindKeys(ctx, el, "ShellDialog", base::fmt("shell-dialog-%d", layer->index),
+                   Listen(self, &ShellDialogLayer::OnCancel));
+  }
+  return el;
+}
+
+void ShellDialogLayer::OnBackdropDown(ShellDialogLayer* layer, Ctx* ctx, const void* event) {
+  const auto* press = static_cast<const MouseButtonEvent*>(event);
+  if (!layer || !press || press->button != MouseLeft || !layer->options.backdrop_dismissable || !layer->topmost) return;
+  CloseTopDialogOf(ctx, layer->root);
+}
+
+void ShellDialogLayer::OnCancel(ShellDialogLayer* layer, Ctx* ctx, const void*) {
+  if (layer && layer->topmost && layer->options.escape_dismissable) CloseTopDialogOf(ctx, layer->root);
+}
+
+ShellDialogLayer::~ShellDialogLayer() {
+  // A script view made for the dialog lives only as long as the dialog; a kit view is its owner's.
+  if (app && script_view && content.Valid()) EntityDrop(app, content);
+}
+
+// --- Sheet layer ---
+
+El* ShellSheetLayer::Render(ShellSheetLayer* layer, Ctx* ctx) {
+  base::Arena* a = ctx->arena;
+  Entity<ShellSheetLayer> self{ctx->self};
+  El* el = Cover(Div(a))->ZIndex(kDialogLevel - 1);
+  El* backdrop = Cover(Div(a))->Bg(Backdrop());
+  backdrop->OnMouseDown(Listen(self, &ShellSheetLayer::OnBackdropDown));
+  el->Child(backdrop);
+  RootTokenSet t = RootTokens(ctx->app);
+  El* panel = Div(a)->Id(base::Str("shell-sheet"))->Absolute()->FlexCol()->Bg(BackgroundSolidOf(t.colors.surface));
+  panel->FocusId(layer->focus_id);
+  constexpr f32 kThird = 1.0f / 3.0f;
+  switch (layer->placement) {
+    case PlacementTop:
+      panel->Top(0)->Left(0)->Right(0);
+      panel->style.hFrac = kThird;
+      break;
+    case PlacementBottom:
+      panel->Bottom(0)->Left(0)->Right(0);
+      panel->style.hFrac = kThird;
+      break;
+    case PlacementLeft:
+      panel->Top(0)->Left(0)->Bottom(0)->WFrac(kThird);
+      break;
+    default:
+      panel->Top(0)->Right(0)->Bottom(0)->WFrac(kThird);
+  }
+  if (El* content = RenderChild(ctx, layer->content)) panel->Child(content);
+  el->Child(panel);
+  CancelBindKeys(ctx, panel, "ShellSheet", base::Str("shell-sheet"), Listen(self, &ShellSheetLayer::OnCancel));
+  return el;
+}
+
+void ShellSheetLayer::OnBackdropDown(ShellSheetLayer* layer, Ctx* ctx, const void* event) {
+  const auto* press = static_cast<const MouseButtonEvent*>(event);
+  if (layer && press && press->button == MouseLeft && ctx && ctx->window) ShellRootCloseSheet(ctx->window, ctx->app);
+}
+
+void ShellSheetLayer::OnCancel(ShellSheetLayer* layer, Ctx* ctx, const void*) {
+  if (layer && ctx && ctx->window) ShellRootCloseSheet(ctx->window, ctx->app);
+}
+
+ShellSheetLayer::~ShellSheetLayer() {
+  if (app && script_view && content.Valid()) EntityDrop(app, content);
+}
+
+}  // namespace vorn
