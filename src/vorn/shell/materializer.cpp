@@ -32,6 +32,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/shell/behavior.h"
 #include "vorn/shell/component_registry.h"
+#include "vorn/shell/kind_builders.h"
 #include "vorn/shell/material_cache.h"
 #include "vorn/shell/material_path.h"
 #include "vorn/shell/materialize_request.h"
@@ -445,10 +446,13 @@ El* MisplacedPart(Ctx* ctx, const SpecNode& node) {
   return Div(FrameArena(ctx));
 }
 
-El* Construct(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b, bool* children_done) {
+El* Construct(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index, const SpecNode& node,
+              const MaterialBehavior& b, bool* children_done, ShellError* error) {
   base::Arena* memory = FrameArena(ctx);
   const shell::Component& c = node.component;
   if (El* control = ConstructControl(ctx, node, b)) return control;
+  if (El* compound = shell::ConstructCompound(ctx, runtime, arena, index, node, b, children_done, error))
+    return compound;
   switch (c.kind) {
     case KindHFlex:
       return Div(memory)->FlexRow()->ItemsCenter();
@@ -592,7 +596,7 @@ El* MaterializeWith(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32
   bool children_done = false;
   if (kind == shell::SpecRegistered) return MaterializeRegistered(ctx, runtime, arena, index, node, b, error);
   El* el = info && memory ? ConstructPlain(memory, *info) : nullptr;
-  if (!el) el = Construct(ctx, node, b, &children_done);
+  if (!el) el = Construct(ctx, runtime, arena, index, node, b, &children_done, error);
   if (!el) el = Div(memory);
   if (!el) return nullptr;
   // A construction that builds spec nodes starts the cache over: the entry is asked for again.

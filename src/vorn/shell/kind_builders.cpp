@@ -1,0 +1,234 @@
+// Compound kinds of script element. Slots are materialized where the kit builder wants them, so
+// an accordion item's header and panel see the item's open and disabled state through the
+// accordion context, restored afterwards for the next item. None of the fallbacks here writes to
+// the render's error sink: they are the script's layout mistakes, told once per node in the log,
+// while the nodes materialized for slots report their own errors as usual.
+
+#include "vorn/shell/kind_builders.h"
+
+#include "vorn/base/fmt.h"
+#include "vorn/base/log.h"
+#include "vorn/elements/element.h"
+#include "vorn/headless_components/base_widgets.h"
+#include "vorn/headless_components/dialog.h"
+#include "vorn/headless_components/popover.h"
+#include "vorn/runtime/window.h"
+#include "vorn/shell/behavior.h"
+#include "vorn/shell/materializer.h"
+#include "vorn/shell/script_view.h"
+#include "vorn/shell/spec_arena.h"
+#include "vorn/shell/stateful.h"
+
+namespace vorn {
+
+AccordionItemContext gAccordionItem;
+
+namespace shell {
+
+El* gDockContent = nullptr;
+
+namespace {
+
+enum : u8 {
+  KindAccordionItem = 17,
+  KindAccordionHeader = 18,
+  KindAccordionPanel = 19,
+  KindAccordionTrigger = 20,
+  KindAvatar = 22,
+  KindCollapsible = 52,
+  KindPopup = 55,
+  KindDockContent = 60,
+};
+
+constexpr u32 kFnvPrime = 16777619u;
+
+void Log(const char* line) { base::log(base::Str(line)); }
+
+El* SlotOf(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node, const char* name,
+           ShellError* error) {
+  return SlotElement(ctx, runtime, arena, node, name, error);
+}
+
+Listener ViewListener(Ctx* ctx, ListenerArgFn fn, u64 arg) { return ListenerWithArg(ctx->self, fn, arg); }
+
+// --- Accordion ---
+
+El* AccordionItemEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node,
+                    const MaterialBehavior& b, ShellError* error) {
+  AccordionItem item = AccordionItem::New(ctx);
+  item.Open(b.open).KeepMounted(b.keep_mounted);
+  AccordionItemContext saved = gAccordionItem;
+  gAccordionItem = AccordionItemContext{true, b.open, b.disabled};
+  El* header = SlotOf(ctx, runtime, arena, node, "header", error);
+  El* panel = SlotOf(ctx, runtime, arena, node, "panel", error);
+  if (!header) {
+    Log("shell: an AccordionItem with no `header` slot has nothing to open it; the trigger lives in the header\n");
+  } else {
+    item.Header(header);
+  }
+  if (panel) item.Panel(panel);  // the item keeps it only while open or kept mounted
+  gAccordionItem = saved;
+  return item.IntoEl();
+}
+
+El* AccordionHeaderEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index, const SpecNode& node,
+                      const MaterialBehavior& b, ShellError* error) {
+  if (!gAccordionItem.inside) {
+    Log("shell: an AccordionHeader belongs in an AccordionItem's `header` slot; used as an ordinary child it draws "
+        "nothing\n");
+    return Div(ctx->arena);
+  }
+  El* trigger = SlotOf(ctx, runtime, arena, node, "trigger", error);
+  if (!trigger) {
+    trigger = AccordionTrigger::New(ctx, base::fmt("accordion-trigger-%u", index), false, false, Listener{});
+  }
+  return AccordionHeader::New(ctx, trigger, b.id, b.aria_level > 0 ? b.aria_level : 3);
+}
+
+El* AccordionTriggerEl(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
+  bool open = gAccordionItem.inside ? gAccordionItem.open : b.open;
+  bool disabled = gAccordionItem.inside ? gAccordionItem.disabled : b.disabled;
+  Listener change{};
+  if (b.on_change) {
+    change = ViewListener(ctx, ScriptView::OnChange, b.on_change);
+  } else {
+    Log("shell: an AccordionTrigger with no `on_change` cannot open anything: the item's `open` is the script's, and "
+        "this is what asks it to flip\n");
+  }
+  return AccordionTrigger::New(ctx, node.component.id, open, disabled, change);
+}
+
+El* AccordionPanelEl(Ctx* ctx, const MaterialBehavior& b) {
+  El* el = Div(ctx->arena);
+  if (b.id.len > 0) el->Id(b.id)->Role(RoleRegion);
+  return el;
+}
+
+// --- Avatar, collapsible, popup ---
+
+El* AvatarEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node, ShellError* error) {
+  El* image = SlotOf(ctx, runtime, arena, node, "image", error);
+  El* fallback = SlotOf(ctx, runtime, arena, node, "fallback", error);
+  if (!image && !fallback) Log("shell: an Avatar with neither an `image` nor a `fallback` slot draws nothing\n");
+  Avatar avatar = Avatar::New(ctx);
+  if (image) avatar.Image(image);
+  if (fallback) avatar.Fallback(fallback);
+  return avatar.IntoEl();
+}
+
+El* CollapsibleEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node,
+                  const MaterialBehavior& b, ShellError* error) {
+  Collapsible c = Collapsible::New(ctx);
+  c.Open(b.open);
+  for (u32 child : node.children) {
+    if (El* el = MaterializeNode(ctx, runtime, arena, child, error)) c.Child(el);
+  }
+  if (El* content = SlotOf(ctx, runtime, arena, node, "content", error)) c.Content(content);
+  return c.IntoEl();
+}
+
+El* PopupEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node, const MaterialBehavior& b,
+            ShellError* error) {
+  El* trigger = SlotOf(ctx, runtime, arena, node, "trigger", error);
+  El* content = SlotOf(ctx, runtime, arena, node, "content", error);
+  if (!trigger) return nullptr;
+  Popup* popup = Popup::New(ctx, b.id.len > 0 ? b.id : node.component.id, trigger,
+                            b.anchor_set ? (Anchor)b.anchor : AnchorTopLeft);
+  if (!popup) return nullptr;
+  if (content) popup->Content(content);
+  return popup->IntoEl();
+}
+
+// --- Popover ---
+
+El* PopoverEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node, const MaterialBehavior& b,
+              ShellError* error) {
+  El* trigger = SlotOf(ctx, runtime, arena, node, "trigger", error);
+  El* content = SlotOf(ctx, runtime, arena, node, "content", error);
+  if (!trigger) return nullptr;
+  base::Str id = b.id.len > 0 ? b.id : node.component.id;
+  Entity<PopoverState> state = KeyedEntity<PopoverState>(ctx, OverlayStateKey(ctx->scope, id));
+  PopoverState* s = EntityGet(ctx->app, state);
+  if (s && !s->initialised) {
+    // default_open counts on the popover's first frame only; the user's toggles rule after it.
+    s->initialised = true;
+    s->open = b.default_open;
+  }
+  if (s && b.open_set) PopoverSetOpen(ctx, state, b.open);
+  bool open = s && s->open;
+  Popover* p = Popover::New(ctx, id, state, (MouseButton)b.mouse_button);
+  if (!p) return nullptr;
+  p->OverlayClosable(b.overlay_closable)->Trigger(trigger);
+  if (b.anchor_set) p->Anchor((Anchor)b.anchor);
+  if (i32 focus = RetainedFocus(runtime, b.content_focus_handle)) p->TrackedFocus(focus);
+  if (open && content) p->Content(content);
+  if (b.on_open_change) p->OnOpenChange(ViewListener(ctx, ScriptView::OnChange, b.on_open_change));
+  if (b.on_dismiss) p->OnDismiss(ViewListener(ctx, ScriptView::OnClick, b.on_dismiss));
+  El* el = p->IntoEl();
+  if (open && s) CancelBindKeys(ctx, el, "Popover", id, Listen(state, &PopoverDismiss));
+  return el;
+}
+
+// --- Dock ---
+
+El* DockAreaEl(Ctx* ctx) {
+  // A dock area draws the panels of a live dock; the retained store of this runtime keeps no
+  // dock entries, so every dock area it is asked for has been released.
+  Log("shell: this dock area is no longer live\n");
+  return Div(ctx->arena);
+}
+
+El* DockContentEl(Ctx* ctx) {
+  El* content = gDockContent;
+  gDockContent = nullptr;
+  El* el = Div(ctx->arena);
+  if (!content) {
+    Log("shell: dock_content() was used outside a dock's chrome handler, or twice inside one; the dock's content is a "
+        "single element and can only be placed once\n");
+    return el;
+  }
+  return el->Child(content);
+}
+
+}  // namespace
+
+u32 OverlayStateKey(u32 scope, base::Str id) {
+  u32 h = scope == 0 ? 0x2A0C975Eu : (scope ^ 0x2Fu) * kFnvPrime;
+  for (int i = 0; i < id.len; i++) h = (h ^ (u8)id.s[i]) * kFnvPrime;
+  return h;
+}
+
+El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index, const SpecNode& node,
+                      const MaterialBehavior& b, bool* children_done, ShellError* error) {
+  if (!ctx) return nullptr;
+  switch (node.component.kind) {
+    case KindAccordionItem:
+      return AccordionItemEl(ctx, runtime, arena, node, b, error);
+    case KindAccordionHeader:
+      return AccordionHeaderEl(ctx, runtime, arena, index, node, b, error);
+    case KindAccordionTrigger:
+      return AccordionTriggerEl(ctx, node, b);
+    case KindAccordionPanel:
+      return AccordionPanelEl(ctx, b);
+    case KindAvatar:
+      return AvatarEl(ctx, runtime, arena, node, error);
+    case KindCollapsible:
+      *children_done = true;
+      return CollapsibleEl(ctx, runtime, arena, node, b, error);
+    case SpecPopover:
+      return PopoverEl(ctx, runtime, arena, node, b, error);
+    case KindPopup:
+      return PopupEl(ctx, runtime, arena, node, b, error);
+    case SpecDockArea:
+      *children_done = true;
+      return DockAreaEl(ctx);
+    case KindDockContent:
+      *children_done = true;
+      return DockContentEl(ctx);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace shell
+}  // namespace vorn

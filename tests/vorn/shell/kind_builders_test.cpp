@@ -1,0 +1,282 @@
+// Compound script elements in a headless window: the log line each layout mistake gets (and none
+// for the sound form), accordion items that drop or keep their panel, and a popover whose
+// default_open counts once while open always wins and Escape closes it.
+
+#include "vorn/shell/kind_builders.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "el_tree.h"
+#include "vorn/elements/element.h"
+#include "vorn/headless_components/popover.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/app.h"
+#include "vorn/shell/materializer.h"
+#include "vorn/shell/shell_test_util.h"
+#include "vorn/shell/spec_arena.h"
+#include "vorn/shell/spec_test_util.h"
+
+namespace vorn::shell {
+namespace {
+
+enum : u8 {
+  kAccordionItem = 17,
+  kAccordionHeader = 18,
+  kAccordionPanel = 19,
+  kAccordionTrigger = 20,
+  kAvatar = 22,
+  kAvatarFallback = 24,
+  kDockContent = 60,
+};
+
+// Builds a fresh spec every frame (so a test can change it between frames) and keeps the element
+// it materialized.
+struct SpecView {
+  std::function<u32(SpecArena*)> build;
+  SpecArena* spec = nullptr;
+  El* el = nullptr;
+  static El* Render(SpecView* v, Ctx* ctx) {
+    delete v->spec;
+    v->spec = new SpecArena();
+    u32 root = v->build(v->spec);
+    ShellError error;
+    v->el = MaterializeNode(ctx, nullptr, v->spec, root, &error);
+    ShellErrorClear(&error);
+    return Div(ctx->arena)->SizeFull()->Child(v->el);
+  }
+  ~SpecView() { delete spec; }
+};
+
+struct Frame {
+  App* app = TestAppNew();
+  Entity<SpecView> view = EntityNew<SpecView>(app);
+  Window* w = nullptr;
+  explicit Frame(std::function<u32(SpecArena*)> build) {
+    EntityGet(app, view)->build = std::move(build);
+    w = TestWindowOpen(app, view.id, 400, 300, 1);
+  }
+  ~Frame() { TestAppFree(app); }
+  El* el() { return EntityGet(app, view)->el; }
+  void Redraw() {
+    NotifyEntity(app, view.id, w);
+    TestDraw(w);
+  }
+};
+
+u32 MakeNode(SpecArena* s, u8 kind, const char* id = "") { return s->Push(test::Kind(kind, id)); }
+void AttachTo(SpecArena* s, u32 parent, u32 child) {
+  SpecError e;
+  s->Attach(parent, child, &e);
+}
+void PutSlot(SpecArena* s, u32 parent, const char* name, u32 child) {
+  SpecError e;
+  s->FillSlot(parent, base::Str(name), child, &e);
+}
+void CallOn(SpecArena* s, u32 node, const char* name, std::vector<Bridged> args = {}) {
+  SpecError e;
+  static std::vector<std::vector<Bridged>> kept;  // the arena copies ops, not their arguments' storage
+  kept.push_back(args);
+  s->PushOp(node, test::Op(SpecOpCall, name, kept.back().data(), (int)kept.back().size()), &e);
+}
+
+TEST(KindBuilders, EachLayoutMistakeIsLoggedOnceAndTheSoundFormsAreQuiet) {
+  const std::string header =
+      "shell: an AccordionItem with no `header` slot has nothing to open it; the trigger lives in the header\n";
+  const std::string misplaced =
+      "shell: an AccordionHeader belongs in an AccordionItem's `header` slot; used as an ordinary child it draws "
+      "nothing\n";
+  const std::string trigger =
+      "shell: an AccordionTrigger with no `on_change` cannot open anything: the item's `open` is the script's, and "
+      "this is what asks it to flip\n";
+  const std::string avatar = "shell: an Avatar with neither an `image` nor a `fallback` slot draws nothing\n";
+  const std::string dead = "shell: this dock area is no longer live\n";
+  const std::string content =
+      "shell: dock_content() was used outside a dock's chrome handler, or twice inside one; the dock's content is a "
+      "single element and can only be placed once\n";
+  struct Case {
+    const char* name;
+    std::function<u32(SpecArena*)> build;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"item without a header", [](SpecArena* s) { return MakeNode(s, kAccordionItem); }, {header}},
+      {"header outside an item",
+       [](SpecArena* s) {
+         u32 root = MakeNode(s, SpecDiv);
+         AttachTo(s, root, MakeNode(s, kAccordionHeader));
+         return root;
+       },
+       {misplaced}},
+      {"trigger without on_change", [](SpecArena* s) { return MakeNode(s, kAccordionTrigger, "t"); }, {trigger}},
+      {"item with a header and its default trigger",
+       [](SpecArena* s) {
+         u32 item = MakeNode(s, kAccordionItem);
+         PutSlot(s, item, "header", MakeNode(s, kAccordionHeader));
+         return item;
+       },
+       {}},
+      {"empty avatar", [](SpecArena* s) { return MakeNode(s, kAvatar); }, {avatar}},
+      {"avatar with a fallback",
+       [](SpecArena* s) {
+         u32 a = MakeNode(s, kAvatar);
+         PutSlot(s, a, "fallback", MakeNode(s, SpecText, "AB"));
+         return a;
+       },
+       {}},
+      {"released dock area, its children dropped",
+       [](SpecArena* s) {
+         u32 root = MakeNode(s, SpecDiv);
+         u32 area = 0;
+         SpecError e;
+         s->PushDockArea(7, &area, &e);
+         AttachTo(s, area, MakeNode(s, SpecText, "dropped"));
+         AttachTo(s, root, area);
+         return root;
+       },
+       {dead}},
+      {"dock_content outside a chrome handler", [](SpecArena* s) { return MakeNode(s, kDockContent); }, {content}},
+  };
+  for (const Case& c : cases) {
+    shell_test::LogCapture log;
+    Frame f(c.build);
+    EXPECT_EQ(log.lines, c.lines) << c.name;
+    std::vector<std::string> texts;
+    ElTreeTexts(f.el(), &texts);
+    for (const std::string& t : texts) EXPECT_NE(t, "dropped") << c.name;
+  }
+}
+
+// A chrome handler's output with two dock_content nodes: the first takes the waiting content, the
+// second logs.
+struct ChromeView {
+  El* el = nullptr;
+  static El* Render(ChromeView* v, Ctx* ctx) {
+    gDockContent = TextEl(ctx->arena, base::Str("panel body"));
+    SpecArena spec;
+    u32 root = MakeNode(&spec, SpecDiv);
+    AttachTo(&spec, root, MakeNode(&spec, kDockContent));
+    AttachTo(&spec, root, MakeNode(&spec, kDockContent));
+    ShellError error;
+    v->el = MaterializeNode(ctx, nullptr, &spec, root, &error);
+    ShellErrorClear(&error);
+    return v->el;
+  }
+};
+
+TEST(KindBuilders, DockContentIsPlacedOnceInsideAChromeHandler) {
+  shell_test::LogCapture log;
+  App* app = TestAppNew();
+  auto chrome = EntityNew<ChromeView>(app);
+  TestWindowOpen(app, chrome.id, 200, 100, 1);
+  ASSERT_EQ(log.lines.size(), 1u) << "the second dock_content";
+  El* el = EntityGet(app, chrome)->el;
+  ASSERT_EQ(ElChildCount(el), 2);
+  EXPECT_EQ(ElTreeText(el->firstChild->firstChild), "panel body") << "the first holds the content";
+  EXPECT_EQ(ElChildCount(el->firstChild->next), 0);
+  EXPECT_EQ(gDockContent, nullptr);
+  TestAppFree(app);
+}
+
+TEST(KindBuilders, AnAccordionItemKeepsItsPanelOnlyOpenOrKeptMounted) {
+  struct Case {
+    bool open, keep_mounted, shown;
+  } cases[] = {{false, false, false}, {false, true, true}, {true, false, true}};
+  for (const Case& c : cases) {
+    Frame f([&](SpecArena* s) {
+      u32 item = MakeNode(s, kAccordionItem);
+      if (c.open) CallOn(s, item, "open", {Bridged::Bool(true)});
+      if (c.keep_mounted) CallOn(s, item, "keep_mounted", {Bridged::Bool(true)});
+      u32 head = MakeNode(s, kAccordionHeader);
+      PutSlot(s, item, "header", head);
+      u32 panel = MakeNode(s, kAccordionPanel);
+      AttachTo(s, panel, MakeNode(s, SpecText, "panel text"));
+      PutSlot(s, item, "panel", panel);
+      return item;
+    });
+    std::vector<std::string> texts;
+    ElTreeTexts(f.el(), &texts);
+    bool shown = std::find(texts.begin(), texts.end(), "panel text") != texts.end();
+    EXPECT_EQ(shown, c.shown) << "open " << c.open << " keep_mounted " << c.keep_mounted;
+    // The default trigger is named after the header's node index (1) and is expanded with the item.
+    const El* trig = ElTreeFindId(f.el(), "accordion-trigger-1");
+    ASSERT_NE(trig, nullptr);
+  }
+}
+
+// --- Popover ---
+
+struct PopoverCase {
+  bool default_open = false;
+  bool open_set = false, open = false;
+};
+
+std::function<u32(SpecArena*)> PopoverSpec(PopoverCase* p, bool with_trigger = true) {
+  return [p, with_trigger](SpecArena* s) {
+    u32 pop = MakeNode(s, SpecPopover, "menu");
+    if (p->default_open) CallOn(s, pop, "default_open", {Bridged::Bool(true)});
+    if (p->open_set) CallOn(s, pop, "open", {Bridged::Bool(p->open)});
+    if (with_trigger) PutSlot(s, pop, "trigger", MakeNode(s, SpecText, "Open"));
+    u32 body = MakeNode(s, SpecDiv);
+    AttachTo(s, body, MakeNode(s, SpecText, "menu body"));
+    PutSlot(s, pop, "content", body);
+    AttachTo(s, pop, MakeNode(s, SpecText, "child"));
+    return pop;
+  };
+}
+
+bool Shows(El* el, const char* text) {
+  std::vector<std::string> texts;
+  ElTreeTexts(el, &texts);
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+void ClickText(Frame& f, const char* text) {
+  El* el = ElTreeTextStarting(f.el(), text);
+  ASSERT_NE(el, nullptr) << text;
+  TestSimulateClick(f.w, base::PointF{el->bounds.x + 2, el->bounds.y + 2}, Modifiers{});
+  TestRunUntilParked(f.app);
+  f.Redraw();
+  f.Redraw();
+}
+
+TEST(KindBuilders, PopoverDefaultOpenCountsOnceAndOpenAlwaysWins) {
+  PopoverCase p;
+  p.default_open = true;
+  Frame f(PopoverSpec(&p));
+  f.Redraw();  // a popup shows its content from its second frame
+  EXPECT_TRUE(Shows(f.el(), "menu body")) << "open on its first use";
+  ClickText(f, "Open");
+  EXPECT_FALSE(Shows(f.el(), "menu body")) << "the trigger closed it";
+  f.Redraw();
+  EXPECT_FALSE(Shows(f.el(), "menu body")) << "default_open, still in the spec, counted once";
+  ClickText(f, "Open");
+  ASSERT_TRUE(Shows(f.el(), "menu body")) << "the trigger opened it";
+  TestSimulateKeystrokes(f.w, "escape");
+  TestRunUntilParked(f.app);
+  f.Redraw();
+  EXPECT_FALSE(Shows(f.el(), "menu body")) << "Escape closed it";
+  p.open_set = true;
+  p.open = true;
+  f.Redraw();
+  f.Redraw();
+  EXPECT_TRUE(Shows(f.el(), "menu body")) << "open(true) wins";
+  p.open = false;
+  f.Redraw();
+  EXPECT_FALSE(Shows(f.el(), "menu body")) << "open(false) wins";
+}
+
+TEST(KindBuilders, APopoverWithoutATriggerIsAPlainDivWithItsChildren) {
+  PopoverCase p;
+  p.default_open = true;
+  Frame f(PopoverSpec(&p, false));
+  f.Redraw();
+  EXPECT_TRUE(Shows(f.el(), "child"));
+  EXPECT_FALSE(Shows(f.el(), "menu body"));
+}
+
+}  // namespace
+}  // namespace vorn::shell
