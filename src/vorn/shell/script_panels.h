@@ -1,0 +1,83 @@
+#pragma once
+// Dock panels whose body is a script view. A script registers a panel type (a name, kept as
+// "shell:" and the name, and its callbacks: the state dump and the release of its data); each
+// panel opened of that type is an instance with its view, a focus id and the state it last saved.
+// The dock draws an instance with RenderPanel and saves it with DumpPanel, which keeps the saved
+// state only when the dump is JSON, so a failing or garbled dump never loses the last good one.
+//
+//   ShellRegisterPanel ── ScriptPanelManager (App global) type ── PanelRegistry builder
+//   dock layout load ── BuildRegisteredPanel ── instance (saved state from the layout)
+//   ScriptPanelNew ── instance over a view │ RenderPanel │ DumpPanel ── JSON check ── node
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/headless_components/panel_registry.h"
+#include "vorn/runtime/app.h"
+
+namespace vorn {
+struct Ctx;
+struct El;
+struct PanelStateNode;
+}  // namespace vorn
+
+namespace vorn::shell {
+
+// The process-wide copy of a panel name: equal names give the same pointer. The null Str for an
+// empty name or when no copy can be made. Any thread.
+base::Str InternPanelName(base::Str name);
+
+// The script's side of a panel type. dump appends the panel's state to the builder and answers
+// whether it could; release frees user when the type goes.
+struct ShellPanelScript {
+  bool (*dump)(void* user, base::StrBuilder* out) = nullptr;
+  void (*release)(void* user) = nullptr;
+  void* user = nullptr;
+};
+
+struct ScriptPanelType {
+  base::Str name;  // interned, begins "shell:"
+  ShellPanelScript script;
+  u32 flags = 0;
+};
+
+struct ScriptPanelInstance {
+  App* app = nullptr;
+  ScriptPanelType* type = nullptr;
+  EntityId view = kNoEntity;  // the script view that is its body
+  int focus_id = 0;
+  base::Str saved;  // heap; the state last saved
+  bool saved_json = false;
+};
+
+struct ScriptPanelManager {
+  base::Vec<ScriptPanelType*> types;
+  base::Vec<ScriptPanelInstance*> instances;
+
+  ScriptPanelManager() = default;
+  ScriptPanelManager(const ScriptPanelManager&) = delete;
+  ScriptPanelManager& operator=(const ScriptPanelManager&) = delete;
+  // Frees every instance with its saved text, then releases each type's script data.
+  ~ScriptPanelManager();
+};
+
+// Registers the type under "shell:" and the name (a name that has the prefix keeps it) with the
+// application's panel registry; null for an empty name or without memory. Registering a name
+// again replaces its callbacks (the old data released).
+ScriptPanelType* ShellRegisterPanel(App* app, base::Str name, ShellPanelScript script);
+// A new instance of the type over a script view; null without memory.
+ScriptPanelInstance* ScriptPanelNew(App* app, ScriptPanelType* type, EntityId view);
+// The registry's builder for a registered type (user: the type): a new instance without a view
+// yet, holding the state the layout saved for it.
+DockPanelDef BuildRegisteredPanel(const PanelBuildContext* ctx, Window* window, App* app, void* user);
+// The dock definition of an instance: its name, RenderPanel, DumpPanel and focus.
+DockPanelDef ScriptPanelDef(ScriptPanelInstance* instance);
+
+// The dock's render callback (user: the instance): a full-size element with the instance's focus
+// id holding its view, when the view is live.
+El* RenderPanel(Ctx* ctx, void* instance);
+// The dock's save callback (user: the instance). The node's text is the instance's saved copy,
+// valid until the panel is saved again or the manager goes.
+void DumpPanel(void* instance, PanelStateNode* node);
+
+}  // namespace vorn::shell
