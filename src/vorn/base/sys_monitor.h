@@ -110,4 +110,8 @@ bool GpuProbeOpenLocked();
 float GpuUsagePercentLocked();
 void GpuProbeFreeLocked();
 
+// This process's CPU time (100 ns units) and resident size in bytes, from the proc tree; false
+// when they cannot be read.
+bool SysReadOwnProcess(u64* cpuTime, u64* residentBytes);
+
 }  // namespace vorn

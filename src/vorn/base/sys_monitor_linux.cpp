@@ -263,4 +263,13 @@ void SysRefresh(SysState* state) {
   SysRefreshProcesses(state);
 }
 
+bool SysReadOwnProcess(u64* cpuTime, u64* residentBytes) {
+  ProcessInfo info;
+  u64 cpu = 0;
+  if (!SysReadProcess((int)getpid(), &info, &cpu)) return false;
+  if (cpuTime) *cpuTime = cpu;
+  if (residentBytes) *residentBytes = info.residentBytes;
+  return true;
+}
+
 }  // namespace vorn
