@@ -76,6 +76,12 @@ struct FpsMonitor {
   Window* clock_window = nullptr;
   int pending_job = 0;  // the pool's id of the running or queued job; 0 none
   FpsResourceJob* job = nullptr;
+  u64 sampled_frame = 0;  // the window frame whose timing was recorded last
+  f64 last_reading = -1;  // kit-clock seconds of the last resource job started
+
+  // The HUD: the rate, the frame-time trace and the resource readings; samples the window's last
+  // frame and asks for the next while it is drawn.
+  static El* Render(FpsMonitor* monitor, Ctx* ctx);
 
   FpsMonitor() = default;
   FpsMonitor(const FpsMonitor&) = delete;
@@ -108,5 +114,18 @@ bool FpsMonitorStartResourceJob(FpsMonitor* monitor, App* app, EntityId self);
 using FpsProbeFn = bool (*)(FpsResourceSample* out, void* user);
 void FpsSetResourceProbe(FpsProbeFn probe, void* user);
 bool FpsProbeProcess(FpsResourceSample* out, void* user);
+
+struct FpsHudOptions {
+  FpsAnchor anchor = FpsTopRight;
+  f32 frame_budget = 0;  // seconds; 0 keeps the monitor's
+};
+// The window's one monitor entity (kept in its keyed states, made on first use), so every HUD of a
+// window shares one history; kNoEntity without a window.
+Entity<FpsMonitor> FpsWindowMonitor(Ctx* ctx);
+// The monitor drawn 12 px in from the anchored edge or corner, above the page; a positive budget
+// becomes its budget.
+El* FpsOverlayEl(Ctx* ctx, Entity<FpsMonitor> monitor, FpsHudOptions options);
+// FpsOverlayEl of the window's monitor.
+El* FpsMonitorEl(Ctx* ctx, FpsHudOptions options);
 
 }  // namespace vorn

@@ -32,6 +32,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/shell/behavior.h"
 #include "vorn/shell/component_registry.h"
+#include "vorn/shell/fps_monitor.h"
 #include "vorn/shell/kind_builders.h"
 #include "vorn/shell/material_cache.h"
 #include "vorn/shell/material_path.h"
@@ -76,6 +77,7 @@ enum : u8 {
   KindProgress = 30,
   KindProgressTrack = 31,
   KindProgressIndicator = 32,
+  KindFpsMonitor = 33,
   KindSliderIndicator = 36,
   KindSliderThumb = 37,
   KindRadio = 38,
@@ -473,6 +475,11 @@ El* Construct(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index
       return ImageEl(memory, c.id, base::Str());
     case KindResizablePanel:
       return Div(memory)->Flex1();
+    case KindFpsMonitor: {
+      // An in-tree monitor is the window's one monitor, pinned at the top right.
+      El* hud = FpsMonitorEl(ctx, FpsHudOptions{FpsTopRight, b.frame_budget});
+      return hud ? hud : Div(memory);
+    }
     case shell::SpecPathFill:
     case shell::SpecPathStroke:
       *children_done = true;  // a path draws itself and holds nothing

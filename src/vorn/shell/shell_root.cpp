@@ -365,6 +365,36 @@ void ShellRoot::OnToastClick(ShellRoot* root, Ctx* ctx, const void*, u64 hash) {
     NotifyRoot(root, ctx ? ctx->window : nullptr);
 }
 
+// --- FPS monitor ---
+
+bool ShellRootShowFpsMonitor(Window* window, App* app, const FpsHudRequest& request) {
+  ShellRoot* root = ShellRootOf(window, app);
+  if (!root || request.anchor >= kFpsAnchorCount || !shell_root_OverlayMutationAllowed("show_fps_monitor")) {
+    return false;
+  }
+  root->fps_visible = true;
+  root->fps_anchor = request.anchor;
+  if (request.budget_set && request.budget > 0) {
+    root->fps_budget_set = true;
+    root->fps_budget = request.budget;
+  }
+  NotifyRoot(root, window);
+  return true;
+}
+
+bool ShellRootHideFpsMonitor(Window* window, App* app) {
+  ShellRoot* root = ShellRootOf(window, app);
+  if (!root || !root->fps_visible || !shell_root_OverlayMutationAllowed("hide_fps_monitor")) return false;
+  root->fps_visible = false;
+  NotifyRoot(root, window);
+  return true;
+}
+
+bool ShellRootFpsMonitorVisible(Window* window, App* app) {
+  ShellRoot* root = ShellRootOf(window, app);
+  return root && root->fps_visible;
+}
+
 // --- Tokens ---
 
 RootTokenSet RootTokens(App* app) {

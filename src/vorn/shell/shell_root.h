@@ -14,6 +14,7 @@
 #include "vorn/headless_components/toast_stack.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/focus.h"
+#include "vorn/shell/fps_monitor.h"
 #include "vorn/shell/toast_manager.h"
 #include "vorn/theme/base_theme.h"
 
@@ -41,6 +42,10 @@ struct ShellRoot {
   int toast_timer = 0;
   Window* toast_timer_window = nullptr;
   u64 toast_counter = 0;
+  bool fps_visible = false;
+  u8 fps_anchor = FpsTopRight;
+  bool fps_budget_set = false;
+  f32 fps_budget = 0;  // seconds
   FocusHandle focus;
   EntityId self = kNoEntity;
 
@@ -96,6 +101,12 @@ struct ToastRequest {
   base::Str id;  // empty: one is made
 };
 
+struct FpsHudRequest {
+  u8 anchor = FpsTopRight;
+  bool budget_set = false;
+  f32 budget = 0;  // seconds
+};
+
 // The window's root view when it is a ShellRoot, else the ShellRoot that the window's base root
 // wraps; null otherwise.
 ShellRoot* ShellRootOf(Window* window, App* app);
@@ -122,6 +133,11 @@ bool ShellRootRemoveToast(Window* window, App* app, base::Str id);
 bool ShellRootClearToasts(Window* window, App* app);
 int ShellRootToastCount(Window* window, App* app);
 void ShellRootAdvanceToasts(Window* window, App* app, i64 now_ms);
+// Shows (or moves, or re-budgets) the window's one FPS monitor; its history stays across a hide.
+bool ShellRootShowFpsMonitor(Window* window, App* app, const FpsHudRequest& request);
+// False when it was hidden already.
+bool ShellRootHideFpsMonitor(Window* window, App* app);
+bool ShellRootFpsMonitorVisible(Window* window, App* app);
 // The kit clock in whole milliseconds (the pinned test clock while one is pinned).
 i64 ShellRootNowMs();
 

@@ -110,6 +110,10 @@ El* ShellRoot::Render(ShellRoot* root, Ctx* ctx) {
   if (root->toasts.toasts.len > 0) {
     if (El* toasts = ToastStackEl(ctx, root, t)) el->Child(toasts);
   }
+  if (root->fps_visible) {
+    FpsHudOptions options{(FpsAnchor)root->fps_anchor, root->fps_budget_set ? root->fps_budget : 0};
+    if (El* hud = FpsMonitorEl(ctx, options)) el->Child(hud);
+  }
   Window* w = ctx->window;
   if (w && w->root == root->self && root->tooltip.Valid()) {
     w->tooltipRoot = root->tooltip;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "headless_frame.h"
+#include "vorn/base/exec.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -356,6 +357,49 @@ TEST(ShellRootPictures, DialogBackdropAndARightSheetOneThirdWide) {
     EXPECT_EQ(Px(frame, kW - 2, kH / 2), (std::vector<int>{255, 255, 255}));
     EXPECT_NEAR(Px(frame, kW * 2 / 3 - 2, kH / 2)[0], 127, 2);
   }
+}
+
+// --- FPS monitor ---
+
+TEST(ShellRootFps, TheHudSits12PixelsFromTheTopRightAndKeepsItsHistoryAcrossAHide) {
+  Host h;
+  EXPECT_FALSE(ShellRootHideFpsMonitor(h.w, h.app)) << "hidden already";
+  FpsHudRequest request;
+  request.budget_set = true;
+  request.budget = 0.02f;
+  ASSERT_TRUE(ShellRootShowFpsMonitor(h.w, h.app, request));
+  EXPECT_TRUE(ShellRootFpsMonitorVisible(h.w, h.app));
+  for (int i = 0; i < 20; i++) TestDraw(h.w);
+  HeadlessFrame frame(h.w, kW, kH);
+  frame.WritePng("shell_frames", "root_fps.png");
+  // The HUD's dark card: its top edge on row 12 and its right edge on column width - 13, away
+  // from its rounded corners.
+  auto dark = [&](int x, int y) { return Px(frame, x, y)[0] < 40; };
+  EXPECT_TRUE(dark(kW - 60, 12));
+  EXPECT_FALSE(dark(kW - 60, 11));
+  EXPECT_TRUE(dark(kW - 13, 40));
+  EXPECT_FALSE(dark(kW - 12, 40));
+
+  Ctx ctx{h.app, h.w, h.w->frameArena, kNoEntity, 0};
+  FpsMonitor* monitor = EntityGet(h.app, FpsWindowMonitor(&ctx));
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_FLOAT_EQ(monitor->frame_budget, 0.02f) << "the script's budget";
+  int samples = monitor->sampler.count;
+  EXPECT_GT(samples, 0) << "drawing the HUD records the window's frames";
+  EXPECT_TRUE(ShellRootHideFpsMonitor(h.w, h.app));
+  TestDraw(h.w);
+  ASSERT_TRUE(ShellRootShowFpsMonitor(h.w, h.app, FpsHudRequest{}));
+  TestDraw(h.w);
+  EXPECT_EQ(EntityGet(h.app, FpsWindowMonitor(&ctx)), monitor) << "the same monitor";
+  EXPECT_GE(monitor->sampler.count, samples) << "with its history";
+  {
+    shell::CallScopeGuard scope = shell::ScopeEnter(h.w, h.app, ScopePhaseRender, kNoEntity, nullptr, nullptr, nullptr);
+    shell_test::LogCapture log;
+    EXPECT_FALSE(ShellRootHideFpsMonitor(h.w, h.app)) << "not while rendering";
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("`hide_fps_monitor`"), std::string::npos);
+  }
+  ExecWaitIdle(20000);  // the HUD's resource reading
 }
 
 }  // namespace
