@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vorn/base/elliptical_arc.h"
 #include "vorn/image/svg_internal.h"
 
 namespace vorn {
@@ -16,7 +17,6 @@ namespace {
 constexpr f32 kTwoThirds = 0.6666667f;
 // A little more than a quarter turn, so that a quarter arc is one segment despite rounding.
 constexpr f32 kArcSegmentLimit = 1.5707973f;
-constexpr double kPi = 3.14159265358979323846;
 
 void PtMove(SvgIcon* icon, f32 x, f32 y) { SvgAddPoint(icon, SvgPoint{SvgMove, x, y}); }
 void PtLine(SvgIcon* icon, f32 x, f32 y) { SvgAddPoint(icon, SvgPoint{SvgLine, x, y}); }
@@ -78,61 +78,18 @@ void AddQuad(SvgIcon* icon, f32 x0, f32 y0, f32 qx, f32 qy, f32 x, f32 y) {
 
 // --- Elliptical arcs: from end points to centre, then at most 8 cubics ---
 
-namespace {
-
-double AngleBetween(double ux, double uy, double vx, double vy) {
-  double len = std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy);
-  double c = len > 0 ? (ux * vx + uy * vy) / len : 1;
-  c = c < -1 ? -1 : c > 1 ? 1 : c;
-  double a = std::acos(c);
-  return ux * vy - uy * vx < 0 ? -a : a;
-}
-
-struct ArcFrame {
-  double cx, cy, rx, ry, cosPhi, sinPhi;
-  void Point(double t, double* x, double* y) const {
-    double ex = rx * std::cos(t), ey = ry * std::sin(t);
-    *x = cx + cosPhi * ex - sinPhi * ey;
-    *y = cy + sinPhi * ex + cosPhi * ey;
-  }
-  void Tangent(double t, double* x, double* y) const {
-    double ex = -rx * std::sin(t), ey = ry * std::cos(t);
-    *x = cosPhi * ex - sinPhi * ey;
-    *y = sinPhi * ex + cosPhi * ey;
-  }
-};
-
-}  // namespace
-
 void vorn_svg_AddArc(SvgIcon* icon, f32 x0, f32 y0, f32 rx, f32 ry, f32 rotationDegrees, bool large, bool sweep, f32 x,
                      f32 y) {
   if (std::fabs(rx) < 0.000001f || std::fabs(ry) < 0.000001f) return PtLine(icon, x, y);
-  if (x0 == x && y0 == y) return;  // an arc to its own start draws nothing
-  double phi = rotationDegrees * kPi / 180;
-  ArcFrame a{0, 0, std::fabs(rx), std::fabs(ry), std::cos(phi), std::sin(phi)};
-  double hx = (x0 - x) / 2.0, hy = (y0 - y) / 2.0;
-  double x1 = a.cosPhi * hx + a.sinPhi * hy, y1 = -a.sinPhi * hx + a.cosPhi * hy;
-  double lambda = x1 * x1 / (a.rx * a.rx) + y1 * y1 / (a.ry * a.ry);
-  if (lambda > 1) a.rx *= std::sqrt(lambda), a.ry *= std::sqrt(lambda);
-  double rx2 = a.rx * a.rx, ry2 = a.ry * a.ry;
-  double den = rx2 * y1 * y1 + ry2 * x1 * x1;
-  double coef = den > 0 ? std::sqrt(std::fmax(0.0, (rx2 * ry2 - rx2 * y1 * y1 - ry2 * x1 * x1) / den)) : 0;
-  if (large == sweep) coef = -coef;
-  double cxp = coef * a.rx * y1 / a.ry, cyp = -coef * a.ry * x1 / a.rx;
-  a.cx = a.cosPhi * cxp - a.sinPhi * cyp + (x0 + x) / 2.0;
-  a.cy = a.sinPhi * cxp + a.cosPhi * cyp + (y0 + y) / 2.0;
-  double ux = (x1 - cxp) / a.rx, uy = (y1 - cyp) / a.ry;
-  double vx = (-x1 - cxp) / a.rx, vy = (-y1 - cyp) / a.ry;
-  double theta = AngleBetween(1, 0, ux, uy), delta = AngleBetween(ux, uy, vx, vy);
-  if (!sweep && delta > 0) delta -= 2 * kPi;
-  if (sweep && delta < 0) delta += 2 * kPi;
-  if (!std::isfinite(delta) || !std::isfinite(theta)) return;
-  int n = int(std::ceil(std::fabs(delta) / kArcSegmentLimit));
+  base::EllipticalArc a;
+  // Equal ends (an arc to its own start) and angles that are not finite draw nothing.
+  if (!base::EllipticalArcFromEndpoints(x0, y0, x, y, rx, ry, rotationDegrees, large, sweep, &a)) return;
+  int n = int(std::ceil(std::fabs(a.sweep) / kArcSegmentLimit));
   n = n < 1 ? 1 : n > 8 ? 8 : n;
-  double step = delta / n;
+  double step = a.sweep / n;
   double alpha = std::sin(step) * (std::sqrt(4 + 3 * std::pow(std::tan(step / 2), 2)) - 1) / 3;
   for (int i = 0; i < n; i++) {
-    double t0 = theta + step * i, t1 = t0 + step;
+    double t0 = a.start + step * i, t1 = t0 + step;
     double p0x, p0y, d0x, d0y, p1x, p1y, d1x, d1y;
     a.Point(t0, &p0x, &p0y), a.Tangent(t0, &d0x, &d0y);
     a.Point(t1, &p1x, &p1y), a.Tangent(t1, &d1x, &d1y);

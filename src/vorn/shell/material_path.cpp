@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "vorn/base/c_locale.h"
+#include "vorn/base/elliptical_arc.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/canvas.h"
@@ -61,73 +62,22 @@ bool PathCoordinate(const Bridged& arg, f32 origin, f32 extent, f32* out) {
 
 // --- Arcs ---
 
-namespace {
-
-// The signed angle from u to v.
-f64 VectorAngle(f64 ux, f64 uy, f64 vx, f64 vy) {
-  f64 dot = ux * vx + uy * vy, len = std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
-  f64 c = len > 0 ? dot / len : 1;
-  f64 a = std::acos(c < -1 ? -1 : c > 1 ? 1 : c);
-  return ux * vy - uy * vx < 0 ? -a : a;
-}
-
-struct Ellipse {
-  f64 cx, cy, rx, ry, cos_phi, sin_phi;
-  void Point(f64 a, f64* x, f64* y) const {
-    f64 ex = rx * std::cos(a), ey = ry * std::sin(a);
-    *x = cx + ex * cos_phi - ey * sin_phi;
-    *y = cy + ex * sin_phi + ey * cos_phi;
-  }
-  void Tangent(f64 a, f64* x, f64* y) const {
-    f64 ex = -rx * std::sin(a), ey = ry * std::cos(a);
-    *x = ex * cos_phi - ey * sin_phi;
-    *y = ex * sin_phi + ey * cos_phi;
-  }
-};
-
-}  // namespace
-
-void PathEllipticalArc(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, f32 rx_in, f32 ry_in,
-                       f32 rotation_degrees, bool large_arc, bool sweep) {
+void PathEllipticalArc(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, f32 rx, f32 ry, f32 rotation_degrees,
+                       bool large_arc, bool sweep) {
   if (x0 == x1 && y0 == y1) return;
-  f64 rx = std::fabs((f64)rx_in), ry = std::fabs((f64)ry_in);
-  if (!(rx > 0) || !(ry > 0)) {
+  if (!(std::fabs(rx) > 0) || !(std::fabs(ry) > 0)) {
     PathLineTo(ctx, path, x1, y1);
     return;
   }
-  f64 phi = std::isfinite(rotation_degrees) ? rotation_degrees * kPi / 180.0 : 0;
-  f64 cos_phi = std::cos(phi), sin_phi = std::sin(phi);
-  // The start point in the ellipse's own axes, relative to the chord's midpoint.
-  f64 hx = ((f64)x0 - x1) / 2, hy = ((f64)y0 - y1) / 2;
-  f64 px = cos_phi * hx + sin_phi * hy, py = -sin_phi * hx + cos_phi * hy;
-  f64 lambda = (px * px) / (rx * rx) + (py * py) / (ry * ry);
-  if (lambda > 1) {
-    f64 grow = std::sqrt(lambda);
-    rx *= grow;
-    ry *= grow;
-  }
-  f64 num = rx * rx * ry * ry - rx * rx * py * py - ry * ry * px * px;
-  f64 den = rx * rx * py * py + ry * ry * px * px;
-  f64 coef = den > 0 && num > 0 ? std::sqrt(num / den) : 0;
-  if (large_arc == sweep) coef = -coef;
-  f64 cpx = coef * rx * py / ry, cpy = -coef * ry * px / rx;
-  Ellipse e{cos_phi * cpx - sin_phi * cpy + ((f64)x0 + x1) / 2,
-            sin_phi * cpx + cos_phi * cpy + ((f64)y0 + y1) / 2,
-            rx,
-            ry,
-            cos_phi,
-            sin_phi};
-  f64 start = VectorAngle(1, 0, (px - cpx) / rx, (py - cpy) / ry);
-  f64 turn = VectorAngle((px - cpx) / rx, (py - cpy) / ry, (-px - cpx) / rx, (-py - cpy) / ry);
-  if (!sweep && turn > 0) turn -= 2 * kPi;
-  if (sweep && turn < 0) turn += 2 * kPi;
-  int segments = (int)std::ceil(std::fabs(turn) / (kPi / 2) - 1e-9);
+  base::EllipticalArc e;
+  if (!base::EllipticalArcFromEndpoints(x0, y0, x1, y1, rx, ry, rotation_degrees, large_arc, sweep, &e)) return;
+  int segments = (int)std::ceil(std::fabs(e.sweep) / (kPi / 2) - 1e-9);
   if (segments < 1) segments = 1;
-  f64 step = turn / segments, handle = 4.0 / 3.0 * std::tan(step / 4);
-  f64 a = start, ax, ay, tx, ty;
+  f64 step = e.sweep / segments, handle = 4.0 / 3.0 * std::tan(step / 4);
+  f64 a = e.start, ax, ay, tx, ty;
   e.Point(a, &ax, &ay);
   for (int i = 0; i < segments; i++) {
-    f64 b = start + step * (i + 1), bx, by, ux, uy;
+    f64 b = e.start + step * (i + 1), bx, by, ux, uy;
     e.Tangent(a, &tx, &ty);
     e.Point(b, &bx, &by);
     e.Tangent(b, &ux, &uy);
