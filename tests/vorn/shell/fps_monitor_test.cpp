@@ -17,6 +17,9 @@
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/window.h"
+#include "vorn/shell/materializer.h"
+#include "vorn/shell/spec_arena.h"
 
 namespace vorn {
 namespace {
@@ -192,6 +195,47 @@ TEST(FpsResourceJob, AMonitorDroppedWhileItsJobRunsIsLeftAlone) {
   held.cv.notify_all();
   EXPECT_TRUE(ExecWaitIdle(30000)) << "the completion ran";
   FpsSetResourceProbe(nullptr, nullptr);
+  TestAppFree(app);
+}
+
+// An fps_monitor() element is the window's one monitor, pinned at the top right with the budget
+// its frame_budget gave (milliseconds in the script, seconds here).
+struct InTreeView {
+  El* hud = nullptr;
+  static El* Render(InTreeView* v, Ctx* ctx) {
+    shell::SpecArena spec;
+    shell::Component c;
+    c.kind = 33;  // FpsMonitor
+    u32 node = spec.Push(c);
+    shell::Bridged ms = shell::Bridged::Number(20);
+    shell::SpecOp op;
+    op.kind = shell::SpecOpCall;
+    op.name = base::Str("frame_budget");
+    op.args = &ms;
+    op.arg_count = 1;
+    shell::SpecError e;
+    spec.PushOp(node, op, &e);
+    ShellError error;
+    v->hud = MaterializeNode(ctx, nullptr, &spec, node, &error);
+    ShellErrorClear(&error);
+    return Div(ctx->arena)->SizeFull()->Child(v->hud);
+  }
+};
+
+TEST(FpsMonitorElement, IsTheWindowsMonitorPinnedTopRight) {
+  App* app = TestAppNew();
+  auto view = EntityNew<InTreeView>(app);
+  Window* w = TestWindowOpen(app, view.id, 400, 300, 1);
+  El* hud = EntityGet(app, view)->hud;
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(std::string(hud->id.s, (size_t)hud->id.len), "fps-monitor");
+  EXPECT_EQ(hud->bounds.y, 12);
+  EXPECT_EQ(hud->bounds.x + hud->bounds.w, 400 - 12);
+  Ctx ctx{app, w, w->frameArena, kNoEntity, 0};
+  FpsMonitor* monitor = EntityGet(app, FpsWindowMonitor(&ctx));
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_FLOAT_EQ(monitor->frame_budget, 0.02f);
+  ExecWaitIdle(20000);
   TestAppFree(app);
 }
 

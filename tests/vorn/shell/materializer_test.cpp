@@ -620,7 +620,6 @@ TEST_F(MaterializerTest, KitKindsGetTheirBuilders) {
       {"TableCell", {}, 3, RoleCell, 0, "", [](const El* el) { EXPECT_EQ(el->Aria().ariaColumnIndex, 3); }},
       {"TableCaption", {}, 0, 0, 0, "", nullptr},
       {"ProgressTrack", {}, 0, 0, 0, "", nullptr},
-      {"FpsMonitor", {}, 0, 0, 0, "", nullptr},
   };
   auto kind_of = [](const char* name) {
     for (int k = 0; k < SpecRegistered; k++) {
