@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "vorn/base/arena.h"
+#include "vorn/base/fmt.h"
 #include "vorn/base/json.h"
 #include "vorn/base/platform.h"
 #include "vorn/elements/element.h"

@@ -9,6 +9,7 @@
 //   dock layout load ── BuildRegisteredPanel ── instance (saved state from the layout)
 //   ScriptPanelNew ── instance over a view │ RenderPanel │ DumpPanel ── JSON check ── node
 
+#include "vorn/base/fmt.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
