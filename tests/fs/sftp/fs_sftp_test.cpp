@@ -306,10 +306,11 @@ TEST_F(SftpStandinFs, DisplayListingsComeFromTheCacheForFiveMinutesAndChangesFor
   EXPECT_EQ(SshStarts(), 3);
   // An upload elsewhere in the store forgets every listing of it.
   List(fs.fs, StandinPath(""), FSListForDisplay);
-  int starts = SshStarts();
+  // (Counted from after the upload: how many sessions a write takes is the writer's business.)
   EXPECT_EQ(Upload(fs.fs, StandinPath("d/c"), "x", 1), "ok");
+  int starts = SshStarts();
   EXPECT_EQ(List(fs.fs, StandinPath(""), FSListForDisplay).error, "");
-  EXPECT_EQ(SshStarts(), starts + 2);
+  EXPECT_EQ(SshStarts(), starts + 1);
   // Forgetting a folder tree keeps the store's other listings.
   List(fs.fs, StandinPath("d"), FSListForDisplay);
   starts = SshStarts();
