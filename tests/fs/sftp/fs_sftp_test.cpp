@@ -306,6 +306,7 @@ TEST_F(SftpStandinFs, DisplayListingsComeFromTheCacheForFiveMinutesAndChangesFor
   EXPECT_EQ(SshStarts(), 3);
   // An upload elsewhere in the store forgets every listing of it.
   List(fs.fs, StandinPath(""), FSListForDisplay);
+  ASSERT_TRUE(SizeScansSettle());  // the root's folder-size scan starts ssh on a thread of its own
   // (Counted from after the upload: how many sessions a write takes is the writer's business.)
   EXPECT_EQ(Upload(fs.fs, StandinPath("d/c"), "x", 1), "ok");
   int starts = SshStarts();

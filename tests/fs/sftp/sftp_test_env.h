@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +15,10 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "fs/dir_sizes_internal.h"
 #include "fs/fs_sftp.h"
 #include "fs/fs_stores.h"
 #include "vorn/base/str.h"
@@ -62,6 +65,24 @@ inline int CountLines(const std::string& path) {
   return n;
 }
 
+// A listing of a folder with sub-folders queues a folder-size scan, which the process's one
+// "DirSizes" thread runs later with an ssh session of its own. Waits (at most 90 s) until no
+// scan is queued or running, so that neither a count of ssh starts nor the next case's PATH and
+// served folder meets the scan of an earlier listing; false when one is still busy.
+inline bool SizeScansSettle() {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  for (;;) {
+    {
+      DirSizesLock lock;
+      bool busy = false;
+      for (SizeJob* job : gSizeJobs) busy = busy || SizeJobBusy(job);
+      if (!busy) return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 class SftpEnv : public testing::Test {
  protected:
   std::string dir;     // the test's own folder
@@ -85,9 +106,20 @@ class SftpEnv : public testing::Test {
     FsSetSftpStoreFind(TestSftpStoreFind);
     SftpListCacheForget("sftp://box/");
     SftpListCacheForget("sftp://other/");
+    // Every case starts with no sizes known, so whether a listing queues a scan is its own.
+    std::vector<std::string> roots;
+    {
+      DirSizesLock lock;
+      for (SizeJob* job : gSizeJobs) {
+        std::string root = Std(job->root);
+        if (root.rfind("sftp://", 0) == 0) roots.push_back(root);
+      }
+    }
+    for (const std::string& root : roots) DirSizesForget(S(root));
   }
 
   void TearDown() override {
+    EXPECT_TRUE(SizeScansSettle()) << "a folder-size scan outlived its case";
     setenv("PATH", savedPath.c_str(), 1);
     FsSetSftpStoreFind(nullptr);
     std::lock_guard<std::mutex> g(gTestSftpMutex);
