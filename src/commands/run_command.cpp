@@ -9,9 +9,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -46,8 +48,10 @@ struct RunJob {
 };
 
 constexpr u8 kRunEventOutput = 0, kRunEventExit = 1;
-constexpr int kRunPipeBytes = 1024 * 1024;
-constexpr size_t kRunReadBytes = 4096;  // one output event at most  // the most an unprivileged process may ask for
+constexpr int kRunPipeBytes = 1024 * 1024;  // the most an unprivileged process may ask for
+constexpr size_t kRunReadBytes = 4096;      // one output event at most
+// How long the reader lets a command write on once the pipe has something again.
+constexpr long kRunGatherNs = 4 * 1000 * 1000;
 
 struct RunEvent {
   u64 owner = 0;
@@ -190,8 +194,27 @@ void RecycleEvents(std::vector<RunEvent*>* events) {
   events->clear();
 }
 
+// Waits for the emptied pipe to have bytes again, then lets the command write on for a moment:
+// the panel takes output only on the window's 100 ms tick, and a reader woken for each block a
+// chatty command writes pays a context switch per block, which for 100 MiB of lines cost more
+// than the command itself. The end of the output is not delayed: a closed pipe is read at once.
+// False when the pipe cannot be waited for; it is then read blocking.
+bool WaitForOutput(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  int r;
+  while ((r = poll(&p, 1, -1)) < 0 && errno == EINTR) {}
+  if (r < 0) return false;
+  if (!(p.revents & (POLLHUP | POLLERR))) {
+    timespec gather{0, kRunGatherNs};
+    while (nanosleep(&gather, &gather) != 0 && errno == EINTR) {}
+  }
+  return true;
+}
+
 // Each read lands in the event that carries it, so a chunk is copied once, by the kernel.
 void ReadOutput(RunJob* job, int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   RunEvent* e = nullptr;
   for (;;) {
     if (!e) {
@@ -203,6 +226,10 @@ void ReadOutput(RunJob* job, int fd) {
     }
     ssize_t n = read(fd, e->text.data(), kRunReadBytes);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitForOutput(fd) && flags >= 0) fcntl(fd, F_SETFL, flags);
+      continue;
+    }
     if (n <= 0) break;
     e->text.resize((size_t)n);
     PushRunEvent(e);
