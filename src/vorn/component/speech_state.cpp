@@ -46,17 +46,27 @@ void ClearTexts(SpeechState* s) {
 
 App* AppOf(Ctx* ctx) { return ctx ? ctx->app : nullptr; }
 
-void Notify(SpeechState* s, Ctx* ctx) {
-  if (s->self.Valid() && AppOf(ctx)) NotifyEntity(ctx->app, s->self.id, ctx->window);
+// Subscribers and observers run inside the calls below and may drop the state there (a panel
+// closing on "finished", say): each call answers whether the state still exists, and a dropped
+// state is never touched again. A state that is no entity tells nobody, so it always survives.
+bool StillHere(App* app, Entity<SpeechState> self, SpeechState* s) { return EntityGet(app, self) == s; }
+
+bool Notify(SpeechState* s, Ctx* ctx) {
+  if (!s->self.Valid() || !AppOf(ctx)) return true;
+  Entity<SpeechState> self = s->self;
+  NotifyEntity(ctx->app, self.id, ctx->window);
+  return StillHere(ctx->app, self, s);
 }
 
-void Emit(SpeechState* s, Ctx* ctx, u8 kind, base::Str text, const SpeechError& error) {
-  if (!s->self.Valid() || !AppOf(ctx)) return;
+bool Emit(SpeechState* s, Ctx* ctx, u8 kind, base::Str text, const SpeechError& error) {
+  if (!s->self.Valid() || !AppOf(ctx)) return true;
+  Entity<SpeechState> self = s->self;
   SpeechEvent e;
   e.kind = kind;
   e.text = text;
   e.error = error;
-  EntityEmit(ctx->app, ctx->window, s->self.id, e);
+  EntityEmit(ctx->app, ctx->window, self.id, e);
+  return StillHere(ctx->app, self, s);
 }
 
 void EmitError(SpeechState* s, Ctx* ctx, const SpeechError& error) {
@@ -85,11 +95,14 @@ void CancelStopTimer(SpeechState* s, App* app) {
 
 // Start, Stop, Cancel and the time-out hold reports back while they run; when the outermost
 // ends, queued reports are applied unless a posted drain in a live window will do it.
+// A state dropped inside the operation is left alone.
 struct SpeechUpdate {
   SpeechState* s;
   Ctx* ctx;
-  SpeechUpdate(SpeechState* state, Ctx* c) : s(state), ctx(c) { s->updateDepth++; }
+  Entity<SpeechState> self;
+  SpeechUpdate(SpeechState* state, Ctx* c) : s(state), ctx(c), self(state->self) { s->updateDepth++; }
   ~SpeechUpdate() {
+    if (self.Valid() && AppOf(ctx) && !StillHere(ctx->app, self, s)) return;
     if (--s->updateDepth > 0 || s->pending.len == 0) return;
     if (AppOf(ctx) && s->drainPosted && LiveWindow(ctx->app, s->drainWindow, s->drainWindowSerial)) return;
     s->drainPosted = false;
@@ -105,7 +118,8 @@ void StopCapture(SpeechState* s) {
   if (s->capture.stop) s->capture.stop(s->capture.ctx);
 }
 
-void End(SpeechState* s, Ctx* ctx, u8 kind, base::Str text, const SpeechError& error) {
+// False when a subscriber or observer dropped the state.
+bool End(SpeechState* s, Ctx* ctx, u8 kind, base::Str text, const SpeechError& error) {
   if (s->active) {
     s->active = false;
     StopCapture(s);
@@ -116,8 +130,7 @@ void End(SpeechState* s, Ctx* ctx, u8 kind, base::Str text, const SpeechError& e
   s->phase = SpeechPhase::Idle;
   s->meter.Reset(16000, 1);
   s->surfaces.Free();
-  Emit(s, ctx, kind, text, error);
-  Notify(s, ctx);
+  return Emit(s, ctx, kind, text, error) && Notify(s, ctx);
 }
 
 // The recogniser a start uses: the custom one, else the system one when the fallback is on and
@@ -133,36 +146,29 @@ const SpeechRecognizer* ChooseRecognizer(SpeechState* s, SpeechRecognizer* scrat
   return scratch;
 }
 
-void Apply(SpeechState* s, Ctx* ctx, SpeechDeferredOp* op) {
+// False when a subscriber or observer dropped the state.
+bool Apply(SpeechState* s, Ctx* ctx, SpeechDeferredOp* op) {
   switch (op->kind) {
     case SpeechDeferredOpKind::Ready:
       if (s->phase == SpeechPhase::Starting) s->phase = SpeechPhase::Listening;
-      Notify(s, ctx);
-      break;
+      return Notify(s, ctx);
     case SpeechDeferredOpKind::Hypothesis:
       SetText(&s->partial, op->text);
-      Emit(s, ctx, SpeechEventKind::Transcript, s->TranscriptTemp(), SpeechError{});
-      Notify(s, ctx);
-      break;
+      return Emit(s, ctx, SpeechEventKind::Transcript, s->TranscriptTemp(), SpeechError{}) && Notify(s, ctx);
     case SpeechDeferredOpKind::Phrase:
       AppendText(&s->committed, op->text);
       SetText(&s->partial, base::Str());
-      Emit(s, ctx, SpeechEventKind::Transcript, base::StrDupTemp(s->committed), SpeechError{});
-      Notify(s, ctx);
-      break;
+      return Emit(s, ctx, SpeechEventKind::Transcript, base::StrDupTemp(s->committed), SpeechError{}) && Notify(s, ctx);
     case SpeechDeferredOpKind::Finish:
-      End(s, ctx, SpeechEventKind::Finished, s->TranscriptTemp(), SpeechError{});
-      break;
+      return End(s, ctx, SpeechEventKind::Finished, s->TranscriptTemp(), SpeechError{});
     case SpeechDeferredOpKind::Error:
-      End(s, ctx, SpeechEventKind::Error, base::Str(), op->error);
-      break;
+      return End(s, ctx, SpeechEventKind::Error, base::Str(), op->error);
     case SpeechDeferredOpKind::Audio:
-      if (s->phase != SpeechPhase::Starting && s->phase != SpeechPhase::Listening) break;
+      if (s->phase != SpeechPhase::Starting && s->phase != SpeechPhase::Listening) return true;
       if (s->recognition.push) s->recognition.push(s->recognition.ctx, op->samples, op->sampleCount, AppOf(ctx));
-      if (s->meter.Push(op->samples, op->sampleCount)) Notify(s, ctx);
-      break;
+      return !s->meter.Push(op->samples, op->sampleCount) || Notify(s, ctx);
     default:
-      break;
+      return true;
   }
 }
 
@@ -340,8 +346,7 @@ void SpeechState::Start(Ctx* ctx) {
   recognition = rs;
   active = true;
   session = id;
-  Emit(this, ctx, SpeechEventKind::Started, base::Str(), SpeechError{});
-  Notify(this, ctx);
+  if (Emit(this, ctx, SpeechEventKind::Started, base::Str(), SpeechError{})) Notify(this, ctx);
 }
 
 void SpeechState::Stop(Ctx* ctx) {
@@ -404,13 +409,16 @@ void SpeechState::OnStopTimeout(SpeechState* s, Ctx* ctx, const TickEvent*, u64 
 void SpeechState::OnDrain(SpeechState* s, Ctx* ctx, const void*) { s->Drain(ctx); }
 
 // Reports added while draining (by a subscriber that starts a new session, say) join this pass.
+// A report being applied is out of the queue, so a drop inside it frees only the rest.
 void SpeechState::Drain(Ctx* ctx) {
   drainPosted = false;
   updateDepth++;
   for (int i = 0; i < pending.len; i++) {
     SpeechDeferredOp* op = pending[i];
-    if (active && op->session == session) Apply(this, ctx, op);
+    pending[i] = nullptr;
+    bool here = !(active && op->session == session) || Apply(this, ctx, op);
     SpeechDeferredOpFree(op);
+    if (!here) return;
   }
   pending.Clear();
   updateDepth--;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "component_test.h"
@@ -400,6 +401,104 @@ TEST_F(SpeechStateTest, DroppingTheStateMidSessionStopsEverythingSilentlyAndFree
   TestAdvanceClock(app, 5000);
   TestRunUntilParked(app);
   EXPECT_EQ(heard->Take(), "");
+}
+
+// A subscriber that drops the state when it hears a given event (a panel closing on "finished",
+// say): nothing may touch the state after that, and the reports still queued are freed with it.
+struct DropOn {
+  std::string line;  // the Heard line that makes it drop the state
+  EntityId state;
+  int drops = 0;
+  Heard seen;
+  static void On(DropOn* d, Ctx* ctx, const SpeechEvent* e) {
+    Heard::On(&d->seen, ctx, e);
+    if (d->seen.lines.back() != d->line || d->drops > 0) return;
+    d->drops++;
+    EntityDrop(ctx->app, d->state);
+  }
+};
+
+TEST_F(SpeechStateTest, ASubscriberMayDropTheStateInsideAnyEvent) {
+  using T = std::remove_pointer_t<decltype(this)>;  // the lambdas reach the fixture's members
+  struct Case {
+    const char* line;  // dropped on this event
+    bool window;       // reports wait for the posted drain, else apply at once
+    void (*run)(T* t, SpeechSink* kept);
+    const char* heard;  // what the first subscriber heard in all
+  };
+  const Case cases[] = {
+      {"started", true, [](T* t, SpeechSink*) { t->s->Start(&t->ctx); }, "started"},
+      // Dropped on the first of three queued reports: the drain stops there.
+      {"transcript:a", true,
+       [](T* t, SpeechSink* kept) {
+         t->s->Start(&t->ctx);
+         *kept = t->rec.sink;
+         t->rec.sink.Hypothesis(base::Str("a"), t->app);
+         t->rec.sink.Phrase(base::Str("ab"), t->app);
+         t->rec.sink.Finish(t->app);
+         TestRunUntilParked(t->app);
+       },
+       "started | transcript:a"},
+      {"transcript:a", false,
+       [](T* t, SpeechSink* kept) {
+         t->s->Start(&t->ctx);
+         *kept = t->rec.sink;
+         t->rec.sink.Hypothesis(base::Str("a"), t->app);
+       },
+       "started | transcript:a"},
+      // Inside Stop without a window: the recogniser's finish reports settle when Stop is done.
+      {"transcript: last", false,
+       [](T* t, SpeechSink* kept) {
+         t->rec.finishInFinish = true;
+         t->s->Start(&t->ctx);
+         *kept = t->rec.sink;
+         t->s->Stop(&t->ctx);
+       },
+       "started | transcript: last"},
+      {"finished:", true,
+       [](T* t, SpeechSink* kept) {
+         t->s->StopTimeout(5);
+         t->s->Start(&t->ctx);
+         *kept = t->rec.sink;
+         t->s->Stop(&t->ctx);
+         TestAdvanceClock(t->app, 5);
+       },
+       "started | finished:"},
+      {"cancelled", true,
+       [](T* t, SpeechSink* kept) {
+         t->s->Start(&t->ctx);
+         *kept = t->rec.sink;
+         t->s->Cancel(&t->ctx);
+       },
+       "started | cancelled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TearDown();
+    rec = ScriptedRecognizer();
+    in = ScriptedInput();
+    window = nullptr;
+    SetUp();
+    if (c.window) OpenWindow();
+    Entity<DropOn> dropper = EntityNewState<DropOn>(app);
+    DropOn* d = EntityGet(app, dropper);
+    d->line = c.line;
+    d->state = state.id;
+    EntitySubscribeRaw(app, state.id, AppGlobalKey<SpeechEvent>(), Listen(dropper, &DropOn::On));
+    SpeechSink kept;
+    c.run(this, &kept);
+    EXPECT_EQ(d->drops, 1);
+    EXPECT_EQ(EntityGet(app, state), nullptr);
+    EXPECT_EQ(heard->Take(), c.heard);
+    EXPECT_EQ(rec.drops, 1) << "the session ended once";
+    EXPECT_EQ(in.stops, in.starts);
+    // Reports for the state that is gone are freed at once, and no timer or drain wakes it.
+    kept.Phrase(base::Str("late"), app);
+    kept.Finish(app);
+    TestAdvanceClock(app, 10000);
+    TestRunUntilParked(app);
+    EXPECT_EQ(heard->Take(), "");
+  }
 }
 
 TEST(SpeechError, MakersTextsAndMessagesCutAtACharacterBoundary) {
