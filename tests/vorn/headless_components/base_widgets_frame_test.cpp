@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "frame_pixels.h"
 #include "vorn/headless_components/base_widgets.h"
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/paint/paint_artifacts.h"
@@ -18,21 +19,14 @@ namespace {
 constexpr int kW = 320, kH = 80;
 constexpr u32 kChecked = 0x20a040, kMixed = 0x2040c0, kSelected = 0xc08020, kPanel = 0xe0e0e0, kBorder = 0xd01010;
 
-StateStyle BgLayer(u32 rgb) {
-  StateStyle s;
-  s.mask = StyleField::Bg;
-  s.style.bg = BackgroundSolidOf(RgbaHex(rgb));
-  return s;
-}
-
 struct RowView {
   Bounds checkedBox, mixedBox, buttonBox, itemBox, headerBox;
   static El* Render(RowView* v, Ctx* ctx) {
     App* app = ctx->app;
     CheckboxStyles cb;
-    cb.Checked(BgLayer(kChecked)).Indeterminate(BgLayer(kMixed));
+    cb.Checked(FillStateStyle(kChecked)).Indeterminate(FillStateStyle(kMixed));
     ButtonStyles bs;
-    bs.selected = BgLayer(kSelected);
+    bs.selected = FillStateStyle(kSelected);
     El* row = Div(ctx->arena)->SizeFull()->FlexRowDir(app)->ItemsStart()->Gap(10)->Pad(10);
     row->Child(Checkbox::New(ctx, base::Str("a"), CheckboxChecked, false, Listener{}, &cb, nullptr, base::Str("A"), 0,
                              true, 0, RoleCheckBox)
@@ -72,14 +66,6 @@ struct Pixels {
   }
 };
 
-bool Near(u32 a, u32 b) {
-  for (int shift : {0, 8, 16}) {
-    int d = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
-    if (d < -24 || d > 24) return false;
-  }
-  return true;
-}
-
 void CheckRow(bool rtl) {
   App* app = TestAppNew();
   LayoutDirectionSetGlobal(app, rtl ? LayoutRtl : LayoutLtr);
@@ -103,21 +89,21 @@ void CheckRow(bool rtl) {
 
   // The row runs from the start edge: the checked box first, the accordion last.
   EXPECT_EQ(v->checkedBox.x < item.x, !rtl);
-  EXPECT_TRUE(Near(px.At(v->checkedBox.x + 10, v->checkedBox.y + 10), kChecked)) << rtl;
-  EXPECT_TRUE(Near(px.At(v->mixedBox.x + 10, v->mixedBox.y + 10), kMixed)) << rtl;
-  EXPECT_TRUE(Near(px.At(v->buttonBox.x + 20, v->buttonBox.y + 12), kSelected)) << rtl;
+  EXPECT_TRUE(PixelNear(px.At(v->checkedBox.x + 10, v->checkedBox.y + 10), kChecked)) << rtl;
+  EXPECT_TRUE(PixelNear(px.At(v->mixedBox.x + 10, v->mixedBox.y + 10), kMixed)) << rtl;
+  EXPECT_TRUE(PixelNear(px.At(v->buttonBox.x + 20, v->buttonBox.y + 12), kSelected)) << rtl;
   // The start border, and no border at the end.
-  EXPECT_TRUE(Near(px.At(start + inward * 1, midY), kBorder)) << rtl;
-  EXPECT_TRUE(Near(px.At(end - inward * 1, midY), kPanel)) << rtl;
+  EXPECT_TRUE(PixelNear(px.At(start + inward * 1, midY), kBorder)) << rtl;
+  EXPECT_TRUE(PixelNear(px.At(end - inward * 1, midY), kPanel)) << rtl;
   // Rounded start corners show the window behind them; the end corners are square.
-  EXPECT_TRUE(Near(px.At(start + inward * 1, top + 1), background)) << rtl;
-  EXPECT_TRUE(Near(px.At(start + inward * 1, item.y + item.h - 2), background)) << rtl;
-  EXPECT_TRUE(Near(px.At(end - inward * 1, top + 1), kPanel)) << rtl;
+  EXPECT_TRUE(PixelNear(px.At(start + inward * 1, top + 1), background)) << rtl;
+  EXPECT_TRUE(PixelNear(px.At(start + inward * 1, item.y + item.h - 2), background)) << rtl;
+  EXPECT_TRUE(PixelNear(px.At(end - inward * 1, top + 1), kPanel)) << rtl;
   // The start padding sits between the border and the header, which fills the rest of the width.
   float gap = rtl ? right + 1 - (v->headerBox.x + v->headerBox.w) : v->headerBox.x - left;
   EXPECT_FLOAT_EQ(gap, 16) << rtl;  // 4 border + 12 padding
   EXPECT_FLOAT_EQ(v->headerBox.w, item.w - 16) << rtl;
-  EXPECT_TRUE(Near(px.At(v->headerBox.x + 30, v->headerBox.y + 8), kSelected)) << rtl;
+  EXPECT_TRUE(PixelNear(px.At(v->headerBox.x + 30, v->headerBox.y + 8), kSelected)) << rtl;
 
   EXPECT_EQ(cairo_surface_write_to_png(surface,
                                        ArtefactPath(rtl ? "BaseWidgetsRowRtl.png" : "BaseWidgetsRowLtr.png").c_str()),

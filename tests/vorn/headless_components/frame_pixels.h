@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include "vorn/base/types.h"
+#include "vorn/elements/state_style.h"
+#include "vorn/elements/style.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
@@ -24,6 +26,23 @@ inline cairo_surface_t* DrawWindowFrame(Window* w, int width, int height) {
 inline u32 FramePixel(cairo_surface_t* s, int x, int y) {
   const u8* p = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4;
   return u32(p[2]) << 16 | u32(p[1]) << 8 | p[0];
+}
+
+// Two pixels within 24 of each other in every channel: antialiasing and blending aside, the same colour.
+inline bool PixelNear(u32 a, u32 b) {
+  for (int shift : {0, 8, 16}) {
+    int d = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
+    if (d < -24 || d > 24) return false;
+  }
+  return true;
+}
+
+// A state style that fills the background with one colour, to find a state's look in a frame.
+inline StateStyle FillStateStyle(u32 rgb) {
+  StateStyle s;
+  s.mask = StyleField::Bg;
+  s.style.bg = BackgroundSolidOf(RgbaHex(rgb));
+  return s;
 }
 
 }  // namespace vorn

@@ -43,9 +43,9 @@ TEST(QuestionnaireAutoConfirm, AClickSelectsFocusesAndConfirms150msLater) {
   EXPECT_EQ(w->focusedId, f.ChoiceHandle("q1", "b"));
   EXPECT_TRUE(f.s->confirm_pending);
   TestAdvanceClock(f.app, 149);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q1");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q1");
   TestAdvanceClock(f.app, 1);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q2");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q2");
   EXPECT_EQ(w->focusedId, f.ItemHandle("q2"));
   EXPECT_FALSE(f.s->confirm_pending);
   ASSERT_EQ(f.Rec()->Kinds(), (std::vector<EK>{EK::AnswerChanged, EK::CurrentChanged}));
@@ -63,15 +63,15 @@ TEST(QuestionnaireAutoConfirm, AnotherPickRestartsTheDelayAndTheSelectedOneConfi
   TestAdvanceClock(f.app, 100);
   TestSimulateClick(w, f.Centre("q1/b"), Modifiers{});
   TestAdvanceClock(f.app, 100);  // 200 ms after the first pick, 100 after the second
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q1");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q1");
   EXPECT_EQ(AnswerOf(f.s, "q1"), "b");
   TestAdvanceClock(f.app, 50);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q2");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q2");
   // The selected choice picked again moves on without waiting.
   f.s->SetAnswer("q2", Picks({"a"}), &f.ctx);
   TestSettle(w);
   TestSimulateClick(w, f.Centre("q2/a"), Modifiers{});
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q3");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q3");
   EXPECT_FALSE(f.s->confirm_pending);
 }
 
@@ -91,14 +91,14 @@ TEST(QuestionnaireAutoConfirm, ReducedMotionConfirmsOnTheNextLoopTurn) {
   MotionSetReduced(true, f.app);
   double before = TestClockNow();
   ASSERT_EQ(int(f.s->Choose("q1", "b", &f.ctx).kind), 0);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q1");  // not inside the pick itself
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q1");  // not inside the pick itself
   EXPECT_TRUE(f.s->confirm_pending);
   EXPECT_EQ(f.s->confirm_timer, 0);
   TestRunUntilParked(f.app);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q2");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q2");
   EXPECT_EQ(TestClockNow(), before);
   TestSimulateClick(w, f.Centre("q2/a"), Modifiers{});
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q3");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q3");
 }
 
 TEST(QuestionnaireAutoConfirm, ChangesMadeDuringTheDelayVoidIt) {
@@ -126,7 +126,7 @@ TEST(QuestionnaireAutoConfirm, ChangesMadeDuringTheDelayVoidIt) {
     c.change(f);
     EXPECT_FALSE(f.s->confirm_pending) << c.what;
     TestAdvanceClock(f.app, 400);
-    EXPECT_EQ(QStr(f.s->CurrentItem()), "q1") << c.what;
+    EXPECT_EQ(Text(f.s->CurrentItem()), "q1") << c.what;
   }
 }
 
@@ -143,7 +143,7 @@ TEST(QuestionnaireAutoConfirm, OnlyTheCurrentSingleChoiceItemConfirms) {
   EXPECT_EQ(AnswerOf(f.s, "m"), "a,b");
   EXPECT_FALSE(f.s->confirm_pending);
   TestAdvanceClock(f.app, 400);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "m");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "m");
 }
 
 TEST(QuestionnaireAutoConfirm, ADroppedQuestionnaireIsNeverTouched) {
@@ -164,7 +164,7 @@ TEST(QuestionnaireAutoConfirm, ADroppedQuestionnaireIsNeverTouched) {
     TestAdvanceClock(f.app, 400);
     TestRunUntilParked(f.app);
     EXPECT_EQ(f.Rec()->Kinds(), (std::vector<EK>{EK::AnswerChanged})) << reduced;
-    EXPECT_EQ(QStr(EntityGet(f.app, again)->CurrentItem()), "q1") << reduced;
+    EXPECT_EQ(Text(EntityGet(f.app, again)->CurrentItem()), "q1") << reduced;
     EXPECT_NE(w, nullptr);
   }
 }
@@ -172,9 +172,9 @@ TEST(QuestionnaireAutoConfirm, ADroppedQuestionnaireIsNeverTouched) {
 TEST(QuestionnaireAutoConfirm, WithoutAWindowThePickConfirmsAtOnce) {
   QuestionnaireFixture f(ThreeSingles());
   ASSERT_EQ(int(f.s->Choose("q1", "a", &f.ctx).kind), 0);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q2");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q2");
   ASSERT_EQ(int(f.s->Choose("q2", "a", nullptr).kind), 0);  // no context: changes, no events
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q3");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q3");
   EXPECT_EQ(f.Rec()->Kinds(), (std::vector<EK>{EK::AnswerChanged, EK::CurrentChanged}));
 }
 
@@ -206,11 +206,11 @@ TEST(QuestionnaireSetAnswer, RefusesAnswersThatDoNotFitTheItem) {
   for (const Case& c : cases) {
     QuestionnaireSchemaError e = f.s->SetAnswer(c.item, Picks(c.picks, c.text), &f.ctx);
     EXPECT_EQ(int(e.kind), int(c.kind)) << c.item;
-    EXPECT_EQ(QStr(e.choice_id), c.choice) << c.item;
+    EXPECT_EQ(Text(e.choice_id), c.choice) << c.item;
     EXPECT_EQ(AnswerOf(f.s, c.item), c.answer) << c.item;
   }
-  EXPECT_EQ(QStr(InputValue(&field)), "words");  // the given text went into the field
-  EXPECT_EQ(QStr(InputValue(&other)), "words");
+  EXPECT_EQ(Text(InputValue(&field)), "words");  // the given text went into the field
+  EXPECT_EQ(Text(InputValue(&other)), "words");
   EXPECT_TRUE(f.Rec()->events.empty());  // answers set from outside emit nothing
   EXPECT_EQ(int(f.s->SetInputValue("plain", "x", &f.ctx).kind), int(Kind::AnswerMismatch));
 }
@@ -222,7 +222,7 @@ TEST(QuestionnaireValidation, GoNextRecordsRequiredOrOptionalAndStays) {
   ASSERT_NE(f.s->Error("req"), nullptr);
   EXPECT_EQ(f.s->Error("req")->kind, QuestionnaireValidationErrorKind::Required);
   EXPECT_EQ(w->focusedId, f.ChoiceHandle("req", "a"));  // the first enabled choice of the item
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "req");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "req");
   f.s->SetAnswer("req", Picks({"b"}), &f.ctx);
   EXPECT_EQ(f.s->Error("req"), nullptr);  // validated again on the change
   EXPECT_TRUE(f.s->GoNext(&f.ctx));
@@ -238,7 +238,7 @@ bool RejectsQuietly(const QuestionnaireValidationContext*, base::Str*) { return 
 
 std::string gSeen;
 bool WantsBWithOtherAnswers(const QuestionnaireValidationContext* c, base::Str* message) {
-  gSeen = QStr(c->item_id) + ":" + AnswerText(c->answer) + " others=" + std::to_string(c->answers.count) + ":" +
+  gSeen = Text(c->item_id) + ":" + AnswerText(c->answer) + " others=" + std::to_string(c->answers.count) + ":" +
           AnswerText(*c->answers.Get("first"));
   if (c->answer.HasChoice("b")) return true;
   *message = "pick b";
@@ -270,7 +270,7 @@ TEST(QuestionnaireSubmit, TwoInvalidItemsMakeTheFirstCurrent) {
   f.s->ItemState("q2", &two);
   EXPECT_TRUE(one.invalid);
   EXPECT_TRUE(two.invalid);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q1");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q1");
   ASSERT_EQ(f.Rec()->Kinds(), (std::vector<EK>{EK::CurrentChanged}));
   EXPECT_EQ(f.Rec()->events[0].from, "q3");
   EXPECT_EQ(f.Rec()->events[0].to, "q1");
@@ -304,7 +304,7 @@ TEST(QuestionnaireSkip, OnlyOptionalItemsSkipAndTheLastSubmits) {
   ASSERT_EQ(f.Rec()->Kinds(), (std::vector<EK>{EK::AnswerChanged, EK::CurrentChanged}));
   EXPECT_EQ(f.Rec()->events[0].status, Status::Skipped);
   EXPECT_EQ(f.Rec()->events[0].answer, "");
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "end");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "end");
   f.s->SetAnswer("req", Picks({"a"}), &f.ctx);
   EXPECT_TRUE(f.s->SkipCurrent(&f.ctx));
   EXPECT_EQ(f.Rec()->Kinds().back(), EK::Submitted);
@@ -331,13 +331,13 @@ TEST(QuestionnaireDisable, DisablingTheCurrentItemMovesAndEnablingFillsTheGap) {
     QuestionnaireFixture f(ThreeSingles());
     f.s->SetCurrentItem(c.current, &f.ctx);
     for (const char* id : c.disable) EXPECT_EQ(int(f.s->SetItemDisabled(id, true, &f.ctx).kind), 0);
-    EXPECT_EQ(QStr(f.s->CurrentItem()), c.after) << c.what;
+    EXPECT_EQ(Text(f.s->CurrentItem()), c.after) << c.what;
     EXPECT_TRUE(f.Rec()->events.empty()) << c.what;
   }
   QuestionnaireFixture f(ThreeSingles());
   for (const char* id : {"q1", "q2", "q3"}) f.s->SetItemDisabled(id, true, &f.ctx);
   f.s->SetItemDisabled("q2", false, &f.ctx);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q2");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q2");
   EXPECT_EQ(int(f.s->SetItemDisabled("zz", true, &f.ctx).kind), int(Kind::UnknownItem));
 }
 
@@ -362,16 +362,16 @@ TEST(QuestionnaireReset, RestoresDefaultsTextsAndTheStartButKeepsExternalErrors)
   EXPECT_EQ(AnswerOf(f.s, "q1"), "");
   EXPECT_EQ(AnswerOf(f.s, "q2"), "a");
   EXPECT_EQ(AnswerOf(f.s, "q3"), "|first words");
-  EXPECT_EQ(QStr(InputValue(&field)), "first words");
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q2");
+  EXPECT_EQ(Text(InputValue(&field)), "first words");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q2");
   EXPECT_EQ(w->focusedId, f.ItemHandle("q2"));
   ASSERT_NE(f.s->Error("q1"), nullptr);
-  EXPECT_EQ(QStr(f.s->Error("q1")->message), "server says no");
+  EXPECT_EQ(Text(f.s->Error("q1")->message), "server says no");
   EXPECT_EQ(f.s->Error("q2"), nullptr);
   // A start item hidden since: the first visible item.
   f.s->SetItemDisabled("q2", true, &f.ctx);
   f.s->Reset(&f.ctx);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q1");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q1");
 }
 
 TEST(QuestionnaireExternalErrors, MakeAnItemInvalidWhateverItsAnswer) {

@@ -71,11 +71,11 @@ TEST(QuestionnaireChoiceControl, RadiosForSingleChoiceCheckboxesForMultiple) {
     EXPECT_EQ(ctl.el->Aria().ariaSizeOfSet, c.size) << c.item << c.choice;
     EXPECT_EQ(!ctl.el->Events().onClick.Empty(), c.clickable) << c.item << c.choice;
     EXPECT_EQ(ctl.el->style.focusId == f.ChoiceHandle(c.item, c.choice), c.clickable) << c.item << c.choice;
-    EXPECT_EQ(QStr(ctl.el->Aria().ariaLabel), QStr(f.s->ChoiceDefinition(c.item, c.choice)->label));
+    EXPECT_EQ(Text(ctl.el->Aria().ariaLabel), Text(f.s->ChoiceDefinition(c.item, c.choice)->label));
   }
   QuestionnaireChoiceControl ctl;
   ASSERT_TRUE(QuestionnaireChoiceControl::New(&b.ctx, f.q, "one", "a", "ctl", &ctl));
-  EXPECT_EQ(QStr(ctl.el->Aria().ariaDescription), "Red or green");
+  EXPECT_EQ(Text(ctl.el->Aria().ariaDescription), "Red or green");
   EXPECT_FALSE(QuestionnaireChoiceControl::New(&b.ctx, f.q, "one", "zz", "ctl", &ctl));
   EXPECT_FALSE(QuestionnaireChoiceControl::New(&b.ctx, f.q, "zz", "a", "ctl", &ctl));
   // A checked radio still takes the click: picking it again confirms the item.
@@ -107,11 +107,11 @@ TEST(QuestionnaireKeys, EnterOnTheSelectedChoiceMovesOnAndOnAnotherIsPassedOn) {
   f.s->FocusChoice("q1", "a", &f.ctx);
   TestSettle(w);
   PressKeystroke(w, "enter");
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q1");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q1");
   f.s->FocusChoice("q1", "c", &f.ctx);
   TestSettle(w);
   EXPECT_TRUE(PressKeystroke(w, "enter"));
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q2");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q2");
 }
 
 TEST(QuestionnaireKeys, ModifiedEnterAndTheRightArrow) {
@@ -135,7 +135,7 @@ TEST(QuestionnaireKeys, ModifiedEnterAndTheRightArrow) {
     f.s->FocusCurrentItem(&f.ctx);
     TestSettle(w);
     PressKeystroke(w, c.key);
-    EXPECT_EQ(QStr(f.s->CurrentItem()), c.after) << c.what;
+    EXPECT_EQ(Text(f.s->CurrentItem()), c.after) << c.what;
   }
   // The handler itself says whether it took the key.
   QuestionnaireFixture f({Abcd("q1", true), Abcd("q2", true)});
@@ -151,10 +151,10 @@ TEST(QuestionnaireKeys, ModifiedEnterAndTheRightArrow) {
   repeated.repeat = true;
   QuestionnaireHandleKeyDown(f.q, &repeated, &f.ctx);
   EXPECT_TRUE(repeated.propagate);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q1");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q1");
   QuestionnaireHandleKeyDown(f.q, &right, &f.ctx);
   EXPECT_FALSE(right.propagate);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q2");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q2");
 }
 
 TEST(QuestionnaireKeys, UpAndDownInTheFieldStayWithTypedText) {
@@ -196,7 +196,7 @@ TEST(QuestionnaireKeys, ALetterPicksItsChoiceAndSchedulesTheConfirm) {
   EXPECT_EQ(w->focusedId, f.ChoiceHandle("q1", "c"));
   EXPECT_TRUE(f.s->confirm_pending);
   TestAdvanceClock(f.app, 150);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q2");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q2");
   PressKeystroke(w, "x");  // no such shortcut
   EXPECT_EQ(AnswerOf(f.s, "q2"), "");
 }
@@ -213,7 +213,7 @@ TEST(QuestionnaireKeys, ArrowsOnAFocusedRadioMoveTheSelection) {
   EXPECT_EQ(AnswerOf(f.s, "q1"), "d");
   PressKeystroke(w, "left");
   EXPECT_EQ(AnswerOf(f.s, "q1"), "c");
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q1");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q1");
   EXPECT_FALSE(f.s->confirm_pending);
 }
 
@@ -247,27 +247,12 @@ TEST(QuestionnaireChoiceControl, AClickOnChoice65536PicksExactlyThatChoice) {
 
 constexpr u32 kCheckedRadio = 0x2060d0, kDisabledBox = 0xb0b0b0, kCheckedBox = 0x20a040, kDisabledRadio = 0xd08020;
 
-StateStyle Fill(u32 rgb) {
-  StateStyle s;
-  s.mask = StyleField::Bg;
-  s.style.bg = BackgroundSolidOf(RgbaHex(rgb));
-  return s;
-}
-
-bool Near(u32 a, u32 b) {
-  for (int shift : {0, 8, 16}) {
-    int d = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
-    if (d < -24 || d > 24) return false;
-  }
-  return true;
-}
-
 TEST(QuestionnaireChoiceControl, BothKindsPaintUnderTheirStateStyles) {
   QuestionnaireFixture f({Abcd("one", false), Abcd("many", true)});
   RadioStyles radio;
-  radio.Checked(Fill(kCheckedRadio)).Disabled(Fill(kDisabledRadio));
+  radio.Checked(FillStateStyle(kCheckedRadio)).Disabled(FillStateStyle(kDisabledRadio));
   CheckboxStyles box;
-  box.Checked(Fill(kCheckedBox)).Disabled(Fill(kDisabledBox));
+  box.Checked(FillStateStyle(kCheckedBox)).Disabled(FillStateStyle(kDisabledBox));
   constexpr int kW = 200, kH = 80;
   Window* w = f.Open(kW, kH);
   QuestionnaireView* v = f.View();
@@ -281,12 +266,12 @@ TEST(QuestionnaireChoiceControl, BothKindsPaintUnderTheirStateStyles) {
     base::PointF p = f.Centre(key);
     return FramePixel(frame, int(p.x), int(p.y));
   };
-  EXPECT_TRUE(Near(at("one/c"), kCheckedRadio)) << std::hex << at("one/c");
-  EXPECT_TRUE(Near(at("one/b"), kDisabledRadio)) << std::hex << at("one/b");
-  EXPECT_TRUE(Near(at("many/b"), kDisabledBox)) << std::hex << at("many/b");
-  EXPECT_TRUE(Near(at("many/d"), kCheckedBox)) << std::hex << at("many/d");
-  EXPECT_FALSE(Near(at("one/a"), kCheckedRadio));  // an unchecked radio keeps no fill
-  EXPECT_FALSE(Near(at("many/a"), kCheckedBox));
+  EXPECT_TRUE(PixelNear(at("one/c"), kCheckedRadio)) << std::hex << at("one/c");
+  EXPECT_TRUE(PixelNear(at("one/b"), kDisabledRadio)) << std::hex << at("one/b");
+  EXPECT_TRUE(PixelNear(at("many/b"), kDisabledBox)) << std::hex << at("many/b");
+  EXPECT_TRUE(PixelNear(at("many/d"), kCheckedBox)) << std::hex << at("many/d");
+  EXPECT_FALSE(PixelNear(at("one/a"), kCheckedRadio));  // an unchecked radio keeps no fill
+  EXPECT_FALSE(PixelNear(at("many/a"), kCheckedBox));
   EXPECT_EQ(cairo_surface_write_to_png(frame, ArtefactPath("QuestionnaireChoices.png").c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(frame);
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "test_str.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/state_style.h"
 #include "vorn/headless_components/base_widgets.h"
@@ -24,13 +25,11 @@
 
 namespace vorn {
 
-inline std::string QStr(base::Str s) { return std::string(s.s ? s.s : "", size_t(s.s ? s.len : 0)); }
-
 // "x,y|free": the choice ids in order, then the free text after a bar when there is one.
 inline std::string AnswerText(const QuestionnaireAnswer& a) {
   std::string out;
-  for (int i = 0; i < a.choice_count; i++) out += (i ? "," : "") + QStr(a.choices[i]);
-  if (a.freeform.len > 0) out += "|" + QStr(a.freeform);
+  for (int i = 0; i < a.choice_count; i++) out += (i ? "," : "") + Text(a.choices[i]);
+  if (a.freeform.len > 0) out += "|" + Text(a.freeform);
   return out;
 }
 
@@ -50,9 +49,9 @@ struct HeardEvent {
 struct QuestionnaireRecorder {
   std::vector<HeardEvent> events;
   static void On(QuestionnaireRecorder* r, Ctx*, const QuestionnaireEvent* e) {
-    HeardEvent h{e->kind, QStr(e->from_item), QStr(e->to_item), QStr(e->item_id), AnswerText(e->answer), e->status, {}};
+    HeardEvent h{e->kind, Text(e->from_item), Text(e->to_item), Text(e->item_id), AnswerText(e->answer), e->status, {}};
     for (int i = 0; i < e->submission.count; i++)
-      h.submitted.push_back(QStr(e->submission.entries[i].item_id) + "=" + AnswerText(e->submission.entries[i].answer));
+      h.submitted.push_back(Text(e->submission.entries[i].item_id) + "=" + AnswerText(e->submission.entries[i].answer));
     r->events.push_back(h);
   }
   std::vector<QuestionnaireEventKind> Kinds() const {
@@ -105,7 +104,7 @@ struct QuestionnaireView {
       El* row = Div(ctx->arena)->FlexRow()->Gap(6)->FocusId(s->runtime[k].item_focus)->TabIndex(-1);
       for (int c = 0; c < s->items[k].choices.len; c++) {
         if (!v->Wanted(k, c)) continue;
-        std::string key = QStr(s->items[k].id) + "/" + QStr(s->items[k].choices[c].id);
+        std::string key = Text(s->items[k].id) + "/" + Text(s->items[k].choices[c].id);
         QuestionnaireChoiceControl ctl;
         base::Str id = base::StrDup(ctx->arena, base::Str(key.data(), int(key.size())));
         if (!QuestionnaireChoiceControl::New(ctx, v->q, s->items[k].id, s->items[k].choices[c].id, id, &ctl)) continue;
@@ -116,7 +115,7 @@ struct QuestionnaireView {
         v->built[key] = ctl;
       }
       if (InputState* input = s->InputStateOf(s->items[k].id)) {
-        std::string key = QStr(s->items[k].id) + "/field";
+        std::string key = Text(s->items[k].id) + "/field";
         row->Child(Div(ctx->arena)->W(120)->H(20)->BindInput(input)->BoundsOut(&v->bounds[key]));
       }
       root->Child(row);
@@ -138,7 +137,7 @@ struct QuestionnaireFixture {
   explicit QuestionnaireFixture(const std::vector<QuestionnaireItemDefinition>& items) {
     app = TestAppNew();
     QuestionnaireSchemaError e = QuestionnaireStateNew(app, items.data(), int(items.size()), &q);
-    EXPECT_EQ(int(e.kind), 0) << QStr(QuestionnaireSchemaErrorMessageTemp(e));
+    EXPECT_EQ(int(e.kind), 0) << Text(QuestionnaireSchemaErrorMessageTemp(e));
     s = EntityGet(app, q);
     rec = EntityNewState<QuestionnaireRecorder>(app);
     EntitySubscribeRaw(app, q.id, AppGlobalKey<QuestionnaireEvent>(), Listen(rec, &QuestionnaireRecorder::On));

@@ -119,10 +119,10 @@ TEST(QuestionnaireMoves, PreviousSkipsHiddenItemsAndStopsAtTheFirst) {
   QuestionnaireFixture f({Item::New("q1", "1"), Item::New("q2", "2").WithDisabled(true), Item::New("q3", "3")});
   f.s->SetCurrentItem("q3", &f.ctx);
   EXPECT_TRUE(f.s->GoPrevious(&f.ctx));
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q1");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q1");
   EXPECT_FALSE(f.s->GoPrevious(&f.ctx));
   EXPECT_EQ(int(f.s->SetCurrentItem("q2", &f.ctx).kind), 0);  // hidden: no effect
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q1");
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q1");
   EXPECT_EQ(int(f.s->SetCurrentItem("zz", &f.ctx).kind), int(QuestionnaireSchemaErrorKind::UnknownItem));
 }
 

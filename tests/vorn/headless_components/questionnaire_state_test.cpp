@@ -50,12 +50,12 @@ TEST(QuestionnaireCreate, HiddenItemsAreLeftOutOfPositionsAndNavigation) {
     const char* ids[] = {"q0", "q1", "q2"};
     for (size_t i = 0; i < c.hidden.size(); i++) items.push_back(Single(ids[i], Abc()).WithDisabled(c.hidden[i]));
     QuestionnaireFixture f(items);
-    EXPECT_EQ(QStr(f.s->CurrentItem()), c.current) << c.what;
+    EXPECT_EQ(Text(f.s->CurrentItem()), c.current) << c.what;
     EXPECT_EQ(f.s->CurrentIx(), c.ix) << c.what;
     EXPECT_EQ(f.s->Total(), c.total) << c.what;
     EXPECT_EQ(f.s->Progress(), c.progress) << c.what;
     EXPECT_EQ(f.s->NavigationState(), c.flags) << c.what;
-    EXPECT_EQ(QStr(f.s->start_item), c.current) << c.what;
+    EXPECT_EQ(Text(f.s->start_item), c.current) << c.what;
   }
 }
 
@@ -107,7 +107,7 @@ TEST(QuestionnaireCreate, AFieldHoldingTextAtCreationAnswersTheItem) {
     // Reset gives the field's text at creation back.
     f.s->SetInputValue("pet", "dogs", nullptr);
     f.s->Reset(nullptr);
-    EXPECT_EQ(QStr(InputValue(&field)), c.text) << c.what;
+    EXPECT_EQ(Text(InputValue(&field)), c.text) << c.what;
   }
 }
 
@@ -127,7 +127,7 @@ TEST(QuestionnaireShortcuts, LettersAndNumbersCountEnabledChoicesOnly) {
   for (int i = 0; i < 30; i++) ids.push_back("c" + std::to_string(i));
   for (int i = 0; i < 30; i++) many.push_back(Choice::New(ids[size_t(i)].c_str(), "label").WithDisabled(i == 0));
   QuestionnaireFixture f({Single("q", many)});
-  EXPECT_EQ(QStr(f.s->ShortcutForChoice("q", "c1")), "");  // not enabled yet
+  EXPECT_EQ(Text(f.s->ShortcutForChoice("q", "c1")), "");  // not enabled yet
   QuestionnaireShortcutMode mode = QuestionnaireShortcutMode::Numbers;
   EXPECT_FALSE(f.s->ShortcutMode(&mode));
   struct Case {
@@ -142,20 +142,20 @@ TEST(QuestionnaireShortcuts, LettersAndNumbersCountEnabledChoicesOnly) {
   };
   for (const Case& c : cases) {
     f.s->WithShortcuts(c.mode);
-    EXPECT_EQ(QStr(f.s->ShortcutForChoice("q", c.choice)), c.shortcut) << c.choice;
+    EXPECT_EQ(Text(f.s->ShortcutForChoice("q", c.choice)), c.shortcut) << c.choice;
     QuestionnaireChoiceState st;
     ASSERT_TRUE(f.s->ChoiceState("q", c.choice, &st));
-    EXPECT_EQ(QStr(st.shortcut), c.shortcut) << c.choice;
+    EXPECT_EQ(Text(st.shortcut), c.shortcut) << c.choice;
   }
   EXPECT_TRUE(f.s->ShortcutMode(&mode));
   EXPECT_EQ(mode, QuestionnaireShortcutMode::Numbers);
   f.s->WithShortcuts(QuestionnaireShortcutMode::Letters);
-  EXPECT_EQ(QStr(f.s->ChoiceForShortcut("q", "b")), "c2");
-  EXPECT_EQ(QStr(f.s->ChoiceForShortcut("q", "B")), "c2");
-  EXPECT_EQ(QStr(f.s->ChoiceForShortcut("q", "1")), "");
-  EXPECT_EQ(QStr(f.s->ChoiceForShortcut("nope", "a")), "");
+  EXPECT_EQ(Text(f.s->ChoiceForShortcut("q", "b")), "c2");
+  EXPECT_EQ(Text(f.s->ChoiceForShortcut("q", "B")), "c2");
+  EXPECT_EQ(Text(f.s->ChoiceForShortcut("q", "1")), "");
+  EXPECT_EQ(Text(f.s->ChoiceForShortcut("nope", "a")), "");
   f.s->SetItemDisabled("q", true, nullptr);
-  EXPECT_EQ(QStr(f.s->ChoiceForShortcut("q", "b")), "");  // hidden items show no shortcuts
+  EXPECT_EQ(Text(f.s->ChoiceForShortcut("q", "b")), "");  // hidden items show no shortcuts
 }
 
 TEST(QuestionnaireChoices, ADisabledSelectedChoiceKeepsItsFlagButLeavesTheAnswer) {
@@ -201,7 +201,7 @@ TEST(QuestionnaireQueries, UnknownIdsAndHiddenItems) {
   EXPECT_EQ(f.s->Error("x"), nullptr);
   EXPECT_EQ(int(f.s->WithCurrentItem("x").kind), int(QuestionnaireSchemaErrorKind::UnknownItem));
   EXPECT_EQ(int(f.s->WithCurrentItem("h").kind), 0);
-  EXPECT_EQ(QStr(f.s->CurrentItem()), "q");  // a hidden item changes nothing
+  EXPECT_EQ(Text(f.s->CurrentItem()), "q");  // a hidden item changes nothing
   ASSERT_TRUE(f.s->ChoiceState("h", "a", &choice));
   EXPECT_TRUE(choice.disabled);  // every choice of a hidden item reads as disabled
   int position = 0, count = 0;
@@ -222,7 +222,7 @@ TEST(QuestionnaireCreate, TheStateKeepsItsOwnCopiesAndHandles) {
     c2.assign(c2.size(), '#');
     const QuestionnaireItemDefinition* d = f.s->ItemDefinition("colour");
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(QStr(d->title), "Favourite colour");
+    EXPECT_EQ(Text(d->title), "Favourite colour");
     ASSERT_NE(f.s->ChoiceDefinition("colour", "blue"), nullptr);
     FocusHandle red = f.ChoiceHandle("colour", "red"), blue = f.ChoiceHandle("colour", "blue");
     FocusHandle item = f.ItemHandle("colour");
@@ -241,7 +241,7 @@ TEST(QuestionnaireCreate, ASchemaErrorOrNoApplicationCreatesNothing) {
   Entity<QuestionnaireState> q{EntityId{3, 3}};
   QuestionnaireSchemaError e = QuestionnaireStateNew(app, items.data(), 2, &q);
   EXPECT_EQ(int(e.kind), int(QuestionnaireSchemaErrorKind::DuplicateItem));
-  EXPECT_EQ(QStr(e.item_id), "a");
+  EXPECT_EQ(Text(e.item_id), "a");
   EXPECT_FALSE(q.Valid());
   q = Entity<QuestionnaireState>{EntityId{3, 3}};
   e = QuestionnaireStateNew(nullptr, items.data(), 1, &q);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "test_str.h"
 #include "vorn/headless_components/questionnaire_state.h"
 
 namespace vorn {
@@ -18,8 +19,6 @@ namespace {
 using Choice = QuestionnaireChoiceDefinition;
 using Item = QuestionnaireItemDefinition;
 using Kind = QuestionnaireSchemaErrorKind;
-
-std::string S(base::Str s) { return std::string(s.s ? s.s : "", size_t(s.len)); }
 
 Item ItemOf(const char* id, std::vector<Choice> choices, bool multiple = false) {
   return Item::New(id, "Title").WithChoices(choices.data(), int(choices.size())).WithMultiple(multiple);
@@ -82,8 +81,8 @@ TEST(QuestionnaireSchema, FirstErrorInItemOrderWins) {
   for (const Case& c : cases) {
     QuestionnaireSchemaError e = QuestionnaireState::ValidateSchema(c.items.data(), int(c.items.size()));
     EXPECT_EQ(int(e.kind), int(c.kind)) << c.what;
-    EXPECT_EQ(S(e.item_id), c.item) << c.what;
-    EXPECT_EQ(S(e.choice_id), c.choice) << c.what;
+    EXPECT_EQ(Text(e.item_id), c.item) << c.what;
+    EXPECT_EQ(Text(e.choice_id), c.choice) << c.what;
   }
 }
 
@@ -92,14 +91,14 @@ TEST(QuestionnaireBuilders, ReturnChangedCopiesWithTheirOwnChoices) {
   Item more = base.WithChoice(Choice::New("y", "Y")).WithRequired(true).WithDescription("more");
   EXPECT_EQ(base.choices.len, 1);
   EXPECT_FALSE(base.required);
-  EXPECT_EQ(S(base.description), "");
+  EXPECT_EQ(Text(base.description), "");
   ASSERT_EQ(more.choices.len, 2);
   EXPECT_NE(more.choices.els, base.choices.els);
   EXPECT_TRUE(more.required);
   Choice only[] = {Choice::New("z", "Z")};
   Item replaced = more.WithChoices(only, 1);
   ASSERT_EQ(replaced.choices.len, 1);
-  EXPECT_EQ(S(replaced.choices[0].id), "z");
+  EXPECT_EQ(Text(replaced.choices[0].id), "z");
   EXPECT_EQ(more.choices.len, 2);
   Choice c = Choice::New("c", "C");
   Choice d = c.WithDisabled(true).WithDefaultSelected(true).WithDescription("d");
@@ -119,10 +118,10 @@ TEST(QuestionnaireAnswer, ChoiceListsDropRepeatsAndKeepTheFreeText) {
   start.freeform = "note";
   QuestionnaireAnswer a = start.WithChoices(arena, ids, 5);
   ASSERT_EQ(a.choice_count, 3);
-  EXPECT_EQ(S(a.choices[0]), "x");
-  EXPECT_EQ(S(a.choices[1]), "y");
-  EXPECT_EQ(S(a.choices[2]), "z");
-  EXPECT_EQ(S(a.freeform), "note");
+  EXPECT_EQ(Text(a.choices[0]), "x");
+  EXPECT_EQ(Text(a.choices[1]), "y");
+  EXPECT_EQ(Text(a.choices[2]), "z");
+  EXPECT_EQ(Text(a.freeform), "note");
   EXPECT_TRUE(a.HasChoice("z"));
   EXPECT_FALSE(a.HasChoice("w"));
   QuestionnaireAnswer none = start.WithChoices(arena, ids, 0);
@@ -136,7 +135,7 @@ TEST(QuestionnaireAnswer, BlankFreeTextsBecomeEmptyAndOthersStayUntrimmed) {
     const char* text;
     const char* kept;
   } cases[] = {{"  \t", ""}, {" a ", " a "}, {"\r\n\f", ""}, {"", ""}, {"x", "x"}};
-  for (const Case& c : cases) EXPECT_EQ(S(QuestionnaireAnswer{}.WithFreeform(c.text).freeform), c.kept) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(Text(QuestionnaireAnswer{}.WithFreeform(c.text).freeform), c.kept) << c.text;
 }
 
 TEST(QuestionnaireAnswer, EqualityIsOrderSensitive) {
@@ -175,7 +174,7 @@ TEST(QuestionnaireErrors, EqualityAndMessages) {
       {{Kind::AnswerMismatch, "a", ""}, "answer does not match item `a`"},
       {{Kind(9), "a", ""}, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(S(QuestionnaireSchemaErrorMessageTemp(c.error)), c.message);
+  for (const Case& c : cases) EXPECT_EQ(Text(QuestionnaireSchemaErrorMessageTemp(c.error)), c.message);
   EXPECT_EQ(QuestionnaireSchemaErrorMessageTemp(QuestionnaireSchemaError{}).s, nullptr);
 }
 

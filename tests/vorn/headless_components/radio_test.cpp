@@ -22,13 +22,6 @@ namespace {
 
 constexpr u32 kChecked = 0x3070c0, kDisabled = 0xa0a0a0;
 
-StateStyle Fill(u32 rgb) {
-  StateStyle s;
-  s.mask = StyleField::Bg;
-  s.style.bg = BackgroundSolidOf(RgbaHex(rgb));
-  return s;
-}
-
 struct RadioRow {
   std::vector<u64> heard;
   bool checked[3] = {false, false, false};
@@ -60,7 +53,7 @@ struct RadioFixture {
   Window* w = nullptr;
   RadioRow* R() { return EntityGet(app, row); }
   void Open() {
-    R()->styles.Checked(Fill(kChecked)).Disabled(Fill(kDisabled));
+    R()->styles.Checked(FillStateStyle(kChecked)).Disabled(FillStateStyle(kDisabled));
     w = TestWindowOpen(app, row.id, 200, 40, 1);
   }
   base::PointF Centre(int i) {
