@@ -78,12 +78,13 @@ bool PaintTargetEnd(PaintCtx* ctx);
 // --- Text hits of the last painted frame (text_hit.cpp; the rest is text_hit.h) ---
 
 // A scope of -1 means any; minLayer filters by paint layer; a cell, when given, must equal the
-// hit's cell.
+// hit's cell, and a clip the rectangle the hit was painted under.
 struct TextHitQuery {
   bool nearest = false;
   int scope = -1;
   int minLayer = 0;
   const Bounds* cell = nullptr;
+  const Bounds* clip = nullptr;
 };
 // The hit under a point (local point relative to its box); in nearest mode, else the closest hit
 // (vertical distance weighs 1000 times the horizontal one), the local point clamped into its box.

@@ -25,6 +25,7 @@ bool SameBounds(const Bounds& a, const Bounds& b) { return a.x == b.x && a.y == 
 
 bool Candidate(const TextHit& h, const TextHitQuery& q) {
   if (h.layer < q.minLayer || (q.scope >= 0 && h.scope != q.scope)) return false;
+  if (q.clip && !SameBounds(h.clip, *q.clip)) return false;
   return !q.cell || (h.hasCell && SameBounds(h.cell, *q.cell));
 }
 

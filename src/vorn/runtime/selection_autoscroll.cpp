@@ -1,7 +1,8 @@
 // One autoscroll step of a text selection being dragged past the edge of its scroll area. The
-// step is a synthetic wheel input at the last drag point; it stops when no participant reports
-// a scroll anchor, while a drag-and-drop is active, or once the anchor stopped moving for two
-// steps (the area reached its end).
+// step is a synthetic wheel input at the target point inside the area, after which the frame's
+// end runs the drag again at the pointer; it stops when the anchor has no scroll area any more,
+// while a drag-and-drop is active, or on the third step in a row that found the area where the
+// previous one left it (the area reached its end).
 
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/window.h"
@@ -16,7 +17,7 @@ constexpr int kUnchangedStepsToStop = 2;
 void StopAutoscroll(WindowSelection* s) {
   s->autoscrollSpeed = 0;
   s->autoscrollRunning = false;
-  s->hasLastDragPoint = false;
+  s->autoscrollTargetValid = false;
 }
 
 bool SameAnchor(const SelectionScrollAnchor& a, const SelectionScrollAnchor& b) {
@@ -46,7 +47,9 @@ void WindowSelectionAutoScrollTick(Window* w) {
     s->autoscrollAnchor = anchor;
     s->anchorKnown = true;
   }
-  WindowDispatchScrollWheel(w, s->lastDragPoint, 0, -s->autoscrollSpeed);
+  s->redragPending = true;
+  WindowDispatchScrollWheel(w, s->autoscrollTargetValid ? s->autoscrollTarget : s->lastDragPoint, 0,
+                            -s->autoscrollSpeed);
 }
 
 }  // namespace vorn

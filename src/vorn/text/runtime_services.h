@@ -36,10 +36,14 @@ void TextMeasClear(PaintCtx* ctx);
 
 // --- The window-wide text selection (window_selection.cpp) ---
 
-// The rectangle and offset pair that tells whether an autoscroll step still moves anything.
+// Where the selection's anchor scrolls: the bounds of its content and the visible area it scrolls
+// in, with the scroll offset; the content rectangle and offset tell whether an autoscroll step
+// still moves anything. A participant that scrolls itself takes autoscroll as events.
 struct SelectionScrollAnchor {
   base::RectF rect;
   base::PointF offset;
+  base::RectF viewport;
+  bool selfScroll = false;
 };
 
 // A view that keeps a selection of its own (outside the window's text) answers the touch side of
@@ -170,13 +174,22 @@ void WindowSelectionClear(Window* w);
 // End-of-frame upkeep: a shown selection has now been painted.
 void WindowSelectionFinishFrame(Window* w);
 
-// Copies the selected text to the clipboard (as markdown when asked); false when nothing is selected.
-bool WindowSelectionCopy(Window* w, bool markdown);
+// Copies the selected text to the clipboard in the selection's format, trimmed of white space at
+// both ends when asked; false when nothing (or only white space, trimmed) was copied.
+bool WindowSelectionCopy(Window* w, bool trim);
 
-// Starts or extends the selection at a press; click count 2 selects the word there.
+// A press: a caret at the nearest text, a word (2 clicks) or line (3 and more), or with extend the
+// focus moved from the kept anchor; presses in areas that keep the selection change nothing.
 void WindowSelectionPress(Window* w, float x, float y, int clickCount, bool extend);
 
+// Moves the focus of a selection being dragged (whole units after a multi-click).
 void WindowSelectionDragAt(Window* w, float x, float y);
+// The unit-wise drag after a multi-click: the first unit stays selected, whole units are added.
+void SelectionUnitExtend(Window* w, float x, float y);
+// Hands the selection to painting: its two ends and scope, or nothing without text.
+void WindowSelectionApply(Window* w);
+// Whether a press at the point would land exactly on selectable text of the selection's scope.
+bool TextSelectionIsSelectableAt(Window* w, float x, float y);
 
 // Selects all text hits of one owner in the selection's scope; a text view owner is selected
 // whole, with its text painted or not, and becomes the select-all view.

@@ -1,6 +1,6 @@
 // The window text selection's record lifetime, clearing and end-of-frame upkeep. The gestures
-// that set the ends are least bodies: a press creates the record and selects nothing, so a
-// selection has no scroll anchor and nothing to copy until they are built.
+// that set the ends and the copy read the painted text hits, so they live with the text view
+// (window_selection_gestures.cpp, window_selection_copy.cpp).
 
 #include "vorn/text/window_selection.h"
 
@@ -29,28 +29,43 @@ void* WindowSelectionOwnerState(Window* w, const SelectionOwner** owner) {
   return EntityGet(w->app, w->selection->owner.entity);
 }
 
-// Clears the range and the gesture; the scope, the participants, the counters, the default format
-// and the touch registration stay. Participants lose their parts through the publish.
+// Clears the range, the gesture and autoscroll; the scope, the participants, the counters, the
+// default format and the touch registration stay. Every participant loses its part.
 void WindowSelectionClear(Window* w) {
   if (!w || !w->selection || w->selection->clearing) return;
   WindowSelection* s = w->selection;
   s->clearing = true;
-  s->selecting = false;
-  s->hasText = false;
-  s->anchor = s->focus = -1;
-  s->pendingReflow = TextSelectionReflow{};  // a cleared selection waits for nothing
-  s->pointsValid = false;
-  s->selectAllView = kNoEntity;
-  s->unitExtension = false;
-  s->clipToBounds = false;
+  ParticipantAutoScroll(w, s->lastDragPoint, true);
   s->autoscrollRunning = false;
   s->autoscrollSpeed = 0;
   s->autoscrollTargetValid = false;
   s->hasLastDragPoint = false;
   s->redragPending = false;
+  s->selecting = false;
+  s->hasText = false;
+  s->anchor = s->focus = -1;
+  s->pointsValid = false;
+  s->pendingReflow = TextSelectionReflow{};  // a cleared selection waits for nothing
+  s->selectAllView = kNoEntity;
+  s->scopeKey = 0;
+  s->clipToBounds = false;
+  s->touchActive = false;
+  s->paintedRange[0] = s->paintedRange[1] = -1;
+  s->editMenuOpen = false;
+  s->edgeDragActive = false;
+  s->unitExtension = false;
+  s->unit = 2;
+  s->unitStart = s->unitEnd = -1;
   s->ends = PaintSelectionState{};
-  WindowSelectionPublish(w);
-  if (w->selection) w->selection->clearing = false;
+  base::Vec<EntityId> listed;
+  for (EntityId id : s->participants) listed.Append(id);
+  for (EntityId id : listed) {
+    Entity<TextSelectionParticipantState> e{id};
+    if (TextSelectionParticipantState* p = EntityGet(w->app, e)) ParticipantDropSelection(w, p, e);
+  }
+  if (!w->selection) return;
+  WindowSelectionApply(w);
+  w->selection->clearing = false;
 }
 
 void WindowSelectionFree(Window* w) {
@@ -61,26 +76,20 @@ void WindowSelectionFree(Window* w) {
   w->selection = nullptr;
 }
 
-bool SelectionScrollAnchorOf(Window* w, SelectionScrollAnchor* out) { return false; }
-
-// Without participants there is no text to select: a press creates the record and selects
-// nothing; drags, autoscroll and publishing have nothing to act on.
-void WindowSelectionPress(Window* w, float, float, int, bool) { WindowSelectionEnsure(w); }
-void WindowSelectionDragAt(Window*, float, float) {}
-void WindowSelectionUpdateAutoScroll(Window*, base::PointF) {}
-void ParticipantAutoScroll(Window*, base::PointF, bool) {}
-
-// A running autoscroll steps on animation frames, so each frame asks for the next one; the
-// participants hear the selection as this frame left it.
+// A running autoscroll steps on animation frames, so each frame asks for the next one, and after a
+// step the drag runs again at the pointer, over the text the scroll brought in; the participants
+// hear the selection as this frame left it.
 void WindowSelectionFinishFrame(Window* w) {
   if (!w || !w->selection) return;
-  w->selection->painted = w->selection->present;
-  if (w->app && w->selection->autoscrollRunning) WindowRequestAnimationFrame(w);
+  WindowSelection* s = w->selection;
+  if (s->redragPending) {
+    s->redragPending = false;
+    if (s->hasLastDragPoint) WindowSelectionDragAt(w, s->lastDragPoint.x, s->lastDragPoint.y);
+  }
+  s->painted = s->present;
+  if (w->app && s->autoscrollRunning) WindowRequestAnimationFrame(w);
   WindowSelectionPruneParticipants(w);
   WindowSelectionPublish(w);
 }
-
-// The record holds no selected range until the selection subsystem lands: nothing to copy.
-bool WindowSelectionCopy(Window* w, bool markdown) { return false; }
 
 }  // namespace vorn

@@ -49,8 +49,8 @@ void WindowSelectionSelectAll(Window* w, EntityId owner) {
   s->unitExtension = false;
   s->selecting = false;
   s->hasText = true;
-  s->present = true;
   WindowSelectionPublish(w);
+  WindowSelectionApply(w);
 }
 
 }  // namespace vorn
