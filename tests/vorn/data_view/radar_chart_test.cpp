@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "chart_test_util.h"
@@ -146,6 +147,89 @@ TEST(RadarWindow, APointerBetweenTheFirstTwoAxesHoversTheSecondLightAndDark) {
     EXPECT_GT(inked, 20) << m;
     TestAppFree(app);
   }
+}
+
+// Labels round a 300 by 200 radar of radius 80 (0.4 of the height) with gap 10: the anchors lie
+// 90 from the centre (150, 100), at (150, 10) up, (240, 100) right, (150, 190) down and (60, 100)
+// left. Variant 0 labels every axis with a text in magenta, variant 1 with a 20 by 10 badge.
+struct RadarLabelView {
+  int variant = 0;
+  f32 values[4] = {4, 8, 6, 2};
+  const char* names[4] = {"MMMM", "MMMM", "MMMM", "MMMM"};
+  static El* Render(RadarLabelView* v, Ctx* ctx) {
+    auto* radar = component::RadarChart::New(ctx, v->values, 4, __FILE__, __LINE__);
+    radar->appear.enabled = false;
+    if (v->variant == 0) {
+      radar->Labels(v->names)->LabelColor(Rgba{230, 0, 230, 255});
+    } else {
+      auto* badges =
+          static_cast<component::RadarLabel*>(base::Alloc(ctx->arena, 4 * int(sizeof(component::RadarLabel))));
+      for (int i = 0; i < 4; i++) {
+        El* badge = Div(ctx->arena)->W(20)->H(10)->Bg(BackgroundSolidOf(Rgba{230, 0, 230, 255}));
+        badges[i] = component::RadarLabel::Element(badge);
+      }
+      radar->Labels(badges);
+    }
+    return Div(ctx->arena)->SizeFull()->Child(radar->IntoEl()->W(300)->H(200));
+  }
+};
+
+bool Magenta(const HeadlessFrame& f, int x, int y) {
+  const u8* p = f.At(x, y);
+  return p[2] > p[1] + 60 && p[0] > p[1] + 60;  // red and blue well above green
+}
+
+TEST(RadarWindow, TextLabelsSitBeyondTheRimCentredOnUpAndDownAxesAndBesideTheOthers) {
+  App* app = ChartTestApp(ThemeModeLight);
+  Entity<RadarLabelView> view = EntityNew<RadarLabelView>(app);
+  Window* w = TestWindowOpen(app, view.id, 300, 200, 1);
+  HeadlessFrame frame(w, 300, 200);
+  EXPECT_TRUE(frame.WritePng("chart_artefacts", "radar_labels.png"));
+  // Each text is 10 high from 5 above its anchor; its ink is centred on the anchor's x (up and
+  // down), starts at it (right) or ends at it (left).
+  struct Case {
+    const char* axis;
+    int anchor_x, anchor_y;
+    int align;   // 0 starts at the anchor, 1 centred on it, 2 ends at it
+    int x_from;  // the side of the chart searched: the left and right labels share their rows
+  } cases[] = {{"up", 150, 10, 1, 0}, {"right", 240, 100, 0, 150}, {"down", 150, 190, 1, 0}, {"left", 60, 100, 2, 0}};
+  for (const Case& c : cases) {
+    int lo = 300, hi = -1;
+    for (int y = c.anchor_y - 5; y < c.anchor_y + 8; y++)
+      for (int x = c.x_from; x < c.x_from + 150 * (c.align == 1 ? 2 : 1); x++)
+        if (Magenta(frame, x, y)) lo = std::min(lo, x), hi = std::max(hi, x);
+    ASSERT_GT(hi - lo, 15) << c.axis;  // the text is there, several glyphs wide
+    if (c.align == 1) EXPECT_NEAR((lo + hi) / 2.0, c.anchor_x, 2) << c.axis;
+    if (c.align == 0) EXPECT_NEAR(lo, c.anchor_x, 2) << c.axis;
+    if (c.align == 2) EXPECT_NEAR(hi, c.anchor_x, 2) << c.axis;
+  }
+  TestAppFree(app);
+}
+
+TEST(RadarWindow, ElementLabelsMoveOutsideTheRimOnTheirAxisSide) {
+  App* app = ChartTestApp(ThemeModeLight);
+  Entity<RadarLabelView> view = EntityNew<RadarLabelView>(app);
+  static_cast<RadarLabelView*>(EntityGet(app, view.id))->variant = 1;
+  Window* w = TestWindowOpen(app, view.id, 300, 200, 1);
+  HeadlessFrame frame(w, 300, 200);
+  // A 20 by 10 badge is moved so that it lies wholly outside the label ring on its axis' side:
+  // above the anchor (up), right of it (right), below it (down), left of it (left), centred across.
+  struct Case {
+    const char* axis;
+    int x, y;  // the badge's expected top-left corner
+  } cases[] = {{"up", 140, 0}, {"right", 240, 95}, {"down", 140, 190}, {"left", 40, 95}};
+  for (const Case& c : cases) {
+    int inside = 0;
+    for (int y = c.y + 1; y < c.y + 9; y++)
+      for (int x = c.x + 1; x < c.x + 19; x++) inside += Magenta(frame, x, y);
+    EXPECT_EQ(inside, 18 * 8) << c.axis;
+    // Just past its corners toward the centre and across: bare.
+    EXPECT_FALSE(Magenta(frame, c.x - 2, c.y + 5)) << c.axis;
+    EXPECT_FALSE(Magenta(frame, c.x + 22, c.y + 5)) << c.axis;
+  }
+  // Where the badges were laid out, at the chart's top-left corner, nothing is left.
+  EXPECT_FALSE(Magenta(frame, 5, 5));
+  TestAppFree(app);
 }
 
 }  // namespace
