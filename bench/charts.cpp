@@ -11,21 +11,16 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <random>
-#include <set>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "bench_check.h"
+#include "d3_sankey_peer.h"
 #include "vorn/data_view/chart.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -64,36 +59,14 @@ struct AreaView {
 };
 
 struct SankeyGraph {
-  std::vector<vorn::SankeyLink> links;
+  std::vector<vorn::SankeyLink> links = sankey_bench::FlowLinks(kNodes, kLinks, 21, 200);
   std::vector<std::string> names;
   SankeyGraph() {
-    std::mt19937 rng(200);
-    std::vector<int> order(kNodes);
-    for (int i = 0; i < kNodes; i++) order[i] = i;
-    std::shuffle(order.begin(), order.end(), rng);
-    std::set<std::pair<int, int>> seen;
-    std::uniform_int_distribution<int> node(0, kNodes - 1);
-    std::uniform_real_distribution<double> value(1, 100);
-    while (int(links.size()) < kLinks) {
-      // Hops forward in the order, some short and some long, so the flow has many columns.
-      int a = node(rng), b = a + 1 + std::uniform_int_distribution<int>(0, 20)(rng);
-      if (b >= kNodes || !seen.insert({a, b}).second) continue;
-      links.push_back({order[a], order[b], std::round(value(rng) * 10) / 10});
-    }
     for (int i = 0; i < kNodes; i++) names.push_back("Account " + std::to_string(i));
   }
-  std::string Json() const {
-    std::ostringstream o;
-    o.precision(17);
-    o << "{\"n\":" << kNodes << ",\"links\":[";
-    for (size_t i = 0; i < links.size(); i++)
-      o << (i ? "," : "") << "[" << links[i].source << "," << links[i].target << "," << links[i].value << "]";
-    // The chart's defaults: justify, 6 iterations, nodes 10 wide and 16 apart (the padding shrinks
-    // to fit the largest column in both); the extent is the image's.
-    o << "],\"align\":\"justify\",\"iterations\":6,\"nodeWidth\":10,\"nodePadding\":16,\"extent\":[0,0," << kSankeyW
-      << "," << kSankeyH << "]}\n";
-    return o.str();
-  }
+  // The chart's defaults: 6 iterations, nodes 10 wide and 16 apart (the padding shrinks to fit the
+  // largest column in both); the extent is the image's.
+  std::string Json() const { return sankey_bench::D3SankeyJson(kNodes, links, 6, 10, 16, kSankeyW, kSankeyH); }
 };
 
 const SankeyGraph& Graph() {
@@ -272,26 +245,7 @@ void BM_SankeyChart200x1000UnderHover(benchmark::State& state) {
   cairo_surface_write_to_png(cw.surface, "bench_charts_sankey.png");
 }
 
-void BM_D3SankeyLayoutUnderNode(benchmark::State& state) {
-  char path[] = "/tmp/mvx-charts-bench-XXXXXX";
-  int fd = mkstemp(path);
-  std::string json = Graph().Json();
-  bool wrote = fd >= 0 && write(fd, json.data(), json.size()) == ssize_t(json.size());
-  if (fd >= 0) close(fd);
-  std::string cmd = "node '" MVX_SOURCE_DIR "/tools/d3-sankey/sankey-layout.js' --bench 20 < " + std::string(path);
-  for (auto _ : state) {
-    FILE* p = wrote ? popen(cmd.c_str(), "r") : nullptr;
-    double ms = 0;
-    bool ok = p && fscanf(p, "%lf", &ms) == 1;
-    if (p) ok = pclose(p) == 0 && ok;
-    if (!ok || !(ms > 0)) {
-      state.SkipWithError("node failed (scripts/install-deps installs tools/d3-sankey)");
-      break;
-    }
-    state.SetIterationTime(ms / 1000);
-  }
-  unlink(path);
-}
+void BM_D3SankeyLayoutUnderNode(benchmark::State& state) { sankey_bench::D3SankeyUnderNode(state, Graph().Json()); }
 
 // The checked reporter keeping each run's time per iteration, for the aims printed at the end.
 class AimReporter : public CheckedReporter {

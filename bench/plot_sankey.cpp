@@ -2,19 +2,12 @@
 // 0.12.3 under node on the same graph (installed in tools/d3-sankey by scripts/install-deps). Node
 // times its layouts itself, so its start is not counted; its figure is its fastest of 20 runs.
 #include <benchmark/benchmark.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <random>
-#include <set>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "bench_check.h"
+#include "d3_sankey_peer.h"
 #include "vorn/headless_components/sankey.h"
 
 namespace {
@@ -22,36 +15,14 @@ namespace {
 constexpr int kNodes = 500, kLinks = 2000, kIterations = 32;
 
 struct Graph {
-  std::vector<vorn::SankeyLink> links;
+  std::vector<vorn::SankeyLink> links = sankey_bench::FlowLinks(kNodes, kLinks, 13, 500);
   vorn::Sankey settings;
   Graph() {
-    std::mt19937 rng(500);
-    std::vector<int> order(kNodes);
-    for (int i = 0; i < kNodes; i++) order[i] = i;
-    std::shuffle(order.begin(), order.end(), rng);
-    std::set<std::pair<int, int>> seen;
-    std::uniform_int_distribution<int> node(0, kNodes - 1);
-    std::uniform_real_distribution<double> value(1, 100);
-    while (int(links.size()) < kLinks) {
-      // Mostly short hops forward in the order, so the graph has many columns, as flows do.
-      int a = node(rng), b = a + 1 + std::uniform_int_distribution<int>(0, 12)(rng);
-      if (b >= kNodes || !seen.insert({a, b}).second) continue;
-      links.push_back({order[a], order[b], std::round(value(rng) * 10) / 10});
-    }
     settings.nodeWidth = 12, settings.nodePadding = 4, settings.align = vorn::SankeyAlign::Justify;
     settings.iterations = kIterations;
     settings.x0 = 0, settings.y0 = 0, settings.x1 = 4000, settings.y1 = 3000;
   }
-  std::string Json() const {
-    std::ostringstream o;
-    o.precision(17);
-    o << "{\"n\":" << kNodes << ",\"links\":[";
-    for (size_t i = 0; i < links.size(); i++)
-      o << (i ? "," : "") << "[" << links[i].source << "," << links[i].target << "," << links[i].value << "]";
-    o << "],\"align\":\"justify\",\"iterations\":" << kIterations << ",\"nodeWidth\":12,\"nodePadding\":4,"
-      << "\"extent\":[0,0,4000,3000]}\n";
-    return o.str();
-  }
+  std::string Json() const { return sankey_bench::D3SankeyJson(kNodes, links, kIterations, 12, 4, 4000, 3000); }
 };
 
 const Graph& TheGraph() {
@@ -71,26 +42,7 @@ void BM_SankeyLayout500x2000(benchmark::State& state) {
   }
 }
 
-void BM_D3SankeyUnderNode(benchmark::State& state) {
-  char path[] = "/tmp/mvx-sankey-bench-XXXXXX";
-  int fd = mkstemp(path);
-  std::string json = TheGraph().Json();
-  bool wrote = fd >= 0 && write(fd, json.data(), json.size()) == ssize_t(json.size());
-  if (fd >= 0) close(fd);
-  std::string cmd = "node '" MVX_SOURCE_DIR "/tools/d3-sankey/sankey-layout.js' --bench 20 < " + std::string(path);
-  for (auto _ : state) {
-    FILE* p = wrote ? popen(cmd.c_str(), "r") : nullptr;
-    double ms = 0;
-    bool ok = p && fscanf(p, "%lf", &ms) == 1;
-    if (p) ok = pclose(p) == 0 && ok;
-    if (!ok || !(ms > 0)) {
-      state.SkipWithError("node failed (scripts/install-deps installs tools/d3-sankey)");
-      break;
-    }
-    state.SetIterationTime(ms / 1000);
-  }
-  unlink(path);
-}
+void BM_D3SankeyUnderNode(benchmark::State& state) { sankey_bench::D3SankeyUnderNode(state, TheGraph().Json()); }
 
 }  // namespace
 

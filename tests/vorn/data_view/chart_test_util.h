@@ -1,6 +1,7 @@
 #pragma once
-// What the chart tests share: a chart text as a std::string ("" for a null text) and a pixel's
-// distance from a colour, named apart from the diff tests' helpers that share their unity batches.
+// What the chart tests share: a chart text as a std::string ("" for a null text), a pixel's
+// distance from a colour, and a headless chart window with its hover and PNG artefacts; named
+// apart from the diff tests' helpers that share their unity batches.
 
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "vorn/elements/color.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/app.h"
 #include "vorn/theme/base_theme.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
@@ -35,6 +37,18 @@ inline App* ChartTestApp(ThemeMode mode) {
   base_theme::Theme* theme = base_theme::Theme::GlobalMut(app);
   theme->tooltip_enter = theme->tooltip_exit = quick;
   return app;
+}
+
+// A window of a new View entity in the app, its first frame drawn.
+template <class View>
+Window* ChartWindowOpen(App* app, int width, int height) {
+  return TestWindowOpen(app, EntityNew<View>(app).id, width, height, 1);
+}
+
+// The frame kept as the PNG artefact "<stem>_light.png" or "<stem>_dark.png".
+inline bool ChartPng(const HeadlessFrame& frame, const char* stem, ThemeMode mode) {
+  std::string name = std::string(stem) + (mode == ThemeModeDark ? "_dark.png" : "_light.png");
+  return frame.WritePng("chart_artefacts", name.c_str());
 }
 
 // Moves the pointer to the point and draws a frame every 50 ms of the pinned clock for ms.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_test_util.h"
 #include "headless_frame.h"
 #include "vorn/data_view/chart.h"
 #include "vorn/elements/element.h"
@@ -58,14 +59,12 @@ Rgba Over(Rgba bg, Rgba c, u8 a) {
 TEST(ChartWindow, AHoveredAreaChartShowsItsCrossLineDotHaloAndCardLightAndDark) {
   for (ThemeMode mode : {ThemeModeLight, ThemeModeDark}) {
     App* app = ChartTestApp(mode);
-    Entity<AreaView> view = EntityNew<AreaView>(app);
-    Window* w = TestWindowOpen(app, view.id, kW, kH, 1);
+    Window* w = ChartWindowOpen<AreaView>(app, kW, kH);
     // The plot is 142 high under the 18-point label axis; the pointer at x 80 hovers point 2 at
     // x 600 / 7 (spacing 300 / 7), whose value 6 of 8 sits at 10 + 132 / 4 = 43.
     HoverFor(app, w, {80, 60}, 150);
     HeadlessFrame frame(w, kW, kH);
-    const char* name = mode == ThemeModeDark ? "area_hover_dark.png" : "area_hover_light.png";
-    EXPECT_TRUE(frame.WritePng("chart_artefacts", name));
+    EXPECT_TRUE(ChartPng(frame, "area_hover", mode));
 
     const Theme& t = *ThemeNow(app);
     Rgba bg = t.background, stroke = t.chart_2;
@@ -136,8 +135,7 @@ struct BarView {
 TEST(ChartWindow, BarsHaveSquareCornersAndLeaveFourTenthsOfTheirBandEmptyLightAndDark) {
   for (ThemeMode mode : {ThemeModeLight, ThemeModeDark}) {
     App* app = ChartTestApp(mode);
-    Entity<BarView> view = EntityNew<BarView>(app);
-    Window* w = TestWindowOpen(app, view.id, kW, kH, 1);
+    Window* w = ChartWindowOpen<BarView>(app, kW, kH);
     // Four bands of 75 over the 300-point plot: each bar is 0.6 of its band, 45 wide, the first
     // starting 15 in (outer padding 0.2 of a band) and the next ones 76.5 apart. The plot is 142
     // high under the label axis, with 10 kept above the tallest bar: value v of 8 rises to
@@ -145,8 +143,7 @@ TEST(ChartWindow, BarsHaveSquareCornersAndLeaveFourTenthsOfTheirBandEmptyLightAn
     // x 114 hovers bar 1 and lies in the left and lower halves of the plot.
     HoverFor(app, w, {114, 120}, 150);
     HeadlessFrame frame(w, kW, kH);
-    EXPECT_TRUE(
-        frame.WritePng("chart_artefacts", mode == ThemeModeDark ? "bar_hover_dark.png" : "bar_hover_light.png"));
+    EXPECT_TRUE(ChartPng(frame, "bar_hover", mode));
     const Theme& t = *ThemeNow(app);
     Rgba bg = t.background, fill = t.chart_2;
     std::string m = mode == ThemeModeDark ? "dark" : "light";
@@ -214,8 +211,7 @@ struct CandleView {
 TEST(ChartWindow, CandlesRiseOrFallInTheThemesColoursWithWicksAndAFourRowCardLightAndDark) {
   for (ThemeMode mode : {ThemeModeLight, ThemeModeDark}) {
     App* app = ChartTestApp(mode);
-    Entity<CandleView> view = EntityNew<CandleView>(app);
-    Window* w = TestWindowOpen(app, view.id, kW, 200, 1);
+    Window* w = ChartWindowOpen<CandleView>(app, kW, 200);
     const Theme& t = *ThemeNow(app);
     Rgba bg = t.background, up = t.chart_bullish, down = t.chart_bearish;
     std::string m = mode == ThemeModeDark ? "dark" : "light";
@@ -263,7 +259,7 @@ TEST(ChartWindow, CandlesRiseOrFallInTheThemesColoursWithWicksAndAFourRowCardLig
     // high, low and close: five lines of text.
     HoverFor(app, w, {255, 170}, 150);
     HeadlessFrame frame(w, kW, 200);
-    EXPECT_TRUE(frame.WritePng("chart_artefacts", mode == ThemeModeDark ? "candles_dark.png" : "candles_light.png"));
+    EXPECT_TRUE(ChartPng(frame, "candles", mode));
     Rgba surface = ThemeTokenByKey(t, "popover.background").color;
     int lines = 0, cardRows = 0;
     bool inLine = false;
