@@ -10,8 +10,7 @@ namespace vorn::component {
 namespace {
 
 // Syntax contexts 1 and 2 (strings and comments), where no pair is closed automatically.
-const char kLangNotInStringOrComment[] = {1, 2};
-constexpr base::Str kLangNotIn(kLangNotInStringOrComment, 2);
+const u8 kLangNotIn[] = {1, 2};
 constexpr const char* kLangCloserPermitting = ";:.,=}])>";
 constexpr const char* kLangPythonIncrease = "[\\{\\(\\[:]\\s*$";
 constexpr const char* kLangPythonDecrease = "^\\s*[\\}\\)\\]]";
@@ -23,7 +22,7 @@ struct LangRow {
   bool kitPairs;
   const BracketPair* brackets;
   i32 bracketCount;
-  const ClosingPair* pairs;
+  const AutoClosingPair* pairs;
   i32 pairCount;
   const char* increase;  // null: no indentation rules
   const char* decrease;
@@ -39,16 +38,15 @@ LanguageConfig LangConfigOf(const LangRow& row) {
   LanguageConfig c = row.kitPairs ? LanguageConfig::Default() : LanguageConfig{};
   if (!row.kitPairs) {
     c.brackets = row.brackets;
-    c.bracketCount = row.bracketCount;
-    c.closingPairs = row.pairs;
-    c.closingPairCount = row.pairCount;
+    c.bracket_count = row.bracketCount;
+    c.closing_pairs = row.pairs;
+    c.closing_pair_count = row.pairCount;
   }
-  c.closingPairsInUse = 1;
-  c.closerPermitting = base::Str(kLangCloserPermitting);
+  c.has_closing_pairs = 1;
+  c.close_before = base::Str(kLangCloserPermitting);
   if (row.increase) {
-    c.increaseIndentPattern = base::Str(row.increase);
-    c.decreaseIndentPattern = base::Str(row.decrease);
-    c.rulesKind = 2;  // patterns
+    c.indentation = IndentationRules::FromPatterns(base::Str(row.increase), base::Str(row.decrease));
+    c.has_indentation_rules = 1;
   }
   return c;
 }
@@ -56,7 +54,8 @@ LanguageConfig LangConfigOf(const LangRow& row) {
 }  // namespace
 
 const BracketPair kJsonBrackets[2] = {{"{", "}"}, {"[", "]"}};
-const ClosingPair kJsonPairs[3] = {{"{", "}", kLangNotIn}, {"[", "]", kLangNotIn}, {"\"", "\"", kLangNotIn}};
+const AutoClosingPair kJsonPairs[3] = {
+    {"{", "}", kLangNotIn, 2}, {"[", "]", kLangNotIn, 2}, {"\"", "\"", kLangNotIn, 2}};
 
 void InputLanguageInit(App* app) {
   if (!app) return;

@@ -11,7 +11,7 @@ namespace vorn::component {
 // The JSON configuration's bracket pairs ({ } and [ ]) and auto-closed pairs ({ }, [ ] and
 // quotes, none of them inside strings or comments).
 extern const BracketPair kJsonBrackets[2];
-extern const ClosingPair kJsonPairs[3];
+extern const AutoClosingPair kJsonPairs[3];
 
 // Registers "text", "json" and "python"; nothing without an application. Repeating it replaces
 // the same three registrations.

@@ -1,188 +1,153 @@
-// The small regular-expression subset of a language's indentation rules. A pattern is compiled
-// into at most 64 items (a byte test with a repetition range, or the end anchor) and matched
-// greedily with backtracking over bytes. Every attempt costs a step from one budget, so a
-// pattern written by a plug-in cannot stall Enter on a long line: once the budget is spent the
-// answer is "no match".
+// The small pattern language of indentation rules, matched straight from the pattern bytes,
+// greedily with backtracking. Plain atoms advance in a loop; only a repeated atom recurses, once
+// per repetition count tried. Every step costs from one budget and the recursion has a depth
+// limit, so a pattern from a provider or plug-in (tried at every start of a long line) cannot
+// stall Enter or exhaust the stack: past either limit the answer is "no match".
 
-#include <cstring>
-
-#include "vorn/text/input_editing.h"
+#include "vorn/text/language_config.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr int kMaxItems = 64;
-constexpr int kMaxRepeat = 1023;
+constexpr int kMaxRepeat = 1024;
 // Enough for any sane rule on a line of a few thousand bytes; a runaway pattern stops here.
 constexpr int kStepBudget = 200000;
+// Repeated atoms nested in one attempt; real rules hold a handful.
+constexpr int kMaxDepth = 256;
 
-struct Item {
-  u8 set[32];        // the bytes this item accepts, one bit each
-  bool end = false;  // "$": matches only at the end of the text
-  int min = 1, max = 1;
+enum AtomKind : u8 { AtomByte, AtomAny, AtomClass, AtomDigit, AtomWord, AtomSpace, AtomNotSpace };
+
+struct Atom {
+  AtomKind kind = AtomByte;
+  u8 byte = 0;
+  int class_start = 0, class_end = 0;  // the listed bytes between the brackets
 };
 
-struct Compiled {
-  Item items[kMaxItems];
-  int count = 0;
-  bool anchored = false;
-  bool ok = true;
-};
-
-void Add(Item* it, int c) { it->set[u8(c) >> 3] |= u8(1u << (u8(c) & 7)); }
-bool Has(const Item& it, u8 c) { return (it.set[c >> 3] >> (c & 7)) & 1; }
-void AddRange(Item* it, int a, int b) {
-  for (int c = a; c <= b; c++) Add(it, c);
-}
-
-void Invert(Item* it) {
-  for (u8& b : it->set) b = u8(~b);
-}
-
-// A backslash class or an escaped literal.
-void AddEscape(Item* it, char e) {
-  switch (e) {
-    case 's':
-    case 'S':
-      for (char c : {' ', '\t', '\n', '\r', '\f', '\v'}) Add(it, c);
-      break;
-    case 'd':
-    case 'D':
-      AddRange(it, '0', '9');
-      break;
-    case 'w':
-    case 'W':
-      AddRange(it, '0', '9'), AddRange(it, 'a', 'z'), AddRange(it, 'A', 'Z'), Add(it, '_');
-      break;
-    case 't':
-      Add(it, '\t');
-      return;
-    case 'n':
-      Add(it, '\n');
-      return;
-    case 'r':
-      Add(it, '\r');
-      return;
-    default:
-      Add(it, e);
-      return;
-  }
-  if (e == 'S' || e == 'D' || e == 'W') Invert(it);
-}
-
-// A bracket class from just after "["; returns the index after "]", or -1 when unterminated.
-int ParseClass(base::Str p, int i, Item* it) {
-  bool negate = i < p.len && p.s[i] == '^';
-  if (negate) i++;
-  bool first = true;
-  while (i < p.len && (p.s[i] != ']' || first)) {
-    first = false;
-    if (p.s[i] == '\\' && i + 1 < p.len) {
-      AddEscape(it, p.s[i + 1]);
-      i += 2;
-    } else if (i + 2 < p.len && p.s[i + 1] == '-' && p.s[i + 2] != ']') {
-      AddRange(it, u8(p.s[i]), u8(p.s[i + 2]));
-      i += 3;
-    } else {
-      Add(it, p.s[i++]);
-    }
-  }
-  if (i >= p.len) return -1;
-  if (negate) Invert(it);
-  return i + 1;
-}
-
-// The quantifier after an item; returns the index after it.
-int ParseQuantifier(base::Str p, int i, Item* it) {
-  if (i >= p.len) return i;
-  switch (p.s[i]) {
-    case '*':
-      it->min = 0, it->max = kMaxRepeat;
-      return i + 1;
-    case '+':
-      it->min = 1, it->max = kMaxRepeat;
-      return i + 1;
-    case '?':
-      it->min = 0, it->max = 1;
-      return i + 1;
-    default:
-      return i;
-  }
-}
-
-Compiled Compile(base::Str p) {
-  Compiled c;
-  int i = 0;
-  if (p.len > 0 && p.s[0] == '^') c.anchored = true, i = 1;
-  while (i < p.len && c.ok) {
-    if (c.count == kMaxItems) {
-      c.ok = false;
-      break;
-    }
-    Item& it = c.items[c.count++];
-    std::memset(it.set, 0, sizeof it.set);
-    char ch = p.s[i];
-    if (ch == '$') {
-      it.end = true;
-      i++;
-      continue;
-    }
-    if (ch == '.') {
-      std::memset(it.set, 0xff, sizeof it.set);
-      i++;
-    } else if (ch == '[') {
-      i = ParseClass(p, i + 1, &it);
-      c.ok = i >= 0;
-    } else if (ch == '\\' && i + 1 < p.len) {
-      AddEscape(&it, p.s[i + 1]);
-      i += 2;
-    } else {
-      Add(&it, ch);
-      i++;
-    }
-    if (c.ok) i = ParseQuantifier(p, i, &it);
-  }
-  return c;
-}
+bool IsSpace(u8 c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool IsDigit(u8 c) { return c >= '0' && c <= '9'; }
+bool IsWord(u8 c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 struct Matcher {
-  const Compiled& c;
+  base::Str pattern;
   base::Str text;
   int budget = kStepBudget;
 
-  bool At(int item, int pos) {
-    if (--budget < 0) return false;
-    if (item == c.count) return true;
-    const Item& it = c.items[item];
-    if (it.end) return pos == text.len && At(item + 1, pos);
+  u8 P(int i) const { return u8(pattern.s[i]); }
+
+  // Reads the atom at i; returns the index after it, or -1 for a class without its bracket.
+  int ReadAtom(int i, Atom* a) const {
+    u8 c = P(i);
+    if (c == '.') {
+      a->kind = AtomAny;
+      return i + 1;
+    }
+    if (c == '[') {
+      int j = i + 1;
+      while (j < pattern.len && P(j) != ']') j += P(j) == '\\' ? 2 : 1;
+      if (j >= pattern.len) return -1;
+      a->kind = AtomClass;
+      a->class_start = i + 1;
+      a->class_end = j;
+      return j + 1;
+    }
+    if (c == '\\') {
+      if (i + 1 == pattern.len) {  // a final backslash is a backslash
+        a->byte = '\\';
+        return i + 1;
+      }
+      u8 e = P(i + 1);
+      a->kind = e == 'd' ? AtomDigit : e == 'w' ? AtomWord : e == 's' ? AtomSpace : e == 'S' ? AtomNotSpace : AtomByte;
+      a->byte = e;
+      return i + 2;
+    }
+    a->byte = c;
+    return i + 1;
+  }
+
+  bool Accepts(const Atom& a, u8 c) const {
+    switch (a.kind) {
+      case AtomByte:
+        return c == a.byte;
+      case AtomAny:
+        return true;
+      case AtomDigit:
+        return IsDigit(c);
+      case AtomWord:
+        return IsWord(c);
+      case AtomSpace:
+        return IsSpace(c);
+      case AtomNotSpace:
+        return !IsSpace(c);
+      case AtomClass:
+        for (int j = a.class_start; j < a.class_end; j++) {
+          if (P(j) == '\\' && j + 1 < a.class_end) j++;
+          if (P(j) == c) return true;
+        }
+        return false;
+    }
+    return false;
+  }
+
+  bool At(int pp, int tp, int depth) {
+    while (true) {
+      if (--budget < 0) return false;
+      if (pp == pattern.len) return tp == text.len;
+      u8 c = P(pp);
+      if (c == '^' || c == '$') {
+        if (tp != (c == '^' ? 0 : text.len)) return false;
+        pp++;
+        continue;
+      }
+      if (c == '*' || c == '+' || c == '?') return false;  // a quantifier with no atom before it
+      Atom a;
+      int next = ReadAtom(pp, &a);
+      if (next < 0) return false;
+      u8 q = next < pattern.len ? P(next) : 0;
+      if (q != '*' && q != '+' && q != '?') {
+        if (tp >= text.len || !Accepts(a, u8(text.s[tp]))) return false;
+        pp = next;
+        tp++;
+        continue;
+      }
+      return Repeat(a, q, next + 1, tp, depth);
+    }
+  }
+
+  // Greedy: the most repetitions first, then one fewer at a time.
+  bool Repeat(const Atom& a, u8 q, int rest, int tp, int depth) {
+    if (depth >= kMaxDepth) {
+      budget = -1;
+      return false;
+    }
+    int least = q == '+' ? 1 : 0, most = q == '?' ? 1 : kMaxRepeat;
     int n = 0;
-    while (n < it.max && pos + n < text.len && Has(it, u8(text.s[pos + n]))) n++;
-    for (; n >= it.min; n--) {
-      if (At(item + 1, pos + n)) return true;
+    while (n < most && tp + n < text.len && Accepts(a, u8(text.s[tp + n]))) n++;
+    for (; n >= least; n--) {
+      if (At(rest, tp + n, depth + 1)) return true;
       if (budget < 0) return false;
     }
     return false;
   }
 };
 
+bool Usable(base::Str s) { return s.s != nullptr || s.len == 0; }
+
 }  // namespace
 
-bool IndentHere(base::Str pattern, base::Str text, int start) {
-  if (!pattern.s || start < 0 || start > text.len) return false;
-  Compiled c = Compile(pattern);
-  if (!c.ok || (c.anchored && start != 0)) return false;
-  Matcher m{c, text};
-  return m.At(0, start);
+bool IndentHere(base::Str pattern, int pattern_pos, base::Str text, int text_pos) {
+  if (!pattern.s || pattern.len < 0 || !Usable(text) || text.len < 0) return false;
+  if (pattern_pos < 0 || pattern_pos > pattern.len || text_pos < 0 || text_pos > text.len) return false;
+  Matcher m{pattern, text};
+  return m.At(pattern_pos, text_pos, 0);
 }
 
-bool IndentPatternFinds(base::Str pattern, base::Str text) {
-  if (!pattern.s || pattern.len == 0) return false;
-  Compiled c = Compile(pattern);
-  if (!c.ok) return false;
-  Matcher m{c, text};
-  for (int start = 0; start <= (c.anchored ? 0 : text.len); start++) {
-    if (m.At(0, start)) return true;
+bool IndentPatternMatch(base::Str pattern, base::Str text) {
+  if (!pattern.s || pattern.len < 0 || !Usable(text) || text.len < 0) return false;
+  Matcher m{pattern, text};
+  int last = pattern.len > 0 && pattern.s[0] == '^' ? 0 : text.len;
+  for (int start = 0; start <= last; start++) {
+    if (m.At(0, start, 0)) return true;
     if (m.budget < 0) return false;
   }
   return false;

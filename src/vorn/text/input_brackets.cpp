@@ -1,6 +1,6 @@
 // Auto-close, type-over and deleting an opener with its closer. All three read the pair list of the language (the
 // closing pairs with the syntax contexts where they stay off, or the bare brackets), compare bytes around the caret,
-// and ask the language's resolver for the syntax context only once a pair matched.
+// and ask the language provider for the syntax context only once a pair matched.
 
 #include "vorn/text/input_brackets.h"
 
@@ -17,14 +17,23 @@ namespace vorn {
 namespace {
 
 struct PairView {
-  base::Str open, close, notIn;
+  base::Str open, close;
+  const u8* not_in = nullptr;
+  int not_in_count = 0;
 };
 
-int PairCount(const LanguageConfig& c) { return c.closingPairsInUse ? c.closingPairCount : c.bracketCount; }
+// A count without its list counts as no pairs.
+int PairCount(const LanguageConfig& c) {
+  if (c.has_closing_pairs) return c.closing_pairs ? c.closing_pair_count : 0;
+  return c.brackets ? c.bracket_count : 0;
+}
 
 PairView PairAt(const LanguageConfig& c, int i) {
-  if (c.closingPairsInUse) return PairView{c.closingPairs[i].open, c.closingPairs[i].close, c.closingPairs[i].notIn};
-  return PairView{c.brackets[i].open, c.brackets[i].close, base::Str("", 0)};
+  if (c.has_closing_pairs) {
+    const AutoClosingPair& p = c.closing_pairs[i];
+    return PairView{p.open, p.close, p.not_in, p.not_in_count};
+  }
+  return PairView{c.brackets[i].open, c.brackets[i].close};
 }
 
 bool BytesAt(base::Str t, int at, base::Str bytes) {
@@ -33,9 +42,9 @@ bool BytesAt(base::Str t, int at, base::Str bytes) {
   return std::memcmp(t.s + at, bytes.s, size_t(bytes.len)) == 0;
 }
 
-bool Excludes(base::Str notIn, int context) {
-  for (int i = 0; i < notIn.len; i++) {
-    if (u8(notIn.s[i]) == context) return true;
+bool Excludes(const PairView& p, int context) {
+  for (int i = 0; p.not_in && i < p.not_in_count; i++) {
+    if (p.not_in[i] == context) return true;
   }
   return false;
 }
@@ -84,7 +93,7 @@ LanguageConfig InputLanguageConfigOf(const InputState* s, App* app) {
 bool InputAutoCloseText(base::Arena* arena, InputState* s, App* app, int caret, base::Str typed,
                         const LanguageConfig& config, AutoCloseEdit* out) {
   base::Str t = InputValue(s);
-  if (!OneCharacter(typed) || !CloserMayFollow(t, caret, config.closerPermitting)) return false;
+  if (!OneCharacter(typed) || !CloserMayFollow(t, caret, config.close_before)) return false;
   for (int i = 0; i < PairCount(config); i++) {
     PairView p = PairAt(config, i);
     if (p.open.len <= 0 || p.close.len <= 0 || p.open.len < typed.len) continue;
@@ -94,7 +103,7 @@ bool InputAutoCloseText(base::Arena* arena, InputState* s, App* app, int caret, 
     if (StrSameBytes(p.open, p.close) && (WordLikeBefore(t, openerStart) || OddBackslashesBefore(t, openerStart))) {
       continue;
     }
-    if (Excludes(p.notIn, InputSyntaxContextAt(s, app, t, caret))) continue;
+    if (Excludes(p, InputSyntaxContextAt(s, app, t, caret))) continue;
     base::StrBuilder b;
     b.arena = arena;
     if (!b.Append(typed) || !b.Append(p.close)) return false;  // no room: typed as it is
@@ -121,7 +130,7 @@ bool InputTrySkipCloser(InputState* s, App* app, Window* window, base::Str typed
       }
       int context = recorded ? 0 : InputSyntaxContextAt(s, app, t, caret);
       bool symmetric = StrSameBytes(p.open, p.close);
-      if (!recorded && Excludes(p.notIn, context) && !(symmetric && context == 1)) continue;
+      if (!recorded && Excludes(p, context) && !(symmetric && context == 1)) continue;
       int to = caret + typed.len;
       s->selection = Selection{to, to};
       s->selectionReversed = 0;
@@ -169,7 +178,7 @@ bool InputAutoCloseDeletion(InputState* s, App* app, Selection* out) {
         return true;
       }
     }
-    if (Excludes(p.notIn, InputSyntaxContextAt(s, app, t, openStart))) continue;
+    if (Excludes(p, InputSyntaxContextAt(s, app, t, openStart))) continue;
     *out = both;
     return true;
   }

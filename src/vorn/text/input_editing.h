@@ -55,16 +55,4 @@ bool InputEnterStep(InputState* state, App* app, Window* window, bool shift, boo
 // (disabled, read-only, single-line or a text area).
 bool ApplyIndent(InputState* state, App* app, Window* window, IndentDirection direction, bool wholeLines);
 
-// --- Indentation patterns (indent_pattern.cpp) ---
-
-// Whether the pattern matches the text at the start position: literal characters, "." for any
-// character, backslash escapes (\s \S \d \D \w \W and escaped literals), bracket classes with
-// ranges and "^" negation, "^" (only at position 0), "$" (end of text) and the quantifiers "*",
-// "+" and "?" (at most 1023 repetitions). Matching stops after a fixed step budget, so a
-// pattern that backtracks without end answers false instead of stalling.
-bool IndentHere(base::Str pattern, base::Str text, int start);
-// Anchored at 0 when the pattern begins with "^", else tried at every start position, all
-// within one step budget.
-bool IndentPatternFinds(base::Str pattern, base::Str text);
-
 }  // namespace vorn

@@ -42,25 +42,31 @@ int LineStartAfterAnyBreak(base::Str t, int at) {
   return at;
 }
 
-// A rule decides through the language's function (rules kind 1) or its pattern (other non-zero
-// kinds); `fallback` answers when neither applies.
-template <typename Fallback>
-bool RuleCalls(const LanguageConfig& c, bool (*fn)(void*, base::Str), base::Str pattern, base::Str text,
-               Fallback fallback) {
-  if (c.rulesKind == 1 && fn) return fn(c.context, text);
-  if (c.rulesKind != 0 && pattern.len > 0) return IndentPatternFinds(pattern, text);
-  return fallback();
-}
-
 bool EndsWithOpener(const LanguageConfig& c, base::Str text) {
-  for (int i = 0; i < c.bracketCount; i++) {
+  for (int i = 0; c.brackets && i < c.bracket_count; i++) {
     if (EndsWith(text, c.brackets[i].open)) return true;
   }
   return false;
 }
 
+// With indentation rules, a set function decides, else a non-empty pattern; without rules or
+// an increase pattern, a line ending in an opening bracket increases.
+bool IncreaseRule(const LanguageConfig& c, base::Str before) {
+  const IndentationRules& r = c.indentation;
+  if (c.has_indentation_rules && r.increase) return r.increase(r.user_data, before.s, before.len);
+  if (c.has_indentation_rules && r.increase_pattern.len > 0) return IndentPatternMatch(r.increase_pattern, before);
+  return EndsWithOpener(c, before);
+}
+
+bool DecreaseRule(const LanguageConfig& c, base::Str rest) {
+  const IndentationRules& r = c.indentation;
+  if (!c.has_indentation_rules) return false;
+  if (r.decrease) return r.decrease(r.user_data, rest.s, rest.len);
+  return r.decrease_pattern.len > 0 && IndentPatternMatch(r.decrease_pattern, rest);
+}
+
 bool PairSplitAt(const LanguageConfig& c, base::Str t, int caret) {
-  for (int i = 0; i < c.bracketCount; i++) {
+  for (int i = 0; c.brackets && i < c.bracket_count; i++) {
     base::Str open = c.brackets[i].open, close = c.brackets[i].close;
     if (open.len == close.len && StartsWith(close, 0, open)) continue;  // quotes do not split
     if (StartsWith(t, caret - open.len, open) && StartsWith(t, caret, close)) return true;
@@ -109,13 +115,12 @@ base::Str InputNextLineIndent(InputState* s, App* app, base::Arena* arena, Curso
   bool increase = false, decrease = false;
   if (smart) {
     base::Str before = Trimmed(base::Str(t.s + lineStart, c - lineStart));
-    increase = split || RuleCalls(config, config.increaseIndent, config.increaseIndentPattern, before,
-                                  [&] { return EndsWithOpener(config, before); });
+    increase = split || IncreaseRule(config, before);
     if (!increase && indent.len > 0) {
       int restEnd = c;
       while (restEnd < t.len && t.s[restEnd] != '\n' && t.s[restEnd] != '\r') restEnd++;
       base::Str rest(t.s + c, restEnd - c);
-      decrease = RuleCalls(config, config.decreaseIndent, config.decreaseIndentPattern, rest, [] { return false; });
+      decrease = DecreaseRule(config, rest);
     }
   }
   b.Append(base::Str("\n"));

@@ -8,6 +8,7 @@
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_tokens.h"
+#include "vorn/text/language_config.h"
 #include "vorn/text/scroll_overscroll.h"
 
 namespace vorn {
@@ -58,6 +59,7 @@ InputState::~InputState() {
   base::StrFree(compositionSnapshot);
   MaskPatternFree(&mask);
   InlineTokenStoreFree(tokens);
+  InputSyntaxCacheFree(this);
   if (highlighter.drop) highlighter.drop(highlighter.user_data);
   if (foldPlaceholderRenderer.drop && foldPlaceholderRenderer.user_data) {
     foldPlaceholderRenderer.drop(foldPlaceholderRenderer.user_data);

@@ -45,6 +45,7 @@ struct EditorScrollbarContext;
 struct DecorationCollectionsState;
 struct RangeDecorationsState;
 struct GutterDecorationsState;
+struct InputSyntaxCache;
 struct OverviewRulerDecorationsState;
 
 enum InputModeValue : u8 { InputSingleLine = 0, InputMultiLine = 1, InputCodeEditor = 2 };
@@ -161,6 +162,9 @@ struct InputState {
   i64 oddBytes = 0;
   u64 oddBytesVersion = ~u64(0);
   InputHighlighter highlighter;
+  // The provider's syntax-context function for the highlighter's language (language_config.h),
+  // made on the first query; freed with the state.
+  InputSyntaxCache* syntaxCache = nullptr;
   base::Vec<InputEditLogEntry> editLog;
   base::Vec<char> editLogBytes;
   u8 editLogOverflow = 0;

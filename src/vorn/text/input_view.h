@@ -52,12 +52,9 @@ f64 InputOffsetDisplayY(InputState* state, int offset, f32 lineHeight);
 // For a pattern mask: the pattern with every non-literal shown as "_"; empty for other masks.
 base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask);
 
-// --- Rows, folds and scrolling asked for by caret motion (input_view_rows.cpp) ---
+// --- Rows, folds and scrolling asked for by caret motion ---
 
 struct App;
-// The syntax context kind at the offset as the language's resolver reports it; 0 for ordinary
-// code and whenever no resolver is registered.
-int InputSyntaxContextAt(InputState* state, App* app, base::Str text, int offset);
 // The motion that moved the caret: a reveal never scrolls against it.
 enum InputMoveDir : u8 { InputMoveNone = 0, InputMoveBackward = 1, InputMoveForward = 2 };
 // What a reveal keeps in view: the caret row only, or also the surrounding-line padding (code

@@ -218,23 +218,34 @@ TEST_F(AnyInputTest, LanguageInitRegistersTheStartUpsTable) {
   EXPECT_EQ(InputLanguageConfigCount(app), 3);
   InputLanguageInit(app);
   EXPECT_EQ(InputLanguageConfigCount(app), 3);  // repeated, the same three
+  auto bytes = [](base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); };
   for (const char* name : {"text", "json", "python"}) {
     LanguageConfig a = InputLanguageConfig(app, base::Str(name));
     LanguageConfig b = InputLanguageConfig(viaInit, base::Str(name));
-    // One table: the very same lists and texts, not copies that could drift apart.
-    EXPECT_EQ(a.brackets, b.brackets) << name;
-    EXPECT_EQ(a.bracketCount, b.bracketCount) << name;
-    EXPECT_EQ(a.closingPairs, b.closingPairs) << name;
-    EXPECT_EQ(a.closingPairCount, b.closingPairCount) << name;
-    EXPECT_EQ(a.closingPairsInUse, b.closingPairsInUse) << name;
-    EXPECT_EQ(a.closerPermitting.s, b.closerPermitting.s) << name;
-    EXPECT_EQ(a.increaseIndentPattern.s, b.increaseIndentPattern.s) << name;
-    EXPECT_EQ(a.decreaseIndentPattern.s, b.decreaseIndentPattern.s) << name;
-    EXPECT_EQ(a.rulesKind, b.rulesKind) << name;
+    // One table for both: the same pairs, texts and rules (each registry holds its own copies).
+    ASSERT_EQ(a.bracket_count, b.bracket_count) << name;
+    for (int i = 0; i < a.bracket_count; i++) {
+      EXPECT_EQ(bytes(a.brackets[i].open), bytes(b.brackets[i].open)) << name;
+      EXPECT_EQ(bytes(a.brackets[i].close), bytes(b.brackets[i].close)) << name;
+    }
+    ASSERT_EQ(a.closing_pair_count, b.closing_pair_count) << name;
+    for (int i = 0; i < a.closing_pair_count; i++) {
+      EXPECT_EQ(bytes(a.closing_pairs[i].open), bytes(b.closing_pairs[i].open)) << name;
+      EXPECT_EQ(a.closing_pairs[i].not_in_count, b.closing_pairs[i].not_in_count) << name;
+    }
+    EXPECT_EQ(a.has_closing_pairs, b.has_closing_pairs) << name;
+    EXPECT_EQ(bytes(a.close_before), bytes(b.close_before)) << name;
+    EXPECT_EQ(bytes(a.indentation.increase_pattern), bytes(b.indentation.increase_pattern)) << name;
+    EXPECT_EQ(bytes(a.indentation.decrease_pattern), bytes(b.indentation.decrease_pattern)) << name;
+    EXPECT_EQ(a.has_indentation_rules, b.has_indentation_rules) << name;
   }
-  EXPECT_EQ(InputLanguageConfig(app, base::Str("json")).brackets, kJsonBrackets);
-  EXPECT_EQ(InputLanguageConfig(app, base::Str("json")).closingPairs, kJsonPairs);
-  EXPECT_EQ(std::string(InputLanguageConfig(app, base::Str("python")).increaseIndentPattern.s), "[\\{\\(\\[:]\\s*$");
+  LanguageConfig json = InputLanguageConfig(app, base::Str("json"));
+  ASSERT_EQ(json.bracket_count, 2);
+  EXPECT_EQ(bytes(json.brackets[0].open), bytes(kJsonBrackets[0].open));
+  EXPECT_EQ(bytes(json.brackets[1].close), bytes(kJsonBrackets[1].close));
+  ASSERT_EQ(json.closing_pair_count, 3);
+  EXPECT_EQ(bytes(json.closing_pairs[2].close), bytes(kJsonPairs[2].close));
+  EXPECT_EQ(bytes(InputLanguageConfig(app, base::Str("python")).indentation.increase_pattern), "[\\{\\(\\[:]\\s*$");
   InputLanguageInit(nullptr);  // nothing to register into
   TestAppFree(viaInit);
 }

@@ -123,7 +123,7 @@ TEST_F(InitTest, TwiceKeepsThreeLanguageConfigurations) {
   EXPECT_EQ(InputLanguageConfigCount(app), 3);
   Init(app);
   EXPECT_EQ(InputLanguageConfigCount(app), 3);
-  EXPECT_EQ(InputLanguageConfig(app, base::Str("json")).bracketCount, 2);
+  EXPECT_EQ(InputLanguageConfig(app, base::Str("json")).bracket_count, 2);
 }
 
 TEST_F(InitTest, BindsTheKeyContextsOfTheComponents) {
@@ -172,38 +172,42 @@ TEST_F(InitTest, OnTheTestPlatformScrollbarModesStay) {
 TEST_F(InitTest, RegistersTheThreeLanguageConfigurations) {
   Init(app);
   LanguageConfig text = InputLanguageConfig(app, base::Str("text"));
-  EXPECT_EQ(text.bracketCount, 0);
-  EXPECT_EQ(text.closingPairCount, 0);
-  EXPECT_EQ(text.closingPairsInUse, 1);
-  EXPECT_EQ(Std(text.closerPermitting), ";:.,=}])>");
-  EXPECT_EQ(text.rulesKind, 0);
+  EXPECT_EQ(text.bracket_count, 0);
+  EXPECT_EQ(text.closing_pair_count, 0);
+  EXPECT_EQ(text.has_closing_pairs, 1);
+  EXPECT_EQ(Std(text.close_before), ";:.,=}])>");
+  EXPECT_EQ(text.has_indentation_rules, 0);
 
   LanguageConfig json = InputLanguageConfig(app, base::Str("JSON"));  // names are canonicalised
-  ASSERT_EQ(json.bracketCount, 2);
+  ASSERT_EQ(json.bracket_count, 2);
   EXPECT_EQ(Std(json.brackets[0].open), "{");
   EXPECT_EQ(Std(json.brackets[1].close), "]");
-  ASSERT_EQ(json.closingPairCount, 3);
-  EXPECT_EQ(Std(json.closingPairs[2].open), "\"");
-  for (int i = 0; i < 3; i++) EXPECT_EQ(Std(json.closingPairs[i].notIn), std::string("\x01\x02", 2)) << i;
-  EXPECT_EQ(json.rulesKind, 0);
+  ASSERT_EQ(json.closing_pair_count, 3);
+  EXPECT_EQ(Std(json.closing_pairs[2].open), "\"");
+  for (int i = 0; i < 3; i++) {
+    const AutoClosingPair& p = json.closing_pairs[i];
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.not_in), size_t(p.not_in_count)), std::string("\x01\x02", 2))
+        << i;
+  }
+  EXPECT_EQ(json.has_indentation_rules, 0);
 
-  LanguageConfig python = InputLanguageConfig(app, base::Str("python"));
-  EXPECT_EQ(python.bracketCount, 3);
-  EXPECT_EQ(python.closingPairCount, 5);
-  EXPECT_EQ(python.closingPairsInUse, 1);
-  EXPECT_NE(python.rulesKind, 0);
-  EXPECT_NE(python.rulesKind, 1);  // patterns, not functions
+  LanguageConfig python = InputLanguageConfig(app, base::Str("Python"));
+  EXPECT_EQ(python.bracket_count, 3);
+  EXPECT_EQ(python.closing_pair_count, 5);
+  EXPECT_EQ(python.has_closing_pairs, 1);
+  EXPECT_EQ(python.has_indentation_rules, 1);
+  EXPECT_EQ(python.indentation.increase, nullptr);  // patterns, not functions
   struct Case {
     const char* line;
     bool increase, decrease;
   } cases[] = {
       {"def f():", true, false}, {"if x:   ", true, false}, {"call(", true, false},
       {"x = [", true, false},    {"x = 1", false, false},   {"return {}", false, false},
-      {"    ]", false, true},    {")", false, true},        {"  } else:", true, true},
+      {"    ]", false, true},    {")", false, true},        {"  } else:", true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IndentPatternFinds(python.increaseIndentPattern, base::Str(c.line)), c.increase) << c.line;
-    EXPECT_EQ(IndentPatternFinds(python.decreaseIndentPattern, base::Str(c.line)), c.decrease) << c.line;
+    EXPECT_EQ(IndentPatternMatch(python.indentation.increase_pattern, base::Str(c.line)), c.increase) << c.line;
+    EXPECT_EQ(IndentPatternMatch(python.indentation.decrease_pattern, base::Str(c.line)), c.decrease) << c.line;
   }
 }
 

@@ -1,67 +1,136 @@
-// The indentation-rule patterns: the subset's pieces one by one, anchoring, searching, malformed
-// patterns, and the step budget that keeps a runaway pattern from stalling Enter.
+// The indentation-rule patterns: the subset's pieces one by one, anchoring at both ends, the
+// search over start positions, malformed patterns, the repetition limit, and the step budget and
+// depth limit that keep a runaway pattern from stalling Enter or overflowing the stack.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
-#include "vorn/text/input_editing.h"
+#include "test_str.h"
+#include "vorn/text/language_config.h"
 
 namespace vorn {
 namespace {
 
-base::Str S(const std::string& s) { return base::Str(s.data(), int(s.size())); }
-
-TEST(IndentPattern, MatchesAtThePosition) {
+TEST(IndentPattern, MatchesFromThePositions) {
   struct Case {
     const char* pattern;
+    int pattern_pos;
     const char* text;
-    int start;
+    int text_pos;
     bool want;
   } cases[] = {
-      {"abc", "abc", 0, true},       {"abc", "xabc", 1, true},
-      {"abc", "xabc", 0, false},     {"a.c", "a-c", 0, true},
-      {"\\.", "x", 0, false},        {"\\.", ".", 0, true},
-      {"\\s*\\{", "   {", 0, true},  {"\\S+", "  ", 0, false},
-      {"\\d+x", "123x", 0, true},    {"\\w+", "_a1", 0, true},
-      {"[a-c]+$", "abcab", 0, true}, {"[a-c]+$", "abcd", 0, false},
-      {"[^ ]+", " ", 0, false},      {"[]x]", "]", 0, true},
-      {"colou?r", "color", 0, true}, {"colou?r", "colouur", 0, false},
-      {"a*b", "b", 0, true},         {"a+b", "b", 0, false},
-      {"^x", "yx", 1, false},        {"^x", "x", 0, true},
-      {"x$", "xy", 0, false},        {"x$", "x", 0, true},
-      {"a*a", "aaaa", 0, true},                                // backtracks one
-      {"", "anything", 3, true},     {"[abc", "a", 0, false},  // unterminated class
-      {"a", "a", 2, false},
+      {"abc", 0, "abc", 0, true},
+      {"abc", 0, "xabc", 1, true},
+      {"abc", 0, "xabc", 0, false},
+      {"abc", 0, "abcd", 0, false},  // the whole rest of the text must be consumed
+      {"abc", 1, "bc", 0, true},
+      {"a.c", 0, "a-c", 0, true},
+      {"\\.", 0, "x", 0, false},
+      {"\\.", 0, ".", 0, true},
+      {"\\s*\\{", 0, " \t\r\n{", 0, true},
+      {"\\s", 0, "\f", 0, false},  // tab, line feed, carriage return and space only
+      {"\\S\\S", 0, "\fx", 0, true},
+      {"\\S+", 0, "  ", 0, false},
+      {"\\d+x", 0, "123x", 0, true},
+      {"\\w+", 0, "_a1Z", 0, true},
+      {"\\w", 0, "-", 0, false},
+      {"\\t", 0, "t", 0, true},  // a backslash before another byte is that byte
+      {"\\", 0, "\\", 0, true},  // and a final backslash is a backslash
+      {"[a-c]+", 0, "a-c", 0, true},
+      {"[a-c]", 0, "b", 0, false},  // no ranges
+      {"[^ ]", 0, "^", 0, true},
+      {"[^ ]", 0, "x", 0, false},  // no negation
+      {"[\\]x]", 0, "]", 0, true},
+      {"[]x]", 0, "x]", 0, false},  // "[]" lists nothing
+      {"colou?r", 0, "color", 0, true},
+      {"colou?r", 0, "colouur", 0, false},
+      {"a*b", 0, "b", 0, true},
+      {"a+b", 0, "b", 0, false},
+      {"a*a", 0, "aaaa", 0, true},  // gives one back
+      {"^x", 0, "yx", 1, false},
+      {"^x", 0, "x", 0, true},
+      {"x^", 0, "x", 0, false},
+      {"x$", 0, "xy", 0, false},
+      {"x$", 0, "x", 0, true},
+      {"", 0, "anything", 8, true},
+      {"", 0, "anything", 3, false},
+      {"[abc", 0, "a", 0, false},  // a class without its bracket
+      {"[ab\\", 0, "a", 0, false},
+      {"*a", 0, "a", 0, false},  // a quantifier with no atom before it
+      {"+", 0, "", 0, false},
+      {"?a", 0, "a", 0, false},
+      {"a**", 0, "aa", 0, false},
+      {"^*", 0, "", 0, false},
+      {"a", 0, "a", 2, false},
+      {"a", 2, "a", 0, false},
+      {"a", -1, "a", 0, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.pattern) + " @ " + c.text);
-    EXPECT_EQ(IndentHere(base::Str(c.pattern), base::Str(c.text), c.start), c.want);
+    SCOPED_TRACE(std::string(c.pattern) + " @ " + c.text + " " + std::to_string(c.text_pos));
+    EXPECT_EQ(IndentHere(S(c.pattern), c.pattern_pos, S(c.text), c.text_pos), c.want);
   }
+  EXPECT_FALSE(IndentHere(base::Str(nullptr, 0), 0, S(""), 0)) << "a null pattern matches nothing";
 }
 
-TEST(IndentPattern, RepetitionStopsAt1023) {
-  std::string a1023(1023, 'a'), a1024(1024, 'a');
-  EXPECT_TRUE(IndentHere(base::Str("a*$"), S(a1023), 0));
-  EXPECT_FALSE(IndentHere(base::Str("a*$"), S(a1024), 0));
+TEST(IndentPattern, RepetitionStopsAt1024) {
+  std::string a1024(1024, 'a'), a1025(1025, 'a');
+  EXPECT_TRUE(IndentHere(S("a*$"), 0, S(a1024), 0));
+  EXPECT_TRUE(IndentHere(S("a+"), 0, S(a1024), 0));
+  EXPECT_FALSE(IndentHere(S("a*$"), 0, S(a1025), 0));
+  EXPECT_TRUE(IndentHere(S("a*a"), 0, S(a1025), 0));
 }
 
 TEST(IndentPattern, SearchTriesEveryStartUnlessAnchored) {
-  EXPECT_TRUE(IndentPatternFinds(base::Str("\\{\\s*$"), base::Str("if (x) {  ")));
-  EXPECT_FALSE(IndentPatternFinds(base::Str("^\\{"), base::Str(" {")));
-  EXPECT_TRUE(IndentPatternFinds(base::Str("^\\s*\\{"), base::Str(" {")));
-  EXPECT_FALSE(IndentPatternFinds(base::Str(""), base::Str("x"))) << "no pattern asks for nothing";
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool want;
+  } cases[] = {
+      {"\\{\\s*$", "if (x) {  ", true},
+      {"\\{", "{ x", false},  // anchored at the end
+      {"^\\{", " {", false},
+      {"^\\s*\\{", " {", true},
+      {"a*", "", true},
+      {"a+", "", false},
+      {"", "x", true},  // tried at the end of the text, where nothing is left
+  };
+  for (const Case& c : cases) EXPECT_EQ(IndentPatternMatch(S(c.pattern), S(c.text)), c.want) << c.pattern;
+  EXPECT_FALSE(IndentPatternMatch(base::Str(nullptr, 0), S("x")));
+}
+
+TEST(IndentPattern, PythonRules) {
+  base::Str increase = S("[\\{\\(\\[:]\\s*$"), decrease = S("^\\s*[\\}\\)\\]]");
+  struct Case {
+    const char* line;
+    bool increase, decrease;
+  } cases[] = {
+      {"def f():", true, false},  {"if x:   ", true, false},   {"call(", true, false}, {"x = [ \t", true, false},
+      {"x = 1", false, false},    {"return {}", false, false}, {"    ]", false, true}, {")", false, true},
+      {"  } else:", true, false},  // a closer followed by more text does not decrease
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IndentPatternMatch(increase, S(c.line)), c.increase) << c.line;
+    EXPECT_EQ(IndentPatternMatch(decrease, S(c.line)), c.decrease) << c.line;
+  }
 }
 
 TEST(IndentPattern, ARunawayPatternGivesUpQuickly) {
   std::string line(4000, 'a');
   auto t0 = std::chrono::steady_clock::now();
-  bool found = IndentPatternFinds(base::Str("a*a*a*a*a*a*a*a*a*c"), S(line));
+  bool found = IndentPatternMatch(S("a*a*a*a*a*a*a*a*a*c"), S(line));
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_FALSE(found);
   EXPECT_LT(seconds, 2.0) << "the step budget bounds the backtracking";
-  EXPECT_TRUE(IndentPatternFinds(base::Str("a*a*c"), base::Str("aaac"))) << "a small search still finds";
+  EXPECT_TRUE(IndentPatternMatch(S("a*a*c"), S("aaac"))) << "a small search still finds";
+}
+
+TEST(IndentPattern, ADeepPatternAnswersNoInsteadOfOverflowingTheStack) {
+  std::string deep;
+  for (int i = 0; i < 100000; i++) deep += "a?";
+  EXPECT_FALSE(IndentPatternMatch(S(deep), S("")));
+  EXPECT_TRUE(IndentPatternMatch(S("a?a?a?b"), S("aab"))) << "a shallow one still matches";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Bracket auto-close and type-over in a code editor: closers inserted and typed over, quotes
-// after word characters and escapes, closer-permitting characters, syntax contexts from a stub
-// resolver, the recorded pairs across later edits and undo.
+// after word characters and escapes, closer-permitting characters, syntax contexts from a stand-in
+// provider, the recorded pairs across later edits and undo.
 
 #include "vorn/text/input_brackets.h"
 
@@ -20,9 +20,14 @@ struct Editor {
     s.mode = InputCodeEditor;
     InputSetValue(&s, TS(text));
     InputMoveTo(&s, nullptr, nullptr, s.text.len);
-    InputSetSyntaxContextResolver(
-        app, base::Str(""),
-        SyntaxContextResolver{[](void* c, base::Str, int) { return *static_cast<int*>(c); }, &context});
+    // Every language reports the context the test sets.
+    LanguageProvider contexts;
+    contexts.user_data = &context;
+    contexts.syntax_context = [](void* c, base::Str, SyntaxContextFn* out) {
+      out->user_word = c;
+      out->fn = [](void* word, const char*, int, int) { return i32(*static_cast<int*>(word)); };
+    };
+    InputSetLanguageProvider(app, contexts);
   }
   ~Editor() { AppFree(app); }
   void Type(const std::string& t) { InputReplaceTextInRange(&s, app, nullptr, nullptr, TS(t)); }

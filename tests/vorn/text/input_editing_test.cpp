@@ -189,17 +189,21 @@ TEST(InputEnter, SmartIndentOffCopiesTheIndentation) {
   EXPECT_EQ(Marked(s), "  {\n  |}");
 }
 
-int InString(void*, base::Str text, int offset) {
+i32 InString(void*, const char* text, int length, int offset) {
   int quotes = 0;
-  for (int i = 0; i < offset && i < text.len; i++) quotes += text.s[i] == '"';
+  for (int i = 0; i < offset && i < length; i++) quotes += text[i] == '"';
   return quotes % 2;
+}
+
+void QuotedContexts(void*, base::Str name, SyntaxContextFn* out) {
+  if (std::string(name.s, name.len) == "quoted") out->fn = InString;
 }
 
 base::Str Lang(void*) { return base::Str("quoted"); }
 
 TEST(InputEnter, InsideAStringAddsNoLevel) {
   RecordingApp ra;
-  InputSetSyntaxContextResolver(ra.app, base::Str("quoted"), SyntaxContextResolver{InString, nullptr});
+  InputSetLanguageProvider(ra.app, LanguageProvider{nullptr, nullptr, nullptr, QuotedContexts});
   InputState s;
   Code(&s, "  s = \"{|}\"");
   s.highlighter.language = Lang;
@@ -212,14 +216,14 @@ TEST(InputEnter, RulesOfTheLanguageDecide) {
   RecordingApp ra;
   LanguageConfig patterns;
   patterns.brackets = kBrackets;
-  patterns.bracketCount = 1;
-  patterns.rulesKind = 2;
-  patterns.increaseIndentPattern = base::Str("^.*:\\s*$");
-  patterns.decreaseIndentPattern = base::Str("^\\s*(end|else)");  // "(" is literal here
+  patterns.bracket_count = 1;
+  patterns.has_indentation_rules = 1;
+  // "(" is literal here.
+  patterns.indentation = IndentationRules::FromPatterns(base::Str("^.*:\\s*$"), base::Str("^\\s*(end|else)"));
   InputSetLanguageConfig(ra.app, base::Str("pat"), patterns);
   LanguageConfig functions;
-  functions.rulesKind = 1;
-  functions.increaseIndent = [](void*, base::Str t) { return t.len > 0 && t.s[t.len - 1] == 'o'; };
+  functions.has_indentation_rules = 1;
+  functions.indentation.increase = [](void*, const char* t, int n) { return n > 0 && t[n - 1] == 'o'; };
   InputSetLanguageConfig(ra.app, base::Str("fun"), functions);
   struct Case {
     const char* language;
@@ -246,8 +250,8 @@ TEST(InputEnter, RulesOfTheLanguageDecide) {
 TEST(InputEnter, ADecreasePatternDropsALevelBeforeACloser) {
   RecordingApp ra;
   LanguageConfig c;
-  c.rulesKind = 2;
-  c.decreaseIndentPattern = base::Str("^\\s*\\}");
+  c.has_indentation_rules = 1;
+  c.indentation.decrease_pattern = base::Str("^\\s*\\}");
   InputSetLanguageConfig(ra.app, base::Str("dec"), c);
   InputState s;
   Code(&s, "    x|}", 2);

@@ -1,7 +1,6 @@
 // The editor state record: a fresh state, accessors and setters, the text-input configuration,
 // destruction of a focused state, the version-keyed line-start table (kept current across
-// edits), the y of an offset, language configurations, folds after an edit, and the numeric
-// clamp on blur.
+// edits), the y of an offset, folds after an edit, and the numeric clamp on blur.
 
 #include "vorn/text/input_state.h"
 
@@ -13,7 +12,6 @@
 #include "input_test_util.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
-#include "vorn/text/language_config.h"
 
 namespace vorn {
 namespace {
@@ -123,65 +121,6 @@ TEST(InputState, LineStartsOfSmallTexts) {
     ASSERT_EQ(t.count, int(c.want.size()) + 1) << c.text;
     EXPECT_EQ(t.starts[t.count - 1], s.text.len - 1);
   }
-}
-
-TEST(LanguageConfig, DefaultsAndRegistry) {
-  LanguageConfig d = LanguageConfig::Default();
-  ASSERT_EQ(d.bracketCount, 3);
-  EXPECT_EQ(std::string(d.brackets[2].close.s, d.brackets[2].close.len), "}");
-  ASSERT_EQ(d.closingPairCount, 5);
-  EXPECT_EQ(std::string(d.closingPairs[3].open.s, 1), "\"");
-  EXPECT_EQ(d.closingPairs[4].notIn.len, 2);
-  EXPECT_TRUE(d.closingPairsInUse);
-  EXPECT_EQ(std::string(d.closerPermitting.s, d.closerPermitting.len), ";:.,=}])>");
-  App* app = AppNew();
-  EXPECT_EQ(InputLanguageConfig(app, TS("rust")).bracketCount, 3);
-  LanguageConfig one = d, two = d;
-  one.bracketCount = 1;
-  two.bracketCount = 2;
-  EXPECT_EQ(InputLanguageConfigCount(app), 0);
-  EXPECT_TRUE(InputSetLanguageConfig(app, TS("Rust"), one));
-  EXPECT_TRUE(InputSetLanguageConfig(app, TS("go"), one));
-  two.closerPermitting = base::Str(";");
-  EXPECT_TRUE(InputSetLanguageConfig(app, TS(" rust "), two));
-  EXPECT_EQ(InputLanguageConfigCount(app), 2);  // the same canonical name replaces its entry
-  LanguageConfig rust = InputLanguageConfig(app, TS("RUST"));
-  EXPECT_EQ(rust.bracketCount, 2);  // the newest wins
-  EXPECT_EQ(std::string(rust.closerPermitting.s, rust.closerPermitting.len), ";");
-  EXPECT_EQ(InputLanguageConfig(app, TS("go")).bracketCount, 1);
-  EXPECT_TRUE(InputSetLanguageConfig(app, TS("rust"), one));  // and back again
-  EXPECT_EQ(InputLanguageConfig(app, TS("rust")).bracketCount, 1);
-  EXPECT_EQ(InputLanguageConfigCount(app), 2);
-  EXPECT_EQ(InputLanguageConfig(app, TS("zig")).bracketCount, 3);
-  EXPECT_FALSE(InputSetLanguageConfig(nullptr, TS("x"), one));
-  EXPECT_EQ(InputLanguageConfigCount(nullptr), 0);
-  EXPECT_EQ(InputLanguageConfig(nullptr, TS("rust")).bracketCount, 3);
-  AppFree(app);
-}
-
-bool SupplyZig(void* user, base::Str name, LanguageConfig* out) {
-  static_cast<std::vector<std::string>*>(user)->emplace_back(name.s, name.len);
-  if (std::string(name.s, name.len) != "zig") return false;
-  *out = LanguageConfig::Default();
-  out->bracketCount = 1;
-  return true;
-}
-
-TEST(LanguageConfig, TheProviderSuppliesWhatIsNotRegistered) {
-  App* app = AppNew();
-  std::vector<std::string> asked;
-  InputSetLanguageProvider(app, LanguageProvider{&asked, SupplyZig});
-  LanguageConfig two = LanguageConfig::Default();
-  two.bracketCount = 2;
-  InputSetLanguageConfig(app, TS("rust"), two);
-  EXPECT_EQ(InputLanguageConfig(app, TS(" ZIG ")).bracketCount, 1);  // asked with the canonical name
-  EXPECT_EQ(InputLanguageConfig(app, TS("rust")).bracketCount, 2);   // a registration comes first
-  EXPECT_EQ(InputLanguageConfig(app, TS("go")).bracketCount, 3);     // refused: the default
-  EXPECT_EQ(asked, (std::vector<std::string>{"zig", "go"}));
-  InputSetLanguageProvider(app, LanguageProvider{});
-  EXPECT_EQ(InputLanguageConfig(app, TS("zig")).bracketCount, 3);
-  InputSetLanguageProvider(nullptr, LanguageProvider{&asked, SupplyZig});  // nothing happens
-  AppFree(app);
 }
 
 TEST(FoldMap, RangesPastAnEditShiftAndTouchedOnesOpen) {
