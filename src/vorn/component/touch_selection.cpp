@@ -35,12 +35,6 @@ constexpr f32 kTouchMenuBand = 40;  // the band above the anchor that keeps the 
 constexpr f32 kTouchMenuMinWidth = 80;
 constexpr f32 kTouchMenuButtonHeight = 32;
 
-bool TouchRectEq(const base::RectF& a, const base::RectF& b) {
-  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
-Bounds TouchBounds(const base::RectF& r) { return Bounds{r.x, r.y, r.w, r.h}; }
-
 bool TouchUsable(const InputTouchSelectionState* self, const Ctx* ctx) {
   return self && self->state && ctx && ctx->window;
 }
@@ -59,7 +53,7 @@ bool TouchSelectsEverything(const InputState* s) {
 
 // The handle hit box of one end: 44 wide around the end, reaching 12 above the line at the start
 // and 12 below it at the end.
-El* TouchHandleHitBox(Ctx* ctx, Entity<InputTouchSelectionState> e, u8 edge, base::RectF r) {
+El* TouchHandleHitBox(Ctx* ctx, Entity<InputTouchSelectionState> e, u8 edge, Bounds r) {
   El* box = Div(ctx->arena);
   if (!box) return nullptr;
   bool start = edge == SelectionStart;
@@ -89,7 +83,7 @@ El* TouchHandleLayer(Ctx* ctx, Entity<InputTouchSelectionState> e, InputState* s
   layer->Fixed()->Left(0)->Top(0)->W(size.width)->H(size.height)->DeferredLayer(1);
   layer->PaintHook(&PaintInputTouchHandles, paint);
   for (u8 edge : {u8(SelectionStart), u8(SelectionEnd)}) {
-    base::RectF r = snap.Edge(edge);
+    Bounds r = snap.Edge(edge);
     bool onScreen = r.x >= 0 && r.x < size.width && r.y >= 0 && r.y < size.height;
     if (!snap.IsEdgeVisible(edge) || !onScreen) continue;
     if (El* box = TouchHandleHitBox(ctx, e, edge, r)) layer->Child(box);
@@ -175,10 +169,7 @@ void InputTouchSelectionState::OnCopy(InputTouchSelectionState* self, Ctx* ctx, 
   if (!TouchUsable(self, ctx)) return;
   InputPerform(self->state, ctx->app, ctx->window, InputAction::Copy, false, false);
   TouchNotify(ctx);
-  if (self->state->touchMenuOpen) {
-    self->state->touchMenuOpen = false;
-    AppInvalidate(ctx->window);
-  }
+  InputCloseEditMenu(self->state, ctx->app, ctx->window);
 }
 
 void InputTouchSelectionState::OnPaste(InputTouchSelectionState* self, Ctx* ctx, const ClickEvent*) {
@@ -189,13 +180,7 @@ void InputTouchSelectionState::OnPaste(InputTouchSelectionState* self, Ctx* ctx,
 
 void InputTouchSelectionState::OnSelectAll(InputTouchSelectionState* self, Ctx* ctx, const ClickEvent*) {
   if (!TouchUsable(self, ctx)) return;
-  InputState* s = self->state;
-  InputSelectAll(s, ctx->app, ctx->window);
-  AppInvalidate(ctx->window);
-  if (s->touchHandlesShown) {
-    s->touchRange = Selection{0, s->text.len};
-    s->touchMenuOpen = true;
-  }
+  InputSelectAllFromEditMenu(self->state, ctx->app, ctx->window);
   TouchNotify(ctx);
 }
 
@@ -233,17 +218,17 @@ TouchSelectionOverlay* TouchSelectionOverlay::Item(base::Str label, Listener lis
 
 El* TouchSelectionOverlay::IntoEl() {
   El* result = nullptr;
-  if (snapshotSet && items.count > 0 && snapshot.editMenuShown && (snapshot.startVisible || snapshot.endVisible)) {
+  if (snapshotSet && items.count > 0 && snapshot.menu_open && (snapshot.start_visible || snapshot.end_visible)) {
     Bounds anchor;
-    if (snapshot.startVisible && snapshot.endVisible) {
-      base::RectF a = snapshot.start, b = snapshot.end;
+    if (snapshot.start_visible && snapshot.end_visible) {
+      Bounds a = snapshot.start_handle, b = snapshot.end_handle;
       f32 x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
       f32 x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
       anchor = Bounds{x0, y0, x1 - x0, y1 - y0};
     } else {
-      anchor = TouchBounds(snapshot.startVisible ? snapshot.start : snapshot.end);
+      anchor = snapshot.start_visible ? snapshot.start_handle : snapshot.end_handle;
     }
-    if (!TouchRectEq(snapshot.start, snapshot.end)) {  // a range: clear the handle knobs
+    if (!snapshot.IsEmpty()) {  // a range: clear the handle knobs
       anchor.y -= kTouchMenuClearance;
       anchor.h += 2 * kTouchMenuClearance;
     }

@@ -13,7 +13,7 @@ void PaintTouchHandles(PaintCtx* pc, const TouchSelectionSnapshot* snapshot, Rgb
   colour.a = 255;
   for (u8 edge : {u8(SelectionStart), u8(SelectionEnd)}) {
     if (!snapshot->IsEdgeVisible(edge)) continue;
-    base::RectF r = snapshot->Edge(edge);
+    Bounds r = snapshot->Edge(edge);
     CanvasFillRect(pc, r.x - kTouchStemWidth / 2, r.y, kTouchStemWidth, r.h, colour);
     f32 cy = edge == SelectionStart ? r.y - kTouchKnobRadius : r.y + r.h + kTouchKnobRadius;
     CanvasEllipse(pc, r.x, cy, kTouchKnobRadius, kTouchKnobRadius, 0, colour);

@@ -199,6 +199,12 @@ void InputPress(Window* w, const MouseDownEvent& press) {
   if (FoldPress(w, input, press)) return;
   if (w->touchPress && press.button == MouseLeft && !input->readOnly) w->virtualKeyboardRequests++;
   InputFocus(input, w->app, w);
+  // A tap inside a touch selection brings its edit menu back and keeps the selection.
+  bool plain = !press.modifiers.shift && !press.modifiers.alt && !press.modifiers.ctrl && !press.modifiers.cmd;
+  if (w->touchPress && press.clickCount == 1 && plain &&
+      InputReopenEditMenuAt(input, w->app, w, base::PointF{press.x, press.y})) {
+    return;
+  }
   if (input->touchHandlesShown) {
     input->touchHandlesShown = false;
     AppInvalidate(w);

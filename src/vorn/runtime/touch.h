@@ -63,33 +63,55 @@ const HitRect* SliderHitAt(Window* w, base::PointF point);
 
 enum SelectionEdge : u8 { SelectionStart = 0, SelectionEnd = 1 };
 
+// What the handles and the edit menu of a touch selection look like: each handle's caret
+// rectangle, which handle is dragged, which handles are visible and whether the menu is open.
 struct TouchSelectionSnapshot {
-  base::RectF start, end;  // handle rectangles
-  u8 dragEdge = SelectionStart;
-  bool startVisible = false, endVisible = false;
-  bool editMenuShown = false;
+  Bounds start_handle;
+  Bounds end_handle;
+  SelectionEdge dragging_edge = SelectionStart;
+  bool start_visible = false;
+  bool end_visible = false;
+  bool menu_open = false;
   bool dragging = false;
 
-  bool IsEdgeVisible(u8 edge) const { return edge == SelectionStart ? startVisible : endVisible; }
-  base::RectF Edge(u8 edge) const { return edge == SelectionStart ? start : end; }
-  bool IsEmpty() const { return start.x == end.x && start.y == end.y && start.w == end.w && start.h == end.h; }
+  // Both handles visible, the menu closed, nothing dragged.
+  static TouchSelectionSnapshot New(Bounds start_handle, Bounds end_handle);
+  TouchSelectionSnapshot WithEdgeVisible(SelectionEdge edge, bool visible) const;
+  TouchSelectionSnapshot WithMenuOpen(bool open) const;
+  TouchSelectionSnapshot WithDragging(SelectionEdge edge) const;
+
+  bool IsEdgeVisible(u8 edge) const { return edge == SelectionStart ? start_visible : end_visible; }
+  Bounds Edge(u8 edge) const { return edge == SelectionStart ? start_handle : end_handle; }
+  // Both ends at one place: a caret, which shows no handles.
+  bool IsEmpty() const {
+    return start_handle.x == end_handle.x && start_handle.y == end_handle.y && start_handle.w == end_handle.w &&
+           start_handle.h == end_handle.h;
+  }
 };
+
+// The caret rectangle overlaps the view vertically and its x lies within the view's horizontal
+// extent, edges included.
+bool TouchCaretInView(Bounds caret, Bounds view);
 
 struct TouchHandle {
   // The touch area of a handle: 44 points wide around its x; the start handle reaches 12
   // points above its top, the end handle 12 points below its bottom.
-  static base::RectF HitBounds(u8 edge, base::RectF handle);
+  static base::RectF HitBounds(u8 edge, Bounds handle);
 };
 
+// A handle drag keeps the offset between the finger and the handle's centre it started with.
 struct TouchEdgeDrag {
-  u8 edge = SelectionStart;
-  base::PointF offset;  // from the pointer to the handle
-  base::PointF TextPosition(base::PointF point) const { return base::PointF{point.x + offset.x, point.y + offset.y}; }
+  SelectionEdge edge = SelectionStart;
+  f32 offset_x = 0;  // the handle's centre minus the pointer at the start of the drag
+  f32 offset_y = 0;
+
+  static TouchEdgeDrag Begin(SelectionEdge edge, Bounds handle, base::PointF pointer);
+  base::PointF TextPosition(base::PointF point) const { return base::PointF{point.x + offset_x, point.y + offset_y}; }
 };
 
 bool RectFContains(const base::RectF& r, base::PointF p);
 bool WindowSelectionTouchSnapshot(Window* w, TouchSelectionSnapshot* out);
-void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, base::RectF handle, base::PointF point);
+void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, Bounds handle, base::PointF point);
 void WindowSelectionDrag(Window* w, f32 x, f32 y);
 void WindowSelectionRelease(Window* w);
 bool WindowSelectionHas(Window* w);

@@ -23,7 +23,50 @@ bool RectFContains(const base::RectF& r, base::PointF p) {
   return p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h;
 }
 
-base::RectF TouchHandle::HitBounds(u8 edge, base::RectF handle) {
+// --- Records ---
+
+TouchSelectionSnapshot TouchSelectionSnapshot::New(Bounds start_handle, Bounds end_handle) {
+  TouchSelectionSnapshot t;
+  t.start_handle = start_handle;
+  t.end_handle = end_handle;
+  t.start_visible = t.end_visible = true;
+  return t;
+}
+
+TouchSelectionSnapshot TouchSelectionSnapshot::WithEdgeVisible(SelectionEdge edge, bool visible) const {
+  TouchSelectionSnapshot t = *this;
+  (edge == SelectionStart ? t.start_visible : t.end_visible) = visible;
+  return t;
+}
+
+TouchSelectionSnapshot TouchSelectionSnapshot::WithMenuOpen(bool open) const {
+  TouchSelectionSnapshot t = *this;
+  t.menu_open = open;
+  return t;
+}
+
+TouchSelectionSnapshot TouchSelectionSnapshot::WithDragging(SelectionEdge edge) const {
+  TouchSelectionSnapshot t = *this;
+  t.dragging_edge = edge;
+  t.dragging = true;
+  return t;
+}
+
+bool TouchCaretInView(Bounds caret, Bounds view) {
+  return caret.y + caret.h > view.y && caret.y < view.y + view.h && caret.x >= view.x && caret.x <= view.x + view.w;
+}
+
+TouchEdgeDrag TouchEdgeDrag::Begin(SelectionEdge edge, Bounds handle, base::PointF pointer) {
+  TouchEdgeDrag d;
+  d.edge = edge;
+  d.offset_x = handle.x + handle.w * 0.5f - pointer.x;
+  d.offset_y = handle.y + handle.h * 0.5f - pointer.y;
+  return d;
+}
+
+// --- Window selection ---
+
+base::RectF TouchHandle::HitBounds(u8 edge, Bounds handle) {
   base::RectF area{handle.x - kHandleHalfWidth, handle.y, 2 * kHandleHalfWidth, handle.h};
   if (edge == SelectionStart) {
     area.y -= kHandleReach;
@@ -56,24 +99,20 @@ bool WindowSelectionTouchSnapshot(Window* w, TouchSelectionSnapshot* out) {
     return state && o->snapshot && o->snapshot(state, out);
   }
   if (!s->touchActive || !s->painted || !WindowSelectionHas(w)) return false;
-  *out = TouchSelectionSnapshot{};
-  out->start = base::RectF{s->startCaret.x, s->startCaret.y, 0, kCaretHandleHeight};
-  out->end = base::RectF{s->endCaret.x, s->endCaret.y, 0, kCaretHandleHeight};
-  out->startVisible = out->endVisible = true;
-  if (s->edgeDragActive) {
-    out->dragEdge = s->dragEdge;
-    out->dragging = true;
-  }
-  out->editMenuShown = s->editMenuOpen && !s->edgeDragActive;
+  *out = TouchSelectionSnapshot::New(Bounds{s->startCaret.x, s->startCaret.y, 0, kCaretHandleHeight},
+                                     Bounds{s->endCaret.x, s->endCaret.y, 0, kCaretHandleHeight});
+  if (s->edgeDragActive) *out = out->WithDragging(SelectionEdge(s->dragEdge));
+  *out = out->WithMenuOpen(s->editMenuOpen && !s->edgeDragActive);
   return true;
 }
 
-void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, base::RectF handle, base::PointF point) {
+void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, Bounds handle, base::PointF point) {
   WindowSelection* s = WindowSelectionEnsure(w);
   if (!s) return;
+  TouchEdgeDrag drag = TouchEdgeDrag::Begin(SelectionEdge(edge), handle, point);
   s->edgeDragActive = true;
   s->dragEdge = edge;
-  s->grabOffset = base::PointF{handle.x + handle.w / 2 - point.x, handle.y + handle.h / 2 - point.y};
+  s->grabOffset = base::PointF{drag.offset_x, drag.offset_y};
   s->editMenuOpen = false;
   if (s->hasOwner) return;       // the owner moves its own ends as it is told the drag
   if (edge == SelectionStart) {  // the moving end is the focus: make the start handle the focus

@@ -533,6 +533,21 @@ bool InputTouchSelection(const InputState* input, Window* window, TouchSelection
 void InputBeginEdgeDrag(InputState* input, App* app, Window* window, u8 edge, base::PointF point);
 void InputUpdateEdgeDrag(InputState* input, App* app, Window* window, base::PointF point);
 void InputEndEdgeDrag(InputState* input, App* app, Window* window);
+// Moves the dragged handle to the text position under the point; the selection never collapses
+// (the dragged edge follows when it turns round). Nothing without a window or a handle drag.
+void InputExtendEdgeDragTo(InputState* input, App* app, Window* window, base::PointF point);
+// The edit menu of a touch selection. A null input does nothing and answers false.
+// Shows the handles and the menu for the current selection.
+bool InputKeepTouchSelection(InputState* input, App* app, Window* window);
+bool InputCloseEditMenu(InputState* input, App* app, Window* window);
+bool InputIsEditMenuOpen(const InputState* input);
+// The range the handles belong to; false while none are shown.
+bool InputTouchSelectionRange(const InputState* input, Selection* out);
+// A tap strictly inside the handled selection reopens the menu (true); one elsewhere, on an end
+// or over a caret leaves it to the press (false).
+bool InputReopenEditMenuAt(InputState* input, App* app, Window* window, base::PointF point);
+// Selects everything; a shown touch selection stays shown over it with the menu open.
+bool InputSelectAllFromEditMenu(InputState* input, App* app, Window* window);
 // True when the input took the long press.
 bool InputOnLongPress(InputState* input, App* app, Window* window, const TouchDragEvent& press);
 // Replaces the primary selection and the extra cursors by the columnar (box) selection between

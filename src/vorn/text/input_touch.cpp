@@ -1,6 +1,7 @@
 // The touch selection of a text field: handles at both ends of a selection made by a long press,
 // dragged one at a time (a drag never empties the selection, and one near the view's top or
-// bottom edge scrolls it), and the long press itself, which selects the word under the finger
+// bottom edge scrolls it), the edit menu's state (kept, closed, reopened by a tap strictly inside
+// the selection, select all), and the long press itself, which selects the word under the finger
 // (the whole text of a password field) and extends by words as the press moves.
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "vorn/runtime/touch.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_accessibility.h"
+#include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/text_word.h"
 
@@ -52,18 +54,13 @@ int HitTest(InputState* s, Window* window, base::PointF p, u8* affinity) {
 }
 
 // An end that was not painted sits just above (start) or below (end) the view.
-base::RectF HandleRect(const InputState* s, Window* window, int offset, u8 edge, f32 lineHeight) {
+Bounds HandleRect(const InputState* s, Window* window, int offset, u8 edge, f32 lineHeight) {
   base::PointF p;
   const Bounds& v = s->screenBounds;
   if (!InputLastCaretPoint(s, window, offset, &p)) {
     p = edge == SelectionStart ? base::PointF{v.x, v.y - lineHeight} : base::PointF{v.x, v.y + v.h};
   }
-  return base::RectF{p.x, p.y, 0, lineHeight};
-}
-
-bool HandleVisible(const InputState* s, const base::RectF& r) {
-  const Bounds& v = s->screenBounds;
-  return r.y < v.y + v.h && r.y + r.h > v.y && r.x >= v.x && r.x <= v.x + v.w;
+  return Bounds{p.x, p.y, 0, lineHeight};
 }
 
 void TrackAutoscroll(InputState* s, Window* window, base::PointF at) {
@@ -95,14 +92,13 @@ bool InputTouchSelection(const InputState* s, Window* window, TouchSelectionSnap
   Selection r{std::min(s->selection.start, s->selection.end), std::max(s->selection.start, s->selection.end)};
   if (r.start != s->touchRange.start || r.end != s->touchRange.end) return false;
   if (!out) return true;
-  *out = TouchSelectionSnapshot{};
-  out->start = HandleRect(s, window, r.start, SelectionStart, s->lineHeight);
-  out->end = HandleRect(s, window, r.end, SelectionEnd, s->lineHeight);
-  out->startVisible = HandleVisible(s, out->start);
-  out->endVisible = HandleVisible(s, out->end);
-  out->editMenuShown = s->touchMenuOpen;
-  out->dragging = s->touchDragging;
-  out->dragEdge = s->touchDragging ? s->touchEdge : u8(SelectionStart);
+  Bounds start = HandleRect(s, window, r.start, SelectionStart, s->lineHeight);
+  Bounds end = HandleRect(s, window, r.end, SelectionEnd, s->lineHeight);
+  TouchSelectionSnapshot snap = TouchSelectionSnapshot::New(start, end)
+                                    .WithEdgeVisible(SelectionStart, TouchCaretInView(start, s->screenBounds))
+                                    .WithEdgeVisible(SelectionEnd, TouchCaretInView(end, s->screenBounds))
+                                    .WithMenuOpen(s->touchMenuOpen);
+  *out = s->touchDragging ? snap.WithDragging(SelectionEdge(s->touchEdge)) : snap;
   return true;
 }
 
@@ -112,31 +108,85 @@ void InputBeginEdgeDrag(InputState* s, App*, Window* window, u8 edge, base::Poin
   UndoBreakCoalescing(&s->undo);
   s->wordAnchorActive = 0;
   s->selectionReversed = edge == SelectionStart;  // the dragged end becomes the caret
-  s->touchEdge = edge;
-  base::RectF h = snap.Edge(edge);
-  s->touchDragOffset = base::PointF{h.x + h.w / 2 - point.x, h.y + h.h / 2 - point.y};
+  TouchEdgeDrag drag = TouchEdgeDrag::Begin(SelectionEdge(edge), snap.Edge(edge), point);
+  s->touchEdge = drag.edge;
+  s->touchDragOffset = base::PointF{drag.offset_x, drag.offset_y};
   s->touchMenuOpen = false;
   s->touchDragging = true;
   AppInvalidate(window);
 }
 
-void InputUpdateEdgeDrag(InputState* s, App* app, Window* window, base::PointF point) {
-  if (!s || !s->touchDragging) return;
-  base::PointF target{point.x + s->touchDragOffset.x, point.y + s->touchDragOffset.y};
-  if (window) {
-    Selection before = s->selection;
-    u8 reversed = s->selectionReversed, affinity = 0;
-    InputSelectToWithAffinity(s, app, window, HitTest(s, window, target, &affinity), affinity);
-    if (s->selection.start == s->selection.end) {  // a drag never collapses the selection
-      s->selection = before;
-      s->selectionReversed = reversed;
-    } else {
-      s->touchEdge = s->selectionReversed ? SelectionStart : SelectionEnd;
-      ShowHandles(s);
-      AppInvalidate(window);
-    }
-    TrackAutoscroll(s, window, target);
+void InputExtendEdgeDragTo(InputState* s, App* app, Window* window, base::PointF point) {
+  if (!s || !window || !s->touchDragging) return;
+  Selection before = s->selection;
+  u8 reversed = s->selectionReversed, affinity = 0;
+  InputSelectToWithAffinity(s, app, window, HitTest(s, window, point, &affinity), affinity);
+  if (s->selection.start == s->selection.end) {  // a handle never collapses the selection
+    s->selection = before;
+    s->selectionReversed = reversed;
+    return;
   }
+  s->touchEdge = s->selectionReversed ? SelectionStart : SelectionEnd;
+  ShowHandles(s);
+  AppInvalidate(window);
+}
+
+void InputUpdateEdgeDrag(InputState* s, App* app, Window* window, base::PointF point) {
+  if (!s || !s->touchDragging || !window) return;
+  base::PointF target{point.x + s->touchDragOffset.x, point.y + s->touchDragOffset.y};
+  InputExtendEdgeDragTo(s, app, window, target);
+  TrackAutoscroll(s, window, target);
+}
+
+// --- The edit menu ---
+
+bool InputKeepTouchSelection(InputState* s, App*, Window* window) {
+  if (!s) return false;
+  ResetHandles(s);
+  ShowHandles(s);
+  s->touchMenuOpen = true;
+  AppInvalidate(window);
+  return true;
+}
+
+bool InputCloseEditMenu(InputState* s, App*, Window* window) {
+  if (!s || !s->touchMenuOpen) return false;
+  s->touchMenuOpen = false;
+  AppInvalidate(window);
+  return true;
+}
+
+bool InputIsEditMenuOpen(const InputState* s) { return s && s->touchMenuOpen; }
+
+bool InputTouchSelectionRange(const InputState* s, Selection* out) {
+  if (!s || !s->touchHandlesShown) return false;
+  if (out) *out = s->touchRange;
+  return true;
+}
+
+bool InputReopenEditMenuAt(InputState* s, App*, Window* window, base::PointF point) {
+  TouchSelectionSnapshot snap;
+  if (!s || !window || !InputTouchSelection(s, window, &snap) || snap.IsEmpty()) return false;
+  int offset = InputIndexForPosition(s, &window->paint, point.x, point.y, nullptr, nullptr);
+  int lo = std::min(s->selection.start, s->selection.end), hi = std::max(s->selection.start, s->selection.end);
+  if (offset <= lo || offset >= hi) return false;  // on an end the tap places the caret instead
+  s->touchMenuOpen = true;
+  AppInvalidate(window);
+  return true;
+}
+
+bool InputSelectAllFromEditMenu(InputState* s, App* app, Window* window) {
+  if (!s) return false;
+  bool shown = s->touchHandlesShown;
+  InputSelectAll(s, app, window);
+  AppInvalidate(window);
+  if (shown) {
+    s->touchHandlesShown = true;
+    s->touchRange = Selection{0, s->text.len};
+    s->touchMenuOpen = true;
+    AppInvalidate(window);
+  }
+  return true;
 }
 
 void InputEndEdgeDrag(InputState* s, App*, Window* window) {

@@ -78,11 +78,7 @@ struct TextSelectionReflow {
 };
 
 // Both handles visible, as a selection starts before anything was painted.
-inline TouchSelectionSnapshot FreshTouchGeometry() {
-  TouchSelectionSnapshot t;
-  t.startVisible = t.endVisible = true;
-  return t;
-}
+inline TouchSelectionSnapshot FreshTouchGeometry() { return TouchSelectionSnapshot::New(Bounds{}, Bounds{}); }
 
 // One per window, made on first use. Offsets into the frame's text hits are -1 for none.
 struct WindowSelection {

@@ -1,6 +1,7 @@
 // Touch selection over a field in a headless window: the edit menu's items for each kind of
 // state, handle presses and drags (the pressed start reverses the selection, a drag never
-// empties it, a release brings the menu back), Copy hiding the menu, Select All, the native
+// empties it, a release brings the menu back, the end dragged before the start turns it round),
+// taps through the touch host that reopen the menu, Copy hiding the menu, Select All, the native
 // switch hiding everything, the menu flipping below an anchor near the window's top, and the
 // window-wide selection's menu. Xvfb has no touch input, so all of it runs headless; the
 // painted knobs under the edit bar are kept as a PNG artefact.
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/touch.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_selection.h"
@@ -117,6 +120,116 @@ TEST_F(TouchSelectionTest, ALongPressShowsBothHandlesAndTheMenu) {
   EXPECT_LT(start.y, s.screenBounds.y);
   EXPECT_GT(end.y + end.h, s.screenBounds.y + s.screenBounds.h - 1);
   EXPECT_EQ(MenuItems(), (std::vector<std::string>{"Cut", "Copy", "Paste", "Select All"}));
+}
+
+// A tap comes from the touch host as the platform's own press: a touch that ends where it began.
+// The selected word is long enough that its middle lies outside both handles' touch areas.
+TEST_F(TouchSelectionTest, ATapStrictlyInsideReopensTheMenu) {
+  InputSetValue(&s, base::Str("hello touchscreens world"));
+  struct Case {
+    const char* name;
+    int offset;  // where the tap lands
+    bool reopens;
+  } cases[] = {{"inside", 12, true}, {"outside", 0, false}};
+  for (const Case& c : cases) {
+    LongPressWord();
+    ASSERT_EQ(s.selection.start, 6);
+    ASSERT_EQ(s.selection.end, 18);
+    ASSERT_TRUE(InputCloseEditMenu(&s, app, w)) << c.name;
+    EXPECT_FALSE(InputIsEditMenuOpen(&s));
+    base::PointF caret;
+    ASSERT_TRUE(InputLastCaretPoint(&s, w, c.offset, &caret)) << c.name;
+    base::PointF at{caret.x, s.screenBounds.y + s.screenBounds.h / 2};
+    WindowTouchBegin(w, at.x, at.y);
+    WindowTouchEnd(w, at.x, at.y);
+    TestSimulateMouseDown(w, at, MouseLeft, Modifiers{}, 1);
+    TestSimulateMouseUp(w, at, MouseLeft, Modifiers{}, 1);
+    EXPECT_EQ(InputIsEditMenuOpen(&s), c.reopens) << c.name;
+    EXPECT_FALSE(s.touchDragging) << c.name;
+    Selection range;
+    if (c.reopens) {
+      EXPECT_EQ(s.selection.start, 6) << c.name;
+      EXPECT_EQ(s.selection.end, 18) << c.name;
+      ASSERT_TRUE(InputTouchSelectionRange(&s, &range)) << c.name;
+      EXPECT_EQ(range.end, 18) << c.name;
+    } else {
+      EXPECT_EQ(s.selection.start, c.offset) << c.name;
+      EXPECT_EQ(s.selection.end, c.offset) << c.name;
+      EXPECT_FALSE(InputTouchSelectionRange(&s, &range)) << c.name;
+    }
+  }
+}
+
+// On an end a tap lands in a handle's touch area; asked directly, the menu stays closed there.
+TEST_F(TouchSelectionTest, ATapOnAnEndDoesNotReopenTheMenu) {
+  LongPressWord();
+  for (int offset : {6, 11}) {
+    ASSERT_TRUE(InputCloseEditMenu(&s, app, w) || !InputIsEditMenuOpen(&s));
+    base::PointF caret;
+    ASSERT_TRUE(InputLastCaretPoint(&s, w, offset, &caret));
+    base::PointF at{caret.x, s.screenBounds.y + s.screenBounds.h / 2};
+    EXPECT_FALSE(InputReopenEditMenuAt(&s, app, w, at)) << offset;
+    EXPECT_FALSE(InputIsEditMenuOpen(&s)) << offset;
+  }
+  base::PointF mid;
+  ASSERT_TRUE(InputLastCaretPoint(&s, w, 8, &mid));
+  EXPECT_FALSE(InputReopenEditMenuAt(&s, app, nullptr, mid)) << "no window";
+  EXPECT_TRUE(InputReopenEditMenuAt(&s, app, w, base::PointF{mid.x, s.screenBounds.y + 2}));
+  s.selection = Selection{8, 8};
+  s.touchRange = s.selection;
+  EXPECT_FALSE(InputReopenEditMenuAt(&s, app, w, base::PointF{mid.x, s.screenBounds.y + 2})) << "a caret";
+}
+
+TEST_F(TouchSelectionTest, TheEndHandleDraggedBeforeTheStartTurnsTheSelectionRound) {
+  LongPressWord();
+  base::PointF before, start;
+  ASSERT_TRUE(InputLastCaretPoint(&s, w, 2, &before));
+  ASSERT_TRUE(InputLastCaretPoint(&s, w, 6, &start));
+  f32 y = s.screenBounds.y + s.screenBounds.h / 2;
+  InputBeginEdgeDrag(&s, app, w, SelectionEnd, base::PointF{0, 0});
+  // Onto the start offset: the selection would collapse, so it stays as it was.
+  InputExtendEdgeDragTo(&s, app, w, base::PointF{start.x, y});
+  EXPECT_EQ(s.selection.start, 6);
+  EXPECT_EQ(s.selection.end, 11);
+  EXPECT_EQ(s.selectionReversed, 0);
+  InputExtendEdgeDragTo(&s, app, w, base::PointF{before.x, y});
+  EXPECT_EQ(std::min(s.selection.start, s.selection.end), 2);
+  EXPECT_EQ(std::max(s.selection.start, s.selection.end), 6);
+  EXPECT_EQ(s.selectionReversed, 1);
+  EXPECT_EQ(s.touchEdge, SelectionStart) << "the dragged handle is now the start";
+  Selection range;
+  ASSERT_TRUE(InputTouchSelectionRange(&s, &range));
+  EXPECT_EQ(range.start, 2);
+  EXPECT_EQ(range.end, 6);
+  InputEndEdgeDrag(&s, app, w);
+  InputExtendEdgeDragTo(&s, app, w, base::PointF{start.x, y});  // no drag: nothing moves
+  EXPECT_EQ(std::max(s.selection.start, s.selection.end), 6);
+}
+
+TEST_F(TouchSelectionTest, KeepingAndSelectingAllFromTheMenu) {
+  InputSetValue(&s, base::Str(""));
+  EXPECT_FALSE(InputTouchSelectionRange(&s, nullptr));
+  EXPECT_FALSE(InputKeepTouchSelection(nullptr, app, w));
+  EXPECT_TRUE(InputKeepTouchSelection(&s, app, w));
+  EXPECT_TRUE(InputIsEditMenuOpen(&s));
+  EXPECT_TRUE(InputSelectAllFromEditMenu(&s, app, w));
+  EXPECT_EQ(s.selection.start, 0);
+  EXPECT_EQ(s.selection.end, 0);
+  EXPECT_TRUE(InputIsEditMenuOpen(&s)) << "an empty text keeps the menu when handles were shown";
+  Selection range{-1, -1};
+  ASSERT_TRUE(InputTouchSelectionRange(&s, &range));
+  EXPECT_EQ(range.start, 0);
+  EXPECT_EQ(range.end, 0);
+
+  InputSetValue(&s, base::Str("abc"));
+  s.touchHandlesShown = false;
+  s.touchMenuOpen = false;
+  EXPECT_TRUE(InputSelectAllFromEditMenu(&s, app, w));
+  EXPECT_EQ(s.selection.end, 3);
+  EXPECT_FALSE(InputIsEditMenuOpen(&s)) << "without a touch selection no menu opens";
+  EXPECT_FALSE(InputTouchSelectionRange(&s, nullptr));
+  EXPECT_FALSE(InputCloseEditMenu(&s, app, w));
+  EXPECT_FALSE(InputIsEditMenuOpen(nullptr));
 }
 
 TEST_F(TouchSelectionTest, TheItemsFollowTheStatesCapabilities) {
@@ -252,7 +365,7 @@ TEST_F(TouchSelectionTest, TheMenuFlipsBelowNearTheTopEdge) {
     ASSERT_NE(menu, nullptr) << c.top;
     TouchSelectionSnapshot snap;
     ASSERT_TRUE(InputTouchSelection(&s, w, &snap));
-    f32 anchorTop = snap.start.y - 12, anchorBottom = snap.end.y + snap.end.h + 12;
+    f32 anchorTop = snap.start_handle.y - 12, anchorBottom = snap.end_handle.y + snap.end_handle.h + 12;
     if (c.above) {
       EXPECT_NEAR(menu->bounds.y + menu->bounds.h, anchorTop - 8, 1) << c.top;
     } else {
@@ -264,20 +377,15 @@ TEST_F(TouchSelectionTest, TheMenuFlipsBelowNearTheTopEdge) {
 
 TEST_F(TouchSelectionTest, OverlayNeedsASnapshotItemsAndAShownMenu) {
   Ctx ctx{app, w, w->frameArena, view.id, 0};
-  TouchSelectionSnapshot snap;
-  snap.start = base::RectF{50, 100, 0, 16};
-  snap.end = base::RectF{90, 100, 0, 16};
-  snap.startVisible = snap.endVisible = true;
-  snap.editMenuShown = true;
+  TouchSelectionSnapshot snap =
+      TouchSelectionSnapshot::New(Bounds{50, 100, 0, 16}, Bounds{90, 100, 0, 16}).WithMenuOpen(true);
   Listener none{};
   EXPECT_EQ(TouchSelectionOverlay::New(&ctx, base::Str("o"))->Item(base::Str("Copy"), none)->IntoEl(), nullptr);
   EXPECT_EQ(TouchSelectionOverlay::New(&ctx, base::Str("o"))->Snapshot(snap)->IntoEl(), nullptr);
-  TouchSelectionSnapshot hidden = snap;
-  hidden.editMenuShown = false;
+  TouchSelectionSnapshot hidden = snap.WithMenuOpen(false);
   EXPECT_EQ(TouchSelectionOverlay::New(&ctx, base::Str("o"))->Snapshot(hidden)->Item(base::Str("C"), none)->IntoEl(),
             nullptr);
-  TouchSelectionSnapshot gone = snap;
-  gone.startVisible = gone.endVisible = false;
+  TouchSelectionSnapshot gone = snap.WithEdgeVisible(SelectionStart, false).WithEdgeVisible(SelectionEnd, false);
   EXPECT_EQ(TouchSelectionOverlay::New(&ctx, base::Str("o"))->Snapshot(gone)->Item(base::Str("C"), none)->IntoEl(),
             nullptr);
   El* el = TouchSelectionOverlay::New(&ctx, base::Str("o"))->Snapshot(snap)->Item(base::Str("C"), none)->IntoEl();
@@ -291,12 +399,11 @@ TEST_F(TouchSelectionTest, OverlayNeedsASnapshotItemsAndAShownMenu) {
   EXPECT_FLOAT_EQ(w->selection->editMenuRect.w, 80);
   // A caret: no growth. Only the start visible: anchored to it alone.
   TouchSelectionSnapshot caret = snap;
-  caret.end = caret.start;
+  caret.end_handle = caret.start_handle;
   el = TouchSelectionOverlay::New(&ctx, base::Str("o"))->Snapshot(caret)->Item(base::Str("C"), none)->IntoEl();
   EXPECT_FLOAT_EQ(el->Cold().anchorRect.y, 100);
   EXPECT_FLOAT_EQ(el->Cold().anchorRect.h, 16);
-  TouchSelectionSnapshot oneEnd = snap;
-  oneEnd.endVisible = false;
+  TouchSelectionSnapshot oneEnd = snap.WithEdgeVisible(SelectionEnd, false);
   el = TouchSelectionOverlay::New(&ctx, base::Str("o"))->Snapshot(oneEnd)->Item(base::Str("C"), none)->IntoEl();
   EXPECT_FLOAT_EQ(el->Cold().anchorRect.x, 50);
   EXPECT_FLOAT_EQ(el->Cold().anchorRect.w, 0);
@@ -308,10 +415,7 @@ TEST_F(TouchSelectionTest, TheWindowSelectionMenuNeedsATouchSelection) {
   EXPECT_EQ(WindowTouchSelectionOverlay(&ctx), nullptr);
   // A selection owner that reports a touch selection with its menu shown.
   static TouchSelectionSnapshot owned;
-  owned = TouchSelectionSnapshot{};
-  owned.start = base::RectF{40, 120, 0, 16};
-  owned.end = base::RectF{120, 120, 0, 16};
-  owned.startVisible = owned.endVisible = owned.editMenuShown = true;
+  owned = TouchSelectionSnapshot::New(Bounds{40, 120, 0, 16}, Bounds{120, 120, 0, 16}).WithMenuOpen(true);
   WindowSelection* sel = WindowSelectionEnsure(w);
   ASSERT_NE(sel, nullptr);
   sel->hasOwner = true;
@@ -346,8 +450,8 @@ TEST_F(TouchSelectionTest, KnobsUnderTheEditBarArePainted) {
   ASSERT_TRUE(InputTouchSelection(&s, w, &snap));
   Rgba colour = ThemeTokenByKey(*ThemeNow(app), "selection.background").color;
   auto px = [&](f32 x, f32 y) { return ComponentPixel(frame, x, y); };
-  Rgba startKnob = px(snap.start.x, snap.start.y - kTouchKnobRadius);
-  Rgba endKnob = px(snap.end.x, snap.end.y + snap.end.h + kTouchKnobRadius);
+  Rgba startKnob = px(snap.start_handle.x, snap.start_handle.y - kTouchKnobRadius);
+  Rgba endKnob = px(snap.end_handle.x, snap.end_handle.y + snap.end_handle.h + kTouchKnobRadius);
   EXPECT_EQ((int(startKnob.r) << 16) | (int(startKnob.g) << 8) | startKnob.b,
             (int(colour.r) << 16) | (int(colour.g) << 8) | colour.b);
   EXPECT_EQ((int(endKnob.r) << 16) | (int(endKnob.g) << 8) | endKnob.b,
@@ -355,7 +459,7 @@ TEST_F(TouchSelectionTest, KnobsUnderTheEditBarArePainted) {
   // The edit bar sits above both knobs.
   El* menu = ComponentFindId(root, "input-touch-selection");
   ASSERT_NE(menu, nullptr);
-  EXPECT_LT(menu->bounds.y + menu->bounds.h, snap.start.y - 2 * kTouchKnobRadius);
+  EXPECT_LT(menu->bounds.y + menu->bounds.h, snap.start_handle.y - 2 * kTouchKnobRadius);
 }
 
 }  // namespace

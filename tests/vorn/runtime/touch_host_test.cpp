@@ -150,10 +150,7 @@ struct OwnedSelection {
   int releases = 0;
   static bool Snapshot(void* state, TouchSelectionSnapshot* out) {
     if (!static_cast<OwnedSelection*>(state)->has) return false;
-    *out = TouchSelectionSnapshot{};
-    out->start = base::RectF{300, 300, 0, 16};
-    out->end = base::RectF{400, 300, 0, 16};
-    out->startVisible = out->endVisible = true;
+    *out = TouchSelectionSnapshot::New(Bounds{300, 300, 0, 16}, Bounds{400, 300, 0, 16});
     return true;
   }
   static void Drag(void* state, base::PointF p, bool handleDrag, u8) {
@@ -246,7 +243,7 @@ TEST_F(TouchHostTest, TheWindowHasASelectionOnlyWithTwoDifferentSettledEnds) {
 }
 
 TEST_F(TouchHostTest, HandleTouchAreasReachBeyondTheHandles) {
-  base::RectF handle{100, 100, 0, 16};
+  Bounds handle{100, 100, 0, 16};
   struct Probe {
     u8 edge;
     f32 x, y;

@@ -42,11 +42,11 @@ TEST_F(Touch, HandlesBelongToTheSelectionTheyWereShownFor) {
   ShowHandles(Selection{0, 5});
   ASSERT_TRUE(InputTouchSelection(&s, w, &snap));
   // Nothing was painted: the start handle sits just above the view, the end handle at its bottom.
-  EXPECT_EQ(snap.start.x, 10);
-  EXPECT_EQ(snap.start.y, 20 - 16);
-  EXPECT_EQ(snap.end.y, 120);
-  EXPECT_FALSE(snap.startVisible) << "its bottom only touches the view's top";
-  EXPECT_FALSE(snap.endVisible);
+  EXPECT_EQ(snap.start_handle.x, 10);
+  EXPECT_EQ(snap.start_handle.y, 20 - 16);
+  EXPECT_EQ(snap.end_handle.y, 120);
+  EXPECT_FALSE(snap.start_visible) << "its bottom only touches the view's top";
+  EXPECT_FALSE(snap.end_visible);
   EXPECT_FALSE(InputTouchSelection(&s, nullptr, &snap));
   s.selection = Selection{0, 4};
   EXPECT_FALSE(InputTouchSelection(&s, w, &snap)) << "another selection hides them";

@@ -90,7 +90,7 @@ TEST(WindowSelectionRecord, FreshState) {
   EXPECT_EQ(s.participantFrame, 0u);
   EXPECT_EQ(s.layerFrame, 0u);
   EXPECT_EQ(s.participants.Size(), 0);
-  EXPECT_TRUE(s.paintedTouchGeometry.startVisible && s.paintedTouchGeometry.endVisible);
+  EXPECT_TRUE(s.paintedTouchGeometry.start_visible && s.paintedTouchGeometry.end_visible);
   EXPECT_EQ(s.paintedRange[0], -1);
   EXPECT_EQ(s.paintedRange[1], -1);
   EXPECT_EQ(s.ownerDragState, 1);
