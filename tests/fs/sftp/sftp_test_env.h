@@ -93,7 +93,8 @@ class SftpEnv : public testing::Test {
 
   void SetUp() override {
     const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    dir = testing::TempDir() + "sftp_" + t->test_suite_name() + "_" + t->name();
+    // The process id keeps two test runs on one machine (two build folders) out of each other's way.
+    dir = testing::TempDir() + "sftp_" + std::to_string(getpid()) + "_" + t->test_suite_name() + "_" + t->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "/bin");
     std::filesystem::create_directories(dir + "/served");
