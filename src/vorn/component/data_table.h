@@ -7,6 +7,8 @@
 //   DataTable::New ── Columns / Rows or Delegate ── setters ── DataTablePrepare
 //       ── delegate adopted ── state: counts, sizes, callbacks ── column arrays, order, sort, fixed
 //   DataTable::Headers / DumpRange / Dump ── header texts, cell_text per cell
+//   DataTable::IntoEl ── DataTablePrepare ── root: loading rows | areas, header, body or empty
+//       ── context-menu wrapper (when context_menu is set)
 //
 // Widths, order, sort, selection and scroll offsets survive frames in the caller's TableState
 // entity; the builder and everything it copies live in the frame arena.
@@ -20,6 +22,10 @@
 #include "vorn/elements/el_records.h"
 #include "vorn/headless_components/table_state.h"
 #include "vorn/runtime/app.h"
+
+namespace vorn {
+struct PopupMenuState;
+}
 
 namespace vorn::component {
 
@@ -204,6 +210,10 @@ struct DataTable {
   void Dump(base::Vec<base::Str>* headers, base::Vec<base::Str>* cells) const;
   // The displayed width of a valid column: the state's width when above 0, else the column's.
   f32 ColWidth(const TableState* s, int column) const;
+
+  // The table's root element, wrapped in its context menu when `context_menu` is set. Call New,
+  // then Columns and Rows (or Delegate), then setters, then this, all within one frame.
+  El* IntoEl();
 };
 
 // The preparation every build starts with: adopts the delegate, then copies counts, row height,
@@ -212,5 +222,13 @@ struct DataTable {
 // and the first requested sort, and counts the fixed columns in display order. Returns the
 // resolved state, null when the handle does not resolve.
 TableState* DataTablePrepare(DataTable* table);
+
+// The root's capture-phase mouse-down listener: a right press forgets the old context target
+// before the pressed row records the new one.
+void TableCaptureContextPress(TableState* s, Ctx* ctx, const MouseDownEvent* e);
+// The context-menu wrapper's has-items hook, over the record IntoEl keeps in the frame arena:
+// true when the caller puts at least one item in a menu for the target row. With no target at
+// all it clears the targets, emits the context event and notifies.
+bool TableContextMenuHasItems(Ctx* ctx, void* record, Entity<PopupMenuState> menu);
 
 }  // namespace vorn::component

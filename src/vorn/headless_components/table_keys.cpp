@@ -236,7 +236,7 @@ void TableVisibleCols(const TableState* s, int* first, int* end) {
           break;
         }
       }
-      f = f > 0 ? f : 0;
+      f = f < m ? f : 0;  // scrolled past every column: counted from the first
       e = e < m ? e : m;
     }
   }

@@ -124,7 +124,7 @@ struct TableState {
   bool row_header = true;     // the row-header column, shown in cell-selection mode only
   int dragged_pos = -1, drop_gap = -1;
   base::Vec<Bounds> header_bounds;
-  float row_height = 32, scroll_y = 0, viewport_height = 0;
+  float row_height = 32, scroll_y = 0, viewport_height = 0, content_height = 0;
   bool rubber_band = false;
   PositiveScroll scroll;
   ScrollOverscroll* overscroll = nullptr;
@@ -132,9 +132,14 @@ struct TableState {
   float scroll_x = 0;
   int fixed_left = 0, fixed_right = 0;
   float middle_viewport_width = 0;
+  Bounds middle_bounds;  // the scrolling area as last laid out; its width is the next viewport
   int visible_rows_first = 0, visible_rows_end = 0, visible_cols_first = 0, visible_cols_end = 0;
   bool loading = false, has_more = false;
   int load_more_threshold = 20;
+  // What the last load-more request was made for: asked again only once the row total or the
+  // loading answer changed or the visible end moved further.
+  int load_more_total = -1, load_more_end = -1;
+  bool load_more_loading = false, load_more_asked = false;
   Listener on_event;
   EntityId self;
   // Delegate.
