@@ -120,3 +120,48 @@ TEST_F(DataTableMenuTest, TwoTablesKeepTwoMenus) {
 
 }  // namespace
 }  // namespace vorn::component
+
+namespace vorn::component {
+namespace {
+
+// The table as a person sees it, in both modes: a group row over a fixed left column with its
+// line, a sorted header, stripes, a selected row, and the half-alpha menu target with its menu.
+TEST_F(DataTableMenuTest, PaintedInLightAndDark) {
+  struct Case {
+    const char* png;
+    bool dark;
+  } cases[] = {{"data_table_light.png", false}, {"data_table_dark.png", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.png);
+    ThemeSet(app, c.dark ? ThemeModeDark : ThemeModeLight);
+    const Theme& th = *ThemeNow(app);
+    view->columns = {Col("Name").FixedLeft().Width(120), Col("Size").Ascending().TextRight(), Col("Kind"), Col("Date")};
+    view->groups = {ColumnGroup::New(base::Str("File"), 1), ColumnGroup::New(base::Str("Details"), 3)};
+    view->rows = 5;
+    view->stripe = true;
+    view->menu = true;
+    view->box_height = 300;
+    Open(520, 340);
+    Press(RowPoint(1), MouseLeft);
+    Press(RowPoint(3), MouseRight);
+    ASSERT_TRUE(MenuOpen());
+    HeadlessFrame frame(w, 520, 340);
+    EXPECT_TRUE(frame.WritePng("component_frames", c.png));
+    Bounds selected = Find("row-1")->bounds, target = Find("row-3")->bounds, striped = Find("row-fixed-5")->bounds;
+    Bounds left = Find("head-fixed")->bounds;
+    Rgba under = ThemeTokenByKey(th, "background").color;  // the window under the table
+    Rgba active = ComponentOver(ThemeTokenByKey(th, "table.active.background").color, under);
+    Rgba half = ComponentOver(ThemeScaleAlpha(ThemeTokenByKey(th, "accent.background").color, 0.5f), under);
+    Rgba even = ComponentOver(ThemeTokenByKey(th, "table.even.background").color, under);
+    EXPECT_TRUE(ComponentNear(ComponentPixel(frame, selected.x + selected.w - 6, selected.y + 4), active, 3));
+    EXPECT_TRUE(ComponentNear(ComponentPixel(frame, target.x + target.w - 6, target.y + 4), half, 3))
+        << ComponentHex(ComponentPixel(frame, target.x + target.w - 6, target.y + 4)) << " " << ComponentHex(half);
+    EXPECT_TRUE(ComponentNear(ComponentPixel(frame, striped.x + 20, striped.y + 4), even, 3));
+    // The fixed area's line at its inner edge, from the group row down through the rows.
+    for (f32 y : {left.y - 10, selected.y + 10, striped.y + 10})
+      EXPECT_TRUE(ComponentNear(ComponentPixel(frame, left.x + left.w - 1, y), th.border, 3)) << y;
+  }
+}
+
+}  // namespace
+}  // namespace vorn::component

@@ -74,5 +74,33 @@ TEST_F(DataTablePlaceholdersTest, NoRowsWithoutAWindowShowTheInboxIn160Points) {
   EXPECT_EQ(empty->firstChild->style.fg.a, ThemeScaleAlpha(t->muted_foreground, 0.6f).a);
 }
 
+TEST_F(DataTablePlaceholdersTest, TheLoadingTablePaintedInLightAndDark) {
+  struct Case {
+    const char* png;
+    bool dark;
+  } cases[] = {{"data_table_loading_light.png", false}, {"data_table_loading_dark.png", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.png);
+    ThemeSet(app, c.dark ? ThemeModeDark : ThemeModeLight);
+    const Theme& th = *ThemeNow(app);
+    Columns(3);
+    view->loading = true;
+    view->use_delegate = true;
+    view->box_height = 200;
+    Open(480, 240);
+    HeadlessFrame frame(w, 480, 240);
+    EXPECT_TRUE(frame.WritePng("component_frames", c.png));
+    El* head = view->table->firstChild->firstChild;
+    ASSERT_NE(head, nullptr);
+    Bounds b = head->bounds;
+    // Between the header row's first block group and its last block: the header fill.
+    Rgba fill =
+        ComponentOver(ThemeTokenByKey(th, "table.head.background").color, ThemeTokenByKey(th, "background").color);
+    EXPECT_TRUE(ComponentNear(ComponentPixel(frame, b.x + 2, b.y + b.h / 2), fill, 3))
+        << ComponentHex(ComponentPixel(frame, b.x + 2, b.y + b.h / 2));
+    EXPECT_EQ(b.h, 32);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::component
