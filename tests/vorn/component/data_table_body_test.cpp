@@ -173,5 +173,21 @@ TEST_F(DataTableBodyTest, MoreRowsAreAskedForOncePerChangeNearTheEnd) {
   EXPECT_EQ(view->load_more_calls, 2);
 }
 
+TEST_F(DataTableBodyTest, AHeightFoundInLayoutRebuildsOnceInThatFrame) {
+  Columns(2);
+  view->rows = 5;
+  view->box_height = 400 + 32 + 2;
+  Open(600, 500);
+  EXPECT_EQ(S()->viewport_height, 400);
+  view->box_height = 300 + 32 + 2;  // built for 400, then again at the 300 the layout found
+  view->cells_rendered = 0;
+  Frame();
+  EXPECT_EQ(view->cells_rendered, 2 * 5 * 2);
+  EXPECT_EQ(S()->viewport_height, 300);
+  view->cells_rendered = 0;
+  Frame();
+  EXPECT_EQ(view->cells_rendered, 5 * 2) << "the measured height holds: one build";
+}
+
 }  // namespace
 }  // namespace vorn::component
