@@ -36,31 +36,62 @@ constexpr u64 kRowKeySeed = 0x56495254554C4C53ull;  // an arbitrary start, so th
 
 bool VlVertical(const VirtualListOpts& o) { return o.axis == 1; }
 
-// The items' placement along the axis: measured extents and origins, or a uniform stride.
+// The items' placement along the axis: measured extents and origins, or a uniform stride. The
+// arrays live in the frame arena: a list of a hundred thousand measured items builds them once a
+// frame into memory the arena already holds, where a heap pair per build met fresh pages, and
+// without a gap the extents are the caller's sizes themselves.
 struct VlGeometry {
-  ItemSizeLayout layout;
   bool uniform = true;
   int count = 0;
   double stride = 0;   // uniform: item size + gap
   double size = 0;     // uniform: the item size
   double content = 0;  // the content length along the axis
+  const float* extents = nullptr;
+  float* gapped = nullptr;   // the extents when a gap follows the items (else the sizes are)
+  float* origins = nullptr;  // null until asked for
 
-  double Origin(int i) const { return uniform ? double(i) * stride : double(layout.origins[i]); }
-  double Extent(int i) const { return uniform ? size : double(layout.extents[i]); }
-  const float* Extents() const { return uniform ? nullptr : layout.extents.els; }
+  double Origin(int i) const { return uniform ? double(i) * stride : double(origins[i]); }
+  double Extent(int i) const { return uniform ? size : double(extents[i]); }
+  const float* Extents() const { return uniform ? nullptr : extents; }
 };
 
-void VlGeometryBuild(VlGeometry* g, const VirtualListOpts& o, float cross) {
-  g->count = o.count > 0 ? o.count : 0;
+float* VlArenaFloats(base::Arena* arena, int n) {
+  return arena && n > 0 ? static_cast<float*>(arena->Push(u64(n) * sizeof(float), alignof(float), false)) : nullptr;
+}
+
+// Places the items anew (after sizes changed, into the arrays an earlier call made); the origins
+// only when `origins` asks for them. Without memory for the arrays the items lay out uniformly.
+void VlGeometryBuild(VlGeometry* g, const VirtualListOpts& o, base::Arena* arena, bool origins) {
+  int n = o.count > 0 ? o.count : 0;
+  bool fresh = g->count != n;
+  g->count = n;
   g->uniform = !o.sizes && o.gap == 0;
   g->size = o.item_size;
   g->stride = double(o.item_size) + o.gap;
+  if (!g->uniform && o.gap == 0) {
+    g->extents = o.sizes;
+  } else if (!g->uniform) {
+    if (fresh || !g->gapped) g->gapped = VlArenaFloats(arena, n);
+    for (int i = 0; g->gapped && i < n; i++)
+      g->gapped[i] = (o.sizes ? o.sizes[i] : o.item_size) + (i + 1 < n ? o.gap : 0);
+    g->extents = g->gapped;
+  }
+  if (!g->uniform && origins && (fresh || !g->origins)) g->origins = VlArenaFloats(arena, n);
+  if (!g->uniform && (!g->extents || (origins && !g->origins))) g->uniform = true;
   if (g->uniform) {
     g->content = double(g->count) * o.item_size;
     return;
   }
-  ItemSizeLayoutBuild(&g->layout, VlVertical(o), o.sizes, g->count, o.item_size, o.gap, cross);
-  g->content = VlVertical(o) ? g->layout.height : g->layout.width;
+  double at = 0;
+  if (origins) {
+    for (int i = 0; i < n; i++) {
+      g->origins[i] = float(at);
+      at += g->extents[i];
+    }
+  } else {
+    for (int i = 0; i < n; i++) at += g->extents[i];
+  }
+  g->content = float(at);
 }
 
 double VlLogicalTopOffset(const VirtualListOpts& o) {
@@ -127,9 +158,9 @@ float VlMeasureExtent(const VirtualListPaint* rec, PaintCtx* pc, El* item, float
 void VlBindNormal(PaintCtx* pc, const VirtualListPaint* rec, El* list, const VlGeometry& g, double offset,
                   float viewport, float inner_w, float inner_h) {
   const VirtualListOpts& o = rec->opts;
-  VirtualRange r = g.uniform || !o.sizes ? VirtualListVisibleRows(g.count, float(g.stride), float(offset), viewport)
-                                         : VirtualListVisibleRangeFromLayout(g.layout.origins.els, g.layout.extents.els,
-                                                                             g.count, float(offset), viewport);
+  VirtualRange r = g.uniform || !o.sizes
+                       ? VirtualListVisibleRows(g.count, float(g.stride), float(offset), viewport)
+                       : VirtualListVisibleRangeFromLayout(g.origins, g.extents, g.count, float(offset), viewport);
   if (r.end <= r.first) return;
   Ctx ctx = VlCtx(rec);
   El** items = nullptr;
@@ -198,18 +229,28 @@ void VlBindLogicalTop(PaintCtx* pc, const VirtualListPaint* rec, El* list, float
 
 // --- Rows ---
 
-void VirtualListBindRows(PaintCtx* pc, const VirtualListPaint* rec, El* list, double offset, float viewport,
-                         float inner_w, float inner_h) {
+namespace {
+
+// Binds the rows with the geometry the caller built this frame, or with one built here (null).
+void VlBindRows(PaintCtx* pc, const VirtualListPaint* rec, const VlGeometry* built, El* list, double offset,
+                float viewport, float inner_w, float inner_h) {
   if (!pc || !rec || !list) return;
   list->firstChild = list->lastChild = nullptr;
   if (rec->opts.logical_top) {
     VlBindLogicalTop(pc, rec, list, viewport, inner_w, inner_h);
   } else {
     VlGeometry g;
-    VlGeometryBuild(&g, rec->opts, VlVertical(rec->opts) ? inner_w : inner_h);
-    VlBindNormal(pc, rec, list, g, offset, viewport, inner_w, inner_h);
+    if (!built) VlGeometryBuild(&g, rec->opts, rec->arena, true);
+    VlBindNormal(pc, rec, list, built ? *built : g, offset, viewport, inner_w, inner_h);
   }
   IdsCollectChildren(list);
+}
+
+}  // namespace
+
+void VirtualListBindRows(PaintCtx* pc, const VirtualListPaint* rec, El* list, double offset, float viewport,
+                         float inner_w, float inner_h) {
+  VlBindRows(pc, rec, nullptr, list, offset, viewport, inner_w, inner_h);
 }
 
 namespace {
@@ -240,13 +281,12 @@ double VlMeasureMarked(PaintCtx* pc, VirtualListPaint* rec, El* el, VlGeometry* 
     int first = 0, end = g->count;
     if (!every) {
       double start = std::fmax(offset - o.overscan, 0.0);
-      VirtualRange r = VirtualListVisibleRangeFromLayout(g->layout.origins.els, g->layout.extents.els, g->count,
-                                                         float(start), viewport + 2 * o.overscan);
+      VirtualRange r =
+          VirtualListVisibleRangeFromLayout(g->origins, g->extents, g->count, float(start), viewport + 2 * o.overscan);
       first = r.first;
       end = r.end;
     }
-    VirtualRange at =
-        VirtualListVisibleRangeFromLayout(g->layout.origins.els, g->layout.extents.els, g->count, float(offset), 0);
+    VirtualRange at = VirtualListVisibleRangeFromLayout(g->origins, g->extents, g->count, float(offset), 0);
     int anchor = at.first;
     double anchor_origin = g->count ? g->Origin(anchor) : 0;
     int measured = 0;
@@ -260,7 +300,7 @@ double VlMeasureMarked(PaintCtx* pc, VirtualListPaint* rec, El* el, VlGeometry* 
       measured++;
     }
     if (measured == 0) break;
-    VlGeometryBuild(g, o, cross);
+    VlGeometryBuild(g, o, rec->arena, true);
     if (o.handle) {
       if (had_pending) {
         o.handle->pending = true;
@@ -302,7 +342,7 @@ void VirtualListPrePaint(PaintCtx* pc, El* el, void* data) {
   float inner_w = std::fmax(el->bounds.w - 2 * pad, 0.0f), inner_h = std::fmax(el->bounds.h - 2 * pad, 0.0f);
   float viewport = vertical ? inner_h : inner_w;
   VlGeometry g;
-  VlGeometryBuild(&g, o, vertical ? inner_w : inner_h);
+  VlGeometryBuild(&g, o, rec->arena, true);
   double offset = vertical ? el->scrollY : el->scrollX;
   bool had_pending = false;
   VirtualListScrollHandle saved;
@@ -320,7 +360,7 @@ void VirtualListPrePaint(PaintCtx* pc, El* el, void* data) {
   VlSetOffset(el, vertical, offset);
   el->contentW = !vertical && g.content > inner_w ? float(g.content) : inner_w;
   el->contentH = vertical && g.content > inner_h ? float(g.content) : inner_h;
-  VirtualListBindRows(pc, rec, el, offset, viewport, inner_w, inner_h);
+  VlBindRows(pc, rec, &g, el, offset, viewport, inner_w, inner_h);
   Bounds r;
   if (vertical && o.handle && !o.logical_top && rec->window &&
       VlTakeAutoscroll(rec->window, el, pad, offset, g.content, &r)) {
@@ -335,7 +375,7 @@ void VirtualListPrePaint(PaintCtx* pc, El* el, void* data) {
     if (next != offset) {
       o.handle->offset = float(next);
       VlSetOffset(el, vertical, next);
-      VirtualListBindRows(pc, rec, el, next, viewport, inner_w, inner_h);
+      VlBindRows(pc, rec, &g, el, next, viewport, inner_w, inner_h);
     }
   } else if (o.logical_top && o.sizes) {
     double sum = 0;
@@ -385,7 +425,7 @@ El* VirtualList::New(Ctx* ctx, base::Str id, const VirtualListOpts& opts) {
   float along_given = vertical ? o.height : o.width, cross_given = vertical ? o.width : o.height;
   float measured_cross = vertical ? measured.w : measured.h;
   VlGeometry g;
-  VlGeometryBuild(&g, o, 0);
+  VlGeometryBuild(&g, o, arena, false);
   // -2 asks layout for 100% of the parent.
   float along = along_given > 0 ? along_given + 2 * pad : (o.measure && along_given == -1) ? float(g.content) : -2;
   float cross = cross_given > 0 ? cross_given : (o.measure && cross_given == -1) ? measured_cross : -2;

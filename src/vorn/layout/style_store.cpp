@@ -9,6 +9,8 @@ namespace taffy {
 
 // Release finds a record from the style it handed out.
 static_assert(std::is_standard_layout_v<StyleRecord>, "a record starts with its style");
+// The store frees its chunks without running the records' destructors.
+static_assert(std::is_trivially_destructible_v<StyleRecord>, "records hold no resources");
 
 namespace {
 
@@ -47,14 +49,16 @@ StyleRecord* TakeRecord(StyleStore* store) {
     return rec;
   }
   if (store->made == store->chunks.len * kStyleChunk) {
-    StyleRecord* chunk = new (std::nothrow) StyleRecord[kStyleChunk];
+    // Raw memory: a record is made when first handed out, so a small tree (a list row, which has
+    // a store of its own) touches the few records it holds, not a whole chunk of default styles.
+    auto* chunk = static_cast<StyleRecord*>(::operator new(sizeof(StyleRecord) * kStyleChunk, std::nothrow));
     if (!chunk) return nullptr;
     if (!store->chunks.Append(chunk)) {
-      delete[] chunk;
+      ::operator delete(chunk);
       return nullptr;
     }
   }
-  StyleRecord* rec = RecordAt(store, store->made);
+  StyleRecord* rec = new (RecordAt(store, store->made)) StyleRecord();
   rec->index = store->made++;
   return rec;
 }
@@ -165,7 +169,7 @@ void StyleStore::Release(const Style* style) {
 }
 
 void StyleStore::Free() {
-  for (int32_t i = 0; i < chunks.len; i++) delete[] chunks[i];
+  for (int32_t i = 0; i < chunks.len; i++) ::operator delete(chunks[i]);
   chunks.Free();
   buckets.Free();
   made = 0;

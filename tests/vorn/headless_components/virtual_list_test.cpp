@@ -1,8 +1,9 @@
 // The virtual list element in a headless window: only the items in view (plus two) are rendered
 // and placed, a scroll handle's deferred request is resolved against the laid-out viewport, marked
-// items are measured with the item under the offset kept in place, a width change re-measures
-// every item, autoscroll requests are applied or put back, a -1 height takes the content's, and
-// a painted list at the end shows exactly the last five rows (pixel probes; PNG artefact).
+// items are measured with the item under the offset kept in place and placed by their measured
+// sizes and the gap, a width change re-measures every item, autoscroll requests are applied or
+// put back, a -1 height takes the content's, and a painted list at the end shows exactly the last
+// five rows (pixel probes; PNG artefact).
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,33 @@ TEST(VirtualList, APendingRequestIsAppliedAgainAfterMeasuring) {
   for (int i = 0; i < 10; i++) origin += f.V()->sizes[size_t(i)];
   EXPECT_FLOAT_EQ(f.V()->handle.offset, float(origin));
   EXPECT_EQ(f.Shown().front(), "Item 10");
+}
+
+TEST(VirtualList, MeasuredItemsArePlacedByTheirMeasuredSizesAndTheGap) {
+  struct Case {
+    float gap, content;
+  };
+  // Ten items estimated at 20 measure 30: each starts after the measured items and gaps before it.
+  for (Case c : {Case{0, 300}, Case{4, 336}}) {
+    SCOPED_TRACE(c.gap);
+    Fixture f(10, 20, 100);
+    f.V()->sizes.assign(10, 20);
+    f.V()->marks.assign(10, 1);
+    f.V()->opts.gap = c.gap;
+    f.V()->opts.overscan = 400;
+    f.V()->actual = 30;
+    f.Open();
+    for (int i = 0; i < 10; i++) EXPECT_FLOAT_EQ(f.V()->sizes[size_t(i)], 30) << i;
+    const El* list = f.V()->list;
+    EXPECT_FLOAT_EQ(list->contentH, c.content);
+    int placed = 0;
+    for (const El* row = list->firstChild; row; row = row->next, placed++) {
+      std::string label(row->firstChild->text.s, size_t(row->firstChild->text.len));  // "Item N"
+      int i = std::stoi(label.substr(5));
+      EXPECT_FLOAT_EQ(row->bounds.y, list->bounds.y + float(i) * (30 + c.gap)) << label;
+    }
+    EXPECT_GE(placed, 4);  // the rows a viewport of 100 shows
+  }
 }
 
 TEST(VirtualList, AWidthChangeRemeasuresEveryItemInThatFrame) {
