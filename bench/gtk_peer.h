@@ -69,6 +69,18 @@ struct OffscreenTreeView {
   OffscreenTreeView(const OffscreenTreeView&) = delete;
   OffscreenTreeView& operator=(const OffscreenTreeView&) = delete;
 
+  // Settles the window, draws five warm frames and answers the first row's height in pixels (the
+  // fallback while the view has no row), so that offsets can be given in GTK's own rows.
+  double WarmRowHeight(double fallback) {
+    while (gtk_events_pending()) gtk_main_iteration();
+    for (int i = 0; i < 5; i++) Frame();
+    GdkRectangle cell{};
+    GtkTreePath* first = gtk_tree_path_new_first();
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(tree), first, nullptr, &cell);
+    gtk_tree_path_free(first);
+    return cell.height > 0 ? cell.height : fallback;
+  }
+
   // The view laid out again and drawn whole into the cleared surface.
   void Frame() {
     GtkAllocation all{0, 0, width, height};

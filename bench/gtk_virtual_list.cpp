@@ -148,15 +148,9 @@ void GtkScroll() {
   }
   {
     GtkList view(GTK_TREE_MODEL(store));
-    while (gtk_events_pending()) gtk_main_iteration();
-    for (int i = 0; i < 5; i++) view.Frame();
-    GtkAdjustment* adj = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view.tree));
     // The same offsets in GTK's own row height (its rows are a little taller than 24 points).
-    GdkRectangle cell{};
-    GtkTreePath* first = gtk_tree_path_new_first();
-    gtk_tree_view_get_background_area(GTK_TREE_VIEW(view.tree), first, nullptr, &cell);
-    gtk_tree_path_free(first);
-    double scale = cell.height > 0 ? cell.height / double(kRow) : 1;
+    double scale = view.WarmRowHeight(kRow) / double(kRow);
+    GtkAdjustment* adj = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view.tree));
     file_list_bench::FrameTimes times;
     for (int i = 0; i < kFrames; i++) {
       auto start = std::chrono::steady_clock::now();
