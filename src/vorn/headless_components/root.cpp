@@ -145,6 +145,10 @@ void* RootPluginStateEnsure(Window* window, const RootPlugin* plugin) {
 
 void RootFramePrepare(Window* w) {
   if (WindowRootOf(w)) return;  // the Root runs its plug-ins itself
+  // A window whose root is its view has no root element to hold the text selection layer; the
+  // layer is still built before the view renders, so that participants register in every window.
+  Ctx layerCtx = RootPluginCtx(w);
+  TextSelectionLayer::New(&layerCtx);
   RootWindowPlugins* p = RootAttach(w);
   if (!p) return;
   Ctx ctx = RootPluginCtx(w);
@@ -231,7 +235,7 @@ void RootBeginFrame(Ctx* ctx, Root* root) {
   }
 }
 
-El* RootCompose(Ctx* ctx, Root* root, El* main);
+El* RootCompose(Ctx* ctx, Root* root, El* main, El* layer);
 
 }  // namespace
 
@@ -242,8 +246,11 @@ El* Root::Render(Root* root, Ctx* ctx) {
   // ATK bridge), so there is nothing to install on a first render. The plug-ins prepare before
   // the view renders: a prepare may change what the view's elements read (the window's rem size).
   RootBeginFrame(ctx, root);
+  // The selection layer is built before the view: participants register while the view renders,
+  // and only a frame whose layer is built takes their registrations.
+  El* layer = TextSelectionLayer::New(ctx);
   El* main = ctx ? EntityRender(root->app, ctx->window, arena, root->view) : nullptr;
-  return RootCompose(ctx, root, main);
+  return RootCompose(ctx, root, main, layer);
 }
 
 namespace {
@@ -261,10 +268,10 @@ El* RootLayers(Root* root, Ctx* ctx) {
 }
 
 // Composition steps 3 to 8.
-El* RootCompose(Ctx* ctx, Root* root, El* main) {
+El* RootCompose(Ctx* ctx, Root* root, El* main, El* layer) {
   El* el = Div(ctx ? ctx->arena : nullptr)->Id(base::Str("root"))->KeyContext(base::Str("Root"))->FlexCol()->SizeFull();
   if (!el) return nullptr;
-  el->Child(TextSelectionLayer::New(ctx));
+  el->Child(layer);
   if (main) el->Child(main);
   if (!root || !ctx) return el;
   if (El* layers = RootLayers(root, ctx)) el->Child(layers);
@@ -283,7 +290,7 @@ El* RootCompose(Ctx* ctx, Root* root, El* main) {
 
 El* RootSurface(Ctx* ctx, Root* root, El* main) {
   if (root) RootBeginFrame(ctx, root);
-  return RootCompose(ctx, root, main);
+  return RootCompose(ctx, root, main, TextSelectionLayer::New(ctx));
 }
 
 EntityId* BaseRootWindowStateOf(Window* window) {

@@ -20,6 +20,9 @@ bool PointerSensitive(const El* el) {
                           &el->Events().onDragMove,    &el->Events().onMouseDownOut, &el->Events().onMouseUpOut,
                           &el->Events().onScrollWheel, &el->Events().onDrop};
   if (el->clickId || el->OnClickFnGet().IsSet() || el->cursor || el->SliderGet() || el->scrollMask) return true;
+  // An element focused by a press (a text view, for its copy and select-all keys) needs the record
+  // that the press finds it by, also without a pointer listener of its own.
+  if (el->style.focusOnPress && el->style.focusId != 0) return true;
   for (const Listener* l : ls)
     if (!l->Empty()) return true;
   if (el->Events().dragType.len > 0) return true;

@@ -2,7 +2,7 @@
 // document order with blank ones left out, the format chosen by the one text view that holds the
 // selection (HTML views copy plain text, two views the window's default), a select-all of a view
 // that painted nothing copying its whole source, trimmed copies of white space copying nothing,
-// and buffers cut at whole characters.
+// and buffers cut at whole characters; Ctrl+A after a press in a view selects its whole text.
 
 #include "selection_page.h"
 #include "vorn/headless_components/text_selection_layer.h"
@@ -227,6 +227,23 @@ TEST_F(ViewCopyTest, SelectAllOfAViewThatPaintedNothingCopiesItsWholeText) {
   // While the view is behind its text nothing is copied.
   EntityGet(app, v->states[1])->required_generation++;
   EXPECT_FALSE(WindowSelectionCopy(w, false));
+}
+
+TEST_F(ViewCopyTest, APressInAViewThenCtrlASelectsItsWholeTextForCtrlC) {
+  Open(false, true);
+  Views* v = EntityGet(app, views);
+  const TextHit* first = nullptr;
+  for (const TextHit& h : w->paint.textHits)
+    if (h.owner == v->states[0].id && !first) first = &h;
+  ASSERT_NE(first, nullptr);
+  TestSimulateMouseDown(w, base::PointF{first->box.x + 2, first->box.y + 2}, MouseLeft, Modifiers{}, 1);
+  TestSimulateMouseUp(w, base::PointF{first->box.x + 2, first->box.y + 2}, MouseLeft, Modifiers{}, 1);
+  TestFlushEffects(app);
+  TestSimulateKeystrokes(w, "ctrl-a");
+  ASSERT_NE(w->selection, nullptr);
+  EXPECT_EQ(w->selection->selectAllView, v->states[0].id);
+  TestSimulateKeystrokes(w, "ctrl-c");
+  EXPECT_EQ(Clipboard(arena), "# Head\n\nSome **bold** text.");
 }
 
 }  // namespace

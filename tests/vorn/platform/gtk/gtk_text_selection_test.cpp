@@ -1,0 +1,188 @@
+// Selecting text of a real window on a private X server with the pointer and keys that xdotool
+// sends: a double click selects a word, a drag from the first paragraph's start to the second's
+// end selects both and paints the selection colour behind them, Ctrl+C puts their plain text on
+// the clipboard (read back with xclip while the window answers it), and Ctrl+A selects the whole
+// document, which Ctrl+C copies. Screenshots are kept beside the test binary in text_selection/.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "el_tree.h"
+#include "gtk_fixture.h"
+#include "headless_frame.h"
+#include "vorn/elements/element.h"
+#include "vorn/paint/text_hit.h"
+#include "vorn/runtime/clipboard.h"
+#include "vorn/runtime/touch.h"
+#include "vorn/text/runtime_services.h"
+#include "vorn/text_view/text_view.h"
+#include "vorn/text_view/window_selection_text.h"
+
+namespace vorn {
+namespace {
+
+constexpr ScreenBounds kSelectionFrame{100, 50, 600, 360};
+constexpr const char* kFirst = "The first paragraph holds several words.";
+constexpr const char* kSecond = "A second paragraph ends the selection.";
+
+struct SelectionDocument {
+  std::string source = std::string(kFirst) + "\n\n" + kSecond + "\n\n" + "A third one stays outside.";
+  El* shown = nullptr;
+  int frames = 0;
+  static El* Render(SelectionDocument* d, Ctx* ctx) {
+    d->frames++;
+    d->shown = TextView::New(ctx, base::Str(d->source.data(), int(d->source.size())))->Font(16)->IntoEl();
+    return Div(ctx->arena)->SizeFull()->Pad(16)->Child(d->shown);
+  }
+};
+
+El* SelectionTextElement(El* root, const char* text) {
+  std::vector<El*> all;
+  ElTreeAll(root, &all);
+  for (El* e : all) {
+    if (e->kind == ElText && e->text.s && std::string(e->text.s, size_t(e->text.len)) == text) return e;
+  }
+  return nullptr;
+}
+
+std::string ReadSelectionFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool SelectionBlue(Rgb p, Rgb) { return p.b > 200 && p.b > p.r + 25; }
+
+class GtkTextSelectionTest : public GtkTest {
+ protected:
+  static void Xdotool(const std::string& args) {
+    std::string cmd = "xdotool search --name '^gtk test$' windowfocus --sync " + args + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  // Screen coordinates of a window point.
+  static std::string At(base::PointF p) {
+    return std::to_string(kSelectionFrame.x + int(p.x)) + " " + std::to_string(kSelectionFrame.y + int(p.y));
+  }
+  // xclip asks this process for the clipboard, so it runs beside the loop, which answers it.
+  void StartClipboardRead() {
+    clip = ArtefactPath("text_selection", "clipboard.txt");
+    std::remove(clip.c_str());
+    std::string cmd = "(timeout 20 xclip -o -selection clipboard > " + clip + ".part 2>/dev/null; mv " + clip +
+                      ".part " + clip + ") &";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  bool ClipboardRead(std::string* out) {
+    std::ifstream probe(clip);
+    if (!probe.good()) return false;
+    *out = ReadSelectionFile(clip);
+    return true;
+  }
+  std::string clip;
+};
+
+TEST_F(GtkTextSelectionTest, AWordAParagraphDragAndTheWholeDocumentAreSelectedAndCopied) {
+  Entity<SelectionDocument> doc = EntityNew<SelectionDocument>(app);
+  Window* w = Open(doc.id, kSelectionFrame);
+  ASSERT_NE(w, nullptr);
+  int step = 0;
+  double since = 0;
+  std::string word, dragged, copied, all, copiedAll;
+  int blueBefore = -1, blueAfter = -1;
+  Bounds firstBox{};
+  auto text = [&] {
+    char buf[4096];
+    return std::string(buf, WindowSelectionText(w, buf, int(sizeof buf)));
+  };
+  // Each step waits for what the last one's input does (a painted selection, a clipboard owned
+  // by the window, the file xclip wrote) before it acts; the script's limit is the deadline.
+  i64 clipboardBefore = 0;
+  bool clipboardAsked = false;
+  int code = RunScript([&](double t) {
+    SelectionDocument* d = EntityGet(app, doc);
+    if (d->frames == 0 || t < 0.5) return true;
+    if (t - since < 0.2) return true;  // let a frame paint what the last input changed
+    since = t;
+    El* first = SelectionTextElement(d->shown, kFirst);
+    El* second = SelectionTextElement(d->shown, kSecond);
+    if (!first || !second) return true;
+    const WindowSelection* s = w->selection;
+    bool settled = s && !s->selecting && WindowSelectionHas(w);
+    Bounds a = ElTextRangeBounds(&w->paint, first, 4, 9);  // "first"
+    switch (step) {
+      case 0:
+        firstBox = first->bounds;
+        blueBefore = CountInBox(kSelectionFrame, firstBox, &SelectionBlue, Rgb{});
+        Xdotool("mousemove --sync " + At(base::PointF{a.x + a.w / 2, a.y + a.h / 2}) +
+                " click --repeat 2 --delay 60 1");
+        step++;
+        return true;
+      case 1: {
+        if (!settled) return true;
+        word = text();
+        Bounds start = ElTextRangeBounds(&w->paint, first, 0, 1);
+        Bounds end = ElTextRangeBounds(&w->paint, second, int(strlen(kSecond)) - 1, int(strlen(kSecond)));
+        Xdotool("mousemove --sync " + At(base::PointF{start.x + 1, start.y + start.h / 2}) + " mousedown 1" +
+                " mousemove --sync " + At(base::PointF{start.x + 40, start.y + start.h * 2}) + " mousemove --sync " +
+                At(base::PointF{end.x + end.w - 1, end.y + end.h / 2}) + " mouseup 1");
+        step++;
+        return true;
+      }
+      case 2:
+        if (!settled || text() == word) return true;
+        dragged = text();
+        blueAfter = CountInBox(kSelectionFrame, firstBox, &SelectionBlue, Rgb{});
+        std::system(
+            ("import -window root png:" + ArtefactPath("text_selection", "dragged.png") + " 2>/dev/null").c_str());
+        clipboardBefore = ClipboardChangeCount();
+        Xdotool("key ctrl+c");
+        step++;
+        return true;
+      case 3:
+        if (!clipboardAsked) {
+          if (ClipboardChangeCount() == clipboardBefore) return true;
+          StartClipboardRead();
+          clipboardAsked = true;
+        }
+        if (!ClipboardRead(&copied)) return true;
+        clipboardAsked = false;
+        Xdotool("key ctrl+a");
+        step++;
+        return true;
+      case 4:
+        if (!s || !s->selectAllView.Valid()) return true;
+        all = text();
+        clipboardBefore = ClipboardChangeCount();
+        Xdotool("key ctrl+c");
+        step++;
+        return true;
+      case 5:
+        if (!clipboardAsked) {
+          if (ClipboardChangeCount() == clipboardBefore) return true;
+          StartClipboardRead();
+          clipboardAsked = true;
+        }
+        if (!ClipboardRead(&copiedAll)) return true;
+        std::system(("import -window root png:" + ArtefactPath("text_selection", "all.png") + " 2>/dev/null").c_str());
+        return false;
+    }
+    return false;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(word, "first");
+  std::string both = std::string(kFirst) + "\n" + kSecond;
+  EXPECT_EQ(dragged, both);
+  EXPECT_EQ(copied, both);
+  EXPECT_EQ(blueBefore, 0);
+  EXPECT_GT(blueAfter, 200);  // the selection colour behind the first paragraph's glyphs
+  EXPECT_NE(all.find("A third one stays outside."), std::string::npos) << all;
+  EXPECT_EQ(copiedAll, all);
+}
+
+}  // namespace
+}  // namespace vorn
