@@ -9,13 +9,15 @@
 //     through the scan tree's one-step ReadDirectory (BM_ListDir), and up to the shown list
 //     with every row filled in and sorted again (BM_ListWholeShown), against
 //     `find -maxdepth 1 -printf '%s %T@\n'`; the same three with every entry looked up by a call
-//     of its own instead of through a statx ring (BM_*ByCall), against the ring's.
+//     of its own (BM_*ByCall), and the two steps through statx rings (BM_ListWholeByRing), against
+//     the way the file system was measured to favour (printed at the end).
 // The ratios (ours / the tool's, below 1 means faster; the best run of each with repetitions)
 // are printed at the end. Set
 // MVX_BENCH_LIST_MILLION=0 to leave out the million-entry folder (its first run creates it).
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +29,7 @@
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "fs/fs_posix.h"
+#include "fs/list_look_up.h"
 #include "fs/statx_ring.h"
 #include "fs_bench_util.h"
 #include "vorn/base/arena.h"
@@ -202,12 +205,21 @@ void BM_ListDir(benchmark::State& state) {
   }
 }
 
-// The same listings with every entry looked up by a call of its own (the ring refused), as
-// before the look-ups went through a statx ring: run in the same program, interleaved.
+// The same listings with every entry looked up by a call of its own, and with every entry looked
+// up through statx rings, whichever the folder's file system was measured to favour: run in the
+// same program, interleaved, so that the way chosen can be seen beside both.
 struct ByCall {
-  ByCall() { StatxRingSetRefusal(ENOSYS); }
-  ~ByCall() { StatxRingSetRefusal(0); }
+  ByCall() { ListLookUpForce(kLookUpByCall); }
+  ~ByCall() { ListLookUpForce(kLookUpUnknown); }
 };
+struct ByRing {
+  ByRing() { ListLookUpForce(kLookUpRing); }
+  ~ByRing() { ListLookUpForce(kLookUpUnknown); }
+};
+void BM_ListWholeByRing(benchmark::State& state) {
+  ByRing byRing;
+  BM_ListWhole(state);
+}
 void BM_ListWholeByCall(benchmark::State& state) {
   ByCall byCall;
   BM_ListWhole(state);
@@ -254,6 +266,7 @@ BENCHMARK(BM_ListWhole)->Apply(Sizes);
 BENCHMARK(BM_ListDir)->Apply(Sizes);
 BENCHMARK(BM_ListWholeShown)->Apply(Sizes);
 BENCHMARK(BM_ListWholeByCall)->Apply(Sizes);
+BENCHMARK(BM_ListWholeByRing)->Apply(Sizes);
 BENCHMARK(BM_ListDirByCall)->Apply(Sizes);
 BENCHMARK(BM_ListWholeShownByCall)->Apply(Sizes);
 BENCHMARK(BM_FindPrintf)->Apply(Sizes);
@@ -293,6 +306,8 @@ int main(int argc, char** argv) {
     pairs.push_back({at("BM_ListDirByCall"), at("BM_FindPrintf")});
     pairs.push_back({at("BM_ListWholeShownByCall"), at("BM_FindPrintf")});
     pairs.push_back({at("BM_ListWhole"), at("BM_ListWholeByCall")});
+    pairs.push_back({at("BM_ListWhole"), at("BM_ListWholeByRing")});
+    pairs.push_back({at("BM_ListWholeByRing"), at("BM_FindPrintf")});
     pairs.push_back({at("BM_ListDir"), at("BM_ListDirByCall")});
     pairs.push_back({at("BM_ListWholeShown"), at("BM_ListWholeShownByCall")});
   }
@@ -300,6 +315,11 @@ int main(int argc, char** argv) {
   BestRatioReporter reporter;
   int verdict = BenchRunChecked(&reporter);
   reporter.PrintRatios(pairs);
+  struct stat folder;
+  if (stat(Folder(100000).c_str(), &folder) == 0) {
+    const char* ways[3] = {"not measured", "statx rings", "calls"};
+    std::printf("look-ups on this file system: %s\n", ways[ListLookUpPathFor((u64)folder.st_dev, true)]);
+  }
   benchmark::Shutdown();
   return verdict;
 }

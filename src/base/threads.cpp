@@ -4,6 +4,7 @@
 #include "base/threads.h"
 
 #include <errno.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/syscall.h>
@@ -73,6 +74,12 @@ void SetThreadName(base::Str name, uint64_t threadId) {
 uint64_t GetCurrentThreadId() { return (uint64_t)syscall(SYS_gettid); }
 
 void SleepInMs(int ms) { base::PlatSleepMs(ms); }
+
+int UsableCoreCount() {
+  cpu_set_t cpus;
+  int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  return cores > 0 ? cores : 1;
+}
 
 // --- Condition variable ---
 

@@ -33,6 +33,9 @@ void SetThreadName(base::Str name, uint64_t threadId);
 // The system's unique id of the calling thread.
 uint64_t GetCurrentThreadId();
 void SleepInMs(int ms);
+// The processors the calling thread may run on (its affinity: a program held to two of eight runs
+// on two), at least 1.
+int UsableCoreCount();
 
 // A condition variable whose timed waits run on the monotonic clock, so a change of the wall
 // clock neither shortens nor lengthens them.

@@ -5,8 +5,9 @@
 // vanishing. Names met in the folder's previous listing are shared instead of copied again. A
 // cancel publishes nothing; a read that fails part-way publishes the error. The names are read
 // first; a large folder's entries are then looked at by several threads, each handing its
-// look-ups to the kernel in batches through a statx ring of its own where the system gives one
-// (one system call per batch instead of per entry), else one call per entry.
+// look-ups to the kernel in batches through a statx ring of its own (one system call per batch
+// instead of per entry), or one call per entry: whichever the first large folder of the same
+// file system showed to be faster (fs/list_look_up.h), and calls where the system gives no ring.
 //
 // A file list can also have the two steps apart (FolderNamesRead, then FolderLookUp on a thread
 // of its own): the names and the kinds the folder records are all that the first step costs, so
@@ -26,6 +27,7 @@
 #include "base/str_util.h"
 #include "base/threads.h"
 #include "fs/fs_posix.h"
+#include "fs/list_look_up.h"
 #include "fs/statx_ring.h"
 #include "vorn/base/vec.h"
 
@@ -88,7 +90,11 @@ void NameOnlyRecord(const struct dirent* de, ScanEntry* out) {
 
 // Below this many entries one thread looks at them all: starting threads would cost more.
 constexpr int kParallelStatEntries = 4096;
-constexpr int kMaxStatThreads = 4;
+// Threads looking entries up by calls: one per processor the program may use, up to eight (each
+// call waits for its inode alone, so more threads keep more processors busy). Through rings,
+// fewer: each ring has kernel workers of its own, as many as the processors.
+constexpr int kMaxStatThreads = 8;
+constexpr int kMaxRingThreads = 4;
 constexpr int kCancelCheckEvery = 256;
 
 // What the threads share: the entries' names (NUL-terminated, in the temp arena of the
@@ -115,7 +121,11 @@ struct StatJob {
 struct StatRange {
   StatJob* job;
   int from, to;
-  bool ring;  // look the entries up through a statx ring where the system gives one
+  ListLookUpPath path;  // the way asked: through a statx ring (where the system gives one) or by calls
+  // The way the whole range went and how long it took; unknown when cancelled, or when the ring
+  // failed part of the way and calls took the rest.
+  ListLookUpPath took = kLookUpUnknown;
+  u64 nanos = 0;
 };
 
 // Entry k of the order: its index, record and name. In two steps its record and gone flag are
@@ -210,6 +220,7 @@ bool StatEntriesByRing(StatRange* r) {
   int err = 0;
   StatxRing* ring = StatxRingNew(kRingDepth, &err);
   if (!ring) return false;
+  r->took = kLookUpRing;
   unsigned depth = StatxRingDepth(ring);
   RingSlots s{};
   void* room = malloc((size_t)depth * (sizeof(int) + sizeof(u32) + 1));
@@ -260,38 +271,68 @@ bool StatEntriesByRing(StatRange* r) {
   }
   StatxRingFree(ring);
   free(room);
+  if (failed) r->took = kLookUpUnknown;
   if (failed && !cancelled) StatEntriesByCall(job, k, r->to);
   return true;
 }
 
 // --- Spreading the look-ups ---
 
+// Looks the range up the way asked and times it.
 void StatEntries(StatRange* r) {
-  if (r->ring && StatEntriesByRing(r)) return;
-  StatEntriesByCall(r->job, r->from, r->to);
+  u64 start = ListLookUpNowNanos();
+  if (r->path != kLookUpRing || !StatEntriesByRing(r)) {
+    r->took = kLookUpByCall;
+    StatEntriesByCall(r->job, r->from, r->to);
+  }
+  r->nanos = ListLookUpNowNanos() - start;
+  if (r->job->cancel && AtomicBoolGet(r->job->cancel)) r->took = kLookUpUnknown;
 }
 
-// Looks at n entries, split over up to four threads for a large folder (the calling thread
-// takes one part itself); a thread that cannot start leaves its part to the calling thread.
-// Each thread takes its part through a ring of its own unless a test put its own look-up call
-// in place, or the folder is so small that making a ring costs more than it saves.
+// After a listing that looked up some parts each way: the faster way per entry is kept for the
+// folder's file system.
+void RememberFaster(const StatJob* job, const StatRange* ranges, int parts) {
+  u64 entries[3] = {}, nanos[3] = {};
+  for (int t = 0; t < parts; t++) {
+    if (ranges[t].took == kLookUpUnknown) continue;
+    entries[ranges[t].took] += (u64)(ranges[t].to - ranges[t].from);
+    nanos[ranges[t].took] += ranges[t].nanos;
+  }
+  ListLookUpPath faster =
+      ListLookUpDecide(entries[kLookUpRing], nanos[kLookUpRing], entries[kLookUpByCall], nanos[kLookUpByCall]);
+  ListLookUpRemember((u64)job->selfDev, faster);
+}
+
+// Looks at n entries, split over several threads for a large folder (the calling thread takes
+// one part itself); a thread that cannot start leaves its part to the calling thread. A large
+// folder's entries go the way chosen for its file system; on the first large folder of a file
+// system, half the parts go each way (two parts in turn on one processor) and the faster is
+// chosen. A test's own look-up call, or a folder so small that making a ring costs more than it
+// saves, takes calls.
 void StatAll(StatJob* job, int n) {
-  int threads = n < kParallelStatEntries ? 1 : base::PlatCoreCount();
-  if (threads > kMaxStatThreads) threads = kMaxStatThreads;
-  bool ring = gListStat == ListStatBySystem && n >= kRingFromEntries;
+  bool ringAllowed = gListStat == ListStatBySystem && n >= kRingFromEntries;
+  ListLookUpPath path = ringAllowed ? ListLookUpPathFor((u64)job->selfDev, job->selfOk) : kLookUpByCall;
+  bool measuring = path == kLookUpUnknown;
+  int threads = n < kParallelStatEntries ? 1 : UsableCoreCount();
+  int most = path == kLookUpByCall ? kMaxStatThreads : kMaxRingThreads;
+  if (threads > most) threads = most;
+  int parts = measuring && threads < 2 ? 2 : threads;
   StatRange ranges[kMaxStatThreads];
   ThreadHandlePosix* handles[kMaxStatThreads] = {};
-  for (int t = 0; t < threads; t++)
-    ranges[t] = StatRange{job, (int)((i64)n * t / threads), (int)((i64)n * (t + 1) / threads), ring};
+  for (int t = 0; t < parts; t++) {
+    ListLookUpPath way = measuring ? (t % 2 ? kLookUpByCall : kLookUpRing) : path;
+    ranges[t] = StatRange{job, (int)((i64)n * t / parts), (int)((i64)n * (t + 1) / parts), way};
+  }
   for (int t = 1; t < threads; t++) handles[t] = StartThread(base::MakeFunc0(StatEntries, &ranges[t]), "ListStat");
   StatEntries(&ranges[0]);
-  for (int t = 1; t < threads; t++) {
+  for (int t = 1; t < parts; t++) {
     if (handles[t]) {
       JoinThread(&handles[t]);
     } else {
       StatEntries(&ranges[t]);
     }
   }
+  if (measuring && job->selfOk && !(job->cancel && AtomicBoolGet(job->cancel))) RememberFaster(job, ranges, parts);
 }
 
 // Drops the records of entries removed since the folder was read, keeping the order.

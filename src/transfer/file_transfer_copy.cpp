@@ -9,7 +9,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -511,8 +510,7 @@ void CopyPoolCopier(void* context) {
 // The copier threads beside the worker: one fewer than the cores the process may use, up to
 // three; none on one core, where taking turns would only add switching.
 int CopyPoolCopiers() {
-  cpu_set_t cpus;
-  int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  int cores = UsableCoreCount();
   if (cores > kMaxCopyThreads) cores = kMaxCopyThreads;
   return cores - 1;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fs/statx_ring.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/str.h"
@@ -138,4 +139,18 @@ inline bool NotePartMode(u64, void* ctx) {
   if (w->seen == 0 && stat(w->part.c_str(), &st) == 0) w->seen = st.st_mode & 07777 & ~S_ISVTX;
   if (w->seen == 0) w->seen = UnnamedFileMode(std::filesystem::path(w->part).parent_path().string());
   return true;
+}
+
+// Whether this system gives a statx ring at all (a container's filter or setting may forbid it):
+// where it does not, listings must still come out the same, through the calls.
+inline bool StatxRingGiven() {
+  int err = 0;
+  StatxRing* ring = StatxRingNew(8, &err);
+  StatxRingFree(ring);
+  return ring != nullptr;
+}
+
+// The system's own statx, put in place as a test's look-up call (which keeps listings off rings).
+inline int PassThroughStat(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
+  return statx(dirFd, name, flags, mask, out);
 }

@@ -20,18 +20,10 @@
 
 #include "base/threads.h"
 #include "fs/fs_posix.h"
+#include "fs/list_look_up.h"
 #include "fs_test_util.h"
 
 namespace {
-
-// Whether this system gives a statx ring at all (a container's filter or setting may forbid it):
-// where it does not, the listings must still come out the same, through the calls.
-bool RingGiven() {
-  int err = 0;
-  StatxRing* ring = StatxRingNew(8, &err);
-  StatxRingFree(ring);
-  return ring != nullptr;
-}
 
 TEST(StatxRingTest, AnswersEachRequestInItsSlot) {
   int err = 0;
@@ -167,10 +159,6 @@ std::map<std::string, Seen> OneStep(const std::string& path) {
   return out;
 }
 
-int PassThroughStat(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
-  return statx(dirFd, name, flags, mask, out);
-}
-
 // A folder of every kind of entry, `files` files among them (sizes and times of their own).
 void MakeMixedFolder(const TestDir& folder, int files) {
   for (int i = 0; i < files; i++) {
@@ -187,11 +175,20 @@ void MakeMixedFolder(const TestDir& folder, int files) {
   ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
 }
 
+// The listings below are about the ring's own answers: they take it whatever way this machine
+// would choose for the file system.
+class StatxRingListingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { saved = ListLookUpForce(kLookUpRing); }
+  void TearDown() override { ListLookUpForce(saved); }
+  ListLookUpPath saved = kLookUpUnknown;
+};
+
 // Through the ring, with the ring refused, and with a test's call in place (the plain loop):
 // the same records, in two steps and in one; the ring answered
 // every entry where the system gives one, and nothing when refused or replaced.
-TEST(StatxRingListingTest, RecordsThroughTheRingAreThoseOfTheCalls) {
-  bool ring = RingGiven();
+TEST_F(StatxRingListingTest, RecordsThroughTheRingAreThoseOfTheCalls) {
+  bool ring = StatxRingGiven();
   constexpr int kFiles = 20000;  // looked up on several threads
   TestDir folder;
   MakeMixedFolder(folder, kFiles);
@@ -237,7 +234,7 @@ TEST(StatxRingListingTest, RecordsThroughTheRingAreThoseOfTheCalls) {
 
 // Entries removed after the names were read: through the ring, exactly those are gone, and the
 // rest keep their own records.
-TEST(StatxRingListingTest, EntriesRemovedAfterTheNamesAreGone) {
+TEST_F(StatxRingListingTest, EntriesRemovedAfterTheNamesAreGone) {
   TestDir folder;
   constexpr int kFiles = 20000;
   for (int i = 0; i < kFiles; i++)
@@ -266,7 +263,7 @@ TEST(StatxRingListingTest, EntriesRemovedAfterTheNamesAreGone) {
 // A folder read but not searched (as an unprivileged user): no entry can be looked at, through
 // the ring or the calls, so each keeps its name and the kind the folder gives, size and time
 // unknown, none gone.
-TEST(StatxRingListingTest, EntriesThatCannotBeLookedAtKeepTheirNames) {
+TEST_F(StatxRingListingTest, EntriesThatCannotBeLookedAtKeepTheirNames) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   TestDir top;
   ASSERT_EQ(chmod(top.path.c_str(), 0755), 0);
@@ -300,8 +297,8 @@ TEST(StatxRingListingTest, EntriesThatCannotBeLookedAtKeepTheirNames) {
 
 // A cancel part of the way stops the ring's look-ups short of the folder and leaves it not
 // looked up; a later look-up fills every record. A cancel before the start asks nothing.
-TEST(StatxRingListingTest, CancelPartOfTheWay) {
-  if (!RingGiven()) GTEST_SKIP() << "no statx ring here";
+TEST_F(StatxRingListingTest, CancelPartOfTheWay) {
+  if (!StatxRingGiven()) GTEST_SKIP() << "no statx ring here";
   TestDir folder;
   constexpr int kFiles = 40000;
   for (int i = 0; i < kFiles; i++)

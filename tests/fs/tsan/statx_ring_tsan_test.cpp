@@ -10,6 +10,7 @@
 
 #include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
+#include "fs/list_look_up.h"
 #include "fs/statx_ring.h"
 
 namespace {
@@ -22,6 +23,8 @@ TEST(StatxRingTsanTest, ThreadsListingAtOnceEachThroughItsOwnRings) {
   std::vector<std::string> folders = MakeNumberedFolders(
       dir.path, kFolders, kFiles, [](int d, int i) { return std::string((size_t)((i + d) % 11), 'x'); });
   ASSERT_EQ((int)folders.size(), kFolders);
+  // Every entry through the rings, whatever way this machine would choose.
+  ListLookUpPath saved = ListLookUpForce(kLookUpRing);
   u64 before = StatxRingAnswersGiven();
   std::vector<int> wrong(kListers, 0);
   std::vector<std::thread> listers;
@@ -46,6 +49,7 @@ TEST(StatxRingTsanTest, ThreadsListingAtOnceEachThroughItsOwnRings) {
     });
   }
   for (std::thread& l : listers) l.join();
+  ListLookUpForce(saved);
   for (int t = 0; t < kListers; t++) EXPECT_EQ(wrong[(size_t)t], 0) << "lister " << t;
   int err = 0;
   StatxRing* probe = StatxRingNew(8, &err);

@@ -1,0 +1,227 @@
+// The way a file system's large folders have their entries looked up: the first large folder of
+// each file system looks half its entries up each way, the faster way is kept for that file
+// system, and the listings after it take that way alone. What the machine shows is stood in for
+// by a measure of the test's (a cost per entry for each way), so the choice is the test's to set.
+#include "fs/list_look_up.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "base/threads.h"
+#include "fs/fs_posix.h"
+#include "fs/statx_ring.h"
+#include "fs_test_util.h"
+
+namespace {
+
+constexpr int kFiles = 20000;  // large enough for rings and several threads
+
+u64 gRingCost = 1, gCallCost = 1;
+u64 StoodInMeasure(ListLookUpPath path, u64 entries, u64) {
+  return entries * (path == kLookUpRing ? gRingCost : gCallCost);
+}
+
+u64 DeviceOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (u64)st.st_dev : 0;
+}
+
+// Every test starts as a new process would, with the test's measure in place, and leaves the
+// measure and the choices as it found no test's.
+class ListLookUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ListLookUpForget();
+    before = ListLookUpSetMeasure(StoodInMeasure);
+  }
+  void TearDown() override {
+    ListLookUpSetMeasure(before);
+    ListLookUpForget();
+  }
+  ListLookUpMeasure before = nullptr;
+};
+
+// A listing in two steps of a folder whose file f<i> holds i % 13 bytes (all empty when
+// `empty`): how many records are wrong, and how many answers rings gave meanwhile.
+struct Listed {
+  int wrong = -1;
+  u64 ringAnswers = 0;
+};
+Listed ListTwoSteps(const std::string& folder, int files, bool empty = false) {
+  Listed out;
+  u64 before = StatxRingAnswersGiven();
+  int err = 0;
+  FolderNames* f = FolderNamesRead(S(folder), &err);
+  if (!f) return out;
+  FolderLookUp(f, nullptr);
+  out.ringAnswers = StatxRingAnswersGiven() - before;
+  out.wrong = f->lookedUp && f->count == files ? 0 : files;
+  for (int i = 0; f->lookedUp && i < f->count; i++) {
+    u64 size = empty ? 0 : (u64)(atoi(f->Name(i) + 1) % 13);
+    const ScanEntry& r = f->records.els[i + 1];
+    if (f->gone.els[i] || r.kind != kScanFile || r.flags != 0 || r.size != size) out.wrong++;
+  }
+  FolderNamesFree(f);
+  return out;
+}
+
+// The scan tree's one step of the same folder: whether every file has its own size.
+Listed ListOneStep(const std::string& folder, int files) {
+  Listed out;
+  u64 before = StatxRingAnswersGiven();
+  base::Arena* arena = ScanArenaNew();
+  FSPosix* fs = CreateFSPosix(arena, arena, nullptr, nullptr);
+  u32 l = fs->ListDir(S(folder), FSListForDisplay);
+  out.ringAnswers = StatxRingAnswersGiven() - before;
+  out.wrong = fs->ChildCount(l) == files + 1 ? 0 : files;
+  for (int i = 0; i < fs->ChildCount(l); i++) {
+    u32 e = fs->ChildAt(l, i);
+    std::string name = Text(fs->Name(e));
+    if (name != ".." && fs->Size(e) != (u64)(atoi(name.c_str() + 1) % 13)) out.wrong++;
+  }
+  fs->Quit();
+  base::ArenaDelete(arena);
+  return out;
+}
+
+const std::string& SharedFolder() {
+  static TestDir dir;
+  static std::string folder = [] {
+    std::vector<std::string> made =
+        MakeNumberedFolders(dir.path, 1, kFiles, [](int, int i) { return std::string((size_t)(i % 13), 'x'); });
+    return made.empty() ? std::string() : made[0];
+  }();
+  return folder;
+}
+
+TEST_F(ListLookUpTest, TheFasterWayIsMeasuredOnceThenTakenByEveryListing) {
+  const std::string& folder = SharedFolder();
+  ASSERT_FALSE(folder.empty());
+  u64 dev = DeviceOf(folder);
+  bool ring = StatxRingGiven();
+  struct Case {
+    const char* name;
+    u64 ringCost, callCost;
+    ListLookUpPath faster;
+  } cases[] = {{"the ring is faster", 1, 5, kLookUpRing}, {"calls are faster", 5, 1, kLookUpByCall}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListLookUpForget();
+    gRingCost = c.ringCost;
+    gCallCost = c.callCost;
+    u64 made = ListLookUpChoicesMade();
+    ASSERT_EQ(ListLookUpPathFor(dev, true), kLookUpUnknown);
+    Listed first = ListTwoSteps(folder, kFiles);
+    EXPECT_EQ(first.wrong, 0);
+    if (!ring) {
+      // Without rings there is nothing to choose between, and every listing takes calls.
+      EXPECT_EQ(first.ringAnswers, 0u);
+      EXPECT_EQ(ListLookUpChoicesMade(), made);
+      EXPECT_EQ(ListLookUpPathFor(dev, true), kLookUpUnknown);
+      continue;
+    }
+    // Both ways took part of the first listing.
+    EXPECT_GT(first.ringAnswers, 0u);
+    EXPECT_LT(first.ringAnswers, (u64)kFiles);
+    EXPECT_EQ(ListLookUpChoicesMade(), made + 1);
+    EXPECT_EQ(ListLookUpPathFor(dev, true), c.faster);
+    // The listings after it take the way chosen alone, measure nothing more, and make the same
+    // records; a device not known takes the ring, as before any choice.
+    u64 whole = c.faster == kLookUpRing ? (u64)kFiles : 0;
+    Listed second = ListTwoSteps(folder, kFiles);
+    EXPECT_EQ(second.wrong, 0);
+    EXPECT_EQ(second.ringAnswers, whole);
+    Listed oneStep = ListOneStep(folder, kFiles);
+    EXPECT_EQ(oneStep.wrong, 0);
+    EXPECT_EQ(oneStep.ringAnswers, whole);
+    EXPECT_EQ(ListLookUpChoicesMade(), made + 1);
+    EXPECT_EQ(ListLookUpPathFor(dev, false), kLookUpRing);
+  }
+}
+
+TEST_F(ListLookUpTest, EachFileSystemHasAWayOfItsOwn) {
+  if (!StatxRingGiven()) GTEST_SKIP() << "no statx ring here: nothing to choose";
+  const std::string& folder = SharedFolder();
+  ASSERT_FALSE(folder.empty());
+  TestDir top;
+  TestMount other(top / "mnt", "16m");
+  if (!other.mounted) GTEST_SKIP() << "needs root to mount a second file system";
+  // Empty files: a tmpfs file of a few bytes would take a page each.
+  std::vector<std::string> made = MakeNumberedFolders(other.path, 1, kFiles, [](int, int) { return std::string(); });
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_NE(DeviceOf(made[0]), DeviceOf(folder));
+  gRingCost = 1;
+  gCallCost = 5;
+  EXPECT_EQ(ListTwoSteps(folder, kFiles).wrong, 0);
+  gRingCost = 5;
+  gCallCost = 1;
+  u64 made0 = ListLookUpChoicesMade();
+  EXPECT_EQ(ListTwoSteps(made[0], kFiles, true).wrong, 0);
+  EXPECT_EQ(ListLookUpChoicesMade(), made0 + 1);  // the second file system was measured anew
+  EXPECT_EQ(ListLookUpPathFor(DeviceOf(folder), true), kLookUpRing);
+  EXPECT_EQ(ListLookUpPathFor(DeviceOf(made[0]), true), kLookUpByCall);
+  Listed disk = ListTwoSteps(folder, kFiles);
+  Listed memory = ListTwoSteps(made[0], kFiles, true);
+  EXPECT_EQ(disk.wrong, 0);
+  EXPECT_EQ(memory.wrong, 0);
+  EXPECT_EQ(disk.ringAnswers, (u64)kFiles);
+  EXPECT_EQ(memory.ringAnswers, 0u);
+  EXPECT_EQ(ListLookUpChoicesMade(), made0 + 1);
+}
+
+// Listings that measure nothing: a folder too small for rings, a test's own look-up call in
+// place, a listing cancelled before it started.
+TEST_F(ListLookUpTest, ListingsThatCannotCompareChooseNothing) {
+  const std::string& folder = SharedFolder();
+  ASSERT_FALSE(folder.empty());
+  TestDir small;
+  std::vector<std::string> smallFolder =
+      MakeNumberedFolders(small.path, 1, 5000, [](int, int i) { return std::string((size_t)(i % 13), 'x'); });
+  ASSERT_EQ(smallFolder.size(), 1u);
+  enum How { kSmall, kOwnCall, kCancelled };
+  for (How how : {kSmall, kOwnCall, kCancelled}) {
+    SCOPED_TRACE(how);
+    ListLookUpForget();
+    u64 made = ListLookUpChoicesMade();
+    u64 answers = StatxRingAnswersGiven();
+    if (how == kSmall) {
+      EXPECT_EQ(ListTwoSteps(smallFolder[0], 5000).wrong, 0);
+    } else if (how == kOwnCall) {
+      ListStatCall saved = ReadDirectorySetStatCall(PassThroughStat);
+      EXPECT_EQ(ListTwoSteps(folder, kFiles).wrong, 0);
+      ReadDirectorySetStatCall(saved);
+    } else {
+      int err = 0;
+      FolderNames* f = FolderNamesRead(S(folder), &err);
+      ASSERT_NE(f, nullptr);
+      volatile int cancel = 1;
+      FolderLookUp(f, &cancel);
+      EXPECT_FALSE(f->lookedUp);
+      FolderNamesFree(f);
+    }
+    EXPECT_EQ(StatxRingAnswersGiven(), answers);
+    EXPECT_EQ(ListLookUpChoicesMade(), made);
+    EXPECT_EQ(ListLookUpPathFor(DeviceOf(folder), true), kLookUpUnknown);
+  }
+}
+
+// A way forced for tests wins over the one measured, and takes every entry.
+TEST_F(ListLookUpTest, AForcedWayWinsOverTheChoice) {
+  if (!StatxRingGiven()) GTEST_SKIP() << "no statx ring here";
+  const std::string& folder = SharedFolder();
+  ASSERT_FALSE(folder.empty());
+  gRingCost = 5;
+  gCallCost = 1;
+  EXPECT_EQ(ListTwoSteps(folder, kFiles).wrong, 0);
+  ASSERT_EQ(ListLookUpPathFor(DeviceOf(folder), true), kLookUpByCall);
+  ListLookUpPath saved = ListLookUpForce(kLookUpRing);
+  Listed forced = ListTwoSteps(folder, kFiles);
+  ListLookUpForce(saved);
+  EXPECT_EQ(forced.wrong, 0);
+  EXPECT_EQ(forced.ringAnswers, (u64)kFiles);
+}
+
+}  // namespace
