@@ -85,6 +85,22 @@ struct RatioReporter : CheckedReporter {
   }
 };
 
+// With repetitions (--benchmark_repetitions=N, with --benchmark_enable_random_interleaving=true
+// so that ours and the tools' runs take turns through one run of the program), each side's best
+// run is compared: on a shared machine the other runs measure the neighbours' load.
+struct BestRatioReporter : RatioReporter {
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      auto [at, fresh] = best.try_emplace(r.benchmark_name(), r.GetAdjustedRealTime());
+      if (!fresh && r.GetAdjustedRealTime() < at->second) at->second = r.GetAdjustedRealTime();
+    }
+    CheckedReporter::ReportRuns(runs);
+    seconds = best;
+  }
+  std::map<std::string, double> best;
+};
+
 inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;

@@ -271,22 +271,6 @@ BENCHMARK(BM_ListDirByCall)->Apply(Sizes);
 BENCHMARK(BM_ListWholeShownByCall)->Apply(Sizes);
 BENCHMARK(BM_FindPrintf)->Apply(Sizes);
 
-// With repetitions (--benchmark_repetitions=N, with --benchmark_enable_random_interleaving=true
-// so that ours and the tools' runs take turns through one run of the program), each side's best
-// run is compared: on a shared machine the other runs measure the neighbours' load.
-struct BestRatioReporter : RatioReporter {
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      auto [at, fresh] = best.try_emplace(r.benchmark_name(), r.GetAdjustedRealTime());
-      if (!fresh && r.GetAdjustedRealTime() < at->second) at->second = r.GetAdjustedRealTime();
-    }
-    CheckedReporter::ReportRuns(runs);
-    seconds = best;
-  }
-  std::map<std::string, double> best;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {

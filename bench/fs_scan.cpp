@@ -1,8 +1,8 @@
 // Scanning a tree of 200,000 files in 2,000 folders with the background scan workers, from
 // the request to idle (names, kinds, sizes and times of every entry, the folder sizes' input),
-// with one thread per drive and with the default (one per core, at most four), beside
+// with one thread per drive, four, and the default (one per usable processor, at most eight), beside
 // `find | wc -l` and `du -s`; the scan's total must equal the sum of `find -type f -printf
-// '%s\n'`; the ratios are printed at the end.
+// '%s\n'`; the ratios (the best run of each with repetitions) are printed at the end.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,16 +89,21 @@ void BM_FindWc(benchmark::State& state) { RunShell(state, "find '" + Tree() + "'
 
 void BM_DuS(benchmark::State& state) { RunShell(state, "du -s '" + Tree() + "' >/dev/null"); }
 
-BENCHMARK(BM_ScanTree)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_ScanTree)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_FindWc)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_DuS)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv,
-                       {{"BM_ScanTree/1/", "BM_FindWc"},
+  benchmark::Initialize(&argc, argv);
+  BestRatioReporter reporter;
+  int verdict = BenchRunChecked(&reporter);
+  reporter.PrintRatios({{"BM_ScanTree/1/", "BM_FindWc"},
+                        {"BM_ScanTree/4/", "BM_DuS"},
                         {"BM_ScanTree/0/", "BM_FindWc"},
                         {"BM_ScanTree/1/", "BM_DuS"},
                         {"BM_ScanTree/0/", "BM_DuS"}});
+  benchmark::Shutdown();
+  return verdict;
 }

@@ -92,8 +92,9 @@ struct LocalScanFS : FileSystem {
   volatile int quit = 0;          // read by workers and by ReadDirectory between entries
   ScanWorker* workers = nullptr;  // newest first
   base::Str priorityDir;          // heap copy
-  // Threads of each drive's worker, read when the worker starts; 0: one per core, at most
-  // four. One keeps the queue order strict: a folder's listing is done before the next starts.
+  // Threads of each drive's worker, read when the worker starts; 0: one per processor the
+  // program may use, at most eight. One keeps the queue order strict: a folder's listing is
+  // done before the next starts.
   int scanThreads = 0;
   std::atomic<u32> tooManyFiles{0};  // string id of "Too many files to scan." in the names arena
   char sep = '/';

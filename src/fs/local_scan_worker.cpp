@@ -1,8 +1,8 @@
 // The background scan: one worker per drive key, its three queues (A: explicit requests, a
 // stack; B: subfolders at or below the priority folder; C: the other subfolders, both first in
 // first out), the busy clock and counters, and Quit. A worker drains its queues with a few
-// "LocalScan" threads, one per core up to four: a folder's stats are one system call per entry
-// and independent subtrees are read side by side. Lock order: the file system's mutex first,
+// "LocalScan" threads, one per usable processor up to eight: a folder's stats are one system
+// call per entry and independent subtrees are read side by side. Lock order: the file system's mutex first,
 // then a worker's; a worker never holds its own lock while it takes the file system's. Queue
 // nodes live on the heap and are recycled through a free list.
 #include <cstdlib>
@@ -21,8 +21,10 @@ namespace {
 constexpr u64 kScanArenaLimit = 3221225472ull;
 // Folders more separators deep than this are listed but not descended into.
 constexpr int kMaxScanDepth = 255;
-// Threads per drive: beyond four the disk, not the calls, is what waits.
-constexpr int kMaxScanThreads = 4;
+// Threads per drive: one per processor the program may use, up to eight. A tree whose inodes are
+// cached is one look-up call per entry, all on processors; past eight a disk, not the calls, is
+// what waits.
+constexpr int kMaxScanThreads = 8;
 
 }  // namespace
 
@@ -277,7 +279,7 @@ ScanWorker* NewWorker(LocalScanFS* fs, base::Str driveKey) {  // fs locked
   new (&w->cv) ConditionVariable();
   w->next = fs->workers;
   fs->workers = w;
-  int wanted = fs->scanThreads > 0 ? fs->scanThreads : base::PlatCoreCount();
+  int wanted = fs->scanThreads > 0 ? fs->scanThreads : UsableCoreCount();
   if (wanted > kMaxScanThreads) wanted = kMaxScanThreads;
   Locked lock(&w->mutex);  // a thread that ends at once must see the final count
   for (int i = 0; i < wanted; i++) {
