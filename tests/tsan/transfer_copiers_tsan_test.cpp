@@ -2,7 +2,7 @@
 // progress and the failures as one file after another would (counts and bytes only grow, end
 // at the totals, the one failing file is the first error), and a cancel while several files are
 // in flight leaves every file whole or absent, no temporary file, and no file the run had not
-// counted as begun.
+// counted as begun; so does a target disk that fills while files are in flight.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "fs/fs_test_util.h"
 #include "test_files.h"
 #include "transfer/file_transfer.h"
 #include "transfer_thread_run.h"
@@ -180,6 +181,41 @@ TEST(TransferCopiers, CancelWithSeveralFilesInFlight) {
       EXPECT_EQ(std::string(t->firstError.s, (size_t)t->firstError.len).rfind("Could not open the file.", 0), 0u);
     }
   }
+}
+
+// The target disk fills while several files are in flight: the run goes on to the end, each file
+// is whole or absent, each absent one is one failure with the system's no-space text, the
+// progress only grows, and no temporary file remains.
+TEST(TransferCopiers, DiskFullWithSeveralFilesInFlight) {
+  TestDir dir;
+  TestMount mnt(dir / "mnt", "1m");  // about two thirds of the small files fit
+  if (!mnt.mounted) GTEST_SKIP() << "needs the right to mount a memory file system (run as root)";
+  CopiersSource src(dir.path);
+  ASSERT_EQ(unlink((src.root + "/d0/broken").c_str()), 0);  // every failure is then the disk's
+  TransferThreadRun run(src.root, mnt.path);
+  FileTransfer* t = run.t;
+  Seen seen;
+  while (!run.finished) LookAtProgress(t, &seen);
+  run.worker.join();
+  LookAtProgress(t, &seen);
+  EXPECT_FALSE(seen.shrank);
+  EXPECT_EQ(t->doneCount, t->totalCount);
+  int arrived = 0, absent = 0;
+  for (const std::string& rel : src.files) {
+    std::string copy = mnt.path + "/set/" + rel;
+    struct stat st;
+    if (stat(copy.c_str(), &st) != 0) {
+      absent++;
+      continue;
+    }
+    arrived++;
+    EXPECT_TRUE(ReadAll(copy) == ReadAll(src.root + "/" + rel)) << rel << " is not whole";
+  }
+  EXPECT_GT(arrived, 0);
+  EXPECT_GT(absent, 0);
+  EXPECT_EQ(t->errorCount, absent);
+  EXPECT_NE(std::string(t->firstError.s, (size_t)t->firstError.len).find("No space left on device"), std::string::npos);
+  EXPECT_EQ(TemporaryFiles(mnt.path), 0);
 }
 
 }  // namespace transfer_copiers_tsan_test
