@@ -114,6 +114,34 @@ TEST(QuestionnaireKeys, EnterOnTheSelectedChoiceMovesOnAndOnAnotherIsPassedOn) {
   EXPECT_EQ(Text(f.s->CurrentItem()), "q2");
 }
 
+TEST(QuestionnaireKeys, EnterOnAChoiceActsOnlyPlainAndOnTheSelectedChoice) {
+  struct Case {
+    const char* what;
+    const char* choice;
+    bool repeat, shift;
+    bool handled;
+  } cases[] = {
+      {"the selected choice", "c", false, false, true},
+      {"another choice", "a", false, false, false},
+      {"an auto-repeated Enter", "c", true, false, false},
+      {"Shift with it", "c", false, true, false},
+  };
+  for (const Case& c : cases) {
+    QuestionnaireFixture f({Abcd("q1", false), Abcd("q2", false)});
+    f.Open();
+    f.s->ActivateChoice("q1", "c", &f.ctx);
+    KeyEvent e;
+    e.key = 13;
+    e.down = true;
+    e.repeat = c.repeat;
+    e.shift = c.shift;
+    int k = f.s->FindItem("q1");
+    ChoiceConfirmKey(f.s, &f.ctx, &e, QuestionnaireChoiceArg(k, f.s->FindChoice(k, c.choice)));
+    EXPECT_EQ(!e.propagate, c.handled) << c.what;
+    EXPECT_EQ(Text(f.s->CurrentItem()), c.handled ? "q2" : "q1") << c.what;
+  }
+}
+
 TEST(QuestionnaireKeys, ModifiedEnterAndTheRightArrow) {
   struct Case {
     const char* what;
