@@ -314,6 +314,7 @@ base::Str ShellCheckApplication(base::Arena* arena, ShellRuntime* runtime, base:
 void RetireApplicationState(ShellRuntimeImpl* impl, AppModule* application) {
   if (!impl || !application) return;
   impl->callbacks.RetireApplication(impl->context, application);
+  shell::RetireNestedViews(impl, application);
   if (impl->owner) impl->owner->component_states.ReleaseApplication(application);
 }
 

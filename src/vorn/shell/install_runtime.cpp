@@ -43,6 +43,8 @@ struct NativeRows {
 // The window natives first and the list natives last; each issue that builds a group of natives
 // adds its rows here, at its place in that order.
 const NativeRows kNativeTable[] = {
+    {kOverlayNatives, &kOverlayNativeCount},
+    {kNestedViewNatives, &kNestedViewNativeCount},
     {kThemeNatives, &kThemeNativeCount},
     {kElementNatives, &kElementNativeCount},
 };

@@ -16,6 +16,7 @@
 #include "vorn/shell/behavior.h"
 #include "vorn/shell/materializer.h"
 #include "vorn/shell/script_view.h"
+#include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/stateful.h"
 
@@ -190,6 +191,14 @@ El* DockContentEl(Ctx* ctx) {
   return el->Child(content);
 }
 
+// A nested script view drawn in place; the nesting guard inside its render stops a view from
+// appearing inside itself. A released or foreign token draws an empty box.
+El* ChildViewEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node) {
+  EntityId view = runtime ? runtime->NestedView((u32)node.component.handle, ctx->app) : kNoEntity;
+  El* el = view.Valid() ? EntityRender(ctx->app, ctx->window, ctx->arena, view) : nullptr;
+  return el ? el : Div(ctx->arena);
+}
+
 }  // namespace
 
 u32 OverlayStateKey(u32 scope, base::Str id) {
@@ -225,6 +234,9 @@ El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u
     case KindDockContent:
       *children_done = true;
       return DockContentEl(ctx);
+    case SpecChildView:
+      *children_done = true;
+      return ChildViewEl(ctx, runtime, node);
     default:
       return nullptr;
   }

@@ -10,6 +10,7 @@
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/shell/callback_arena.h"
+#include "vorn/shell/nested_views.h"
 #include "vorn/shell/shell_runtime.h"
 
 namespace vorn {
@@ -35,6 +36,8 @@ struct ShellRuntimeImpl {
   base::Vec<ScriptViewRegistration> script_views;  // a pair at most once
   // Loaded applications in load order, each owned here; module names find theirs by load number.
   base::Vec<AppModule*> applications;
+  // Live nested script views in creation order (nested_views.h).
+  base::Vec<NestedViewEntry> nested_views;
   // Load numbers of applications ("?v=N" in module names), nested views and tasks count from 1.
   u32 next_task_id = 1;
   u32 next_nested_view_id = 1;
@@ -68,6 +71,10 @@ struct HostEntry {
 };
 
 void AdvanceEntryGeneration(ShellRuntimeImpl* impl);
+// The common step of every event dispatch: the live handler of callback is called in an event
+// scope of its view with the prepared arguments (at most 2) and a fresh cx; it takes and frees
+// the arguments. A throw is logged, then the job queue is run.
+void DispatchArgs(ShellRuntime* runtime, u64 callback, JSValue* args, int count, Window* window, App* app);
 // Evaluates source (which need not end in a NUL) with the engine's eval flags; the engine's
 // result, or JS_EXCEPTION with the failure text in *error. The caller makes the host entry.
 JSValue EvalText(ShellRuntimeImpl* impl, base::Str source, const char* name, int flags, ShellError* error);

@@ -30,6 +30,14 @@ shell::ScopeHostContext HostForCall(JSContext* cx, bool by_generation, u64 gener
 extern const ShellNative kElementNatives[];
 extern const int kElementNativeCount;
 
+// --- Nested views (nested_views.cpp) ---
+extern const ShellNative kNestedViewNatives[];
+extern const int kNestedViewNativeCount;
+
+// --- Overlays: dialogs, sheets, toasts and the FPS monitor (overlay_natives.cpp) ---
+extern const ShellNative kOverlayNatives[];
+extern const int kOverlayNativeCount;
+
 // --- Theme tokens ---
 extern const ShellNative kThemeNatives[];
 extern const int kThemeNativeCount;

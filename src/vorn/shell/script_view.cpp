@@ -1,19 +1,27 @@
-// The script view's listener entry points as far as materializing needs them. Script delivery
-// belongs to the script runtime; these bodies deliver nothing (a click says so in the log), so a
-// test of the materializer sees exactly which listener an element got and with which argument.
+// The script view's listener entry points. A click reaches its script handler through the
+// runtime's dispatch; the other script deliveries are not built yet and their bodies deliver
+// nothing, so a test of the materializer sees exactly which listener an element got and with
+// which argument.
 
 #include "vorn/shell/script_view.h"
 
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/component_callback.h"
+#include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/stateful.h"
 
 namespace vorn {
 
-// A click reaches its script callback through the script runtime's callbacks; until they are
-// called from here, the call goes as far as the callback, which logs that it cannot run.
-void ScriptView::OnClick(void*, Ctx* ctx, const void*, u64 callback) {
+// A script view's click goes to its runtime's handler. A listener bound to another entity (a
+// component binding's host without a script runtime) goes through the component callback, which
+// the binding tests' seam answers and which otherwise logs that it cannot run.
+void ScriptView::OnClick(void* view, Ctx* ctx, const void* event, u64 callback) {
+  ScriptView* record = ctx ? ScriptView::Of(ctx->app, ctx->self) : nullptr;
+  if (record && record == view && record->runtime && event) {
+    record->runtime->DispatchClick(callback, *static_cast<const ClickEvent*>(event), ctx->window, ctx->app);
+    return;
+  }
   shell::ComponentCallback{callback}.InvokeWith(nullptr, nullptr, 0, ctx ? ctx->window : nullptr,
                                                 ctx ? ctx->app : nullptr, nullptr, nullptr, nullptr);
 }

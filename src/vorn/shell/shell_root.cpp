@@ -140,7 +140,14 @@ int OpenDialog(Window* window, App* app, EntityId content, bool script_view, Dia
   Entity<ShellDialogLayer> layer = EntityNew<ShellDialogLayer>(app);
   ShellDialogLayer* d = EntityGet(app, layer);
   if (!d) return 0;
-  *d = ShellDialogLayer{app, root->self, content, script_view, options, FocusHandleNew(app), WindowFocusedId(window)};
+  // Field by field: a whole temporary layer would drop the content when it is destroyed.
+  d->app = app;
+  d->root = root->self;
+  d->content = content;
+  d->script_view = script_view;
+  d->options = options;
+  d->focus_id = FocusHandleNew(app);
+  d->saved_focus = WindowFocusedId(window);
   if (!root->dialogs.Append(layer.id)) {
     d->content = kNoEntity;  // the caller keeps its content on refusal
     EntityDrop(app, layer.id);
@@ -223,7 +230,13 @@ bool OpenSheet(Window* window, App* app, EntityId content, bool script_view, u8 
     saved = old->saved_focus;
     EntityDrop(app, root->sheet);
   }
-  *s = ShellSheetLayer{app, root->self, content, script_view, placement, FocusHandleNew(app), saved};
+  s->app = app;
+  s->root = root->self;
+  s->content = content;
+  s->script_view = script_view;
+  s->placement = placement;
+  s->focus_id = FocusHandleNew(app);
+  s->saved_focus = saved;
   root->sheet = layer.id;
   WindowSetFocusId(window, s->focus_id);
   NotifyRoot(root, window);

@@ -104,6 +104,7 @@ void Destroy(ShellRuntime* runtime) {
   if (ShellRuntimeImpl* impl = runtime->impl) {
     // The functions go while the context that owns them still exists.
     impl->callbacks.FreeAll(impl->context);
+    shell::FreeNestedViews(impl);
     impl->script_views.Free();
     base::StrFree(impl->state_proof);
     base::StrFree(impl->catalog_source);

@@ -66,6 +66,7 @@ struct JSContext;
 namespace vorn {
 
 struct App;
+struct ClickEvent;
 struct Ctx;
 struct Policy;
 struct RenderSnapshot;
@@ -231,6 +232,13 @@ struct ShellRuntime {
   void RegisterScriptView(EntityId view, bool* dirty);
   void UnregisterScriptView(EntityId view, bool* dirty);
   void InvalidateScriptView(EntityId view);
+  // The entity of the live nested view with that token in app; kNoEntity otherwise.
+  EntityId NestedView(u32 token, App* app) const;
+  // --- Event delivery (event_dispatch.cpp) ---
+  // The handler registered under callback gets a click object ({click_count, modifiers}) and its
+  // cx in an event scope; nothing happens for a stale id, a gone view or a missing window.
+  void DispatchClick(u64 callback, const ClickEvent& event, Window* window, App* app);
+
   // Counts one materialize of the given duration (a negative one adds no time), here and in the
   // runtime's metrics when it has an engine; every counter saturates.
   void RecordMaterialize(i64 nanoseconds);

@@ -1,9 +1,12 @@
-// A script application in a real window on a private X server: the rows fixture's folder is loaded
-// through the shell's loading calls into a shell root, shown in a gtk window, and its three rows'
-// colours (the theme's surface, muted and primary tokens) are read back from a screenshot.
+// Script applications in a real window on a private X server, loaded through the shell's loading
+// calls into a shell root and shown in a gtk window: the rows fixture's three rows show the theme's
+// surface, muted and primary colours; the overlays fixture, clicked with xdotool, shows a dialog
+// over a dimmed window, a toast card at the top right and the FPS monitor at the bottom left.
 
 #include <gtest/gtest.h>
 #include <quickjs.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "gtk_fixture.h"
@@ -67,6 +70,58 @@ TEST_F(GtkShellAppTest, TheFixturesRowsShowTheThemesColours) {
   EXPECT_EQ(primary_hits, 60 * 20);
   EXPECT_FALSE(RgbNear(surface, primary));
   EXPECT_GE(runtime->ReadMetrics().script_renders, 1u);
+  runtime->Release();
+}
+
+bool Dark(Rgb a, Rgb) { return a.r < 48 && a.g < 48 && a.b < 48; }
+
+TEST_F(GtkShellAppTest, AClickOpensADialogAToastAndTheMonitor) {
+  std::string folder = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/overlays";
+  ShellError error;
+  ShellRuntime* runtime = ShellRuntime::New(app, &error, nullptr);
+  ASSERT_NE(runtime, nullptr);
+  ScreenBounds frame{100, 50, 400, 300};
+  Window* w = Open(EntityNew<Placeholder>(app).id, frame);
+  ASSERT_NE(w, nullptr);
+  EntityId root_id = shell::ShellLoadApplication(runtime, base::Str(folder.c_str()), w, app, nullptr, &error, nullptr);
+  ASSERT_TRUE(root_id.Valid()) << (error.text ? error.text : "");
+  w->root = root_id;
+  AppInvalidate(w);
+  ShellRoot* root = ShellRoot::Of(app, root_id);
+  ScriptView* view = ScriptView::Of(app, root->content);
+  ASSERT_NE(view, nullptr);
+
+  Rgb background = TokenRgb(w, app, "background"), primary = TokenRgb(w, app, "primary");
+  Rgb surface = TokenRgb(w, app, "surface");
+  // The backdrop is black at alpha 128 over the window's background.
+  Rgb dimmed{background.r * 127 / 255, background.g * 127 / 255, background.b * 127 / 255};
+  int content_hits = 0, dimmed_hits = 0, card_hits = 0, hud_hits = 0;
+  double clicked_at = -1, shown_at = -1;
+  int code = RunScript([&](double t) {
+    if (!view->snapshot || t < 0.3) return true;
+    if (clicked_at < 0) {
+      std::string click = "xdotool mousemove " + std::to_string(frame.x + 40) + " " + std::to_string(frame.y + 150) +
+                          " click 1 >/dev/null 2>&1";
+      EXPECT_EQ(std::system(click.c_str()), 0);
+      clicked_at = t;
+      return true;
+    }
+    bool shown = root->dialogs.len == 1 && root->toasts.toasts.len == 1 && root->fps_visible;
+    if (!shown) return t - clicked_at < 20;
+    if (shown_at < 0) shown_at = t;
+    if (t - shown_at < 1.0) return true;  // the toast's 400 ms entry, then the server's copy of the frame
+    content_hits = CountInBox(frame, Bounds{150, 130, 100, 40}, RgbNear, primary);
+    dimmed_hits = CountInBox(frame, Bounds{260, 200, 100, 40}, RgbNear, dimmed);
+    card_hits = CountInBox(frame, Bounds{340, 22, 30, 8}, RgbNear, surface);
+    hud_hits = CountInBox(frame, Bounds{14, 270, 5, 10}, Dark, Rgb{});
+    return false;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_GE(clicked_at, 0) << "the application never rendered";
+  EXPECT_EQ(content_hits, 100 * 40) << "the dialog's content box at the window's centre";
+  EXPECT_EQ(dimmed_hits, 100 * 40) << "the backdrop dims the window around it";
+  EXPECT_EQ(card_hits, 30 * 8) << "the toast card at the top right, above the backdrop";
+  EXPECT_EQ(hud_hits, 5 * 10) << "the monitor's dark card 12 px in from the bottom left";
   runtime->Release();
 }
 
