@@ -11,7 +11,9 @@
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_widgets.h"
 #include "vorn/headless_components/dialog.h"
+#include "vorn/headless_components/otp_input.h"
 #include "vorn/headless_components/popover.h"
+#include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/behavior.h"
 #include "vorn/shell/materializer.h"
@@ -35,6 +37,7 @@ enum : u8 {
   KindAccordionHeader = 18,
   KindAccordionPanel = 19,
   KindAccordionTrigger = 20,
+  KindOtpInput = 14,
   KindAvatar = 22,
   KindCollapsible = 52,
   KindPopup = 55,
@@ -191,6 +194,57 @@ El* DockContentEl(Ctx* ctx) {
   return el->Child(content);
 }
 
+// --- One-time-code input ---
+
+// The cell that shows the caret: the next one to fill, or the last when every cell is filled;
+// -1 while the input is disabled or not focused.
+i32 OtpCursorCell(Ctx* ctx, const OtpState* state) {
+  if (state->disabled || !ctx->window || state->focusHandle == 0) return -1;
+  if (WindowFocusedId(ctx->window) != state->focusHandle) return -1;
+  if (state->length <= 0) return 0;
+  return state->count < state->length ? state->count : state->length - 1;
+}
+
+El* OtpCell(Ctx* ctx, const SpecArena* arena, const SpecNode& node, const OtpState* state, i32 cell, i32 cursor,
+            ShellError* error) {
+  const SpecNode* cell_style = StateNode(*arena, node, "cell_style");
+  const SpecNode* active_style = StateNode(*arena, node, "cell_active_style");
+  const SpecNode* caret_style = StateNode(*arena, node, "caret_style");
+  El* el = Div(ctx->arena);
+  u32 mask = 0;
+  if (cell_style) ApplyStyleNode(*cell_style, el, &mask, error);
+  if (cell == cursor && active_style) ApplyStyleNode(*active_style, el, &mask, error);
+  if (cell < state->count) {
+    // A masked code shows a dot for every entered digit.
+    base::Str glyph = state->masked ? base::Str("\u2022") : base::StrDup(ctx->arena, base::Str(&state->value[cell], 1));
+    return el->Child(TextEl(ctx->arena, glyph));
+  }
+  if (cell == cursor && caret_style && OtpCursorVisible(state, ctx->app)) {
+    El* caret = Div(ctx->arena);
+    u32 caret_mask = 0;
+    ApplyStyleNode(*caret_style, caret, &caret_mask, error);
+    el->Child(caret);
+  }
+  return el;
+}
+
+// The cells are the script's: each a box styled by its state styles, holding a digit (or a dot
+// while masked), or the caret in the cursor cell. A released state draws an empty box and none of
+// the node's children.
+El* OtpInputEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node, const MaterialBehavior& b,
+               ShellError* error) {
+  OtpState* state = nullptr;
+  const RetainedEntry* entry = BindOtp(ctx, runtime, node.component, b, &state);
+  El* el = entry ? OtpElement(ctx, entry) : nullptr;
+  if (!el || !state) return Div(ctx->arena);
+  i32 cursor = OtpCursorCell(ctx, state);
+  for (i32 cell = 0; cell < state->length; cell++) el->Child(OtpCell(ctx, arena, node, state, cell, cursor, error));
+  for (u32 child : node.children) {
+    if (El* c = MaterializeNode(ctx, runtime, arena, child, error)) el->Child(c);
+  }
+  return el;
+}
+
 // A nested script view drawn in place; the nesting guard inside its render stops a view from
 // appearing inside itself. A released or foreign token draws an empty box.
 El* ChildViewEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node) {
@@ -237,6 +291,9 @@ El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u
     case SpecChildView:
       *children_done = true;
       return ChildViewEl(ctx, runtime, node);
+    case KindOtpInput:
+      *children_done = true;
+      return OtpInputEl(ctx, runtime, arena, node, b, error);
     default:
       return nullptr;
   }

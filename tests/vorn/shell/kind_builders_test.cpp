@@ -12,11 +12,15 @@
 
 #include "el_tree.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/otp_state.h"
 #include "vorn/headless_components/popover.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/focus.h"
+#include "vorn/runtime/window.h"
 #include "vorn/shell/materializer.h"
+#include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/shell_test_util.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/spec_test_util.h"
@@ -32,6 +36,7 @@ enum : u8 {
   kAvatar = 22,
   kAvatarFallback = 24,
   kDockContent = 60,
+  kOtpInput = 14,
 };
 
 // Builds a fresh spec every frame (so a test can change it between frames) and keeps the element
@@ -40,12 +45,13 @@ struct SpecView {
   std::function<u32(SpecArena*)> build;
   SpecArena* spec = nullptr;
   El* el = nullptr;
+  ShellRuntime* runtime = nullptr;  // a hand-made one holds retained states
   static El* Render(SpecView* v, Ctx* ctx) {
     delete v->spec;
     v->spec = new SpecArena();
     u32 root = v->build(v->spec);
     ShellError error;
-    v->el = MaterializeNode(ctx, nullptr, v->spec, root, &error);
+    v->el = MaterializeNode(ctx, v->runtime, v->spec, root, &error);
     ShellErrorClear(&error);
     return Div(ctx->arena)->SizeFull()->Child(v->el);
   }
@@ -276,6 +282,93 @@ TEST(KindBuilders, APopoverWithoutATriggerIsAPlainDivWithItsChildren) {
   f.Redraw();
   EXPECT_TRUE(Shows(f.el(), "child"));
   EXPECT_FALSE(Shows(f.el(), "menu body"));
+}
+
+// A state style node of the node: the declarations' detached node with its nullary styles.
+void StateStyle(SpecArena* s, u32 node, const char* state, std::vector<const char*> styles) {
+  u32 detached = s->Push(Component{});
+  SpecError e;
+  s->Claim(detached, &e);
+  SpecOp op = test::Op(SpecOpStateStyle, state);
+  op.node = detached;
+  s->PushOp(node, op, &e);
+  for (const char* style : styles) s->PushOp(detached, test::Op(SpecOpNullaryStyle, style), &e);
+}
+
+std::vector<std::string> CellTexts(El* input, int cell) {
+  std::vector<std::string> texts;
+  El* c = input ? input->firstChild : nullptr;
+  for (int i = 0; c && i < cell; i++) c = c->next;
+  ElTreeTexts(c, &texts);
+  return texts;
+}
+
+int ChildCount(const El* el) {
+  int n = 0;
+  for (const El* c = el ? el->firstChild : nullptr; c; c = c->next) n++;
+  return n;
+}
+
+TEST(KindBuilders, AOneTimeCodeShowsItsDigitsAndTheCaretInTheNextCell) {
+  ShellRuntime runtime;
+  u64 handle = 0;
+  OtpState* state = nullptr;
+  Frame f([&](SpecArena* s) {
+    Component c = test::Kind(kOtpInput);
+    c.handle = handle;
+    u32 otp = s->Push(c);
+    StateStyle(s, otp, "cell_style", {"w_6", "h_8", "border_1"});
+    StateStyle(s, otp, "cell_active_style", {"border_2"});
+    StateStyle(s, otp, "caret_style", {"w_px", "h_4"});
+    AttachTo(s, otp, MakeNode(s, SpecText, "after the cells"));
+    return otp;
+  });
+  EntityGet(f.app, f.view)->runtime = &runtime;
+  Entity<OtpState> otp = EntityNewState<OtpState>(f.app);
+  state = EntityGet(f.app, otp);
+  const char digits[] = "12";
+  state->value.Append(digits[0]);
+  state->value.Append(digits[1]);
+  state->value.Append('\0');
+  state->count = 2;
+  state->length = 6;
+  state->focusHandle = FocusHandleNew(f.app);
+  RetainedEntry entry;
+  entry.kind = RetainedOtp;
+  entry.otp = otp.id;
+  handle = runtime.retained.Add(entry);
+  WindowSetFocusId(f.w, state->focusHandle);
+  f.Redraw();
+
+  El* input = f.el();
+  ASSERT_EQ(ChildCount(input), 7) << "six cells, then the node's own child";
+  struct Cell {
+    int index;
+    std::vector<std::string> texts;
+    int children;
+  } cells[] = {
+      {0, {"1"}, 1}, {1, {"2"}, 1}, {2, {}, 1}, {3, {}, 0}, {4, {}, 0}, {5, {}, 0}, {6, {"after the cells"}, 0}};
+  for (const Cell& c : cells) {
+    EXPECT_EQ(CellTexts(input, c.index), c.texts) << "cell " << c.index;
+    El* cell = input->firstChild;
+    for (int i = 0; i < c.index; i++) cell = cell->next;
+    if (c.index < 6) EXPECT_EQ(ChildCount(cell), c.children) << "cell " << c.index << ": a digit, the caret or nothing";
+  }
+  El* third = input->firstChild->next->next;
+  EXPECT_GT(third->style.border, input->firstChild->style.border) << "the cursor cell's own style";
+
+  state->masked = true;
+  f.Redraw();
+  EXPECT_EQ(CellTexts(f.el(), 0), std::vector<std::string>{"\u2022"});
+  EXPECT_EQ(CellTexts(f.el(), 1), std::vector<std::string>{"\u2022"});
+
+  WindowSetFocusId(f.w, 0);
+  f.Redraw();
+  EXPECT_EQ(ChildCount(f.el()->firstChild->next->next), 0) << "no caret without focus";
+
+  ASSERT_TRUE(runtime.retained.Remove(handle));
+  f.Redraw();
+  EXPECT_EQ(ChildCount(f.el()), 0) << "a released state draws an empty box without the node's children";
 }
 
 }  // namespace
