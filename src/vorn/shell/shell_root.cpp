@@ -16,9 +16,14 @@
 #include "vorn/headless_components/root.h"
 #include "vorn/headless_components/text_selection_layer.h"
 #include "vorn/headless_components/tooltip.h"
+#include "vorn/runtime/hit_records.h"
+#include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/input_records.h"
+#include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/theme_tokens.h"
+#include "vorn/text/input_state.h"
 
 namespace vorn {
 
@@ -406,6 +411,45 @@ bool ShellRootHideFpsMonitor(Window* window, App* app) {
 bool ShellRootFpsMonitorVisible(Window* window, App* app) {
   ShellRoot* root = ShellRootOf(window, app);
   return root && root->fps_visible;
+}
+
+// --- Background presses and the window slot ---
+
+namespace {
+
+// FNV-1a-32 of "vorn::ShellRootWindowState": the slot's own key among the window's keyed states.
+constexpr u32 kRootWindowStateKey = 0x0d670d89u;
+
+bool FocusInGroup(const Window* w) {
+  for (const FocusEntry& e : w->focusList)
+    if (e.focusId == w->focusedId) return e.group != 0;
+  return false;
+}
+
+}  // namespace
+
+ShellRootWindowState* RootWindowState(Window* window) {
+  if (!window) return nullptr;
+  if (void* kept = WindowKeyedStateFind(window, kRootWindowStateKey)) return static_cast<ShellRootWindowState*>(kept);
+  return static_cast<ShellRootWindowState*>(WindowKeyedState(
+      window, kRootWindowStateKey, new (std::nothrow) ShellRootWindowState(), &EntityDropT<ShellRootWindowState>));
+}
+
+void ShellRoot::BlurOnBackgroundPress(ShellRoot* root, Ctx* ctx, const void* event) {
+  const auto* press = static_cast<const MouseDownEvent*>(event);
+  Window* w = ctx ? ctx->window : nullptr;
+  if (!root || !press || !w || press->button != MouseLeft || WindowDefaultPrevented(w)) return;
+  // The kit gives focus to a focusable element under the press before the press reaches the root,
+  // so a press that took focus was not on the background.
+  if (w->ptr.focusTaken) return;
+  InputState* input = InputAtPosition(&w->paint, press->x, press->y);
+  if (input && !input->disabled) return;
+  if (FocusInGroup(w)) return;
+  if (w->focusedInput) {
+    InputBlur(w->focusedInput, w->app, w);
+    w->focusedInput = nullptr;
+  }
+  if (w->focusedId != 0) WindowSetFocusId(w, 0);
 }
 
 // --- Tokens ---

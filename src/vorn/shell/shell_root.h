@@ -56,6 +56,11 @@ struct ShellRoot {
   static void OnToastTick(ShellRoot* root, Ctx* ctx, const TickEvent* tick);
   // arg: the toast's id hash.
   static void OnToastClick(ShellRoot* root, Ctx* ctx, const void* event, u64 hash);
+  // The root element's mouse-down listener: a primary press on the window's background (no
+  // enabled input under it, nothing that took focus from it, no handler that prevented its
+  // default) blurs the focused input and clears the window focus, unless the focus is inside a
+  // focus group (an open dialog's trap).
+  static void BlurOnBackgroundPress(ShellRoot* root, Ctx* ctx, const void* event);
   ~ShellRoot();
 };
 
@@ -106,6 +111,13 @@ struct FpsHudRequest {
   bool budget_set = false;
   f32 budget = 0;  // seconds
 };
+
+// The window's slot of the shell root drawn in it: kNoEntity until a root has rendered.
+struct ShellRootWindowState {
+  EntityId root = kNoEntity;
+};
+// The slot, made on first use; null without a window.
+ShellRootWindowState* RootWindowState(Window* window);
 
 // The window's root view when it is a ShellRoot, else the ShellRoot that the window's base root
 // wraps; null otherwise.

@@ -95,8 +95,10 @@ El* ToastStackEl(Ctx* ctx, ShellRoot* root, const RootTokenSet& t) {
 
 El* ShellRoot::Render(ShellRoot* root, Ctx* ctx) {
   base::Arena* a = ctx->arena;
+  if (ShellRootWindowState* slot = RootWindowState(ctx->window)) slot->root = root->self;
   RootTokenSet t = RootTokens(ctx->app);
   El* el = Div(a)->FlexCol()->Flex1()->SizeFull()->Font(t.typography.md.size)->Fg(t.colors.foreground);
+  el->OnMouseDown(Listen(Entity<ShellRoot>{root->self}, &ShellRoot::BlurOnBackgroundPress));
   el->Child(TextSelectionLayer::New(ctx));
   if (El* content = RenderChild(ctx, root->content)) el->Child(content);
   if (El* sheet = RenderChild(ctx, root->sheet)) el->Child(sheet);

@@ -16,6 +16,8 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/focus.h"
+#include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/input_records.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/shell_test_util.h"
 
@@ -38,8 +40,12 @@ struct PageView {
       el->SizeFull();
     }
     if (v->focusable) el->Child(Div(ctx->arena)->W(40)->H(20)->FocusId(v->focus));
-    return el;
+    // A box at (100, 0) whose press handler keeps the press's default action from happening.
+    El* guarded = Div(ctx->arena)->Absolute()->Left(100)->Top(0)->W(40)->H(20);
+    guarded->OnMouseDown(Listen(Entity<PageView>{ctx->self}, &PageView::Prevent));
+    return el->Child(guarded);
   }
+  static void Prevent(PageView*, Ctx* ctx, const void*) { WindowPreventDefault(ctx); }
 };
 
 struct Host {
@@ -232,6 +238,42 @@ TEST(ShellRootPhases, OverlaysChangeOnlyInEventsAndTasks) {
 }
 
 // --- Dialogs and sheets ---
+
+// --- Background presses ---
+
+TEST(ShellRootBackground, APrimaryPressOnTheBackgroundClearsTheFocus) {
+  struct Case {
+    const char* name;
+    base::PointF at;
+    u8 button;
+    bool cleared;
+  } cases[] = {
+      {"background", {300, 300}, MouseLeft, true},
+      {"secondary button", {300, 300}, MouseRight, false},
+      {"a handler prevented the default", {110, 10}, MouseLeft, false},
+  };
+  for (const Case& c : cases) {
+    Host h;
+    int page_focus = EntityGet(h.app, h.page)->focus;
+    TestDraw(h.w);
+    WindowSetFocusId(h.w, page_focus);
+    TestDraw(h.w);
+    TestSimulateMouseDown(h.w, c.at, c.button, Modifiers{}, 1);
+    TestSimulateMouseUp(h.w, c.at, c.button, Modifiers{}, 1);
+    EXPECT_EQ(WindowFocusedId(h.w), c.cleared ? 0 : page_focus) << c.name;
+  }
+}
+
+TEST(ShellRootBackground, TheWindowSlotNamesTheRootOnceItHasRendered) {
+  Host h;
+  TestDraw(h.w);
+  ASSERT_NE(RootWindowState(h.w), nullptr);
+  EXPECT_EQ(RootWindowState(h.w)->root.Word(), h.root_id.Word());
+  Window* plain = TestWindowOpen(h.app, h.page.id, 100, 100, 1);
+  TestDraw(plain);
+  EXPECT_EQ(RootWindowState(plain)->root.Word(), kNoEntity.Word()) << "no shell root drew in this window";
+  EXPECT_EQ(RootWindowState(nullptr), nullptr);
+}
 
 TEST(ShellRootDialogs, FocusGoesToTheDialogAndBackOrIsClearedWhenItsElementIsGone) {
   for (bool element_gone : {false, true}) {
