@@ -101,4 +101,12 @@ void ShellRuntime::DispatchClick(u64 callback, const ClickEvent& event, Window* 
   shell::DispatchArgs(this, callback, &object, 1, window, app);
 }
 
+void ShellRuntime::DispatchNumbers(u64 callback, const f32* numbers, int count, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  JSValue array = JS_NewArray(cx);
+  for (int i = 0; numbers && i < count; i++) JS_SetPropertyUint32(cx, array, (u32)i, JS_NewFloat64(cx, numbers[i]));
+  shell::DispatchArgs(this, callback, &array, 1, window, app);
+}
+
 }  // namespace vorn

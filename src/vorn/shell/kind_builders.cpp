@@ -13,6 +13,7 @@
 #include "vorn/headless_components/dialog.h"
 #include "vorn/headless_components/otp_input.h"
 #include "vorn/headless_components/popover.h"
+#include "vorn/headless_components/resizable_group.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/behavior.h"
@@ -39,6 +40,9 @@ enum : u8 {
   KindAccordionTrigger = 20,
   KindOtpInput = 14,
   KindAvatar = 22,
+  KindHResizable = 49,
+  KindVResizable = 50,
+  KindResizablePanel = 51,
   KindCollapsible = 52,
   KindPopup = 55,
   KindDockContent = 60,
@@ -245,6 +249,38 @@ El* OtpInputEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const Sp
   return el;
 }
 
+// --- Resizable panel groups ---
+
+// A resizable_panel child sets its own size, range and visibility; any other child grows from a
+// basis of 100.
+El* ResizableEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node,
+                const MaterialBehavior& b, ShellError* error) {
+  u8 axis = node.component.kind == KindVResizable ? 1 : 0;
+  ResizablePanelGroup* group = ResizablePanelGroup::New(ctx, node.component.id, Entity<ResizableState>{}, axis);
+  if (!group) return Div(ctx->arena);
+  if (b.on_resize) group->OnResize(ListenerWithArg(ctx->self, &ScriptView::OnResize, b.on_resize));
+  for (u32 index : node.children) {
+    El* el = MaterializeNode(ctx, runtime, arena, index, error);
+    const SpecNode* child = arena->Node(index);
+    if (!el || !child) continue;
+    if (child->component.kind != KindResizablePanel) {
+      group->Grow(el, 100);
+      continue;
+    }
+    MaterialBehavior panel_behavior;
+    ResolveBehavior(*child, &panel_behavior);
+    ResizablePanel* panel = ResizablePanel::New(ctx);
+    if (!panel) continue;
+    panel->Child(el);
+    if (panel_behavior.panel_size_set) panel->Size(panel_behavior.panel_size);
+    if (panel_behavior.size_range_set) panel->SizeRange(panel_behavior.size_range_min, panel_behavior.size_range_max);
+    if (panel_behavior.panel_visible_set) panel->Visible(panel_behavior.panel_visible);
+    if (el->style.grow <= 0) panel->FlexNone();
+    group->Child(panel);
+  }
+  return group->IntoEl();
+}
+
 // A nested script view drawn in place; the nesting guard inside its render stops a view from
 // appearing inside itself. A released or foreign token draws an empty box.
 El* ChildViewEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node) {
@@ -294,6 +330,10 @@ El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u
     case KindOtpInput:
       *children_done = true;
       return OtpInputEl(ctx, runtime, arena, node, b, error);
+    case KindHResizable:
+    case KindVResizable:
+      *children_done = true;
+      return ResizableEl(ctx, runtime, arena, node, b, error);
     default:
       return nullptr;
   }

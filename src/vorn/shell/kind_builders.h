@@ -2,7 +2,8 @@
 // The kinds of script element that one kit builder call cannot make: parts that hold slots,
 // overlay state that lasts across frames, or context shared between a parent and its parts
 // (accordion items and their headers, triggers and panels; avatars; popovers; collapsibles;
-// popups; dock areas and their content; nested script views; one-time-code inputs). Each falls back to a plain element, with one log line
+// popups; dock areas and their content; nested script views; one-time-code inputs; resizable panel
+// groups). Each falls back to a plain element, with one log line
 // naming what the script got wrong, when its slot or state is missing.
 //
 //   MaterializeNode step 3 ── ConstructCompound ── kind's builder ── Slot elements materialized

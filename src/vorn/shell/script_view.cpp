@@ -5,6 +5,7 @@
 
 #include "vorn/shell/script_view.h"
 
+#include "vorn/headless_components/resizable.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/component_callback.h"
@@ -25,6 +26,13 @@ void ScriptView::OnClick(void* view, Ctx* ctx, const void* event, u64 callback) 
   shell::ComponentCallback{callback}.InvokeWith(nullptr, nullptr, 0, ctx ? ctx->window : nullptr,
                                                 ctx ? ctx->app : nullptr, nullptr, nullptr, nullptr);
 }
+void ScriptView::OnResize(void* view, Ctx* ctx, const void* event, u64 callback) {
+  ScriptView* record = ctx ? ScriptView::Of(ctx->app, ctx->self) : nullptr;
+  const auto* resize = static_cast<const ResizablePanelEvent*>(event);
+  if (!record || record != view || !record->runtime || !resize) return;
+  record->runtime->DispatchNumbers(callback, resize->sizes, resize->count, ctx->window, ctx->app);
+}
+
 void ScriptView::OnChange(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnHover(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnMouseMove(void*, Ctx*, const void*, u64) {}

@@ -72,6 +72,8 @@ struct ScriptView {
   static void OnScriptScrollWheel(void* view, Ctx* ctx, const void* event, u64 callback);
   static void OnScriptPinch(void* view, Ctx* ctx, const void* event, u64 record);
   static void OnScriptAction(void* view, Ctx* ctx, const void* event, u64 callback);
+  // A resizable group's new panel sizes, as an array of numbers.
+  static void OnResize(void* view, Ctx* ctx, const void* event, u64 callback);
   // arg: the frame-arena ComponentEventBinding of a registered component's event; calls its run
   // function with the view, the context and the event.
   static void OnComponentEvent(void* view, Ctx* ctx, const void* event, u64 binding);

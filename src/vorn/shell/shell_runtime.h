@@ -238,6 +238,8 @@ struct ShellRuntime {
   // The handler registered under callback gets a click object ({click_count, modifiers}) and its
   // cx in an event scope; nothing happens for a stale id, a gone view or a missing window.
   void DispatchClick(u64 callback, const ClickEvent& event, Window* window, App* app);
+  // An array of the numbers (empty for none).
+  void DispatchNumbers(u64 callback, const f32* numbers, int count, Window* window, App* app);
 
   // Counts one materialize of the given duration (a negative one adds no time), here and in the
   // runtime's metrics when it has an engine; every counter saturates.

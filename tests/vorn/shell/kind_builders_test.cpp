@@ -37,6 +37,8 @@ enum : u8 {
   kAvatarFallback = 24,
   kDockContent = 60,
   kOtpInput = 14,
+  kHResizable = 49,
+  kResizablePanel = 51,
 };
 
 // Builds a fresh spec every frame (so a test can change it between frames) and keeps the element
@@ -369,6 +371,31 @@ TEST(KindBuilders, AOneTimeCodeShowsItsDigitsAndTheCaretInTheNextCell) {
   ASSERT_TRUE(runtime.retained.Remove(handle));
   f.Redraw();
   EXPECT_EQ(ChildCount(f.el()), 0) << "a released state draws an empty box without the node's children";
+}
+
+TEST(KindBuilders, AResizableGroupSizesItsPanelsAndGrowsItsOtherChildren) {
+  Frame f([](SpecArena* s) {
+    u32 group = MakeNode(s, kHResizable, "split");
+    u32 panel = MakeNode(s, kResizablePanel);
+    CallOn(s, panel, "panel_size", {test::N(120)});
+    CallOn(s, panel, "size_range", {test::N(50), test::N(300)});
+    AttachTo(s, group, panel);
+    AttachTo(s, group, MakeNode(s, SpecDiv));
+    u32 hidden = MakeNode(s, kResizablePanel);
+    CallOn(s, hidden, "panel_visible", {Bridged::Bool(false)});
+    AttachTo(s, group, hidden);
+    return group;
+  });
+  f.Redraw();
+  f.Redraw();  // the first layout is copied into the group's state, the next frame sizes by it
+  El* group = f.el();
+  ASSERT_NE(group, nullptr);
+  std::vector<const El*> wrappers;
+  for (const El* c = group->firstChild; c; c = c->next) wrappers.push_back(c);
+  ASSERT_EQ(wrappers.size(), 2u) << "the hidden panel has no wrapper";
+  EXPECT_EQ(test::Text(wrappers[0]->id), "resizable-panel-0");
+  EXPECT_EQ(wrappers[0]->style.w, 120) << "the panel's own size";
+  EXPECT_EQ(wrappers[1]->style.w, 400 - 120) << "the plain child grows into the rest";
 }
 
 }  // namespace
