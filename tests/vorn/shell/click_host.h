@@ -54,6 +54,16 @@ struct ClickHost {
     return runtime_test::Value(host.runtime, "globalThis.out");
   }
 
+  // Runs body (statements) inside the view's next render; what it threw, as text.
+  std::string DuringRender(const std::string& body) {
+    std::string set = "globalThis.duringRender = () => { try {" + body +
+                      "} catch (e) { globalThis.rendered = String(e); } }; globalThis.rendered = '<none>';";
+    EXPECT_EQ(runtime_test::Eval(host.runtime, set), "");
+    vorn::ScriptView::Refresh(view, nullptr);
+    vorn::TestDraw(host.window);
+    return runtime_test::Value(host.runtime, "globalThis.rendered");
+  }
+
   int NestedViews() const { return host.runtime->impl->nested_views.len; }
 };
 

@@ -73,13 +73,7 @@ TEST(NestedViews, RenderAndAThrowingInitCreateNothing) {
   EXPECT_NE(thrown.find("no props"), std::string::npos) << "init's own message is the exception's";
   EXPECT_EQ(c.Click("try { cx.new({}); } catch (e) { return String(e); }"),
             "TypeError: cx.new(Class, props) expects a View subclass");
-  ASSERT_EQ(runtime_test::Eval(c.host.runtime, std::string("globalThis.duringRender = () => {") + kChild +
-                                                   "try { globalThis.__ambient_context.new(Kid); }"
-                                                   " catch (e) { globalThis.rendered = String(e); } };"),
-            "");
-  ScriptView::Refresh(c.view, nullptr);
-  TestDraw(c.host.window);
-  EXPECT_EQ(Value(c.host.runtime, "globalThis.rendered"),
+  EXPECT_EQ(c.DuringRender(std::string(kChild) + "globalThis.__ambient_context.new(Kid);"),
             "TypeError: cx.new(Class, props) cannot run during render; create retained state in init() or an event "
             "handler");
   EXPECT_EQ(c.NestedViews(), 0);

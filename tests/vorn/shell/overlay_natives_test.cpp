@@ -164,23 +164,11 @@ TEST(OverlayNatives, ToastsAndTheMonitorFromAHandler) {
 
 TEST(OverlayNatives, OverlaysRefuseRenderAndCallsOutsideAnyScript) {
   Overlays o;
-  EXPECT_EQ(Eval(o.host.runtime,
-                 "globalThis.duringRender = () => { try { window.push_toast({ title: 'x' }); } catch (e) {"
-                 " globalThis.rendered = String(e); } };"),
-            "");
-  ScriptView::Refresh(o.view, nullptr);
-  TestDraw(o.host.window);
-  EXPECT_EQ(Value(o.host.runtime, "globalThis.rendered"),
+  EXPECT_EQ(o.DuringRender("window.push_toast({ title: 'x' });"),
             "TypeError: window.push_toast(options) is not allowed during the `render` phase; overlays may only be "
             "opened or closed while handling an event or a task");
   // A dialog's content view is refused before the dialog is: retained views are made in events.
-  EXPECT_EQ(Eval(o.host.runtime,
-                 "globalThis.duringRender = () => { try { window.open_dialog(() => __vorn.div()); } catch (e) {"
-                 " globalThis.rendered = String(e); } };"),
-            "");
-  ScriptView::Refresh(o.view, nullptr);
-  TestDraw(o.host.window);
-  EXPECT_EQ(Value(o.host.runtime, "globalThis.rendered"),
+  EXPECT_EQ(o.DuringRender("window.open_dialog(() => __vorn.div());"),
             "TypeError: cx.new(Class, props) cannot run during render; create retained state in init() or an event "
             "handler");
   EXPECT_EQ(Value(o.host.runtime, "(() => { try { window.close_sheet(); } catch (e) { return String(e); } })()"),

@@ -33,23 +33,39 @@ Rgb TokenRgb(Window* w, App* app, const char* name) {
   return Rgb{c.r, c.g, c.b};
 }
 
-using GtkShellAppTest = GtkTest;
+// Each case loads one fixture folder from the tree, as a person's application folder would be,
+// into a 400 x 300 window at (100, 50).
+class GtkShellAppTest : public GtkTest {
+ protected:
+  void Load(const char* fixture) {
+    std::string folder = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/" + fixture;
+    ShellError error;
+    runtime = ShellRuntime::New(app, &error, nullptr);
+    ASSERT_NE(runtime, nullptr);
+    w = Open(EntityNew<Placeholder>(app).id, frame);
+    ASSERT_NE(w, nullptr);
+    EntityId id = shell::ShellLoadApplication(runtime, base::Str(folder.c_str()), w, app, nullptr, &error, nullptr);
+    ASSERT_TRUE(id.Valid()) << (error.text ? error.text : "");
+    w->root = id;
+    AppInvalidate(w);
+    root = ShellRoot::Of(app, id);
+    view = ScriptView::Of(app, root->content);
+    ASSERT_NE(view, nullptr);
+  }
+  void TearDown() override {
+    if (runtime) runtime->Release();
+    GtkTest::TearDown();
+  }
+
+  ScreenBounds frame{100, 50, 400, 300};
+  ShellRuntime* runtime = nullptr;
+  Window* w = nullptr;
+  ShellRoot* root = nullptr;
+  ScriptView* view = nullptr;
+};
 
 TEST_F(GtkShellAppTest, TheFixturesRowsShowTheThemesColours) {
-  // The rows fixture, loaded from the tree as a person's application folder would be.
-  std::string folder = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/rows";
-  ShellError error;
-  ShellRuntime* runtime = ShellRuntime::New(app, &error, nullptr);
-  ASSERT_NE(runtime, nullptr);
-  ScreenBounds frame{100, 50, 400, 300};
-  Window* w = Open(EntityNew<Placeholder>(app).id, frame);
-  ASSERT_NE(w, nullptr);
-  EntityId root = shell::ShellLoadApplication(runtime, base::Str(folder.c_str()), w, app, nullptr, &error, nullptr);
-  ASSERT_TRUE(root.Valid()) << (error.text ? error.text : "");
-  w->root = root;
-  AppInvalidate(w);
-  ScriptView* view = ScriptView::Of(app, ShellRoot::Of(app, root)->content);
-  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Load("rows"));
 
   Rgb surface = TokenRgb(w, app, "surface"), muted = TokenRgb(w, app, "muted"), primary = TokenRgb(w, app, "primary");
   int surface_hits = 0, muted_hits = 0, primary_hits = 0;
@@ -70,26 +86,12 @@ TEST_F(GtkShellAppTest, TheFixturesRowsShowTheThemesColours) {
   EXPECT_EQ(primary_hits, 60 * 20);
   EXPECT_FALSE(RgbNear(surface, primary));
   EXPECT_GE(runtime->ReadMetrics().script_renders, 1u);
-  runtime->Release();
 }
 
 bool Dark(Rgb a, Rgb) { return a.r < 48 && a.g < 48 && a.b < 48; }
 
 TEST_F(GtkShellAppTest, AClickOpensADialogAToastAndTheMonitor) {
-  std::string folder = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/overlays";
-  ShellError error;
-  ShellRuntime* runtime = ShellRuntime::New(app, &error, nullptr);
-  ASSERT_NE(runtime, nullptr);
-  ScreenBounds frame{100, 50, 400, 300};
-  Window* w = Open(EntityNew<Placeholder>(app).id, frame);
-  ASSERT_NE(w, nullptr);
-  EntityId root_id = shell::ShellLoadApplication(runtime, base::Str(folder.c_str()), w, app, nullptr, &error, nullptr);
-  ASSERT_TRUE(root_id.Valid()) << (error.text ? error.text : "");
-  w->root = root_id;
-  AppInvalidate(w);
-  ShellRoot* root = ShellRoot::Of(app, root_id);
-  ScriptView* view = ScriptView::Of(app, root->content);
-  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Load("overlays"));
 
   Rgb background = TokenRgb(w, app, "background"), primary = TokenRgb(w, app, "primary");
   Rgb surface = TokenRgb(w, app, "surface");
@@ -122,7 +124,6 @@ TEST_F(GtkShellAppTest, AClickOpensADialogAToastAndTheMonitor) {
   EXPECT_EQ(dimmed_hits, 100 * 40) << "the backdrop dims the window around it";
   EXPECT_EQ(card_hits, 30 * 8) << "the toast card at the top right, above the backdrop";
   EXPECT_EQ(hud_hits, 5 * 10) << "the monitor's dark card 12 px in from the bottom left";
-  runtime->Release();
 }
 
 }  // namespace
