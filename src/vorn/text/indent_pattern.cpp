@@ -6,13 +6,15 @@
 
 #include "vorn/text/language_config.h"
 
+#include <algorithm>
+
 namespace vorn {
 
 namespace {
 
 constexpr int kMaxRepeat = 1024;
 // Enough for any sane rule on a line of a few thousand bytes; a runaway pattern stops here.
-constexpr int kStepBudget = 200000;
+constexpr int kStepBudget = kIndentPatternStepBudget;
 // Repeated atoms nested in one attempt; real rules hold a handful.
 constexpr int kMaxDepth = 256;
 
@@ -142,15 +144,21 @@ bool IndentHere(base::Str pattern, int pattern_pos, base::Str text, int text_pos
   return m.At(pattern_pos, text_pos, 0);
 }
 
-bool IndentPatternMatch(base::Str pattern, base::Str text) {
+bool IndentPatternMatch(base::Str pattern, base::Str text) { return IndentPatternMatchCounted(pattern, text, nullptr); }
+
+bool IndentPatternMatchCounted(base::Str pattern, base::Str text, int* steps) {
+  if (steps) *steps = 0;
   if (!pattern.s || pattern.len < 0 || !Usable(text) || text.len < 0) return false;
   Matcher m{pattern, text};
+  bool found = false;
   int last = pattern.len > 0 && pattern.s[0] == '^' ? 0 : text.len;
-  for (int start = 0; start <= last; start++) {
-    if (m.At(0, start, 0)) return true;
-    if (m.budget < 0) return false;
+  for (int start = 0; start <= last && !found; start++) {
+    found = m.At(0, start, 0);
+    if (m.budget < 0) break;
   }
-  return false;
+  // The depth limit spends the whole budget at once; a step count beyond it means nothing more.
+  if (steps) *steps = kStepBudget - std::max(m.budget, -1);
+  return found;
 }
 
 }  // namespace vorn

@@ -137,5 +137,10 @@ bool IndentHere(base::Str pattern, int pattern_pos, base::Str text, int text_pos
 // False for a null pattern; one that starts with "^" is tried at position 0 only, any other at
 // 0, 1, ..., length.
 bool IndentPatternMatch(base::Str pattern, base::Str text);
+// The steps one search may take; past them the answer is "no match".
+constexpr int kIndentPatternStepBudget = 200000;
+// IndentPatternMatch that also reports the steps it took (at most the budget plus one: the step
+// that found the budget spent), so that the budget's effect can be checked by counting.
+bool IndentPatternMatchCounted(base::Str pattern, base::Str text, int* steps);
 
 }  // namespace vorn

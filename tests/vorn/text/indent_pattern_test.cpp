@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "test_str.h"
@@ -117,13 +116,28 @@ TEST(IndentPattern, PythonRules) {
 }
 
 TEST(IndentPattern, ARunawayPatternGivesUpQuickly) {
+  // Tried at every start of a long line, nine stars backtrack far beyond any budget: the search
+  // stops when the budget is spent and answers "no match". Counting the steps (not timing them)
+  // shows it stopped there, whatever the machine's load.
   std::string line(4000, 'a');
-  auto t0 = std::chrono::steady_clock::now();
-  bool found = IndentPatternMatch(S("a*a*a*a*a*a*a*a*a*c"), S(line));
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_FALSE(found);
-  EXPECT_LT(seconds, 2.0) << "the step budget bounds the backtracking";
-  EXPECT_TRUE(IndentPatternMatch(S("a*a*c"), S("aaac"))) << "a small search still finds";
+  int steps = 0;
+  EXPECT_FALSE(IndentPatternMatchCounted(S("a*a*a*a*a*a*a*a*a*c"), S(line), &steps));
+  EXPECT_EQ(steps, kIndentPatternStepBudget + 1) << "the budget ended the search";
+  EXPECT_FALSE(IndentPatternMatch(S("a*a*a*a*a*a*a*a*a*c"), S(line)));
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool want;
+  } cheap[] = {
+      {"a*a*c", "aaac", true},              // a small search still finds
+      {"a*a*c", "aaab", false},             // and still says no on its own, well within the budget
+      {"^\\s*if .*:$", "    if x:", true},  // a real rule on a real line
+  };
+  for (const Case& c : cheap) {
+    EXPECT_EQ(IndentPatternMatchCounted(S(c.pattern), S(c.text), &steps), c.want) << c.pattern;
+    EXPECT_GT(steps, 0) << c.pattern;
+    EXPECT_LT(steps, 1000) << c.pattern;
+  }
 }
 
 TEST(IndentPattern, ADeepPatternAnswersNoInsteadOfOverflowingTheStack) {
