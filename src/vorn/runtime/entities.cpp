@@ -72,6 +72,8 @@ void EntityDropAll(App* app) {
     slot.drop = nullptr;
     if (data && drop) drop(data);
   }
+  // A drop that dropped another entity handed its slot back to a new free list.
+  app->freeSlots.Free();
   app->slots.Free();
 }
 

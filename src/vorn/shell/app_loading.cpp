@@ -21,6 +21,7 @@
 #include "vorn/shell/modules.h"
 #include "vorn/shell/policy.h"
 #include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/script_tasks.h"
 #include "vorn/shell/script_view.h"
 #include "vorn/shell/shell_root.h"
 #include "vorn/shell/view_type.h"
@@ -96,7 +97,8 @@ JSValue GlobalFunction(JSContext* cx, const char* name) {
   return fn;
 }
 
-// A new reference to the result, or JS_EXCEPTION.
+}  // namespace
+
 JSValue CallGlobal(JSContext* cx, const char* name, int argc, JSValueConst* argv) {
   JSValue fn = GlobalFunction(cx, name);
   if (JS_IsException(fn)) return fn;
@@ -104,8 +106,6 @@ JSValue CallGlobal(JSContext* cx, const char* name, int argc, JSValueConst* argv
   JS_FreeValue(cx, fn);
   return result;
 }
-
-}  // namespace
 
 // --- Loading ---
 
@@ -203,9 +203,12 @@ ViewObject* InstantiateObject(ShellRuntime* runtime, ViewType* type, Window* win
   shell::CallScopeGuard scope =
       shell::ScopeEnter(window, app, ScopePhaseEvent, view, policy, runtime, type->application);
   shell::HostEntry entry(impl);
+  // What construction or init make before they throw (nested views, tasks) goes with them.
+  ScriptCheckpoint checkpoint = shell::ScriptCheckpointTake(impl);
   JSValue instance = CallGlobal(cx, "__construct", 1, &type->cls);
   if (JS_IsException(instance)) {
     CaptureException(impl, error);
+    shell::ScriptCheckpointRollback(impl, checkpoint);
     return nullptr;
   }
   JSValue generation = JS_NewInt64(cx, (i64)shell::ScopeCurrentGeneration());
@@ -219,6 +222,7 @@ ViewObject* InstantiateObject(ShellRuntime* runtime, ViewType* type, Window* win
   if (JS_IsException(result)) {
     CaptureException(impl, error);
     JS_FreeValue(cx, instance);
+    shell::ScriptCheckpointRollback(impl, checkpoint);
     return nullptr;
   }
   JS_FreeValue(cx, result);
@@ -315,6 +319,7 @@ void RetireApplicationState(ShellRuntimeImpl* impl, AppModule* application) {
   if (!impl || !application) return;
   impl->callbacks.RetireApplication(impl->context, application);
   shell::RetireNestedViews(impl, application);
+  shell::RetireTasks(impl, application);
   if (impl->owner) impl->owner->component_states.ReleaseApplication(application);
 }
 

@@ -59,6 +59,9 @@ void DiscardApplication(ShellRuntimeImpl* impl, AppModule* application);
 
 // The pending exception's text into the log.
 void LogException(JSContext* cx);
+// Calls the global function name (one the script library defines); a new reference to the
+// result, or JS_EXCEPTION.
+JSValue CallGlobal(JSContext* cx, const char* name, int argc, JSValueConst* argv);
 
 namespace shell {
 

@@ -1,18 +1,26 @@
 // Kit events into script handlers: the common dispatch step, which finds a handler by its callback
 // id, enters an event call scope for the view that registered it and calls it with the event
-// object and a fresh `cx`, and the click dispatch built on it. A handler whose render has been
-// superseded, whose view has gone or whose window is missing is not called, and the event is
-// dropped without a message: the kit delivers to elements of old frames for a moment, and those
-// deliveries are not the script's fault. A throwing handler is logged; the kit never sees it.
+// object and a fresh `cx`, the dispatches of each event kind built on it (the kit record turned
+// into the object the script sees), and the natives that change whether a key, wheel, pinch or
+// action event goes on outwards. A handler whose render has been superseded, whose view has gone
+// or whose window is missing is not called, and the event is dropped without a message: the kit
+// delivers to elements of old frames for a moment, and those deliveries are not the script's
+// fault. A throwing handler is logged; the kit never sees it.
 
 #include <quickjs.h>
 
+#include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
+#include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/input_records.h"
+#include "vorn/runtime/key_records.h"
+#include "vorn/runtime/keymap.h"
+#include "vorn/runtime/window.h"
 #include "vorn/shell/app_loading.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/script_natives.h"
 #include "vorn/shell/view_type.h"
 
 namespace vorn {
@@ -46,7 +54,87 @@ JSValue ModifiersObject(JSContext* cx, const Modifiers& m) {
   return o;
 }
 
+JSValue PointObject(JSContext* cx, f64 x, f64 y) {
+  JSValue o = JS_NewObject(cx);
+  JS_SetPropertyStr(cx, o, "x", JS_NewFloat64(cx, x));
+  JS_SetPropertyStr(cx, o, "y", JS_NewFloat64(cx, y));
+  return o;
+}
+
+const char* ButtonName(u8 button) {
+  if (button == MouseRight) return "right";
+  if (button == MouseMiddle) return "middle";
+  return "left";
+}
+
+// Saves the published propagate flag and puts the dispatch's own in its place for the call.
+struct PublishPropagate {
+  bool* saved;
+  explicit PublishPropagate(bool* flag) : saved(gShellPropagate) { gShellPropagate = flag; }
+  ~PublishPropagate() { gShellPropagate = saved; }
+  PublishPropagate(const PublishPropagate&) = delete;
+  PublishPropagate& operator=(const PublishPropagate&) = delete;
+};
+
+// "fn-", "ctrl-", "alt-", "cmd-" and "shift-" in that order, then the key's name or the typed
+// character; the key's own name goes to *name (the whole keystroke for a typed character).
+void KeystrokeOf(const KeyEvent& e, base::StrBuilder* keystroke, base::Str* name) {
+  if (e.fn) keystroke->Append(base::Str("fn-"));
+  if (e.ctrl) keystroke->Append(base::Str("ctrl-"));
+  if (e.alt) keystroke->Append(base::Str("alt-"));
+  if (e.cmd) keystroke->Append(base::Str("cmd-"));
+  if (e.shift) keystroke->Append(base::Str("shift-"));
+  base::Str key = e.key != 0 ? KeyName(e.key) : base::Str();
+  if (key.len > 0) {
+    keystroke->Append(key);
+  } else if (e.character != 0) {
+    keystroke->Append(ShellUtf8Temp(e.character));
+  }
+  *name = e.key != 0 ? key : keystroke->AsStr();
+}
+
 }  // namespace
+
+bool* gShellPropagate = nullptr;
+
+base::Str ShellUtf8Temp(u32 cp) {
+  char* out = (char*)base::Alloc(base::GetTempArena(), 5);
+  if (!out) return base::Str();
+  int n = 0;
+  if (cp < 0x80) {
+    out[n++] = (char)cp;
+  } else if (cp < 0x800) {
+    out[n++] = (char)(0xC0 | (cp >> 6));
+    out[n++] = (char)(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out[n++] = (char)(0xE0 | (cp >> 12));
+    out[n++] = (char)(0x80 | ((cp >> 6) & 0x3F));
+    out[n++] = (char)(0x80 | (cp & 0x3F));
+  } else {
+    out[n++] = (char)(0xF0 | ((cp >> 18) & 0x07));
+    out[n++] = (char)(0x80 | ((cp >> 12) & 0x3F));
+    out[n++] = (char)(0x80 | ((cp >> 6) & 0x3F));
+    out[n++] = (char)(0x80 | (cp & 0x3F));
+  }
+  out[n] = 0;
+  return base::Str(out, n);
+}
+
+void SetPointerGeometry(JSContext* cx, JSValueConst object, f64 x, f64 y, const Bounds& bounds, bool has_bounds) {
+  JS_SetPropertyStr(cx, object, "position", PointObject(cx, x, y));
+  if (!has_bounds) {
+    JS_SetPropertyStr(cx, object, "local_position", JS_UNDEFINED);
+    JS_SetPropertyStr(cx, object, "bounds", JS_UNDEFINED);
+    return;
+  }
+  JS_SetPropertyStr(cx, object, "local_position", PointObject(cx, x - bounds.x, y - bounds.y));
+  JSValue b = JS_NewObject(cx);
+  JS_SetPropertyStr(cx, b, "x", JS_NewFloat64(cx, bounds.x));
+  JS_SetPropertyStr(cx, b, "y", JS_NewFloat64(cx, bounds.y));
+  JS_SetPropertyStr(cx, b, "width", JS_NewFloat64(cx, bounds.w));
+  JS_SetPropertyStr(cx, b, "height", JS_NewFloat64(cx, bounds.h));
+  JS_SetPropertyStr(cx, object, "bounds", b);
+}
 
 namespace shell {
 
@@ -108,5 +196,124 @@ void ShellRuntime::DispatchNumbers(u64 callback, const f32* numbers, int count, 
   for (int i = 0; numbers && i < count; i++) JS_SetPropertyUint32(cx, array, (u32)i, JS_NewFloat64(cx, numbers[i]));
   shell::DispatchArgs(this, callback, &array, 1, window, app);
 }
+
+void ShellRuntime::DispatchChange(u64 callback, bool value, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  JSValue arg = JS_NewBool(cx, value);
+  shell::DispatchArgs(this, callback, &arg, 1, window, app);
+}
+
+void ShellRuntime::DispatchMouseMove(u64 callback, const MouseMoveEvent& e, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  JSValue o = JS_NewObject(cx);
+  SetPointerGeometry(cx, o, e.x, e.y, Bounds{e.elementX, e.elementY, e.elementW, e.elementH}, true);
+  JS_SetPropertyStr(cx, o, "x", JS_NewFloat64(cx, e.x));
+  JS_SetPropertyStr(cx, o, "y", JS_NewFloat64(cx, e.y));
+  JS_SetPropertyStr(cx, o, "dragging", JS_NewBool(cx, e.buttonHeld));
+  JS_SetPropertyStr(cx, o, "modifiers", ModifiersObject(cx, e.modifiers));
+  shell::DispatchArgs(this, callback, &o, 1, window, app);
+}
+
+void ShellRuntime::DispatchMouseButton(u64 callback, u8 button, f32 x, f32 y, int click_count,
+                                       const Modifiers& modifiers, const Bounds& bounds, bool has_bounds,
+                                       Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  JSValue o = JS_NewObject(cx);
+  JS_SetPropertyStr(cx, o, "button", JS_NewString(cx, ButtonName(button)));
+  JS_SetPropertyStr(cx, o, "click_count", JS_NewInt32(cx, click_count));
+  SetPointerGeometry(cx, o, x, y, bounds, has_bounds);
+  JS_SetPropertyStr(cx, o, "modifiers", ModifiersObject(cx, modifiers));
+  shell::DispatchArgs(this, callback, &o, 1, window, app);
+}
+
+void ShellRuntime::DispatchScrollWheel(u64 callback, const ScrollWheelEvent& e, bool* propagate, Window* window,
+                                       App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  // A notched wheel reports whole lines of 48 points; a trackpad's precise deltas have no lines.
+  constexpr f64 kLinePoints = 48;
+  JSValue o = JS_NewObject(cx);
+  JS_SetPropertyStr(cx, o, "delta", PointObject(cx, e.dx, e.dy));
+  JS_SetPropertyStr(cx, o, "delta_lines",
+                    e.precise ? JS_UNDEFINED : PointObject(cx, e.dx / kLinePoints, e.dy / kLinePoints));
+  const char* phase = e.phase == TouchBegan ? "started" : e.phase == TouchEnded ? "ended" : "moved";
+  JS_SetPropertyStr(cx, o, "touch_phase", JS_NewString(cx, phase));
+  SetPointerGeometry(cx, o, e.x, e.y, Bounds{}, false);
+  JS_SetPropertyStr(cx, o, "modifiers", ModifiersObject(cx, e.modifiers));
+  PublishPropagate publish(propagate);
+  shell::DispatchArgs(this, callback, &o, 1, window, app);
+}
+
+void ShellRuntime::DispatchPinch(u64 callback, const PinchEvent& e, const Bounds& bounds, bool* propagate,
+                                 Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  static const char* const kPhases[] = {"started", "moved", "ended", "cancelled"};
+  JSValue o = JS_NewObject(cx);
+  JS_SetPropertyStr(cx, o, "delta", JS_NewFloat64(cx, e.scale));
+  JS_SetPropertyStr(cx, o, "phase", JS_NewString(cx, e.phase < 4 ? kPhases[e.phase] : "moved"));
+  SetPointerGeometry(cx, o, e.x, e.y, bounds, true);
+  JS_SetPropertyStr(cx, o, "modifiers", ModifiersObject(cx, e.modifiers));
+  PublishPropagate publish(propagate);
+  shell::DispatchArgs(this, callback, &o, 1, window, app);
+}
+
+void ShellRuntime::DispatchKey(u64 callback, const KeyEvent& e, bool* propagate, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  base::StrBuilder keystroke;
+  base::Str name;
+  KeystrokeOf(e, &keystroke, &name);
+  base::Str text = keystroke.AsStr();
+  JSValue o = JS_NewObject(cx);
+  JS_SetPropertyStr(cx, o, "key", JS_NewStringLen(cx, name.s ? name.s : "", (size_t)name.len));
+  JS_SetPropertyStr(cx, o, "keystroke", JS_NewStringLen(cx, text.s ? text.s : "", (size_t)text.len));
+  base::Str typed = e.character != 0 ? ShellUtf8Temp(e.character) : base::Str();
+  JS_SetPropertyStr(cx, o, "key_char",
+                    e.character != 0 ? JS_NewStringLen(cx, typed.s ? typed.s : "", (size_t)typed.len) : JS_UNDEFINED);
+  if (e.down) JS_SetPropertyStr(cx, o, "is_held", JS_NewBool(cx, e.repeat));
+  Modifiers m;
+  m.shift = e.shift;
+  m.ctrl = e.ctrl;
+  m.alt = e.alt;
+  m.cmd = e.cmd;
+  m.fn = e.fn;
+  JS_SetPropertyStr(cx, o, "modifiers", ModifiersObject(cx, m));
+  PublishPropagate publish(propagate);
+  shell::DispatchArgs(this, callback, &o, 1, window, app);
+}
+
+void ShellRuntime::DispatchAction(u64 callback, base::Str action, bool* propagate, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  JSValue o = JS_NewObject(cx);
+  JS_SetPropertyStr(cx, o, "action", JS_NewStringLen(cx, action.s ? action.s : "", (size_t)action.len));
+  PublishPropagate publish(propagate);
+  shell::DispatchArgs(this, callback, &o, 1, window, app);
+}
+
+// --- Propagation natives ---
+
+namespace {
+
+// magic 0: cx.stop_propagation(), 1: cx.propagate().
+JSValue NativePropagation(JSContext*, JSValueConst, int, JSValueConst*, int magic) {
+  bool go_on = magic == 1;
+  if (gShellPropagate) *gShellPropagate = go_on;
+  shell::ScopeHostContext host = shell::ScopeCurrentHost();
+  if (host.active && host.window) host.window->ptr.stopPropagation = !go_on;
+  return JS_UNDEFINED;
+}
+
+}  // namespace
+
+const ShellNative kPropagationNatives[] = {
+    {"__stop_propagation", 0, 0, nullptr, NativePropagation},
+    {"__propagate", 0, 1, nullptr, NativePropagation},
+};
+const int kPropagationNativeCount = 2;
 
 }  // namespace vorn

@@ -43,9 +43,12 @@ struct NativeRows {
 // The window natives first and the list natives last; each issue that builds a group of natives
 // adds its rows here, at its place in that order.
 const NativeRows kNativeTable[] = {
+    {kWindowNatives, &kWindowNativeCount},
     {kOverlayNatives, &kOverlayNativeCount},
     {kNestedViewNatives, &kNestedViewNativeCount},
     {kThemeNatives, &kThemeNativeCount},
+    {kTaskNatives, &kTaskNativeCount},
+    {kPropagationNatives, &kPropagationNativeCount},
     {kElementNatives, &kElementNativeCount},
 };
 

@@ -7,7 +7,9 @@
 //
 //   __view_new ── InstantiateObject (init runs) ── entry {token, entity, owner, policy, app}
 //   __child_view ── child-view node ── materializer ── ShellRuntime::NestedView ── rendered in place
-//   __view_release │ TakeNestedView (overlays) │ RetireNestedViews (application) ── entry gone
+//   __view_set_props ── checkpoint ── update(props) ── dirty │ throw: restore, rollback
+//   __view_release │ TakeNestedView (overlays) │ RetireNestedViews (application)
+//     │ ReleaseNestedViewsOf (owner view dropped) │ rollback ── entry gone
 
 #include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
@@ -27,6 +29,13 @@ struct NestedViewEntry {
   App* app = nullptr;
 };
 
+// What a runtime has made up to one moment, by its counters: whatever a failed construction,
+// init or property update made after it is undone by ScriptCheckpointRollback.
+struct ScriptCheckpoint {
+  u32 next_nested_view_id = 1;
+  int task_count = 0;
+};
+
 // Tokens run from 1 to 4,294,967,294; both ends of the 32-bit range mean "none".
 inline constexpr u32 kLastNestedViewToken = 0xFFFFFFFEu;
 // Retained entries and nested views of one runtime together stay below this.
@@ -42,6 +51,13 @@ EntityId TakeNestedView(ShellRuntimeImpl* impl, u32 token);
 void RetireNestedViews(ShellRuntimeImpl* impl, const AppModule* application);
 // Frees the table at teardown; the entities belong to their App.
 void FreeNestedViews(ShellRuntimeImpl* impl);
+// Drops every nested view that the script view owner made, newest first (entities and entries).
+void ReleaseNestedViewsOf(ShellRuntimeImpl* impl, EntityId owner);
+
+ScriptCheckpoint ScriptCheckpointTake(const ShellRuntimeImpl* impl);
+// Removes what was made after the checkpoint, newest first: tasks (cancelled), then nested views
+// (entities dropped).
+void ScriptCheckpointRollback(ShellRuntimeImpl* impl, const ScriptCheckpoint& checkpoint);
 
 }  // namespace shell
 }  // namespace vorn

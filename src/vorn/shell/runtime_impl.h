@@ -16,6 +16,7 @@
 namespace vorn {
 
 struct AppModule;
+struct ShellTask;
 
 // A script view's dirty flag, which cx.notify() and invalidation set.
 struct ScriptViewRegistration {
@@ -38,6 +39,11 @@ struct ShellRuntimeImpl {
   base::Vec<AppModule*> applications;
   // Live nested script views in creation order (nested_views.h).
   base::Vec<NestedViewEntry> nested_views;
+  // Outstanding script tasks in creation order (script_tasks.h), and the entity their timers are
+  // bound to, with the App it lives in (kNoEntity until the first timer).
+  base::Vec<ShellTask*> tasks;
+  EntityId task_driver = kNoEntity;
+  App* task_driver_app = nullptr;
   // Load numbers of applications ("?v=N" in module names), nested views and tasks count from 1.
   u32 next_task_id = 1;
   u32 next_nested_view_id = 1;

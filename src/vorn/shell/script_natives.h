@@ -7,6 +7,7 @@
 #include <quickjs.h>
 
 #include "vorn/base/fmt.h"
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/shell/call_scope.h"
@@ -25,6 +26,25 @@ struct ShellNative {
 // The host of the scope with that generation (by_generation) or of the current scope; when it
 // cannot be held, an empty context with a TypeError pending: the scope's own text, else message.
 shell::ScopeHostContext HostForCall(JSContext* cx, bool by_generation, u64 generation, const char* message);
+
+// --- The window and cx.notify (window_natives.cpp) ---
+extern const ShellNative kWindowNatives[];
+extern const int kWindowNativeCount;
+
+// --- Event delivery (event_dispatch.cpp) ---
+extern const ShellNative kPropagationNatives[];
+extern const int kPropagationNativeCount;
+// The propagate flag of the key, wheel, pinch or action dispatch in progress; null outside one.
+// cx.stop_propagation() and cx.propagate() write it.
+extern bool* gShellPropagate;
+// One code point as UTF-8 (1 to 4 bytes, no range check), NUL-terminated in the temp arena.
+base::Str ShellUtf8Temp(u32 code_point);
+// position, and local_position and bounds from the element's bounds (both undefined without).
+void SetPointerGeometry(JSContext* cx, JSValueConst object, f64 x, f64 y, const Bounds& bounds, bool has_bounds);
+
+// --- Tasks and timers (script_tasks.cpp) ---
+extern const ShellNative kTaskNatives[];
+extern const int kTaskNativeCount;
 
 // --- Element builders (element_natives.cpp) ---
 extern const ShellNative kElementNatives[];

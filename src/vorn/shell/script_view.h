@@ -6,12 +6,11 @@
 // being drawn inside itself or too deep.
 //
 // The script view's listener entry points that materialized elements relay kit events through:
-// each is bound to the view entity with the script's callback id as its argument. The script
-// runtime gives them bodies that call the script; until then they deliver nothing (a click logs
-// that its callback cannot run), except the
-// scroll-position entry point, which keeps a scroll area's offsets in its keyed state (the
-// listener's argument) and needs no script, and the component-event entry point, which hands the
-// event to its binding family's run function (the family calls the script through its callback).
+// each is bound to the view entity with the script's callback id (or a small record holding it)
+// as its argument and calls the script through the runtime's dispatch of its kind. The
+// scroll-position entry point keeps a scroll area's offsets in its keyed state (the listener's
+// argument) and needs no script; the component-event entry point hands the event to its binding
+// family's run function (the family calls the script through its callback).
 
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"

@@ -123,7 +123,10 @@ EntityId ScriptView::New(App* app, ShellRuntime* runtime, ViewType* type, Policy
 ScriptView* ScriptView::Of(App* app, EntityId id) { return EntityGet(app, Entity<ScriptView>{id}); }
 
 ScriptView::~ScriptView() {
-  if (runtime && entity.Valid()) runtime->UnregisterScriptView(entity, &dirty);
+  if (runtime && entity.Valid()) {
+    runtime->UnregisterScriptView(entity, &dirty);
+    runtime->ReleaseOwnedEntities(entity);
+  }
   ReleaseItemSnapshots(this);
   item_snapshots.Free();
   if (snapshot) snapshot->Release();

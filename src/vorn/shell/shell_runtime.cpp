@@ -16,6 +16,7 @@
 #include "vorn/shell/component_registry.h"
 #include "vorn/shell/modules.h"
 #include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/script_tasks.h"
 #include "vorn/shell/spec_arena.h"
 
 namespace vorn::shell {
@@ -103,6 +104,7 @@ void Destroy(ShellRuntime* runtime) {
   if (runtime->control) runtime->control->runtime = nullptr;
   if (ShellRuntimeImpl* impl = runtime->impl) {
     // The functions go while the context that owns them still exists.
+    shell::FreeTasks(impl);
     impl->callbacks.FreeAll(impl->context);
     shell::FreeNestedViews(impl);
     impl->script_views.Free();
@@ -217,6 +219,12 @@ i64 ShellRuntime::MallocLimit() const {
 void ShellRuntime::BeginTokenFrame() {
   token_frame++;
   if (impl) impl->callbacks.BeginTokenFrame(impl->context, token_frame);
+}
+
+void ShellRuntime::ReleaseOwnedEntities(EntityId view) {
+  if (!impl) return;
+  shell::ReleaseNestedViewsOf(impl, view);
+  shell::ReleaseTasksOf(impl, view);
 }
 
 void ShellRuntime::RecordMaterialize(i64 nanoseconds) {

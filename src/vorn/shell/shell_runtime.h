@@ -10,6 +10,7 @@
 //   engine ── Interrupt (watchdog: warn, then stop a call that ran too long)
 //   ShellRuntime::Release ── at zero: teardown in a fixed order, control block detached
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/runtime/app.h"
@@ -67,6 +68,11 @@ namespace vorn {
 
 struct App;
 struct ClickEvent;
+struct KeyEvent;
+struct Modifiers;
+struct MouseMoveEvent;
+struct PinchEvent;
+struct ScrollWheelEvent;
 struct Ctx;
 struct Policy;
 struct RenderSnapshot;
@@ -234,12 +240,28 @@ struct ShellRuntime {
   void InvalidateScriptView(EntityId view);
   // The entity of the live nested view with that token in app; kNoEntity otherwise.
   EntityId NestedView(u32 token, App* app) const;
+  // What the script view made that lives no longer than it: its nested views are dropped and its
+  // tasks cancelled.
+  void ReleaseOwnedEntities(EntityId view);
+  // A timer tick for task id (script_tasks.cpp): calls the script unless the task or its view is
+  // gone.
+  void ResumeTask(u32 id, Ctx* ctx);
   // --- Event delivery (event_dispatch.cpp) ---
   // The handler registered under callback gets a click object ({click_count, modifiers}) and its
   // cx in an event scope; nothing happens for a stale id, a gone view or a missing window.
   void DispatchClick(u64 callback, const ClickEvent& event, Window* window, App* app);
   // An array of the numbers (empty for none).
   void DispatchNumbers(u64 callback, const f32* numbers, int count, Window* window, App* app);
+  void DispatchChange(u64 callback, bool value, Window* window, App* app);
+  void DispatchMouseMove(u64 callback, const MouseMoveEvent& event, Window* window, App* app);
+  void DispatchMouseButton(u64 callback, u8 button, f32 x, f32 y, int click_count, const Modifiers& modifiers,
+                           const Bounds& bounds, bool has_bounds, Window* window, App* app);
+  // These publish *propagate for the call: cx.stop_propagation() and cx.propagate() write it.
+  void DispatchScrollWheel(u64 callback, const ScrollWheelEvent& event, bool* propagate, Window* window, App* app);
+  void DispatchPinch(u64 callback, const PinchEvent& event, const Bounds& bounds, bool* propagate, Window* window,
+                     App* app);
+  void DispatchKey(u64 callback, const KeyEvent& event, bool* propagate, Window* window, App* app);
+  void DispatchAction(u64 callback, base::Str action, bool* propagate, Window* window, App* app);
 
   // Counts one materialize of the given duration (a negative one adds no time), here and in the
   // runtime's metrics when it has an engine; every counter saturates.
