@@ -1,4 +1,5 @@
-# Unicode tables of the kit (line-break, grapheme and word break classes, simple lowercase),
+# Unicode tables of the kit (line-break, grapheme and word break classes, simple lowercase, the
+# diff viewer's cell widths),
 # generated at build time from the system's Unicode Character Database (Debian's unicode-data) by
 # a small host tool.
 
@@ -8,7 +9,8 @@ set(MVX_UNICODE_TABLES
   ${MVX_GENERATED_DIR}/vorn/text/line_break_table.inc
   ${MVX_GENERATED_DIR}/vorn/text/grapheme_table.inc
   ${MVX_GENERATED_DIR}/vorn/text/word_break_table.inc
-  ${MVX_GENERATED_DIR}/vorn/text/lowercase_table.inc)
+  ${MVX_GENERATED_DIR}/vorn/text/lowercase_table.inc
+  ${MVX_GENERATED_DIR}/vorn/text/diff_width_table.inc)
 
 add_executable(gen_unicode_tables tools/gen-unicode-tables/gen_unicode_tables.cpp)
 add_custom_command(
@@ -25,6 +27,7 @@ add_custom_command(
     ${MVX_UCD_DIR}/auxiliary/WordBreakProperty.txt
     ${MVX_UCD_DIR}/UnicodeData.txt
     ${MVX_UCD_DIR}/SpecialCasing.txt
+    ${MVX_UCD_DIR}/EastAsianWidth.txt
   COMMENT "Generating the Unicode tables from ${MVX_UCD_DIR}"
   VERBATIM)
 target_sources(vorn PRIVATE ${MVX_UNICODE_TABLES})

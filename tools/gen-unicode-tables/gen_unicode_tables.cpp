@@ -7,6 +7,8 @@
 //   word_break_table.inc  Word_Break as sorted ranges, and the Extended_Pictographic ranges
 //   lowercase_table.inc   the simple lowercase mappings outside ASCII as {first, last, delta,
 //                         stride} rows
+//   diff_width_table.inc  the cell-width classes of the diff viewer's display width as
+//                         {first, last, class} ranges
 // Usage: gen_unicode_tables <ucd folder> <output folder>. Exits non-zero on a missing file or an
 // unknown class name, so a changed database fails the build instead of producing a wrong table.
 
@@ -356,6 +358,72 @@ bool WriteLowercase(const std::string& ucd, const std::string& out) {
   return std::fclose(f) == 0;
 }
 
+// --- Cell-width classes ---
+
+// Numbered as vorn/data_view/diff_cells.cpp reads them; a code point in none is class 0.
+enum {
+  kWidthWide = 1,               // East Asian Width W or F
+  kWidthZero = 2,               // General_Category Mn, Mc, Me or Cf
+  kWidthEmojiPresentation = 3,  // Emoji_Presentation
+  kWidthEmoji = 4,              // Emoji without default emoji presentation
+  kWidthEmojiModifier = 5,
+  kWidthRegional = 6,
+};
+
+bool WriteDiffWidth(const std::string& ucd, const std::string& out) {
+  std::vector<uint8_t> cls(kCodePoints, 0), wide(kCodePoints, 0), zero(kCodePoints, 0), emoji(kCodePoints, 0);
+  bool ok = ReadUcd(ucd + "/EastAsianWidth.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+    for (uint32_t cp = lo; cp <= hi; cp++) wide[cp] = f[1] == "W" || f[1] == "F";
+    return true;
+  });
+  // Emoji 1, Emoji_Presentation 2, Emoji_Modifier 3, regional indicators 4 (the strongest wins).
+  ok = ok && ReadUcd(ucd + "/emoji/emoji-data.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+         uint8_t v = f[1] == "Emoji" ? 1 : f[1] == "Emoji_Presentation" ? 2 : f[1] == "Emoji_Modifier" ? 3 : 0;
+         for (uint32_t cp = lo; cp <= hi; cp++) {
+           uint8_t w = cp >= 0x1F1E6 && cp <= 0x1F1FF ? 4 : v;
+           if (w > emoji[cp]) emoji[cp] = w;
+         }
+         return true;
+       });
+  std::ifstream in(ucd + "/UnicodeData.txt");
+  if (!ok || !in) {
+    std::fprintf(stderr, "gen_unicode_tables: cannot read the width inputs in %s\n", ucd.c_str());
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    std::string field;
+    while (std::getline(ss, field, ';')) f.push_back(field);
+    if (f.size() < 3) continue;
+    if (f[2] == "Mn" || f[2] == "Mc" || f[2] == "Me" || f[2] == "Cf") zero[std::stoul(f[0], nullptr, 16)] = 1;
+  }
+  for (uint32_t cp = 0; cp < kCodePoints; cp++) {
+    cls[cp] = emoji[cp] == 3   ? kWidthEmojiModifier
+              : emoji[cp] == 4 ? kWidthRegional
+              : emoji[cp] == 2 ? kWidthEmojiPresentation
+              : wide[cp]       ? kWidthWide
+              : emoji[cp] == 1 ? kWidthEmoji
+              : zero[cp]       ? kWidthZero
+                               : 0;
+  }
+  FILE* f = std::fopen(out.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "// Generated from EastAsianWidth.txt, emoji-data.txt and UnicodeData.txt by\n");
+  std::fprintf(f, "// tools/gen-unicode-tables. {first, last, class}: 1 wide, 2 zero width, 3 emoji presentation,\n");
+  std::fprintf(f, "// 4 other emoji, 5 emoji modifier, 6 regional indicator. Unlisted code points are 0.\n");
+  std::fprintf(f, "static const DiffWidthRange kDiffWidthClassRanges[] = {\n");
+  uint32_t start = 0;
+  for (uint32_t cp = 1; cp <= kCodePoints; cp++) {
+    if (cp < kCodePoints && cls[cp] == cls[start]) continue;
+    if (cls[start] != 0) std::fprintf(f, "{0x%X, 0x%X, %u},\n", start, cp - 1, unsigned(cls[start]));
+    start = cp;
+  }
+  std::fprintf(f, "};\n");
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,5 +436,6 @@ int main(int argc, char** argv) {
   if (!WriteGrapheme(ucd, out + "/grapheme_table.inc")) return 1;
   if (!WriteWordBreak(ucd, out + "/word_break_table.inc")) return 1;
   if (!WriteLowercase(ucd, out + "/lowercase_table.inc")) return 1;
+  if (!WriteDiffWidth(ucd, out + "/diff_width_table.inc")) return 1;
   return 0;
 }

@@ -466,6 +466,10 @@ void DiffState::EnsurePresentation() {
   EnsureFilePresentation(false);
 }
 
+const int* DiffLineSyntaxSpans(const DiffState* s, int file, DiffSide side, int line, int* count) {
+  return LineSpans(s, file, side, line, count);
+}
+
 int DiffState::SyntaxStyleCount(int file, DiffSide side, int line) const {
   int n = 0;
   LineSpans(this, file, side, line, &n);

@@ -2,6 +2,7 @@
 // release of everything it owns.
 #include "vorn/data_view/diff_state.h"
 
+#include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/runtime_services.h"
@@ -44,6 +45,7 @@ void ReplaceFiles(DiffState* s, DiffFile* const* list, int count) {
   }
   s->scroll_x = s->max_scroll_x = s->code_font_size = 0;
   s->hover_reported = s->hover_on_text = false;
+  s->hover_position = DiffTextPosition{};
   // A collapsed path survives only while a shown file has it.
   for (int i = s->collapsed_paths.len - 1; i >= 0; i--) {
     bool shown = false;
@@ -74,6 +76,8 @@ void DiffState::Bind(App* a, EntityId self) {
   focus_handle = FocusHandleNew(a);
 }
 
+El* DiffState::Render(DiffState*, Ctx* ctx) { return Div(ctx ? ctx->arena : nullptr); }
+
 void DiffState::SetFiles(DiffFile* const* list, int count, Ctx* ctx) {
   ReplaceFiles(this, list, count);
   if (!ctx) return;
@@ -94,6 +98,7 @@ DiffFile* const* DiffState::Files(int* count) const {
 }
 
 DiffState::~DiffState() {
+  DiffReleaseCodeRuns(this);
   DiffStateReleasePresentation(this);
   DeleteFiles(this);
   FreePaths(&collapsed_paths);

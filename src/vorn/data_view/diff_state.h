@@ -16,6 +16,11 @@
 #include "vorn/data_view/diff_presentation.h"
 #include "vorn/headless_components/virtual_list.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/modifiers.h"
+
+namespace vorn {
+struct TextLayout;
+}
 
 namespace vorn::component {
 
@@ -74,6 +79,29 @@ enum class DiffEventKind : u8 {
   FileExpanded = 3,
   FileCollapsed = 4,
   ConflictChosen = 5,
+};
+
+// A character of a line's code as the viewer reports it: the line, the byte offset of the
+// character in the line's text, and that text.
+struct DiffTextPosition {
+  DiffLinePosition position;
+  int offset = 0;
+  base::Str text;
+};
+
+// One code run as it was painted last: which line it shows, where its text starts in the line's
+// display, where it was laid out and what of it the clip left visible, with a counted reference
+// to its text layout (null for an empty run) that the next layout of the viewer releases.
+struct DiffCodeRunGeometry {
+  int file = 0;
+  DiffSide side = DiffSide::Original;
+  int line = 0;
+  int offset = 0;
+  base::Str text;
+  float origin[2] = {0, 0};
+  float size[2] = {0, 0};
+  float visible[4] = {0, 0, 0, 0};
+  TextLayout* layout = nullptr;
 };
 
 // Emitted to the observers of the state's entity.
@@ -154,6 +182,9 @@ struct DiffState {
   base::Vec<DiffSyntaxLineIndex> syntax_index;
   bool hover_reported = false;
   bool hover_on_text = false;
+  DiffTextPosition hover_position;
+  Modifiers hover_modifiers;
+  base::Vec<DiffCodeRunGeometry> code_runs;
 
   DiffState() = default;
   DiffState(const DiffState&) = delete;
@@ -161,6 +192,8 @@ struct DiffState {
   ~DiffState();
 
   void Bind(App* app, EntityId self);
+  // The state entity draws nothing itself: a viewer is drawn through a Diff builder.
+  static El* Render(DiffState* state, Ctx* ctx);
   // Replaces the files (taking ownership of the given ones) and returns the view to the top.
   void SetFiles(DiffFile* const* list, int count, Ctx* ctx);
   // Hands the files to the caller and resets the state as SetFiles with no files does.
@@ -270,6 +303,11 @@ void OnDiffSelectionOutside(DiffState* state, Ctx* ctx, int button);
 void OnToggleFile(DiffState* state, Ctx* ctx, u64 argument);
 void OnExpand(DiffState* state, Ctx* ctx, u64 argument);
 void OnChoose(DiffState* state, Ctx* ctx, u64 argument);
+
+// The indices in `syntax_spans` of one line's spans, in their stored order; null and 0 for none.
+const int* DiffLineSyntaxSpans(const DiffState* state, int file, DiffSide side, int line, int* count);
+// Releases the text layouts the painted code runs hold and forgets the runs.
+void DiffReleaseCodeRuns(DiffState* state);
 
 // Drops all prepared presentation data and the job in flight.
 void InvalidateDiffPresentation(DiffState* state);
