@@ -7,6 +7,7 @@
 #include "vorn/paint/text_copy.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/elements/sel_source.h"
@@ -25,8 +26,19 @@ bool IsContinuation(char c) { return (u8(c) & 0xC0) == 0x80; }
 
 void CopyPut(CopyOut* out, base::Str text) {
   if (!out || !text.s || text.len <= 0 || out->failed) return;
-  if (out->builder) {
-    if (i64(out->written) + text.len > kBuilderMax || !out->builder->Append(text)) {
+  if (base::StrBuilder* b = out->builder) {
+    if (i64(out->written) + text.len > kBuilderMax) {
+      out->failed = true;
+      return;
+    }
+    // A copy appends many short pieces into a builder sized for them: those that fit are written
+    // in place (the builder keeps room for the NUL after its capacity).
+    bool inside = b->els && text.s >= b->els && text.s <= b->els + b->Capacity();
+    if (!inside && b->els && i64(b->len) + text.len <= b->Capacity()) {
+      std::memcpy(b->els + b->len, text.s, size_t(text.len));
+      b->len += text.len;
+      b->els[b->len] = 0;
+    } else if (!b->Append(text)) {
       out->failed = true;
       return;
     }
@@ -111,10 +123,25 @@ void PutPrefixed(CopyState& c, base::Str text) {
   Put(c, base::Str(text.s + from, text.len - from));
 }
 
-void EnterBlock(CopyState& c, SelSourceBlock* block) {
+// A piece's block, and whether that block continues the line of the one before it.
+struct PieceBlock {
+  SelSourceBlock* block = nullptr;
+  bool continues = false;
+};
+
+PieceBlock BlockOf(SelSourceBlock* block) { return PieceBlock{block, block && block->continues}; }
+
+// A hit's block as recorded when it was painted, else read from its source.
+PieceBlock BlockOf(const TextHit& h) {
+  if (h.selBlock) return PieceBlock{h.selBlock, h.selBlockContinues != 0};
+  return BlockOf(h.selSrc ? h.selSrc->block : nullptr);
+}
+
+void EnterBlock(CopyState& c, PieceBlock entered) {
+  SelSourceBlock* block = entered.block;
   if (c.source && c.lastBlock) Put(c, c.lastBlock->close);
   if (c.sepPending) {
-    if (!block || !block->continues) Put(c, "\n");
+    if (!entered.continues) Put(c, "\n");
     else if (!c.source) Put(c, " ");
   }
   if (c.source && block) {
@@ -127,18 +154,19 @@ void EnterBlock(CopyState& c, SelSourceBlock* block) {
   c.lastBlock = block;
 }
 
-void WritePiece(CopyState& c, base::Str text, SelSource* src, bool continues) {
+// `block` is src's block (none without a source).
+void WritePiece(CopyState& c, base::Str text, SelSource* src, PieceBlock block, bool continues) {
   if (c.blankPending) {
     TrimLineFeeds(c.out);
     Put(c, "\n\n");
     c.blankPending = c.sepPending = false;
   }
   // Plain text needs the block too: inline blocks are joined by a space rather than a line feed.
-  SelSourceBlock* block = !c.cell && src ? src->block : nullptr;
+  if (c.cell || !src) block = PieceBlock{};
   if (!(c.source && src && src == c.lastSrc && continues)) {
     PutClose(c, c.lastSrc);
     c.lastSrc = nullptr;
-    if (block != c.lastBlock) {
+    if (block.block != c.lastBlock) {
       EnterBlock(c, block);
     } else if (!continues && c.sepPending) {
       Put(c, "\n");
@@ -183,7 +211,7 @@ bool CustomBlockSelected(const CopyState& c, const TextHit& h) {
 const TextHit* JoinedNeighbour(const CopyState& c, int i, const SelSourceBlock* block) {
   if (!block || i < 0 || i >= c.pc->textHits.len) return nullptr;
   const TextHit& h = c.pc->textHits[i];
-  if (!OwnerPasses(c, h.owner) || !h.selSrc || h.selSrc->block != block) return nullptr;
+  if (!OwnerPasses(c, h.owner) || !h.selSrc || BlockOf(h).block != block) return nullptr;
   return &h;
 }
 
@@ -191,7 +219,7 @@ const TextHit* JoinedNeighbour(const CopyState& c, int i, const SelSourceBlock* 
 // where the atom joins the text of its block.
 bool AtomReached(const CopyState& c, int i) {
   const TextHit& h = c.pc->textHits[i];
-  const SelSourceBlock* block = h.selSrc ? h.selSrc->block : nullptr;
+  const SelSourceBlock* block = BlockOf(h).block;
   if (JoinedNeighbour(c, i - 1, block)) {
     int anchor = h.textStart - 1;
     return c.start < anchor && anchor <= c.end;
@@ -221,7 +249,8 @@ void CopyMapped(CopyState& c, const TextHit& h, int lo, int hi) {
     const SelSourceSpan& span = h.selMap->spans[k];
     int a = std::max(lo, span.start), b = std::min(hi, span.end);
     if (a >= b) continue;
-    WritePiece(c, base::Str(h.text.s + a, b - a), span.source, first ? h.continuesSource : true);
+    PieceBlock block = BlockOf(span.source ? span.source->block : nullptr);
+    WritePiece(c, base::Str(h.text.s + a, b - a), span.source, block, first ? h.continuesSource : true);
     first = false;
   }
 }
@@ -238,10 +267,10 @@ void CopyTextHit(CopyState& c, int i) {
   }
   if (h.atomic) {
     bool useSource = c.source && h.selSrc && h.selSrc->markdown.len > 0;
-    WritePiece(c, useSource ? h.selSrc->markdown : h.text, h.selSrc, h.continuesSource);
+    WritePiece(c, useSource ? h.selSrc->markdown : h.text, h.selSrc, BlockOf(h), h.continuesSource);
   } else if (!c.source || !h.selMap || h.selMap->spanCount <= 0) {
     base::Str part = lo < hi ? base::Str(h.text.s + lo, hi - lo) : base::Str{};
-    WritePiece(c, part, h.selSrc, h.continuesSource);
+    WritePiece(c, part, h.selSrc, BlockOf(h), h.continuesSource);
   } else {
     CopyMapped(c, h, lo, hi);
   }
@@ -292,6 +321,18 @@ void CopyWalk(CopyState& c) {
   if (c.source && c.cell && !EndsWithLineFeed(*c.out)) Put(c, "\n");
 }
 
+// Text indices count bytes: the selected text is about as long as the part of the range that
+// was painted, and a builder sized for that (and a little more for separators and markers) at
+// once is not copied over as it doubles. One that cannot reserve it is left to grow.
+void ReserveForRange(const CopyState& c) {
+  const base::Vec<TextHit>& hits = c.pc->textHits;
+  if (hits.len <= 0) return;
+  const TextHit& last = hits[hits.len - 1];
+  i64 painted = std::min<i64>(c.end, i64(last.textStart) + std::max(0, last.text.len)) - c.start;
+  if (painted <= 0) return;
+  c.out->builder->Reserve(int(std::min<i64>(painted + painted / 16 + 64, kBuilderMax)));
+}
+
 }  // namespace
 
 int CopyTextHitsFiltered(PaintCtx* pc, int a, int b, int scope, EntityId owner, char* buf, int cap,
@@ -307,6 +348,7 @@ int CopyTextHitsFiltered(PaintCtx* pc, int a, int b, int scope, EntityId owner, 
   }
   if (!pc || a == b || a < 0 || b < 0) return 0;
   CopyState c{pc, std::min(a, b), std::max(a, b), scope, owner, cell, format == SelectionSource, &out};
+  if (builder) ReserveForRange(c);
   if (format == SelectionAuto) c.source = TextHitsUseSourceAcrossStyles(pc, c.start, c.end, scope, owner);
   CopyWalk(c);
   if (out.failed) {

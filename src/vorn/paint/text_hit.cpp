@@ -10,6 +10,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/sel_source.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/text_measure.h"
 
@@ -63,6 +64,8 @@ TextHit ElTextHit(PaintCtx* pc, const El* el, int textStart) {
   h.owner = el->Cold().selectionOwner;
   h.container = pc->selectionContainer;
   h.selSrc = el->Cold().selSrc, h.selMap = el->Cold().selMap;
+  h.selBlock = h.selSrc ? h.selSrc->block : nullptr;
+  h.selBlockContinues = h.selBlock && h.selBlock->continues;
   h.scope = PaintSelectionScope(pc, el);
   h.layer = pc->layer;
   if (pc->cellDepth > 0) h.hasCell = 1, h.cell = pc->cellBounds;

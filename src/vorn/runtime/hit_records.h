@@ -23,6 +23,7 @@ struct El;
 struct LinkTips;
 struct SelSource;
 struct SelSourceMap;
+struct SelSourceBlock;
 struct CursorImage;
 
 // Element ids -1 to -4 mark window chrome; -4 is the title bar.
@@ -161,27 +162,34 @@ struct OverlayCallback {
 // A run of painted text that a point can be mapped into: where it lies and how to shape it again,
 // its share of the window-wide text numbering and what copying and scoping need of it.
 struct TextHit {
-  Bounds box;      // where the text is laid out
-  Bounds clip;     // the visible clip at registration (the viewport without one)
-  base::Str text;  // null for a hit that only blocks the pointer
-  f32 fontSize = 14;
-  f32 wrapWidth = 0;  // 0: the box width
-  u8 wrap = 0;
-  u8 align = 0;   // TextAlign
-  u16 style = 0;  // the element's text style word (weight, family)
-  f32 lineHeightFactor = 0;
+  // What the walks over a frame's hits (copies, owner and scope checks) read of every hit comes
+  // first, within 64 bytes, so that a walk over many hits reads as little of each as it can.
+  base::Str text;     // null for a hit that only blocks the pointer
   int textStart = 0;  // the first window-wide text index of the hit
+  int scope = 0;
   EntityId owner = kNoEntity;
   SelSource* selSrc = nullptr;
   SelSourceMap* selMap = nullptr;
+  // selSrc's block and whether that block continues its line, read while the source is at hand:
+  // a copy of plain text needs only these of each hit, and the sources and blocks lie scattered
+  // over the frame's arena.
+  SelSourceBlock* selBlock = nullptr;
+  u8 selBlockContinues = 0;
   u8 continuesSource = 0;
   u8 atom = 0;         // an image atom: one unit when selected
   u8 customBlock = 0;  // a block selected as a whole
   u8 atomic = 0;       // an atomic inline: a pointer inside snaps to its start or end
-  int scope = 0;
-  int layer = 0;
   u8 hasCell = 0;
-  Bounds cell;              // the table cell with cell-wise selection, when hasCell
+  u8 wrap = 0;
+  u8 align = 0;  // TextAlign
+  Bounds box;    // where the text is laid out
+  Bounds clip;   // the visible clip at registration (the viewport without one)
+  Bounds cell;   // the table cell with cell-wise selection, when hasCell
+  f32 fontSize = 14;
+  f32 wrapWidth = 0;  // 0: the box width
+  u16 style = 0;      // the element's text style word (weight, family)
+  f32 lineHeightFactor = 0;
+  int layer = 0;
   El* el = nullptr;         // set when the text has font ranges: re-shaped from the element
   El* container = nullptr;  // the enclosing selection container
 };

@@ -368,7 +368,11 @@ TEST_F(PaintRecordsTest, BlocksAndImagesTakeTheirShareOfTheTextIndex) {
       {ElSelectable, ElImage, 1, 0, 0, 1},                                     // a selectable image
       {ElPluginSelection, ElDiv, 0, 0, 0, 0},                                  // not selectable
   };
+  // The hit keeps its source's block and whether the block continues its line.
+  SelSourceBlock block;
+  block.continues = true;
   SelSource source{};
+  source.block = &block;
   for (const Case& c : cases) {
     ctx.textHits.Clear();
     ctx.textIndex = 10;
@@ -389,6 +393,9 @@ TEST_F(PaintRecordsTest, BlocksAndImagesTakeTheirShareOfTheTextIndex) {
     EXPECT_EQ(h.customBlock, c.customBlock);
     EXPECT_EQ(h.atomic, c.atomic);
     EXPECT_EQ(h.atom, c.atom);
+    EXPECT_EQ(h.selSrc, &source);
+    EXPECT_EQ(h.selBlock, &block);
+    EXPECT_EQ(h.selBlockContinues, 1);
     el->elFlags = 0;
     el->kind = ElDiv;
   }

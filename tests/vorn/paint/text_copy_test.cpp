@@ -25,6 +25,7 @@ class TextCopyTest : public ::testing::Test {
     h.text = base::Str(text);
     h.textStart = textStart;
     h.selSrc = src, h.selMap = map;
+    if (recordBlocks && src) h.selBlock = src->block, h.selBlockContinues = src->block && src->block->continues;
     h.owner = kNoEntity;
     ctx.textHits.Append(h);
     return ctx.textHits[ctx.textHits.len - 1];
@@ -36,21 +37,26 @@ class TextCopyTest : public ::testing::Test {
     return buf.substr(0, size_t(n));
   }
   PaintCtx ctx;
+  bool recordBlocks = false;  // the hits carry their sources' blocks, as painting records them
 };
 
 TEST_F(TextCopyTest, ParagraphsJoinByALineFeedAndInlineBlocksByASpace) {
   SelSourceBlock para1, para2, chip1, chip2;
   chip1.continues = chip2.continues = true;
   SelSource p1{"", "", &para1}, p2{"", "", &para2}, c1{"", "", &chip1}, c2{"", "", &chip2};
-  Hit("Hello", 0, &p1);
-  Hit("World", 6, &p2);
-  Hit("one", 12, &c1);
-  Hit("two", 16, &c2);
-  EXPECT_EQ(Copy(0, 11, SelectionPlain), "Hello\nWorld");
-  EXPECT_EQ(Copy(2, 8, SelectionPlain), "llo\nWo");
-  EXPECT_EQ(Copy(12, 19, SelectionPlain), "one two");
-  EXPECT_EQ(Copy(12, 19, SelectionSource), "onetwo");     // the sources' own texts would join them
-  EXPECT_EQ(Copy(8, 19, SelectionPlain), "rld one two");  // an inline block joins whatever precedes it
+  for (bool recorded : {false, true}) {
+    ctx.textHits.Clear();
+    recordBlocks = recorded;
+    Hit("Hello", 0, &p1);
+    Hit("World", 6, &p2);
+    Hit("one", 12, &c1);
+    Hit("two", 16, &c2);
+    EXPECT_EQ(Copy(0, 11, SelectionPlain), "Hello\nWorld") << recorded;
+    EXPECT_EQ(Copy(2, 8, SelectionPlain), "llo\nWo") << recorded;
+    EXPECT_EQ(Copy(12, 19, SelectionPlain), "one two") << recorded;
+    EXPECT_EQ(Copy(12, 19, SelectionSource), "onetwo") << recorded;     // the sources' own texts would join them
+    EXPECT_EQ(Copy(8, 19, SelectionPlain), "rld one two") << recorded;  // an inline block joins what precedes it
+  }
 }
 
 TEST_F(TextCopyTest, HitsWithoutSourcesAreSeparatedByLineFeeds) {
@@ -230,6 +236,23 @@ TEST_F(TextCopyTest, ABuilderIsEmptiedFirstAndReceivesTheText) {
   EXPECT_EQ(Text(b.AsStr()), "alpha\nbeta");
   EXPECT_EQ(CopyTextHitsIn(&ctx, 4, 4, -1, &b, SelectionPlain, nullptr), 0);
   EXPECT_EQ(b.len, 0);
+}
+
+TEST_F(TextCopyTest, ABuilderIsSizedByThePaintedTextNotByTheRange) {
+  Hit("alpha", 0);
+  Hit("beta", 6);
+  base::StrBuilder b;
+  // A range reaching far past everything painted holds no more than what was painted.
+  EXPECT_EQ(CopyTextHitsIn(&ctx, 0, 0x7FFFFFF0, -1, &b, SelectionPlain, nullptr), 10);
+  EXPECT_EQ(Text(b.AsStr()), "alpha\nbeta");
+  EXPECT_LT(b.Capacity(), 4096);
+  b.Free();
+  // A long piece after short ones arrives whole, in order.
+  std::string big(5000, 'x');
+  Hit(big.c_str(), 11);
+  EXPECT_EQ(CopyTextHitsIn(&ctx, 2, 11 + 5000, -1, &b, SelectionPlain, nullptr), 8 + 1 + 5000);
+  EXPECT_EQ(Text(b.AsStr()), "pha\nbeta\n" + big);
+  b.Free();
 }
 
 TEST(CopyPut, BuilderOverflowFailsTheOutput) {
