@@ -48,14 +48,17 @@ struct SelectionScrollAnchor {
 
 // A view that keeps a selection of its own (outside the window's text) answers the touch side of
 // the window selection while it is installed: the handle snapshot, drags of the selection or a
-// handle, the release, and whether anything is selected. Each callback gets the entity's state;
-// a dead entity answers nothing.
+// handle, the release, whether anything is selected, and the selected text (allocated in the
+// arena it is given, the calling thread's temp arena; the copy and the selection's text take it
+// in place of the painted text). Each callback gets the entity's state; a dead entity answers
+// nothing.
 struct SelectionOwner {
   EntityId entity;
   bool (*snapshot)(void* state, TouchSelectionSnapshot* out) = nullptr;
   void (*drag)(void* state, base::PointF point, bool handleDrag, u8 edge) = nullptr;
   void (*release)(void* state) = nullptr;
   bool (*has)(void* state) = nullptr;
+  base::Str (*text)(void* state, Window* window, base::Arena* arena) = nullptr;
 };
 
 // A selection end in terms that survive re-layout: the rendered block that holds it (the atom

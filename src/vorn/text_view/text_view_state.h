@@ -317,6 +317,21 @@ struct TextViewState {
   int StreamFadeFrame(base::Arena* arena, double now, StreamFadeRange** out, const App* app);
   void ReconcileRangeHighlights(const MdNode* document, base::Str source, double now, bool appended, int offset);
 
+  // --- The window selection over this view (window_selection_copy.cpp) ---
+  // Views into the view's own texts, empty while its shown parse is behind its text: the whole
+  // text (rendered for plain text and for HTML views, else the parsed source), and one rendered
+  // block's text (for markdown of a markdown view the block's source range; empty for a block
+  // without one, or outside the index).
+  base::Str SelectAllText(SelectionFormat format) const;
+  base::Str SelectionBlockText(int block, SelectionFormat format) const;
+  // The part of the window selection this view holds, in its own copy format (plain for HTML):
+  // its whole text when it was selected whole. At most capacity - 1 bytes, cut at a whole
+  // character, and a NUL; the bytes written.
+  int SelectedText(Window* window, char* dst, int capacity) const;
+  bool HasSelection(const Window* window) const;
+  void ClearSelection(Window* window, App* app);
+  void SelectAll(Window* window, App* app);
+
   // --- Entity handlers ---
   static void OnScroll(TextViewState* s, Ctx* ctx, const ScrollEvent* e);
   static void OnLineClamp(TextViewState* s, Ctx* ctx, const LineClampEvent* e);

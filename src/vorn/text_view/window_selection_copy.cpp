@@ -30,19 +30,34 @@ TextViewState* ViewOf(const Window* w, EntityId id) {
 
 bool UpToDate(const TextViewState* v) { return v->parsed_generation >= v->required_generation; }
 
-// The view's whole text in the format: rendered for plain text and for HTML views, else the source
-// of its current parse; nothing while the view is behind its text.
-base::Str SelectAllText(const TextViewState* v, SelectionFormat format) {
-  if (!v || !UpToDate(v) || !v->rendered) return base::Str{};
-  const RenderedIndex* r = v->rendered;
-  if (format == SelectionPlain || v->format == TextViewHtml) return base::Str(r->text, r->text_len);
-  return base::Str(r->source, r->source_len);
-}
-
 // The format a whole view copies in.
 SelectionFormat ViewFormat(const TextViewState* v) {
   return v->format == TextViewHtml ? SelectionPlain : v->selection_format;
 }
+
+// The outside owner's selected text, when an owner that gives text is installed and alive; the
+// text lies in the calling thread's temp arena.
+bool OwnerText(Window* w, base::Str* out) {
+  const SelectionOwner* o = nullptr;
+  void* state = WindowSelectionOwnerState(w, &o);
+  if (!state || !o->text) return false;
+  *out = o->text(state, w, base::GetTempArena());
+  return true;
+}
+
+bool OwnerGivesText(Window* w) {
+  const SelectionOwner* o = nullptr;
+  return WindowSelectionOwnerState(w, &o) && o->text;
+}
+
+// Gives back the temp arena's room an owner's text took once that text has been copied out.
+struct TempMark {
+  base::Arena* arena = base::GetTempArena();
+  u64 pos = arena ? base::ArenaUsed(arena) : 0;
+  ~TempMark() {
+    if (arena) arena->PopTo(pos);
+  }
+};
 
 bool HasRange(const WindowSelection* s) { return s->anchor >= 0 && s->focus >= 0 && s->anchor != s->focus; }
 
@@ -126,15 +141,44 @@ int GatherParticipants(Window* w, CopyOut* out) {
   return out->failed ? 0 : out->written;
 }
 
-// Whether a hit of the range belongs to a text view still behind its text.
-bool RangeInStaleView(Window* w, const WindowSelection* s) {
-  bool stale = false;
+// What the hits of the range say of their owners: whether they all have one valid owner (and
+// which), and, when asked, whether one of them belongs to a text view still behind its text. The
+// hits of one owner come in runs, so each run looks its owner up once; one walk answers both
+// for a copy, whose hits may be many.
+struct RangeOwners {
+  EntityId single = kNoEntity;
+  bool seen = false, mixed = false, stale = false;
+};
+
+RangeOwners OwnersOfRange(Window* w, const WindowSelection* s, bool wantStale) {
+  RangeOwners o;
+  EntityId looked = kNoEntity;
+  bool lookedAny = false;
   ForHitsInRange(w, s, [&](const TextHit& h) {
+    if (!o.seen) o.single = h.owner;
+    o.seen = true;
+    o.mixed = o.mixed || !h.owner.Valid() || !(h.owner == o.single);
+    if (!wantStale) return !o.mixed;
+    if (lookedAny && h.owner == looked) return true;
+    lookedAny = true, looked = h.owner;
     TextViewState* v = ViewOf(w, h.owner);
-    stale = v && !UpToDate(v);
-    return !stale;
+    o.stale = v && !UpToDate(v);
+    return !o.stale;
   });
-  return stale;
+  return o;
+}
+
+// The format: a single text view owner (or the select-all view) decides, else the default.
+SelectionFormat FormatWith(Window* w, const WindowSelection* s, const RangeOwners& o) {
+  SelectionFormat fallback = SelectionFormat(s->defaultFormat);
+  if (OwnerGivesText(w) || !Holds(s)) return fallback;
+  EntityId owner = s->selectAllView;
+  if (!owner.Valid()) {
+    if (o.mixed || !o.seen) return fallback;
+    owner = o.single;
+  }
+  TextViewState* v = ViewOf(w, owner);
+  return v ? ViewFormat(v) : fallback;
 }
 
 }  // namespace
@@ -142,20 +186,8 @@ bool RangeInStaleView(Window* w, const WindowSelection* s) {
 SelectionFormat WindowSelectionFormat(Window* w) {
   WindowSelection* s = w ? w->selection : nullptr;
   if (!s) return SelectionPlain;
-  SelectionFormat fallback = SelectionFormat(s->defaultFormat);
-  if (!Holds(s)) return fallback;
-  EntityId owner = s->selectAllView;
-  if (!owner.Valid()) {
-    bool mixed = false, seen = false;
-    ForHitsInRange(w, s, [&](const TextHit& h) {
-      mixed = !h.owner.Valid() || (seen && !(h.owner == owner));
-      seen = true, owner = h.owner;
-      return !mixed;
-    });
-    if (mixed || !seen) return fallback;
-  }
-  TextViewState* v = ViewOf(w, owner);
-  return v ? ViewFormat(v) : fallback;
+  bool scan = Holds(s) && !s->selectAllView.Valid() && !OwnerGivesText(w);
+  return FormatWith(w, s, scan ? OwnersOfRange(w, s, false) : RangeOwners{});
 }
 
 void WindowSelectionSetFormat(Window* w, SelectionFormat format) {
@@ -167,7 +199,10 @@ int WindowSelectionTextAs(Window* w, char* dst, int capacity, SelectionFormat fo
   dst[0] = 0;
   WindowSelection* s = w ? w->selection : nullptr;
   if (!s) return 0;
-  if (TextViewState* v = ViewOf(w, s->selectAllView)) return PutAll(dst, capacity, nullptr, SelectAllText(v, format));
+  base::Str owned;
+  TempMark mark;
+  if (OwnerText(w, &owned)) return PutAll(dst, capacity, nullptr, owned);
+  if (TextViewState* v = ViewOf(w, s->selectAllView)) return PutAll(dst, capacity, nullptr, v->SelectAllText(format));
   if (!HasRange(s) || AwaitingSelectionReflow(s)) return 0;
   return CopyTextHitsFiltered(&w->paint, s->anchor, s->focus, s->scopeKey, kNoEntity, dst, capacity, format, nullptr,
                               nullptr);
@@ -194,7 +229,7 @@ int WindowSelectionTextForEntity(Window* w, EntityId owner, char* dst, int capac
   dst[0] = 0;
   if (!WindowSelectionHasEntity(w, owner)) return 0;
   WindowSelection* s = w->selection;
-  if (TextViewState* v = ViewOf(w, s->selectAllView)) return PutAll(dst, capacity, nullptr, SelectAllText(v, format));
+  if (TextViewState* v = ViewOf(w, s->selectAllView)) return PutAll(dst, capacity, nullptr, v->SelectAllText(format));
   if (AwaitingSelectionReflow(s)) return 0;
   return CopyTextHitsFiltered(&w->paint, s->anchor, s->focus, s->scopeKey, owner, dst, capacity, format, nullptr,
                               nullptr);
@@ -205,9 +240,11 @@ int SelectedTextInto(Window* w, App* app, char* dst, int capacity, base::StrBuil
   if (!builder && (!dst || capacity < 1)) return 0;
   WindowSelection* s = w ? w->selection : nullptr;
   if (!s || !app) return 0;
-  if (TextViewState* v = ViewOf(w, s->selectAllView)) {
+  bool owned = OwnerGivesText(w);
+  TextViewState* whole = owned ? nullptr : ViewOf(w, s->selectAllView);
+  if (whole) {
     if (builder) builder->Reset(base::Str{});
-    return PutAll(dst, capacity, builder, SelectAllText(v, ViewFormat(v)));
+    return PutAll(dst, capacity, builder, whole->SelectAllText(ViewFormat(whole)));
   }
   CopyOut out;
   out.buf = dst, out.cap = capacity, out.builder = builder;
@@ -216,9 +253,13 @@ int SelectedTextInto(Window* w, App* app, char* dst, int capacity, base::StrBuil
   if (!builder) dst[out.written] = 0;
   if (n > 0) return n;
   if (builder) builder->Reset(base::Str{});
-  if (Holds(s) && RangeInStaleView(w, s)) return 0;
-  SelectionFormat format = WindowSelectionFormat(w);
-  if (!builder || !HasRange(s) || AwaitingSelectionReflow(s)) {
+  RangeOwners owners = Holds(s) ? OwnersOfRange(w, s, true) : RangeOwners{};
+  if (owners.stale) return 0;
+  SelectionFormat format = FormatWith(w, s, owners);
+  base::Str text;
+  TempMark mark;
+  if (builder && OwnerText(w, &text)) return PutAll(dst, capacity, builder, text);
+  if (!builder || owned || !HasRange(s) || AwaitingSelectionReflow(s)) {
     return dst ? WindowSelectionTextAs(w, dst, capacity, format) : 0;
   }
   return CopyTextHitsFiltered(&w->paint, s->anchor, s->focus, s->scopeKey, kNoEntity, nullptr, 0, format, nullptr,
@@ -247,12 +288,53 @@ bool HasSelection(Window* w, const App* app) {
 bool WindowSelectionCopy(Window* w, bool trim) {
   if (!w || !TextSelection::HasSelection(w, w->app)) return false;
   base::StrBuilder text;
-  SelectedTextInto(w, w->app, nullptr, 0, &text);
-  base::Str t = text.AsStr();
+  base::Str t;
+  TempMark mark;
+  if (!OwnerText(w, &t)) {
+    SelectedTextInto(w, w->app, nullptr, 0, &text);
+    t = text.AsStr();
+  }
   if (trim) t = base::StrTrimAscii(t);
   if (!t.s || t.len <= 0) return false;
   ClipboardSetText(w, t);
   return true;
 }
+
+// --- A view's side of the selection ---
+
+base::Str TextViewState::SelectAllText(SelectionFormat format) const {
+  if (!UpToDate(this) || !rendered) return base::Str{};
+  if (format == SelectionPlain || this->format == TextViewHtml) return base::Str(rendered->text, rendered->text_len);
+  return base::Str(rendered->source, rendered->source_len);
+}
+
+base::Str TextViewState::SelectionBlockText(int block, SelectionFormat format) const {
+  if (!UpToDate(this) || !rendered || block < 0 || block >= rendered->block_text.len) return base::Str{};
+  const char* text = rendered->text;
+  int len = rendered->text_len, start = rendered->block_text[block].start, end = rendered->block_text[block].end;
+  if (format != SelectionPlain && this->format != TextViewHtml) {
+    if (block >= rendered->block_source.len) return base::Str{};
+    text = rendered->source, len = rendered->source_len;
+    start = rendered->block_source[block].start, end = rendered->block_source[block].end;
+  }
+  if (!text || start < 0 || end < start || end > len) return base::Str{};
+  return base::Str(text + start, end - start);
+}
+
+int TextViewState::SelectedText(Window* window, char* dst, int capacity) const {
+  if (!dst || capacity < 1) return 0;
+  dst[0] = 0;
+  if (!UpToDate(this)) return 0;
+  const WindowSelection* s = window ? window->selection : nullptr;
+  if (s && self.Valid() && s->selectAllView == self)
+    return PutAll(dst, capacity, nullptr, SelectAllText(ViewFormat(this)));
+  return WindowSelectionTextForEntity(window, self, dst, capacity, ViewFormat(this));
+}
+
+bool TextViewState::HasSelection(const Window* window) const { return WindowSelectionHasEntity(window, self); }
+
+void TextViewState::ClearSelection(Window* window, App*) { WindowSelectionClear(window); }
+
+void TextViewState::SelectAll(Window* window, App*) { WindowSelectionSelectAll(window, self); }
 
 }  // namespace vorn

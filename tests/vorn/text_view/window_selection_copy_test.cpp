@@ -6,6 +6,7 @@
 
 #include "selection_page.h"
 #include "vorn/headless_components/text_selection_layer.h"
+#include "vorn/text/window_selection.h"
 #include "vorn/text_view/text_view.h"
 #include "vorn/text_view/text_view_state.h"
 
@@ -244,6 +245,155 @@ TEST_F(ViewCopyTest, APressInAViewThenCtrlASelectsItsWholeTextForCtrlC) {
   EXPECT_EQ(w->selection->selectAllView, v->states[0].id);
   TestSimulateKeystrokes(w, "ctrl-c");
   EXPECT_EQ(Clipboard(arena), "# Head\n\nSome **bold** text.");
+}
+
+TEST_F(ViewCopyTest, AViewGivesItsWholeTextAndItsBlocksInEachFormat) {
+  Open(false, false);
+  TextViewState* md = EntityGet(app, EntityGet(app, views)->states[0]);
+  // Rendered text for plain, the parsed source for both markdown formats.
+  EXPECT_EQ(std::string(md->SelectAllText(SelectionPlain).s, md->SelectAllText(SelectionPlain).len),
+            "Head\nSome bold text.\n");
+  for (SelectionFormat f : {SelectionSource, SelectionAuto}) {
+    base::Str all = md->SelectAllText(f);
+    EXPECT_EQ(std::string(all.s, all.len), "# Head\n\nSome **bold** text.");
+  }
+  struct Case {
+    int block;
+    SelectionFormat format;
+    const char* text;
+  } cases[] = {
+      {0, SelectionPlain, "Head\n"},  {1, SelectionPlain, "Some bold text.\n"},
+      {0, SelectionSource, "# Head"}, {1, SelectionSource, "Some **bold** text."},
+      {2, SelectionPlain, ""},  // past the last block
+      {-1, SelectionSource, ""},
+  };
+  for (const Case& c : cases) {
+    base::Str t = md->SelectionBlockText(c.block, c.format);
+    EXPECT_EQ(std::string(t.s ? t.s : "", t.len), c.text) << c.block << " " << int(c.format);
+  }
+  // A block whose source range is not a range of the source gives nothing rather than bytes
+  // outside it.
+  RenderedSourceRange kept = md->rendered->block_source[1];
+  md->rendered->block_source[1] = RenderedSourceRange{4, 2};
+  EXPECT_EQ(md->SelectionBlockText(1, SelectionSource).len, 0);
+  md->rendered->block_source[1] = RenderedSourceRange{0, md->rendered->source_len + 1};
+  EXPECT_EQ(md->SelectionBlockText(1, SelectionSource).len, 0);
+  md->rendered->block_source[1] = kept;
+  // Behind its text, a view's texts read as empty.
+  md->required_generation++;
+  EXPECT_EQ(md->SelectAllText(SelectionPlain).len, 0);
+  EXPECT_EQ(md->SelectionBlockText(0, SelectionPlain).len, 0);
+  md->required_generation--;
+}
+
+TEST_F(ViewCopyTest, AnHtmlViewGivesItsRenderedTextInEveryFormat) {
+  Open(true, false);
+  TextViewState* html = EntityGet(app, EntityGet(app, views)->states[0]);
+  base::Str all = html->SelectAllText(SelectionSource);
+  EXPECT_EQ(std::string(all.s, all.len), "Some bold text.\n");
+  base::Str block = html->SelectionBlockText(0, SelectionSource);
+  EXPECT_EQ(std::string(block.s, block.len), "Some bold text.\n");
+}
+
+TEST_F(ViewCopyTest, AViewAnswersForItsOwnPartOfTheSelection) {
+  Open(false, true);
+  Views* v = EntityGet(app, views);
+  TextViewState* first = EntityGet(app, v->states[0]);
+  TextViewState* second = EntityGet(app, v->states[1]);
+  char buf[256];
+  EXPECT_FALSE(first->HasSelection(w));
+  EXPECT_EQ(first->SelectedText(w, buf, int(sizeof buf)), 0);
+  SelectAcross(v->states[0].id, v->states[1].id);
+  EXPECT_TRUE(first->HasSelection(w));
+  EXPECT_TRUE(second->HasSelection(w));
+  // Each view copies its own part, and in its own format (markdown here).
+  std::string own = std::string(buf, first->SelectedText(w, buf, int(sizeof buf)));
+  EXPECT_NE(own.find("Some **bold** text."), std::string::npos) << own;
+  EXPECT_EQ(own.find("Second"), std::string::npos) << own;
+  own = std::string(buf, second->SelectedText(w, buf, int(sizeof buf)));
+  EXPECT_NE(own.find("Second *view* here."), std::string::npos) << own;
+  EXPECT_EQ(own.find("Head"), std::string::npos) << own;
+  // A view behind its text gives nothing, whatever it holds.
+  second->required_generation++;
+  EXPECT_EQ(second->SelectedText(w, buf, int(sizeof buf)), 0);
+  EXPECT_EQ(buf[0], 0);
+  second->required_generation--;
+  // Selected whole: only that view holds the selection, and gives its whole text.
+  second->SelectAll(w, app);
+  EXPECT_EQ(w->selection->selectAllView, v->states[1].id);
+  EXPECT_FALSE(first->HasSelection(w));
+  EXPECT_EQ(first->SelectedText(w, buf, int(sizeof buf)), 0);
+  EXPECT_EQ(std::string(buf, second->SelectedText(w, buf, int(sizeof buf))), "Second *view* here.");
+  EXPECT_EQ(std::string(buf, second->SelectedText(w, buf, 7)), "Second");
+  second->ClearSelection(w, app);
+  EXPECT_FALSE(second->HasSelection(w));
+  EXPECT_FALSE(w->selection->selectAllView.Valid());
+  EXPECT_EQ(second->SelectedText(w, buf, int(sizeof buf)), 0);
+}
+
+// An outside owner of the selection (a view with a touch selection of its own) that gives its
+// selected text, in the arena it is handed.
+struct TextOwner {
+  const char* text = "owned text";
+  int calls = 0;
+  base::Arena* given = nullptr;
+  static base::Str Text(void* state, Window*, base::Arena* arena) {
+    auto* o = static_cast<TextOwner*>(state);
+    o->calls++;
+    o->given = arena;
+    return base::StrDup(arena, base::Str(o->text));
+  }
+  static bool Has(void*) { return true; }
+};
+
+TEST_F(CopyTest, AnOwnerThatGivesTextIsCopiedInsteadOfThePaintedRange) {
+  Open();
+  El* p0 = P()->paragraphs[0];
+  Down(Edge(p0, 6, 7, false));
+  Move(Edge(p0, 9, 10, true));
+  Up(Edge(p0, 9, 10, true));
+  ASSERT_EQ(Selected(), "beta");
+  Entity<TextOwner> owner = EntityNewState<TextOwner>(app);
+  SelectionOwner o;
+  o.entity = owner.id;
+  o.has = &TextOwner::Has;
+  // Without a text callback the painted range still answers.
+  WindowSelectionSetOwner(w, &o);
+  EXPECT_EQ(Selected(), "beta");
+  o.text = &TextOwner::Text;
+  WindowSelectionSetOwner(w, &o);
+  WindowSelectionSetFormat(w, SelectionSource);
+  EXPECT_EQ(WindowSelectionFormat(w), SelectionSource);  // the window's default, not a view's
+  WindowSelectionSetFormat(w, SelectionPlain);
+  base::Arena* temp = base::GetTempArena();
+  u64 used = base::ArenaUsed(temp);
+  EXPECT_EQ(Selected(), "owned text");
+  EXPECT_EQ(EntityGet(app, owner)->given, temp);
+  EXPECT_EQ(base::ArenaUsed(temp), used);  // the text's room is given back once copied out
+  char buf[8];
+  EXPECT_EQ(std::string(buf, WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)), "owned t");
+  EXPECT_EQ(std::string(buf, TextSelection::SelectedText(w, app, buf, int(sizeof buf))), "owned t");
+  base::StrBuilder b;
+  EXPECT_EQ(SelectedTextInto(w, app, nullptr, 0, &b), 10);
+  EXPECT_EQ(std::string(b.els, b.len), "owned text");
+  b.Free();
+  base::Arena* arena = base::ArenaNew();
+  ASSERT_TRUE(WindowSelectionCopy(w, false));
+  EXPECT_EQ(Clipboard(arena), "owned text");
+  // Cut inside a character: the copy stays whole characters.
+  EntityGet(app, owner)->text = "caf\xc3\xa9";
+  char five[5];
+  EXPECT_EQ(std::string(five, WindowSelectionTextAs(w, five, 5, SelectionPlain)), "caf");
+  // Trimmed to nothing: nothing is copied.
+  EntityGet(app, owner)->text = " \n ";
+  TestPlatformClipboardWrite(base::Str("kept"));
+  EXPECT_FALSE(WindowSelectionCopy(w, true));
+  EXPECT_EQ(Clipboard(arena), "kept");
+  // An owner that is gone gives nothing: the painted range answers again.
+  EntityDrop(app, owner.id);
+  EXPECT_EQ(Selected(), "beta");
+  WindowSelectionSetOwner(w, nullptr);
+  base::ArenaDelete(arena);
 }
 
 }  // namespace
