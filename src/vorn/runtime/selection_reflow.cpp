@@ -101,6 +101,24 @@ void FollowPoints(Window* w, const TextSelectionReflow& r, const TextHit* a, con
     s->focusPoint = TextHitCaretPoint(&w->paint, f, s->focus - f->textStart, s->anchor < s->focus);
 }
 
+// Input that waited for the ends runs now, over the text they were restored to: a drag as if
+// the pointer moved there (autoscroll picks up while the button is still held), a shift-press in
+// the clip area as one click, released at once when the button went up meanwhile.
+void Replay(Window* w, const TextSelectionReflow& r) {
+  WindowSelection* s = w->selection;
+  bool held = w->buttonsHeld != 0;
+  if (r.pendingInput == PendingDrag) {
+    bool selecting = s->selecting;
+    s->selecting = true;
+    WindowSelectionDragAt(w, r.pendingPoint.x, r.pendingPoint.y);
+    if (w->selection) w->selection->selecting = selecting;
+    if (held && w->selection) WindowSelectionUpdateAutoScroll(w, r.pendingPoint);
+  } else if (r.pendingInput == PendingPress && s->clipToBounds) {
+    WindowSelectionPress(w, r.pendingPoint.x, r.pendingPoint.y, 1, true);
+    if (!held) WindowSelectionRelease(w);
+  }
+}
+
 void Restored(Window* w, const TextSelectionReflow& r, const TextHit* a, int anchor, const TextHit* f, int focus,
               bool awaiting) {
   WindowSelection* s = w->selection;
@@ -110,7 +128,10 @@ void Restored(Window* w, const TextSelectionReflow& r, const TextHit* a, int anc
   s->pendingReflow = TextSelectionReflow{};
   if (s->clipToBounds) s->clipBounds = a->clip;
   FollowPoints(w, r, a, f, moved);
-  UpdatePaintSelection(s, r);
+  Replay(w, r);
+  if (!w->selection) return;
+  if (r.pendingInput == PendingNone) UpdatePaintSelection(s, r);
+  else WindowSelectionApply(w);
   if (moved) WindowRequestAnimationFrame(w);
 }
 

@@ -68,6 +68,10 @@ struct TextSelectionSourcePoint {
   int offsetInBlock = 0;
 };
 
+// Input that arrived while the selection waited for its ends to be painted again: replayed at
+// its point once they are (one at a time; a press wins over a drag, which only moves its point).
+enum TextSelectionPendingInput : u8 { PendingNone = 0, PendingPress = 1, PendingDrag = 2 };
+
 // Endpoints captured before a re-layout, waiting to be mapped onto the new text hits. The view is
 // the selection owner of the anchor's text; the second view that of the focus's when it differs.
 struct TextSelectionReflow {
@@ -78,6 +82,8 @@ struct TextSelectionReflow {
   EntityId secondView = kNoEntity;
   TextSelectionSourcePoint anchorPoint, focusPoint;
   Bounds anchorHitBounds, focusHitBounds;
+  base::PointF pendingPoint;
+  u8 pendingInput = PendingNone;
 };
 
 // Both handles visible, as a selection starts before anything was painted.

@@ -234,6 +234,14 @@ void WindowSelectionPress(Window* w, float x, float y, int clickCount, bool exte
   WindowSelection* s = WindowSelectionEnsure(w);
   if (!s || WindowKeepsTextSelectionAt(w, x, y)) return;
   if (BaseIsTextSelectionSuppressed(w->app)) return WindowSelectionClear(w);
+  // A shift-press inside the clip area of a selection whose ends wait to be painted again has no
+  // painted anchor to extend from: it waits with them and is replayed by the restore.
+  if (extend && s->clipToBounds && AwaitingSelectionReflow(s)) {
+    s->pendingReflow.pendingInput = PendingPress;
+    s->pendingReflow.pendingPoint = base::PointF{x, y};
+    s->selecting = s->hasText = true;
+    return WindowRequestAnimationFrame(w);
+  }
   bool keepAnchor = extend && s->anchor >= 0 && !AwaitingSelectionReflow(s);
   int anchor = s->anchor;
   KeptPress kept = Keep(s);
@@ -249,8 +257,15 @@ void WindowSelectionPress(Window* w, float x, float y, int clickCount, bool exte
 
 void WindowSelectionDragAt(Window* w, float x, float y) {
   WindowSelection* s = w ? w->selection : nullptr;
-  // Ends that wait for a re-layout name no painted text to move over.
-  if (!s || !s->selecting || AwaitingSelectionReflow(s)) return;
+  if (!s || !s->selecting) return;
+  // Ends that wait for a re-layout name no painted text to move over: the drag waits with them
+  // (behind a waiting press, whose point it moves) and the restore replays it.
+  if (AwaitingSelectionReflow(s)) {
+    TextSelectionReflow& r = s->pendingReflow;
+    if (r.pendingInput != PendingPress) r.pendingInput = PendingDrag;
+    r.pendingPoint = base::PointF{x, y};
+    return WindowRequestAnimationFrame(w);
+  }
   if (s->unitExtension) {
     SelectionUnitExtend(w, x, y);
     return WindowSelectionApply(w);

@@ -317,5 +317,93 @@ TEST_F(SelectionReflowTest, ASelectionWhoseOwnerIsGoneIsClearedWhenItSpannedTwoO
   }
 }
 
+// Input that arrives while the ends wait is held and replayed once they are painted again. The
+// points are taken where "second line" lies when both blocks are painted (as they are after
+// SetUp), which is where the replay finds it.
+class WaitingInputTest : public SelectionReflowTest {
+ protected:
+  // The left edge of a character of "second line", as laid out under "hello world".
+  base::PointF SecondLineAt(int i) {
+    Bounds b = ElTextRangeBounds(&w->paint, D()->texts[1], i, i + 1);
+    return base::PointF{b.x + 0.5f, b.y + b.h / 2};
+  }
+  // Selects "world" to "second l" and leaves the first block out, so the selection waits.
+  WindowSelection* Wait(bool selecting, bool clipped) {
+    WindowSelection* s = Select(6, 19);
+    s->selecting = selecting;
+    s->clipToBounds = clipped;
+    s->clipBounds = Bounds{0, 0, 200, 120};  // the clip every hit of this window is painted under
+    D()->firstBlock = false;
+    Draw();
+    EXPECT_TRUE(AwaitingSelectionReflow(s));
+    w->animationFrameWanted = false;
+    return s;
+  }
+  void PaintBothBlocks() {
+    D()->firstBlock = true;
+    Draw();
+  }
+};
+
+TEST_F(WaitingInputTest, ADragWaitsAtItsLastPointAndMovesTheFocusOnceTheEndsArePainted) {
+  base::PointF first = SecondLineAt(1), last = SecondLineAt(2);
+  WindowSelection* s = Wait(true, false);
+  WindowSelectionDragAt(w, first.x, first.y);
+  EXPECT_EQ(s->pendingReflow.pendingInput, PendingDrag);
+  EXPECT_EQ(s->focus, 19);  // nothing painted to move over yet
+  EXPECT_TRUE(w->animationFrameWanted);
+  WindowSelectionDragAt(w, last.x, last.y);
+  EXPECT_FLOAT_EQ(s->pendingReflow.pendingPoint.x, last.x);
+  EXPECT_TRUE(AwaitingSelectionReflow(s));
+  PaintBothBlocks();
+  EXPECT_FALSE(AwaitingSelectionReflow(s));
+  EXPECT_EQ(s->pendingReflow.pendingInput, PendingNone);
+  EXPECT_EQ(s->anchor, 6);
+  EXPECT_EQ(s->focus, 14);  // "second line" starts at 12
+  EXPECT_TRUE(s->selecting);
+  EXPECT_EQ(s->ends.endIndex, 14);
+}
+
+TEST_F(WaitingInputTest, ADragThatIsNotSelectingIsNotHeld) {
+  base::PointF p = SecondLineAt(2);
+  WindowSelection* s = Wait(false, false);
+  WindowSelectionDragAt(w, p.x, p.y);
+  EXPECT_EQ(s->pendingReflow.pendingInput, PendingNone);
+  EXPECT_FALSE(w->animationFrameWanted);
+  PaintBothBlocks();
+  EXPECT_EQ(s->focus, 19);
+}
+
+TEST_F(WaitingInputTest, AShiftPressInTheClipAreaWaitsAndADragAfterItOnlyMovesItsPoint) {
+  base::PointF press = SecondLineAt(2), drag = SecondLineAt(4);
+  WindowSelection* s = Wait(false, true);
+  WindowSelectionPress(w, press.x, press.y, 1, true);
+  EXPECT_EQ(s->pendingReflow.pendingInput, PendingPress);
+  EXPECT_TRUE(s->selecting);
+  EXPECT_TRUE(w->animationFrameWanted);
+  EXPECT_EQ(s->anchor, 6);
+  WindowSelectionDragAt(w, drag.x, drag.y);
+  EXPECT_EQ(s->pendingReflow.pendingInput, PendingPress);
+  EXPECT_FLOAT_EQ(s->pendingReflow.pendingPoint.x, drag.x);
+  // Replayed as one shift-press at the drag's point, from the kept anchor; the button is up, so
+  // it is released at once.
+  PaintBothBlocks();
+  EXPECT_FALSE(AwaitingSelectionReflow(s));
+  EXPECT_EQ(s->anchor, 6);
+  EXPECT_EQ(s->focus, 16);
+  EXPECT_FALSE(s->selecting);
+}
+
+TEST_F(WaitingInputTest, AShiftPressOutsideAClipAreaIsAPressOverWhatIsPainted) {
+  WindowSelection* s = Wait(false, false);
+  // "second line" is painted first now, at index 0.
+  Bounds b = ElTextRangeBounds(&w->paint, D()->texts[1], 3, 4);
+  WindowSelectionPress(w, b.x + 0.5f, b.y + b.h / 2, 1, true);
+  EXPECT_EQ(s->pendingReflow.pendingInput, PendingNone);
+  EXPECT_FALSE(AwaitingSelectionReflow(s));
+  EXPECT_EQ(s->anchor, 3);
+  EXPECT_EQ(s->focus, 3);
+}
+
 }  // namespace
 }  // namespace vorn
