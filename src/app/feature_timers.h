@@ -82,6 +82,9 @@ struct AppFeature {
   int stripSlot = 0;
   float (*stripH)(AppView* view) = nullptr;
   vorn::El* (*renderStrip)(AppView* view, vorn::Ctx* ctx) = nullptr;
+  // The preview panel of a place's list (its body inside the panel's frame); null keeps the
+  // panel empty.
+  vorn::El* (*renderPreview)(AppView* view, vorn::Ctx* ctx) = nullptr;
 };
 
 // The most rows the feature table holds.

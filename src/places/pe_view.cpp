@@ -1,8 +1,12 @@
-// The PE place. The location grammar, the browsable-file tests and the context menu's Open and
-// Browse of a selected file are whole; the pages themselves are not built yet, so loading a
-// location fails plainly instead of showing an empty list.
+// The PE place: "pe://" locations taken apart, loaded into a list of place kind 12 (the page list,
+// or one page's table with one list row per table row), list rows mapped back to table rows, the
+// preview of a row, copying rows, and the timer that repaints while a file's hashes run. The place
+// keeps no state of its own: every table is looked up again through the parsed-file cache.
 
 #include "places/pe_view.h"
+
+#include <string>
+
 #include "commands/file_menu.h"
 
 #include "app/app_view.h"
@@ -15,19 +19,22 @@
 #include "fs/archive_path.h"
 #include "fs/fs_archive.h"
 #include "fs/remote_path.h"
+#include "places/pe_hashes.h"
+#include "places/pe_pages.h"
+#include "places/pe_parse.h"
+#include "tools/file_preview.h"
+#include "tools/preview.h"
 #include "transfer/local_files.h"
 #include "vorn/base/fmt.h"
+#include "vorn/runtime/clipboard.h"
+#include "vorn/theme/theme_state.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/selection.h"
+#include "window/ui_style.h"
 #include "window/window_hooks.h"
 
 namespace {
-
-const char* const kPePageNames[kPePageList] = {
-    "General", "Headers", "Load config", "Sections",    "Directories", "Imports", "Exports", "Resources",
-    "TLS",     "ProdID",  "Exceptions",  "Relocations", "Properties",  "Streams", "Hashes",  "Version",
-};
 
 const char* const kPeExts[] = {".exe", ".dll", ".sys", ".ocx", ".cpl",  ".scr", ".drv",
                                ".efi", ".mui", ".ax",  ".acm", ".node", ".pyd", ".winmd"};
@@ -36,7 +43,7 @@ constexpr int kPePrefixLen = 5;  // "pe://"
 
 int PeViewPageNamed(base::Str name) {
   for (int i = 0; i < kPePageList; i++)
-    if (base::StrEqI(name, kPePageNames[i])) return i;
+    if (name.len == PePageName(i).len && base::StrEqIRest(name, PePageName(i))) return i;
   return kPePageList;
 }
 
@@ -69,9 +76,83 @@ bool PeViewEndsWithAny(base::Str path, const char* const* exts, int count) {
 
 bool PeIsPath(base::Str path) { return base::StrStartsWithI(path, "pe://"); }
 
-bool FileListLoadPePath(FileList*, base::Str, base::Str*) { return false; }
+// --- Loading a location ---
 
-base::Str PePageName(int page) { return page >= 0 && page < kPePageList ? base::Str(kPePageNames[page]) : base::Str(); }
+namespace {
+
+base::Arena* gPagesArena = nullptr;
+PeTableData* gPagesTable = nullptr;
+
+void PeSetError(base::Str* error, base::Str text) {
+  if (error) *error = base::StrDupTemp(text);
+}
+
+// The number of heading rows from the table's start up to and including each row.
+bool FillRows(FileList* list, const PeTableData* table, bool pageList) {
+  int count = PeTableRowCount(table);
+  int group = 0;
+  for (int i = 0; i < count; i++) {
+    FileRow tmpl{};
+    tmpl.name = PeTableCell(table, i, 0);
+    tmpl.isDir = pageList ? 1 : 0;
+    tmpl.isHeader = PeTableIsHeading(table, i) ? 1 : 0;
+    if (tmpl.isHeader) group++;
+    tmpl.section = group;
+    tmpl.itemId = i;
+    list->rows[i] = FileRowAlloc(tmpl);
+    if (!list->rows[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const PeTableData* PagesTable() {
+  if (gPagesTable) return gPagesTable;
+  gPagesArena = base::ArenaNew();
+  gPagesTable = NewTable(gPagesArena, base::Str("Page|Description"));
+  for (int page = 0; page < kPePageList; page++) {
+    if (!PePageSupported(page)) continue;
+    base::Str cells[2] = {PePageName(page), PePageDescription(page)};
+    PeTableAddRow(gPagesTable, cells, 2);
+  }
+  return gPagesTable;
+}
+
+bool FileListLoadPePath(FileList* list, base::Str location, base::Str* error) {
+  if (!list) return false;
+  TempArenaScope scope;
+  PeViewParts parts = PeViewSplit(location);
+  base::Str file = base::StrDupTemp(parts.file);
+  std::string why;
+  PeFile* pe = PeFileOpen(file, &why);
+  if (!pe) {
+    PeSetError(error, base::Str(why.data(), int(why.size())));
+    return false;
+  }
+  const PeTableData* table = nullptr;
+  base::Str title;
+  if (parts.page == kPePageList) {
+    title = PeRootPathTemp(file);
+    table = PagesTable();
+  } else if (!PePageSupported(parts.page)) {
+    PeSetError(error, base::Str("not available on this system"));
+    return false;
+  } else {
+    title = base::fmt("pe://%s!/%s", file, PePageName(parts.page));
+    table = PeFileTable(pe, parts.page);
+  }
+  int count = PeTableRowCount(table);
+  if (!FileListBeginInfo(list, kPlaceKindPe, title, count)) {
+    PeSetError(error, base::Str("Out of memory."));
+    return false;
+  }
+  if (!FillRows(list, table, parts.page == kPePageList)) {
+    FileListBeginInfo(list, kPlaceKindPe, title, 0);
+  }
+  if (count == 0) base::StrCopyCapped(list->error, int(sizeof list->error), base::Str("Nothing in this page"));
+  return true;
+}
 
 int PePageOfPath(base::Str location) { return PeViewSplit(location).page; }
 
@@ -99,7 +180,15 @@ base::Str PePageRowPathTemp(AppView* view, int index) {
   return base::fmt("pe://%s!/%s", parts.file, PePageName(page));
 }
 
-const PeTable* PeTableForList(const FileList*) { return nullptr; }
+const PeTable* PeTableForList(const FileList* list) {
+  if (!list || list->placeKind != kPlaceKindPe) return nullptr;
+  PeViewParts parts = PeViewSplit(list->dir);
+  if (parts.page == kPePageList) return &PagesTable()->view;
+  TempArenaScope scope;
+  PeFile* file = PeFileCached(base::StrDupTemp(parts.file), nullptr);
+  PeTableData* table = PeFileTable(file, parts.page);
+  return table ? &table->view : nullptr;
+}
 
 const base::Str* PeRowForList(const FileList* list, int index) {
   const PeTable* table = PeTableForList(list);
@@ -177,16 +266,109 @@ const bool kPePlaceRegistered =
 
 }  // namespace
 
-// The pages are not built, so no PE view has work for a tick.
-void PeOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
-bool PeTickWanted(AppView*) { return false; }
+// --- Preview and copy ---
+
+vorn::El* RenderPePreview(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !ctx) return nullptr;
+  const PeTable* table = PeTableForList(&view->list);
+  const base::Str* cells = PeRowForList(&view->list, view->cursor);
+  bool heading = cells && table->headings && table->headings[view->list.rows[view->cursor]->itemId];
+  if (!cells || heading) {
+    const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+    vorn::El* note = vorn::TextEl(ctx->arena, base::Str("Select a row"))->Font(float(UiFont() - 1));
+    return PreviewPanelFrame(view, ctx, note->Fg(t.muted_foreground), base::Str());
+  }
+  KeyValue pairs[kPeMaxColumns];
+  int count = 0;
+  for (int c = 0; c < table->columnCount && count < kPeMaxColumns; c++) {
+    if (cells[c].len > 0) pairs[count++] = KeyValue{table->columns[c], cells[c]};
+  }
+  base::Str copy;
+  vorn::El* body = PreviewKeyValuesEl(view, ctx, pairs, count, &copy, 40);
+  return PreviewPanelFrame(view, ctx, body, copy);
+}
+
+base::Str PeSelectedRowsTemp(AppView* view) {
+  const PeTable* table = view ? PeTableForList(&view->list) : nullptr;
+  if (!table) return base::Str();
+  std::string b;
+  int copied = 0;
+  for (int i = 0; i < view->list.count; i++) {
+    const FileRow* row = view->list.rows[i];
+    if (!row || !row->selected) continue;
+    const base::Str* cells = PeRowForList(&view->list, i);
+    if (!cells || (table->headings && table->headings[row->itemId])) continue;
+    if (copied++ > 0) b += "\r\n";
+    for (int c = 0; c < table->columnCount; c++) {
+      if (c > 0) b += '\t';
+      if (cells[c].len > 0) b.append(cells[c].s, size_t(cells[c].len));
+    }
+  }
+  return base::StrDupTemp(b.data(), int(b.size()));
+}
+
+void PeCopySelected(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !ctx || !ctx->window) return;
+  TempArenaScope scope;
+  base::Str text = PeSelectedRowsTemp(view);
+  if (text.len <= 0) return;
+  vorn::ClipboardSetText(ctx->window, text);
+  AppNotifyCopied(ctx, text);
+}
+
+namespace {
+
+void PeRunCopy(AppView* view, vorn::Ctx* ctx, CmdId) { PeCopySelected(view, ctx); }
+
+const bool kPeCopyRegistered = CmdRegisterOperation(kCmdPeCopy, kPlaceKindPe, &PeRunCopy) &&
+                               CmdRegisterOperation(kCmdCopyFiles, kPlaceKindPe, &PeRunCopy);
+
+}  // namespace
+
+// --- Feature timer ---
+
+namespace {
+
+struct PeWantedScan {
+  bool wanted = false;
+};
+
+// A tab showing General or Hashes of a file whose hashes are still being computed.
+void PeTabWantsTick(AppTab* tab, void* arg) {
+  auto* scan = static_cast<PeWantedScan*>(arg);
+  if (scan->wanted || !tab || tab->list.placeKind != kPlaceKindPe) return;
+  int page = PePageOfPath(tab->list.dir);
+  if (page != kPeGeneral && page != kPeHashes) return;
+  TempArenaScope scope;
+  if (PeHashesPending(PeFilePathTemp(tab->list.dir))) scan->wanted = true;
+}
+
+}  // namespace
+
+bool PeTickWanted(AppView* view) {
+  if (!view) return false;
+  PeWantedScan scan;
+  AppForEachTab(view, &PeTabWantsTick, &scan);
+  return scan.wanted;
+}
+
+void PeOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
+  if (view && PeTickWanted(view)) return;
+  // The repaint after a job ended rebuilds the pages with its results; the timer then stops.
+  if (ctx) vorn::Notify(ctx);
+}
 
 // --- Registration ---
 
 namespace {
 
 // The feature's row of the window views' feature table.
-const bool kPeRegistered = AppFeatureRegister(AppFeature{kFeatPe, 250, &ScopedTick<PeOnTick>, &PeTickWanted});
+const bool kPeRegistered = AppFeatureRegister(AppFeature{.timer = kFeatPe,
+                                                         .periodMs = 250,
+                                                         .tick = &ScopedTick<PeOnTick>,
+                                                         .tickWanted = &PeTickWanted,
+                                                         .placeKind = kPlaceKindPe,
+                                                         .renderPreview = &RenderPePreview});
 
 }  // namespace
 

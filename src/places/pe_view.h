@@ -10,9 +10,11 @@
 struct AppView;
 namespace vorn {
 struct Ctx;
+struct El;
 struct TickEvent;
 }  // namespace vorn
 struct FileList;
+struct PeTableData;
 
 // True when the path starts with "pe://" (ASCII case ignored).
 bool PeIsPath(base::Str path);
@@ -35,15 +37,27 @@ bool PeBrowsesOnEnter(base::Str path);
 // "pe://file!/Page"; empty for any other row or list.
 base::Str PePageRowPathTemp(AppView* view, int index);
 
-// The table a PE list shows; null while none is (no page can be loaded yet).
+// The page list: one row per page this system supports, with its name and description; built on
+// first use and kept for the process.
+const PeTableData* PagesTable();
+// The table a PE list shows: the page list, or the page's table of the cached file (null when
+// the file can no longer be read, or for a list of another kind).
 const PeTable* PeTableForList(const FileList* list);
 // The cells of the table row that row index of a PE list shows (the row's entry id indexes the
 // table); null when the index or the id is out of range or there is no table.
 const base::Str* PeRowForList(const FileList* list, int index);
 
+// The preview panel of the cursor row: its non-empty cells under their column titles, or "Select
+// a row".
+vorn::El* RenderPePreview(AppView* view, vorn::Ctx* ctx);
+// The selected item rows' cells joined by tabs, rows by CR LF; temp arena, empty when none.
+base::Str PeSelectedRowsTemp(AppView* view);
+// Puts PeSelectedRowsTemp on the clipboard and says so; nothing when it is empty.
+void PeCopySelected(AppView* view, vorn::Ctx* ctx);
+
 // --- Feature timer ---
 
-// The PE pages' tick.
+// Repaints once no tab waits for hashes any more (and for a null view).
 void PeOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
-// True while a PE view has work for the view.
+// Some tab of the view shows General or Hashes of a file whose hashes are being computed.
 bool PeTickWanted(AppView* view);

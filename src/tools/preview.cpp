@@ -239,9 +239,12 @@ vorn::El* RenderPreviewOfKind(AppView* view, vorn::Ctx* ctx) {
       return RenderFilePreview(view, ctx);
     case 3:
       return RenderClipboardPreview(view, ctx);
-    default:
-      // The tool places' own details are not drawn on this platform yet: their panel stays empty.
+    default: {
+      // A place draws its own rows' details; one that draws none keeps the panel empty.
+      const AppFeature* place = AppFeatureForPlace(view->list.placeKind);
+      if (place && place->renderPreview) return place->renderPreview(view, ctx);
       return PreviewPanelFrame(view, ctx, nullptr, base::Str());
+    }
   }
 }
 

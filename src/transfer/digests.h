@@ -1,7 +1,7 @@
 #pragma once
-// The program's message digests (MD5, SHA-1, SHA-256), hashing strings and files into lowercase
-// hex, and the checksum-file line a transfer writes. Digests sit on the transfers' floor because
-// the transfer engine writes checksum files; the Verify Checksums tool above reads them back.
+// The program's message digests (MD5, SHA-1, SHA-256, and SHA-384/SHA-512 of the PE hashes), hashing strings and files
+// into lowercase hex, and the checksum-file line a transfer writes. Digests sit on the transfers' floor because the
+// transfer engine writes checksum files; the Verify Checksums tool above reads them back.
 //
 //   HashFileHex ── FsxReadChunks ── HashOnChunk ── HasherUpdate ── HasherBlocks ── HasherFinishHex
 
@@ -43,6 +43,28 @@ bool HashFileHex(base::Str path, ChecksumAlgo algo, HashProgressFn progress, voi
                  int errLen);
 // The digest of the concatenated pieces as lowercase hex in the temp arena.
 base::Str HashPiecesHexTemp(ChecksumAlgo algo, const base::Str* pieces, int count);
+// --- SHA-512 and SHA-384 ---
+
+// The running state of a SHA-512 or SHA-384 digest: eight 64-bit chaining words, a partial
+// 128-byte block and the message length.
+struct Sha512 {
+  u64 state[8] = {};
+  u8 block[128] = {};
+  int buffered = 0;
+  u64 total = 0;  // bytes; the 128-bit length's upper half stays 0
+  bool sha384 = false;
+};
+
+void Sha512Init(Sha512* s, bool sha384);
+void Sha512Update(Sha512* s, const void* data, u64 n);
+// Pads, finishes and writes the lowercase hex digest with a NUL into out (room for 129 bytes):
+// eight words for SHA-512, the first six for SHA-384.
+void Sha512FinishHex(Sha512* s, char* out);
+// Compresses one 128-byte block into the chaining words.
+void Sha512Block(u64* state, const u8* block);
+// The digest of data as lowercase hex in the temp arena.
+base::Str Sha512HexTemp(base::Str data, bool sha384);
+
 // ".md5", ".sha1" or ".sha256"; empty for other values.
 base::Str HashAlgoExt(ChecksumAlgo algo);
 // The algorithm a checksum file's extension names, ASCII case ignored: ".md5" 1, ".sha1" and

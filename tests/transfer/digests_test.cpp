@@ -152,3 +152,73 @@ TEST(ChecksumLines, EscapesOnlyNamesThatNeedIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// SHA-512 and SHA-384 against the published vectors and Python's hashlib at the padding edges
+// (111 bytes fit one block with the length, 112 need a second), fed whole and in pieces.
+TEST(Sha512, PublishedVectorsAndPaddingEdges) {
+  struct Case {
+    std::string text;
+    const char* sha512;
+    const char* sha384;
+  };
+  const Case cases[] = {
+      {"",
+       "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a8"
+       "1a538327af927da3e",
+       "38b060a751ac96384cd9327eb1b1e36a21fdb71114be07434c0cc7bf63f6e1da274edebfe76f65fbd51ad2f14898b95b"},
+      {"abc",
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80"
+       "e2a9ac94fa54ca49f",
+       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrst"
+       "u",
+       "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd265"
+       "45e96e55b874be909",
+       "09330c33f71147e83d192fc782cd1b4753111b173b3b05d22fa08086e3b0f712fcc7c71a557e2db966c3e9fa91746039"},
+      {std::string(111, 'a'),
+       "fa9121c7b32b9e01733d034cfc78cbf67f926c7ed83e82200ef86818196921760b4beff48404df811b953828274461673c68d04e297b0eb"
+       "7b2b4d60fc6b566a2",
+       "3c37955051cb5c3026f94d551d5b5e2ac38d572ae4e07172085fed81f8466b8f90dc23a8ffcdea0b8d8e58e8fdacc80a"},
+      {std::string(112, 'a'),
+       "c01d080efd492776a1c43bd23dd99d0a2e626d481e16782e75d54c2503b5dc32bd05f0f1ba33e568b88fd2d970929b719ecbb152f58f130"
+       "a407c8830604b70ca",
+       "187d4e07cb306103c69967bf544d0dfbe9042577599c73c330abc0cb64c61236d5ed565ee19119d8c31779a38f791fcd"},
+      {std::string(128, 'a'),
+       "b73d1929aa615934e61a871596b3f3b33359f42b8175602e89f7e06e5f658a243667807ed300314b95cacdd579f3e33abdfbe351909519a"
+       "846d465c59582f321",
+       "edb12730a366098b3b2beac75a3bef1b0969b15c48e2163c23d96994f8d1bef760c7e27f3c464d3829f56c0d53808b0b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CkStd(Sha512HexTemp(CkS(c.text), false)), c.sha512) << c.text.size();
+    EXPECT_EQ(CkStd(Sha512HexTemp(CkS(c.text), true)), c.sha384) << c.text.size();
+    for (size_t piece : {size_t(1), size_t(7), size_t(127), size_t(129)}) {
+      Sha512 s;
+      Sha512Init(&s, false);
+      for (size_t at = 0; at < c.text.size(); at += piece) {
+        Sha512Update(&s, c.text.data() + at, std::min(piece, c.text.size() - at));
+      }
+      char hex[129];
+      Sha512FinishHex(&s, hex);
+      EXPECT_EQ(std::string(hex), c.sha512) << c.text.size() << " in pieces of " << piece;
+    }
+  }
+}
+
+// The system's sha384sum and sha512sum agree on a file of varied bytes across many blocks.
+TEST(Sha512, FilesMatchTheSystemTools) {
+  TestDir dir;
+  std::string path = dir / "data.bin";
+  std::string bytes = CkBytes(300007);
+  {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  EXPECT_EQ(CkStd(Sha512HexTemp(CkS(bytes), false)), CkRun("sha512sum '" + path + "'"));
+  EXPECT_EQ(CkStd(Sha512HexTemp(CkS(bytes), true)), CkRun("sha384sum '" + path + "'"));
+}
+
+}  // namespace
