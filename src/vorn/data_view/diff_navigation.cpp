@@ -19,8 +19,6 @@ void ScrollToRow(DiffState* s, int row, ScrollStrategy strategy, Ctx* ctx) {
   DiffNotify(s, ctx);
 }
 
-bool ValidFile(const DiffState* s, int file) { return file >= 0 && file < s->files.len; }
-
 bool HasFocus(const DiffState* s, Ctx* ctx) {
   return ctx && ctx->window && s->focus_handle != 0 && WindowFocusedId(ctx->window) == s->focus_handle;
 }
@@ -89,7 +87,7 @@ void DiffState::PreviousChange(Ctx* ctx) { MoveChange(this, false, ctx); }
 // --- Folds, conflicts and files from the viewer's buttons ---
 
 void DiffState::ExpandFold(int file, int from, int to, DiffFoldExpansion expansion, Ctx* ctx) {
-  if (!ValidFile(this, file)) return;
+  if (!HasFile(file)) return;
   int n = expansion_lines;
   DiffExpandedRange r{file, from, to};
   if (expansion == DiffFoldExpansion::Last) {
@@ -104,7 +102,7 @@ void DiffState::ExpandFold(int file, int from, int to, DiffFoldExpansion expansi
 
 void OnExpand(DiffState* s, Ctx* ctx, u64 argument) {
   int file = int(argument >> 32), kind = int((argument >> 24) & 0xFF), start = int(argument & 0xFFFFFF);
-  if (!ValidFile(s, file)) return;
+  if (!s->HasFile(file)) return;
   int end = start;
   for (const DiffRow& r : s->rows) {
     if (r.kind == DiffRowKind::Fold && r.file == file && r.fold_from == start) {
@@ -120,7 +118,7 @@ void OnExpand(DiffState* s, Ctx* ctx, u64 argument) {
 }
 
 void DiffState::ChooseConflict(int file, int conflict, bool resolved, DiffConflictResolution resolution, Ctx* ctx) {
-  if (!ValidFile(this, file)) return;
+  if (!HasFile(file)) return;
   base::Str path = files.els[file]->path;
   ResolveConflict(path, conflict, resolved, resolution, nullptr);
   DiffLineRange where = DiffLineRange::New(path, DiffSide::Original, 1, 1);
@@ -137,7 +135,7 @@ void OnChoose(DiffState* s, Ctx* ctx, u64 argument) {
 }
 
 void DiffState::ToggleFileCollapsed(int file, Ctx* ctx) {
-  if (!ValidFile(this, file)) return;
+  if (!HasFile(file)) return;
   base::Str path = files.els[file]->path;
   bool collapsed = IsFileCollapsed(path);
   SetFilesCollapsed(&path, 1, !collapsed, nullptr);

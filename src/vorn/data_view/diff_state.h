@@ -199,6 +199,8 @@ struct DiffState {
   // Hands the files to the caller and resets the state as SetFiles with no files does.
   base::Vec<DiffFile*> TakeFiles();
   DiffFile* const* Files(int* count) const;
+  // Whether a file index names one of the files.
+  bool HasFile(int file) const { return file >= 0 && file < files.len; }
 
   // --- Options: With for a state not yet shown (view to the top), Set for a live one (place
   // kept, nothing when the value stays, the calling entity notified) ---

@@ -30,10 +30,8 @@ constexpr int kTickMs = 16;
 // A click counts only within this distance of its press, on both axes.
 constexpr float kClickSlop = 3;
 
-bool ValidFile(const DiffState* s, int file) { return file >= 0 && file < s->files.len; }
-
 bool ValidLine(const DiffState* s, int file, DiffSide side, int line) {
-  return ValidFile(s, file) && line >= 0 && line < s->files.els[file]->LinesCount(side);
+  return s->HasFile(file) && line >= 0 && line < s->files.els[file]->LinesCount(side);
 }
 
 const DiffSourceLine& LineOf(const DiffState* s, int file, DiffSide side, int line) {
@@ -136,7 +134,7 @@ const HitRect* CodeUnderPointer(Window* w, base::PointF* at) {
 // --- Hit testing ---
 
 bool DiffTextAt(DiffState* s, const DiffLineHandler* rec, base::PointF p, Bounds bounds, DiffTextPosition* out) {
-  if (!rec || !ValidFile(s, rec->file)) return false;
+  if (!rec || !s->HasFile(rec->file)) return false;
   if (p.x < bounds.x || p.y < bounds.y || p.x >= bounds.x + bounds.w || p.y >= bounds.y + bounds.h) return false;
   if (!ValidLine(s, rec->file, rec->side, rec->line)) return false;
   bool wrap = rec->builder && rec->builder->soft_wrap;
@@ -495,7 +493,7 @@ void OnDiffCodeLongPress(DiffState* s, Ctx* ctx, const LongPressEvent* e, u64 re
 }
 
 bool DiffTouchSnapshot(DiffState* s, Window*, TouchSelectionSnapshot* out) {
-  if (!s->text_selected || !ValidFile(s, s->text_anchor_run) || !ValidFile(s, s->text_head_run)) return false;
+  if (!s->text_selected || !s->HasFile(s->text_anchor_run) || !s->HasFile(s->text_head_run)) return false;
   bool one_file = s->text_anchor_run == s->text_head_run;
   if (!out) return one_file && s->text_range[0] != s->text_range[1];
   if (one_file && s->text_range[0] == s->text_range[1]) return false;
@@ -509,7 +507,7 @@ bool DiffTouchSnapshot(DiffState* s, Window*, TouchSelectionSnapshot* out) {
 }
 
 bool DiffTouchCaret(DiffState* s, int file, int offset, bool end, Bounds* out) {
-  if (!ValidFile(s, file)) return false;
+  if (!s->HasFile(file)) return false;
   const DiffFile* f = s->files.els[file];
   for (const DiffCodeRunGeometry& r : s->code_runs) {
     if (r.file != file || r.side != s->text_side || r.text.len == 0 || !r.layout) continue;
@@ -581,7 +579,7 @@ void ClearDiffTouch(DiffState* s, Window* w) {
 }
 
 base::Str CopyDiffTouch(DiffState* s, base::Arena* arena) {
-  if (!s->text_selected || s->text_anchor_run != s->text_head_run || !ValidFile(s, s->text_anchor_run) ||
+  if (!s->text_selected || s->text_anchor_run != s->text_head_run || !s->HasFile(s->text_anchor_run) ||
       s->text_range[0] == s->text_range[1]) {
     return base::Str{};
   }
