@@ -314,6 +314,62 @@ TEST(QuestionnaireParts, TheFreeTextFieldIsStyledFromTheMetricsAndTheError) {
   EXPECT_EQ(Text(answer.freeform), "tea");
 }
 
+// The hook sees the element after the refinement and before the own text and the children.
+struct QtHookSeen {
+  int calls = 0;
+  u32 mask = 0;
+  int children = -1;
+};
+void QtHook(El* el, void* data) {
+  auto* seen = static_cast<QtHookSeen*>(data);
+  seen->calls++;
+  seen->mask = el->StyleStates() ? el->StyleStates()->masks[SlotRefine] : 0;
+  seen->children = ComponentChildCount(el);
+}
+
+TEST(QuestionnaireParts, RefinementsMergeAndTheHookRunsBeforeTheContent) {
+  QvWindow f({QvItemOf("q1", "First", 2, false, false)});
+  f.Open();
+  Ctx ctx{f.app, f.w, base::ArenaNew(), kNoEntity, 0};
+  Style red, wide;
+  red.bg = BackgroundSolidOf(Rgba{255, 0, 0, 255});
+  red.w = 10;
+  wide.w = 300;
+  QtHookSeen seen;
+  QuestionnaireProgress* progress = QuestionnaireProgress::New(&ctx, f.q);
+  progress->Refine(red, StyleField::Bg | StyleField::W)->Refine(wide, StyleField::W);
+  progress->refine_hook = &QtHook;
+  progress->refine_hook_data = &seen;
+  El* el = progress->IntoEl();
+  ASSERT_NE(el, nullptr);
+  ASSERT_NE(el->StyleStates(), nullptr);
+  EXPECT_EQ(el->StyleStates()->masks[SlotRefine], StyleField::Bg | StyleField::W);
+  EXPECT_FLOAT_EQ(el->StyleStates()->slots[SlotRefine].w, 300) << "the later width wins";
+  EXPECT_EQ(el->StyleStates()->slots[SlotRefine].bg.color, (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.mask, StyleField::Bg | StyleField::W);
+  EXPECT_EQ(seen.children, 0);
+  EXPECT_EQ(QvTexts(el), "Question 1 of 1");
+  // Children follow in order and replace the text; a null child is ignored.
+  El* a = TextEl(ctx.arena, S("a"));
+  El* b = TextEl(ctx.arena, S("b"));
+  El* both = QuestionnaireItem::New(&ctx, f.q, S("q1"))->Child(a)->Child(nullptr)->Child(b)->IntoEl();
+  ASSERT_NE(both, nullptr);
+  EXPECT_EQ(QvTexts(both), "a|b");
+  base::ArenaDelete(ctx.arena);
+}
+
+TEST(QuestionnaireParts, TheFieldIsDisabledWithItsDefinition) {
+  InputState field;
+  QvWindow f({QvItemOf("q1", "First", 2, false, false)
+                  .WithInput(QuestionnaireInputDefinition::New(&field, "Other").WithDisabled(true))});
+  f.Open();
+  El* input = f.Part("input-q1");
+  ASSERT_NE(input, nullptr);
+  EXPECT_FLOAT_EQ(input->style.opacity, 0.5f) << "the disabled look";
+  EXPECT_EQ(input->input, nullptr) << "a disabled field binds no text";
+}
+
 TEST(QuestionnaireParts, ADeadStateLeavesARootWithoutFocusAndNoParts) {
   QvWindow f({QvItemOf("q1", "First", 2, false, false)});
   f.Open();
