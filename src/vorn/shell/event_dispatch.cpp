@@ -204,6 +204,13 @@ void ShellRuntime::DispatchChange(u64 callback, bool value, Window* window, App*
   shell::DispatchArgs(this, callback, &arg, 1, window, app);
 }
 
+void ShellRuntime::DispatchSignal(u64 callback, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  JSValue arg = JS_NewObject(cx);
+  shell::DispatchArgs(this, callback, &arg, 1, window, app);
+}
+
 void ShellRuntime::DispatchMouseMove(u64 callback, const MouseMoveEvent& e, Window* window, App* app) {
   JSContext* cx = impl ? impl->context : nullptr;
   if (!cx) return;

@@ -9,11 +9,16 @@
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/base_actions.h"
+#include "vorn/headless_components/base_init.h"
 #include "vorn/headless_components/base_widgets.h"
 #include "vorn/headless_components/dialog.h"
+#include "vorn/headless_components/hover_card.h"
 #include "vorn/headless_components/otp_input.h"
 #include "vorn/headless_components/popover.h"
+#include "vorn/headless_components/positioner.h"
 #include "vorn/headless_components/resizable_group.h"
+#include "vorn/headless_components/select_trigger.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/behavior.h"
@@ -44,7 +49,10 @@ enum : u8 {
   KindVResizable = 50,
   KindResizablePanel = 51,
   KindCollapsible = 52,
+  KindHoverCard = 54,
   KindPopup = 55,
+  KindSelect = 56,
+  KindCombobox = 57,
   KindDockContent = 60,
 };
 
@@ -98,7 +106,7 @@ El* AccordionTriggerEl(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b
   bool disabled = gAccordionItem.inside ? gAccordionItem.disabled : b.disabled;
   Listener change{};
   if (b.on_change) {
-    change = ViewListener(ctx, ScriptView::OnChange, b.on_change);
+    change = BoolListener(ctx, b.on_change, !open);
   } else {
     Log("shell: an AccordionTrigger with no `on_change` cannot open anything: the item's `open` is the script's, and "
         "this is what asks it to flip\n");
@@ -170,10 +178,65 @@ El* PopoverEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const Spe
   if (b.anchor_set) p->Anchor((Anchor)b.anchor);
   if (i32 focus = RetainedFocus(runtime, b.content_focus_handle)) p->TrackedFocus(focus);
   if (open && content) p->Content(content);
-  if (b.on_open_change) p->OnOpenChange(ViewListener(ctx, ScriptView::OnChange, b.on_open_change));
+  if (b.on_open_change) p->OnOpenChange(ViewListener(ctx, ScriptView::OnOpenChange, b.on_open_change));
   if (b.on_dismiss) p->OnDismiss(ViewListener(ctx, ScriptView::OnClick, b.on_dismiss));
   El* el = p->IntoEl();
   if (open && s) CancelBindKeys(ctx, el, "Popover", id, Listen(state, &PopoverDismiss));
+  return el;
+}
+
+// --- Hover card ---
+
+// The card's delays and open-change listener are the script's on every frame; the content is an
+// overlay anchored to the trigger while the card is open.
+El* HoverCardEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node,
+                const MaterialBehavior& b, ShellError* error) {
+  El* trigger = SlotOf(ctx, runtime, arena, node, "trigger", error);
+  El* content = SlotOf(ctx, runtime, arena, node, "content", error);
+  base::Str id = b.id.len > 0 ? b.id : node.component.id;
+  Entity<HoverCardState> state = KeyedEntity<HoverCardState>(ctx, OverlayStateKey(ctx->scope, id));
+  Listener change = b.on_open_change ? ViewListener(ctx, ScriptView::OnOpenChange, b.on_open_change) : Listener{};
+  HoverCardSetDelays(ctx, state, b.open_delay_ms, b.close_delay_ms, change);
+  HoverCard* card = HoverCard::New(ctx, id, state);
+  if (!card) return nullptr;
+  card->OnOpenChange(change);
+  if (trigger) card->Trigger(trigger);
+  if (content && card->IsOpen()) {
+    // 8 points between the trigger and the card.
+    PopupPlaceContent(content, b.anchor_set ? (Anchor)b.anchor : AnchorTopCenter, 8);
+    card->Content(content);
+  }
+  return card->IntoEl();
+}
+
+// --- Select and combobox ---
+
+// The root's open flag is the script's; the select keys and a click ask the script to change it
+// through the root's binding.
+El* SelectEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, const MaterialBehavior& b, bool combobox) {
+  bool open = b.open_set && b.open;
+  El* el = Select::New(ctx, node.component.id, open, b.disabled, combobox ? base::Str() : b.accessibility_label,
+                       Listener{}, base::Str());
+  auto* binding = el && ctx->arena ? base::ArenaNew<ShellSelectBinding>(ctx->arena) : nullptr;
+  if (!binding) return el;
+  i32 focus = RetainedFocus(runtime, b.focus_handle);
+  *binding = ShellSelectBinding{b.on_open_change,
+                                b.on_confirm,
+                                b.on_dismiss,
+                                open,
+                                b.disabled,
+                                focus,
+                                RetainedFocus(runtime, b.content_focus_handle)};
+  if (focus != 0) el->FocusId(focus);
+  SelectInitKeys();
+  el->KeyContext(base::Str("Select"));
+  Listener on_action = ViewListener(ctx, ScriptView::OnSelectAction, reinterpret_cast<u64>(binding));
+  for (u32 action : {action::SelectUp(), action::SelectDown(), action::Confirm(), action::Cancel()}) {
+    el->OnAction(action, on_action);
+  }
+  if (!b.disabled && b.on_open_change) {
+    el->OnClick(ViewListener(ctx, ScriptView::OnSelectActivate, reinterpret_cast<u64>(binding)));
+  }
   return el;
 }
 
@@ -318,6 +381,11 @@ El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u
       return PopoverEl(ctx, runtime, arena, node, b, error);
     case KindPopup:
       return PopupEl(ctx, runtime, arena, node, b, error);
+    case KindSelect:
+    case KindCombobox:
+      return SelectEl(ctx, runtime, node, b, node.component.kind == KindCombobox);
+    case KindHoverCard:
+      return HoverCardEl(ctx, runtime, arena, node, b, error);
     case SpecDockArea:
       *children_done = true;
       return DockAreaEl(ctx);

@@ -1,14 +1,16 @@
 #pragma once
 // The kinds of script element that one kit builder call cannot make: parts that hold slots,
 // overlay state that lasts across frames, or context shared between a parent and its parts
-// (accordion items and their headers, triggers and panels; avatars; popovers; collapsibles;
-// popups; dock areas and their content; nested script views; one-time-code inputs; resizable panel
-// groups). Each falls back to a plain element, with one log line
-// naming what the script got wrong, when its slot or state is missing.
+// (accordion items and their headers, triggers and panels; avatars; popovers and hover cards;
+// collapsibles; popups; select and combobox roots; dock areas and their content; nested script
+// views; one-time-code inputs; resizable panel groups). Each falls back to a plain element, with
+// one log line naming what the script got wrong, when its slot or state is missing.
 //
 //   MaterializeNode step 3 ── ConstructCompound ── kind's builder ── Slot elements materialized
 //     accordion parts ── gAccordionItem (inside, open, disabled) saved and restored around slots
 //     Popover ── KeyedEntity<PopoverState>(OverlayStateKey) ── default_open once, open wins
+//     HoverCard ── KeyedEntity<HoverCardState>(OverlayStateKey) ── the script's delays every frame
+//     Select, Combobox ── ShellSelectBinding ── select keys' actions and a click ask the script
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"

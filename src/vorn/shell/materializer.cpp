@@ -344,10 +344,11 @@ Listener ClickListener(Ctx* ctx, const MaterialBehavior& b) {
   return b.on_click ? ViewListener(ctx, ScriptView::OnClick, b.on_click) : Listener{};
 }
 
-// The change listener of the two-state controls: empty without `on_change`, and the handler id
-// doubles as the element's click id while it fits one.
-Listener ChangeListener(Ctx* ctx, const MaterialBehavior& b) {
-  return b.on_change ? ViewListener(ctx, ScriptView::OnChange, b.on_change) : Listener{};
+// The change listener of the two-state controls: empty without `on_change`; the handler hears the
+// value a press gives the control (the handler id also doubles as the element's click id while it
+// fits one).
+Listener ChangeListener(Ctx* ctx, const MaterialBehavior& b, bool pressed_value) {
+  return b.on_change ? shell::BoolListener(ctx, b.on_change, pressed_value) : Listener{};
 }
 
 El* WithChangeClick(El* el, const MaterialBehavior& b) {
@@ -371,8 +372,8 @@ El* ConstructLink(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
 El* ConstructCheckbox(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
   CheckboxState state = b.indeterminate ? CheckboxIndeterminate : b.checked ? CheckboxChecked : CheckboxUnchecked;
   return WithChangeClick(
-      Checkbox::New(ctx, node.component.id, state, b.disabled, ChangeListener(ctx, b), nullptr, nullptr,
-                    b.accessibility_label, b.tab_index, b.tab_stop, FocusHandle{}, RoleCheckBox),
+      Checkbox::New(ctx, node.component.id, state, b.disabled, ChangeListener(ctx, b, !b.checked || b.indeterminate),
+                    nullptr, nullptr, b.accessibility_label, b.tab_index, b.tab_stop, FocusHandle{}, RoleCheckBox),
       b);
 }
 
@@ -388,16 +389,16 @@ El* ConstructControl(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) 
     case KindCheckbox:
       return ConstructCheckbox(ctx, node, b);
     case KindSwitch:
-      return WithChangeClick(Switch::New(ctx, c.id, b.checked, b.disabled, ChangeListener(ctx, b), nullptr, nullptr,
-                                         b.accessibility_label, b.tab_index, b.tab_stop, FocusHandle{}),
+      return WithChangeClick(Switch::New(ctx, c.id, b.checked, b.disabled, ChangeListener(ctx, b, !b.checked), nullptr,
+                                         nullptr, b.accessibility_label, b.tab_index, b.tab_stop, FocusHandle{}),
                              b);
     case KindRadio:
-      return WithChangeClick(Radio::New(ctx, c.id, b.checked, b.disabled, ChangeListener(ctx, b), nullptr, nullptr, 0,
-                                        true, FocusHandle{}),
+      return WithChangeClick(Radio::New(ctx, c.id, b.checked, b.disabled, ChangeListener(ctx, b, true), nullptr,
+                                        nullptr, 0, true, FocusHandle{}),
                              b);
     case KindToggle:
-      return WithChangeClick(Toggle::New(ctx, c.id, b.pressed, b.disabled, ChangeListener(ctx, b), nullptr, nullptr, 0,
-                                         true, FocusHandle{}),
+      return WithChangeClick(Toggle::New(ctx, c.id, b.pressed, b.disabled, ChangeListener(ctx, b, !b.pressed), nullptr,
+                                         nullptr, 0, true, FocusHandle{}),
                              b);
     case KindScrollbar:
       return Scrollbar::New(ctx);
@@ -567,6 +568,18 @@ El* MaterializeRegistered(Ctx* ctx, ShellRuntime* runtime, const SpecArena* aren
 }
 
 }  // namespace
+
+namespace shell {
+
+Listener BoolListener(Ctx* ctx, u64 callback, bool value) {
+  base::Arena* memory = FrameArena(ctx);
+  auto* binding = memory ? base::ArenaNew<ShellBoolBinding>(memory) : nullptr;
+  if (!binding) return Listener{};
+  *binding = ShellBoolBinding{callback, value};
+  return ViewListener(ctx, ScriptView::OnBoundBool, reinterpret_cast<u64>(binding));
+}
+
+}  // namespace shell
 
 namespace {
 

@@ -10,6 +10,7 @@
 //     │ motions │ state styles │ behaviour fields │ scrolling │ handlers │ dock commands │ children
 
 #include "vorn/base/types.h"
+#include "vorn/runtime/app.h"
 #include "vorn/shell/shell_error.h"
 
 namespace vorn {
@@ -34,6 +35,10 @@ struct ChromeFrame {
   const DockCtx* dock = nullptr;
 };
 extern ChromeFrame gChromeFrame;
+
+// A listener of the context's script view that hands callback the value (ScriptView::OnBoundBool
+// over a frame-arena record); empty without a frame arena.
+Listener BoolListener(Ctx* ctx, u64 callback, bool value);
 }  // namespace shell
 
 // The error frame ShellTryMaterialize installs while it runs: the first failure of a registered

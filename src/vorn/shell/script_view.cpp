@@ -6,7 +6,9 @@
 #include "vorn/shell/script_view.h"
 
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/resizable.h"
+#include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
@@ -21,19 +23,19 @@ namespace {
 
 // The runtime of the view a listener is bound to, when the view is the context's own, has a
 // runtime and an event came with the call; null otherwise (nothing is delivered).
-ShellRuntime* DeliveringRuntime(void* view, Ctx* ctx, const void* event) {
+ShellRuntime* ScriptViewRuntimeFor(void* view, Ctx* ctx, const void* event) {
   ScriptView* record = ctx ? ScriptView::Of(ctx->app, ctx->self) : nullptr;
   if (!record || record != view || !event) return nullptr;
   return record->runtime;
 }
 
-u64 ButtonHandler(const ShellMouseIds& ids, u8 button) {
+u64 ScriptMouseHandler(const ShellMouseIds& ids, u8 button) {
   if (button == MouseMiddle) return ids.middle;
   if (button == MouseRight) return ids.right;
   return ids.left;
 }
 
-Bounds ElementBounds(const MouseButtonEvent& e) { return Bounds{e.elementX, e.elementY, e.elementW, e.elementH}; }
+Bounds ScriptMouseBounds(const MouseButtonEvent& e) { return Bounds{e.elementX, e.elementY, e.elementW, e.elementH}; }
 
 }  // namespace
 
@@ -49,6 +51,67 @@ void ScriptView::OnClick(void* view, Ctx* ctx, const void* event, u64 callback) 
   shell::ComponentCallback{callback}.InvokeWith(nullptr, nullptr, 0, ctx ? ctx->window : nullptr,
                                                 ctx ? ctx->app : nullptr, nullptr, nullptr, nullptr);
 }
+// --- Select and combobox roots ---
+
+namespace {
+
+void SelectOpen(ShellRuntime* runtime, Ctx* ctx, const ShellSelectBinding& b) {
+  if (b.on_open_change) runtime->DispatchChange(b.on_open_change, true, ctx->window, ctx->app);
+  if (b.open_focus != 0 && ctx->window) WindowSetFocusId(ctx->window, b.open_focus);
+}
+
+}  // namespace
+
+void ShellSelectClose(ScriptView* view, Ctx* ctx, const ShellSelectBinding& b) {
+  if (!view || !view->runtime || !ctx) return;
+  if (b.on_dismiss) view->runtime->DispatchSignal(b.on_dismiss, ctx->window, ctx->app);
+  if (b.on_open_change) view->runtime->DispatchChange(b.on_open_change, false, ctx->window, ctx->app);
+  if (b.restore_focus != 0 && ctx->window) WindowSetFocusId(ctx->window, b.restore_focus);
+}
+
+void ScriptView::OnSelectAction(void* view, Ctx* ctx, const void* event, u64 binding) {
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
+  const auto* b = reinterpret_cast<const ShellSelectBinding*>(binding);
+  if (!runtime || !b) return;
+  auto* action = static_cast<ActionEvent*>(const_cast<void*>(event));
+  u32 id = action->action;
+  if (b->disabled) {
+    action->propagate = true;
+  } else if (id == action::SelectUp() || id == action::SelectDown()) {
+    // An open list moves its own highlight.
+    if (b->open) {
+      action->propagate = true;
+    } else {
+      SelectOpen(runtime, ctx, *b);
+    }
+  } else if (id == action::Confirm()) {
+    if (!b->open) {
+      SelectOpen(runtime, ctx, *b);
+    } else if (b->on_confirm) {
+      runtime->DispatchSignal(b->on_confirm, ctx->window, ctx->app);
+    }
+  } else if (id == action::Cancel()) {
+    if (b->open) {
+      ShellSelectClose(static_cast<ScriptView*>(view), ctx, *b);
+    } else {
+      action->propagate = true;
+    }
+  } else {
+    action->propagate = true;
+  }
+}
+
+void ScriptView::OnSelectActivate(void* view, Ctx* ctx, const void* event, u64 binding) {
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
+  const auto* b = reinterpret_cast<const ShellSelectBinding*>(binding);
+  if (!runtime || !b || b->disabled) return;
+  if (b->open) {
+    ShellSelectClose(static_cast<ScriptView*>(view), ctx, *b);
+  } else {
+    SelectOpen(runtime, ctx, *b);
+  }
+}
+
 void ScriptView::OnResize(void* view, Ctx* ctx, const void* event, u64 callback) {
   ScriptView* record = ctx ? ScriptView::Of(ctx->app, ctx->self) : nullptr;
   const auto* resize = static_cast<const ResizablePanelEvent*>(event);
@@ -58,18 +121,34 @@ void ScriptView::OnResize(void* view, Ctx* ctx, const void* event, u64 callback)
 
 void ScriptView::OnChange(void*, Ctx*, const void*, u64) {}
 
+void ScriptView::OnBoundBool(void* view, Ctx* ctx, const void*, u64 binding) {
+  static const char kAnyEvent = 0;
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, &kAnyEvent);
+  const auto* bound = reinterpret_cast<const ShellBoolBinding*>(binding);
+  if (runtime && bound && bound->callback != 0) {
+    runtime->DispatchChange(bound->callback, bound->value, ctx->window, ctx->app);
+  }
+}
+
+// The popover passes its new open flag as a bool, the hover card as a record whose only field it
+// is: either way the flag is the event's first byte.
+void ScriptView::OnOpenChange(void* view, Ctx* ctx, const void* event, u64 callback) {
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
+  if (runtime) runtime->DispatchChange(callback, *static_cast<const bool*>(event), ctx->window, ctx->app);
+}
+
 void ScriptView::OnHover(void* view, Ctx* ctx, const void* event, u64 callback) {
-  ShellRuntime* runtime = DeliveringRuntime(view, ctx, event);
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
   if (runtime) runtime->DispatchChange(callback, static_cast<const HoverEvent*>(event)->hovered, ctx->window, ctx->app);
 }
 
 void ScriptView::OnMouseMove(void* view, Ctx* ctx, const void* event, u64 callback) {
-  ShellRuntime* runtime = DeliveringRuntime(view, ctx, event);
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
   if (runtime) runtime->DispatchMouseMove(callback, *static_cast<const MouseMoveEvent*>(event), ctx->window, ctx->app);
 }
 
 void ScriptView::OnScriptKey(void* view, Ctx* ctx, const void* event, u64 callback) {
-  ShellRuntime* runtime = DeliveringRuntime(view, ctx, event);
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
   if (!runtime) return;
   auto* key = static_cast<KeyEvent*>(const_cast<void*>(event));
   bool propagate = true;
@@ -79,37 +158,37 @@ void ScriptView::OnScriptKey(void* view, Ctx* ctx, const void* event, u64 callba
 
 // A press or release goes to the handler of its button; a button without one is not the script's.
 void ScriptView::OnScriptMouseDown(void* view, Ctx* ctx, const void* event, u64 ids) {
-  ShellRuntime* runtime = DeliveringRuntime(view, ctx, event);
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
   const auto* handlers = reinterpret_cast<const ShellMouseIds*>(ids);
   if (!runtime || !handlers) return;
   const auto* e = static_cast<const MouseDownEvent*>(event);
-  u64 callback = ButtonHandler(*handlers, e->button);
+  u64 callback = ScriptMouseHandler(*handlers, e->button);
   if (callback == 0) return;
-  runtime->DispatchMouseButton(callback, e->button, e->x, e->y, e->clickCount, e->modifiers, ElementBounds(*e), true,
-                               ctx->window, ctx->app);
+  runtime->DispatchMouseButton(callback, e->button, e->x, e->y, e->clickCount, e->modifiers, ScriptMouseBounds(*e),
+                               true, ctx->window, ctx->app);
 }
 
 void ScriptView::OnScriptMouseUp(void* view, Ctx* ctx, const void* event, u64 ids) {
-  ShellRuntime* runtime = DeliveringRuntime(view, ctx, event);
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
   const auto* handlers = reinterpret_cast<const ShellMouseIds*>(ids);
   if (!runtime || !handlers) return;
   const auto* e = static_cast<const MouseUpEvent*>(event);
-  u64 callback = ButtonHandler(*handlers, e->button);
+  u64 callback = ScriptMouseHandler(*handlers, e->button);
   if (callback == 0) return;
-  runtime->DispatchMouseButton(callback, e->button, e->x, e->y, 1, e->modifiers, ElementBounds(*e), true, ctx->window,
-                               ctx->app);
-}
-
-void ScriptView::OnScriptMouseDownOut(void* view, Ctx* ctx, const void* event, u64 callback) {
-  ShellRuntime* runtime = DeliveringRuntime(view, ctx, event);
-  if (!runtime) return;
-  const auto* e = static_cast<const MouseDownEvent*>(event);
-  runtime->DispatchMouseButton(callback, e->button, e->x, e->y, e->clickCount, e->modifiers, ElementBounds(*e), true,
+  runtime->DispatchMouseButton(callback, e->button, e->x, e->y, 1, e->modifiers, ScriptMouseBounds(*e), true,
                                ctx->window, ctx->app);
 }
 
+void ScriptView::OnScriptMouseDownOut(void* view, Ctx* ctx, const void* event, u64 callback) {
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
+  if (!runtime) return;
+  const auto* e = static_cast<const MouseDownEvent*>(event);
+  runtime->DispatchMouseButton(callback, e->button, e->x, e->y, e->clickCount, e->modifiers, ScriptMouseBounds(*e),
+                               true, ctx->window, ctx->app);
+}
+
 void ScriptView::OnScriptScrollWheel(void* view, Ctx* ctx, const void* event, u64 callback) {
-  ShellRuntime* runtime = DeliveringRuntime(view, ctx, event);
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
   if (!runtime) return;
   auto* wheel = static_cast<ScrollWheelEvent*>(const_cast<void*>(event));
   bool propagate = true;
@@ -118,7 +197,7 @@ void ScriptView::OnScriptScrollWheel(void* view, Ctx* ctx, const void* event, u6
 }
 
 void ScriptView::OnScriptPinch(void* view, Ctx* ctx, const void* event, u64 record) {
-  ShellRuntime* runtime = DeliveringRuntime(view, ctx, event);
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
   const auto* pinch_record = reinterpret_cast<const ShellPinchRecord*>(record);
   if (!runtime || !pinch_record) return;
   auto* pinch = static_cast<PinchEvent*>(const_cast<void*>(event));
@@ -131,7 +210,7 @@ void ScriptView::OnScriptPinch(void* view, Ctx* ctx, const void* event, u64 reco
 
 // An on_action handler takes the action unless it calls cx.propagate().
 void ScriptView::OnScriptAction(void* view, Ctx* ctx, const void* event, u64 callback) {
-  ShellRuntime* runtime = DeliveringRuntime(view, ctx, event);
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
   if (!runtime) return;
   auto* action = static_cast<ActionEvent*>(const_cast<void*>(event));
   bool propagate = false;

@@ -71,6 +71,14 @@ struct ScriptView {
   static void OnScriptScrollWheel(void* view, Ctx* ctx, const void* event, u64 callback);
   static void OnScriptPinch(void* view, Ctx* ctx, const void* event, u64 record);
   static void OnScriptAction(void* view, Ctx* ctx, const void* event, u64 callback);
+  // arg: a ShellBoolBinding; its value goes to its callback whatever the event (nothing for id 0).
+  static void OnBoundBool(void* view, Ctx* ctx, const void* event, u64 binding);
+  // A popover's or hover card's new open flag (the event's first byte), as a boolean.
+  static void OnOpenChange(void* view, Ctx* ctx, const void* event, u64 callback);
+  // arg: the root's ShellSelectBinding. The select keys' actions open, confirm or close the root
+  // (or let the action go on); a click opens or closes it.
+  static void OnSelectAction(void* view, Ctx* ctx, const void* event, u64 binding);
+  static void OnSelectActivate(void* view, Ctx* ctx, const void* event, u64 binding);
   // A resizable group's new panel sizes, as an array of numbers.
   static void OnResize(void* view, Ctx* ctx, const void* event, u64 callback);
   // arg: the frame-arena ComponentEventBinding of a registered component's event; calls its run
@@ -106,6 +114,29 @@ void ShellNestingLeave();
 struct ShellMouseIds {
   u64 left = 0, right = 0, middle = 0;
 };
+
+// A handler and the one boolean the materializer already knows it should hear: a toggle's new
+// checked value, a picker's new open flag (frame arena).
+struct ShellBoolBinding {
+  u64 callback = 0;
+  bool value = false;
+};
+
+// A script Select's or Combobox's root (frame arena): its handlers, what it shows, and the kit
+// focus ids to give back when it closes and to move to when it opens (0 none).
+struct ShellSelectBinding {
+  u64 on_open_change = 0;
+  u64 on_confirm = 0;
+  u64 on_dismiss = 0;
+  bool open = false;
+  bool disabled = false;
+  i32 restore_focus = 0;
+  i32 open_focus = 0;
+};
+
+// The closing half of the select handlers: on_dismiss, then on_open_change(false), then the focus
+// goes back.
+void ShellSelectClose(ScriptView* view, Ctx* ctx, const ShellSelectBinding& binding);
 
 // The pinch handler's record (frame arena).
 struct ShellPinchRecord {

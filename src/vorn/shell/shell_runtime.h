@@ -253,6 +253,8 @@ struct ShellRuntime {
   // An array of the numbers (empty for none).
   void DispatchNumbers(u64 callback, const f32* numbers, int count, Window* window, App* app);
   void DispatchChange(u64 callback, bool value, Window* window, App* app);
+  // An empty object.
+  void DispatchSignal(u64 callback, Window* window, App* app);
   void DispatchMouseMove(u64 callback, const MouseMoveEvent& event, Window* window, App* app);
   void DispatchMouseButton(u64 callback, u8 button, f32 x, f32 y, int click_count, const Modifiers& modifiers,
                            const Bounds& bounds, bool has_bounds, Window* window, App* app);

@@ -5,13 +5,18 @@
 #include "vorn/shell/kind_builders.h"
 
 #include <gtest/gtest.h>
+#include <quickjs.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "el_tree.h"
+#include "headless_frame.h"
+#include "runtime_test_util.h"
+#include "shell_host.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/otp_state.h"
 #include "vorn/headless_components/popover.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -396,6 +401,146 @@ TEST(KindBuilders, AResizableGroupSizesItsPanelsAndGrowsItsOtherChildren) {
   EXPECT_EQ(test::Text(wrappers[0]->id), "resizable-panel-0");
   EXPECT_EQ(wrappers[0]->style.w, 120) << "the panel's own size";
   EXPECT_EQ(wrappers[1]->style.w, 400 - 120) << "the plain child grows into the rest";
+}
+
+// --- Scripts driving two-state controls and a select root ---
+
+// A switch and a select whose state is the script's: each handler records what it heard and
+// keeps the new value. The select tracks the focus handle given as globalThis.focusHandle.
+const char* kControlsApp = R"(
+const V = __vorn;
+globalThis.seen = [];
+export default class Controls extends V.View {
+  init() { this.on = false; this.open = false; }
+  render() {
+    return V.div().size_full()
+      .child(V.Switch.new('switch').absolute().left(0).top(0).w(40).h(20).checked(this.on)
+        .on_change((value, cx) => { seen.push('switch:' + value); this.on = value; cx.notify(); }))
+      .child(V.Popover.new('popover').absolute().left(0).top(100)
+        .on_open_change((open) => seen.push('popover:' + open))
+        .trigger(V.div().w(60).h(30).bg('primary'))
+        .content(V.div().w(60).h(30)))
+      .child(V.Select.new('select').absolute().left(100).top(0).w(80).h(30).open(this.open)
+        .track_focus(globalThis.focusHandle)
+        .on_open_change((value, cx) => { seen.push('open:' + value); this.open = value; cx.notify(); })
+        .on_dismiss(() => seen.push('dismiss'))
+        .on_confirm(() => seen.push('confirm')));
+  }
+}
+)";
+
+constexpr i32 kSelectFocus = -900101;
+
+struct ControlsHost {
+  shell_test::ShellHost host{400, 300};
+
+  ControlsHost() {
+    RetainedEntry focus;
+    focus.kind = RetainedFocusHandle;
+    focus.focus_id = kSelectFocus;
+    u64 handle = host.runtime->retained.Add(focus);
+    EXPECT_EQ(runtime_test::Eval(host.runtime, "globalThis.focusHandle = " + std::to_string(handle) + ";"), "");
+    host.Write("main.js", kControlsApp);
+    std::string failure;
+    EXPECT_NE(host.Mount(&failure), nullptr) << failure;
+    TestDraw(host.window);
+  }
+  std::string Seen() {
+    std::string seen = runtime_test::Value(host.runtime, "globalThis.seen.join(',')");
+    EXPECT_EQ(runtime_test::Eval(host.runtime, "globalThis.seen = [];"), "");
+    return seen;
+  }
+  void Click(f32 x, f32 y) {
+    TestSimulateClick(host.window, base::PointF{x, y}, Modifiers{});
+    TestDraw(host.window);
+  }
+  void Action(u32 action) {
+    TestDispatchAction(host.window, action, 0);
+    TestDraw(host.window);
+  }
+};
+
+TEST(KindBuilders, AToggleControlsHandlerHearsTheValueAPressGivesIt) {
+  ControlsHost c;
+  c.Click(20, 10);
+  EXPECT_EQ(c.Seen(), "switch:true");
+  c.Click(20, 10);
+  EXPECT_EQ(c.Seen(), "switch:false") << "the script's own value decides what the next press gives";
+}
+
+TEST(KindBuilders, APopoverTellsTheScriptWhenItsTriggerOpensIt) {
+  ControlsHost c;
+  c.Click(20, 110);
+  EXPECT_EQ(c.Seen(), "popover:true");
+}
+
+TEST(KindBuilders, ASelectOpensOnAClickAndTheSelectKeysConfirmOrCloseIt) {
+  ControlsHost c;
+  c.Click(140, 15);
+  EXPECT_EQ(c.Seen(), "open:true");
+  TestFocus(c.host.window, FocusHandle{kSelectFocus});
+  c.Action(action::SelectDown());
+  EXPECT_EQ(c.Seen(), "") << "an open list moves its own highlight";
+  c.Action(action::Confirm());
+  EXPECT_EQ(c.Seen(), "confirm");
+  c.Action(action::Cancel());
+  EXPECT_EQ(c.Seen(), "dismiss,open:false") << "dismiss is heard before the open change";
+  EXPECT_EQ(c.host.window->focusedId, kSelectFocus) << "the focus went back to the root";
+  c.Action(action::SelectUp());
+  EXPECT_EQ(c.Seen(), "open:true") << "a closed root opens on a select key";
+  c.Click(140, 15);
+  EXPECT_EQ(c.Seen(), "dismiss,open:false") << "a click on an open root closes it";
+}
+
+// A hover card over a trigger box: it opens after the script's delay with the pointer on the
+// trigger, and its content shows only while open.
+const char* kHoverCardApp = R"(
+const V = __vorn;
+globalThis.seen = [];
+export default class Card extends V.View {
+  render() {
+    return V.div().size_full().child(
+      V.HoverCard.new('card').open_delay(200).close_delay(100)
+        .on_open_change((open) => seen.push('open:' + open))
+        .trigger(V.div().w(80).h(40).bg('primary').child('hover me'))
+        .content(V.div().w(120).h(60).bg('#ff0000')));
+  }
+}
+)";
+
+// Pixels of the card's pure red in a 400 x 300 frame.
+int RedPixels(Window* window) {
+  HeadlessFrame frame(window, 400, 300);
+  int red = 0;
+  for (int y = 0; y < 300; y++) {
+    for (int x = 0; x < 400; x++) {
+      const u8* px = frame.At(x, y);
+      if (px[2] > 220 && px[1] < 30 && px[0] < 30) red++;
+    }
+  }
+  return red;
+}
+
+TEST(KindBuilders, AHoverCardOpensAfterItsDelayAndTellsTheScript) {
+  shell_test::ShellHost host{400, 300};
+  host.Write("main.js", kHoverCardApp);
+  std::string failure;
+  ASSERT_NE(host.Mount(&failure), nullptr) << failure;
+  TestDraw(host.window);
+  auto seen = [&] { return runtime_test::Value(host.runtime, "globalThis.seen.join(',')"); };
+  TestSimulateMouseMove(host.window, base::PointF{20, 20}, false, MouseLeft, Modifiers{});
+  TestAdvanceClock(host.app, 150);
+  TestDraw(host.window);
+  EXPECT_EQ(seen(), "") << "not before the script's open delay";
+  TestAdvanceClock(host.app, 60);
+  TestDraw(host.window);
+  EXPECT_EQ(seen(), "open:true");
+  EXPECT_GT(RedPixels(host.window), 1000) << "the content shows while the card is open";
+  TestSimulateMouseMove(host.window, base::PointF{300, 250}, false, MouseLeft, Modifiers{});
+  TestAdvanceClock(host.app, 110);
+  TestDraw(host.window);
+  EXPECT_EQ(seen(), "open:true,open:false");
+  EXPECT_EQ(RedPixels(host.window), 0);
 }
 
 }  // namespace

@@ -646,8 +646,9 @@ TEST_F(MaterializerTest, KitKindsGetTheirBuilders) {
   }
 }
 
-// The two-state controls relay changes to the view with the on_change id, which doubles as their
-// click id; a disabled one keeps its state but hears nothing.
+// The two-state controls relay changes to the view with the on_change id (which doubles as their
+// click id) and the value a press gives them: unchecked controls turn on, a radio always does; a
+// disabled one keeps its state but hears nothing.
 TEST_F(MaterializerTest, TwoStateControlsRelayTheirChange) {
   for (const char* name : {"Switch", "Radio", "Toggle", "Checkbox"}) {
     SCOPED_TRACE(name);
@@ -662,7 +663,11 @@ TEST_F(MaterializerTest, TwoStateControlsRelayTheirChange) {
     El* el = Materialize(n);
     const Listener& l = el->Events().onClick;
     ASSERT_FALSE(l.Empty());
-    EXPECT_EQ(l.arg, 91u);
+    EXPECT_EQ(l.Fn(), reinterpret_cast<ListenerArgFn>(&ScriptView::OnBoundBool));
+    const auto* bound = reinterpret_cast<const ShellBoolBinding*>(l.arg);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->callback, 91u);
+    EXPECT_TRUE(bound->value) << "a press turns the unchecked control on";
     EXPECT_EQ(l.target.Word(), ctx.self.Word());
     EXPECT_EQ(el->clickId, 91);
 
