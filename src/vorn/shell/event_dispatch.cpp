@@ -211,6 +211,13 @@ void ShellRuntime::DispatchSignal(u64 callback, Window* window, App* app) {
   shell::DispatchArgs(this, callback, &arg, 1, window, app);
 }
 
+void ShellRuntime::DispatchString(u64 callback, base::Str text, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  JSValue arg = JS_NewStringLen(cx, text.s ? text.s : "", (size_t)(text.s ? text.len : 0));
+  shell::DispatchArgs(this, callback, &arg, 1, window, app);
+}
+
 void ShellRuntime::DispatchMouseMove(u64 callback, const MouseMoveEvent& e, Window* window, App* app) {
   JSContext* cx = impl ? impl->context : nullptr;
   if (!cx) return;

@@ -13,6 +13,7 @@
 #include "vorn/headless_components/base_init.h"
 #include "vorn/headless_components/base_widgets.h"
 #include "vorn/headless_components/dialog.h"
+#include "vorn/headless_components/dock_area.h"
 #include "vorn/headless_components/hover_card.h"
 #include "vorn/headless_components/otp_input.h"
 #include "vorn/headless_components/popover.h"
@@ -22,11 +23,13 @@
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/behavior.h"
+#include "vorn/shell/document_images.h"
 #include "vorn/shell/materializer.h"
 #include "vorn/shell/script_view.h"
 #include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/stateful.h"
+#include "vorn/text_view/text_view.h"
 
 namespace vorn {
 
@@ -43,6 +46,7 @@ enum : u8 {
   KindAccordionHeader = 18,
   KindAccordionPanel = 19,
   KindAccordionTrigger = 20,
+  KindTextView = 5,
   KindOtpInput = 14,
   KindAvatar = 22,
   KindHResizable = 49,
@@ -207,6 +211,23 @@ El* HoverCardEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const S
     card->Content(content);
   }
   return card->IntoEl();
+}
+
+// --- Text view ---
+
+// A markdown or HTML document under an id scope of the node's id, so its keyed state (parse,
+// selection) is its own; links go to the script's on_link_click, or open with the system; images
+// load through the script's grants.
+El* TextViewEl(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
+  IdScope scope(ctx, node.component.id);
+  TextView* view =
+      node.component.markdown ? TextView::New(ctx, node.component.text) : TextView::NewHtml(ctx, node.component.text);
+  if (!view) return nullptr;
+  if (b.selectable_set) view->Selectable(b.selectable);
+  if (b.scrollable_set) view->Scrollable(b.scrollable);
+  view->OnLinkWithContext(ViewListener(ctx, ScriptView::OnTextLink, 0), (i64)b.on_link_click);
+  view->ImageSource(&DocumentImageSource, DocumentImagesFor(ctx, node.component.policy));
+  return view->IntoEl();
 }
 
 // --- Select and combobox ---
@@ -381,6 +402,8 @@ El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u
       return PopoverEl(ctx, runtime, arena, node, b, error);
     case KindPopup:
       return PopupEl(ctx, runtime, arena, node, b, error);
+    case KindTextView:
+      return TextViewEl(ctx, node, b);
     case KindSelect:
     case KindCombobox:
       return SelectEl(ctx, runtime, node, b, node.component.kind == KindCombobox);

@@ -12,10 +12,13 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
+#include "vorn/shell/capabilities.h"
 #include "vorn/shell/component_callback.h"
 #include "vorn/shell/shell_action.h"
 #include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/stateful.h"
+#include "vorn/text/open_url.h"
+#include "vorn/text_view/text_view_inline.h"
 
 namespace vorn {
 
@@ -51,6 +54,19 @@ void ScriptView::OnClick(void* view, Ctx* ctx, const void* event, u64 callback) 
   shell::ComponentCallback{callback}.InvokeWith(nullptr, nullptr, 0, ctx ? ctx->window : nullptr,
                                                 ctx ? ctx->app : nullptr, nullptr, nullptr, nullptr);
 }
+void ScriptView::OnTextLink(void* view, Ctx* ctx, const void* event, u64 link) {
+  static const char kAnyEvent = 0;
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event ? event : &kAnyEvent);
+  const auto* arg = reinterpret_cast<const TextViewLinkArg*>(link);
+  if (!runtime || !arg || !arg->target) return;
+  base::Str url(arg->target);
+  if (arg->context != 0) {
+    runtime->DispatchString((u64)arg->context, url, ctx->window, ctx->app);
+  } else if (IsOpenableUrl(url)) {
+    OpenUrl(url);
+  }
+}
+
 // --- Select and combobox roots ---
 
 namespace {

@@ -79,6 +79,10 @@ struct ScriptView {
   // (or let the action go on); a click opens or closes it.
   static void OnSelectAction(void* view, Ctx* ctx, const void* event, u64 binding);
   static void OnSelectActivate(void* view, Ctx* ctx, const void* event, u64 binding);
+  // arg: the text view's link record (the on_link_click id as its context, and the link's URL):
+  // the URL goes to the handler, or without one opens with the system when it is an absolute
+  // http(s) URL.
+  static void OnTextLink(void* view, Ctx* ctx, const void* event, u64 link);
   // A resizable group's new panel sizes, as an array of numbers.
   static void OnResize(void* view, Ctx* ctx, const void* event, u64 callback);
   // arg: the frame-arena ComponentEventBinding of a registered component's event; calls its run

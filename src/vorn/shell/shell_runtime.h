@@ -255,6 +255,7 @@ struct ShellRuntime {
   void DispatchChange(u64 callback, bool value, Window* window, App* app);
   // An empty object.
   void DispatchSignal(u64 callback, Window* window, App* app);
+  void DispatchString(u64 callback, base::Str text, Window* window, App* app);
   void DispatchMouseMove(u64 callback, const MouseMoveEvent& event, Window* window, App* app);
   void DispatchMouseButton(u64 callback, u8 button, f32 x, f32 y, int click_count, const Modifiers& modifiers,
                            const Bounds& bounds, bool has_bounds, Window* window, App* app);

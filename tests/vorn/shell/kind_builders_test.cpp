@@ -543,5 +543,34 @@ TEST(KindBuilders, AHoverCardOpensAfterItsDelayAndTellsTheScript) {
   EXPECT_EQ(RedPixels(host.window), 0);
 }
 
+// A markdown document whose one link goes to the script's handler.
+const char* kDocumentApp = R"(
+const V = __vorn;
+globalThis.seen = [];
+export default class Doc extends V.View {
+  render() {
+    return V.div().size_full().child(
+      V.TextView.markdown('doc', '[go](https://example.test/next) there').on_link_click((url) => seen.push(url)));
+  }
+}
+)";
+
+TEST(KindBuilders, ATextViewDrawsItsDocumentAndHandsItsLinksToTheScript) {
+  shell_test::ShellHost host{400, 300};
+  host.Write("main.js", kDocumentApp);
+  std::string failure;
+  ASSERT_NE(host.Mount(&failure), nullptr) << failure;
+  TestDraw(host.window);
+  HeadlessFrame frame(host.window, 400, 300);
+  int ink = 0;
+  for (int y = 0; y < 40; y++) {
+    for (int x = 0; x < 200; x++) ink += frame.At(x, y)[1] < 128 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 20) << "the document's words are painted at the top left";
+  TestSimulateClick(host.window, base::PointF{6, 10}, Modifiers{});
+  TestDraw(host.window);
+  EXPECT_EQ(runtime_test::Value(host.runtime, "globalThis.seen.join(',')"), "https://example.test/next");
+}
+
 }  // namespace
 }  // namespace vorn::shell
