@@ -214,10 +214,16 @@ void ApplyScrolling(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u8 ki
 
 // --- Step 12: handlers ---
 
-void ApplyHandlers(Ctx* ctx, u8 kind, const MaterialBehavior& b, El* el) {
+void ApplyHandlers(Ctx* ctx, u8 kind, u32 index, const MaterialBehavior& b, El* el) {
   bool builder_click = kind == KindButton || kind == KindLink || kind == KindTab;
   if (b.on_click && !b.disabled && !builder_click) el->OnClick(ViewListener(ctx, ScriptView::OnClick, b.on_click));
-  if (b.on_hover) el->OnHover(ViewListener(ctx, ScriptView::OnHover, b.on_hover));
+  if (b.on_hover) {
+    // The kit follows the pointer from element to element by click id: an element without one
+    // takes it from its id path, its own id or else its node's.
+    if (el->clickId == 0 && !(el->elFlags & ElClickFromPath))
+      el->PathClick(el->id.len > 0 ? el->id : SpecId(ctx, index));
+    el->OnHover(ViewListener(ctx, ScriptView::OnHover, b.on_hover));
+  }
   if (b.on_mouse_move) el->OnMouseMove(ViewListener(ctx, ScriptView::OnMouseMove, b.on_mouse_move));
   if (b.key_context.len > 0) el->KeyContext(b.key_context);
   if (b.on_key_down) el->OnKeyDown(ViewListener(ctx, ScriptView::OnScriptKey, b.on_key_down));
@@ -632,7 +638,7 @@ El* MaterializeWith(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32
   }
   ApplyBehaviorFields(runtime, b, el);
   ApplyScrolling(ctx, runtime, node, kind, index, b, el);
-  ApplyHandlers(ctx, kind, b, el);
+  ApplyHandlers(ctx, kind, index, b, el);
   ApplyDockCommands(ctx, b, el);
   if (IsListKind(kind)) {
     if (node.children.Size() > 0) {

@@ -1,6 +1,6 @@
 // Kit events reaching script handlers: a click's event object and cx, a handler that throws (its
 // text goes to the log, the kit goes on), and ids that name no live handler (nothing runs, nothing
-// is logged); pointer moves, presses by button, the wheel, keys and actions as objects a
+// is logged); hover, pointer moves, presses by button, the wheel, keys and actions as objects a
 // script reads, and cx.stop_propagation() / cx.propagate() deciding whether outer handlers hear
 // the event.
 
@@ -73,6 +73,7 @@ export default class Events extends V.View {
   render() {
     const inner = V.div().id('inner').absolute().left(50).top(50).w(100).h(100).bg('primary')
       .track_focus(globalThis.focusHandle)
+      .on_hover((hovered) => note('inner', 'hover', hovered))
       .on_action('shell-test', (e, cx) => { note('inner', 'action', e); if (globalThis.inner) globalThis.inner('action', e, cx); })
       .on_mouse_move((e) => note('inner', 'move', e))
       .on_mouse_down('right', (e) => note('inner', 'down', e))
@@ -124,7 +125,7 @@ struct EventsHost {
 const char* kNoModifiers =
     R"("modifiers":{"shift":false,"control":false,"alt":false,"platform":false,"function":false})";
 
-TEST(EventDispatch, MovesAndPressesReachTheirHandlersAsObjects) {
+TEST(EventDispatch, HoverMovesAndPressesReachTheirHandlersAsObjects) {
   EventsHost e;
   e.MoveTo(60, 70);
   std::string seen = e.Seen();
@@ -134,6 +135,7 @@ TEST(EventDispatch, MovesAndPressesReachTheirHandlersAsObjects) {
                       kNoModifiers + "}"),
             std::string::npos)
       << seen;
+  EXPECT_NE(seen.find("inner:hover:true"), std::string::npos) << seen;
   TestSimulateMouseDown(e.host.window, base::PointF{70, 80}, MouseLeft, Modifiers{}, 1);
   TestSimulateMouseUp(e.host.window, base::PointF{70, 80}, MouseLeft, Modifiers{}, 1);
   EXPECT_EQ(e.Seen(), "") << "the left button has no handler here";
@@ -147,6 +149,8 @@ TEST(EventDispatch, MovesAndPressesReachTheirHandlersAsObjects) {
             "inner:up:{\"button\":\"right\",\"click_count\":1,\"position\":{\"x\":70,\"y\":80},"
             "\"local_position\":{\"x\":20,\"y\":30},\"bounds\":{\"x\":50,\"y\":50,\"width\":100,\"height\":100},"
             "\"modifiers\":{\"shift\":false,\"control\":false,\"alt\":false,\"platform\":false,\"function\":false}}");
+  e.MoveTo(300, 250);
+  EXPECT_EQ(e.Seen(), "inner:hover:false");
 }
 
 TEST(EventDispatch, WheelStepsGoOutwardsUnlessTheScriptStopsThem) {
