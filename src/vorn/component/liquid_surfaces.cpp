@@ -13,21 +13,21 @@ namespace vorn::component {
 
 namespace {
 
-constexpr u32 kMinColumns = 16, kMaxColumns = 4096;
-constexpr f64 kMaxStep = 0.05;         // a longer frame gap is simulated as 50 ms
-constexpr f64 kSubStep = 0.004166667;  // 240 sub-steps per second
-constexpr f32 kBurstEnd = 0.09f;       // a level under this ends a burst
-constexpr f32 kStrikeLevel = 0.18f;    // the least level that strikes
-constexpr f32 kStrikeRise = 0.15f;     // the rise over the previous level that strikes again in a burst
-constexpr f64 kStaleAfter = 0.5;       // seconds without an advance before another width drops a surface
-constexpr f32 kPi = 3.14159265358979f;
+constexpr u32 kLiquidMinColumns = 16, kLiquidMaxColumns = 4096;
+constexpr f64 kLiquidMaxStep = 0.05;         // a longer frame gap is simulated as 50 ms
+constexpr f64 kLiquidSubStep = 0.004166667;  // 240 sub-steps per second
+constexpr f32 kLiquidBurstEnd = 0.09f;       // a level under this ends a burst
+constexpr f32 kLiquidStrikeLevel = 0.18f;    // the least level that strikes
+constexpr f32 kLiquidStrikeRise = 0.15f;     // the rise over the previous level that strikes again in a burst
+constexpr f64 kLiquidStaleAfter = 0.5;       // seconds without an advance before another width drops a surface
+constexpr f32 kLiquidPi = 3.14159265358979f;
 
 // exp(-0.2 d²) for |d| = 0..4: the spread of a strike over nine columns.
-constexpr f32 kStrikeWeights[5] = {1.0f, 0.8187308f, 0.44932896f, 0.1652989f, 0.0407622f};
+constexpr f32 kLiquidStrikeWeights[5] = {1.0f, 0.8187308f, 0.44932896f, 0.1652989f, 0.0407622f};
 // exp(-d²/2) for d = -2..2: the spread of the centre drive over five columns.
-constexpr f32 kDriveWeights[5] = {0.13533528f, 0.60653067f, 1.0f, 0.60653067f, 0.13533528f};
+constexpr f32 kLiquidDriveWeights[5] = {0.13533528f, 0.60653067f, 1.0f, 0.60653067f, 0.13533528f};
 
-u32 XorShift(u32 x) {
+u32 LiquidXorShift(u32 x) {
   x ^= x << 13;
   x ^= x >> 17;
   x ^= x << 5;
@@ -35,7 +35,7 @@ u32 XorShift(u32 x) {
 }
 
 // Frees and reallocates both arrays zeroed with `n` entries; on failure the surface has none.
-void Size(LiquidSurface* s, u32 n) {
+void LiquidSize(LiquidSurface* s, u32 n) {
   s->Free();
   s->heights = (f32*)calloc(n, sizeof(f32));
   s->velocities = (f32*)calloc(n, sizeof(f32));
@@ -47,39 +47,39 @@ void Size(LiquidSurface* s, u32 n) {
 }
 
 // One strike at a random column between 12% and 88% of the span, downward with the level.
-void Strike(LiquidSurface* s, f32 level) {
+void LiquidStrike(LiquidSurface* s, f32 level) {
   u32 last = s->columns - 1;
-  s->rng = XorShift(s->rng);
+  s->rng = LiquidXorShift(s->rng);
   f64 where = (f64)s->rng / 4294967296.0 * 0.76 + 0.12;
   i64 c = (i64)floor(where * (f64)last);
   f32 strength = -9.0f * level;
   for (int d = -4; d <= 4; d++) {
     i64 col = c + d;
     if (col < 1 || col > (i64)last - 1) continue;
-    s->velocities[col] += strength * kStrikeWeights[d < 0 ? -d : d];
+    s->velocities[col] += strength * kLiquidStrikeWeights[d < 0 ? -d : d];
   }
 }
 
 // Every level the meter completed since the last advance, oldest first: a level of at least 0.18
 // strikes after a quiet spell, or within a burst when it rose by at least 0.15.
-void TakeBursts(LiquidSurface* s, const LevelMeter* m) {
+void LiquidTakeBursts(LiquidSurface* s, const LevelMeter* m) {
   u64 fresh = m->windows >= s->seenWindows ? m->windows - s->seenWindows : 0;
   s->seenWindows = m->windows;
   int take = fresh < (u64)m->ringCount ? (int)fresh : m->ringCount;
   for (int k = m->ringCount - take; k < m->ringCount; k++) {
     f32 level = m->HistoryAt(k);
-    if (level < kBurstEnd) {
+    if (level < kLiquidBurstEnd) {
       s->inBurst = false;
-    } else if (level >= kStrikeLevel && (!s->inBurst || level >= s->prevLevel + kStrikeRise)) {
+    } else if (level >= kLiquidStrikeLevel && (!s->inBurst || level >= s->prevLevel + kLiquidStrikeRise)) {
       s->inBurst = true;
-      Strike(s, level);
+      LiquidStrike(s, level);
     }
     s->prevLevel = level;
   }
 }
 
-void SubStep(LiquidSurface* s, f32 h, f32 damping) {
-  const f32 twoPi = 2 * kPi;
+void LiquidSubStep(LiquidSurface* s, f32 h, f32 damping) {
+  const f32 twoPi = 2 * kLiquidPi;
   u32 n = s->columns, last = n - 1;
   f32* y = s->heights;
   f32* v = s->velocities;
@@ -91,7 +91,7 @@ void SubStep(LiquidSurface* s, f32 h, f32 damping) {
   for (int d = -2; d <= 2; d++) {
     i64 col = (i64)centre + d;
     if (col < 0 || col >= (i64)last) continue;
-    f32 target = drive * kDriveWeights[d + 2];
+    f32 target = drive * kLiquidDriveWeights[d + 2];
     y[col] += (target - y[col]) * 0.35f;
   }
   for (u32 i = 1; i < last; i++) {
@@ -106,10 +106,10 @@ void SubStep(LiquidSurface* s, f32 h, f32 damping) {
 }  // namespace
 
 u32 LiquidSurfaceColumnsFor(f32 width) {
-  if (!isfinite(width) || width < 0) return kMinColumns;
+  if (!isfinite(width) || width < 0) return kLiquidMinColumns;
   f32 c = floorf(width / 3);
-  if (c < (f32)kMinColumns) return kMinColumns;
-  if (c > (f32)kMaxColumns) return kMaxColumns;
+  if (c < (f32)kLiquidMinColumns) return kLiquidMinColumns;
+  if (c > (f32)kLiquidMaxColumns) return kLiquidMaxColumns;
   return (u32)c;
 }
 
@@ -117,19 +117,19 @@ u32 LiquidSurfaceColumnsFor(f32 width) {
 
 void LiquidSurface::Advance(f64 time, f32 width, const LevelMeter* meter) {
   u32 n = LiquidSurfaceColumnsFor(width);
-  if (n != columns) Size(this, n);
+  if (n != columns) LiquidSize(this, n);
   if (columns == 0) return;  // out of memory: nothing to move
   f64 dt = 0;
-  if (lastTime >= 0 && time >= lastTime) dt = fmin(time - lastTime, kMaxStep);
+  if (lastTime >= 0 && time >= lastTime) dt = fmin(time - lastTime, kLiquidMaxStep);
   lastTime = time;
-  if (meter) TakeBursts(this, meter);
+  if (meter) LiquidTakeBursts(this, meter);
   f32 newest = meter && meter->ringCount > 0 ? meter->HistoryAt(meter->ringCount - 1) : 0.0f;
   energy += (newest - energy) * (f32)(1 - exp(-dt / 0.05));
   if (dt <= 0) return;
-  int steps = (int)ceil(dt / kSubStep);
+  int steps = (int)ceil(dt / kLiquidSubStep);
   f32 h = (f32)(dt / steps);
   f32 damping = expf(-2.4f * h);
-  for (int i = 0; i < steps; i++) SubStep(this, h, damping);
+  for (int i = 0; i < steps; i++) LiquidSubStep(this, h, damping);
 }
 
 void LiquidSurface::Free() {
@@ -147,7 +147,7 @@ void LiquidSurfaces::Advance(f64 time, f32 width, const LevelMeter* meter) {
   int kept = 0;
   for (int i = 0; i < count; i++) {
     LiquidSurface* s = items[i];
-    bool survives = s->lastTime < 0 || time < s->lastTime || time - s->lastTime < kStaleAfter || s->columns == n;
+    bool survives = s->lastTime < 0 || time < s->lastTime || time - s->lastTime < kLiquidStaleAfter || s->columns == n;
     if (survives) {
       items[kept++] = s;
     } else {
@@ -203,14 +203,14 @@ void SpeechStillHeights(f32 amplitude, f32 out[kSpeechStillPoints]) {
   for (int i = 0; i < kSpeechStillPoints; i++) {
     f32 u = (f32)i / (kSpeechStillPoints - 1) - 0.5f;
     f32 g = u / 0.3f;
-    out[i] = amplitude * 0.9f * cosf(5 * kPi * u) * expf(-g * g);
+    out[i] = amplitude * 0.9f * cosf(5 * kLiquidPi * u) * expf(-g * g);
   }
 }
 
 f32 SpeechEdgeTaper(f32 x) {
   if (!(x > 0)) x = 0;  // NaN too
   if (x > 1) x = 1;
-  f32 s = sinf(kPi * x);
+  f32 s = sinf(kLiquidPi * x);
   return s > 0 ? powf(s, 0.35f) : 0.0f;
 }
 
@@ -236,7 +236,7 @@ void SpeechSurfaceRibbon(const base::PointF* p, int n, f32 thickness, base::Poin
     f32 dx = b.x - a.x, dy = b.y - a.y;
     f32 len = sqrtf(dx * dx + dy * dy);
     if (!(len >= 1e-20f)) len = 1e-20f;
-    f32 s = sinf(kPi * (f32)i / span);
+    f32 s = sinf(kLiquidPi * (f32)i / span);
     f32 half = thickness * (0.25f + 0.75f * (s > 0 ? s : 0.0f)) * 0.5f;
     f32 nx = -dy / len, ny = dx / len;
     lower[i] = base::PointF{p[i].x - nx * half, p[i].y - ny * half};
