@@ -247,6 +247,33 @@ TEST_F(DiffViewTest, AConflictOffersThreeChoicesAndOnceResolvedOnlyUndo) {
   EXPECT_FALSE(S()->ConflictResolution(L("c.txt"), 0, &r));
 }
 
+// A conflict index past what 8 bits hold still reaches its own block.
+TEST_F(DiffViewTest, TheButtonsOfThe257thConflictResolveThatConflict) {
+  Open();
+  std::string text;
+  for (int i = 0; i < 257; i++) text += "<<<<<<< ours\nmine\n=======\ntheirs\n>>>>>>> other\n";
+  DiffParseError error;
+  DiffFile* f = DiffFile::ParseConflicts(L("c.txt"), difftest::S(text), &error);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->conflicts.len, 257);
+  S()->SetFiles(&f, 1, nullptr);
+  int row = -1;
+  for (int i = 0; i < S()->rows.len; i++) {
+    const DiffRow& r = S()->rows.els[i];
+    if (r.kind == DiffRowKind::ConflictMarker && r.conflict == 256 && r.part == DiffConflictPart::Current) row = i;
+  }
+  ASSERT_GE(row, 0);
+  VirtualListScrollToItemDeferred(&S()->scroll, row, ScrollStart);
+  Frame();
+  El* accept = Find("diff-in-256");
+  ASSERT_NE(accept, nullptr);
+  Click(Centre(accept));
+  DiffConflictResolution r;
+  EXPECT_TRUE(S()->ConflictResolution(L("c.txt"), 256, &r));
+  EXPECT_EQ(r, DiffConflictResolution::Incoming);
+  EXPECT_FALSE(S()->ConflictResolution(L("c.txt"), 0, &r));
+}
+
 TEST_F(DiffViewTest, SplitAddedLineHasABlankTintedOriginalCell) {
   S()->WithMode(DiffMode::Split);
   Open();
