@@ -300,22 +300,25 @@ void AddUnderlines(CodeLine& c, El* container) {
   for (El* run = container->firstChild; run; run = run->next) {
     auto* rec = static_cast<RunRecord*>(run->HookCtxGet());
     if (!rec || rec->text.len == 0) continue;
-    int count = 0;
-    const TextSpan* cut = DiffHighlightSlice(c.ctx, c.underlines.spans, c.underlines.count, rec->offset,
-                                             rec->offset + rec->text.len, &count);
-    if (!cut) continue;
-    auto* own = const_cast<TextSpan*>(cut);
+    // Underlines may overlap one another, so they are walked in full rather than searched.
+    int start = rec->offset, end = rec->offset + rec->text.len, count = 0;
+    for (int i = 0; i < c.underlines.count; i++)
+      count += c.underlines.spans[i].start < end && c.underlines.spans[i].end > start;
+    if (count == 0) continue;
+    auto* own = static_cast<TextSpan*>(c.ctx->arena->Push(sizeof(TextSpan) * u64(count), alignof(TextSpan), false));
+    if (!own) continue;
     Rgba run_colour = (run->style.flags & StyleHasFg) ? run->style.fg : foreground;
-    for (int i = 0; i < count; i++) {
-      if (own[i].color.a == 0) own[i].color = run_colour;
+    int n = 0;
+    for (int i = 0; i < c.underlines.count; i++) {
+      TextSpan u = c.underlines.spans[i];
+      if (u.start >= end || u.end <= start) continue;
+      u.start = std::max(u.start, start) - start;
+      u.end = std::min(u.end, end) - start;
+      if (u.color.a == 0) u.color = run_colour;
+      own[n++] = u;
     }
-    run->Underlines(own, count);
+    run->Underlines(own, n);
   }
-}
-
-void UnderlineSort(SpanList* l) {
-  std::stable_sort(l->spans, l->spans + l->count,
-                   [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
 }
 
 }  // namespace
@@ -357,13 +360,24 @@ El* DiffCodeColumn(Ctx* ctx, Diff* b, DiffState* s, int file, DiffSide side, int
   if (c.syntax) c.syntax_spans = DiffLineSyntaxSpans(s, file, side, line, &c.syntax_count);
   int inline_count = 0;
   f->InlineAt(side, line, &inline_count);
-  int highlights = b->span_highlight_count;
+  // Only this line's span highlights size its lists.
+  int highlights = 0;
+  if (b->span_highlight_count > 0) {
+    u64 number = std::max<u64>(c.l->number, 1);
+    for (int i = FirstHighlight(b, f->path, side, number); i < b->span_highlight_count; i++) {
+      const DiffSpanHighlight* h = b->span_highlights[i];
+      if (!DiffPathEq(h->position.path, f->path) || h->position.side != side ||
+          std::max<u64>(h->position.line, 1) != number) {
+        break;
+      }
+      highlights++;
+    }
+  }
   bool lists = ListInit(ctx, &c.washes, inline_count + highlights) && ListInit(ctx, &c.colours, highlights) &&
                ListInit(ctx, &c.underlines, highlights);
   if (lists) {
     if (changed && !selected) AddInlineWashes(c);
     if (highlights > 0) AddSpanHighlights(c);
-    UnderlineSort(&c.underlines);
   } else {
     c.washes = c.colours = c.underlines = SpanList{};
   }

@@ -80,6 +80,25 @@ TEST_F(DiffViewTest, UnderlinesTakeTheHighlightColourElseTheRunColour) {
   EXPECT_TRUE(ComponentNear(k->Marks().underlines[0].color, Rgba{200, 0, 0, 255}, 0));
 }
 
+// Underlines overlap where highlights do; a run cut after the first of them still gets it.
+TEST_F(DiffViewTest, OverlappingUnderlinesReachEveryRunTheyCross) {
+  static DiffSpanHighlight marks[3];
+  DiffLinePosition at = DiffLinePosition::New(L("a.c"), DiffSide::Modified, 1);
+  marks[0] = DiffSpanHighlight::New(at, ByteRange{0, 6}).WithUnderline();
+  marks[1] = DiffSpanHighlight::New(at, ByteRange{1, 2}).WithUnderline();
+  marks[2] = DiffSpanHighlight::New(at, ByteRange{4, 5}).WithUnderline();
+  view->configure = [](Diff* d) { d->SpanHighlights(marks, 3); };
+  S()->WithSyntaxHighlighter(&RedK, nullptr);
+  Open();
+  Patch(FileHead("a.c") + Hunk({" abkdef"}));
+  El* first = FindText("ab");
+  El* last = FindText("def");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(Spans(first->Marks().underlines, first->Marks().underlineCount), "0-2 1-2");
+  EXPECT_EQ(Spans(last->Marks().underlines, last->Marks().underlineCount), "0-3 1-2");
+}
+
 TEST_F(DiffViewTest, ASelectedLineDropsItsChangeWashesButKeepsSpanHighlights) {
   static DiffSpanHighlight marks[1];
   marks[0] = DiffSpanHighlight::New(DiffLinePosition::New(L("a.c"), DiffSide::Modified, 1), ByteRange{0, 1});
