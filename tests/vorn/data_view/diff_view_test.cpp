@@ -184,6 +184,7 @@ TEST_F(DiffViewTest, MessageRowsSayWhatHappenedToTheFile) {
       {"diff --git a/i.png b/i.png\nindex 1111111..2222222 100644\nBinary files a/i.png and b/i.png differ\n",
        "Binary file changed"},
       {"diff --git a/n.txt b/n.txt\nnew file mode 100644\nindex 0000000..e69de29\n", "Added file"},
+      {"diff --git a/x.sh b/x.sh\nold mode 100644\nnew mode 100755\n", "No text changes in this patch"},
   };
   Open();
   for (const Case& c : cases) {
