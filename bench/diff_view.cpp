@@ -129,7 +129,8 @@ struct Kit {
     S()->SetFiles(files.els, files.len, nullptr);
     S()->EnsurePresentation();
     Paint();
-    return S()->rows.len > kLines && S()->code_runs.len > 10 && files.els[0]->inline_runs[1].len >= kChanged;
+    // Unchanged runs fold by default: each change keeps its removed and added rows.
+    return S()->rows.len > 2 * kChanged && S()->code_runs.len > 10 && files.els[0]->inline_runs[1].len >= kChanged;
   }
 };
 
