@@ -209,6 +209,26 @@ TEST_F(DiffSelectTest, ALongPressSelectsAWordAndNothingPastTheLineEnd) {
   EXPECT_TRUE(snap.start_visible);
   EXPECT_TRUE(snap.end_visible);
   EXPECT_LT(snap.start_handle.x, snap.end_handle.x);
+  EXPECT_EQ(Std(CopyDiffTouch(S(), arena_)), "beta");
+  ClearDiffTouch(S(), w);
+  EXPECT_FALSE(S()->text_selected);
+  EXPECT_EQ(S()->text_anchor_run, -1);
+  EXPECT_EQ(CopyDiffTouch(S(), arena_).s, nullptr);
+  EXPECT_FALSE(DiffTouchSnapshot(S(), w, &snap));
+}
+
+TEST_F(DiffSelectTest, RunBoundsAreTheCodeViewportOfTheSideAndLine) {
+  S()->WithMode(DiffMode::Split);
+  Open(600, 300);
+  Patch(FileHead("a.txt") + Hunk({"-" + std::string(200, 'x'), "+" + std::string(200, 'y'), " last"}));
+  std::vector<El*> viewports = All("modified-code");
+  ASSERT_EQ(viewports.size(), 2u);
+  Bounds b{};
+  ASSERT_TRUE(DiffRunBounds(w, DiffSide::Modified, 0, &b));
+  EXPECT_FLOAT_EQ(b.x, viewports[0]->bounds.x);
+  EXPECT_FLOAT_EQ(b.w, viewports[0]->bounds.w);  // the clipping viewport, not the wider code
+  EXPECT_LT(b.w, 300);
+  EXPECT_FALSE(DiffRunBounds(w, DiffSide::Modified, 7, &b));
 }
 
 TEST_F(DiffSelectTest, DraggingTheStartHandlePastTheEndSwapsTheEnds) {
