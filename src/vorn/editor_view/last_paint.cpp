@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "vorn/editor_view/editor_underlay.h"
+#include "vorn/editor_view/row_hit.h"
 #include "vorn/editor_view/token_chips.h"
 #include "vorn/elements/element.h"
 #include "vorn/paint/text_hit.h"
@@ -105,6 +106,32 @@ bool LpTextEnd(PaintCtx* pc, const RangeDecorationRow& r, f32* x) {
 
 const InputLastPaint* InputLastPaintCurrent(const InputState* state, const Window* window) {
   return LpCurrent(state, window);
+}
+
+bool InputRowPartExtent(PaintCtx* pc, const RangeDecorationRow* row, int start, int end, f32* left, f32* right) {
+  if (!pc || !row || !row->el || !left || !right) return false;
+  return LpPartExtent(pc, *row, start, end, left, right);
+}
+
+const RangeDecorationRow* InputLastPaintRowOf(const InputLastPaint* lp, int offset) {
+  if (!lp || !lp->rows.rows) return nullptr;
+  const RangeDecorationRow* atEnd = nullptr;
+  for (int i = 0; i < lp->rows.row_count; i++) {
+    const RangeDecorationRow& r = lp->rows.rows[i];
+    if (!r.el || offset < r.row_start || offset > r.row_start + r.row_len) continue;
+    // At a soft-wrap boundary the offset starts the next row: the caret stands there.
+    if (offset < r.row_start + r.row_len) return &r;
+    if (!atEnd) atEnd = &r;
+  }
+  return atEnd;
+}
+
+bool InputLastPaintCaretPoint(const InputState* state, Window* window, int offset, base::PointF* out) {
+  const InputLastPaint* lp = LpCurrent(state, window);
+  const RangeDecorationRow* row = lp ? InputLastPaintRowOf(lp, offset) : nullptr;
+  if (!row || !out) return false;
+  *out = ShapedInputRowCaretPoint(LpPaint(window), row, offset, false);
+  return true;
 }
 
 int RangeDecorationCorners(PaintCtx* pc, const RangeDecorationPaint* paint, Selection range,

@@ -90,6 +90,16 @@ struct LineDecorationBackground {
 // The record of the window's previous frame when it was made for the input's current text;
 // null otherwise, and while a frame runs.
 const InputLastPaint* InputLastPaintCurrent(const InputState* state, const Window* window);
+// The horizontal extent [*left, *right) of a painted row's part [start, end) (text offsets): the
+// range's rectangles in a text row, the union over the pieces it overlaps in a row of pieces and
+// chips; false when nothing of it was drawn.
+bool InputRowPartExtent(PaintCtx* pc, const RangeDecorationRow* row, int start, int end, f32* left, f32* right);
+// The painted row holding a text offset (the row it starts when it ends another); null when no
+// painted row holds it.
+const RangeDecorationRow* InputLastPaintRowOf(const InputLastPaint* lp, int offset);
+// The caret point (window x, and the y of its row's top) of a text offset in the rows the last
+// frame painted; false when that frame is not current or painted no row holding the offset.
+bool InputLastPaintCaretPoint(const InputState* state, Window* window, int offset, base::PointF* out);
 // The byte range of every painted buffer line (rows that start a line), at most `capacity`
 // written; returns the number of such rows.
 int InputLastPaintedRows(const InputState* state, Window* window, Selection* out, int capacity);

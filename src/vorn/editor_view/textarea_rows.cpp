@@ -141,6 +141,15 @@ void TrCaret(TextareaBuild* b, El* t, int line, const TrRow& w, const TabShown& 
   t->Caret(TrShown(tabs, b->caret, w.rs), colour, 1, atEnd)->BindInputText(b->s);
 }
 
+// The input method's composition on this row is drawn underlined, so that the user tells text
+// still being composed from text already in the document.
+void TrMarked(TextareaBuild* b, El* t, const TrRow& w, const TabShown& tabs) {
+  Selection m;
+  if (!InputMarkedRange(b->s, &m)) return;
+  int a = std::max(std::min(m.start, m.end), w.rs), e = std::min(std::max(m.start, m.end), w.re);
+  if (a < e) t->MarkRange(TrShown(tabs, a, w.rs), TrShown(tabs, e, w.rs));
+}
+
 // A row without chips: its shown text with the caret, selections, spans, washes and guides.
 El* TrPlainRow(TextareaBuild* b, int line, const TrRow& w, Selection lineRange, RangeDecorationRow* entry) {
   const InputRenderRecord& r = b->r;
@@ -166,6 +175,7 @@ El* TrPlainRow(TextareaBuild* b, int line, const TrRow& w, Selection lineRange, 
     t->SelRange(TrShown(tabs, a, w.rs), TrShown(tabs, e, w.rs), r.style.selection_color);
     hasPrimary = true;
   }
+  TrMarked(b, t, w, tabs);
   TrCaret(b, t, line, w, tabs);
   if (entry && !b->caretHidden && TrCaretInRow(b, w)) b->caretRow = entry, b->caretRowLine = line;
   TrExtraCursors(b, t, w, tabs, hasPrimary);

@@ -81,6 +81,12 @@ bool WindowGtkKeyDown(Window* w, HeldKeys* held, const GdkKeyFields& k) {
   return false;
 }
 
+bool WindowGtkCodePointEntryChord(Window* w, const GdkKeyFields& k) {
+  if (!w || (k.state & kGdkKeyResentMask) || !FocusedField(w) || Composing(w)) return false;
+  Modifiers m = ModifiersForGdkState(k.state);
+  return m.ctrl && m.shift && !m.alt && !m.cmd && KeyForKeyval(k.keyval) == 'U';
+}
+
 void WindowGtkKeyUp(Window* w, HeldKeys* held, const GdkKeyFields& k) {
   if (held) held->Release(k.hardwareKeycode);
   if (!w || (k.state & kGdkKeyResentMask)) return;

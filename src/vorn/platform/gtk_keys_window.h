@@ -3,7 +3,8 @@
 // (read from the GdkEventKey by the backend, handed over as plain numbers), text committed by the
 // input method, and its composition (preedit). GTK-free, so the headless tests drive it.
 //
-//   key-press ── WindowGtkKeyDown ── WindowKeyDown (kit keys)
+//   key-press ── Ctrl+Shift+U in a field: the input method first; taken ── nothing more
+//            ── WindowGtkKeyDown ── WindowKeyDown (kit keys)
 //                                 ├─ true: the backend offers the event to the input method;
 //                                 │        not taken ── WindowGtkKeyText (the key's character)
 //                                 └─ no field focused ── WindowChar (the key's character)
@@ -45,6 +46,11 @@ inline constexpr u32 kGdkKeyResentMask = 1u << 25;
 // or Super, Tab, Enter, Escape and Backspace give no text otherwise; Ctrl+Shift chords are
 // offered to a focused field's input method (its code point entry).
 bool WindowGtkKeyDown(Window* w, HeldKeys* held, const GdkKeyFields& key);
+// Ctrl+Shift+U with a text field focused and not composing: the input method's code point entry,
+// which the backend offers to the input method before the kit's bindings see the key. A binding
+// on the same chord would otherwise run and the entry start as well, and the composition would
+// replace whatever the binding had just changed (an upper-cased word, say).
+bool WindowGtkCodePointEntryChord(Window* w, const GdkKeyFields& key);
 // A key release.
 void WindowGtkKeyUp(Window* w, HeldKeys* held, const GdkKeyFields& key);
 // The window lost the keyboard focus: keys released from now on go to another window and never

@@ -163,6 +163,31 @@ TEST_F(GtkKeysWindowTest, FocusedFieldTakesTextThroughTheInputMethod) {
   EXPECT_NE(Calls().back().rfind("char", 0), 0u);
 }
 
+// Ctrl+Shift+U goes to the input method before any binding of the kit, but only while a field is
+// focused and not composing, and only with exactly Control and Shift.
+TEST_F(GtkKeysWindowTest, TheCodePointEntryChordIsTheInputMethodsFirst) {
+  constexpr u32 kAlt = 1u << 3;
+  GdkKeyFields upper = Key(0x55, kControl | kShift, 30, 'U');
+  EXPECT_FALSE(WindowGtkCodePointEntryChord(w, upper)) << "no field focused";
+  InputFocus(&field, app, w);
+  struct Case {
+    const char* what;
+    GdkKeyFields key;
+    bool want;
+  } cases[] = {
+      {"Ctrl+Shift+U", upper, true},
+      {"Ctrl+Shift+u (lower key value)", Key(0x75, kControl | kShift, 30, 'u'), true},
+      {"Ctrl+U", Key(0x75, kControl, 30, 'u'), false},
+      {"Ctrl+Shift+Alt+U", Key(0x55, kControl | kShift | kAlt, 30, 'U'), false},
+      {"Ctrl+Shift+I", Key(0x49, kControl | kShift, 31, 'I'), false},
+      {"resent by the input method", Key(0x55, kControl | kShift | kGdkKeyResentMask, 30, 'U'), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WindowGtkCodePointEntryChord(w, c.key), c.want) << c.what;
+  WindowGtkPreedit(w, base::Str("u"), 1);
+  EXPECT_FALSE(WindowGtkCodePointEntryChord(w, upper)) << "composing: the kit sees it first as ever";
+  EXPECT_FALSE(WindowGtkCodePointEntryChord(nullptr, upper));
+}
+
 TEST_F(GtkKeysWindowTest, KeyTheInputMethodLeftIsTyped) {
   InputFocus(&field, app, w);
   GdkKeyFields b = Key(0x62, 0, 56, 'b');

@@ -6,6 +6,13 @@
 
 #include "vorn/platform/gtk/gtk_input_internal.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "vorn/editor_view/ime_geometry.h"
 #include "vorn/runtime/window_services.h"
 #include "vorn/text/input_state.h"
 
@@ -154,6 +161,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
   Window* w = GtkInputWindow(in);
   if (!w) return FALSE;
   GdkKeyFields k = FieldsOf(e);
+  if (WindowGtkCodePointEntryChord(w, k) && gtk_im_context_filter_keypress(in->im, e)) return TRUE;
   if (WindowGtkKeyDown(w, &in->held, k) && !gtk_im_context_filter_keypress(in->im, e)) {
     WindowGtkKeyText(GtkInputWindow(in), k);
   }
@@ -240,15 +248,43 @@ void ApplyImPurpose(GtkInput* in, const InputState* field) {
   }
 }
 
-// Tells the input method where the focused field is, so its candidate window sits below it.
+// The file VORN_IME_LOG names gets a line "cursor X Y W H" for every rectangle handed to the
+// input method, so that a test driving the program from outside can see where it went.
+FILE* ImeLog() {
+  static FILE* log = [] {
+    const char* path = std::getenv("VORN_IME_LOG");
+    FILE* f = path && *path ? std::fopen(path, "ae") : nullptr;
+    if (f) setvbuf(f, nullptr, _IOLBF, 0);
+    return f;
+  }();
+  return log;
+}
+
+// Hands the input method the rectangle of the focused field's selection as last painted, so that
+// its candidate window sits at the caret; only a changed rectangle is handed over. Nothing is
+// handed over while no rectangle can be told (the caret's line not painted in a current frame).
+void PlaceImeCursor(GtkInput* in, Window* w, const InputState* field) {
+  Selection sel = field->selection;
+  Selection range{std::min(sel.start, sel.end), std::max(sel.start, sel.end)};
+  Bounds b;
+  if (!InputImeCandidateBounds(field, w, range, &b)) return;
+  GdkRectangle r{int(std::floor(b.x)), int(std::floor(b.y)), std::max(int(std::lround(b.w)), 1),
+                 std::max(int(std::lround(b.h)), 1)};
+  if (in->imCursorSet && std::memcmp(&r, &in->imCursor, sizeof r) == 0) return;
+  in->imCursor = r;
+  in->imCursorSet = true;
+  in->imCursorCount++;
+  gtk_im_context_set_cursor_location(in->im, &r);
+  if (FILE* log = ImeLog()) std::fprintf(log, "cursor %d %d %d %d\n", r.x, r.y, r.width, r.height);
+}
+
+// Tells the input method where the focused field's caret is and what the field holds.
 void UpdateImePosition(Window* w) {
   GtkWin* gw = GtkWinOf(w);
   GtkInput* in = gw ? static_cast<GtkInput*>(gw->input) : nullptr;
   InputState* field = w ? w->focusedInput : nullptr;
   if (!in || !field || !field->focused) return;
-  const Bounds& b = field->screenBounds;
-  GdkRectangle r{int(b.x), int(b.y), 1, int(b.h > 1 ? b.h : 1)};
-  gtk_im_context_set_cursor_location(in->im, &r);
+  PlaceImeCursor(in, w, field);
   ApplyImPurpose(in, field);
 }
 
@@ -332,6 +368,13 @@ void GtkWindowSetTextContentType(Window* w, base::Str token) {
   in->typedPurpose = int(purpose);
   in->typedHints = int(hints);
   ApplyImPurpose(in, field);
+}
+
+void GtkInputFramePainted(GtkWin* gw) {
+  GtkInput* in = gw ? In(gw->input) : nullptr;
+  Window* w = GtkInputWindow(in);
+  InputState* field = w ? w->focusedInput : nullptr;
+  if (field && field->focused) PlaceImeCursor(in, w, field);
 }
 
 void GtkInputConnect(GtkWin* gw) {

@@ -14,6 +14,11 @@ struct GtkInput {
   GtkIMContext* im = nullptr;  // owned; its signals call back with this record
   int imPurpose = -1;          // the GtkInputPurpose last given to the input method
   int imHints = -1;            // the GtkInputHints last given to it
+  // The caret rectangle last given to the input method (view coordinates) and how many were
+  // given: a changed rectangle only is given again.
+  GdkRectangle imCursor{0, 0, 0, 0};
+  bool imCursorSet = false;
+  int imCursorCount = 0;
   // The content type the focused field asked for, and that field: a type applies to the field
   // that gave it and to no other.
   const InputState* typedField = nullptr;

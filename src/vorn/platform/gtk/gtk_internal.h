@@ -64,6 +64,8 @@ gboolean GtkInputPageKey(GtkWidget* area, const GdkEventKey* e);
 // The toplevel lost the keyboard focus: the view forgets its held keys and the kit window's
 // modifiers (the view itself may not have had the focus).
 void GtkInputFocusLost(GtkWin* gw);
+// After a frame was painted: the input method hears where the focused field's caret now is.
+void GtkInputFramePainted(GtkWin* gw);
 
 // The content view's "draw" handler: one frame of the kit window onto GTK's cairo context.
 gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer gw);

@@ -164,6 +164,7 @@ gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
   if (!KeepSurfaceFor(gw, w, width, height, scale)) {
     scene::Invalidate(&w->paint);  // nothing kept: this context shows nothing of the last frame
     DrawFrameOn(w, cr, width, height, scale);
+    GtkInputFramePainted(gw);
     return TRUE;
   }
   if (gw->frameDue) {
@@ -171,6 +172,7 @@ gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
     cairo_t* kc = cairo_create(gw->kept);
     DrawFrameOn(w, kc, width, height, scale);
     cairo_destroy(kc);
+    GtkInputFramePainted(gw);
   }
   PutKept(gw, cr);
   return TRUE;
