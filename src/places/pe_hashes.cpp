@@ -9,7 +9,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "base/op_count.h"
@@ -194,28 +197,65 @@ std::string HexOf(ChecksumAlgo algo, const base::Str* pieces, int count) {
   return Upper(HashPiecesHexTemp(algo, pieces, count));
 }
 
-void ComputeResults(PeHashJob* job, const u8* data, u64 len, std::string* out) {
-  TempArenaScope scope;
+std::string Md5LikeHex(ChecksumAlgo algo, const u8* data, u64 len) {
   base::Str whole((const char*)data, int(len));
-  out[kPeEntropy] = std::string(base::fmt("%.6f", PeEntropy(data, len)).s);
-  char buf[32];
-  snprintf(buf, sizeof buf, "0x%llx", (unsigned long long)PeImageChecksum(data, len, job->checksumOffset));
-  out[kPeRealChecksum] = buf;
-  snprintf(buf, sizeof buf, "%08X", Crc32(data, len));
-  out[kPeCrc32] = buf;
-  out[kPeMd5] = HexOf(kChecksumMd5, &whole, 1);
-  out[kPeSha1] = HexOf(kChecksumSha1, &whole, 1);
-  out[kPeSha256] = HexOf(kChecksumSha256, &whole, 1);
-  out[kPeSha384] = Upper(Sha512HexTemp(whole, true));
-  out[kPeSha512] = Upper(Sha512HexTemp(whole, false));
-  if (job->authenticodeUsable && len >= job->certificateEnd) {
-    auto piece = [&](u64 from, u64 to) { return base::Str((const char*)data + from, int(to - from)); };
-    const base::Str pieces[4] = {piece(0, job->checksumOffset),
-                                 piece(job->checksumOffset + 4, job->securityEntryOffset),
-                                 piece(job->securityEntryOffset + 8, job->hashedEnd), piece(job->certificateEnd, len)};
-    out[kPeAuthSha1] = HexOf(kChecksumSha1, pieces, 4);
-    out[kPeAuthSha256] = HexOf(kChecksumSha256, pieces, 4);
+  return HexOf(algo, &whole, 1);
+}
+
+std::string Sha512Hex(const u8* data, u64 len, bool sha384) {
+  TempArenaScope scope;
+  return Upper(Sha512HexTemp(base::Str((const char*)data, int(len)), sha384));
+}
+
+// The four Authenticode ranges: the file without the CheckSum field, the security directory
+// entry and the certificate table.
+std::string AuthenticodeHex(const PeHashJob* job, ChecksumAlgo algo, const u8* data, u64 len) {
+  auto piece = [&](u64 from, u64 to) { return base::Str((const char*)data + from, int(to - from)); };
+  const base::Str pieces[4] = {piece(0, job->checksumOffset), piece(job->checksumOffset + 4, job->securityEntryOffset),
+                               piece(job->securityEntryOffset + 8, job->hashedEnd), piece(job->certificateEnd, len)};
+  return HexOf(algo, pieces, 4);
+}
+
+// Each digest is one pass over the copy; they are independent, so they run side by side on the
+// machine's cores (each pass on one thread), which keeps a job on a large file near the time of
+// its slowest digest.
+void ComputeResults(PeHashJob* job, const u8* data, u64 len, std::string* out) {
+  bool authenticode = job->authenticodeUsable && len >= job->certificateEnd;
+  std::vector<std::function<void()>> tasks = {
+      [&] {
+        char buf[32];
+        snprintf(buf, sizeof buf, "%.6f", PeEntropy(data, len));
+        out[kPeEntropy] = buf;
+        snprintf(buf, sizeof buf, "0x%llx", (unsigned long long)PeImageChecksum(data, len, job->checksumOffset));
+        out[kPeRealChecksum] = buf;
+        snprintf(buf, sizeof buf, "%08X", Crc32(data, len));
+        out[kPeCrc32] = buf;
+      },
+      [&] { out[kPeMd5] = Md5LikeHex(kChecksumMd5, data, len); },
+      [&] { out[kPeSha1] = Md5LikeHex(kChecksumSha1, data, len); },
+      [&] { out[kPeSha256] = Md5LikeHex(kChecksumSha256, data, len); },
+      [&] { out[kPeSha384] = Sha512Hex(data, len, true); },
+      [&] { out[kPeSha512] = Sha512Hex(data, len, false); },
+  };
+  if (authenticode) {
+    tasks.push_back([&] { out[kPeAuthSha1] = AuthenticodeHex(job, kChecksumSha1, data, len); });
+    tasks.push_back([&] { out[kPeAuthSha256] = AuthenticodeHex(job, kChecksumSha256, data, len); });
   }
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  size_t helpers = std::min<size_t>(tasks.size(), cores) - 1;
+  std::atomic<size_t> next{0};
+  auto drain = [&] {
+    for (size_t i = next++; i < tasks.size(); i = next++) tasks[i]();
+  };
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < helpers; i++) {
+    threads.emplace_back([&] {
+      drain();
+      base::DestroyTempArena();
+    });
+  }
+  drain();
+  for (std::thread& t : threads) t.join();
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+// The PE place's work beside the system's tools on the same files:
+// 1. parsing 600 PE files (PE32 and PE32+ images with imports, exports, resources, a version
+//    resource, TLS, relocations, unwind data and a Rich header) and building every page of each,
+//    beside `readpe -A` run on each file one after another (the target: at most 1x);
+// 2. one hash job over a PE file of 1 GiB (MVX_BENCH_PE_HASH_MIB changes the size), beside
+//    md5sum, sha1sum, sha256sum, sha384sum and sha512sum of it one after another, plus sha1sum
+//    and sha256sum again as the Authenticode hashes are computed too (the target: at most 1.2x).
+// Both sides read from the page cache (every file is read once before timing). Digests must agree.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../tests/places/pe_fixture.h"
+#include "places/pe_hashes.h"
+#include "places/pe_pages.h"
+#include "places/pe_parse.h"
+#include "vorn/base/process_run.h"
+
+namespace {
+
+constexpr int kFiles = 600;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The first word of a tool's output on the file (its digest), and how long it took.
+std::string RunTool(const char* tool, const char* const* args, int argc, double* seconds, bool* ran) {
+  vorn::shell::ProcessOptions opt{};
+  opt.timeLimitSeconds = 600;
+  vorn::shell::ProcessOutput out;
+  base::Str err;
+  std::vector<base::Str> argv;
+  for (int i = 0; i < argc; i++) argv.push_back(base::Str(args[i]));
+  auto start = std::chrono::steady_clock::now();
+  *ran = vorn::shell::ProcessRunBounded(base::Str(tool), argv.data(), argc, nullptr, &out, &err, &opt);
+  *seconds = SecondsSince(start);
+  std::string text(out.out.s ? out.out.s : "", size_t(out.out.len));
+  out.Free();
+  base::StrFree(err);
+  return text.substr(0, text.find(' '));
+}
+
+bool HoldNothing(base::Func0) { return false; }
+bool RunAtOnce(base::Func0 fn) {
+  fn.Call();
+  return true;
+}
+
+int BenchPages(const std::string& dir) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < kFiles; i++) {
+    PeImageBuilder b = pe_fixture::Make(i % 2 == 1);
+    b.W32(b.lfanew + 8, uint32_t(0x5F5E1000 + i));  // distinct files
+    std::string path = dir + "/f" + std::to_string(i) + ".dll";
+    if (!b.Write(path)) return fprintf(stderr, "could not write %s\n", path.c_str()), 1;
+    paths.push_back(path);
+  }
+  PeHashSetThreadStarter(&HoldNothing);  // the hash jobs are measured on their own below
+  auto ours = [&] {
+    long rows = 0;
+    for (const std::string& p : paths) {
+      std::string error;
+      PeFile* f = PeFileOpen(base::Str(p.data(), int(p.size())), &error);
+      if (!f) return long(-1);
+      for (int page = 0; page < kPePageCount; page++) rows += PeTableRowCount(PeFileTable(f, page));
+    }
+    PeCacheClear();
+    PeHashJobsClear();
+    return rows;
+  };
+  ours();  // the page cache, and the first use of every table
+  auto start = std::chrono::steady_clock::now();
+  long rows = ours();
+  double ourSeconds = SecondsSince(start);
+  if (rows <= 0) return fprintf(stderr, "the pages were not built\n"), 1;
+  double theirSeconds = 0;
+  for (const std::string& p : paths) {
+    const char* args[2] = {"-A", p.c_str()};
+    double s = 0;
+    bool ran = false;
+    RunTool("readpe", args, 2, &s, &ran);
+    if (!ran) return fprintf(stderr, "readpe did not run (Debian package pev)\n"), 1;
+    theirSeconds += s;
+  }
+  printf("%d PE files, every page built (%ld rows): %.3f s; readpe -A on each: %.3f s; ratio %.3fx\n", kFiles, rows,
+         ourSeconds, theirSeconds, ourSeconds / theirSeconds);
+  return 0;
+}
+
+bool WriteBigPe(const char* path, long long mib) {
+  PeImageBuilder b = pe_fixture::Make(true);
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = write(fd, b.bytes.data(), b.bytes.size()) == ssize_t(b.bytes.size());
+  std::vector<unsigned char> chunk(1 << 20);
+  unsigned long long x = 88172645463325252ull;
+  long long total = (mib << 20) - (long long)b.bytes.size();
+  while (total > 0 && ok) {
+    for (size_t j = 0; j < chunk.size(); j += 8) {
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;  // xorshift: incompressible, reproducible
+      memcpy(&chunk[j], &x, 8);
+    }
+    size_t n = size_t(std::min<long long>(total, (long long)chunk.size()));
+    ok = write(fd, chunk.data(), n) == ssize_t(n);
+    total -= (long long)n;
+  }
+  return close(fd) == 0 && ok;
+}
+
+std::string Lower(base::Str s) {
+  std::string out(s.s ? s.s : "", size_t(s.len));
+  for (char& c : out) c = char(tolower((unsigned char)c));
+  return out;
+}
+
+int BenchHashJob(const std::string& dir) {
+  const char* size = getenv("MVX_BENCH_PE_HASH_MIB");
+  long long mib = size && atoll(size) > 0 ? atoll(size) : 1024;
+  std::string path = dir + "/big.dll";
+  if (!WriteBigPe(path.c_str(), mib)) return fprintf(stderr, "could not write %s\n", path.c_str()), 1;
+  std::string error;
+  PeFile* f = PeFileOpen(base::Str(path.data(), int(path.size())), &error);  // warms the page cache too
+  if (!f) return fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str()), 1;
+  PeHashSetThreadStarter(&RunAtOnce);
+  bool pending = false;
+  auto start = std::chrono::steady_clock::now();
+  PeHashJob* job = HashJobEnsure(f, &pending);
+  double ourSeconds = SecondsSince(start);
+  if (pending || !PeHashJobDone(job)) return fprintf(stderr, "the hash job did not finish\n"), 1;
+  const struct {
+    const char* tool;
+    int result;
+  } tools[] = {{"md5sum", kPeMd5},          {"sha1sum", kPeSha1},     {"sha256sum", kPeSha256},
+               {"sha384sum", kPeSha384},    {"sha512sum", kPeSha512}, {"sha1sum", kPeAuthSha1},
+               {"sha256sum", kPeAuthSha256}};
+  double theirSeconds = 0;
+  int status = 0;
+  for (int i = 0; i < 7; i++) {
+    const char* args[1] = {path.c_str()};
+    double s = 0;
+    bool ran = false;
+    std::string hex = RunTool(tools[i].tool, args, 1, &s, &ran);
+    if (!ran) return fprintf(stderr, "%s did not run\n", tools[i].tool), 1;
+    theirSeconds += s;
+    // The whole-file digests agree with the tools; the Authenticode ones leave bytes out.
+    if (i < 5 && hex != Lower(PeHashJobResult(job, tools[i].result))) {
+      fprintf(stderr, "%s disagrees\n", tools[i].tool);
+      status = 1;
+    }
+  }
+  printf(
+      "hash job on a %lld MiB PE file: %.3f s; md5sum, sha1sum, sha256sum, sha384sum, sha512sum, sha1sum and "
+      "sha256sum: %.3f s; ratio %.3fx\n",
+      mib, ourSeconds, theirSeconds, ourSeconds / theirSeconds);
+  PeCacheClear();
+  PeHashJobsClear();
+  return status;
+}
+
+}  // namespace
+
+int main() {
+  const char* tmp = getenv("TMPDIR");
+  std::string dirText = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/mvx-pe-bench-XXXXXX";
+  if (!mkdtemp(dirText.data())) return fprintf(stderr, "could not make a folder in the temporary folder\n"), 1;
+  int status = BenchPages(dirText);
+  if (status == 0) status = BenchHashJob(dirText);
+  std::string cleanup = "rm -rf '" + dirText + "'";
+  if (std::system(cleanup.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dirText.c_str());
+  return status;
+}
