@@ -12,6 +12,7 @@
 #include "commands/commands.h"
 #include "dock_window.h"
 #include "file_list/file_list.h"
+#include "headless_frame.h"
 #include "pe_fixture.h"
 #include "places/pe_hashes.h"
 #include "places/pe_parse.h"
@@ -101,6 +102,51 @@ TEST_F(PePlaceTest, CopyJoinsCellsWithTabsAndRowsWithCrLf) {
   EXPECT_EQ(Text(PeSelectedRowsTemp(view)), "CPP files (19.0)\t30000\t5\r\nProdID 0x400\t\t1");
   CmdRun(view, &ctx, kCmdPeCopy);
   EXPECT_EQ(Clipboard(), "CPP files (19.0)\t30000\t5\r\nProdID 0x400\t\t1");
+}
+
+// Dark text pixels in the list's area (below the bars, above the bottom area) of a frame.
+int InkRows(const vorn::HeadlessFrame& f, int fromY, int toY) {
+  int rows = 0;
+  for (int y = fromY; y < toY; y++) {
+    bool ink = false;
+    for (int x = 10; x < 300 && !ink; x++) {
+      const u8* p = f.At(x, y);
+      ink = p[0] < 90 && p[1] < 90 && p[2] < 90;
+    }
+    rows += ink ? 1 : 0;
+  }
+  return rows;
+}
+
+// The page list, the Imports page and General while its hashes run, kept as PNGs in
+// "pe_place_png": each draws its rows, and General draws again, differently, once the job ended.
+TEST_F(PePlaceTest, PagesDrawnAsPngs) {
+  ASSERT_TRUE(Go("pe://" + dll));
+  Draw();
+  vorn::HeadlessFrame pages(window, 800, 600);
+  EXPECT_TRUE(pages.WritePng("pe_place_png", "page_list.png"));
+  EXPECT_GT(InkRows(pages, 100, 400), 14 * 6) << "fourteen page rows";
+  ASSERT_TRUE(Go("pe://" + dll + "!/Imports"));
+  Draw();
+  vorn::HeadlessFrame imports(window, 800, 600);
+  EXPECT_TRUE(imports.WritePng("pe_place_png", "imports.png"));
+  int importInk = InkRows(imports, 100, 400);
+  EXPECT_GT(importInk, 3 * 6) << "three import rows";
+  EXPECT_LT(importInk, InkRows(pages, 100, 400));
+  ASSERT_TRUE(Go("pe://" + dll + "!/General"));
+  Draw();
+  vorn::HeadlessFrame hashing(window, 800, 600);
+  EXPECT_TRUE(hashing.WritePng("pe_place_png", "general_hashing.png"));
+  PlaceRunHeld();
+  vorn::Ctx ctx{app, window, nullptr, viewId, 0};
+  PeOnTick(view, &ctx, nullptr);
+  Draw();
+  vorn::HeadlessFrame done(window, 800, 600);
+  EXPECT_TRUE(done.WritePng("pe_place_png", "general_done.png"));
+  bool differs = false;
+  for (int y = 100; y < 500 && !differs; y++)
+    for (int x = 0; x < 800 && !differs; x++) differs = memcmp(hashing.At(x, y), done.At(x, y), 4) != 0;
+  EXPECT_TRUE(differs) << "the values replace \"computing...\"";
 }
 
 }  // namespace
