@@ -303,11 +303,21 @@ int CopyWholeBlocks(CopyState& c, int i, int* nextBlock) {
   return i;
 }
 
+// The texts of a paragraph lie together, but each paragraph's elsewhere in the frame's arena:
+// asking for the text of a hit a few hits ahead lets its load overlap with the copying of the
+// hits before it.
+constexpr int kPrefetchAhead = 6;
+
+void PrefetchText(const PaintCtx* pc, int i) {
+  if (i < pc->textHits.len && pc->textHits[i].text.s) __builtin_prefetch(pc->textHits[i].text.s);
+}
+
 void CopyWalk(CopyState& c) {
   int nextBlock = 0;
   for (int i = 0; i < c.pc->textHits.len && !Full(*c.out); i++) {
     if (c.source && !c.cell) i = CopyWholeBlocks(c, i, &nextBlock);
     if (i >= c.pc->textHits.len || Full(*c.out)) break;
+    PrefetchText(c.pc, i + kPrefetchAhead);
     const TextHit& h = c.pc->textHits[i];
     if (!HitPasses(c, h)) continue;
     if (h.customBlock) CopyCustomBlock(c, h);
