@@ -76,7 +76,11 @@ TEST_F(ExecTest, TasksRunOnTheMainThreadInPostingOrder) {
   });
   poster.join();
   EXPECT_EQ(vorn::ExecQueued(), 3);
-  EXPECT_EQ(vorn::ExecDrain(), 3);
+  // A drain may stop early when the machine takes its processor for the drain's 10 ms budget (the
+  // budget has a test of its own); the tasks still run in order over further drains.
+  int ran = 0;
+  for (int drains = 0; drains < 3 && vorn::ExecQueued() > 0; drains++) ran += vorn::ExecDrain();
+  EXPECT_EQ(ran, 3);
   EXPECT_EQ(log.ids, (std::vector<int>{1, 2, 3}));
   for (Item& it : items) EXPECT_EQ(it.thread, base::PlatThreadId());
   EXPECT_EQ(gDrops, 0);
