@@ -59,13 +59,15 @@ TEST_F(PixeldrainFS, ListsAFolderWithItsNameEncodedPerSegment) {
   std::vector<std::string> got = FsListText(fs, root + "docs/a b#c", &error);
   EXPECT_EQ(error, "");
   EXPECT_EQ(got, (std::vector<std::string>{"inner/", "note.txt=5"}));
-  // The store's index scan may list the root and "docs" beside it, and a request cut short is
-  // sent again: every request below "docs" is the folder's own, encoded per segment.
+  // The store's index scan may list the root and "docs" beside it, the folder-size scan the
+  // listing queued may list "inner" meanwhile, and a request cut short is sent again: every
+  // request below "docs" is the folder's own or its sub-folder's, encoded per segment.
   int seen = 0;
   for (const TestHttpRequest& r : pd.server().Requests()) {
     if (r.target.rfind("/api/filesystem/me/docs/", 0) != 0) continue;
-    seen++;
-    EXPECT_EQ(r.target, "/api/filesystem/me/docs/a%20b%23c?stat=");
+    bool folder = r.target == "/api/filesystem/me/docs/a%20b%23c?stat=";
+    EXPECT_TRUE(folder || r.target == "/api/filesystem/me/docs/a%20b%23c/inner?stat=") << r.target;
+    seen += folder;
     EXPECT_EQ(r.Header("Authorization"), "Basic " + StandInBase64(std::string(":") + kKey));
   }
   EXPECT_GE(seen, 1);
