@@ -454,6 +454,10 @@ void ReleaseOf(void* state) {
 
 bool HasOf(void* state) { return DiffTouchSnapshot(static_cast<DiffState*>(state), nullptr, nullptr); }
 
+base::Str TextOf(void* state, Window*, base::Arena* arena) {
+  return CopyDiffTouch(static_cast<DiffState*>(state), arena);
+}
+
 }  // namespace
 
 void OnDiffCodeLongPress(DiffState* s, Ctx* ctx, const LongPressEvent* e, u64 record) {
@@ -483,6 +487,7 @@ void OnDiffCodeLongPress(DiffState* s, Ctx* ctx, const LongPressEvent* e, u64 re
   owner.drag = &DragOf;
   owner.release = &ReleaseOf;
   owner.has = &HasOf;
+  owner.text = &TextOf;
   WindowSelectionSetOwner(w, &owner);
   if (WindowSelection* sel = WindowSelectionEnsure(w)) {
     sel->ownerFrame = w->frame;

@@ -6,6 +6,7 @@
 #include "vorn/data_view/diff_view.h"
 #include "vorn/runtime/clipboard.h"
 #include "vorn/text/window_selection.h"
+#include "vorn/text_view/window_selection_text.h"
 
 namespace vorn::component {
 namespace {
@@ -215,6 +216,21 @@ TEST_F(DiffSelectTest, ALongPressSelectsAWordAndNothingPastTheLineEnd) {
   EXPECT_EQ(S()->text_anchor_run, -1);
   EXPECT_EQ(CopyDiffTouch(S(), arena_).s, nullptr);
   EXPECT_FALSE(DiffTouchSnapshot(S(), w, &snap));
+}
+
+// Registered by a long press, the viewer answers the window's copy with its own text.
+TEST_F(DiffSelectTest, TheWindowsCopyTakesATouchSelectionsText) {
+  Open();
+  Patch(FileHead("a.txt") + Hunk({" alpha beta gamma"}));
+  base::PointF beta = At(DiffSide::Modified, 0, 7);
+  Simulate(w, InputLongPress(TouchBegan, beta, beta));
+  Frame();
+  ASSERT_EQ(Selected(), "beta");
+  char buf[64] = {};
+  int n = WindowSelectionText(w, buf, int(sizeof buf));
+  EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), "beta");
+  ClearDiffTouch(S(), w);
+  EXPECT_LE(WindowSelectionText(w, buf, int(sizeof buf)), 0);
 }
 
 TEST_F(DiffSelectTest, RunBoundsAreTheCodeViewportOfTheSideAndLine) {
