@@ -1,6 +1,6 @@
 // The PE place's work beside the system's tools on the same files:
-// 1. parsing 600 PE files (PE32 and PE32+ images with imports, exports, resources, a version
-//    resource, TLS, relocations, unwind data and a Rich header) and building every page of each,
+// 1. parsing 600 PE files (copies of the MinGW-built fixtures of tests/data/pe, PE32 and PE32+,
+//    one of them signed) and building every page of each,
 //    beside `readpe -A` run on each file one after another (the target: at most 1x);
 // 2. one hash job over a PE file of 1 GiB (MVX_BENCH_PE_HASH_MIB changes the size), beside
 //    md5sum, sha1sum, sha256sum, sha384sum and sha512sum of it one after another, plus sha1sum
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,12 +56,21 @@ bool RunAtOnce(base::Func0 fn) {
 }
 
 int BenchPages(const std::string& dir) {
+  // The real fixture files (made by tools/pe-fixtures/make), copied round robin.
+  const char* fixtures[] = {"test.dll", "test32.dll", "test-signed.dll"};
+  std::vector<std::string> images;
+  for (const char* name : fixtures) {
+    std::ifstream in(std::string(MVX_SOURCE_DIR) + "/tests/data/pe/" + name, std::ios::binary);
+    images.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (images.back().size() < 64) return fprintf(stderr, "could not read the fixture %s\n", name), 1;
+  }
   std::vector<std::string> paths;
   for (int i = 0; i < kFiles; i++) {
-    PeImageBuilder b = pe_fixture::Make(i % 2 == 1);
-    b.W32(b.lfanew + 8, uint32_t(0x5F5E1000 + i));  // distinct files
     std::string path = dir + "/f" + std::to_string(i) + ".dll";
-    if (!b.Write(path)) return fprintf(stderr, "could not write %s\n", path.c_str()), 1;
+    std::ofstream out(path, std::ios::binary);
+    const std::string& image = images[size_t(i) % images.size()];
+    out.write(image.data(), std::streamsize(image.size()));
+    if (!out) return fprintf(stderr, "could not write %s\n", path.c_str()), 1;
     paths.push_back(path);
   }
   PeHashSetThreadStarter(&HoldNothing);  // the hash jobs are measured on their own below
