@@ -134,6 +134,21 @@ struct AppVisibleRowsCache {
   FileFilter filter;
 };
 
+// What a tab keeps of the process and connection places it shows: each place's selection by
+// identity (never by position, so it survives sorting, filtering and refreshes) and sort, a
+// keyboard reveal of the selected process, and the list's scroll offset, which the places share
+// since a tab shows one place at a time.
+struct AppPlaceListState {
+  u32 procSelected = 0;  // pid; 0 none
+  u8 procReveal = 0;     // the next frame scrolls the selected process into view
+  u8 procSortColumn = 0;
+  u8 procSortDesc = 0;
+  u64 connSelected = 0;  // connection id; 0 none
+  u8 connSortColumn = 0;
+  u8 connSortDesc = 0;
+  float scroll = 0;
+};
+
 // One tab of a pane: a file list with its history, inputs, cursor, sort and view settings, and
 // optionally a text editor, terminal or disk tree. A plain record: no virtual operations, so
 // that the view's head has exactly this layout.
@@ -246,6 +261,9 @@ struct AppTab {
   u8 fileMenuKeyboard = 0;
   base::PointF fileMenuAt{};
 
+  // 12. The process and connection places.
+  AppPlaceListState placeList;
+
   AppTab();
   ~AppTab();
   AppTab(const AppTab&) = delete;
@@ -287,10 +305,12 @@ constexpr int kAppFeatureTimers = 24;
 // The window view. The head (the AppTab base) is the current tab; the groups below belong to
 // the features named beside them.
 struct AppView : AppTab {
-  // Place data.
+  // Place data. The process and connection places keep their per-window records (the generations
+  // last drawn, the column layout, the process monitors) in records of their own, freed through
+  // their feature rows.
   u64 diskTreeGeneration = 0;
-  int processCursor = -1;
-  int processSelected = -1;
+  struct ProcViewState* procState = nullptr;
+  struct ConnViewState* connState = nullptr;
 
   // Update dialog: open while an offer waits for an answer; the offered version (heap).
   bool updateDialogOpen = false;

@@ -49,6 +49,9 @@ CmdId CmdWithStringArg(CmdId id, base::Str name, base::Str value);
 CustomCommand* FindCustomCommand(CmdId id);
 // The command an instance runs; any other id unchanged.
 CmdId CmdOrigId(CmdId id);
+// The instance whose command's operation is running now (an operation receives the command's own
+// id); null outside an operation or when the command ran without arguments.
+const CustomCommand* CmdRunningInstance();
 // The instance's argument of that name (ASCII case ignored), the last parsed when it occurs twice.
 const CommandArg* GetCommandArg(const CustomCommand* command, base::Str name);
 bool GetCommandBoolArg(const CustomCommand* command, base::Str name, bool fallback);

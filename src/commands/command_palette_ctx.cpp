@@ -8,6 +8,7 @@
 
 #include "app/app_view.h"
 #include "base/temp_arena_scope.h"
+#include "commands/file_menu.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "fs/archive_path.h"
@@ -62,7 +63,8 @@ void CommandPaletteCtxBuild(CommandPaletteCtx* out, AppView* view, base::Arena* 
   out->flatList = list.isSearch != 0;
   out->canUndoRename = view->renameUndoPaths.len > 0;
   out->renameAllowed = gPaletteProbes.renameAllowed && gPaletteProbes.renameAllowed(view);
-  out->processSelected = list.placeKind == kPlaceKindProcesses && view->processSelected >= 0;
+  out->processSelected = list.placeKind == kPlaceKindProcesses && gFileMenuProbes.processSelectedPid &&
+                         gFileMenuProbes.processSelectedPid(view) != 0;
   if (out->processSelected && gPaletteProbes.sameNameProcesses)
     out->sameNameCount = gPaletteProbes.sameNameProcesses(view);
   if (out->realFolder) out->realFolderPath = base::StrDup(arena, list.dir);

@@ -37,6 +37,9 @@
 
 namespace {
 
+// The instance whose operation runs now (CmdRunningInstance).
+const CustomCommand* gRunningInstance = nullptr;
+
 // --- Registered operations ---
 
 // The features' operations and tab kinds, filled by registrars before main runs and only read
@@ -237,8 +240,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdLastScreenshot:
     case kCmdSystemMenu:
     case kCmdAbout:
-    case kCmdMonitorProcess:
-    case kCmdKillProcessByName:
     case kCmdAddSftp:
     case kCmdAuthenticator:
     case kCmdToggleDiskTree:
@@ -258,13 +259,13 @@ bool CmdRunWithoutOperation(CmdId id) {
   // Permanently Delete has its operation (the recycle bin's own, or the selection's delete).
   if (id == kCmdDeletePermanently) return false;
   if (id >= kCmdRecycleBinRestore && id <= kCmdRegistryGoMatchingLast) return true;
-  if (id >= kCmdTailscaleCopyDnsName && id <= kCmdPathDeleteFromRegistry) {
-    return id != kCmdMonitorProcess && id != kCmdKillProcessByName;
-  }
+  if (id >= kCmdTailscaleCopyDnsName && id <= kCmdPathDeleteFromRegistry) return true;
   return false;
 }
 
 }  // namespace
+
+const CustomCommand* CmdRunningInstance() { return gRunningInstance; }
 
 void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
   if (!view || !ctx || id == 0) return;
@@ -290,7 +291,10 @@ void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
     return;
   }
   if (CmdOperation op = CmdOperationFor(id, view->list.placeKind)) {
+    const CustomCommand* outer = gRunningInstance;
+    gRunningInstance = instance;
     op(view, ctx, id);
+    gRunningInstance = outer;
     return;
   }
   if (CmdRunTableCommand(view, ctx, id)) return;

@@ -109,6 +109,7 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->clipboardEntry, b->clipboardEntry);
   std::swap(a->copyFilesMode, b->copyFilesMode);
   std::swap(a->copyFilesDest, b->copyFilesDest);
+  std::swap(a->placeList, b->placeList);
 }
 
 namespace {

@@ -114,4 +114,40 @@ void GpuProbeFreeLocked();
 // when they cannot be read.
 bool SysReadOwnProcess(u64* cpuTime, u64* residentBytes);
 
+// --- Every figure of one process, for a process list ---
+
+// What the proc tree tells of one process. Sizes are bytes, times 100 ns units; a figure the
+// tree does not give (a kernel thread has no memory map) is 0.
+struct SysProcDetail {
+  int pid;
+  int ppid;
+  int session;
+  char state;                      // the kernel's state letter ('R', 'S', 'T', ...)
+  char name[kProcessNameMax + 1];  // as ProcessInfo's name
+  u64 startTime;                   // since 1970-01-01 UTC
+  u64 userTime, kernelTime;
+  int threads;
+  int nice;
+  bool realtime;  // runs under a real-time scheduling policy
+  u64 pageFaults;
+  u64 virtualSize, resident, residentPeak, residentAnon, residentFile, residentShared;
+  bool ioKnown;  // the I/O counters could be read (not for another user's process)
+  u64 readBytes, writeBytes, readOps, writeOps;
+  int descriptors;  // open descriptors; -1 when they cannot be listed
+  char exe[4096];   // the executable's path; empty when unknown
+};
+
+// The ids of the processes under the proc tree, ascending.
+void SysListProcessIds(base::Vec<int>& pids);
+// Reads a process; false when it has gone or its stat line cannot be read.
+bool SysReadProcessDetail(int pid, SysProcDetail* out);
+// A file of the proc tree (a path under its root, such as "net/tcp" or "42/cmdline") read whole
+// into a heap string of at most maxBytes bytes; an empty string when it cannot be read.
+base::Str SysReadProcFile(const char* relative, int maxBytes);
+// The inodes of the sockets a process holds open, appended to out; false when its descriptors
+// cannot be listed.
+bool SysProcSocketInodes(int pid, base::Vec<u64>* out);
+// The owner's user id of a process; false when unknown.
+bool SysProcUid(int pid, u32* uid);
+
 }  // namespace vorn

@@ -57,6 +57,28 @@ bool SysMeminfoKb(const char* text, const char* key, u64* out) {
 
 u64 SysMonotonic100ns() { return ClockMonotonicNs() / 100u; }
 
+// The boot time of the machine (seconds since 1970) from the "btime" line of the stat file, read
+// once per proc root.
+bool gBootTimeRead = false;
+u64 gBootTime = 0;
+
+u64 SysBootTime() {
+  if (gBootTimeRead) return gBootTime;
+  char path[PATH_MAX + 16], text[16384];
+  snprintf(path, sizeof path, "%s/stat", gProcRoot);
+  gBootTime = 0;
+  if (SysReadFile(path, text, sizeof text) > 0) {
+    if (const char* line = strstr(text, "\nbtime ")) gBootTime = strtoull(line + 7, nullptr, 10);
+  }
+  gBootTimeRead = true;
+  return gBootTime;
+}
+
+long SysClockTicks() {
+  static const long ticks = sysconf(_SC_CLK_TCK) > 0 ? sysconf(_SC_CLK_TCK) : 100;
+  return ticks;
+}
+
 // --- Processes ---
 
 void SysListPids(base::Vec<int>& pids) {
@@ -178,7 +200,10 @@ bool SysSelfPrivateMemory(u64* out) {
   return true;
 }
 
-void SysSetProcRoot(const char* root) { base::StrCopyZ(gProcRoot, sizeof gProcRoot, root ? root : "/proc"); }
+void SysSetProcRoot(const char* root) {
+  base::StrCopyZ(gProcRoot, sizeof gProcRoot, root ? root : "/proc");
+  gBootTimeRead = false;
+}
 
 void SysSetPowerSupplyRoot(const char* root) {
   base::StrCopyZ(gPowerRoot, sizeof gPowerRoot, root ? root : "/sys/class/power_supply");
@@ -261,6 +286,137 @@ void SysRefresh(SysState* state) {
   SysRefreshDisk(state);
   SysRefreshBattery(state);
   SysRefreshProcesses(state);
+}
+
+void SysListProcessIds(base::Vec<int>& pids) { SysListPids(pids); }
+
+bool SysReadProcessDetail(int pid, SysProcDetail* out) {
+  char dir[16], stat[2048], status[8192], cmdline[4096];
+  snprintf(dir, sizeof dir, "%d", pid);
+  if (SysReadAt(gProcRoot, dir, "stat", stat, sizeof stat) <= 0) return false;
+  char* open = strchr(stat, '(');
+  char* close = strrchr(stat, ')');
+  if (!open || !close || close < open) return false;
+  base::Str comm(open + 1, (int)(close - open - 1));
+  // After ") " come field 3 (the state letter) and the numbers of fields 4 to 41.
+  char* p = close + 1;
+  while (*p == ' ') p++;
+  if (!*p) return false;
+  out->state = *p++;
+  long long f[42] = {};
+  for (int field = 4; field <= 41; field++) {
+    while (*p == ' ') p++;
+    if (!*p) break;
+    f[field] = strtoll(p, &p, 10);
+    while (*p && *p != ' ') p++;
+  }
+  const u64 tick = 10000000u / (u64)SysClockTicks();
+  out->pid = pid;
+  out->ppid = (int)f[4];
+  out->session = (int)f[6];
+  out->pageFaults = (u64)f[10] + (u64)f[12];
+  out->userTime = (u64)f[14] * tick;
+  out->kernelTime = (u64)f[15] * tick;
+  out->nice = (int)f[19];
+  out->threads = (int)f[20];
+  out->startTime = SysBootTime() * 10000000u + (u64)f[22] * tick;
+  out->realtime = f[41] == 1 || f[41] == 2;  // SCHED_FIFO, SCHED_RR
+
+  int cmdLen = SysReadAt(gProcRoot, dir, "cmdline", cmdline, sizeof cmdline);
+  ProcessInfo named;
+  ProcessNameSet(&named, SysProcessName(cmdline, cmdLen < 0 ? 0 : cmdLen, comm));
+  memcpy(out->name, named.name, sizeof out->name);
+
+  out->virtualSize = out->resident = out->residentPeak = 0;
+  out->residentAnon = out->residentFile = out->residentShared = 0;
+  if (SysReadAt(gProcRoot, dir, "status", status, sizeof status) > 0) {
+    u64 kb = 0;
+    if (SysMeminfoKb(status, "VmSize", &kb)) out->virtualSize = kb * 1024;
+    if (SysMeminfoKb(status, "VmRSS", &kb)) out->resident = kb * 1024;
+    if (SysMeminfoKb(status, "VmHWM", &kb)) out->residentPeak = kb * 1024;
+    if (SysMeminfoKb(status, "RssAnon", &kb)) out->residentAnon = kb * 1024;
+    if (SysMeminfoKb(status, "RssFile", &kb)) out->residentFile = kb * 1024;
+    if (SysMeminfoKb(status, "RssShmem", &kb)) out->residentShared = kb * 1024;
+  }
+
+  char io[1024];
+  out->ioKnown = SysReadAt(gProcRoot, dir, "io", io, sizeof io) > 0;
+  out->readBytes = out->writeBytes = out->readOps = out->writeOps = 0;
+  if (out->ioKnown) {
+    SysMeminfoKb(io, "rchar", &out->readBytes);
+    SysMeminfoKb(io, "wchar", &out->writeBytes);
+    SysMeminfoKb(io, "syscr", &out->readOps);
+    SysMeminfoKb(io, "syscw", &out->writeOps);
+  }
+
+  char path[PATH_MAX + 32];
+  snprintf(path, sizeof path, "%s/%d/fd", gProcRoot, pid);
+  out->descriptors = -1;
+  if (DIR* d = opendir(path)) {
+    int n = 0;
+    while (struct dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+    out->descriptors = n;
+  }
+  snprintf(path, sizeof path, "%s/%d/exe", gProcRoot, pid);
+  ssize_t len = readlink(path, out->exe, sizeof out->exe - 1);
+  out->exe[len > 0 ? len : 0] = 0;
+  return true;
+}
+
+base::Str SysReadProcFile(const char* relative, int maxBytes) {
+  char path[PATH_MAX + 512];
+  snprintf(path, sizeof path, "%s/%s", gProcRoot, relative);
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return base::Str();
+  // The proc tree reports no sizes: the buffer grows as the text comes, up to the limit.
+  int cap = 0, len = 0;
+  char* buf = nullptr;
+  for (;;) {
+    if (len == cap) {
+      if (cap >= maxBytes) break;
+      int next = cap == 0 ? 16384 : cap * 2;
+      if (next > maxBytes) next = maxBytes;
+      char* grown = (char*)realloc(buf, (size_t)next + 1);
+      if (!grown) break;
+      buf = grown;
+      cap = next;
+    }
+    ssize_t got = read(fd, buf + len, (size_t)(cap - len));
+    if (got <= 0) break;
+    len += (int)got;
+  }
+  close(fd);
+  if (!buf) return base::Str();
+  buf[len] = 0;
+  return base::Str(buf, len);
+}
+
+bool SysProcSocketInodes(int pid, base::Vec<u64>* out) {
+  char path[PATH_MAX + 32], link[128];
+  snprintf(path, sizeof path, "%s/%d/fd", gProcRoot, pid);
+  DIR* d = opendir(path);
+  if (!d) return false;
+  int dfd = dirfd(d);
+  while (struct dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    ssize_t n = readlinkat(dfd, e->d_name, link, sizeof link - 1);
+    if (n <= 8) continue;
+    link[n] = 0;
+    if (strncmp(link, "socket:[", 8) == 0) out->Append((u64)strtoull(link + 8, nullptr, 10));
+  }
+  closedir(d);
+  return true;
+}
+
+bool SysProcUid(int pid, u32* uid) {
+  char dir[16], status[8192];
+  snprintf(dir, sizeof dir, "%d", pid);
+  if (SysReadAt(gProcRoot, dir, "status", status, sizeof status) <= 0) return false;
+  const char* line = strstr(status, "\nUid:");
+  if (!line) return false;
+  *uid = (u32)strtoul(line + 5, nullptr, 10);
+  return true;
 }
 
 bool SysReadOwnProcess(u64* cpuTime, u64* residentBytes) {
