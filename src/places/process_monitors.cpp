@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const kProcMonitorLabels[kProcMonitorFields] = {"",   "",   "",   "M",  "T",  "H",   "WS",
+const char* const kProcMonitorLabels[kProcMonitorFields] = {"",    "",   "",   "M",  "T",  "H",   "WS",
                                                             "PWS", "CS", "PF", "DR", "DW", "IOR", "IOW"};
 const char* const kProcMonitorTips[kProcMonitorFields] = {
     "",
@@ -64,7 +64,8 @@ float MonSeparatorW(vorn::Ctx* ctx) {
 }
 
 // Settles the monitor's kept widths against its texts now and gives the fourteen field widths.
-void MonSettle(vorn::Ctx* ctx, ProcMonitor* m, const base::Str texts[kProcMonitorFields], float widths[kProcMonitorFields]) {
+void MonSettle(vorn::Ctx* ctx, ProcMonitor* m, const base::Str texts[kProcMonitorFields],
+               float widths[kProcMonitorFields]) {
   float pair = MonMeasureW(ctx, base::Str("00"));
   m->nameWidth = MonMeasureW(ctx, texts[0]) + 1;
   m->pidWidth = MonMeasureW(ctx, texts[1]) + 1;
@@ -199,7 +200,7 @@ void ProcMonitorOnClose(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, 
 }
 
 vorn::El* MonFieldEl(vorn::Ctx* ctx, const vorn::Theme& t, int index, int field, base::Str text, float width,
-                  float available, const ProcInfo* p) {
+                     float available, const ProcInfo* p) {
   base::Arena* arena = ctx->arena;
   float font = (float)UiFont() - 1;
   vorn::El* el = vorn::Div(arena)->FlexRow()->W(width < available ? width : available)->Shrink0()->Gap(4);
@@ -213,7 +214,8 @@ vorn::El* MonFieldEl(vorn::Ctx* ctx, const vorn::Theme& t, int index, int field,
   return AppTip(ctx, el, base::StrDup(arena, tip), base::Str());
 }
 
-vorn::El* MonStripEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int index, ProcMonitor* m, const ProcInfo* p) {
+vorn::El* MonStripEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int index, ProcMonitor* m,
+                     const ProcInfo* p) {
   base::Arena* arena = ctx->arena;
   base::Str texts[kProcMonitorFields];
   float widths[kProcMonitorFields];
@@ -243,14 +245,15 @@ vorn::El* MonStripEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int in
   }
   strip->Child(lines);
   u64 key = m->startTime * 1000003ull + m->pid;
-  vorn::El* close = vorn::component::Button::New(ctx, base::fmt("proc-monitor-close-%u", m->pid))
-                        ->Ghost()
-                        ->WithSize(vorn::UiSize::XSmall())
-                        ->Icon(vorn::IconClose)
-                        ->Tooltip(base::Str("Stop monitoring"))
-                        ->OnClick(vorn::ListenWithArg(vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self},
-                                                      &ProcMonitorOnClose, key))
-                        ->IntoEl();
+  vorn::El* close =
+      vorn::component::Button::New(ctx, base::fmt("proc-monitor-close-%u", m->pid))
+          ->Ghost()
+          ->WithSize(vorn::UiSize::XSmall())
+          ->Icon(vorn::IconClose)
+          ->Tooltip(base::Str("Stop monitoring"))
+          ->OnClick(vorn::ListenWithArg(vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self},
+                                        &ProcMonitorOnClose, key))
+          ->IntoEl();
   vorn::El* right = vorn::Div(arena)->FlexRow()->H(kProcMonitorLineH)->ItemsCenter()->Shrink0();
   strip->Child(right->Child(close->Id(base::fmt("proc-monitor-close-%u", m->pid))));
   return strip;

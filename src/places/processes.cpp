@@ -12,7 +12,6 @@
 #include <string.h>
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "base/time_format.h"

@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "places/processes.h"
 #include "base/str_util.h"
+#include "places/processes.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/platform.h"
@@ -355,9 +355,9 @@ void PosixShutdown() {
   pthread_mutex_unlock(&gSampler.mutex);
 }
 
-const ProcBackend kPosixBackend{&PosixSupported,  &PosixWant,      &PosixGeneration,      &PosixUpdate,
-                                &PosixUserTemp,   &PosixCommandLineTemp, &PosixEndNamed, &PosixSelfId,
-                                &PosixEnd,        &PosixSuspend,   &PosixShutdown};
+const ProcBackend kPosixBackend{&PosixSupported,       &PosixWant,     &PosixGeneration, &PosixUpdate, &PosixUserTemp,
+                                &PosixCommandLineTemp, &PosixEndNamed, &PosixSelfId,     &PosixEnd,    &PosixSuspend,
+                                &PosixShutdown};
 
 }  // namespace
 

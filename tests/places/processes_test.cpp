@@ -186,7 +186,9 @@ TEST_F(ProcessesTest, RowsSortPinnedFirstWithThePidAsTheTieBothWays) {
 }
 
 TEST_F(ProcessesTest, FilterWordsAndClauses) {
-  Snapshot({{10, "chrome", 2, 100 << 20}, {20, "chrome-helper", 8, 600ull << 20}, {30, "bash", 0.5f, 4 << 20},
+  Snapshot({{10, "chrome", 2, 100 << 20},
+            {20, "chrome-helper", 8, 600ull << 20},
+            {30, "bash", 0.5f, 4 << 20},
             {1234, "svchost", 20, 50 << 20}});
   Show();
   ProcessesSetSort(view, S("PID"), 1);
@@ -217,8 +219,8 @@ TEST_F(ProcessesTest, NarrowPanelsDropThreadsThenDiskWriteThenDiskRead) {
   ProcRows rows = LoadProcRows(view, base::GetTempArena());
   // Without a window texts count 7 points a byte, so the widths follow from the texts alone.
   ProcColumnLayout wide = ProcComputeColumns(nullptr, rows, 2000);
-  float base = 56 + 26 + wide.widths[kProcColPid] + 10 + wide.widths[kProcColCpu] + 10 +
-               wide.widths[kProcColMemory] + 10 + 20;
+  float base =
+      56 + 26 + wide.widths[kProcColPid] + 10 + wide.widths[kProcColCpu] + 10 + wide.widths[kProcColMemory] + 10 + 20;
   float read = wide.widths[kProcColDiskRead] + 10, write = wide.widths[kProcColDiskWrite] + 10,
         threads = wide.widths[kProcColThreads] + 10;
   struct Case {
@@ -226,10 +228,8 @@ TEST_F(ProcessesTest, NarrowPanelsDropThreadsThenDiskWriteThenDiskRead) {
     bool read, write, threads;
   };
   const Case cases[] = {
-      {base + read + write + threads, true, true, true},
-      {base + read + write + threads - 1, true, true, false},
-      {base + read + write - 1, true, false, false},
-      {base + read - 1, false, false, false},
+      {base + read + write + threads, true, true, true}, {base + read + write + threads - 1, true, true, false},
+      {base + read + write - 1, true, false, false},     {base + read - 1, false, false, false},
       {base + read + threads, true, false, false},  // Threads never jumps over a missing Disk write
   };
   for (const Case& c : cases) {
