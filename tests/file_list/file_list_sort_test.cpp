@@ -385,7 +385,11 @@ TEST(FileSort, CommandLineSortPicksColumnAndDirection) {
   EXPECT_FALSE(AppApplySortArg(nullptr, S("size"), 0));
   AppView processes;
   processes.list.placeKind = 9;
-  EXPECT_FALSE(AppApplySortArg(&processes, S("name"), 0)) << "the place sorts its own columns";
+  // The place sorts its own columns; the file list's sort is left alone.
+  EXPECT_TRUE(AppApplySortArg(&processes, S("cpu"), 0));
+  EXPECT_EQ(processes.placeList.procSortColumn, 3);
+  EXPECT_EQ(processes.placeList.procSortDesc, 1);
+  EXPECT_FALSE(AppApplySortArg(&processes, S("size"), 0));
   EXPECT_EQ(processes.sortColumn, 0);
 }
 

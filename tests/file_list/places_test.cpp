@@ -220,7 +220,7 @@ TEST_F(LocationTokenTest, TokensLoadByExactBytesAndFallBackToFolders) {
       {"", true, true},                           // empty means the home view
       {"::home", true, true},                     //
       {"::HOME", false, false},                   // no place matches other case: a folder that is not there
-      {"::processes", false, false},              // a place without a data source here fails plainly
+      {"::processes", true, true},                // a place drawing its own rows: an info list of none
       {"::installed-programs", false, false},     //
       {"pe://", false, false},                    // the PE place's bare token has no loader
       {"pe:///bin/true", false, false},           // PE paths cannot be browsed yet
@@ -244,7 +244,7 @@ TEST_F(LocationTokenTest, FailedLoadKeepsTheRows) {
   ASSERT_TRUE(AppLoadLocationToken(&list, S("::home")));
   int rows = list.count;
   ASSERT_GT(rows, 0);
-  EXPECT_FALSE(AppLoadLocationToken(&list, S("::processes")));
+  EXPECT_FALSE(AppLoadLocationToken(&list, S("::installed-programs")));
   EXPECT_FALSE(AppLoadLocationToken(&list, S(root + "/nowhere")));
   EXPECT_EQ(list.count, rows);
   EXPECT_TRUE(list.isInfo);
@@ -263,7 +263,7 @@ TEST_F(ShowPlaceTest, CommandsShowTheirPlaceOrNothing) {
   ASSERT_EQ(mkdir(docs.c_str(), 0700), 0);
   ASSERT_TRUE(AppLoadLocationToken(&view->list, S(docs)));
   // Places without a data source here, and the screenshots place without a folder, show nothing.
-  for (CmdId id : {41, 38, 39, 40, 62, 82, 45, 11, 0}) {
+  for (CmdId id : {41, 38, 39, 40, 62, 82, 11, 0}) {
     EXPECT_FALSE(AppShowPlaceCmd(view.get(), id)) << id;
     EXPECT_EQ(Std(view->list.dir), docs) << id;
   }
@@ -273,6 +273,11 @@ TEST_F(ShowPlaceTest, CommandsShowTheirPlaceOrNothing) {
   EXPECT_EQ(view->historyCount, 1);
   EXPECT_EQ(view->history[0].key, 1);
   EXPECT_FALSE(AppShowPlaceCmd(view.get(), 36)) << "home is shown already";
+  // The processes place draws its own rows: it shows, as one more step of the history.
+  EXPECT_TRUE(AppShowPlaceCmd(view.get(), 45)) << "show-processes";
+  EXPECT_EQ(view->list.placeKind, 9);
+  EXPECT_EQ(Std(view->list.dir), "Processes");
+  EXPECT_EQ(view->historyCount, 2);
   EXPECT_FALSE(ShowScreenshots(view.get()));
 }
 
