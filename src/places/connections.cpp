@@ -35,6 +35,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/ui_style.h"
@@ -689,7 +690,10 @@ void ConnOnRow(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 id) {
 }
 
 void ConnOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* e, u64 id) {
-  if (!view || !e || e->button != vorn::MouseRight) return;
+  if (!view || !e) return;
+  // A press in the rows gives the list the keys, away from the filter field.
+  AppFocusFileList(view, ctx);
+  if (e->button != vorn::MouseRight) return;
   view->placeList.connSelected = id;
   view->menuOnRelease = 1;
   view->menuPoint = base::PointF{e->x, e->y};

@@ -62,6 +62,9 @@ struct ConnBackend {
   void (*shutdown)();
 };
 const ConnBackend* ConnectionsPosixBackend();
+// Takes one sample of the socket tables and their owners on the calling thread; the number of
+// sockets read. For measuring the sampler beside the system's tools.
+int ConnectionsSampleOnce();
 // Installs the back end the place uses; null puts this platform's back.
 void ConnectionsSetBackend(const ConnBackend* backend);
 

@@ -58,7 +58,10 @@ i32 ConnStateFromKernel(int kernel) {
 }
 
 int HexDigit(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
 }
 
 // Reads "ADDR:PORT" in the kernel's form (each 32-bit word of the address in host order);
@@ -148,11 +151,12 @@ void ParseTable(ConnSnapshot* snap, const char* file, u8 protocol, const std::un
     unsigned long long inode = 0;
     unsigned long uid = 0;
     // sl local rem st tx:rx tr:when retrnsmt uid timeout inode
-    if (sscanf(line, " %*s %63s %63s %x %*s %*s %*s %lu %*s %llu", localText, remoteText, &kernelState, &uid,
-               &inode) == 5) {
+    if (sscanf(line, " %*s %63s %63s %x %*s %*s %*s %lu %*s %llu", localText, remoteText, &kernelState, &uid, &inode) ==
+        5) {
       u8 local[16] = {}, remote[16] = {};
       ConnInfo c;
-      if (ParseEndpoint(localText, words, local, &c.localPort) && ParseEndpoint(remoteText, words, remote, &c.remotePort)) {
+      if (ParseEndpoint(localText, words, local, &c.localPort) &&
+          ParseEndpoint(remoteText, words, remote, &c.remotePort)) {
         char buf[INET6_ADDRSTRLEN] = {};
         c.protocol = protocol;
         inet_ntop(v6 ? AF_INET6 : AF_INET, local, buf, sizeof buf);
@@ -164,8 +168,9 @@ void ParseTable(ConnSnapshot* snap, const char* file, u8 protocol, const std::un
         c.state = udp ? 0 : ConnStateFromKernel(kernelState);
         // The socket's inode names it while it lives; a socket without one (a closing TCP
         // connection) is named by its endpoints.
-        c.id = inode ? inode : ((u64)protocol << 56) ^ ((u64)c.localPort << 40) ^ ((u64)c.remotePort << 24) ^
-                                   (u64)base::Fnv1a32(base::kFnv32Offset, line, strlen(line));
+        c.id = inode ? inode
+                     : ((u64)protocol << 56) ^ ((u64)c.localPort << 40) ^ ((u64)c.remotePort << 24) ^
+                           (u64)base::Fnv1a32(base::kFnv32Offset, line, strlen(line));
         if (c.id == 0) c.id = 1;
         auto owner = inode ? owners.find(inode) : owners.end();
         if (owner != owners.end()) {
@@ -393,10 +398,12 @@ void ConnPosixShutdown() {
   pthread_mutex_unlock(&gDns.mutex);
 }
 
-const ConnBackend kConnPosixBackend{&ConnPosixSupported,       &ConnPosixWant,          &ConnPosixGeneration,
-                                    &ConnPosixUpdate,          &ConnPosixOwnerModuleTemp, &PosixReverseDnsHost,
-                                    &PosixReverseDnsGeneration, &ConnPosixShutdown};
+const ConnBackend kConnPosixBackend{
+    &ConnPosixSupported,       &ConnPosixWant,       &ConnPosixGeneration,       &ConnPosixUpdate,
+    &ConnPosixOwnerModuleTemp, &PosixReverseDnsHost, &PosixReverseDnsGeneration, &ConnPosixShutdown};
 
 }  // namespace
 
 const ConnBackend* ConnectionsPosixBackend() { return &kConnPosixBackend; }
+
+int ConnectionsSampleOnce() { return (int)ConnSample().values.size(); }

@@ -38,6 +38,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/ui_style.h"
@@ -558,7 +559,10 @@ void ProcOnRow(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 pid) 
 }
 
 void ProcOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* e, u64 pid) {
-  if (!view || !e || e->button != vorn::MouseRight) return;
+  if (!view || !e) return;
+  // A press in the rows gives the list the keys, away from the filter field.
+  AppFocusFileList(view, ctx);
+  if (e->button != vorn::MouseRight) return;
   view->placeList.procSelected = (u32)pid;
   view->menuOnRelease = 1;
   view->menuPoint = base::PointF{e->x, e->y};

@@ -92,6 +92,9 @@ struct ProcBackend {
 
 // This platform's back end, reading the proc tree.
 const ProcBackend* ProcessesPosixBackend();
+// Takes one sample of the proc tree as the sampling thread does, on the calling thread, and gives
+// the number of processes it read; for measuring the sampler beside the system's tools.
+int ProcessesSampleOnce();
 // Installs the back end the place uses; null puts this platform's back. Tests script the place
 // with one of their own.
 void ProcessesSetBackend(const ProcBackend* backend);

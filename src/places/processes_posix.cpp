@@ -362,3 +362,5 @@ const ProcBackend kPosixBackend{&PosixSupported,       &PosixWant,     &PosixGen
 }  // namespace
 
 const ProcBackend* ProcessesPosixBackend() { return &kPosixBackend; }
+
+int ProcessesSampleOnce() { return (int)Sample().values.size(); }

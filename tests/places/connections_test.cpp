@@ -176,18 +176,10 @@ TEST_F(ConnectionsTest, FilterClauses) {
     std::vector<u64> order;
   };
   const Case cases[] = {
-      {":proto udp", {4, 5}},
-      {":proto -udp", {2, 3, 1}},
-      {":proto v6", {5, 3}},
-      {":proto tcpv6", {3}},
-      {":proto v4", {4, 2, 1}},
-      {":state timewait", {3}},  // one word matches the state name with its space
-      {":state listen", {1}},
-      {":state datagram", {4, 5}},
-      {":port 443", {2, 3}},  // the remote port counts too
-      {":port -5353", {2, 3, 1}},
-      {"firefox 443", {2, 3}},
-      {"-firefox", {4, 5, 1}},
+      {":proto udp", {4, 5}},     {":proto -udp", {2, 3, 1}},  {":proto v6", {5, 3}},   {":proto tcpv6", {3}},
+      {":proto v4", {4, 2, 1}},   {":state timewait", {3}},  // one word matches the state name with its space
+      {":state listen", {1}},     {":state datagram", {4, 5}}, {":port 443", {2, 3}},  // the remote port counts too
+      {":port -5353", {2, 3, 1}}, {"firefox 443", {2, 3}},     {"-firefox", {4, 5, 1}},
   };
   for (const Case& c : cases) {
     Filter(c.filter);
