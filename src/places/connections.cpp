@@ -957,14 +957,14 @@ const bool kConnectionsRegistered = AppFeatureRegister(
                .setSort = &ConnectionsSetSort,
                .renderPanel = &RenderConnectionsPanel,
                .panelOnKey = &ConnectionsPanelOnKey,
-               .menuPoint = &ConnectionsMenuPoint});
+               .menuPoint = &ConnectionsMenuPoint,
+               .renderPreview = &RenderConnectionPreview});
 
 const bool kConnectionsCommandsRegistered = [] {
   for (CmdId id : {kCmdConnectionGoToProcess, kCmdConnectionKillProcess, kCmdConnectionHideApp, kCmdConnectionToggleTcp,
                    kCmdConnectionToggleUdp}) {
     CmdRegisterOperation(id, kPlaceKindConnections, &ConnectionsRunCommand);
   }
-  PreviewRegisterKind(7, &RenderConnectionPreview);
   return true;
 }();
 
