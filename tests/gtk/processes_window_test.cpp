@@ -207,7 +207,7 @@ TEST_F(ProcessesWindow, PlaceSwitchesOpenSortedPlacesInPanesOfTheirOwn) {
 TEST_F(ProcessesWindow, AFolderAndTwoPlaceSwitchesGiveThreePanes) {
   std::string main = Launch({fx_.home + "/docs", "--processes", "--connections", "--win-size", "1400x600"});
   ASSERT_FALSE(main.empty()) << "no window appeared";
-  EXPECT_TRUE(Eventually([&] { return Shows("Disk read") && Shows("Protocol") && Shows("drafts"); }))
+  EXPECT_TRUE(Eventually([&] { return Shows("PID") && Shows("Memory") && Shows("Protocol") && Shows("drafts"); }))
       << "the folder, the processes and the connections side by side";
   Shot(main, "three_panes.png");
 }
