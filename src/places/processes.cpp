@@ -976,7 +976,7 @@ const bool kProcessesRegistered =
                                   .stripSlot = 1,
                                   .stripH = [](AppView* view) { return view ? ProcMonitorsH(view) : 0.f; },
                                   .renderStrip = &RenderProcMonitors,
-    .renderPreview = &RenderProcessPreview});
+                                  .renderPreview = &RenderProcessPreview});
 
 const bool kProcessesCommandsRegistered = [] {
   for (CmdId id : {kCmdProcessPin, kCmdMonitorProcess, kCmdProcessEnd, kCmdProcessSuspend, kCmdProcessResume,
