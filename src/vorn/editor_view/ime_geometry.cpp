@@ -82,7 +82,9 @@ int ImeShapedRowOffset(const InputState* s, Window* w, const RangeDecorationRow*
   d = std::clamp(d, 0, std::max(row->row_len, 0));
   int at = row->row_start + d;
   if (d < row->row_len && ImeClusterHolds(pc, row, text, at, p.x)) return at;
-  int before = TextPreviousGraphemeBoundary(text, at);
+  // The previous cluster's start, snapped like d: inside a token it is the token's start, so
+  // that every point on a chip answers the same offset.
+  int before = InputCursorBoundary(s, TextPreviousGraphemeBoundary(text, at), Bias::Left);
   if (before < at && before >= row->row_start && ImeClusterHolds(pc, row, text, before, p.x)) return before;
   return -1;
 }

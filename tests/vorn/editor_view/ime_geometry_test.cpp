@@ -14,9 +14,11 @@
 #include "editor_frame_fixture.h"
 #include "pango_reference.h"
 #include "vorn/editor_view/input_element.h"
+#include "vorn/editor_view/token_chips.h"
 #include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_ime.h"
 #include "vorn/text/input_selection.h"
+#include "vorn/text/input_tokens.h"
 #include "vorn/text/input_view.h"
 
 namespace vorn {
@@ -163,6 +165,39 @@ TEST_F(ImeGeometry, TheCharacterUnderAPointInPaintedRows) {
   ASSERT_EQ(InputCharacterIndexForPoint(&s, w, onN), 4);
   ASSERT_TRUE(InputReplaceTextInRange(&s, app, w, nullptr, S("q")));
   EXPECT_EQ(InputCharacterIndexForPoint(&s, w, onN), -1);
+}
+
+// A text area's row drawn in pieces (a token chip between text pieces) is hit through the pieces drawn: any
+// point on the chip answers the token's start, text beside it its own character.
+TEST_F(ImeGeometry, ARowWithATokenChipIsHitThroughWhatWasDrawn) {
+  Open();
+  s.mode = InputMultiLine;  // a text area: code editors take no tokens
+  s.layoutMode.kind = LayoutMode{}.kind;
+  Text("see alpha now");
+  InputContent content = InputContent::New(InputValue(&s));
+  content.spans.Append(InlineTokenSpan{4, 9, InlineTokenDup(InlineToken::New(S("alpha"), S("alpha")))});
+  ASSERT_EQ(InputSetTokens(&s, nullptr, nullptr, content), 0);
+  for (InlineTokenSpan& span : content.spans) InlineTokenSpanFree(&span);
+  Focus();
+  Draw();
+  const InputLastPaint* lp = Painted();
+  ASSERT_NE(lp, nullptr);
+  ASSERT_GE(lp->rows.row_count, 1);
+  const RangeDecorationRow& row = lp->rows.rows[0];
+  ASSERT_GT(row.piece_count, 1) << "the row was drawn in pieces";
+  const El *chip = nullptr, *after = nullptr;
+  for (int i = 0; i < row.piece_count; i++) {
+    if (row.pieces[i].is_chip) chip = row.pieces[i].el;
+    if (!row.pieces[i].is_chip && row.pieces[i].start == 9) after = row.pieces[i].el;
+  }
+  ASSERT_NE(chip, nullptr);
+  ASSERT_NE(after, nullptr);
+  f32 y = row.el->bounds.y + Lh() / 2;
+  EXPECT_EQ(InputCharacterIndexForPoint(&s, w, base::PointF{chip->bounds.x + 2, y}), 4);
+  EXPECT_EQ(InputCharacterIndexForPoint(&s, w, base::PointF{chip->bounds.x + chip->bounds.w * 0.8f, y}), 4);
+  EXPECT_EQ(InputCharacterIndexForPoint(&s, w, base::PointF{after->bounds.x + ImeMono(" n") - 2, y}), 10);
+  EXPECT_EQ(InputCharacterIndexForPoint(&s, w, base::PointF{after->bounds.x + ImeMono(" now") + 5, y}), -1)
+      << "right of the row's end";
 }
 
 TEST_F(ImeGeometry, OnARowTheCharacterIsFoundOnlyOverItsOwnExtent) {
