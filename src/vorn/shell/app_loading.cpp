@@ -320,6 +320,7 @@ void RetireApplicationState(ShellRuntimeImpl* impl, AppModule* application) {
   impl->callbacks.RetireApplication(impl->context, application);
   shell::RetireNestedViews(impl, application);
   shell::RetireTasks(impl, application);
+  shell::ReleaseRetainedOf(impl->owner, kNoEntity, application, 0);
   if (impl->owner) impl->owner->component_states.ReleaseApplication(application);
 }
 

@@ -46,6 +46,7 @@ const NativeRows kNativeTable[] = {
     {kWindowNatives, &kWindowNativeCount},
     {kOverlayNatives, &kOverlayNativeCount},
     {kNestedViewNatives, &kNestedViewNativeCount},
+    {kRetainedNatives, &kRetainedNativeCount},
     {kThemeNatives, &kThemeNativeCount},
     {kTaskNatives, &kTaskNativeCount},
     {kPropagationNatives, &kPropagationNativeCount},

@@ -361,11 +361,13 @@ ScriptCheckpoint ScriptCheckpointTake(const ShellRuntimeImpl* impl) {
   ScriptCheckpoint checkpoint;
   if (!impl) return checkpoint;
   checkpoint.next_nested_view_id = impl->next_nested_view_id;
+  if (impl->owner) checkpoint.next_retained_id = impl->owner->retained.next_id;
   checkpoint.task_count = impl->tasks.len;
   return checkpoint;
 }
 
 void ScriptCheckpointRollback(ShellRuntimeImpl* impl, const ScriptCheckpoint& checkpoint) {
+  if (impl) ReleaseRetainedOf(impl->owner, kNoEntity, nullptr, checkpoint.next_retained_id);
   RollbackTasks(impl, checkpoint.task_count);
   u32 first = checkpoint.next_nested_view_id;
   DropEntries(impl, [first](const NestedViewEntry& e) { return e.token >= first; });

@@ -32,6 +32,7 @@ struct NestedViewEntry {
 // What a runtime has made up to one moment, by its counters: whatever a failed construction,
 // init or property update made after it is undone by ScriptCheckpointRollback.
 struct ScriptCheckpoint {
+  u32 next_retained_id = 1;
   u32 next_nested_view_id = 1;
   int task_count = 0;
 };
@@ -55,8 +56,8 @@ void FreeNestedViews(ShellRuntimeImpl* impl);
 void ReleaseNestedViewsOf(ShellRuntimeImpl* impl, EntityId owner);
 
 ScriptCheckpoint ScriptCheckpointTake(const ShellRuntimeImpl* impl);
-// Removes what was made after the checkpoint, newest first: tasks (cancelled), then nested views
-// (entities dropped).
+// Removes what was made after the checkpoint, newest first: focus handles, tasks (cancelled),
+// then nested views (entities dropped).
 void ScriptCheckpointRollback(ShellRuntimeImpl* impl, const ScriptCheckpoint& checkpoint);
 
 }  // namespace shell

@@ -42,6 +42,10 @@ base::Str ShellUtf8Temp(u32 code_point);
 // position, and local_position and bounds from the element's bounds (both undefined without).
 void SetPointerGeometry(JSContext* cx, JSValueConst object, f64 x, f64 y, const Bounds& bounds, bool has_bounds);
 
+// --- Focus handles (retained_natives.cpp) ---
+extern const ShellNative kRetainedNatives[];
+extern const int kRetainedNativeCount;
+
 // --- Tasks and timers (script_tasks.cpp) ---
 extern const ShellNative kTaskNatives[];
 extern const int kTaskNativeCount;

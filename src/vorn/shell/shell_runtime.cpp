@@ -225,6 +225,7 @@ void ShellRuntime::ReleaseOwnedEntities(EntityId view) {
   if (!impl) return;
   shell::ReleaseNestedViewsOf(impl, view);
   shell::ReleaseTasksOf(impl, view);
+  shell::ReleaseRetainedOf(this, view, nullptr, 0);
 }
 
 void ShellRuntime::RecordMaterialize(i64 nanoseconds) {

@@ -18,6 +18,7 @@
 #include "vorn/shell/shell_error.h"
 
 namespace vorn {
+struct AppModule;
 struct InputState;
 }  // namespace vorn
 
@@ -40,6 +41,8 @@ struct RetainedEntry {
   EntityId otp;                 // an OTP entry's OtpState entity
   EntityId slider;              // a slider entry's SliderState entity
   InputState* input = nullptr;  // an input entry's state
+  EntityId owner;               // the script view that made it; none for an entry the host added
+  AppModule* application = nullptr;
 };
 
 // Retained script objects behind 64-bit handles: the entry id in the low 32 bits, the store's
