@@ -6,6 +6,7 @@
 // a worker, never here.
 
 #include "places/connections.h"
+#include "places/place_list.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -315,31 +316,6 @@ int CmpConnOrder(int ia, int ib) {
   return ConnCmp3((i64)a->id, (i64)b->id);
 }
 
-void ConnQuickSort(int* order, int lo, int hi) {
-  while (lo < hi) {
-    int pivot = order[lo + (hi - lo) / 2];
-    int i = lo, j = hi;
-    while (i <= j) {
-      while (CmpConnOrder(order[i], pivot) < 0) i++;
-      while (CmpConnOrder(order[j], pivot) > 0) j--;
-      if (i <= j) {
-        int t = order[i];
-        order[i] = order[j];
-        order[j] = t;
-        i++;
-        j--;
-      }
-    }
-    if (j - lo < hi - i) {
-      ConnQuickSort(order, lo, j);
-      lo = i;
-    } else {
-      ConnQuickSort(order, i, hi);
-      hi = j;
-    }
-  }
-}
-
 const base::Str kConnClauses[] = {base::Str("proto"), base::Str("state"), base::Str("port"), base::Str("pid")};
 
 bool ConnHiddenByApp(const ConnInfo* c) {
@@ -428,7 +404,7 @@ void BuildConnOrder(ConnOrder* o, base::Str filterText) {
   }
   if (o->order.len > 1) {
     gSortingOrder = o;
-    ConnQuickSort(o->order.els, 0, o->order.len - 1);
+    PlaceListSort(o->order.els, o->order.len, &CmpConnOrder);
     gSortingOrder = nullptr;
   }
   for (int col = 0; col < kConnColumnCount; col++) {
@@ -608,46 +584,12 @@ int ConnIndexOf(const ConnRows& rows, u64 id) {
   return -1;
 }
 
-void ConnScrollTo(AppView* view, int index) {
-  float rowH = (float)UiRowH(), viewH = ConnViewport(view).h;
-  if (viewH <= rowH) return;
-  float top = (float)index * rowH;
-  float& scroll = view->placeList.scroll;
-  if (top < scroll) {
-    scroll = top;
-  } else if (top + rowH > scroll + viewH) {
-    scroll = top + rowH - viewH;
-  }
-}
-
-int ConnKeyStep(AppView* view, int key) {
-  float viewH = ConnViewport(view).h;
-  int page = viewH > 0 ? (int)(viewH / (float)UiRowH()) - 1 : 10;
-  if (page < 1) page = 1;
-  switch (key) {
-    case 33:
-      return -page;
-    case 34:
-      return page;
-    case 35:
-      return 1000000;
-    case 36:
-      return -1000000;
-    case 38:
-      return -1;
-    case 40:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 bool ConnectionsPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
   if (!ConnShowsPlace(view) || !event || !event->down || event->ctrl || event->alt) return false;
   if (view->filterInput.focused || view->pathInput.focused) return false;
-  int step = ConnKeyStep(view, event->key);
+  int step = PlaceListKeyStep(event->key, ConnViewport(view).h);
   if (step == 0) return false;
   ConnRows rows = LoadConnRows(view);
   if (rows.count == 0) return true;
@@ -656,7 +598,7 @@ bool ConnectionsPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* 
   if (next < 0) next = 0;
   if (next >= rows.count) next = rows.count - 1;
   view->placeList.connSelected = gConnView[rows.order[next]]->id;
-  ConnScrollTo(view, (int)next);
+  PlaceListScrollTo(view, (int)next, ConnViewport(view).h);
   ConnRedraw(ctx);
   return true;
 }

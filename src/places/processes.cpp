@@ -24,6 +24,7 @@
 #include "file_list/file_list_sort.h"
 #include "file_list/filter.h"
 #include "file_list/path_names.h"
+#include "places/place_list.h"
 #include "places/processes_internal.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
@@ -260,32 +261,6 @@ int ProcCompareRows(int ia, int ib) {
   return ProcCmp3(a->pid, b->pid);
 }
 
-void ProcQuickSort(int* order, int lo, int hi) {
-  while (lo < hi) {
-    int pivot = order[lo + (hi - lo) / 2];
-    int i = lo, j = hi;
-    while (i <= j) {
-      while (ProcCompareRows(order[i], pivot) < 0) i++;
-      while (ProcCompareRows(order[j], pivot) > 0) j--;
-      if (i <= j) {
-        int t = order[i];
-        order[i] = order[j];
-        order[j] = t;
-        i++;
-        j--;
-      }
-    }
-    // Recurse into the smaller side so the depth stays logarithmic.
-    if (j - lo < hi - i) {
-      ProcQuickSort(order, lo, j);
-      lo = i;
-    } else {
-      ProcQuickSort(order, i, hi);
-      hi = j;
-    }
-  }
-}
-
 const base::Str kProcClauses[] = {base::Str("cpu"), base::Str("mem"), base::Str("pid")};
 
 bool ProcClausesKeep(const PanelFilter& filter, const ProcInfo* p) {
@@ -327,7 +302,7 @@ ProcRows LoadProcRows(AppView* view, base::Arena* arena) {
     ProcSortContext context{gProcView.els, pinned, view ? view->placeList.procSortColumn : 0,
                             view && view->placeList.procSortDesc};
     tProcSort = &context;
-    ProcQuickSort(rows.order, 0, rows.count - 1);
+    PlaceListSort(rows.order, rows.count, &ProcCompareRows);
     tProcSort = nullptr;
   }
   return rows;
@@ -472,49 +447,12 @@ int ProcIndexOfPid(const ProcRows& rows, u32 pid) {
   return -1;
 }
 
-// Scrolls just enough to show the row.
-void ProcScrollToIndex(AppView* view, int index) {
-  float rowH = (float)UiRowH();
-  float viewH = ProcViewportOf(view).h;
-  if (viewH <= rowH) return;
-  float top = (float)index * rowH;
-  float& scroll = view->placeList.scroll;
-  if (top < scroll) {
-    scroll = top;
-  } else if (top + rowH > scroll + viewH) {
-    scroll = top + rowH - viewH;
-  }
-}
-
-int ProcKeyStep(AppView* view, int key) {
-  constexpr int kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyUp = 38, kKeyDown = 40;
-  float viewH = ProcViewportOf(view).h;
-  int page = viewH > 0 ? (int)(viewH / (float)UiRowH()) - 1 : 10;
-  if (page < 1) page = 1;
-  switch (key) {
-    case kKeyPageUp:
-      return -page;
-    case kKeyPageDown:
-      return page;
-    case kKeyEnd:
-      return 1000000;
-    case kKeyHome:
-      return -1000000;
-    case kKeyUp:
-      return -1;
-    case kKeyDown:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 bool ProcessesPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
   if (!ProcShowsPlace(view) || !event || !event->down || event->ctrl || event->alt) return false;
   if (view->filterInput.focused || view->pathInput.focused) return false;
-  int step = ProcKeyStep(view, event->key);
+  int step = PlaceListKeyStep(event->key, ProcViewportOf(view).h);
   if (step == 0) return false;
   TempArenaScope scope;
   ProcRows rows = LoadProcRows(view, base::GetTempArena());
@@ -524,7 +462,7 @@ bool ProcessesPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* ev
   if (next < 0) next = 0;
   if (next >= rows.count) next = rows.count - 1;
   view->placeList.procSelected = rows.records[rows.order[next]]->pid;
-  ProcScrollToIndex(view, (int)next);
+  PlaceListScrollTo(view, (int)next, ProcViewportOf(view).h);
   ProcRedraw(ctx);
   return true;
 }
@@ -732,7 +670,7 @@ vorn::El* RenderProcessesPanel(AppView* view, vorn::Ctx* ctx) {
   if (s.procReveal && rows.count > 0) {
     s.procReveal = 0;
     int index = ProcIndexOfPid(rows, s.procSelected);
-    if (index >= 0) ProcScrollToIndex(view, index);
+    if (index >= 0) PlaceListScrollTo(view, index, ProcViewportOf(view).h);
   }
   if (s.scroll > content - viewH) s.scroll = content - viewH > 0 ? content - viewH : 0;
   if (s.scroll < 0) s.scroll = 0;
