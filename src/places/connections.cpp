@@ -654,21 +654,11 @@ void ConnOnHeader(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 co
   ConnRedraw(ctx);
 }
 
-void ConnOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e) {
-  if (!view || !e) return;
-  view->placeList.scroll = e->offsetY;
-  ConnRedraw(ctx);
-}
-
 }  // namespace
 
 // --- The panel ---
 
 namespace {
-
-vorn::El* ConnMuted(base::Arena* arena, const vorn::Theme& t, base::Str text, float size) {
-  return vorn::TextEl(arena, base::StrDup(arena, text))->Font(size)->Fg(t.muted_foreground);
-}
 
 base::Str ConnSummaryTemp(const ConnRows& rows) {
   if (rows.recordCount == 0) return base::Str("Loading...");
@@ -690,7 +680,7 @@ vorn::El* ConnHeaderRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, con
   header->ItemsCenter()->ClipX()->BorderB(1, t.border);
   for (int col = 0; col < kConnColumnCount; col++) {
     vorn::El* cell = vorn::Div(arena)->FlexRow()->H(-2)->W(widths[col])->Shrink0()->ClipX()->ItemsCenter()->Gap(2);
-    cell->Child(ConnMuted(arena, t, base::Str(kConnColumnTitles[col]), (float)UiFont() - 1));
+    cell->Child(PlaceListMutedText(arena, t, base::Str(kConnColumnTitles[col]), (float)UiFont() - 1));
     if (view->placeList.connSortColumn == col) {
       cell->Child(vorn::IconEl(arena, view->placeList.connSortDesc ? vorn::IconChevronDown : vorn::IconChevronUp, 11)
                       ->Fg(t.muted_foreground));
@@ -738,13 +728,13 @@ vorn::El* RenderConnectionsPanel(AppView* view, vorn::Ctx* ctx) {
   vorn::El* panel = vorn::Div(arena)->FlexCol()->W(-2)->Grow(1)->MinH(0)->MinW(0);
   panel->Bg(vorn::BackgroundSolidOf(t.list_background));
   if (!ConnectionsSupported()) {
-    return panel->Child(ConnMuted(arena, t, base::Str("Not available on this system"), font)->Pad(12));
+    return panel->Child(PlaceListMutedText(arena, t, base::Str("Not available on this system"), font)->Pad(12));
   }
   ConnRows rows = LoadConnRows(view);
   AppPlaceListState& s = view->placeList;
   if (s.connSelected == 0 && rows.count > 0) s.connSelected = gConnView[rows.order[0]]->id;
   vorn::El* summary = vorn::Div(arena)->FlexRow()->W(-2)->H(rowH + 4)->Shrink0()->PadX(10)->ItemsCenter();
-  summary->BorderB(1, t.border)->Child(ConnMuted(arena, t, ConnSummaryTemp(rows), font)->Truncate()->MinW(0));
+  summary->BorderB(1, t.border)->Child(PlaceListMutedText(arena, t, ConnSummaryTemp(rows), font)->Truncate()->MinW(0));
   panel->Child(summary);
 
   vorn::Bounds vp = ConnViewport(view);
@@ -760,7 +750,7 @@ vorn::El* RenderConnectionsPanel(AppView* view, vorn::Ctx* ctx) {
   int leaf = ConnPaneIndex(view);
   vorn::El* area = vorn::Div(arena)->W(-2)->Grow(1)->MinH(0)->ScrollId(kConnScrollIdBase + leaf);
   if (leaf < (int)view->dock.size()) area->BoundsOut(&view->dock[leaf].listBounds);
-  area->OnScroll(vorn::Listen(ConnSelfOf(view, ctx), &ConnOnScroll));
+  area->OnScroll(vorn::Listen(ConnSelfOf(view, ctx), &PlaceListOnScroll));
   vorn::El* body = vorn::Div(arena)->W(-2)->H(content)->Shrink0();
   int first = (int)floorf(s.scroll / rowH), last = (int)floorf((viewH + s.scroll) / rowH);
   for (int i = first < 0 ? 0 : first; i <= last && i < rows.count; i++) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "vorn/runtime/app.h"
 #include "window/ui_style.h"
 
 void PlaceListSort(int* order, int count, int (*compare)(int a, int b)) {
@@ -44,4 +45,14 @@ void PlaceListScrollTo(AppView* view, int index, float viewportHeight) {
   } else if (top + rowH > scroll + viewportHeight) {
     scroll = top + rowH - viewportHeight;
   }
+}
+
+vorn::El* PlaceListMutedText(base::Arena* arena, const vorn::Theme& t, base::Str text, float size) {
+  return vorn::TextEl(arena, base::StrDup(arena, text))->Font(size)->Fg(t.muted_foreground);
+}
+
+void PlaceListOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e) {
+  if (!view || !e) return;
+  view->placeList.scroll = e->offsetY;
+  if (ctx) vorn::Notify(ctx);
 }

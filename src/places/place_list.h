@@ -3,6 +3,9 @@
 #pragma once
 
 #include "app/app_view.h"
+#include "vorn/elements/element.h"
+#include "vorn/runtime/input_records.h"
+#include "vorn/theme/theme.h"
 
 // Sorts row indexes by a comparison of two indexes (negative, zero, positive) that is a total order.
 void PlaceListSort(int* order, int count, int (*compare)(int a, int b));
@@ -11,3 +14,8 @@ void PlaceListSort(int* order, int count, int (*compare)(int a, int b));
 int PlaceListKeyStep(int key, float viewportHeight);
 // Scrolls the tab's place list just enough to show the row at the index.
 void PlaceListScrollTo(AppView* view, int index, float viewportHeight);
+// A line of muted text in the place's panel (its summary, its empty and failure texts), copied
+// into the frame arena.
+vorn::El* PlaceListMutedText(base::Arena* arena, const vorn::Theme& t, base::Str text, float size);
+// The rows area's scroll listener: keeps the offset in the tab's place list state and draws again.
+void PlaceListOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e);

@@ -527,21 +527,11 @@ void ProcOnHeader(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 co
   ProcRedraw(ctx);
 }
 
-void ProcOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e) {
-  if (!view || !e) return;
-  view->placeList.scroll = e->offsetY;
-  ProcRedraw(ctx);
-}
-
 }  // namespace
 
 // --- The panel ---
 
 namespace {
-
-vorn::El* ProcMutedText(base::Arena* arena, const vorn::Theme& t, base::Str text, float size) {
-  return vorn::TextEl(arena, base::StrDup(arena, text))->Font(size)->Fg(t.muted_foreground);
-}
 
 base::Str ProcSummaryTemp(const ProcRows& rows) {
   if (rows.recordCount == 0) return base::Str("Loading...");
@@ -567,7 +557,7 @@ vorn::El* ProcHeaderRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, con
     } else {
       cell->JustifyEnd();
     }
-    cell->Child(ProcMutedText(arena, t, base::Str(kProcColumns[c].title), font - 1));
+    cell->Child(PlaceListMutedText(arena, t, base::Str(kProcColumns[c].title), font - 1));
     if (view->placeList.procSortColumn == c) {
       cell->Child(vorn::IconEl(arena, view->placeList.procSortDesc ? vorn::IconChevronDown : vorn::IconChevronUp, 11)
                       ->Fg(t.muted_foreground));
@@ -652,11 +642,11 @@ vorn::El* RenderProcessesPanel(AppView* view, vorn::Ctx* ctx) {
   vorn::El* panel = vorn::Div(arena)->FlexCol()->W(-2)->Grow(1)->MinH(0)->MinW(0);
   panel->Bg(vorn::BackgroundSolidOf(t.list_background));
   if (!ProcessesSupported()) {
-    return panel->Child(ProcMutedText(arena, t, base::Str("Not available on this system"), font)->Pad(12));
+    return panel->Child(PlaceListMutedText(arena, t, base::Str("Not available on this system"), font)->Pad(12));
   }
   ProcRows rows = LoadProcRows(view, arena);
   vorn::El* summary = vorn::Div(arena)->FlexRow()->W(-2)->H(rowH + 4)->Shrink0()->PadX(10)->ItemsCenter();
-  summary->BorderB(1, t.border)->Child(ProcMutedText(arena, t, ProcSummaryTemp(rows), font)->Truncate()->MinW(0));
+  summary->BorderB(1, t.border)->Child(PlaceListMutedText(arena, t, ProcSummaryTemp(rows), font)->Truncate()->MinW(0));
   panel->Child(summary);
 
   vorn::Bounds vp = ProcViewportOf(view);
@@ -678,7 +668,7 @@ vorn::El* RenderProcessesPanel(AppView* view, vorn::Ctx* ctx) {
   vorn::El* area = vorn::Div(arena)->W(-2)->Grow(1)->MinH(0)->ScrollId(kProcScrollIdBase + ProcPaneIndex(view));
   int leaf = ProcPaneIndex(view);
   if (leaf < (int)view->dock.size()) area->BoundsOut(&view->dock[leaf].listBounds);
-  area->OnScroll(vorn::Listen(ProcSelfOf(view, ctx), &ProcOnScroll));
+  area->OnScroll(vorn::Listen(ProcSelfOf(view, ctx), &PlaceListOnScroll));
   vorn::El* body = vorn::Div(arena)->W(-2)->H(content)->Shrink0();
   int first = (int)floorf(s.scroll / rowH), last = (int)floorf((viewH + s.scroll) / rowH);
   for (int i = first < 0 ? 0 : first; i <= last && i < rows.count; i++) {
