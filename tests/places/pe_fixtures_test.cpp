@@ -1,8 +1,9 @@
-// Real PE files made once by tools/pe-fixtures/make with the MinGW cross compilers, windres and
-// osslsigncode (test.dll, PE32+; test32.dll, PE32; test-signed.dll, test.dll signed with a
-// throwaway key): their headers, sections, imports, exports, resources, version strings, image
-// checksum and import hash equal what python3-pefile read in them, and the signed file's
-// Authenticode SHA-256 equals osslsigncode's digest; all recorded beside them in tests/data/pe.
+// Real PE files made once by tools/pe-fixtures/make with the MinGW cross compilers, dlltool,
+// windres and osslsigncode (test.dll, PE32+; test32.dll, PE32; test-signed.dll, test.dll signed
+// with a throwaway key): their headers, sections, imports, delay-load imports, exports, resources,
+// version strings, image checksum and import hash equal what python3-pefile read in them, and the
+// signed file's Authenticode SHA-256 equals osslsigncode's digest; all recorded beside them in
+// tests/data/pe.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +148,50 @@ TEST_P(PeFixturesTest, ReadsWhatPefileAndOsslsigncodeRead) {
     EXPECT_EQ(Text(PeHashJobResult(job, kPeAuthSha256)), One(want, "authentihash-sha256"));
     EXPECT_EQ(Text(PeTableCell(PeFileTable(f, kPeGeneral), 4, 1)).rfind("Present (", 0), 0u) << "the signature row";
   }
+}
+
+// The delay-load imports (WS2_32.dll: htons by name, ordinal 14) are read from the delay-import
+// directory and listed on the Imports page after the ordinary imports, each with its IAT slot, and
+// the directory's row on the Directories page spans what pefile read.
+TEST_P(PeFixturesTest, DelayLoadImportsAreThoseOfPefileOnTheImportsPage) {
+  const std::string name = GetParam();
+  auto want = Expected(name);
+  std::vector<Fields> theirs = All(want, "delayimport");
+  ASSERT_EQ(theirs.size(), 2u) << "the fixture's two delay-load imports";
+  std::string path = std::string(MVX_TEST_DATA_DIR) + "/pe/" + name, error;
+  PeFile* f = PeFileOpen(S(path), &error);
+  ASSERT_NE(f, nullptr) << error;
+
+  std::vector<PeImport> imports;
+  ReadImports(f, &imports, true);
+  std::vector<Fields> ours;
+  for (const PeImport& i : imports) {
+    if (!i.delayLoad) continue;
+    ours.push_back({Std(i.dll), Text(i.name), i.ordinal >= 0 ? std::to_string(i.ordinal) : "", Hex(i.rva)});
+  }
+  EXPECT_EQ(ours, theirs);
+
+  PeTableData* page = PeFileTable(f, kPeImports);
+  ASSERT_NE(page, nullptr);
+  const size_t ordinary = All(want, "import").size();
+  ASSERT_EQ(PeTableRowCount(page), int(ordinary + theirs.size()));
+  for (size_t k = 0; k < theirs.size(); k++) {
+    int row = int(ordinary + k);
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_EQ(Text(PeTableCell(page, row, 0)), theirs[k][3]);  // RVA of the IAT slot
+    EXPECT_EQ(Text(PeTableCell(page, row, 1)), theirs[k][0] + " (delay)");
+    EXPECT_EQ(Text(PeTableCell(page, row, 2)), theirs[k][1]);
+    EXPECT_EQ(Text(PeTableCell(page, row, 4)), theirs[k][2]);
+  }
+  EXPECT_EQ(Text(PeTableCell(page, int(ordinary) - 1, 1)), All(want, "import").back()[0]) << "no (delay) mark";
+
+  Fields dir = All(want, "delaydirectory").at(0);
+  PeTableData* dirs = PeFileTable(f, kPeDirectories);
+  ASSERT_NE(dirs, nullptr);
+  EXPECT_EQ(Text(PeTableCell(dirs, 13, 0)), "Delay load imports");
+  EXPECT_EQ(Text(PeTableCell(dirs, 13, 3)), dir[0]);
+  EXPECT_EQ(Text(PeTableCell(dirs, 13, 4)), Hex(std::stoull(dir[0], nullptr, 16) + std::stoull(dir[1])));
+  EXPECT_EQ(Text(PeTableCell(dirs, 13, 6)), ".text") << "dlltool's descriptors lie in the code section";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PeFixturesTest, ::testing::Values("test.dll", "test32.dll", "test-signed.dll"));

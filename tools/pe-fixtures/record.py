@@ -22,9 +22,14 @@ put("realchecksum", hex(pe.generate_checksum()))
 for d in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []):
     for i in d.imports:
         put("import", d.dll.decode(), i.name.decode() if i.name else "", i.ordinal if i.ordinal else "")
+# pefile names some ordinal imports from its own tables; the place shows no such names here.
 for d in getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", []):
     for i in d.imports:
-        put("delayimport", d.dll.decode(), i.name.decode() if i.name else "", i.ordinal if i.ordinal else "")
+        by_ordinal = i.import_by_ordinal
+        put("delayimport", d.dll.decode(), "" if by_ordinal or not i.name else i.name.decode(),
+            i.ordinal if by_ordinal else "", hex(i.address - pe.OPTIONAL_HEADER.ImageBase))
+delay = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"]]
+put("delaydirectory", hex(delay.VirtualAddress), delay.Size)
 if hasattr(pe, "DIRECTORY_ENTRY_EXPORT"):
     for e in pe.DIRECTORY_ENTRY_EXPORT.symbols:
         put("export", e.ordinal, e.name.decode() if e.name else "", hex(e.address) if not e.forwarder else "",

@@ -1,7 +1,6 @@
 /* The fixture DLL of the PE place's tests: exports by name and by ordinal only, a forwarder (in
-   test.def), imports of two system DLLs, a TLS callback and a version resource (test.rc). The
-   MinGW linker writes no delay-load import directory, so delay-load imports are covered by the
-   images the tests make themselves. */
+   test.def), imports of two system DLLs, delay-load imports of a third (delay.def), a TLS callback
+   and a version resource (test.rc). */
 #include <windows.h>
 
 __declspec(dllexport) int alpha(int x) { return x + (int)GetTickCount(); }
@@ -17,3 +16,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   (void)instance, (void)reason, (void)reserved;
   return TRUE;
 }
+
+/* WS2_32.dll is delay-loaded through the delay-import library the make script builds from
+   delay.def: htons by name, ntohl by ordinal. dlltool puts each DLL's descriptor in .text$2; the
+   zero entry that ends the descriptor table sorts right after them. */
+int net(int x) { return htons((unsigned short)x) + (int)ntohl((unsigned long)x); }
+__attribute__((section(".text$3"), used)) static const unsigned char delay_import_end[32];
