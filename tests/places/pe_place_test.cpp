@@ -2,7 +2,7 @@
 // for its hashes and the page shows the values once the job ended, without any input; the copy
 // command puts the selected rows' cells on the clipboard (tabs between cells, CR LF between rows)
 // and copies nothing when only heading rows are selected; the preview says "Select a row" on a
-// heading.
+// heading; Enter browses a DLL or a driver but has the system open an executable (any case).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +20,9 @@
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/runtime/clipboard.h"
+#include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -34,6 +36,18 @@ void PlaceRunHeld() {
   held.swap(gPlaceHeld);
   for (const base::Func0& fn : held) fn.Call();
 }
+
+std::vector<std::string> gOpenedWithTheSystem;
+bool CaptureOpenPath(base::Str path) {
+  gOpenedWithTheSystem.push_back(Std(path));
+  return true;
+}
+// The window's open-with-the-system hook captured for a scope.
+struct CapturedOpenPath {
+  bool (*saved)(base::Str) = gWindowHooks.fileOps.openPath;
+  CapturedOpenPath() { gWindowHooks.fileOps.openPath = &CaptureOpenPath; }
+  ~CapturedOpenPath() { gWindowHooks.fileOps.openPath = saved; }
+};
 
 struct PePlaceTest : DockWindowTest {
   TestDir files;
@@ -102,6 +116,42 @@ TEST_F(PePlaceTest, CopyJoinsCellsWithTabsAndRowsWithCrLf) {
   EXPECT_EQ(Text(PeSelectedRowsTemp(view)), "CPP files (19.0)\t30000\t5\r\nProdID 0x400\t\t1");
   CmdRun(view, &ctx, kCmdPeCopy);
   EXPECT_EQ(Clipboard(), "CPP files (19.0)\t30000\t5\r\nProdID 0x400\t\t1");
+}
+
+// Enter on a file row of a folder: a DLL and a driver show their page list; an executable, a
+// screen saver or a control panel item, whatever the case of its extension, is opened by the
+// system (the window's open hook, captured here) and the folder stays shown.
+TEST_F(PePlaceTest, EnterBrowsesADriverButTheSystemOpensAnExe) {
+  struct Case {
+    const char* name;
+    bool browsed;
+  };
+  const Case cases[] = {{"APP.EXE", false},   {"tool.exe", false},  {"Saver.SCR", false},
+                        {"panel.cpl", false}, {"driver.sys", true}, {"LIB.DLL", true}};
+  for (const Case& c : cases) ASSERT_TRUE(pe_fixture::Make(true).Write(files / c.name)) << c.name;
+  CapturedOpenPath captured;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gOpenedWithTheSystem.clear();
+    ASSERT_TRUE(AppGoPath(view, S(files.path)));
+    int row = RowNamed(c.name);
+    ASSERT_GE(row, 0);
+    FocusRow(view, row, true, true);
+    vorn::KeyEvent enter;
+    enter.key = 13;
+    enter.down = true;
+    vorn::Ctx ctx{app, window, nullptr, viewId, 0};
+    FileListOnKey(view, &ctx, &enter);
+    if (c.browsed) {
+      EXPECT_EQ(view->list.placeKind, 12);
+      EXPECT_EQ(Std(view->list.dir), "pe://" + (files / c.name));
+      EXPECT_TRUE(gOpenedWithTheSystem.empty());
+    } else {
+      EXPECT_EQ(gOpenedWithTheSystem, std::vector<std::string>{files / c.name});
+      EXPECT_EQ(view->list.placeKind, 0);
+      EXPECT_EQ(Std(view->list.dir), files.path) << "the folder stays";
+    }
+  }
 }
 
 // Dark text pixels in the list's area (below the bars, above the bottom area) of a frame.
