@@ -2,7 +2,8 @@
 // protocols and programs with their count in the summary, the filter's clauses, the order and its
 // ties, the four cached orders, IPv6 endpoints in brackets unless a reverse name is known, the
 // columns that give up width, and the commands. Then this system's back end over sockets the test
-// opens on 127.0.0.1: a listener, a connected pair and a UDP socket, owned by the test's pid.
+// opens on 127.0.0.1: a listener, a connected pair and a UDP socket, owned by the test's pid. The
+// panel drawn as a picture.
 
 #include "places/connections.h"
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "base/temp_arena_scope.h"
+#include "place_frame.h"
 #include "places/processes.h"
 #include "transfer/view_window_fixture.h"
 #include "vorn/base/exec.h"
@@ -296,6 +298,39 @@ int Bound(int type, sockaddr_in* addr) {
   socklen_t len = sizeof *addr;
   getsockname(fd, (sockaddr*)addr, &len);
   return fd;
+}
+
+// The panel drawn, kept as "connections_png/connections.png": the summary line, a row for each
+// socket, and the sort chevron beside the sorted column's title alone, turning over with the
+// direction.
+TEST_F(ConnectionsTest, PanelDrawnAsPng) {
+  Snapshot(kFive);
+  Show();
+  view->placeList.connSelected = 1;
+  view->placeList.connSortColumn = 0;
+  view->placeList.connSortDesc = 0;
+  Draw();
+  vorn::Bounds summary = place_frame::TextBounds(root, " connections");
+  vorn::Bounds sorted = place_frame::BoundsOf(root, "conn-sort-0"), other = place_frame::BoundsOf(root, "conn-sort-1");
+  std::vector<vorn::Bounds> rows;
+  for (int id = 1; id <= 5; id++) rows.push_back(place_frame::BoundsOf(root, "conn-" + std::to_string(id)));
+  ASSERT_GT(summary.w, 0);
+  ASSERT_GT(sorted.w, 0);
+  vorn::HeadlessFrame ascending(window, kW, kH);
+  EXPECT_TRUE(ascending.WritePng("connections_png", "connections.png"));
+  EXPECT_GT(place_frame::Ink(ascending, summary), 50) << "the summary line";
+  for (int i = 0; i < 5; i++) {
+    ASSERT_GT(rows[size_t(i)].w, 0) << "row " << i + 1;
+    vorn::Bounds r = rows[size_t(i)];
+    r.x += 30;  // past the row's left edge and icon, where its texts start on its background
+    r.w -= 30;
+    EXPECT_GT(place_frame::Ink(ascending, r), 100) << "row " << i + 1;
+  }
+  view->placeList.connSortDesc = 1;
+  Draw();
+  vorn::HeadlessFrame descending(window, kW, kH);
+  EXPECT_GT(place_frame::Changed(ascending, descending, sorted), 10) << "the chevron turns over";
+  EXPECT_EQ(place_frame::Changed(ascending, descending, other), 0) << "no chevron beside another title";
 }
 
 TEST(ConnectionsPosixTest, TheTestsOwnSocketsShowWithTheirStates) {

@@ -1,7 +1,8 @@
 // The processes place over a scripted back end in a headless window: the merge of snapshots, the
 // order of rows (pinned first, ties by pid both ways), the filter's clauses, the columns that drop
 // and come back, the keys, the preview, the commands and their messages, and the monitors with
-// their widths that grow at once and shrink late and end when their pid is reused.
+// their widths that grow at once and shrink late and end when their pid is reused; the panel and a
+// monitor strip drawn as pictures.
 
 #include "places/processes.h"
 
@@ -13,6 +14,7 @@
 #include "app/feature_timers.h"
 #include "base/temp_arena_scope.h"
 #include "commands/command_args.h"
+#include "place_frame.h"
 #include "places/processes_internal.h"
 #include "settings/settings.h"
 #include "tools/file_preview.h"
@@ -400,6 +402,59 @@ TEST_F(ProcessesTest, PanelShowsSummaryRowsAndPinBadge) {
   EXPECT_NE(ViewFindEl(root, "proc-pin-20"), nullptr);
   EXPECT_NE(ViewFindEl(root, "proc-sort-3"), nullptr);
   SettingsToggleProcessPinned(S("beta"));
+}
+
+// The panel and a monitor strip drawn, kept as PNGs in "processes_png": the summary line, the
+// sort chevron beside the sorted column's title alone (turning over with the direction), the
+// badge on a pinned name's icon, and the strip above the status bar.
+TEST_F(ProcessesTest, PanelAndMonitorStripDrawnAsPngs) {
+  Snapshot({{10, "alpha", 3, 64ull << 20}, {20, "beta", 1, 32ull << 20}, {30, "gamma", 0.5f, 16ull << 20}});
+  Show();
+  view->placeList.procSelected = 10;
+  view->placeList.procSortColumn = kProcColCpu;
+  view->placeList.procSortDesc = 1;
+  Draw();
+  auto boundsOf = [&](const std::string& id) { return place_frame::BoundsOf(root, id); };
+  vorn::Bounds summary = place_frame::TextBounds(root, " processes    CPU "), cpu = boundsOf("proc-sort-3"),
+               memory = boundsOf("proc-sort-4"), betaIcon = boundsOf("proc-pin-20");
+  ASSERT_GT(summary.w, 0);
+  ASSERT_GT(betaIcon.w, 0);
+  vorn::HeadlessFrame down(window, kW, kH);
+  EXPECT_TRUE(down.WritePng("processes_png", "panel.png"));
+  EXPECT_GT(place_frame::Ink(down, summary), 50) << "the summary line";
+  EXPECT_GT(place_frame::Ink(down, cpu), 0);
+
+  view->placeList.procSortDesc = 0;
+  Draw();
+  vorn::HeadlessFrame up(window, kW, kH);
+  EXPECT_GT(place_frame::Changed(down, up, cpu), 10) << "the chevron turns over";
+  EXPECT_EQ(place_frame::Changed(down, up, memory), 0) << "no chevron beside another title";
+
+  // Pinned, beta (neither selected nor hovered, as before) moves up to the first row; its icon
+  // wears the badge, which reaches past the icon's top right corner.
+  view->placeList.procSortDesc = 1;
+  SettingsToggleProcessPinned(S("beta"));
+  Draw();
+  vorn::Bounds pinnedIcon = boundsOf("proc-pin-20");
+  vorn::HeadlessFrame pinned(window, kW, kH);
+  EXPECT_TRUE(pinned.WritePng("processes_png", "pinned.png"));
+  SettingsToggleProcessPinned(S("beta"));
+  ASSERT_LT(pinnedIcon.y, betaIcon.y) << "pinned names come first";
+  vorn::Bounds around{betaIcon.x, betaIcon.y - 3, betaIcon.w + 7, betaIcon.h + 6};
+  EXPECT_GT(place_frame::Changed(down, pinned, around, pinnedIcon.y - betaIcon.y), 20) << "the pin badge";
+
+  // A monitor: a strip between the rows and the status bar.
+  CmdRun(view, &ctx, kCmdMonitorProcess);
+  ASSERT_GT(ProcMonitorsH(view), 0);
+  Draw();
+  vorn::Bounds close = boundsOf("proc-monitor-close-10");
+  ASSERT_GT(close.w, 0);
+  vorn::HeadlessFrame monitored(window, kW, kH);
+  EXPECT_TRUE(monitored.WritePng("processes_png", "monitor.png"));
+  EXPECT_GT(close.y, cpu.y + 3 * cpu.h) << "below the rows";
+  EXPECT_LT(close.y + close.h, float(kH)) << "inside the window";
+  vorn::Bounds strip{0, close.y - 4, float(kW), close.h + 8};
+  EXPECT_GT(place_frame::Changed(down, monitored, strip), 200) << "the strip's fields";
 }
 
 }  // namespace
