@@ -1,17 +1,18 @@
-// The program on a private X server in the fixture home with "test.dll" (a PE32+ image made by the
-// test) added, browsing it with real keys and clicks (xdotool): Enter on test.dll shows its page
-// list in a tab titled "test.dll"; Enter on Exports lists the exports; a right click on a row and
-// "Copy" put its cells on the clipboard (read with xclip), tab-separated; the preview panel shows
-// the cursor row's cells under their column titles and Space hides it; Backspace twice comes back to the
-// home with test.dll under the cursor (Enter opens it again). What the window shows is read from
-// the program's layout dump; screenshots of each step are kept in "pe_window".
+// The program on a private X server in the fixture home with "test.dll" (the MinGW-built PE32+
+// DLL of tests/data/pe) added, browsing it with real keys and clicks (xdotool): Enter on test.dll
+// shows its page list in a tab titled "test.dll"; Enter on Exports lists the exports; a right click
+// on a row and "Copy" put its cells on the clipboard (read with xclip), tab-separated; the preview
+// panel shows the cursor row's cells under their column titles and Space hides it; Backspace twice
+// comes back to the home with test.dll under the cursor (Enter opens it again). What the window
+// shows is read from the program's layout dump; screenshots of each step are kept in "pe_window".
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "gtk/layout_boxes.h"
-#include "places/pe_fixture.h"
 #include "program_window_test.h"
 
 namespace {
@@ -23,7 +24,9 @@ class PeWindow : public ProgramWindowTest {
   void SetUp() override {
     ProgramWindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(pe_fixture::Make(true).Write(fx_.home + "/test.dll"));
+    std::error_code ec;
+    std::filesystem::copy_file(std::string(MVX_TEST_DATA_DIR) + "/pe/test.dll", fx_.home + "/test.dll", ec);
+    ASSERT_FALSE(ec) << ec.message();
     dump_ = fx_.root / "layout.txt";
   }
   std::string Launch() {
@@ -51,6 +54,16 @@ class PeWindow : public ProgramWindowTest {
   std::string dump_;
 };
 
+// The RVA python3-pefile recorded for the fixture's export "alpha" (ordinal 1).
+std::string RecordedAlphaRva() {
+  std::ifstream in(std::string(MVX_TEST_DATA_DIR) + "/pe/test.dll.expect");
+  const std::string prefix = "export\t1\talpha\t";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size(), line.find('\t', prefix.size()) - prefix.size());
+  }
+  return "";
+}
+
 TEST_F(PeWindow, EnterBrowsesPagesCopiesRowsAndBackspaceReturns) {
   if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed";
   std::string id = Launch();
@@ -71,7 +84,7 @@ TEST_F(PeWindow, EnterBrowsesPagesCopiesRowsAndBackspaceReturns) {
   Pause();
   Type(id, "Exp");
   Keys(id, "Return");
-  ASSERT_TRUE(Eventually([&] { return Named("NTDLL.RtlFoo") != nullptr; })) << "Exports did not open";
+  ASSERT_TRUE(Eventually([&] { return Named("kernel32.Sleep") != nullptr; })) << "Exports did not open";
   Shot(id, "2_exports.png");
   EXPECT_NE(Named("Forwarded name"), nullptr);
   EXPECT_NE(Named("alpha"), nullptr);
@@ -86,20 +99,24 @@ TEST_F(PeWindow, EnterBrowsesPagesCopiesRowsAndBackspaceReturns) {
   std::unique_ptr<LayoutBox> copy = Named("Copy");
   ASSERT_NE(copy, nullptr);
   ClickAt(int(copy->CentreX()), int(copy->CentreY()));
-  EXPECT_TRUE(Eventually([&] { return Clipboard() == "0x1800\talpha\t1\t0\t"; })) << Clipboard();
+  // RVA, name, ordinal, hint (alpha is first of the sorted names), no forwarder.
+  const std::string rva = RecordedAlphaRva();
+  ASSERT_FALSE(rva.empty()) << "no record of alpha";
+  EXPECT_TRUE(Eventually([&] { return Clipboard() == rva + "\talpha\t1\t0\t"; })) << Clipboard();
 
   // 4. The preview panel (shown for PE lists unless switched off) holds the cursor row's
-  // non-empty cells under their column titles: each shows once in the list and once there. Down
-  // moves it to the next row; Space hides it.
+  // non-empty cells under their column titles: each shows once in the list and once there. The
+  // rows go by ordinal (alpha 1, the unnamed 2, show 3, the forwarder fwd 4): Down thrice moves it
+  // to the forwarder's row; Space hides it.
   ASSERT_TRUE(Eventually([&] { return Count("alpha") == 2 && Count("Hint") == 2; })) << "no preview of the row";
-  Keys(id, "Escape Down");
-  ASSERT_TRUE(Eventually([&] { return Count("NTDLL.RtlFoo") == 2; })) << "the preview did not follow the cursor";
+  Keys(id, "Escape Down Down Down");
+  ASSERT_TRUE(Eventually([&] { return Count("kernel32.Sleep") == 2; })) << "the preview did not follow the cursor";
   Shot(id, "4_preview.png");
   EXPECT_EQ(Count("Forwarded name"), 2);
   EXPECT_EQ(Count("alpha"), 1);
   EXPECT_EQ(Count("RVA"), 1) << "the forwarder's empty RVA cell is left out";
   Keys(id, "space");
-  EXPECT_TRUE(Eventually([&] { return Count("NTDLL.RtlFoo") == 1; })) << "Space did not hide the preview";
+  EXPECT_TRUE(Eventually([&] { return Count("kernel32.Sleep") == 1; })) << "Space did not hide the preview";
 
   // 5. Backspace twice: the page list, then the home with test.dll under the cursor.
   Keys(id, "BackSpace");
