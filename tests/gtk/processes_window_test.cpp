@@ -2,7 +2,8 @@
 // network namespace of the test's own when it may make one (only the test's sockets, no lookup
 // leaves the machine): Ctrl+K "Show Processes" lists a child the test started; a right click on
 // it and "Monitor" shows its strip above the status bar; "End process" ends it (the test reaps it)
-// and the strip goes; Ctrl+K "Show Connections" lists the test's listener. The command line's
+// and the strip goes; Ctrl+K "Show Connections" lists the test's listener. The wheel over the
+// rows of sixty children scrolls them and back. The command line's
 // place switches: "--processes --sort cpu" opens the place sorted by CPU, a folder and two place
 // switches give three panes, and "--win-size 1024x768" gives a window of that size.
 
@@ -58,6 +59,8 @@ class ProcessesWindow : public ProgramWindowTest {
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
+    for (pid_t pid : children_) kill(pid, SIGKILL);
+    for (pid_t pid : children_) waitpid(pid, nullptr, 0);
     if (listener_ >= 0) close(listener_);
     ProgramWindowTest::TearDown();
   }
@@ -129,6 +132,29 @@ class ProcessesWindow : public ProgramWindowTest {
     EXPECT_EQ(posix_spawn(&child_, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
     return name;
   }
+  // Children of one renamed copy of sleep, started by the test; their name.
+  std::string StartChildren(int count) {
+    std::string name = "mvxscr" + std::to_string(getpid() % 100000);
+    std::string program = fx_.root / name;
+    EXPECT_EQ(std::system(("cp /bin/sleep '" + program + "'").c_str()), 0);
+    const char* argv[] = {program.c_str(), "300", nullptr};
+    for (int i = 0; i < count; i++) {
+      pid_t pid = 0;
+      if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) break;
+      children_.push_back(pid);
+    }
+    EXPECT_EQ((int)children_.size(), count);
+    return name;
+  }
+  // The children whose pid the window shows.
+  std::vector<pid_t> ShownChildren() const {
+    std::vector<LayoutBox> boxes = Boxes();
+    std::vector<pid_t> shown;
+    for (pid_t pid : children_) {
+      if (!BoxesWithText(boxes, std::to_string(pid)).empty()) shown.push_back(pid);
+    }
+    return shown;
+  }
   // Reaps the child within the deadline; true when SIGTERM ended it.
   bool ReapTerminated() {
     int status = 0;
@@ -155,6 +181,7 @@ class ProcessesWindow : public ProgramWindowTest {
 
   std::string dump_;
   pid_t child_ = -1;
+  std::vector<pid_t> children_;
   int listener_ = -1;
   bool privateNetwork_ = false;
 };
@@ -191,6 +218,47 @@ TEST_F(ProcessesWindow, MonitorAndEndAChildThenListTheListener) {
   EXPECT_TRUE(Eventually([&] { return Shows(listener) && Shows("Listening"); })) << listener;
   Shot(main, "connections.png");
   if (!privateNetwork_) std::printf("note: no private network namespace; the machine's sockets were listed too\n");
+}
+
+// Sixty children of one name, narrowed to by the filter and sorted by pid, are more rows than the
+// list shows: the wheel over the rows takes the first ones out of view and brings later ones in,
+// and the wheel back up shows the first ones again.
+TEST_F(ProcessesWindow, TheWheelScrollsTheRows) {
+  std::string name = StartChildren(60);
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  RunPaletteCommand(main, "Show Processes");
+  ASSERT_TRUE(Eventually([&] { return Shows("Disk read") && Shows("PID"); })) << "the place's header";
+  Type(main, "/" + name);
+  // The top of the list once the filter is typed whole: the lowest pid shows, and the rows stay.
+  const pid_t lowest = *std::min_element(children_.begin(), children_.end());
+  std::vector<pid_t> first, previous;
+  ASSERT_TRUE(Eventually([&] {
+    previous = first;
+    first = ShownChildren();
+    return first.size() >= 5 && first == previous && std::find(first.begin(), first.end(), lowest) != first.end();
+  })) << "the children's rows";
+  ASSERT_LT(first.size(), children_.size()) << "the rows must not all fit";
+  Shot(main, "scroll_top.png");
+
+  std::vector<LayoutBox> rows = BoxesWithText(Boxes(), name);
+  std::sort(rows.begin(), rows.end(), [](const LayoutBox& a, const LayoutBox& b) { return a.y < b.y; });
+  ASSERT_GE(rows.size(), 2u);
+  const LayoutBox& row = rows[1];  // the first row, below the filter field
+  Pointer("mousemove --sync " + std::to_string(int(row.CentreX())) + " " + std::to_string(int(row.CentreY())));
+  Pointer("click --repeat 10 --delay 60 5");
+  auto scrolledAway = [&] {
+    std::vector<pid_t> now = ShownChildren();
+    int gone = 0, come = 0;
+    for (pid_t pid : first) gone += std::find(now.begin(), now.end(), pid) == now.end();
+    for (pid_t pid : now) come += std::find(first.begin(), first.end(), pid) == first.end();
+    return gone * 2 >= (int)first.size() && come >= 3;
+  };
+  EXPECT_TRUE(Eventually(scrolledAway)) << "the wheel did not scroll the rows";
+  Shot(main, "scroll_down.png");
+
+  Pointer("click --repeat 20 --delay 60 4");
+  EXPECT_TRUE(Eventually([&] { return ShownChildren() == first; })) << "the wheel back up did not show the first rows";
 }
 
 TEST_F(ProcessesWindow, PlaceSwitchesOpenSortedPlacesInPanesOfTheirOwn) {
