@@ -93,7 +93,7 @@ class CaretMenuTest : public ComponentAppTest {
     EntityGet(app, view)->build = [this](Ctx* c) {
       El* page = Div(c->arena)->FlexCol()->W(-2)->H(-2)->Bg(BackgroundSolidOf(ThemeNow(app)->background));
       El* frame = InputBase::New(c, base::Str("editor"), true, RoleNone)->BindInput(&input);
-      frame->W(-2)->Grow(1)->MinH(0)->Child(Editor::New(c, &input));
+      frame->W(-2)->Grow(1)->MinH(0)->Child(vorn::Editor::New(c, &input));
       page->Child(frame);
       menu = CompletionMenu::New(c, &input)->IntoEl();
       if (!menu) menu = CodeActionMenu::New(c, &input)->IntoEl();

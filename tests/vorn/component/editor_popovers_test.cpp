@@ -20,6 +20,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/text/input_view.h"
 #include "vorn/theme/theme_state.h"
 
@@ -44,7 +45,7 @@ class EditorPopoverTest : public ComponentAppTest {
     EntityGet(app, view)->build = [this](Ctx* c) {
       El* page = Div(c->arena)->FlexCol()->W(kW)->H(kH)->Bg(BackgroundSolidOf(ThemeNow(app)->background));
       El* frame = InputBase::New(c, base::Str("editor"), true, RoleNone)->BindInput(&input);
-      frame->W(-2)->Grow(1)->MinH(0)->ClipY()->Child(Editor::New(c, &input));
+      frame->W(-2)->Grow(1)->MinH(0)->ClipY()->Child(vorn::Editor::New(c, &input));
       page->Child(frame);
       popover = nullptr;
       if (input.diagnosticPopover >= 0) popover = DiagnosticPopover::New(c, &input, input.diagnosticPopover)->IntoEl();

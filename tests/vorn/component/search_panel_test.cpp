@@ -48,7 +48,7 @@ class SearchPanelTest : public ComponentAppTest {
       if (target) {
         column->Child(SearchPanel::New(c, base::Str("ed-search"), target.get())->IntoEl(column));
         El* frame = InputBase::New(c, base::Str("editor"), true, RoleNone)->BindInput(target.get());
-        column->Child(frame->W(-2)->Grow(1)->Child(Editor::New(c, target.get())));
+        column->Child(frame->W(-2)->Grow(1)->Child(vorn::Editor::New(c, target.get())));
       }
       root = column;
       return column;

@@ -134,6 +134,7 @@ TEST(SyntaxAdapterPass, BracketFoldsOfC) {
       {"brackets of one line", "f(a, (b), [c]);\n", {}},
       {"a stray closer neither folds nor pops the bracket", "x = [\n  a)\n  b\n]\n", {{0, 3}}},
       {"brackets in strings and comments are skipped", "s = \"(\";\n/* { */\nt = ')';\n", {}},
+      {"a comment line inside a block", "int main() {\n  return 0;\n  // done\n}\n", {{0, 3}}},
       {"nested blocks close inner first", "a {\n b {\n  c\n }\n}\n", {{1, 3}, {0, 4}}},
   };
   for (const Case& c : cases) EXPECT_EQ(FoldsText(PassFolds("cpp", c.text, true)), FoldsText(c.folds)) << c.name;
