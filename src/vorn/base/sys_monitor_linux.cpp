@@ -7,10 +7,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "vorn/base/exec.h"
 #include "vorn/base/platform.h"
@@ -20,6 +23,8 @@ namespace vorn {
 namespace {
 
 char gProcRoot[PATH_MAX] = "/proc";
+// Whether the proc root is the kernel's proc file system: -1 not yet known.
+std::atomic<int> gProcRootIsProcfs{-1};
 char gPowerRoot[PATH_MAX] = "/sys/class/power_supply";
 
 // Reads a file of at most size - 1 bytes, NUL-terminated; its length, or -1.
@@ -203,6 +208,7 @@ bool SysSelfPrivateMemory(u64* out) {
 void SysSetProcRoot(const char* root) {
   base::StrCopyZ(gProcRoot, sizeof gProcRoot, root ? root : "/proc");
   gBootTimeRead = false;
+  gProcRootIsProcfs = -1;
 }
 
 void SysSetPowerSupplyRoot(const char* root) {
@@ -290,6 +296,39 @@ void SysRefresh(SysState* state) {
 
 void SysListProcessIds(base::Vec<int>& pids) { SysListPids(pids); }
 
+namespace {
+
+bool ProcRootIsProcfs() {
+  int known = gProcRootIsProcfs.load(std::memory_order_relaxed);
+  if (known < 0) {
+    struct statfs fs {};
+    known = statfs(gProcRoot, &fs) == 0 && fs.f_type == 0x9fa0;  // PROC_SUPER_MAGIC
+    gProcRootIsProcfs.store(known, std::memory_order_relaxed);
+  }
+  return known == 1;
+}
+
+// The process's open descriptors; -1 when they cannot be listed. The proc file system gives
+// their number as the size of the fd folder (Linux 6.2 and later: one call instead of reading the
+// folder, which for a process holding thousands of sockets is most of its sample); older kernels
+// give 0 there, and a proc root of plain folders (a test's tree) a folder's size, so the entries
+// are counted then.
+int SysCountDescriptors(int pid) {
+  char path[PATH_MAX + 32];
+  snprintf(path, sizeof path, "%s/%d/fd", gProcRoot, pid);
+  struct stat st {};
+  if (stat(path, &st) != 0) return -1;
+  if (st.st_size > 0 && ProcRootIsProcfs()) return st.st_size > INT32_MAX ? INT32_MAX : (int)st.st_size;
+  DIR* d = opendir(path);
+  if (!d) return -1;
+  int n = 0;
+  while (struct dirent* e = readdir(d)) n += e->d_name[0] != '.';
+  closedir(d);
+  return n;
+}
+
+}  // namespace
+
 bool SysReadProcessDetail(int pid, SysProcDetail* out) {
   char dir[16], stat[2048], status[8192], cmdline[4096];
   snprintf(dir, sizeof dir, "%d", pid);
@@ -349,15 +388,8 @@ bool SysReadProcessDetail(int pid, SysProcDetail* out) {
     SysMeminfoKb(io, "syscw", &out->writeOps);
   }
 
+  out->descriptors = SysCountDescriptors(pid);
   char path[PATH_MAX + 32];
-  snprintf(path, sizeof path, "%s/%d/fd", gProcRoot, pid);
-  out->descriptors = -1;
-  if (DIR* d = opendir(path)) {
-    int n = 0;
-    while (struct dirent* e = readdir(d)) n += e->d_name[0] != '.';
-    closedir(d);
-    out->descriptors = n;
-  }
   snprintf(path, sizeof path, "%s/%d/exe", gProcRoot, pid);
   ssize_t len = readlink(path, out->exe, sizeof out->exe - 1);
   out->exe[len > 0 ? len : 0] = 0;

@@ -196,6 +196,37 @@ TEST_F(SysMonitorFixture, ProcessNamesAreCutAtACharacterAndLoseControlBytes) {
   vorn::SysStateFree(&s);
 }
 
+// A process's open descriptors: on the proc file system the fd folder's size gives their number
+// (opening 300 more counts 300 more, and closing them counts them no more); in a tree of plain
+// folders, whose fd folder has a size of its own, its entries are counted.
+TEST_F(SysMonitorFixture, DescriptorsAreCountedOnTheProcTreeAndInAPlainTree) {
+  vorn::SysProcDetail* detail = new vorn::SysProcDetail;
+  ASSERT_TRUE(vorn::SysReadProcessDetail((int)getpid(), detail));
+  const int before = detail->descriptors;
+  ASSERT_GE(before, 3);
+  std::vector<int> extra;
+  for (int i = 0; i < 300; i++) extra.push_back(dup(2));
+  ASSERT_TRUE(vorn::SysReadProcessDetail((int)getpid(), detail));
+  EXPECT_EQ(detail->descriptors, before + 300);
+  for (int fd : extra) close(fd);
+  ASSERT_TRUE(vorn::SysReadProcessDetail((int)getpid(), detail));
+  EXPECT_EQ(detail->descriptors, before);
+
+  Write("41/stat", StatLine(41, "holder", 0, 0));
+  for (const char* fd : {"0", "1", "2", "7"}) Write(std::string("41/fd/") + fd, "");
+  Write("42/stat", StatLine(42, "closed", 0, 0));
+  std::filesystem::create_directories(tree / "42/fd");
+  vorn::SysSetProcRoot(tree.path.c_str());
+  ASSERT_TRUE(vorn::SysReadProcessDetail(41, detail));
+  EXPECT_EQ(detail->descriptors, 4);
+  ASSERT_TRUE(vorn::SysReadProcessDetail(42, detail));
+  EXPECT_EQ(detail->descriptors, 0);
+  Write("43/stat", StatLine(43, "hidden", 0, 0));  // no fd folder: they cannot be listed
+  ASSERT_TRUE(vorn::SysReadProcessDetail(43, detail));
+  EXPECT_EQ(detail->descriptors, -1);
+  delete detail;
+}
+
 TEST(ProcessNameSet, CutsAndCleans) {
   struct {
     std::string in, out;
