@@ -9,6 +9,33 @@
 
 #include "component_shell/basic/basic.h"
 #include "component_shell/carousel/carousel.h"
+#include "component_shell/chart/chart.h"
+#include "component_shell/chat/chat.h"
+#include "component_shell/collections/collections.h"
+#include "component_shell/command/command.h"
+#include "component_shell/compound/compound.h"
+#include "component_shell/controls/controls.h"
+#include "component_shell/data_table/data_table.h"
+#include "component_shell/delegate/delegate.h"
+#include "component_shell/display/display.h"
+#include "component_shell/empty/empty.h"
+#include "component_shell/grid_layout/grid_layout.h"
+#include "component_shell/input_group/input_group.h"
+#include "component_shell/layout/layout.h"
+#include "component_shell/lifecycle/lifecycle.h"
+#include "component_shell/media/media.h"
+#include "component_shell/navigation/navigation.h"
+#include "component_shell/overlays/overlays.h"
+#include "component_shell/questionnaire/questionnaire.h"
+#include "component_shell/retained_forms/retained_forms.h"
+#include "component_shell/scroll/scroll.h"
+#include "component_shell/separator/separator.h"
+#include "component_shell/settings/settings.h"
+#include "component_shell/skeleton/skeleton.h"
+#include "component_shell/spinner/spinner.h"
+#include "component_shell/structured/structured.h"
+#include "component_shell/typed_compound/typed_compound.h"
+#include "component_shell/window_effects/window_effects.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
@@ -19,9 +46,39 @@ namespace vorn::component_shell {
 
 namespace {
 
-// The binding families in registration order; each family joins this table with its registration
-// function as it is built.
-constexpr std::array<RegisterFamilyFn, 2> kFamilies{RegisterBasic, RegisterCarousel};
+// The 31 binding families in registration order: this order, with each family's own order, fixes
+// every component id and the order of the generated component module.
+constexpr std::array<RegisterFamilyFn, 31> kFamilies{RegisterSpinner,
+                                                     RegisterSeparator,
+                                                     RegisterSkeleton,
+                                                     RegisterChat,
+                                                     RegisterEmpty,
+                                                     RegisterInputGroup,
+                                                     RegisterControls,
+                                                     RegisterDelegateCollections,
+                                                     RegisterDelegateCombobox,
+                                                     RegisterDelegateSelect,
+                                                     RegisterDataTable,
+                                                     RegisterDisplay,
+                                                     RegisterCompound,
+                                                     RegisterTypedCompound,
+                                                     RegisterLifecycle,
+                                                     RegisterCollections,
+                                                     RegisterCommand,
+                                                     RegisterWindowEffects,
+                                                     RegisterOverlays,
+                                                     RegisterRetainedForms,
+                                                     RegisterLayout,
+                                                     RegisterMedia,
+                                                     RegisterScroll,
+                                                     RegisterSettings,
+                                                     RegisterStructured,
+                                                     RegisterNavigation,
+                                                     RegisterBasic,
+                                                     RegisterChart,
+                                                     RegisterCarousel,
+                                                     RegisterGridLayout,
+                                                     RegisterQuestionnaire};
 
 }  // namespace
 

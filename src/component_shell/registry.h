@@ -2,7 +2,7 @@
 // The styled component library's script catalogue: the registry opened with the default module
 // "vorn-component", the library's initializer and window opener installed, and the binding
 // families registered in table order; and the process-wide frozen instance the script runtime
-// reads. Each binding family adds its registration function to the family table as it is built.
+// reads. The 31 families' order fixes every component id.
 //
 //   Components ── once: Registry ── Open ── families in table order ── Freeze ── static instance
 

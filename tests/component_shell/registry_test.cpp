@@ -46,14 +46,14 @@ TEST(ComponentShell, RegistryOpensTheLibrarysModuleWithItsHooks) {
   EXPECT_STREQ(r.module_specifier, "vorn-component");
   EXPECT_EQ(r.initializer, &Initializer);
   EXPECT_EQ(r.window_opener, &OpenWindowWithRoot);
-  // The basic family's two components, then the carousel's state and seven parts.
-  ASSERT_EQ(r.descriptors.len, 9);
-  EXPECT_STREQ(r.descriptors[0]->name, "Text");
-  EXPECT_STREQ(r.descriptors[1]->name, "DropdownButton");
-  EXPECT_STREQ(r.descriptors[2]->name, "Carousel");
-  EXPECT_STREQ(r.descriptors[8]->name, "CarouselPaginationItem");
-  ASSERT_EQ(r.states.len, 1);
-  EXPECT_STREQ(r.states[0]->kind, "CarouselState");
+  // The whole catalogue, in family order: Spinner first, then the rest; the carousel's state is
+  // one of 17.
+  ASSERT_EQ(r.descriptors.len, 137);
+  EXPECT_STREQ(r.descriptors[0]->name, "Spinner");
+  EXPECT_STREQ(r.descriptors[116]->name, "Text");
+  EXPECT_STREQ(r.descriptors[136]->name, "Questionnaire");
+  ASSERT_EQ(r.states.len, 17);
+  EXPECT_STREQ(r.states[0]->kind, "MessageScrollerState");
 }
 
 TEST(ComponentShell, FamiliesRegisterInOrderUntilOneFails) {

@@ -1,0 +1,101 @@
+// The compound family's descriptors. The family's construct and record functions are not built
+// yet: they refuse, and with no materialize function a node draws as an unknown component.
+
+#include "component_shell/compound/compound.h"
+
+#include "component_shell/support/argument_checks.h"
+#include "component_shell/support/catalogue.h"
+
+namespace vorn::component_shell::compound {
+
+namespace {
+
+using namespace catalogue;
+
+constexpr auto Avatar = Unavailable<"Avatar">;
+constexpr ConstructorDescriptor kAvatarConstructors[] = {{"Avatar", {}, Avatar}};
+constexpr MethodDescriptor kAvatarMethods[] = {
+    {"name", Str<"name">(), "Sets the name whose initials form the fallback.", Avatar},
+    {"size", S(kSizeArguments), kSizeDoc, Avatar},
+};
+constexpr ComponentDescriptor kAvatar{"Avatar", S(kAvatarConstructors), S(kAvatarMethods),
+                                      "A circular avatar with a name-derived fallback."};
+
+constexpr auto Collapsible = Unavailable<"Collapsible">;
+constexpr ConstructorDescriptor kCollapsibleConstructors[] = {{"Collapsible", {}, Collapsible}};
+constexpr MethodDescriptor kCollapsibleMethods[] = {
+    {"open", Bool<"open">(), "Controls whether the content is revealed.", Collapsible},
+    {"motion_id", Str<"id">(), "Sets the key that keeps the reveal animation across renders.", Collapsible},
+};
+constexpr ComponentDescriptor kCollapsible{"Collapsible", S(kCollapsibleConstructors), S(kCollapsibleMethods),
+                                           "A trigger container with optional named `content` reveal content."};
+
+constexpr auto Pagination = Unavailable<"Pagination">;
+constexpr ArgumentDescriptor kPageChange[] = {{"on_change", Callback("(page: number, cx: Context) => void")}};
+constexpr ConstructorDescriptor kPaginationConstructors[] = {{"Pagination", S(kIdArguments), Pagination}};
+constexpr MethodDescriptor kPaginationMethods[] = {
+    {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
+    {"current_page", Num<"current_page">(), "Sets the current 1-based page.", Pagination},
+    {"total_pages", Num<"total_pages">(), "Sets the number of pages.", Pagination},
+    {"visible_pages", Num<"visible_pages">(), "Sets how many page buttons are shown at once.", Pagination},
+    {"on_change", S(kPageChange), "Reports the 1-based page the user picks.", Pagination},
+    {"compact", {}, "Shows only previous and next icon buttons.", Pagination},
+    {"size", S(kSizeArguments), kSizeDoc, Pagination},
+};
+constexpr ComponentDescriptor kPagination{"Pagination", S(kPaginationConstructors), S(kPaginationMethods),
+                                          "Controlled page navigation; disabled common behavior is supported."};
+
+constexpr auto Progress = Unavailable<"Progress">;
+constexpr ConstructorDescriptor kProgressConstructors[] = {{"Progress", S(kIdArguments), Progress}};
+constexpr MethodDescriptor kProgressMethods[] = {
+    {"value", Num<"value">(), "Sets percentage progress; the component clamps it to 0–100.", Progress},
+    {"loading", Bool<"loading">(), "Shows indeterminate progress.", Progress},
+    {"accessibility_label", Str<"accessibility_label">(), kAccessibilityLabelDoc, Progress},
+    {"size", S(kSizeArguments), kSizeDoc, Progress},
+};
+constexpr ComponentDescriptor kProgress{"Progress", S(kProgressConstructors), S(kProgressMethods),
+                                        "A linear determinate or indeterminate progress indicator."};
+
+constexpr auto Radio = Unavailable<"Radio">;
+constexpr ArgumentDescriptor kRadioChange[] = {{"on_change", Callback("(checked: boolean, cx: Context) => void")}};
+constexpr ConstructorDescriptor kRadioConstructors[] = {{"Radio", S(kIdArguments), Radio}};
+constexpr MethodDescriptor kRadioMethods[] = {
+    {"label", Str<"label">(), kLabelDoc, Radio},
+    {"accessibility_label", Str<"accessibility_label">(), kAccessibilityLabelDoc, Radio},
+    {"checked", Bool<"checked">(), kCheckedDoc, Radio},
+    {"tab_stop", Bool<"tab_stop">(), "Controls whether Tab stops on this radio.", Radio},
+    {"size", S(kSizeArguments), kSizeDoc, Radio},
+    {"on_change", S(kRadioChange),
+     "Reports a click on a radio used on its own. Inside a `RadioGroup` the group reports the selected index "
+     "instead.",
+     Radio},
+};
+constexpr ComponentDescriptor kRadio{"Radio", S(kRadioConstructors), S(kRadioMethods),
+                                     "A controlled radio control; selected and disabled common behavior is "
+                                     "supported."};
+
+constexpr Item kItems[] = {C(kAvatar), C(kCollapsible), C(kPagination), C(kProgress), C(kRadio)};
+
+bool One(shell::ComponentRegistry* registry, shell::RegistryError* error, i32 at) {
+  return RegisterItems(registry, error, Part(S(kItems), at, 1));
+}
+
+}  // namespace
+
+}  // namespace vorn::component_shell::compound
+
+namespace vorn::component_shell {
+
+bool RegisterCompoundAvatar(shell::ComponentRegistry* r, shell::RegistryError* e) { return compound::One(r, e, 0); }
+bool RegisterCompoundCollapsible(shell::ComponentRegistry* r, shell::RegistryError* e) {
+  return compound::One(r, e, 1);
+}
+bool RegisterCompoundPagination(shell::ComponentRegistry* r, shell::RegistryError* e) { return compound::One(r, e, 2); }
+bool RegisterCompoundProgress(shell::ComponentRegistry* r, shell::RegistryError* e) { return compound::One(r, e, 3); }
+bool RegisterCompoundRadio(shell::ComponentRegistry* r, shell::RegistryError* e) { return compound::One(r, e, 4); }
+
+bool RegisterCompound(shell::ComponentRegistry* registry, shell::RegistryError* error) {
+  return catalogue::RegisterItems(registry, error, catalogue::S(compound::kItems));
+}
+
+}  // namespace vorn::component_shell

@@ -1,0 +1,187 @@
+// The input group family's descriptors. The family's construct functions are not built yet: they
+// refuse, and with no materialize function a node draws as an unknown component.
+
+#include "component_shell/input_group/input_group.h"
+
+#include "component_shell/support/argument_checks.h"
+#include "component_shell/support/catalogue.h"
+
+namespace vorn::component_shell::input_group {
+
+namespace {
+
+using namespace catalogue;
+
+// --- InputGroup ---
+
+constexpr auto Group = Unavailable<"InputGroup">;
+constexpr ConstructorDescriptor kGroupConstructors[] = {{"InputGroup", S(kIdArguments), Group}};
+constexpr MethodDescriptor kGroupMethods[] = {
+    {"addon", Elem<"addon">(), "Appends an InputGroupAddon at its logical side.", Group},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
+    {"readonly", Bool<"readonly">(), "Prevents text edits while leaving addon actions available.", Group},
+    {"invalid", Bool<"invalid">(), "Displays the caller's validation result without rejecting input.", Group},
+    {"focus_ring", Bool<"focus_ring">(), "Controls the outward focus and error ring.", Group},
+    {"aria_label", Str<"aria_label">(), "Names the group independently of its text control.", Group},
+    {"size", S(kSizeArguments), "Sets the group's semantic control size.", Group},
+};
+constexpr ComponentDescriptor kGroup{
+    "InputGroup", S(kGroupConstructors), S(kGroupMethods),
+    "A shared themed frame. The common input(...) slot accepts InputGroupInput or InputGroupTextarea; addons "
+    "accumulate in insertion order."};
+
+// --- InputGroupAddon ---
+
+constexpr auto Addon = Unavailable<"InputGroupAddon">;
+constexpr const char* kAligns[] = {"inline-start", "inline-end", "block-start", "block-end"};
+constexpr ArgumentDescriptor kAlign[] = {{"align", Literal(kAligns)}};
+constexpr ConstructorDescriptor kAddonConstructors[] = {{"InputGroupAddon", S(kIdArguments), Addon}};
+constexpr MethodDescriptor kAddonMethods[] = {
+    {"align", S(kAlign), "Places the addon relative to the control; default is inline-start.", Addon}};
+constexpr ComponentDescriptor kAddon{"InputGroupAddon", S(kAddonConstructors), S(kAddonMethods),
+                                     "An aligned addon. Children retain insertion order; direct InputGroupButton "
+                                     "children inherit the group disabled state."};
+
+// --- InputGroupButton ---
+
+constexpr auto Button = Unavailable<"InputGroupButton">;
+constexpr const char* kVariants[] = {"default", "primary", "secondary", "danger", "warning",
+                                     "success", "info",    "ghost",     "link",   "text"};
+constexpr ArgumentDescriptor kVariant[] = {{"variant", Literal(kVariants)}};
+constexpr ConstructorDescriptor kButtonConstructors[] = {{"InputGroupButton", S(kIdArguments), Button}};
+constexpr MethodDescriptor kButtonMethods[] = {
+    {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
+    {"on_click", S(kOnClickArguments), "Invokes the callback when this component is activated.", RecordCommonBehavior},
+    {"label", Str<"label">(), "Sets the visible label.", Button},
+    {"icon", Str<"icon">(), "Sets the icon path in the application's asset bundle.", Button},
+    {"aria_label", Str<"aria_label">(), "Names an icon-only action.", Button},
+    {"tooltip", Str<"tooltip">(), "Sets the native tooltip.", Button},
+    {"loading", Bool<"loading">(), "Displays progress and prevents duplicate activation.", Button},
+    {"outline", {}, "Uses the native outlined button treatment.", Button},
+    {"size", S(kSizeArguments), "Sets the button size; xsmall and small are the compact input-group sizes.", Button},
+    {"variant", S(kVariant), "Selects a native semantic button variant.", Button},
+};
+constexpr ComponentDescriptor kButton{
+    "InputGroupButton", S(kButtonConstructors), S(kButtonMethods),
+    "A native Button with compact input-group presentation and group disabled inheritance. Defaults to the ghost "
+    "variant and xsmall size; a button with only an icon is square."};
+
+// --- InputGroupInput and InputGroupTextarea ---
+
+constexpr const char* kContentTypes[] = {"name",
+                                         "name_prefix",
+                                         "given_name",
+                                         "middle_name",
+                                         "family_name",
+                                         "name_suffix",
+                                         "nickname",
+                                         "job_title",
+                                         "organization_name",
+                                         "location",
+                                         "full_street_address",
+                                         "street_address_line1",
+                                         "street_address_line2",
+                                         "address_city",
+                                         "address_state",
+                                         "address_city_and_state",
+                                         "sublocality",
+                                         "country_name",
+                                         "postal_code",
+                                         "telephone_number",
+                                         "email_address",
+                                         "url",
+                                         "credit_card_number",
+                                         "credit_card_name",
+                                         "credit_card_given_name",
+                                         "credit_card_middle_name",
+                                         "credit_card_family_name",
+                                         "credit_card_security_code",
+                                         "credit_card_expiration",
+                                         "credit_card_expiration_month",
+                                         "credit_card_expiration_year",
+                                         "credit_card_type",
+                                         "username",
+                                         "password",
+                                         "new_password",
+                                         "one_time_code",
+                                         "shipment_tracking_number",
+                                         "flight_number",
+                                         "date_time",
+                                         "birthdate",
+                                         "birthdate_day",
+                                         "birthdate_month",
+                                         "birthdate_year",
+                                         "cellular_eid",
+                                         "cellular_imei"};
+static_assert(sizeof(kContentTypes) / sizeof(kContentTypes[0]) == 45);
+constexpr ArgumentDescriptor kContentType[] = {{"content_type", Literal(kContentTypes)}};
+constexpr ArgumentDescriptor kOnChange[] = {{"callback", Callback("(value: string, cx: Context) => void")}};
+constexpr ArgumentDescriptor kAutoGrow[] = {{"min_rows", kNumber}, {"max_rows", kNumber}};
+constexpr char kOnChangeDoc[] =
+    "Reports edits from the retained input without duplicating subscriptions across renders.";
+constexpr char kValueDoc[] =
+    "Controls the retained text. Equal values preserve the caret and undo history; programmatic changes do not emit "
+    "on_change.";
+
+constexpr auto Input = Unavailable<"InputGroupInput">;
+constexpr ConstructorDescriptor kInputConstructors[] = {{"InputGroupInput", StateArg<"InputState">(), Input}};
+constexpr MethodDescriptor kInputMethods[] = {
+    {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
+    {"readonly", Bool<"readonly">(), "Prevents edits while preserving selection and copying.", Input},
+    {"aria_label", Str<"aria_label">(), "Names the text control for accessibility.", Input},
+    {"accessibility_id", Str<"accessibility_id">(), "Sets the developer-assigned accessibility identifier.", Input},
+    {"value", Str<"value">(), kValueDoc, Input},
+    {"placeholder", Str<"placeholder">(), "Sets the empty-value prompt on the retained state.", Input},
+    {"on_change", S(kOnChange), kOnChangeDoc, Input},
+    {"masked", Bool<"masked">(), "Controls password masking on InputState.", Input},
+    {"content_type", S(kContentType), "Sets the native content type; names follow InputContentType in snake_case.",
+     Input},
+    {"token", S(kTokenArguments), kTokenDoc, Input},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, Input},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, Input},
+};
+constexpr ComponentDescriptor kInput{
+    "InputGroupInput", S(kInputConstructors), S(kInputMethods),
+    "An unframed single-line input using the existing retained InputState and native editing engine."};
+
+constexpr auto Textarea = Unavailable<"InputGroupTextarea">;
+constexpr ConstructorDescriptor kTextareaConstructors[] = {
+    {"InputGroupTextarea", StateArg<"TextareaState">(), Textarea}};
+constexpr MethodDescriptor kTextareaMethods[] = {
+    {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
+    {"readonly", Bool<"readonly">(), "Prevents edits while preserving selection and copying.", Textarea},
+    {"aria_label", Str<"aria_label">(), "Names the text control for accessibility.", Textarea},
+    {"accessibility_id", Str<"accessibility_id">(), "Sets the developer-assigned accessibility identifier.", Textarea},
+    {"value", Str<"value">(), kValueDoc, Textarea},
+    {"placeholder", Str<"placeholder">(), "Sets the empty-value prompt on the retained state.", Textarea},
+    {"on_change", S(kOnChange), kOnChangeDoc, Textarea},
+    {"rows", Num<"rows">(), "Sets a fixed row count on TextareaState. Use h(...) for an explicit viewport height.",
+     Textarea},
+    {"auto_grow", S(kAutoGrow), "Grows the native textarea between the minimum and maximum row counts.", Textarea},
+    {"token", S(kTokenArguments), kTokenDoc, Textarea},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, Textarea},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, Textarea},
+};
+constexpr ComponentDescriptor kTextarea{
+    "InputGroupTextarea", S(kTextareaConstructors), S(kTextareaMethods),
+    "An unframed multiline input using the existing retained TextareaState and native editing engine."};
+
+// --- InputGroupText ---
+
+constexpr ConstructorDescriptor kTextConstructors[] = {{"InputGroupText", {}, Unavailable<"InputGroupText">}};
+constexpr ComponentDescriptor kText{
+    "InputGroupText", S(kTextConstructors), {}, "Muted text or rich helper content inside an input group."};
+
+constexpr Item kItems[] = {C(kGroup), C(kAddon), C(kButton), C(kInput), C(kTextarea), C(kText)};
+
+}  // namespace
+
+}  // namespace vorn::component_shell::input_group
+
+namespace vorn::component_shell {
+
+bool RegisterInputGroup(shell::ComponentRegistry* registry, shell::RegistryError* error) {
+  return catalogue::RegisterItems(registry, error, catalogue::S(input_group::kItems));
+}
+
+}  // namespace vorn::component_shell

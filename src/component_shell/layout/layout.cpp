@@ -1,0 +1,86 @@
+// The layout family's descriptors. The family's state, construct and record functions are not
+// built yet: they refuse, and with no materialize function a node draws as an unknown component.
+
+#include "component_shell/layout/layout.h"
+
+#include "component_shell/support/argument_checks.h"
+#include "component_shell/support/catalogue.h"
+
+namespace vorn::component_shell::layout {
+
+namespace {
+
+using namespace catalogue;
+
+constexpr ArgumentDescriptor kTextareaStateArguments[] = {{"initial_value", kOptionalString}};
+constexpr StateDescriptor kTextareaState{"TextareaState",
+                                         "TextareaState",
+                                         S(kTextareaStateArguments),
+                                         "Retained multi-line editing state with an optional initial value.",
+                                         UnavailableState<"TextareaState">,
+                                         S(kTextStateMethods<"TextareaState">),
+                                         1};
+
+constexpr auto Textarea = Unavailable<"Textarea">;
+constexpr ArgumentDescriptor kTextChange[] = {{"listener", Callback("(text: string, cx: Context) => void")}};
+constexpr ConstructorDescriptor kTextareaConstructors[] = {{"Textarea", StateArg<"TextareaState">(), Textarea}};
+constexpr MethodDescriptor kTextareaMethods[] = {
+    {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
+    {"appearance", Bool<"appearance">(), "Controls whether the themed frame is drawn.", Textarea},
+    {"bordered", Bool<"bordered">(), "Controls the textarea border.", Textarea},
+    {"readonly", Bool<"readonly">(), kReadonlyDoc, Textarea},
+    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, Textarea},
+    {"token", S(kTokenArguments), kTokenDoc, Textarea},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, Textarea},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, Textarea},
+    {"on_change", S(kTextChange),
+     "Reports user text or token identity changes; explicit draft restoration remains silent.", Textarea},
+};
+constexpr ComponentDescriptor kTextarea{
+    "Textarea", S(kTextareaConstructors), S(kTextareaMethods),
+    "A retained native multi-line text editor. Shell style and common disabled state are honored; children are "
+    "rejected."};
+
+constexpr auto Panel = Unavailable<"ResizablePanel">;
+constexpr ArgumentDescriptor kRange[] = {{"minimum", kNumber}, {"maximum", kNumber}};
+constexpr ConstructorDescriptor kPanelConstructors[] = {{"ResizablePanel", {}, Panel}};
+constexpr MethodDescriptor kPanelMethods[] = {
+    {"visible", Bool<"visible">(), "Controls whether the panel takes part in the group.", Panel},
+    {"size", Num<"pixels">(), "Sets the panel's initial size in pixels.", Panel},
+    {"size_range", S(kRange), "Sets the smallest and largest size in pixels.", Panel},
+};
+constexpr ComponentDescriptor kPanel{"ResizablePanel", S(kPanelConstructors), S(kPanelMethods),
+                                     "A typed resizable panel accepting ordinary children and shell style."};
+
+constexpr auto Resizable = Unavailable<"Resizable">;
+constexpr ArgumentDescriptor kAxis[] = {{"axis", Literal(kAxisLiterals)}};
+constexpr ConstructorDescriptor kResizableConstructors[] = {{"Resizable", S(kIdArguments), Resizable}};
+constexpr MethodDescriptor kResizableMethods[] = {
+    {"axis", S(kAxis), "Sets the direction in which the panels are laid out.", Resizable},
+    {"cross_size", Num<"pixels">(), "Sets the group's size across its axis in pixels.", Resizable},
+};
+constexpr ComponentDescriptor kResizable{
+    "Resizable", S(kResizableConstructors), S(kResizableMethods),
+    "A typed native resizable group accepting only ResizablePanel children. It owns keyed state internally."};
+
+constexpr Item kItems[] = {St(kTextareaState), C(kTextarea), C(kPanel), C(kResizable)};
+
+}  // namespace
+
+}  // namespace vorn::component_shell::layout
+
+namespace vorn::component_shell {
+
+bool RegisterLayoutTextarea(shell::ComponentRegistry* registry, shell::RegistryError* error) {
+  return catalogue::RegisterItems(registry, error, catalogue::Part(catalogue::S(layout::kItems), 0, 2));
+}
+
+bool RegisterLayoutResizable(shell::ComponentRegistry* registry, shell::RegistryError* error) {
+  return catalogue::RegisterItems(registry, error, catalogue::Part(catalogue::S(layout::kItems), 2, 2));
+}
+
+bool RegisterLayout(shell::ComponentRegistry* registry, shell::RegistryError* error) {
+  return RegisterLayoutTextarea(registry, error) && RegisterLayoutResizable(registry, error);
+}
+
+}  // namespace vorn::component_shell
