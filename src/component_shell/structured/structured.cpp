@@ -1,9 +1,10 @@
-// The structured family's descriptors. The family's construct functions and most record functions
-// are not built yet: they refuse, and with no materialize function a node draws as an unknown
-// component.
+// The structured family's descriptors. Its column and span records are built; the family's
+// construct and other record functions are not yet: they refuse, and with no materialize function
+// a node draws as an unknown component.
 
 #include "component_shell/structured/structured.h"
 
+#include "component_shell/structured/structured_ops.h"
 #include "component_shell/support/catalogue.h"
 
 namespace vorn::component_shell::structured {
@@ -16,7 +17,7 @@ constexpr auto DescriptionItem = Unavailable<"DescriptionItem">;
 constexpr ConstructorDescriptor kDescriptionItemConstructors[] = {{"DescriptionItem", Str<"label">(), DescriptionItem}};
 constexpr MethodDescriptor kDescriptionItemMethods[] = {
     {"value", Str<"value">(), "Sets the value shown beside the label.", DescriptionItem},
-    {"span", Num<"span">(), "Sets how many columns the item spans.", DescriptionItem},
+    {"span", Num<"span">(), "Sets how many columns the item spans.", RecordItemSpan},
 };
 constexpr ComponentDescriptor kDescriptionItem{
     "DescriptionItem", S(kDescriptionItemConstructors), S(kDescriptionItemMethods),
@@ -28,7 +29,7 @@ constexpr ConstructorDescriptor kDescriptionListConstructors[] = {{"DescriptionL
 constexpr MethodDescriptor kDescriptionListMethods[] = {
     {"vertical", {}, "Places each value below its label.", DescriptionList},
     {"bordered", Bool<"bordered">(), "Controls the horizontal-layout border.", DescriptionList},
-    {"columns", Num<"columns">(), "Sets the column count from 1 through 10.", DescriptionList},
+    {"columns", Num<"columns">(), "Sets the column count from 1 through 10.", RecordListColumns},
     {"size", S(kSizeArguments), kSizeDoc, DescriptionList},
 };
 constexpr ComponentDescriptor kDescriptionList{"DescriptionList", S(kDescriptionListConstructors),
@@ -54,7 +55,7 @@ constexpr ComponentDescriptor kField{"Field", S(kFieldConstructors), S(kFieldMet
 constexpr auto Form = Unavailable<"Form">;
 constexpr ConstructorDescriptor kFormConstructors[] = {{"Form", {}, Form}, {"VForm", {}, Form}, {"HForm", {}, Form}};
 constexpr MethodDescriptor kFormMethods[] = {
-    {"columns", Num<"columns">(), "Sets the number of field columns.", Form},
+    {"columns", Num<"columns">(), "Sets the number of field columns.", RecordFormColumns},
     {"label_width", Num<"width">(), "Sets the width of the label column in pixels.", Form},
     {"size", S(kSizeArguments), kSizeDoc, Form},
 };
@@ -75,7 +76,7 @@ constexpr ComponentDescriptor kRow{"TableRow", S(kRowConstructors), {}, kTablePa
 constexpr auto Head = Unavailable<"TableHead">;
 constexpr ConstructorDescriptor kHeadConstructors[] = {{"TableHead", {}, Head}};
 constexpr MethodDescriptor kHeadMethods[] = {
-    {"col_span", Num<"span">(), "Sets how many columns the cell spans.", Head},
+    {"col_span", Num<"span">(), "Sets how many columns the cell spans.", RecordCellSpan},
     {"text_center", {}, "Centers the cell's text.", Head},
     {"text_right", {}, "Aligns the cell's text to the right.", Head},
 };
@@ -84,7 +85,7 @@ constexpr ComponentDescriptor kHead{"TableHead", S(kHeadConstructors), S(kHeadMe
 constexpr auto Cell = Unavailable<"TableCell">;
 constexpr ConstructorDescriptor kCellConstructors[] = {{"TableCell", {}, Cell}};
 constexpr MethodDescriptor kCellMethods[] = {
-    {"col_span", Num<"span">(), "Sets how many columns the cell spans.", Cell},
+    {"col_span", Num<"span">(), "Sets how many columns the cell spans.", RecordCellSpan},
     {"text_center", {}, "Centers the cell's text.", Cell},
     {"text_right", {}, "Aligns the cell's text to the right.", Cell},
 };
