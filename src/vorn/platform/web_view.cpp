@@ -182,6 +182,10 @@ bool WebViewSetVisible(WebView* s, bool visible) {
 bool WebViewLoadUrl(WebView* s, base::Str url) {
   return wry::WebViewLoadUrlWithHeaders(WebViewRaw(s), url, nullptr, 0);
 }
+bool WebViewSetPageTheme(WebView* s, wry::Theme theme) {
+  wry::WebView* native = WebViewRaw(s);
+  return native && wry::WebViewSetTheme(native, theme);
+}
 bool WebViewBack(WebView* s) { return wry::WebViewEval(WebViewRaw(s), base::Str("history.back();")); }
 bool WebViewForward(WebView* s) { return wry::WebViewEval(WebViewRaw(s), base::Str("history.forward();")); }
 

@@ -107,6 +107,9 @@ void WebViewHide(WebView* state);
 bool WebViewSetVisible(WebView* state, bool visible);
 bool WebViewLoadUrl(WebView* state, base::Str url);
 bool WebViewBack(WebView* state);
+// The page's light or dark appearance (wry: 0 dark, 1 light); false for a null web view or one
+// without a native view.
+bool WebViewSetPageTheme(WebView* state, wry::Theme theme);
 bool WebViewForward(WebView* state);
 bool WebViewSetPageZoom(WebView* state, double zoom);
 double WebViewPageZoom(WebView* state);

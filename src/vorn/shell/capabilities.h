@@ -141,6 +141,8 @@ struct Capabilities {
   bool MayReach(base::Str host) const;
   bool MayRequest(base::Str scheme, base::Str host, u16 port, bool hasPort, base::Str method, base::Str path) const;
   bool MayShowEnvVariable(base::Str name) const;
+  // Whether a GET of the URL is granted, as shell::FetchAuthorize answers it.
+  bool MayGet(base::Str url) const;
   // The granted root that holds path and the part below it, or false with the error. Lexical:
   // symbolic links play no part. Both out-parameters are emptied first.
   bool ResolvePath(base::Str path, CapabilityAccess access, CapabilityPath* out, CapabilityError* error) const;

@@ -205,4 +205,6 @@ bool FetchAuthorize(base::Str url, base::Str method, const Capabilities& capabil
 
 }  // namespace shell
 
+bool Capabilities::MayGet(base::Str url) const { return shell::FetchAuthorize(url, base::Str("GET"), *this, nullptr); }
+
 }  // namespace vorn
