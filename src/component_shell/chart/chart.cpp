@@ -23,56 +23,56 @@ constexpr char kStepDoc[] = "Draws the series as steps that change after each po
 constexpr char kXAxisDoc[] = "Controls the label axis.";
 constexpr char kDotDoc[] = "Marks each data point with a dot.";
 
-constexpr auto Bar = Unavailable<"BarChart">;
-constexpr ConstructorDescriptor kBarConstructors[] = {{"BarChart", S(kRows), Bar}};
+constexpr auto kBarRefusal = Unavailable<"BarChart">;
+constexpr ConstructorDescriptor kBarConstructors[] = {{"BarChart", S(kRows), kBarRefusal}};
 constexpr MethodDescriptor kBarMethods[] = {
-    {"grid", Bool<"grid">(), kGridDoc, Bar},
-    {"label_axis", Bool<"label_axis">(), "Controls the axis of row labels.", Bar},
-    {"value_axis", Bool<"value_axis">(), "Controls the axis of values.", Bar},
-    {"tick_margin", Num<"tick_margin">(), kTickMarginDoc, Bar},
+    {"grid", Bool<"grid">(), kGridDoc, kBarRefusal},
+    {"label_axis", Bool<"label_axis">(), "Controls the axis of row labels.", kBarRefusal},
+    {"value_axis", Bool<"value_axis">(), "Controls the axis of values.", kBarRefusal},
+    {"tick_margin", Num<"tick_margin">(), kTickMarginDoc, kBarRefusal},
 };
 constexpr ComponentDescriptor kBar{"BarChart", S(kBarConstructors), S(kBarMethods), kChartDescription};
 
-constexpr auto Line = Unavailable<"LineChart">;
-constexpr ConstructorDescriptor kLineConstructors[] = {{"LineChart", S(kRows), Line}};
+constexpr auto kLineRefusal = Unavailable<"LineChart">;
+constexpr ConstructorDescriptor kLineConstructors[] = {{"LineChart", S(kRows), kLineRefusal}};
 constexpr MethodDescriptor kLineMethods[] = {
-    {"grid", Bool<"grid">(), kGridDoc, Line},
-    {"x_axis", Bool<"x_axis">(), kXAxisDoc, Line},
-    {"tick_margin", Num<"tick_margin">(), kTickMarginDoc, Line},
-    {"dot", {}, kDotDoc, Line},
-    {"natural", {}, kNaturalDoc, Line},
-    {"linear", {}, kLinearDoc, Line},
-    {"step_after", {}, kStepDoc, Line},
+    {"grid", Bool<"grid">(), kGridDoc, kLineRefusal},
+    {"x_axis", Bool<"x_axis">(), kXAxisDoc, kLineRefusal},
+    {"tick_margin", Num<"tick_margin">(), kTickMarginDoc, kLineRefusal},
+    {"dot", {}, kDotDoc, kLineRefusal},
+    {"natural", {}, kNaturalDoc, kLineRefusal},
+    {"linear", {}, kLinearDoc, kLineRefusal},
+    {"step_after", {}, kStepDoc, kLineRefusal},
 };
 constexpr ComponentDescriptor kLine{"LineChart", S(kLineConstructors), S(kLineMethods), kChartDescription};
 
-constexpr auto Area = Unavailable<"AreaChart">;
-constexpr ConstructorDescriptor kAreaConstructors[] = {{"AreaChart", S(kRows), Area}};
+constexpr auto kAreaRefusal = Unavailable<"AreaChart">;
+constexpr ConstructorDescriptor kAreaConstructors[] = {{"AreaChart", S(kRows), kAreaRefusal}};
 constexpr MethodDescriptor kAreaMethods[] = {
-    {"grid", Bool<"grid">(), kGridDoc, Area},
-    {"x_axis", Bool<"x_axis">(), kXAxisDoc, Area},
-    {"tick_margin", Num<"tick_margin">(), kTickMarginDoc, Area},
-    {"natural", {}, kNaturalDoc, Area},
-    {"linear", {}, kLinearDoc, Area},
-    {"step_after", {}, kStepDoc, Area},
+    {"grid", Bool<"grid">(), kGridDoc, kAreaRefusal},
+    {"x_axis", Bool<"x_axis">(), kXAxisDoc, kAreaRefusal},
+    {"tick_margin", Num<"tick_margin">(), kTickMarginDoc, kAreaRefusal},
+    {"natural", {}, kNaturalDoc, kAreaRefusal},
+    {"linear", {}, kLinearDoc, kAreaRefusal},
+    {"step_after", {}, kStepDoc, kAreaRefusal},
 };
 constexpr ComponentDescriptor kArea{"AreaChart", S(kAreaConstructors), S(kAreaMethods), kChartDescription};
 
-constexpr auto Pie = Unavailable<"PieChart">;
-constexpr ConstructorDescriptor kPieConstructors[] = {{"PieChart", S(kRows), Pie}};
+constexpr auto kPieRefusal = Unavailable<"PieChart">;
+constexpr ConstructorDescriptor kPieConstructors[] = {{"PieChart", S(kRows), kPieRefusal}};
 constexpr MethodDescriptor kPieMethods[] = {
-    {"inner_radius", Num<"inner_radius">(), "Sets the radius of the hole, making a donut.", Pie},
-    {"pad_angle", Num<"pad_angle">(), "Sets the gap between slices.", Pie},
-    {"labels", Bool<"labels">(), "Controls the slice labels.", Pie},
+    {"inner_radius", Num<"inner_radius">(), "Sets the radius of the hole, making a donut.", kPieRefusal},
+    {"pad_angle", Num<"pad_angle">(), "Sets the gap between slices.", kPieRefusal},
+    {"labels", Bool<"labels">(), "Controls the slice labels.", kPieRefusal},
 };
 constexpr ComponentDescriptor kPie{"PieChart", S(kPieConstructors), S(kPieMethods), kChartDescription};
 
-constexpr auto Radar = Unavailable<"RadarChart">;
-constexpr ConstructorDescriptor kRadarConstructors[] = {{"RadarChart", S(kRows), Radar}};
+constexpr auto kRadarRefusal = Unavailable<"RadarChart">;
+constexpr ConstructorDescriptor kRadarConstructors[] = {{"RadarChart", S(kRows), kRadarRefusal}};
 constexpr MethodDescriptor kRadarMethods[] = {
-    {"grid", Bool<"grid">(), kGridDoc, Radar},
-    {"grid_levels", Num<"grid_levels">(), "Sets the number of concentric grid rings.", Radar},
-    {"dot", {}, kDotDoc, Radar},
+    {"grid", Bool<"grid">(), kGridDoc, kRadarRefusal},
+    {"grid_levels", Num<"grid_levels">(), "Sets the number of concentric grid rings.", kRadarRefusal},
+    {"dot", {}, kDotDoc, kRadarRefusal},
 };
 constexpr ComponentDescriptor kRadar{"RadarChart", S(kRadarConstructors), S(kRadarMethods), kChartDescription};
 

@@ -13,11 +13,11 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto TreeItem = Unavailable<"TreeItem">;
+constexpr auto kTreeItemRefusal = Unavailable<"TreeItem">;
 constexpr ArgumentDescriptor kIdLabel[] = {{"id", kString}, {"label", kString}};
-constexpr ConstructorDescriptor kItemConstructors[] = {{"TreeItem", S(kIdLabel), TreeItem}};
+constexpr ConstructorDescriptor kItemConstructors[] = {{"TreeItem", S(kIdLabel), kTreeItemRefusal}};
 constexpr MethodDescriptor kItemMethods[] = {
-    {"expanded", Bool<"expanded">(), "Sets whether the item starts expanded.", TreeItem},
+    {"expanded", Bool<"expanded">(), "Sets whether the item starts expanded.", kTreeItemRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
 };
 constexpr ComponentDescriptor kTreeItem{

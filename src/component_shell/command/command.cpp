@@ -19,13 +19,13 @@ constexpr StateDescriptor kState{"CommandState",
                                  "Retained native command query, focus, selection, measurement and scroll state.",
                                  UnavailableState<"CommandState">};
 
-constexpr auto Item_ = Unavailable<"CommandItem">;
-constexpr ConstructorDescriptor kItemConstructors[] = {{"CommandItem", Str<"label">(), Item_}};
+constexpr auto kItemRefusal = Unavailable<"CommandItem">;
+constexpr ConstructorDescriptor kItemConstructors[] = {{"CommandItem", Str<"label">(), kItemRefusal}};
 constexpr MethodDescriptor kItemMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"keyword", Str<"keyword">(), "Adds a further word the search matches.", Item_},
-    {"checked", Bool<"checked">(), "Controls the check mark beside the item.", Item_},
-    {"action", Str<"action">(), "Sets the shell action the item dispatches when chosen.", Item_},
+    {"keyword", Str<"keyword">(), "Adds a further word the search matches.", kItemRefusal},
+    {"checked", Bool<"checked">(), "Controls the check mark beside the item.", kItemRefusal},
+    {"action", Str<"action">(), "Sets the shell action the item dispatches when chosen.", kItemRefusal},
 };
 constexpr ComponentDescriptor kItem{
     "CommandItem", S(kItemConstructors), S(kItemMethods),
@@ -45,21 +45,22 @@ constexpr ComponentDescriptor kSeparator{"CommandSeparator",
                                          {},
                                          "Typed Command separator data; style and children are rejected."};
 
-constexpr auto Command = Unavailable<"Command">;
+constexpr auto kCommandRefusal = Unavailable<"Command">;
 constexpr ArgumentDescriptor kQuery[] = {{"callback", Callback("(query: string, cx: Context) => void")}};
 constexpr ArgumentDescriptor kRowCallback[] = {
     {"callback", Callback("(section: number, row: number, cx: Context) => void")}};
-constexpr ConstructorDescriptor kCommandConstructors[] = {{"Command", StateArg<"CommandState">(), Command}};
+constexpr ConstructorDescriptor kCommandConstructors[] = {{"Command", StateArg<"CommandState">(), kCommandRefusal}};
 constexpr MethodDescriptor kCommandMethods[] = {
-    {"searchable", Bool<"searchable">(), "Controls whether the palette shows its search field.", Command},
-    {"filterable", Bool<"filterable">(), "Controls whether the query filters the items.", Command},
-    {"bordered", Bool<"bordered">(), "Controls the palette border.", Command},
-    {"placeholder", Str<"placeholder">(), kPlaceholderDoc, Command},
-    {"max_height", Num<"pixels">(), "Sets the largest height of the item list in pixels.", Command},
-    {"on_query", S(kQuery), "Reports the query after each change.", Command},
-    {"on_select", S(kRowCallback), "Reports the section and row the user moves to.", Command},
-    {"on_confirm", S(kRowCallback), "Reports the section and row the user confirms.", Command},
-    {"on_cancel", S(kCxCallbackArguments), "Invokes the callback when the user dismisses the palette.", Command},
+    {"searchable", Bool<"searchable">(), "Controls whether the palette shows its search field.", kCommandRefusal},
+    {"filterable", Bool<"filterable">(), "Controls whether the query filters the items.", kCommandRefusal},
+    {"bordered", Bool<"bordered">(), "Controls the palette border.", kCommandRefusal},
+    {"placeholder", Str<"placeholder">(), kPlaceholderDoc, kCommandRefusal},
+    {"max_height", Num<"pixels">(), "Sets the largest height of the item list in pixels.", kCommandRefusal},
+    {"on_query", S(kQuery), "Reports the query after each change.", kCommandRefusal},
+    {"on_select", S(kRowCallback), "Reports the section and row the user moves to.", kCommandRefusal},
+    {"on_confirm", S(kRowCallback), "Reports the section and row the user confirms.", kCommandRefusal},
+    {"on_cancel", S(kCxCallbackArguments), "Invokes the callback when the user dismisses the palette.",
+     kCommandRefusal},
 };
 constexpr ComponentDescriptor kCommand{
     "Command", S(kCommandConstructors), S(kCommandMethods),
@@ -67,13 +68,13 @@ constexpr ComponentDescriptor kCommand{
     "order. Named header/footer elements are repeatable lazy factories; native empty content remains unavailable "
     "because the shell has no common empty(element) named-slot route."};
 
-constexpr auto NativeItem = Unavailable<"NativeMenuItem">;
+constexpr auto kNativeItemRefusal = Unavailable<"NativeMenuItem">;
 constexpr ArgumentDescriptor kLabelAction[] = {{"label", kString}, {"action", kString}};
-constexpr ConstructorDescriptor kNativeItemConstructors[] = {{"NativeMenuItem", S(kLabelAction), NativeItem}};
+constexpr ConstructorDescriptor kNativeItemConstructors[] = {{"NativeMenuItem", S(kLabelAction), kNativeItemRefusal}};
 constexpr MethodDescriptor kNativeItemMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"checked", Bool<"checked">(), "Controls the check mark beside the item.", NativeItem},
-    {"action", Str<"action">(), "Sets the shell action the item dispatches when chosen.", NativeItem},
+    {"checked", Bool<"checked">(), "Controls the check mark beside the item.", kNativeItemRefusal},
+    {"action", Str<"action">(), "Sets the shell action the item dispatches when chosen.", kNativeItemRefusal},
 };
 constexpr ComponentDescriptor kNativeItem{
     "NativeMenuItem", S(kNativeItemConstructors), S(kNativeItemMethods),
@@ -85,13 +86,13 @@ constexpr ConstructorDescriptor kNativeSeparatorConstructors[] = {
 constexpr ComponentDescriptor kNativeSeparator{
     "NativeMenuSeparator", S(kNativeSeparatorConstructors), {}, "Typed native-menu separator data."};
 
-constexpr auto Trigger = Unavailable<"NativeMenuTrigger">;
+constexpr auto kTriggerRefusal = Unavailable<"NativeMenuTrigger">;
 constexpr ArgumentDescriptor kIdLabel[] = {{"id", kString}, {"label", kString}};
 constexpr ArgumentDescriptor kEffectError[] = {{"callback", Callback("(message: string, cx: Context) => void")}};
-constexpr ConstructorDescriptor kTriggerConstructors[] = {{"NativeMenuTrigger", S(kIdLabel), Trigger}};
+constexpr ConstructorDescriptor kTriggerConstructors[] = {{"NativeMenuTrigger", S(kIdLabel), kTriggerRefusal}};
 constexpr MethodDescriptor kTriggerMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"on_effect_error", S(kEffectError), "Receives the message of a menu that could not be shown.", Trigger},
+    {"on_effect_error", S(kEffectError), "Receives the message of a menu that could not be shown.", kTriggerRefusal},
 };
 constexpr ComponentDescriptor kTrigger{
     "NativeMenuTrigger", S(kTriggerConstructors), S(kTriggerMethods),

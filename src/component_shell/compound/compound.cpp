@@ -12,63 +12,63 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto Avatar = Unavailable<"Avatar">;
-constexpr ConstructorDescriptor kAvatarConstructors[] = {{"Avatar", {}, Avatar}};
+constexpr auto kAvatarRefusal = Unavailable<"Avatar">;
+constexpr ConstructorDescriptor kAvatarConstructors[] = {{"Avatar", {}, kAvatarRefusal}};
 constexpr MethodDescriptor kAvatarMethods[] = {
-    {"name", Str<"name">(), "Sets the name whose initials form the fallback.", Avatar},
-    {"size", S(kSizeArguments), kSizeDoc, Avatar},
+    {"name", Str<"name">(), "Sets the name whose initials form the fallback.", kAvatarRefusal},
+    {"size", S(kSizeArguments), kSizeDoc, kAvatarRefusal},
 };
 constexpr ComponentDescriptor kAvatar{"Avatar", S(kAvatarConstructors), S(kAvatarMethods),
                                       "A circular avatar with a name-derived fallback."};
 
-constexpr auto Collapsible = Unavailable<"Collapsible">;
-constexpr ConstructorDescriptor kCollapsibleConstructors[] = {{"Collapsible", {}, Collapsible}};
+constexpr auto kCollapsibleRefusal = Unavailable<"Collapsible">;
+constexpr ConstructorDescriptor kCollapsibleConstructors[] = {{"Collapsible", {}, kCollapsibleRefusal}};
 constexpr MethodDescriptor kCollapsibleMethods[] = {
-    {"open", Bool<"open">(), "Controls whether the content is revealed.", Collapsible},
-    {"motion_id", Str<"id">(), "Sets the key that keeps the reveal animation across renders.", Collapsible},
+    {"open", Bool<"open">(), "Controls whether the content is revealed.", kCollapsibleRefusal},
+    {"motion_id", Str<"id">(), "Sets the key that keeps the reveal animation across renders.", kCollapsibleRefusal},
 };
 constexpr ComponentDescriptor kCollapsible{"Collapsible", S(kCollapsibleConstructors), S(kCollapsibleMethods),
                                            "A trigger container with optional named `content` reveal content."};
 
-constexpr auto Pagination = Unavailable<"Pagination">;
+constexpr auto kPaginationRefusal = Unavailable<"Pagination">;
 constexpr ArgumentDescriptor kPageChange[] = {{"on_change", Callback("(page: number, cx: Context) => void")}};
-constexpr ConstructorDescriptor kPaginationConstructors[] = {{"Pagination", S(kIdArguments), Pagination}};
+constexpr ConstructorDescriptor kPaginationConstructors[] = {{"Pagination", S(kIdArguments), kPaginationRefusal}};
 constexpr MethodDescriptor kPaginationMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"current_page", Num<"current_page">(), "Sets the current 1-based page.", Pagination},
-    {"total_pages", Num<"total_pages">(), "Sets the number of pages.", Pagination},
-    {"visible_pages", Num<"visible_pages">(), "Sets how many page buttons are shown at once.", Pagination},
-    {"on_change", S(kPageChange), "Reports the 1-based page the user picks.", Pagination},
-    {"compact", {}, "Shows only previous and next icon buttons.", Pagination},
-    {"size", S(kSizeArguments), kSizeDoc, Pagination},
+    {"current_page", Num<"current_page">(), "Sets the current 1-based page.", kPaginationRefusal},
+    {"total_pages", Num<"total_pages">(), "Sets the number of pages.", kPaginationRefusal},
+    {"visible_pages", Num<"visible_pages">(), "Sets how many page buttons are shown at once.", kPaginationRefusal},
+    {"on_change", S(kPageChange), "Reports the 1-based page the user picks.", kPaginationRefusal},
+    {"compact", {}, "Shows only previous and next icon buttons.", kPaginationRefusal},
+    {"size", S(kSizeArguments), kSizeDoc, kPaginationRefusal},
 };
 constexpr ComponentDescriptor kPagination{"Pagination", S(kPaginationConstructors), S(kPaginationMethods),
                                           "Controlled page navigation; disabled common behavior is supported."};
 
-constexpr auto Progress = Unavailable<"Progress">;
-constexpr ConstructorDescriptor kProgressConstructors[] = {{"Progress", S(kIdArguments), Progress}};
+constexpr auto kProgressRefusal = Unavailable<"Progress">;
+constexpr ConstructorDescriptor kProgressConstructors[] = {{"Progress", S(kIdArguments), kProgressRefusal}};
 constexpr MethodDescriptor kProgressMethods[] = {
-    {"value", Num<"value">(), "Sets percentage progress; the component clamps it to 0–100.", Progress},
-    {"loading", Bool<"loading">(), "Shows indeterminate progress.", Progress},
-    {"accessibility_label", Str<"accessibility_label">(), kAccessibilityLabelDoc, Progress},
-    {"size", S(kSizeArguments), kSizeDoc, Progress},
+    {"value", Num<"value">(), "Sets percentage progress; the component clamps it to 0–100.", kProgressRefusal},
+    {"loading", Bool<"loading">(), "Shows indeterminate progress.", kProgressRefusal},
+    {"accessibility_label", Str<"accessibility_label">(), kAccessibilityLabelDoc, kProgressRefusal},
+    {"size", S(kSizeArguments), kSizeDoc, kProgressRefusal},
 };
 constexpr ComponentDescriptor kProgress{"Progress", S(kProgressConstructors), S(kProgressMethods),
                                         "A linear determinate or indeterminate progress indicator."};
 
-constexpr auto Radio = Unavailable<"Radio">;
+constexpr auto kRadioRefusal = Unavailable<"Radio">;
 constexpr ArgumentDescriptor kRadioChange[] = {{"on_change", Callback("(checked: boolean, cx: Context) => void")}};
-constexpr ConstructorDescriptor kRadioConstructors[] = {{"Radio", S(kIdArguments), Radio}};
+constexpr ConstructorDescriptor kRadioConstructors[] = {{"Radio", S(kIdArguments), kRadioRefusal}};
 constexpr MethodDescriptor kRadioMethods[] = {
-    {"label", Str<"label">(), kLabelDoc, Radio},
-    {"accessibility_label", Str<"accessibility_label">(), kAccessibilityLabelDoc, Radio},
-    {"checked", Bool<"checked">(), kCheckedDoc, Radio},
-    {"tab_stop", Bool<"tab_stop">(), "Controls whether Tab stops on this radio.", Radio},
-    {"size", S(kSizeArguments), kSizeDoc, Radio},
+    {"label", Str<"label">(), kLabelDoc, kRadioRefusal},
+    {"accessibility_label", Str<"accessibility_label">(), kAccessibilityLabelDoc, kRadioRefusal},
+    {"checked", Bool<"checked">(), kCheckedDoc, kRadioRefusal},
+    {"tab_stop", Bool<"tab_stop">(), "Controls whether Tab stops on this radio.", kRadioRefusal},
+    {"size", S(kSizeArguments), kSizeDoc, kRadioRefusal},
     {"on_change", S(kRadioChange),
      "Reports a click on a radio used on its own. Inside a `RadioGroup` the group reports the selected index "
      "instead.",
-     Radio},
+     kRadioRefusal},
 };
 constexpr ComponentDescriptor kRadio{"Radio", S(kRadioConstructors), S(kRadioMethods),
                                      "A controlled radio control; selected and disabled common behavior is "

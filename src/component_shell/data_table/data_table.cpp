@@ -17,24 +17,24 @@ constexpr StateDescriptor kState{"DataTableState", "DataTableState", S(kColumns)
                                  "Retained native DataTable focus, selection, scrolling, measurement and column state.",
                                  UnavailableState<"DataTableState">};
 
-constexpr auto Table = Unavailable<"DataTable">;
+constexpr auto kTableRefusal = Unavailable<"DataTable">;
 constexpr ArgumentDescriptor kTableArguments[] = {
     {"state", State("DataTableState")},
     {"rows", Callback("(cx: Context) => readonly unknown[]")},
     {"render_cell", Callback("(row: unknown, column: string, cx: Context) => Element")}};
 constexpr ArgumentDescriptor kScrollbars[] = {{"vertical", kBoolean}, {"horizontal", kBoolean}};
-constexpr ConstructorDescriptor kConstructors[] = {{"DataTable", S(kTableArguments), Table}};
+constexpr ConstructorDescriptor kConstructors[] = {{"DataTable", S(kTableArguments), kTableRefusal}};
 constexpr MethodDescriptor kMethods[] = {
-    {"stripe", Bool<"stripe">(), "Shades every other row.", Table},
-    {"bordered", Bool<"bordered">(), "Controls the table border.", Table},
-    {"scrollbar_visible", S(kScrollbars), "Controls the vertical and horizontal scrollbars.", Table},
-    {"row_selectable", Bool<"row_selectable">(), "Controls whether rows can be selected.", Table},
-    {"column_selectable", Bool<"column_selectable">(), "Controls whether columns can be selected.", Table},
-    {"cell_selectable", Bool<"cell_selectable">(), "Controls whether single cells can be selected.", Table},
-    {"row_header", Bool<"row_header">(), "Controls whether the first column is a row header.", Table},
-    {"sortable", Bool<"sortable">(), "Controls whether columns sort when their header is clicked.", Table},
-    {"column_resizable", Bool<"column_resizable">(), "Controls whether columns can be resized.", Table},
-    {"column_movable", Bool<"column_movable">(), "Controls whether columns can be reordered.", Table},
+    {"stripe", Bool<"stripe">(), "Shades every other row.", kTableRefusal},
+    {"bordered", Bool<"bordered">(), "Controls the table border.", kTableRefusal},
+    {"scrollbar_visible", S(kScrollbars), "Controls the vertical and horizontal scrollbars.", kTableRefusal},
+    {"row_selectable", Bool<"row_selectable">(), "Controls whether rows can be selected.", kTableRefusal},
+    {"column_selectable", Bool<"column_selectable">(), "Controls whether columns can be selected.", kTableRefusal},
+    {"cell_selectable", Bool<"cell_selectable">(), "Controls whether single cells can be selected.", kTableRefusal},
+    {"row_header", Bool<"row_header">(), "Controls whether the first column is a row header.", kTableRefusal},
+    {"sortable", Bool<"sortable">(), "Controls whether columns sort when their header is clicked.", kTableRefusal},
+    {"column_resizable", Bool<"column_resizable">(), "Controls whether columns can be resized.", kTableRefusal},
+    {"column_movable", Bool<"column_movable">(), "Controls whether columns can be reordered.", kTableRefusal},
 };
 constexpr ComponentDescriptor kTable{
     "DataTable", S(kConstructors), S(kMethods),

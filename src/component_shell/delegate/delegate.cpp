@@ -27,28 +27,28 @@ constexpr ComponentDescriptor kList{
     "Native retained List backed by an immutable rows snapshot. Each row is lazily rendered; object rows should "
     "provide a stable string `id`."};
 
-constexpr auto Combobox = Unavailable<"Combobox">;
+constexpr auto kComboboxRefusal = Unavailable<"Combobox">;
 constexpr ArgumentDescriptor kComboboxArguments[] = {
     {"id", kString}, {"rows", Callback(kRowsSignature)}, {"on_change", kValueCallback}, {"on_confirm", kValueCallback}};
-constexpr ConstructorDescriptor kComboboxConstructors[] = {{"Combobox", S(kComboboxArguments), Combobox}};
+constexpr ConstructorDescriptor kComboboxConstructors[] = {{"Combobox", S(kComboboxArguments), kComboboxRefusal}};
 constexpr MethodDescriptor kComboboxMethods[] = {
-    {"placeholder", Str<"placeholder">(), kPlaceholderDoc, Combobox},
-    {"search_placeholder", Str<"search_placeholder">(), "Sets the prompt of the search field.", Combobox},
-    {"searchable", Bool<"searchable">(), "Controls whether the menu offers a search field.", Combobox},
+    {"placeholder", Str<"placeholder">(), kPlaceholderDoc, kComboboxRefusal},
+    {"search_placeholder", Str<"search_placeholder">(), "Sets the prompt of the search field.", kComboboxRefusal},
+    {"searchable", Bool<"searchable">(), "Controls whether the menu offers a search field.", kComboboxRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"menu_width", Num<"menu_width">(), "Sets the menu's width in pixels.", Combobox},
+    {"menu_width", Num<"menu_width">(), "Sets the menu's width in pixels.", kComboboxRefusal},
 };
 constexpr ComponentDescriptor kCombobox{
     "Combobox", S(kComboboxConstructors), S(kComboboxMethods),
     "Native retained single-select searchable Combobox backed by immutable `{id,label,disabled?}` snapshots."};
 
-constexpr auto Select = Unavailable<"Select">;
+constexpr auto kSelectRefusal = Unavailable<"Select">;
 constexpr ArgumentDescriptor kSelectArguments[] = {
     {"id", kString}, {"rows", Callback(kRowsSignature)}, {"render_row", kRowRenderer}, {"on_select", kValueCallback}};
-constexpr ConstructorDescriptor kSelectConstructors[] = {{"Select", S(kSelectArguments), Select}};
+constexpr ConstructorDescriptor kSelectConstructors[] = {{"Select", S(kSelectArguments), kSelectRefusal}};
 constexpr MethodDescriptor kSelectMethods[] = {
-    {"placeholder", Str<"placeholder">(), kPlaceholderDoc, Select},
-    {"menu_width", Num<"menu_width">(), "Sets the menu's width in pixels.", Select},
+    {"placeholder", Str<"placeholder">(), kPlaceholderDoc, kSelectRefusal},
+    {"menu_width", Num<"menu_width">(), "Sets the menu's width in pixels.", kSelectRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
 };
 constexpr ComponentDescriptor kSelect{

@@ -12,18 +12,18 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto Alert = Unavailable<"Alert">;
+constexpr auto kAlertRefusal = Unavailable<"Alert">;
 constexpr ArgumentDescriptor kIdMessage[] = {{"id", kString}, {"message", kString}};
-constexpr ConstructorDescriptor kAlertConstructors[] = {{"Alert", S(kIdMessage), Alert},
-                                                        {"InfoAlert", S(kIdMessage), Alert},
-                                                        {"SuccessAlert", S(kIdMessage), Alert},
-                                                        {"WarningAlert", S(kIdMessage), Alert},
-                                                        {"ErrorAlert", S(kIdMessage), Alert}};
+constexpr ConstructorDescriptor kAlertConstructors[] = {{"Alert", S(kIdMessage), kAlertRefusal},
+                                                        {"InfoAlert", S(kIdMessage), kAlertRefusal},
+                                                        {"SuccessAlert", S(kIdMessage), kAlertRefusal},
+                                                        {"WarningAlert", S(kIdMessage), kAlertRefusal},
+                                                        {"ErrorAlert", S(kIdMessage), kAlertRefusal}};
 constexpr MethodDescriptor kAlertMethods[] = {
-    {"title", Str<"title">(), kTitleDoc, Alert},
-    {"banner", {}, "Shows the alert as a full-width banner.", Alert},
-    {"visible", Bool<"visible">(), "Controls whether the alert is shown.", Alert},
-    {"size", S(kSizeArguments), kSizeDoc, Alert},
+    {"title", Str<"title">(), kTitleDoc, kAlertRefusal},
+    {"banner", {}, "Shows the alert as a full-width banner.", kAlertRefusal},
+    {"visible", Bool<"visible">(), "Controls whether the alert is shown.", kAlertRefusal},
+    {"size", S(kSizeArguments), kSizeDoc, kAlertRefusal},
 };
 constexpr ComponentDescriptor kAlert{
     "Alert", S(kAlertConstructors), S(kAlertMethods),
@@ -34,58 +34,58 @@ constexpr ConstructorDescriptor kBreadcrumbConstructors[] = {{"Breadcrumb", S(kL
 constexpr ComponentDescriptor kBreadcrumb{
     "Breadcrumb", S(kBreadcrumbConstructors), {}, "A navigation trail built from an ordered array of labels."};
 
-constexpr auto Clipboard = Unavailable<"Clipboard">;
-constexpr ConstructorDescriptor kClipboardConstructors[] = {{"Clipboard", S(kIdArguments), Clipboard}};
+constexpr auto kClipboardRefusal = Unavailable<"Clipboard">;
+constexpr ConstructorDescriptor kClipboardConstructors[] = {{"Clipboard", S(kIdArguments), kClipboardRefusal}};
 constexpr MethodDescriptor kClipboardMethods[] = {
-    {"value", Str<"value">(), "Sets the text the button copies.", Clipboard},
-    {"tooltip", Str<"tooltip">(), kTooltipDoc, Clipboard},
+    {"value", Str<"value">(), "Sets the text the button copies.", kClipboardRefusal},
+    {"tooltip", Str<"tooltip">(), kTooltipDoc, kClipboardRefusal},
 };
 constexpr ComponentDescriptor kClipboard{"Clipboard", S(kClipboardConstructors), S(kClipboardMethods),
                                          "A button that copies a configured string to the system clipboard."};
 
-constexpr auto GroupBox = Unavailable<"GroupBox">;
+constexpr auto kGroupBoxRefusal = Unavailable<"GroupBox">;
 constexpr const char* kGroupBoxVariants[] = {"normal", "fill", "outline"};
 constexpr ArgumentDescriptor kGroupBoxVariant[] = {{"variant", Literal(kGroupBoxVariants)}};
-constexpr ConstructorDescriptor kGroupBoxConstructors[] = {{"GroupBox", {}, GroupBox}};
+constexpr ConstructorDescriptor kGroupBoxConstructors[] = {{"GroupBox", {}, kGroupBoxRefusal}};
 constexpr MethodDescriptor kGroupBoxMethods[] = {
-    {"title", Str<"title">(), kTitleDoc, GroupBox},
-    {"variant", S(kGroupBoxVariant), "Selects the plain, filled or outlined frame.", GroupBox},
+    {"title", Str<"title">(), kTitleDoc, kGroupBoxRefusal},
+    {"variant", S(kGroupBoxVariant), "Selects the plain, filled or outlined frame.", kGroupBoxRefusal},
 };
 constexpr ComponentDescriptor kGroupBox{"GroupBox", S(kGroupBoxConstructors), S(kGroupBoxMethods),
                                         "A titled container for grouping related content."};
 
-constexpr auto Rating = Unavailable<"Rating">;
+constexpr auto kRatingRefusal = Unavailable<"Rating">;
 constexpr ArgumentDescriptor kRatingChange[] = {{"on_change", Callback("(value: number, cx: Context) => void")}};
-constexpr ConstructorDescriptor kRatingConstructors[] = {{"Rating", S(kIdArguments), Rating}};
+constexpr ConstructorDescriptor kRatingConstructors[] = {{"Rating", S(kIdArguments), kRatingRefusal}};
 constexpr MethodDescriptor kRatingMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"value", Num<"value">(), "Sets the number of filled stars.", Rating},
-    {"max", Num<"max">(), "Sets the number of stars.", Rating},
-    {"on_change", S(kRatingChange), "Reports the value the user picks.", Rating},
-    {"color", Str<"color">(), kColorDoc, Rating},
-    {"size", S(kSizeArguments), kSizeDoc, Rating},
+    {"value", Num<"value">(), "Sets the number of filled stars.", kRatingRefusal},
+    {"max", Num<"max">(), "Sets the number of stars.", kRatingRefusal},
+    {"on_change", S(kRatingChange), "Reports the value the user picks.", kRatingRefusal},
+    {"color", Str<"color">(), kColorDoc, kRatingRefusal},
+    {"size", S(kSizeArguments), kSizeDoc, kRatingRefusal},
 };
 constexpr ComponentDescriptor kRating{"Rating", S(kRatingConstructors), S(kRatingMethods),
                                       "An interactive star rating with configurable value and maximum."};
 
-constexpr auto StatusBar = Unavailable<"StatusBar">;
-constexpr ConstructorDescriptor kStatusBarConstructors[] = {{"StatusBar", {}, StatusBar}};
+constexpr auto kStatusBarRefusal = Unavailable<"StatusBar">;
+constexpr ConstructorDescriptor kStatusBarConstructors[] = {{"StatusBar", {}, kStatusBarRefusal}};
 constexpr MethodDescriptor kStatusBarMethods[] = {
-    {"left_content", Elem<"element">(), "Pins the element to the leading edge.", StatusBar},
-    {"right_content", Elem<"element">(), "Pins the element to the trailing edge.", StatusBar},
+    {"left_content", Elem<"element">(), "Pins the element to the leading edge.", kStatusBarRefusal},
+    {"right_content", Elem<"element">(), "Pins the element to the trailing edge.", kStatusBarRefusal},
 };
 constexpr ComponentDescriptor kStatusBar{
     "StatusBar", S(kStatusBarConstructors), S(kStatusBarMethods),
     "A three-region status bar; ordinary children fill the center and named left/right slots pin content to each "
     "edge."};
 
-constexpr auto TitleBar = Unavailable<"TitleBar">;
-constexpr ConstructorDescriptor kTitleBarConstructors[] = {{"TitleBar", {}, TitleBar}};
+constexpr auto kTitleBarRefusal = Unavailable<"TitleBar">;
+constexpr ConstructorDescriptor kTitleBarConstructors[] = {{"TitleBar", {}, kTitleBarRefusal}};
 constexpr MethodDescriptor kTitleBarMethods[] = {
     {"on_close_window", S(kCxCallbackArguments),
      "Runs the callback instead of closing the window when the title bar's own close button is clicked. Only Linux "
      "draws that button; elsewhere the system owns closing.",
-     TitleBar},
+     kTitleBarRefusal},
 };
 constexpr ComponentDescriptor kTitleBar{
     "TitleBar", S(kTitleBarConstructors), S(kTitleBarMethods),

@@ -20,21 +20,22 @@ constexpr ComponentDescriptor kEmpty{"Empty",
                                      {},
                                      "A stateless empty state. Ordinary children follow the header and content slots."};
 
-constexpr auto Header = Unavailable<"EmptyHeader">;
-constexpr ConstructorDescriptor kHeaderConstructors[] = {{"EmptyHeader", {}, Header}};
+constexpr auto kHeaderRefusal = Unavailable<"EmptyHeader">;
+constexpr ConstructorDescriptor kHeaderConstructors[] = {{"EmptyHeader", {}, kHeaderRefusal}};
 constexpr MethodDescriptor kHeaderMethods[] = {
-    {"media", Elem<"media">(), "Sets an EmptyMedia, replacing the previous media.", Header},
-    {"title", Elem<"title">(), "Sets an EmptyTitle, replacing the previous title.", Header},
-    {"description", Elem<"description">(), "Sets an EmptyDescription, replacing the previous description.", Header},
+    {"media", Elem<"media">(), "Sets an EmptyMedia, replacing the previous media.", kHeaderRefusal},
+    {"title", Elem<"title">(), "Sets an EmptyTitle, replacing the previous title.", kHeaderRefusal},
+    {"description", Elem<"description">(), "Sets an EmptyDescription, replacing the previous description.",
+     kHeaderRefusal},
 };
 constexpr ComponentDescriptor kHeader{
     "EmptyHeader", S(kHeaderConstructors), S(kHeaderMethods),
     "An independently styled header. Accepts only named media, title, and description slots, in that order."};
 
-constexpr auto Media = Unavailable<"EmptyMedia">;
-constexpr ConstructorDescriptor kMediaConstructors[] = {{"EmptyMedia", {}, Media}};
+constexpr auto kMediaRefusal = Unavailable<"EmptyMedia">;
+constexpr ConstructorDescriptor kMediaConstructors[] = {{"EmptyMedia", {}, kMediaRefusal}};
 constexpr MethodDescriptor kMediaMethods[] = {
-    {"variant", S(kVariant), "Sets the unframed default treatment or a muted icon frame.", Media}};
+    {"variant", S(kVariant), "Sets the unframed default treatment or a muted icon frame.", kMediaRefusal}};
 constexpr ComponentDescriptor kMedia{"EmptyMedia", S(kMediaConstructors), S(kMediaMethods),
                                      "A centered media part accepting arbitrary children such as an icon, avatar, or "
                                      "image."};

@@ -22,50 +22,54 @@ constexpr StateDescriptor kState{
     "declares and keep the place the user gives them.",
     UnavailableState<"GridLayoutState">};
 
-constexpr auto Grid = Unavailable<"GridLayout">;
+constexpr auto kGridRefusal = Unavailable<"GridLayout">;
 constexpr ArgumentDescriptor kIdState[] = {{"id", kString}, {"state", State("GridLayoutState")}};
 constexpr ArgumentDescriptor kCompactionArgument[] = {{"compaction", kCompaction}};
 constexpr ArgumentDescriptor kOnChange[] = {
     {"callback", Callback("(layout: [id: string, col: number, row: number, col_span: number, row_span: number][], "
                           "cx: Context) => void")}};
 constexpr ArgumentDescriptor kOnSelect[] = {{"callback", Callback("(id: string, cx: Context) => void")}};
-constexpr ConstructorDescriptor kGridConstructors[] = {{"GridLayout", S(kIdState), Grid}};
+constexpr ConstructorDescriptor kGridConstructors[] = {{"GridLayout", S(kIdState), kGridRefusal}};
 constexpr MethodDescriptor kGridMethods[] = {
-    {"accessibility_label", Str<"accessibility_label">(), kAccessibilityLabelDoc, Grid},
-    {"cols", Num<"value">(), "Sets the number of columns.", Grid},
-    {"compaction", S(kCompactionArgument), "Sets the direction in which items close up gaps, or none.", Grid},
-    {"row_height", Num<"value">(), "Sets the height of one row in rems, so rows follow the application's zoom.", Grid},
+    {"accessibility_label", Str<"accessibility_label">(), kAccessibilityLabelDoc, kGridRefusal},
+    {"cols", Num<"value">(), "Sets the number of columns.", kGridRefusal},
+    {"compaction", S(kCompactionArgument), "Sets the direction in which items close up gaps, or none.", kGridRefusal},
+    {"row_height", Num<"value">(), "Sets the height of one row in rems, so rows follow the application's zoom.",
+     kGridRefusal},
     {"prevent_collision", Bool<"prevent_collision">(),
-     "Refuses a move or resize that would overlap another item instead of pushing it.", Grid},
-    {"draggable", Bool<"draggable">(), "Controls whether items can be moved.", Grid},
-    {"resizable", Bool<"resizable">(), "Controls whether items can be resized.", Grid},
+     "Refuses a move or resize that would overlap another item instead of pushing it.", kGridRefusal},
+    {"draggable", Bool<"draggable">(), "Controls whether items can be moved.", kGridRefusal},
+    {"resizable", Bool<"resizable">(), "Controls whether items can be resized.", kGridRefusal},
     {"reflow", Num<"value">(),
      "Shows the items over this many columns without changing the stored layout — a one-column stack for a narrow "
      "window. The grid is read-only while reflowed.",
-     Grid},
-    {"on_change", S(kOnChange), "Reports every item's place after the user moves or resizes one.", Grid},
+     kGridRefusal},
+    {"on_change", S(kOnChange), "Reports every item's place after the user moves or resizes one.", kGridRefusal},
     {"on_select", S(kOnSelect), "Reports the item the user selects, by pressing it or with Tab, once per change.",
-     Grid},
+     kGridRefusal},
 };
 constexpr ComponentDescriptor kGrid{
     "GridLayout", S(kGridConstructors), S(kGridMethods),
     "A grid whose items the user drags and resizes; accepts only GridItem children. Style its gaps with gap, gap_x "
     "and gap_y."};
 
-constexpr auto GridItem = Unavailable<"GridItem">;
+constexpr auto kGridItemRefusal = Unavailable<"GridItem">;
 constexpr ArgumentDescriptor kSpan[] = {{"col_span", kNumber}, {"row_span", kNumber}};
-constexpr ConstructorDescriptor kItemConstructors[] = {{"GridItem", S(kIdArguments), GridItem}};
+constexpr ConstructorDescriptor kItemConstructors[] = {{"GridItem", S(kIdArguments), kGridItemRefusal}};
 constexpr MethodDescriptor kItemMethods[] = {
-    {"accessibility_label", Str<"accessibility_label">(), kAccessibilityLabelDoc, GridItem},
+    {"accessibility_label", Str<"accessibility_label">(), kAccessibilityLabelDoc, kGridItemRefusal},
     {"col", Num<"value">(), "Sets the leading column, from zero, the item takes when it first joins the grid.",
-     GridItem},
-    {"row", Num<"value">(), "Sets the top row, from zero, the item takes when it first joins the grid.", GridItem},
-    {"col_span", Num<"value">(), "Sets how many columns the item first spans.", GridItem},
-    {"row_span", Num<"value">(), "Sets how many rows the item first spans.", GridItem},
-    {"min_span", S(kSpan), "Sets the smallest size the user may resize the item to.", GridItem},
-    {"max_span", S(kSpan), "Sets the largest size the user may resize the item to.", GridItem},
-    {"locked", Bool<"locked">(), "Keeps the item where it is: it cannot be moved, resized or pushed.", GridItem},
-    {"drag_handle_only", Bool<"drag_handle_only">(), "Moves the item only from a GridDragHandle inside it.", GridItem},
+     kGridItemRefusal},
+    {"row", Num<"value">(), "Sets the top row, from zero, the item takes when it first joins the grid.",
+     kGridItemRefusal},
+    {"col_span", Num<"value">(), "Sets how many columns the item first spans.", kGridItemRefusal},
+    {"row_span", Num<"value">(), "Sets how many rows the item first spans.", kGridItemRefusal},
+    {"min_span", S(kSpan), "Sets the smallest size the user may resize the item to.", kGridItemRefusal},
+    {"max_span", S(kSpan), "Sets the largest size the user may resize the item to.", kGridItemRefusal},
+    {"locked", Bool<"locked">(), "Keeps the item where it is: it cannot be moved, resized or pushed.",
+     kGridItemRefusal},
+    {"drag_handle_only", Bool<"drag_handle_only">(), "Moves the item only from a GridDragHandle inside it.",
+     kGridItemRefusal},
 };
 constexpr ComponentDescriptor kItem{"GridItem", S(kItemConstructors), S(kItemMethods),
                                     "One GridLayout item that accepts ordinary content children."};

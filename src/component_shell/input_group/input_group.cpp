@@ -14,16 +14,16 @@ using namespace catalogue;
 
 // --- InputGroup ---
 
-constexpr auto Group = Unavailable<"InputGroup">;
-constexpr ConstructorDescriptor kGroupConstructors[] = {{"InputGroup", S(kIdArguments), Group}};
+constexpr auto kGroupRefusal = Unavailable<"InputGroup">;
+constexpr ConstructorDescriptor kGroupConstructors[] = {{"InputGroup", S(kIdArguments), kGroupRefusal}};
 constexpr MethodDescriptor kGroupMethods[] = {
-    {"addon", Elem<"addon">(), "Appends an InputGroupAddon at its logical side.", Group},
+    {"addon", Elem<"addon">(), "Appends an InputGroupAddon at its logical side.", kGroupRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"readonly", Bool<"readonly">(), "Prevents text edits while leaving addon actions available.", Group},
-    {"invalid", Bool<"invalid">(), "Displays the caller's validation result without rejecting input.", Group},
-    {"focus_ring", Bool<"focus_ring">(), "Controls the outward focus and error ring.", Group},
-    {"aria_label", Str<"aria_label">(), "Names the group independently of its text control.", Group},
-    {"size", S(kSizeArguments), "Sets the group's semantic control size.", Group},
+    {"readonly", Bool<"readonly">(), "Prevents text edits while leaving addon actions available.", kGroupRefusal},
+    {"invalid", Bool<"invalid">(), "Displays the caller's validation result without rejecting input.", kGroupRefusal},
+    {"focus_ring", Bool<"focus_ring">(), "Controls the outward focus and error ring.", kGroupRefusal},
+    {"aria_label", Str<"aria_label">(), "Names the group independently of its text control.", kGroupRefusal},
+    {"size", S(kSizeArguments), "Sets the group's semantic control size.", kGroupRefusal},
 };
 constexpr ComponentDescriptor kGroup{
     "InputGroup", S(kGroupConstructors), S(kGroupMethods),
@@ -32,34 +32,35 @@ constexpr ComponentDescriptor kGroup{
 
 // --- InputGroupAddon ---
 
-constexpr auto Addon = Unavailable<"InputGroupAddon">;
+constexpr auto kAddonRefusal = Unavailable<"InputGroupAddon">;
 constexpr const char* kAligns[] = {"inline-start", "inline-end", "block-start", "block-end"};
 constexpr ArgumentDescriptor kAlign[] = {{"align", Literal(kAligns)}};
-constexpr ConstructorDescriptor kAddonConstructors[] = {{"InputGroupAddon", S(kIdArguments), Addon}};
+constexpr ConstructorDescriptor kAddonConstructors[] = {{"InputGroupAddon", S(kIdArguments), kAddonRefusal}};
 constexpr MethodDescriptor kAddonMethods[] = {
-    {"align", S(kAlign), "Places the addon relative to the control; default is inline-start.", Addon}};
+    {"align", S(kAlign), "Places the addon relative to the control; default is inline-start.", kAddonRefusal}};
 constexpr ComponentDescriptor kAddon{"InputGroupAddon", S(kAddonConstructors), S(kAddonMethods),
                                      "An aligned addon. Children retain insertion order; direct InputGroupButton "
                                      "children inherit the group disabled state."};
 
 // --- InputGroupButton ---
 
-constexpr auto Button = Unavailable<"InputGroupButton">;
+constexpr auto kButtonRefusal = Unavailable<"InputGroupButton">;
 constexpr const char* kVariants[] = {"default", "primary", "secondary", "danger", "warning",
                                      "success", "info",    "ghost",     "link",   "text"};
 constexpr ArgumentDescriptor kVariant[] = {{"variant", Literal(kVariants)}};
-constexpr ConstructorDescriptor kButtonConstructors[] = {{"InputGroupButton", S(kIdArguments), Button}};
+constexpr ConstructorDescriptor kButtonConstructors[] = {{"InputGroupButton", S(kIdArguments), kButtonRefusal}};
 constexpr MethodDescriptor kButtonMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
     {"on_click", S(kOnClickArguments), "Invokes the callback when this component is activated.", RecordCommonBehavior},
-    {"label", Str<"label">(), "Sets the visible label.", Button},
-    {"icon", Str<"icon">(), "Sets the icon path in the application's asset bundle.", Button},
-    {"aria_label", Str<"aria_label">(), "Names an icon-only action.", Button},
-    {"tooltip", Str<"tooltip">(), "Sets the native tooltip.", Button},
-    {"loading", Bool<"loading">(), "Displays progress and prevents duplicate activation.", Button},
-    {"outline", {}, "Uses the native outlined button treatment.", Button},
-    {"size", S(kSizeArguments), "Sets the button size; xsmall and small are the compact input-group sizes.", Button},
-    {"variant", S(kVariant), "Selects a native semantic button variant.", Button},
+    {"label", Str<"label">(), "Sets the visible label.", kButtonRefusal},
+    {"icon", Str<"icon">(), "Sets the icon path in the application's asset bundle.", kButtonRefusal},
+    {"aria_label", Str<"aria_label">(), "Names an icon-only action.", kButtonRefusal},
+    {"tooltip", Str<"tooltip">(), "Sets the native tooltip.", kButtonRefusal},
+    {"loading", Bool<"loading">(), "Displays progress and prevents duplicate activation.", kButtonRefusal},
+    {"outline", {}, "Uses the native outlined button treatment.", kButtonRefusal},
+    {"size", S(kSizeArguments), "Sets the button size; xsmall and small are the compact input-group sizes.",
+     kButtonRefusal},
+    {"variant", S(kVariant), "Selects a native semantic button variant.", kButtonRefusal},
 };
 constexpr ComponentDescriptor kButton{
     "InputGroupButton", S(kButtonConstructors), S(kButtonMethods),
@@ -123,44 +124,47 @@ constexpr char kValueDoc[] =
     "Controls the retained text. Equal values preserve the caret and undo history; programmatic changes do not emit "
     "on_change.";
 
-constexpr auto Input = Unavailable<"InputGroupInput">;
-constexpr ConstructorDescriptor kInputConstructors[] = {{"InputGroupInput", StateArg<"InputState">(), Input}};
+constexpr auto kInputRefusal = Unavailable<"InputGroupInput">;
+constexpr ConstructorDescriptor kInputConstructors[] = {{"InputGroupInput", StateArg<"InputState">(), kInputRefusal}};
 constexpr MethodDescriptor kInputMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"readonly", Bool<"readonly">(), "Prevents edits while preserving selection and copying.", Input},
-    {"aria_label", Str<"aria_label">(), "Names the text control for accessibility.", Input},
-    {"accessibility_id", Str<"accessibility_id">(), "Sets the developer-assigned accessibility identifier.", Input},
-    {"value", Str<"value">(), kValueDoc, Input},
-    {"placeholder", Str<"placeholder">(), "Sets the empty-value prompt on the retained state.", Input},
-    {"on_change", S(kOnChange), kOnChangeDoc, Input},
-    {"masked", Bool<"masked">(), "Controls password masking on InputState.", Input},
+    {"readonly", Bool<"readonly">(), "Prevents edits while preserving selection and copying.", kInputRefusal},
+    {"aria_label", Str<"aria_label">(), "Names the text control for accessibility.", kInputRefusal},
+    {"accessibility_id", Str<"accessibility_id">(), "Sets the developer-assigned accessibility identifier.",
+     kInputRefusal},
+    {"value", Str<"value">(), kValueDoc, kInputRefusal},
+    {"placeholder", Str<"placeholder">(), "Sets the empty-value prompt on the retained state.", kInputRefusal},
+    {"on_change", S(kOnChange), kOnChangeDoc, kInputRefusal},
+    {"masked", Bool<"masked">(), "Controls password masking on InputState.", kInputRefusal},
     {"content_type", S(kContentType), "Sets the native content type; names follow InputContentType in snake_case.",
-     Input},
-    {"token", S(kTokenArguments), kTokenDoc, Input},
-    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, Input},
-    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, Input},
+     kInputRefusal},
+    {"token", S(kTokenArguments), kTokenDoc, kInputRefusal},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, kInputRefusal},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, kInputRefusal},
 };
 constexpr ComponentDescriptor kInput{
     "InputGroupInput", S(kInputConstructors), S(kInputMethods),
     "An unframed single-line input using the existing retained InputState and native editing engine."};
 
-constexpr auto Textarea = Unavailable<"InputGroupTextarea">;
+constexpr auto kTextareaRefusal = Unavailable<"InputGroupTextarea">;
 constexpr ConstructorDescriptor kTextareaConstructors[] = {
-    {"InputGroupTextarea", StateArg<"TextareaState">(), Textarea}};
+    {"InputGroupTextarea", StateArg<"TextareaState">(), kTextareaRefusal}};
 constexpr MethodDescriptor kTextareaMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"readonly", Bool<"readonly">(), "Prevents edits while preserving selection and copying.", Textarea},
-    {"aria_label", Str<"aria_label">(), "Names the text control for accessibility.", Textarea},
-    {"accessibility_id", Str<"accessibility_id">(), "Sets the developer-assigned accessibility identifier.", Textarea},
-    {"value", Str<"value">(), kValueDoc, Textarea},
-    {"placeholder", Str<"placeholder">(), "Sets the empty-value prompt on the retained state.", Textarea},
-    {"on_change", S(kOnChange), kOnChangeDoc, Textarea},
+    {"readonly", Bool<"readonly">(), "Prevents edits while preserving selection and copying.", kTextareaRefusal},
+    {"aria_label", Str<"aria_label">(), "Names the text control for accessibility.", kTextareaRefusal},
+    {"accessibility_id", Str<"accessibility_id">(), "Sets the developer-assigned accessibility identifier.",
+     kTextareaRefusal},
+    {"value", Str<"value">(), kValueDoc, kTextareaRefusal},
+    {"placeholder", Str<"placeholder">(), "Sets the empty-value prompt on the retained state.", kTextareaRefusal},
+    {"on_change", S(kOnChange), kOnChangeDoc, kTextareaRefusal},
     {"rows", Num<"rows">(), "Sets a fixed row count on TextareaState. Use h(...) for an explicit viewport height.",
-     Textarea},
-    {"auto_grow", S(kAutoGrow), "Grows the native textarea between the minimum and maximum row counts.", Textarea},
-    {"token", S(kTokenArguments), kTokenDoc, Textarea},
-    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, Textarea},
-    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, Textarea},
+     kTextareaRefusal},
+    {"auto_grow", S(kAutoGrow), "Grows the native textarea between the minimum and maximum row counts.",
+     kTextareaRefusal},
+    {"token", S(kTokenArguments), kTokenDoc, kTextareaRefusal},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, kTextareaRefusal},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, kTextareaRefusal},
 };
 constexpr ComponentDescriptor kTextarea{
     "InputGroupTextarea", S(kTextareaConstructors), S(kTextareaMethods),

@@ -21,43 +21,43 @@ constexpr StateDescriptor kTextareaState{"TextareaState",
                                          S(kTextStateMethods<"TextareaState">),
                                          1};
 
-constexpr auto Textarea = Unavailable<"Textarea">;
+constexpr auto kTextareaRefusal = Unavailable<"Textarea">;
 constexpr ArgumentDescriptor kTextChange[] = {{"listener", Callback("(text: string, cx: Context) => void")}};
-constexpr ConstructorDescriptor kTextareaConstructors[] = {{"Textarea", StateArg<"TextareaState">(), Textarea}};
+constexpr ConstructorDescriptor kTextareaConstructors[] = {{"Textarea", StateArg<"TextareaState">(), kTextareaRefusal}};
 constexpr MethodDescriptor kTextareaMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"appearance", Bool<"appearance">(), "Controls whether the themed frame is drawn.", Textarea},
-    {"bordered", Bool<"bordered">(), "Controls the textarea border.", Textarea},
-    {"readonly", Bool<"readonly">(), kReadonlyDoc, Textarea},
-    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, Textarea},
-    {"token", S(kTokenArguments), kTokenDoc, Textarea},
-    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, Textarea},
-    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, Textarea},
+    {"appearance", Bool<"appearance">(), "Controls whether the themed frame is drawn.", kTextareaRefusal},
+    {"bordered", Bool<"bordered">(), "Controls the textarea border.", kTextareaRefusal},
+    {"readonly", Bool<"readonly">(), kReadonlyDoc, kTextareaRefusal},
+    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, kTextareaRefusal},
+    {"token", S(kTokenArguments), kTokenDoc, kTextareaRefusal},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, kTextareaRefusal},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, kTextareaRefusal},
     {"on_change", S(kTextChange),
-     "Reports user text or token identity changes; explicit draft restoration remains silent.", Textarea},
+     "Reports user text or token identity changes; explicit draft restoration remains silent.", kTextareaRefusal},
 };
 constexpr ComponentDescriptor kTextarea{
     "Textarea", S(kTextareaConstructors), S(kTextareaMethods),
     "A retained native multi-line text editor. Shell style and common disabled state are honored; children are "
     "rejected."};
 
-constexpr auto Panel = Unavailable<"ResizablePanel">;
+constexpr auto kPanelRefusal = Unavailable<"ResizablePanel">;
 constexpr ArgumentDescriptor kRange[] = {{"minimum", kNumber}, {"maximum", kNumber}};
-constexpr ConstructorDescriptor kPanelConstructors[] = {{"ResizablePanel", {}, Panel}};
+constexpr ConstructorDescriptor kPanelConstructors[] = {{"ResizablePanel", {}, kPanelRefusal}};
 constexpr MethodDescriptor kPanelMethods[] = {
-    {"visible", Bool<"visible">(), "Controls whether the panel takes part in the group.", Panel},
-    {"size", Num<"pixels">(), "Sets the panel's initial size in pixels.", Panel},
-    {"size_range", S(kRange), "Sets the smallest and largest size in pixels.", Panel},
+    {"visible", Bool<"visible">(), "Controls whether the panel takes part in the group.", kPanelRefusal},
+    {"size", Num<"pixels">(), "Sets the panel's initial size in pixels.", kPanelRefusal},
+    {"size_range", S(kRange), "Sets the smallest and largest size in pixels.", kPanelRefusal},
 };
 constexpr ComponentDescriptor kPanel{"ResizablePanel", S(kPanelConstructors), S(kPanelMethods),
                                      "A typed resizable panel accepting ordinary children and shell style."};
 
-constexpr auto Resizable = Unavailable<"Resizable">;
+constexpr auto kResizableRefusal = Unavailable<"Resizable">;
 constexpr ArgumentDescriptor kAxis[] = {{"axis", Literal(kAxisLiterals)}};
-constexpr ConstructorDescriptor kResizableConstructors[] = {{"Resizable", S(kIdArguments), Resizable}};
+constexpr ConstructorDescriptor kResizableConstructors[] = {{"Resizable", S(kIdArguments), kResizableRefusal}};
 constexpr MethodDescriptor kResizableMethods[] = {
-    {"axis", S(kAxis), "Sets the direction in which the panels are laid out.", Resizable},
-    {"cross_size", Num<"pixels">(), "Sets the group's size across its axis in pixels.", Resizable},
+    {"axis", S(kAxis), "Sets the direction in which the panels are laid out.", kResizableRefusal},
+    {"cross_size", Num<"pixels">(), "Sets the group's size across its axis in pixels.", kResizableRefusal},
 };
 constexpr ComponentDescriptor kResizable{
     "Resizable", S(kResizableConstructors), S(kResizableMethods),

@@ -17,12 +17,12 @@ constexpr ConstructorDescriptor kTooltipConstructors[] = {{"Tooltip", S(kTooltip
 constexpr ComponentDescriptor kTooltip{
     "Tooltip", S(kTooltipConstructors), {}, "A real vorn-component Button trigger with a managed text tooltip."};
 
-constexpr auto MenuItem = Unavailable<"MenuItem">;
+constexpr auto kMenuItemRefusal = Unavailable<"MenuItem">;
 constexpr ArgumentDescriptor kLabelAction[] = {{"label", kString}, {"action", kString}};
-constexpr ConstructorDescriptor kMenuItemConstructors[] = {{"MenuItem", S(kLabelAction), MenuItem}};
+constexpr ConstructorDescriptor kMenuItemConstructors[] = {{"MenuItem", S(kLabelAction), kMenuItemRefusal}};
 constexpr MethodDescriptor kMenuItemMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"checked", Bool<"checked">(), "Controls the check mark beside the item.", MenuItem},
+    {"checked", Bool<"checked">(), "Controls the check mark beside the item.", kMenuItemRefusal},
 };
 constexpr ComponentDescriptor kMenuItem{"MenuItem", S(kMenuItemConstructors), S(kMenuItemMethods),
                                         "Typed application-menu action data."};

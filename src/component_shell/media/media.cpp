@@ -31,14 +31,14 @@ constexpr StateDescriptor kEditorState{"EditorState", "EditorState", S(kEditorSt
                                        "language.",
                                        UnavailableState<"EditorState">};
 
-constexpr auto Editor = Unavailable<"Editor">;
-constexpr ConstructorDescriptor kEditorConstructors[] = {{"Editor", StateArg<"EditorState">(), Editor}};
+constexpr auto kEditorRefusal = Unavailable<"Editor">;
+constexpr ConstructorDescriptor kEditorConstructors[] = {{"Editor", StateArg<"EditorState">(), kEditorRefusal}};
 constexpr MethodDescriptor kEditorMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"appearance", Bool<"appearance">(), "Controls whether the themed frame is drawn.", Editor},
-    {"bordered", Bool<"bordered">(), "Controls the editor border.", Editor},
-    {"readonly", Bool<"readonly">(), "Controls read-only mode.", Editor},
-    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, Editor},
+    {"appearance", Bool<"appearance">(), "Controls whether the themed frame is drawn.", kEditorRefusal},
+    {"bordered", Bool<"bordered">(), "Controls the editor border.", kEditorRefusal},
+    {"readonly", Bool<"readonly">(), "Controls read-only mode.", kEditorRefusal},
+    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, kEditorRefusal},
 };
 constexpr ComponentDescriptor kEditor{
     "Editor", S(kEditorConstructors), S(kEditorMethods),
@@ -55,20 +55,20 @@ constexpr StateDescriptor kDiffState{"DiffState", "DiffState", S(kDiffStateArgum
                                      "or split mode.",
                                      UnavailableState<"DiffState">};
 
-constexpr auto Diff = Unavailable<"Diff">;
+constexpr auto kDiffRefusal = Unavailable<"Diff">;
 constexpr const char* kSeparators[] = {"metadata", "line_info", "simple"};
 constexpr const char* kIndicators[] = {"signs", "bars", "none"};
 constexpr ArgumentDescriptor kSeparator[] = {{"hunk_separator", Literal(kSeparators)}};
 constexpr ArgumentDescriptor kIndicator[] = {{"change_indicator", Literal(kIndicators)}};
-constexpr ConstructorDescriptor kDiffConstructors[] = {{"Diff", StateArg<"DiffState">(), Diff}};
+constexpr ConstructorDescriptor kDiffConstructors[] = {{"Diff", StateArg<"DiffState">(), kDiffRefusal}};
 constexpr MethodDescriptor kDiffMethods[] = {
-    {"line_number", Bool<"line_number">(), "Controls the line-number gutters.", Diff},
-    {"syntax_highlight", Bool<"syntax_highlight">(), "Controls syntax coloring of the changed files.", Diff},
-    {"header_visible", Bool<"header_visible">(), "Controls each file's header.", Diff},
-    {"change_background", Bool<"change_background">(), "Controls the background tint of changed lines.", Diff},
-    {"soft_wrap", Bool<"soft_wrap">(), "Controls wrapping of long lines.", Diff},
-    {"hunk_separator", S(kSeparator), "Chooses how the gaps between hunks are shown.", Diff},
-    {"change_indicator", S(kIndicator), "Chooses how changed lines are marked.", Diff},
+    {"line_number", Bool<"line_number">(), "Controls the line-number gutters.", kDiffRefusal},
+    {"syntax_highlight", Bool<"syntax_highlight">(), "Controls syntax coloring of the changed files.", kDiffRefusal},
+    {"header_visible", Bool<"header_visible">(), "Controls each file's header.", kDiffRefusal},
+    {"change_background", Bool<"change_background">(), "Controls the background tint of changed lines.", kDiffRefusal},
+    {"soft_wrap", Bool<"soft_wrap">(), "Controls wrapping of long lines.", kDiffRefusal},
+    {"hunk_separator", S(kSeparator), "Chooses how the gaps between hunks are shown.", kDiffRefusal},
+    {"change_indicator", S(kIndicator), "Chooses how changed lines are marked.", kDiffRefusal},
 };
 constexpr ComponentDescriptor kDiff{
     "Diff", S(kDiffConstructors), S(kDiffMethods),
@@ -76,17 +76,17 @@ constexpr ComponentDescriptor kDiff{
 
 // --- WebView ---
 
-constexpr auto WebViewCall = UnavailableCall<"WebViewState">;
+constexpr auto kWebViewCallRefusal = UnavailableCall<"WebViewState">;
 constexpr StateMethodDescriptor kWebViewStateMethods[] = {
-    {"load_url", "(url: string): void", 0, WebViewCall},
-    {"url", "(): string", 1, WebViewCall},
-    {"back", "(): void", 0, WebViewCall},
-    {"forward", "(): void", 0, WebViewCall},
-    {"reload", "(): void", 0, WebViewCall},
-    {"set_zoom", "(zoom: number): void", 0, WebViewCall},
-    {"zoom", "(): number", 1, WebViewCall},
-    {"set_theme", "(theme: \"auto\" | \"light\" | \"dark\" | \"system\"): void", 0, WebViewCall},
-    {"evaluate_script", "(script: string): void", 0, WebViewCall},
+    {"load_url", "(url: string): void", 0, kWebViewCallRefusal},
+    {"url", "(): string", 1, kWebViewCallRefusal},
+    {"back", "(): void", 0, kWebViewCallRefusal},
+    {"forward", "(): void", 0, kWebViewCallRefusal},
+    {"reload", "(): void", 0, kWebViewCallRefusal},
+    {"set_zoom", "(zoom: number): void", 0, kWebViewCallRefusal},
+    {"zoom", "(): number", 1, kWebViewCallRefusal},
+    {"set_theme", "(theme: \"auto\" | \"light\" | \"dark\" | \"system\"): void", 0, kWebViewCallRefusal},
+    {"evaluate_script", "(script: string): void", 0, kWebViewCallRefusal},
 };
 constexpr StateDescriptor kWebViewState{
     "WebViewState",
@@ -97,13 +97,13 @@ constexpr StateDescriptor kWebViewState{
     UnavailableState<"WebViewState">,
     S(kWebViewStateMethods)};
 
-constexpr auto WebView = Unavailable<"WebView">;
+constexpr auto kWebViewRefusal = Unavailable<"WebView">;
 constexpr ArgumentDescriptor kOnMessage[] = {{"listener", Callback("(message: string, cx: Context) => void")}};
 constexpr ArgumentDescriptor kOnLoad[] = {{"listener", Callback("(url: string, cx: Context) => void")}};
-constexpr ConstructorDescriptor kWebViewConstructors[] = {{"WebView", StateArg<"WebViewState">(), WebView}};
+constexpr ConstructorDescriptor kWebViewConstructors[] = {{"WebView", StateArg<"WebViewState">(), kWebViewRefusal}};
 constexpr MethodDescriptor kWebViewMethods[] = {
-    {"on_message", S(kOnMessage), "Reports each text the page posts with window.ipc.postMessage.", WebView},
-    {"on_load", S(kOnLoad), "Reports the address of each page that finished loading.", WebView},
+    {"on_message", S(kOnMessage), "Reports each text the page posts with window.ipc.postMessage.", kWebViewRefusal},
+    {"on_load", S(kOnLoad), "Reports the address of each page that finished loading.", kWebViewRefusal},
 };
 constexpr ComponentDescriptor kWebView{
     "WebView", S(kWebViewConstructors), S(kWebViewMethods),

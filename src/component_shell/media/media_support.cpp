@@ -17,7 +17,7 @@ namespace vorn::component_shell {
 
 namespace {
 
-bool Fail(base::Str* error, base::Str message) {
+bool RefusePath(base::Str* error, base::Str message) {
   if (error) *error = message;
   return false;
 }
@@ -49,26 +49,26 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 bool media::image::AssetPath(base::Str path, base::Str* out, base::Str* error) {
   base::Str trimmed = base::StrTrim(path);
-  if (trimmed.len == 0) return Fail(error, base::Str("Image path must not be empty"));
+  if (trimmed.len == 0) return RefusePath(error, base::Str("Image path must not be empty"));
   base::Str inside("Image path must stay inside the application asset root; URLs are not accepted");
   // A NUL would end the C path early and name another file.
   if (HasByte(trimmed, ':') || HasByte(trimmed, '\\') || HasByte(trimmed, '\0') || trimmed.s[0] == '/')
-    return Fail(error, inside);
-  if (HasParentSegment(trimmed, "/")) return Fail(error, inside);
+    return RefusePath(error, inside);
+  if (HasParentSegment(trimmed, "/")) return RefusePath(error, inside);
   if (out) *out = trimmed;
   return true;
 }
 
 bool navigation::IconPath(base::Str path, base::Str* error) {
-  if (base::StrTrim(path).len == 0) return Fail(error, base::Str("Icon path must not be empty"));
+  if (base::StrTrim(path).len == 0) return RefusePath(error, base::Str("Icon path must not be empty"));
   base::Str inside("Icon path must stay inside the application asset root");
-  if (path.s[0] == '/' || path.s[0] == '\\' || HasByte(path, '\0')) return Fail(error, inside);
+  if (path.s[0] == '/' || path.s[0] == '\\' || HasByte(path, '\0')) return RefusePath(error, inside);
   // A drive prefix is a letter and ":" that begin the path and end it or a segment; "a:b.svg" is
   // a plain file name.
   bool drive = path.len >= 2 && IsAsciiLetter(path.s[0]) && path.s[1] == ':' &&
                (path.len == 2 || path.s[2] == '/' || path.s[2] == '\\');
-  if (drive) return Fail(error, inside);
-  if (HasParentSegment(path, "/\\")) return Fail(error, inside);
+  if (drive) return RefusePath(error, inside);
+  if (HasParentSegment(path, "/\\")) return RefusePath(error, inside);
   return true;
 }
 
@@ -79,7 +79,7 @@ bool navigation::IconSize(base::Str size, UiSize* out, base::Str* error) {
     if (out) *out = UiSize{(u8)(i + 1), 0};
     return true;
   }
-  return Fail(error, base::fmt("unsupported Icon size `%s`", size));
+  return RefusePath(error, base::fmt("unsupported Icon size `%s`", size));
 }
 
 // --- Web addresses ---
@@ -141,11 +141,11 @@ bool MayLoadDocument(const Capabilities& capabilities, base::Str url) {
 
 bool WebUrlAccepted(const Capabilities& capabilities, base::Str url, const char* name, base::Str* error) {
   if (url.len >= 6 && StartsWith(url, "about:")) return true;
-  if (!WellFormedHttp(url)) return Fail(error, base::fmt("%s expects an http or https URL, got `%s`", name, url));
+  if (!WellFormedHttp(url)) return RefusePath(error, base::fmt("%s expects an http or https URL, got `%s`", name, url));
   if (capabilities.MayGet(url)) return true;
-  return Fail(error, base::fmt("%s cannot load `%s`; grant GET for it in capabilities.network.hosts or "
-                               "capabilities.network.http",
-                               name, url));
+  return RefusePath(error, base::fmt("%s cannot load `%s`; grant GET for it in capabilities.network.hosts or "
+                                     "capabilities.network.http",
+                                     name, url));
 }
 
 // --- Bridge ---
@@ -243,7 +243,7 @@ ShellWebView::~ShellWebView() {
   Bridge* b = app ? EntityGet(app, Entity<Bridge>{bridge}) : nullptr;
   if (b) b->closed = true;
   if (app && view.Valid()) EntityDrop(app, view.id);
-  view = Entity<WebView>{kNoEntity};
+  view = Entity<vorn::WebView>{kNoEntity};
   if (b && b->draining) {
     b->drop_pending = true;
     b->drop_app = app;
@@ -256,7 +256,7 @@ ShellWebView::~ShellWebView() {
 bool ShellWebView::ApplyTheme(App* forApp) {
   bool wanted = follow_app ? ThemeGet(forApp) == ThemeModeDark : dark;
   if (applied && applied_dark == wanted) return true;
-  WebView* page = app ? EntityGet(app, view) : nullptr;
+  vorn::WebView* page = app ? EntityGet(app, view) : nullptr;
   if (!page || !WebViewRaw(page)) return false;
   if (!WebViewSetPageTheme(page, wanted ? 0 : 1)) return false;
   applied_dark = wanted;

@@ -89,7 +89,7 @@ struct Bridge {
 // The retained value of a WebViewState.
 struct ShellWebView {
   App* app = nullptr;
-  Entity<WebView> view{kNoEntity};
+  Entity<vorn::WebView> view{kNoEntity};
   EntityId bridge = kNoEntity;
   Capabilities capabilities;
   bool follow_app = false;  // follow the App's light or dark theme

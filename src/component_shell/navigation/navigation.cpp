@@ -12,33 +12,33 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto Common = RecordCommonBehavior;
+constexpr auto kCommon = RecordCommonBehavior;
 
-constexpr auto Icon = Unavailable<"Icon">;
-constexpr ConstructorDescriptor kIconConstructors[] = {{"Icon", Str<"path">(), Icon}};
+constexpr auto kIconRefusal = Unavailable<"Icon">;
+constexpr ConstructorDescriptor kIconConstructors[] = {{"Icon", Str<"path">(), kIconRefusal}};
 constexpr MethodDescriptor kIconMethods[] = {
-    {"size", S(kSizeArguments), kSizeDoc, Icon},
-    {"color", Str<"color">(), kColorDoc, Icon},
-    {"rotate", Num<"radians">(), "Rotates the icon by the angle in radians.", Icon},
+    {"size", S(kSizeArguments), kSizeDoc, kIconRefusal},
+    {"color", Str<"color">(), kColorDoc, kIconRefusal},
+    {"rotate", Num<"radians">(), "Rotates the icon by the angle in radians.", kIconRefusal},
 };
 constexpr ComponentDescriptor kIcon{
     "Icon", S(kIconConstructors), S(kIconMethods),
     "An SVG icon loaded from a relative path beneath the application's asset root. Absolute paths and parent "
     "traversal are rejected."};
 
-constexpr auto MenuItem = Unavailable<"SidebarMenuItem">;
+constexpr auto kMenuItemRefusal = Unavailable<"SidebarMenuItem">;
 constexpr const char* kIcons[] = {"home", "components", "settings", "archive", "account"};
 constexpr ArgumentDescriptor kItemIcon[] = {{"icon", Literal(kIcons)}};
-constexpr ConstructorDescriptor kMenuItemConstructors[] = {{"SidebarMenuItem", Str<"label">(), MenuItem}};
+constexpr ConstructorDescriptor kMenuItemConstructors[] = {{"SidebarMenuItem", Str<"label">(), kMenuItemRefusal}};
 constexpr MethodDescriptor kMenuItemMethods[] = {
-    {"on_click", S(kOnClickArguments), kOnClickDoc, Common},
-    {"selected", S(kSelectedArguments), kSelectedDoc, Common},
-    {"default_open", Bool<"default_open">(), "Opens the row's children when it first appears.", MenuItem},
-    {"click_to_open", Bool<"click_to_open">(), "Controls whether a click opens the row's children.", MenuItem},
+    {"on_click", S(kOnClickArguments), kOnClickDoc, kCommon},
+    {"selected", S(kSelectedArguments), kSelectedDoc, kCommon},
+    {"default_open", Bool<"default_open">(), "Opens the row's children when it first appears.", kMenuItemRefusal},
+    {"click_to_open", Bool<"click_to_open">(), "Controls whether a click opens the row's children.", kMenuItemRefusal},
     {"click_to_toggle", Bool<"click_to_toggle">(), "Controls whether a click opens and closes the row's children.",
-     MenuItem},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
-    {"icon", S(kItemIcon), "Chooses the row's built-in icon.", MenuItem},
+     kMenuItemRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
+    {"icon", S(kItemIcon), "Chooses the row's built-in icon.", kMenuItemRefusal},
 };
 constexpr ComponentDescriptor kMenuItem{
     "SidebarMenuItem", S(kMenuItemConstructors), S(kMenuItemMethods),
@@ -50,37 +50,37 @@ constexpr ComponentDescriptor kMenu{
     "SidebarMenu", S(kMenuConstructors), {}, "A typed Sidebar menu accepting SidebarMenuItem children."};
 
 constexpr ConstructorDescriptor kHeaderConstructors[] = {{"SidebarHeader", {}, Unavailable<"SidebarHeader">}};
-constexpr MethodDescriptor kHeaderMethods[] = {{"selected", S(kSelectedArguments), kSelectedDoc, Common}};
+constexpr MethodDescriptor kHeaderMethods[] = {{"selected", S(kSelectedArguments), kSelectedDoc, kCommon}};
 constexpr ComponentDescriptor kHeader{"SidebarHeader", S(kHeaderConstructors), S(kHeaderMethods),
                                       "A styled sidebar header accepting ordinary children."};
 
 constexpr ConstructorDescriptor kFooterConstructors[] = {{"SidebarFooter", {}, Unavailable<"SidebarFooter">}};
-constexpr MethodDescriptor kFooterMethods[] = {{"selected", S(kSelectedArguments), kSelectedDoc, Common}};
+constexpr MethodDescriptor kFooterMethods[] = {{"selected", S(kSelectedArguments), kSelectedDoc, kCommon}};
 constexpr ComponentDescriptor kFooter{"SidebarFooter", S(kFooterConstructors), S(kFooterMethods),
                                       "A styled sidebar footer accepting ordinary children."};
 
 constexpr const char* kSides[] = {"left", "right"};
 constexpr ArgumentDescriptor kSide[] = {{"side", Literal(kSides)}};
 
-constexpr auto Sidebar = Unavailable<"Sidebar">;
+constexpr auto kSidebarRefusal = Unavailable<"Sidebar">;
 constexpr const char* kCollapsibleModes[] = {"icon", "offcanvas", "none"};
 constexpr ArgumentDescriptor kCollapsible[] = {{"mode", Literal(kCollapsibleModes)}};
-constexpr ConstructorDescriptor kSidebarConstructors[] = {{"Sidebar", S(kIdArguments), Sidebar}};
+constexpr ConstructorDescriptor kSidebarConstructors[] = {{"Sidebar", S(kIdArguments), kSidebarRefusal}};
 constexpr MethodDescriptor kSidebarMethods[] = {
-    {"side", S(kSide), "Sets the window edge the sidebar sits on.", Sidebar},
-    {"collapsible", S(kCollapsible), "Chooses how the sidebar collapses.", Sidebar},
-    {"collapsed", Bool<"collapsed">(), "Controls whether the sidebar is collapsed.", Sidebar},
+    {"side", S(kSide), "Sets the window edge the sidebar sits on.", kSidebarRefusal},
+    {"collapsible", S(kCollapsible), "Chooses how the sidebar collapses.", kSidebarRefusal},
+    {"collapsed", Bool<"collapsed">(), "Controls whether the sidebar is collapsed.", kSidebarRefusal},
 };
 constexpr ComponentDescriptor kSidebar{
     "Sidebar", S(kSidebarConstructors), S(kSidebarMethods),
     "A typed application sidebar accepting SidebarMenu children and named header/footer slots."};
 
-constexpr auto Toggle = Unavailable<"SidebarToggleButton">;
-constexpr ConstructorDescriptor kToggleConstructors[] = {{"SidebarToggleButton", {}, Toggle}};
+constexpr auto kToggleRefusal = Unavailable<"SidebarToggleButton">;
+constexpr ConstructorDescriptor kToggleConstructors[] = {{"SidebarToggleButton", {}, kToggleRefusal}};
 constexpr MethodDescriptor kToggleMethods[] = {
-    {"on_click", S(kOnClickArguments), kOnClickDoc, Common},
-    {"side", S(kSide), "Sets the side of the sidebar the button reflects.", Toggle},
-    {"collapsed", Bool<"collapsed">(), "Sets whether the sidebar the button reflects is collapsed.", Toggle},
+    {"on_click", S(kOnClickArguments), kOnClickDoc, kCommon},
+    {"side", S(kSide), "Sets the side of the sidebar the button reflects.", kToggleRefusal},
+    {"collapsed", Bool<"collapsed">(), "Sets whether the sidebar the button reflects is collapsed.", kToggleRefusal},
 };
 constexpr ComponentDescriptor kToggle{
     "SidebarToggleButton", S(kToggleConstructors), S(kToggleMethods),

@@ -14,39 +14,39 @@ using namespace catalogue;
 constexpr char kAnchorDoc[] = "Sets the corner or edge of the trigger the card opens from.";
 constexpr char kOpenChangeDoc[] = "Reports whether the card opened or closed.";
 
-constexpr auto HoverCard = Unavailable<"HoverCard">;
-constexpr ConstructorDescriptor kHoverCardConstructors[] = {{"HoverCard", S(kIdArguments), HoverCard}};
+constexpr auto kHoverCardRefusal = Unavailable<"HoverCard">;
+constexpr ConstructorDescriptor kHoverCardConstructors[] = {{"HoverCard", S(kIdArguments), kHoverCardRefusal}};
 constexpr MethodDescriptor kHoverCardMethods[] = {
-    {"trigger_element", Elem<"element">(), "Sets the element that opens the card on hover.", HoverCard},
-    {"card_anchor", S(kCardAnchorArguments), kAnchorDoc, HoverCard},
-    {"open_delay", Num<"milliseconds">(), "Sets the hover-open delay in milliseconds (0–60000).", HoverCard},
-    {"close_delay", Num<"milliseconds">(), "Sets the hover-close delay in milliseconds (0–60000).", HoverCard},
-    {"appearance", Bool<"appearance">(), "Controls whether the card's frame is drawn.", HoverCard},
-    {"on_open_change", S(kOpenChangeArguments), kOpenChangeDoc, HoverCard},
+    {"trigger_element", Elem<"element">(), "Sets the element that opens the card on hover.", kHoverCardRefusal},
+    {"card_anchor", S(kCardAnchorArguments), kAnchorDoc, kHoverCardRefusal},
+    {"open_delay", Num<"milliseconds">(), "Sets the hover-open delay in milliseconds (0–60000).", kHoverCardRefusal},
+    {"close_delay", Num<"milliseconds">(), "Sets the hover-close delay in milliseconds (0–60000).", kHoverCardRefusal},
+    {"appearance", Bool<"appearance">(), "Controls whether the card's frame is drawn.", kHoverCardRefusal},
+    {"on_open_change", S(kOpenChangeArguments), kOpenChangeDoc, kHoverCardRefusal},
 };
 constexpr ComponentDescriptor kHoverCard{"HoverCard", S(kHoverCardConstructors), S(kHoverCardMethods),
                                          "A hover-triggered card. Supply trigger_element(element) and lazy "
                                          "content(element)."};
 
-constexpr auto Popover = Unavailable<"Popover">;
+constexpr auto kPopoverRefusal = Unavailable<"Popover">;
 constexpr ArgumentDescriptor kIdLabel[] = {{"id", kString}, {"label", kString}};
-constexpr ConstructorDescriptor kPopoverConstructors[] = {{"Popover", S(kIdLabel), Popover}};
+constexpr ConstructorDescriptor kPopoverConstructors[] = {{"Popover", S(kIdLabel), kPopoverRefusal}};
 constexpr MethodDescriptor kPopoverMethods[] = {
-    {"card_anchor", S(kCardAnchorArguments), kAnchorDoc, Popover},
-    {"default_open", Bool<"value">(), "Opens the popover when it first appears.", Popover},
-    {"open", Bool<"value">(), "Controls whether the popover is open.", Popover},
-    {"appearance", Bool<"value">(), "Controls whether the popover's frame is drawn.", Popover},
-    {"overlay_closable", Bool<"value">(), "Controls whether a press outside closes the popover.", Popover},
-    {"on_open_change", S(kOpenChangeArguments), kOpenChangeDoc, Popover},
+    {"card_anchor", S(kCardAnchorArguments), kAnchorDoc, kPopoverRefusal},
+    {"default_open", Bool<"value">(), "Opens the popover when it first appears.", kPopoverRefusal},
+    {"open", Bool<"value">(), "Controls whether the popover is open.", kPopoverRefusal},
+    {"appearance", Bool<"value">(), "Controls whether the popover's frame is drawn.", kPopoverRefusal},
+    {"overlay_closable", Bool<"value">(), "Controls whether a press outside closes the popover.", kPopoverRefusal},
+    {"on_open_change", S(kOpenChangeArguments), kOpenChangeDoc, kPopoverRefusal},
 };
 constexpr ComponentDescriptor kPopover{"Popover", S(kPopoverConstructors), S(kPopoverMethods),
                                        "A button-triggered popover with lazy content(element)."};
 
-constexpr auto DropdownMenu = Unavailable<"DropdownMenu">;
+constexpr auto kDropdownMenuRefusal = Unavailable<"DropdownMenu">;
 constexpr ArgumentDescriptor kItemArguments[] = {{"label", kString}, {"callback", Callback("(cx: Context) => void")}};
-constexpr ConstructorDescriptor kDropdownConstructors[] = {{"DropdownMenu", S(kIdLabel), DropdownMenu}};
+constexpr ConstructorDescriptor kDropdownConstructors[] = {{"DropdownMenu", S(kIdLabel), kDropdownMenuRefusal}};
 constexpr MethodDescriptor kDropdownMethods[] = {
-    {"item", S(kItemArguments), "Appends a command item in script order.", DropdownMenu}};
+    {"item", S(kItemArguments), "Appends a command item in script order.", kDropdownMenuRefusal}};
 constexpr ComponentDescriptor kDropdownMenu{"DropdownMenu", S(kDropdownConstructors), S(kDropdownMethods),
                                             "A button-triggered native popup menu containing closed command items."};
 

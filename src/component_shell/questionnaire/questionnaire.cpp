@@ -12,46 +12,46 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto Common = RecordCommonBehavior;
+constexpr auto kCommon = RecordCommonBehavior;
 
-constexpr auto Choice = Unavailable<"QuestionnaireChoice">;
+constexpr auto kChoiceRefusal = Unavailable<"QuestionnaireChoice">;
 constexpr ArgumentDescriptor kValueLabel[] = {{"value", kString}, {"label", kString}};
-constexpr ConstructorDescriptor kChoiceConstructors[] = {{"QuestionnaireChoice", S(kValueLabel), Choice}};
+constexpr ConstructorDescriptor kChoiceConstructors[] = {{"QuestionnaireChoice", S(kValueLabel), kChoiceRefusal}};
 constexpr MethodDescriptor kChoiceMethods[] = {
-    {"description", Str<"description">(), kDescriptionDoc, Choice},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
-    {"default_selected", Bool<"default_selected">(), "Selects the choice before the user answers.", Choice},
+    {"description", Str<"description">(), kDescriptionDoc, kChoiceRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
+    {"default_selected", Bool<"default_selected">(), "Selects the choice before the user answers.", kChoiceRefusal},
 };
 constexpr ComponentDescriptor kChoice{"QuestionnaireChoice", S(kChoiceConstructors), S(kChoiceMethods),
                                       "Typed answer data for one questionnaire choice; style is rejected."};
 
-constexpr auto Question = Unavailable<"QuestionnaireItem">;
+constexpr auto kQuestionRefusal = Unavailable<"QuestionnaireItem">;
 constexpr ArgumentDescriptor kNameLabel[] = {{"name", kString}, {"label", kString}};
-constexpr ConstructorDescriptor kItemConstructors[] = {{"QuestionnaireItem", S(kNameLabel), Question}};
+constexpr ConstructorDescriptor kItemConstructors[] = {{"QuestionnaireItem", S(kNameLabel), kQuestionRefusal}};
 constexpr MethodDescriptor kItemMethods[] = {
-    {"description", Str<"description">(), kDescriptionDoc, Question},
-    {"required", Bool<"required">(), "Controls whether the question must be answered.", Question},
-    {"multiple", Bool<"multiple">(), "Controls whether several choices may be selected.", Question},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
+    {"description", Str<"description">(), kDescriptionDoc, kQuestionRefusal},
+    {"required", Bool<"required">(), "Controls whether the question must be answered.", kQuestionRefusal},
+    {"multiple", Bool<"multiple">(), "Controls whether several choices may be selected.", kQuestionRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
 };
 constexpr ComponentDescriptor kItem{
     "QuestionnaireItem", S(kItemConstructors), S(kItemMethods),
     "Typed data for one question, holding QuestionnaireChoice and QuestionnaireInput children; style is rejected."};
 
-constexpr auto Input = Unavailable<"QuestionnaireInput">;
+constexpr auto kInputRefusal = Unavailable<"QuestionnaireInput">;
 constexpr ArgumentDescriptor kStateLabel[] = {{"state", State("InputState")}, {"label", kString}};
-constexpr ConstructorDescriptor kInputConstructors[] = {{"QuestionnaireInput", S(kStateLabel), Input}};
-constexpr MethodDescriptor kInputMethods[] = {{"disabled", S(kDisabledArguments), kDisabledDoc, Common}};
+constexpr ConstructorDescriptor kInputConstructors[] = {{"QuestionnaireInput", S(kStateLabel), kInputRefusal}};
+constexpr MethodDescriptor kInputMethods[] = {{"disabled", S(kDisabledArguments), kDisabledDoc, kCommon}};
 constexpr ComponentDescriptor kInput{
     "QuestionnaireInput", S(kInputConstructors), S(kInputMethods),
     "Typed freeform-answer data for a question, backed by a retained InputState; style is rejected."};
 
-constexpr auto Flow = Unavailable<"Questionnaire">;
+constexpr auto kFlowRefusal = Unavailable<"Questionnaire">;
 constexpr const char* kShortcutModes[] = {"letters", "numbers"};
 constexpr ArgumentDescriptor kShortcuts[] = {{"mode", Literal(kShortcutModes)}};
-constexpr ConstructorDescriptor kQuestionnaireConstructors[] = {{"Questionnaire", S(kIdArguments), Flow}};
+constexpr ConstructorDescriptor kQuestionnaireConstructors[] = {{"Questionnaire", S(kIdArguments), kFlowRefusal}};
 constexpr MethodDescriptor kQuestionnaireMethods[] = {
-    {"shortcuts", S(kShortcuts), "Chooses whether choices are picked with letter or number keys.", Flow}};
+    {"shortcuts", S(kShortcuts), "Chooses whether choices are picked with letter or number keys.", kFlowRefusal}};
 constexpr ComponentDescriptor kQuestionnaire{
     "Questionnaire", S(kQuestionnaireConstructors), S(kQuestionnaireMethods),
     "Native retained questionnaire keyed by a stable id: it owns answers, validation, navigation, focus and "

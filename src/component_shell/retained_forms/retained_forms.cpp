@@ -13,7 +13,7 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto Common = RecordCommonBehavior;
+constexpr auto kCommon = RecordCommonBehavior;
 
 // --- States ---
 
@@ -61,78 +61,81 @@ constexpr ArgumentDescriptor kTextChange[] = {{"listener", Callback("(text: stri
 constexpr char kTextChangeDoc[] =
     "Reports user text or token identity changes; explicit draft restoration remains silent.";
 
-constexpr auto Input = Unavailable<"Input">;
-constexpr ConstructorDescriptor kInputConstructors[] = {{"Input", StateArg<"InputState">(), Input}};
+constexpr auto kInputRefusal = Unavailable<"Input">;
+constexpr ConstructorDescriptor kInputConstructors[] = {{"Input", StateArg<"InputState">(), kInputRefusal}};
 constexpr MethodDescriptor kInputMethods[] = {
-    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, Input},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
-    {"token", S(kTokenArguments), kTokenDoc, Input},
-    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, Input},
-    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, Input},
-    {"on_change", S(kTextChange), kTextChangeDoc, Input},
+    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, kInputRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
+    {"token", S(kTokenArguments), kTokenDoc, kInputRefusal},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, kInputRefusal},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, kInputRefusal},
+    {"on_change", S(kTextChange), kTextChangeDoc, kInputRefusal},
 };
 constexpr ComponentDescriptor kInput{"Input", S(kInputConstructors), S(kInputMethods),
                                      "A retained single-line text field."};
 
-constexpr auto NumberInput = Unavailable<"NumberInput">;
-constexpr ConstructorDescriptor kNumberInputConstructors[] = {{"NumberInput", StateArg<"InputState">(), NumberInput}};
+constexpr auto kNumberInputRefusal = Unavailable<"NumberInput">;
+constexpr ConstructorDescriptor kNumberInputConstructors[] = {
+    {"NumberInput", StateArg<"InputState">(), kNumberInputRefusal}};
 constexpr MethodDescriptor kNumberInputMethods[] = {
-    {"placeholder", Str<"placeholder">(), kPlaceholderDoc, NumberInput},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
+    {"placeholder", Str<"placeholder">(), kPlaceholderDoc, kNumberInputRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
 };
 constexpr ComponentDescriptor kNumberInput{"NumberInput", S(kNumberInputConstructors), S(kNumberInputMethods),
                                            "A retained numeric text field with increment and decrement controls."};
 
-constexpr auto OtpInput = Unavailable<"OtpInput">;
-constexpr ConstructorDescriptor kOtpInputConstructors[] = {{"OtpInput", StateArg<"OtpState">(), OtpInput}};
+constexpr auto kOtpInputRefusal = Unavailable<"OtpInput">;
+constexpr ConstructorDescriptor kOtpInputConstructors[] = {{"OtpInput", StateArg<"OtpState">(), kOtpInputRefusal}};
 constexpr MethodDescriptor kOtpInputMethods[] = {
-    {"groups", Num<"groups">(), "Splits the cells into this many visual groups.", OtpInput},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
+    {"groups", Num<"groups">(), "Splits the cells into this many visual groups.", kOtpInputRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
 };
 constexpr ComponentDescriptor kOtpInput{
     "OtpInput", S(kOtpInputConstructors), S(kOtpInputMethods),
     "A retained fixed-length one-time-password field. Shell styles apply to its dedicated wrapper because OtpInput "
     "itself is not Styled; ordinary children are rejected."};
 
-constexpr auto Slider = Unavailable<"Slider">;
-constexpr ConstructorDescriptor kSliderConstructors[] = {{"Slider", StateArg<"SliderState">(), Slider}};
+constexpr auto kSliderRefusal = Unavailable<"Slider">;
+constexpr ConstructorDescriptor kSliderConstructors[] = {{"Slider", StateArg<"SliderState">(), kSliderRefusal}};
 constexpr MethodDescriptor kSliderMethods[] = {
-    {"vertical", {}, "Uses a vertical track instead of the default horizontal track.", Slider},
-    {"reverse", {}, "Reverses the direction in which the value grows.", Slider},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
+    {"vertical", {}, "Uses a vertical track instead of the default horizontal track.", kSliderRefusal},
+    {"reverse", {}, "Reverses the direction in which the value grows.", kSliderRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
 };
 constexpr ComponentDescriptor kSlider{"Slider", S(kSliderConstructors), S(kSliderMethods),
                                       "A retained numeric slider using SliderState defaults."};
 
-constexpr auto ColorPicker = Unavailable<"ColorPicker">;
+constexpr auto kColorPickerRefusal = Unavailable<"ColorPicker">;
 constexpr ConstructorDescriptor kColorPickerConstructors[] = {
-    {"ColorPicker", StateArg<"ColorPickerState">(), ColorPicker}};
+    {"ColorPicker", StateArg<"ColorPickerState">(), kColorPickerRefusal}};
 constexpr MethodDescriptor kColorPickerMethods[] = {
-    {"label", Str<"label">(), kLabelDoc, ColorPicker},
-    {"accessibility_label", Str<"label">(), kAccessibilityLabelDoc, ColorPicker},
+    {"label", Str<"label">(), kLabelDoc, kColorPickerRefusal},
+    {"accessibility_label", Str<"label">(), kAccessibilityLabelDoc, kColorPickerRefusal},
 };
 constexpr ComponentDescriptor kColorPicker{"ColorPicker", S(kColorPickerConstructors), S(kColorPickerMethods),
                                            "A retained color picker with preview and commit behavior."};
 
-constexpr auto Calendar = Unavailable<"Calendar">;
-constexpr ConstructorDescriptor kCalendarConstructors[] = {{"Calendar", StateArg<"CalendarState">(), Calendar}};
+constexpr auto kCalendarRefusal = Unavailable<"Calendar">;
+constexpr ConstructorDescriptor kCalendarConstructors[] = {{"Calendar", StateArg<"CalendarState">(), kCalendarRefusal}};
 constexpr MethodDescriptor kCalendarMethods[] = {
-    {"number_of_months", Num<"count">(), "Sets how many months are shown side by side.", Calendar}};
+    {"number_of_months", Num<"count">(), "Sets how many months are shown side by side.", kCalendarRefusal}};
 constexpr ComponentDescriptor kCalendar{"Calendar", S(kCalendarConstructors), S(kCalendarMethods),
                                         "A retained calendar for date navigation and selection."};
 
-constexpr auto DatePicker = Unavailable<"DatePicker">;
-constexpr ConstructorDescriptor kDatePickerConstructors[] = {{"DatePicker", StateArg<"DatePickerState">(), DatePicker}};
+constexpr auto kDatePickerRefusal = Unavailable<"DatePicker">;
+constexpr ConstructorDescriptor kDatePickerConstructors[] = {
+    {"DatePicker", StateArg<"DatePickerState">(), kDatePickerRefusal}};
 constexpr MethodDescriptor kDatePickerMethods[] = {
-    {"placeholder", Str<"placeholder">(), kPlaceholderDoc, DatePicker},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
+    {"placeholder", Str<"placeholder">(), kPlaceholderDoc, kDatePickerRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
 };
 constexpr ComponentDescriptor kDatePicker{"DatePicker", S(kDatePickerConstructors), S(kDatePickerMethods),
                                           "A retained single-date picker backed by an internal calendar."};
 
-constexpr auto TimeField = Unavailable<"TimeField">;
-constexpr ConstructorDescriptor kTimeFieldConstructors[] = {{"TimeField", StateArg<"TimeFieldState">(), TimeField}};
-constexpr MethodDescriptor kTimeFieldMethods[] = {{"disabled", S(kDisabledArguments), kDisabledDoc, Common}};
+constexpr auto kTimeFieldRefusal = Unavailable<"TimeField">;
+constexpr ConstructorDescriptor kTimeFieldConstructors[] = {
+    {"TimeField", StateArg<"TimeFieldState">(), kTimeFieldRefusal}};
+constexpr MethodDescriptor kTimeFieldMethods[] = {{"disabled", S(kDisabledArguments), kDisabledDoc, kCommon}};
 constexpr ComponentDescriptor kTimeField{"TimeField", S(kTimeFieldConstructors), S(kTimeFieldMethods),
                                          "A retained segmented time-of-day field edited from the keyboard."};
 

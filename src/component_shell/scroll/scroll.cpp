@@ -26,21 +26,22 @@ constexpr ArgumentDescriptor kMode[] = {{"mode", Literal(kModes)}};
 constexpr ArgumentDescriptor kHandleArgument[] = {{"handle", State("ScrollbarHandle")}};
 constexpr ArgumentDescriptor kIdHandle[] = {{"id", kString}, {"handle", State("ScrollbarHandle")}};
 
-constexpr auto Scroll = Unavailable<"Scroll">;
-constexpr ConstructorDescriptor kScrollConstructors[] = {{"Scroll", S(kHandleArgument), Scroll}};
+constexpr auto kScrollRefusal = Unavailable<"Scroll">;
+constexpr ConstructorDescriptor kScrollConstructors[] = {{"Scroll", S(kHandleArgument), kScrollRefusal}};
 constexpr MethodDescriptor kScrollMethods[] = {
-    {"scroll_axis", S(kScrollAxis), "Sets the directions in which the viewport scrolls.", Scroll}};
+    {"scroll_axis", S(kScrollAxis), "Sets the directions in which the viewport scrolls.", kScrollRefusal}};
 constexpr ComponentDescriptor kScroll{
     "Scroll", S(kScrollConstructors), S(kScrollMethods),
     "Adapter wrapper for ScrollableElement overflow behavior. It shares a retained native handle, accepts ordinary "
     "children and shell style, and defaults to vertical scrolling."};
 
-constexpr auto Scrollbar = Unavailable<"Scrollbar">;
-constexpr ConstructorDescriptor kScrollbarConstructors[] = {{"Scrollbar", S(kIdHandle), Scrollbar}};
+constexpr auto kScrollbarRefusal = Unavailable<"Scrollbar">;
+constexpr ConstructorDescriptor kScrollbarConstructors[] = {{"Scrollbar", S(kIdHandle), kScrollbarRefusal}};
 constexpr MethodDescriptor kScrollbarMethods[] = {
-    {"scroll_axis", S(kScrollAxis), "Sets the directions the scrollbar controls.", Scrollbar},
-    {"mode", S(kMode), "Sets when the scrollbar is shown.", Scrollbar},
-    {"viewport_from_layout", Bool<"enabled">(), "Takes the viewport size from the laid-out element.", Scrollbar},
+    {"scroll_axis", S(kScrollAxis), "Sets the directions the scrollbar controls.", kScrollbarRefusal},
+    {"mode", S(kMode), "Sets when the scrollbar is shown.", kScrollbarRefusal},
+    {"viewport_from_layout", Bool<"enabled">(), "Takes the viewport size from the laid-out element.",
+     kScrollbarRefusal},
 };
 constexpr ComponentDescriptor kScrollbar{
     "Scrollbar", S(kScrollbarConstructors), S(kScrollbarMethods),

@@ -11,14 +11,16 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto R = Unavailable<"Separator">;
+constexpr auto kRRefusal = Unavailable<"Separator">;
 
-constexpr ConstructorDescriptor kConstructors[] = {
-    {"Separator", {}, R}, {"VerticalSeparator", {}, R}, {"DashedSeparator", {}, R}, {"VerticalDashedSeparator", {}, R}};
+constexpr ConstructorDescriptor kConstructors[] = {{"Separator", {}, kRRefusal},
+                                                   {"VerticalSeparator", {}, kRRefusal},
+                                                   {"DashedSeparator", {}, kRRefusal},
+                                                   {"VerticalDashedSeparator", {}, kRRefusal}};
 constexpr MethodDescriptor kMethods[] = {
-    {"label", Str<"label">(), "Sets the text shown in the middle of the line.", R},
-    {"color", Str<"color">(), kColorDoc, R},
-    {"dashed", {}, "Draws the line dashed.", R},
+    {"label", Str<"label">(), "Sets the text shown in the middle of the line.", kRRefusal},
+    {"color", Str<"color">(), kColorDoc, kRRefusal},
+    {"dashed", {}, "Draws the line dashed.", kRRefusal},
 };
 
 constexpr ComponentDescriptor kSeparator{"Separator", S(kConstructors), S(kMethods),

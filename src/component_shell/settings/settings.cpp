@@ -12,49 +12,49 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto Item_ = Unavailable<"SettingItem">;
+constexpr auto kItemRefusal = Unavailable<"SettingItem">;
 constexpr ArgumentDescriptor kLayout[] = {{"axis", Literal(kAxisLiterals)}};
 constexpr ArgumentDescriptor kKeywords[] = {{"keywords", kStringArray}};
-constexpr ConstructorDescriptor kItemConstructors[] = {{"SettingItem", Str<"title">(), Item_}};
+constexpr ConstructorDescriptor kItemConstructors[] = {{"SettingItem", Str<"title">(), kItemRefusal}};
 constexpr MethodDescriptor kItemMethods[] = {
-    {"description", Str<"text">(), kDescriptionDoc, Item_},
-    {"layout", S(kLayout), "Places the field beside or below the title.", Item_},
-    {"keywords", S(kKeywords), "Sets further words the settings search matches.", Item_},
+    {"description", Str<"text">(), kDescriptionDoc, kItemRefusal},
+    {"layout", S(kLayout), "Places the field beside or below the title.", kItemRefusal},
+    {"keywords", S(kKeywords), "Sets further words the settings search matches.", kItemRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
 };
 constexpr ComponentDescriptor kSettingItem{"SettingItem", S(kItemConstructors), S(kItemMethods),
                                            "A typed native setting item requiring lazy content(element); style "
                                            "applies to the field."};
 
-constexpr auto Group = Unavailable<"SettingGroup">;
-constexpr ConstructorDescriptor kGroupConstructors[] = {{"SettingGroup", {}, Group}};
+constexpr auto kGroupRefusal = Unavailable<"SettingGroup">;
+constexpr ConstructorDescriptor kGroupConstructors[] = {{"SettingGroup", {}, kGroupRefusal}};
 constexpr MethodDescriptor kGroupMethods[] = {
-    {"title", Str<"text">(), kTitleDoc, Group},
-    {"description", Str<"text">(), kDescriptionDoc, Group},
+    {"title", Str<"text">(), kTitleDoc, kGroupRefusal},
+    {"description", Str<"text">(), kDescriptionDoc, kGroupRefusal},
 };
 constexpr ComponentDescriptor kSettingGroup{"SettingGroup", S(kGroupConstructors), S(kGroupMethods),
                                             "A styled native setting group accepting only SettingItem children."};
 
-constexpr auto Page = Unavailable<"SettingPage">;
-constexpr ConstructorDescriptor kPageConstructors[] = {{"SettingPage", Str<"title">(), Page}};
+constexpr auto kPageRefusal = Unavailable<"SettingPage">;
+constexpr ConstructorDescriptor kPageConstructors[] = {{"SettingPage", Str<"title">(), kPageRefusal}};
 constexpr MethodDescriptor kPageMethods[] = {
-    {"description", Str<"text">(), kDescriptionDoc, Page},
-    {"default_open", Bool<"default_open">(), "Opens the page's groups by default.", Page},
-    {"resettable", Bool<"resettable">(), "Shows the control that restores the default value.", Page},
+    {"description", Str<"text">(), kDescriptionDoc, kPageRefusal},
+    {"default_open", Bool<"default_open">(), "Opens the page's groups by default.", kPageRefusal},
+    {"resettable", Bool<"resettable">(), "Shows the control that restores the default value.", kPageRefusal},
 };
 constexpr ComponentDescriptor kSettingPage{
     "SettingPage", S(kPageConstructors), S(kPageMethods),
     "A typed native setting page accepting SettingGroup children and lazy content(element) as its title suffix; "
     "style is rejected."};
 
-constexpr auto Settings = Unavailable<"Settings">;
+constexpr auto kSettingsRefusal = Unavailable<"Settings">;
 constexpr ArgumentDescriptor kRange[] = {{"minimum", kNumber}, {"maximum", kNumber}};
-constexpr ConstructorDescriptor kSettingsConstructors[] = {{"Settings", S(kIdArguments), Settings}};
+constexpr ConstructorDescriptor kSettingsConstructors[] = {{"Settings", S(kIdArguments), kSettingsRefusal}};
 constexpr MethodDescriptor kSettingsMethods[] = {
-    {"size", S(kSizeArguments), kSizeDoc, Settings},
-    {"sidebar_width", Num<"pixels">(), "Sets the width of the page list in pixels.", Settings},
-    {"sidebar_size_range", S(kRange), "Sets the smallest and largest page list width in pixels.", Settings},
-    {"default_selected_page", Num<"index">(), "Sets the zero-based page shown first.", Settings},
+    {"size", S(kSizeArguments), kSizeDoc, kSettingsRefusal},
+    {"sidebar_width", Num<"pixels">(), "Sets the width of the page list in pixels.", kSettingsRefusal},
+    {"sidebar_size_range", S(kRange), "Sets the smallest and largest page list width in pixels.", kSettingsRefusal},
+    {"default_selected_page", Num<"index">(), "Sets the zero-based page shown first.", kSettingsRefusal},
 };
 constexpr ComponentDescriptor kSettings{
     "Settings", S(kSettingsConstructors), S(kSettingsMethods),

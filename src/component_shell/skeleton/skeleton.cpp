@@ -11,10 +11,10 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto R = Unavailable<"Skeleton">;
+constexpr auto kRRefusal = Unavailable<"Skeleton">;
 
-constexpr ConstructorDescriptor kConstructors[] = {{"Skeleton", {}, R}};
-constexpr MethodDescriptor kMethods[] = {{"secondary", {}, "Uses the quieter secondary shade.", R}};
+constexpr ConstructorDescriptor kConstructors[] = {{"Skeleton", {}, kRRefusal}};
+constexpr MethodDescriptor kMethods[] = {{"secondary", {}, "Uses the quieter secondary shade.", kRRefusal}};
 
 constexpr ComponentDescriptor kSkeleton{"Skeleton", S(kConstructors), S(kMethods), "An animated loading placeholder."};
 constexpr Item kItems[] = {C(kSkeleton)};

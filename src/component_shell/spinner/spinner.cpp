@@ -11,19 +11,19 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto R = Unavailable<"Spinner">;
+constexpr auto kRRefusal = Unavailable<"Spinner">;
 
 constexpr const char* kIcons[] = {"loader", "loader_circle"};
 constexpr const char* kEases[] = {"linear", "ease_in_out", "ease_out_quint"};
 constexpr ArgumentDescriptor kIcon[] = {{"icon", Literal(kIcons)}};
 constexpr ArgumentDescriptor kEase[] = {{"ease", Literal(kEases)}};
 
-constexpr ConstructorDescriptor kConstructors[] = {{"Spinner", {}, R}};
+constexpr ConstructorDescriptor kConstructors[] = {{"Spinner", {}, kRRefusal}};
 constexpr MethodDescriptor kMethods[] = {
-    {"size", S(kSizeArguments), kSizeDoc, R},
-    {"icon", S(kIcon), "Chooses the spinner's icon.", R},
-    {"color", Str<"color">(), kColorDoc, R},
-    {"ease", S(kEase), "Sets the easing curve of one rotation.", R},
+    {"size", S(kSizeArguments), kSizeDoc, kRRefusal},
+    {"icon", S(kIcon), "Chooses the spinner's icon.", kRRefusal},
+    {"color", Str<"color">(), kColorDoc, kRRefusal},
+    {"ease", S(kEase), "Sets the easing curve of one rotation.", kRRefusal},
 };
 
 constexpr ComponentDescriptor kSpinner{"Spinner", S(kConstructors), S(kMethods), "A cycling loading spinner."};

@@ -13,10 +13,11 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto DescriptionItem = Unavailable<"DescriptionItem">;
-constexpr ConstructorDescriptor kDescriptionItemConstructors[] = {{"DescriptionItem", Str<"label">(), DescriptionItem}};
+constexpr auto kDescriptionItemRefusal = Unavailable<"DescriptionItem">;
+constexpr ConstructorDescriptor kDescriptionItemConstructors[] = {
+    {"DescriptionItem", Str<"label">(), kDescriptionItemRefusal}};
 constexpr MethodDescriptor kDescriptionItemMethods[] = {
-    {"value", Str<"value">(), "Sets the value shown beside the label.", DescriptionItem},
+    {"value", Str<"value">(), "Sets the value shown beside the label.", kDescriptionItemRefusal},
     {"span", Num<"span">(), "Sets how many columns the item spans.", RecordItemSpan},
 };
 constexpr ComponentDescriptor kDescriptionItem{
@@ -24,40 +25,41 @@ constexpr ComponentDescriptor kDescriptionItem{
     "A typed label/value child for DescriptionList. It accepts value(string) and span(number), but no children or "
     "common style methods because the native item is not an independently rendered element."};
 
-constexpr auto DescriptionList = Unavailable<"DescriptionList">;
-constexpr ConstructorDescriptor kDescriptionListConstructors[] = {{"DescriptionList", {}, DescriptionList}};
+constexpr auto kDescriptionListRefusal = Unavailable<"DescriptionList">;
+constexpr ConstructorDescriptor kDescriptionListConstructors[] = {{"DescriptionList", {}, kDescriptionListRefusal}};
 constexpr MethodDescriptor kDescriptionListMethods[] = {
-    {"vertical", {}, "Places each value below its label.", DescriptionList},
-    {"bordered", Bool<"bordered">(), "Controls the horizontal-layout border.", DescriptionList},
+    {"vertical", {}, "Places each value below its label.", kDescriptionListRefusal},
+    {"bordered", Bool<"bordered">(), "Controls the horizontal-layout border.", kDescriptionListRefusal},
     {"columns", Num<"columns">(), "Sets the column count from 1 through 10.", RecordListColumns},
-    {"size", S(kSizeArguments), kSizeDoc, DescriptionList},
+    {"size", S(kSizeArguments), kSizeDoc, kDescriptionListRefusal},
 };
 constexpr ComponentDescriptor kDescriptionList{"DescriptionList", S(kDescriptionListConstructors),
                                                S(kDescriptionListMethods),
                                                "A structured label/value list accepting DescriptionItem children."};
 
-constexpr auto Field = Unavailable<"Field">;
+constexpr auto kFieldRefusal = Unavailable<"Field">;
 constexpr const char* kAligns[] = {"start", "center", "end"};
 constexpr ArgumentDescriptor kAlign[] = {{"align", Literal(kAligns)}};
-constexpr ConstructorDescriptor kFieldConstructors[] = {{"Field", {}, Field}};
+constexpr ConstructorDescriptor kFieldConstructors[] = {{"Field", {}, kFieldRefusal}};
 constexpr MethodDescriptor kFieldMethods[] = {
-    {"label", Str<"label">(), kLabelDoc, Field},
-    {"description", Str<"description">(), kDescriptionDoc, Field},
-    {"required", Bool<"required">(), "Marks the field as required.", Field},
-    {"visible", Bool<"visible">(), "Controls whether the field is shown.", Field},
-    {"label_indent", Bool<"label_indent">(), "Controls whether the label column indents the field.", Field},
-    {"align", S(kAlign), "Aligns the field's controls.", Field},
-    {"col_span", Num<"span">(), "Sets how many form columns the field spans.", Field},
+    {"label", Str<"label">(), kLabelDoc, kFieldRefusal},
+    {"description", Str<"description">(), kDescriptionDoc, kFieldRefusal},
+    {"required", Bool<"required">(), "Marks the field as required.", kFieldRefusal},
+    {"visible", Bool<"visible">(), "Controls whether the field is shown.", kFieldRefusal},
+    {"label_indent", Bool<"label_indent">(), "Controls whether the label column indents the field.", kFieldRefusal},
+    {"align", S(kAlign), "Aligns the field's controls.", kFieldRefusal},
+    {"col_span", Num<"span">(), "Sets how many form columns the field spans.", kFieldRefusal},
 };
 constexpr ComponentDescriptor kField{"Field", S(kFieldConstructors), S(kFieldMethods),
                                      "A typed form field containing ordinary control children."};
 
-constexpr auto Form = Unavailable<"Form">;
-constexpr ConstructorDescriptor kFormConstructors[] = {{"Form", {}, Form}, {"VForm", {}, Form}, {"HForm", {}, Form}};
+constexpr auto kFormRefusal = Unavailable<"Form">;
+constexpr ConstructorDescriptor kFormConstructors[] = {
+    {"Form", {}, kFormRefusal}, {"VForm", {}, kFormRefusal}, {"HForm", {}, kFormRefusal}};
 constexpr MethodDescriptor kFormMethods[] = {
     {"columns", Num<"columns">(), "Sets the number of field columns.", RecordFormColumns},
-    {"label_width", Num<"width">(), "Sets the width of the label column in pixels.", Form},
-    {"size", S(kSizeArguments), kSizeDoc, Form},
+    {"label_width", Num<"width">(), "Sets the width of the label column in pixels.", kFormRefusal},
+    {"size", S(kSizeArguments), kSizeDoc, kFormRefusal},
 };
 constexpr ComponentDescriptor kForm{"Form", S(kFormConstructors), S(kFormMethods),
                                     "A vertical or horizontal form accepting Field children."};
@@ -73,32 +75,32 @@ constexpr ComponentDescriptor kFooter{"TableFooter", S(kFooterConstructors), {},
 constexpr ConstructorDescriptor kRowConstructors[] = {{"TableRow", {}, Unavailable<"TableRow">}};
 constexpr ComponentDescriptor kRow{"TableRow", S(kRowConstructors), {}, kTablePart};
 
-constexpr auto Head = Unavailable<"TableHead">;
-constexpr ConstructorDescriptor kHeadConstructors[] = {{"TableHead", {}, Head}};
+constexpr auto kHeadRefusal = Unavailable<"TableHead">;
+constexpr ConstructorDescriptor kHeadConstructors[] = {{"TableHead", {}, kHeadRefusal}};
 constexpr MethodDescriptor kHeadMethods[] = {
     {"col_span", Num<"span">(), "Sets how many columns the cell spans.", RecordCellSpan},
-    {"text_center", {}, "Centers the cell's text.", Head},
-    {"text_right", {}, "Aligns the cell's text to the right.", Head},
+    {"text_center", {}, "Centers the cell's text.", kHeadRefusal},
+    {"text_right", {}, "Aligns the cell's text to the right.", kHeadRefusal},
 };
 constexpr ComponentDescriptor kHead{"TableHead", S(kHeadConstructors), S(kHeadMethods), kTablePart};
 
-constexpr auto Cell = Unavailable<"TableCell">;
-constexpr ConstructorDescriptor kCellConstructors[] = {{"TableCell", {}, Cell}};
+constexpr auto kCellRefusal = Unavailable<"TableCell">;
+constexpr ConstructorDescriptor kCellConstructors[] = {{"TableCell", {}, kCellRefusal}};
 constexpr MethodDescriptor kCellMethods[] = {
     {"col_span", Num<"span">(), "Sets how many columns the cell spans.", RecordCellSpan},
-    {"text_center", {}, "Centers the cell's text.", Cell},
-    {"text_right", {}, "Aligns the cell's text to the right.", Cell},
+    {"text_center", {}, "Centers the cell's text.", kCellRefusal},
+    {"text_right", {}, "Aligns the cell's text to the right.", kCellRefusal},
 };
 constexpr ComponentDescriptor kCell{"TableCell", S(kCellConstructors), S(kCellMethods), kTablePart};
 
 constexpr ConstructorDescriptor kCaptionConstructors[] = {{"TableCaption", {}, Unavailable<"TableCaption">}};
 constexpr ComponentDescriptor kCaption{"TableCaption", S(kCaptionConstructors), {}, kTablePart};
 
-constexpr auto Table = Unavailable<"Table">;
-constexpr ConstructorDescriptor kTableConstructors[] = {{"Table", {}, Table}};
+constexpr auto kTableRefusal = Unavailable<"Table">;
+constexpr ConstructorDescriptor kTableConstructors[] = {{"Table", {}, kTableRefusal}};
 constexpr MethodDescriptor kTableMethods[] = {
-    {"accessibility_label", Str<"label">(), kAccessibilityLabelDoc, Table},
-    {"size", S(kSizeArguments), kSizeDoc, Table},
+    {"accessibility_label", Str<"label">(), kAccessibilityLabelDoc, kTableRefusal},
+    {"size", S(kSizeArguments), kSizeDoc, kTableRefusal},
 };
 constexpr ComponentDescriptor kTable{"Table", S(kTableConstructors), S(kTableMethods),
                                      "A simple stateless table composed from typed table-part children."};

@@ -12,85 +12,85 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto Common = RecordCommonBehavior;
+constexpr auto kCommon = RecordCommonBehavior;
 
-constexpr auto AccordionItem = Unavailable<"AccordionItem">;
-constexpr ConstructorDescriptor kAccordionItemConstructors[] = {{"AccordionItem", {}, AccordionItem}};
+constexpr auto kAccordionItemRefusal = Unavailable<"AccordionItem">;
+constexpr ConstructorDescriptor kAccordionItemConstructors[] = {{"AccordionItem", {}, kAccordionItemRefusal}};
 constexpr MethodDescriptor kAccordionItemMethods[] = {
-    {"title", Elem<"title">(), "Sets the element shown in the item's header.", AccordionItem},
-    {"open", Bool<"open">(), "Controls whether the item is expanded.", AccordionItem},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
+    {"title", Elem<"title">(), "Sets the element shown in the item's header.", kAccordionItemRefusal},
+    {"open", Bool<"open">(), "Controls whether the item is expanded.", kAccordionItemRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
 };
 constexpr ComponentDescriptor kAccordionItem{"AccordionItem", S(kAccordionItemConstructors), S(kAccordionItemMethods),
                                              "An accordion part accepted only as a direct Accordion child."};
 
-constexpr auto Accordion = Unavailable<"Accordion">;
+constexpr auto kAccordionRefusal = Unavailable<"Accordion">;
 constexpr ArgumentDescriptor kToggle[] = {{"on_toggle", Callback("(openIndices: number[], cx: Context) => void")}};
-constexpr ConstructorDescriptor kAccordionConstructors[] = {{"Accordion", S(kIdArguments), Accordion}};
+constexpr ConstructorDescriptor kAccordionConstructors[] = {{"Accordion", S(kIdArguments), kAccordionRefusal}};
 constexpr MethodDescriptor kAccordionMethods[] = {
-    {"multiple", Bool<"multiple">(), "Controls whether several items may be open at once.", Accordion},
-    {"bordered", Bool<"bordered">(), "Controls the joined outer border.", Accordion},
-    {"size", S(kSizeArguments), kSizeDoc, Accordion},
-    {"on_toggle", S(kToggle), "Reports the indices of the open items after a toggle.", Accordion},
+    {"multiple", Bool<"multiple">(), "Controls whether several items may be open at once.", kAccordionRefusal},
+    {"bordered", Bool<"bordered">(), "Controls the joined outer border.", kAccordionRefusal},
+    {"size", S(kSizeArguments), kSizeDoc, kAccordionRefusal},
+    {"on_toggle", S(kToggle), "Reports the indices of the open items after a toggle.", kAccordionRefusal},
 };
 constexpr ComponentDescriptor kAccordion{
     "Accordion", S(kAccordionConstructors), S(kAccordionMethods),
     "A typed accordion container accepting only AccordionItem children. Toggle callbacks are not exposed: the real "
     "component requires a Send + Sync handler, while shell callbacks are runtime-local."};
 
-constexpr auto RadioGroup = Unavailable<"RadioGroup">;
-constexpr ConstructorDescriptor kRadioGroupConstructors[] = {{"RadioGroup", S(kIdArguments), RadioGroup},
-                                                             {"HorizontalRadioGroup", S(kIdArguments), RadioGroup}};
+constexpr auto kRadioGroupRefusal = Unavailable<"RadioGroup">;
+constexpr ConstructorDescriptor kRadioGroupConstructors[] = {
+    {"RadioGroup", S(kIdArguments), kRadioGroupRefusal}, {"HorizontalRadioGroup", S(kIdArguments), kRadioGroupRefusal}};
 constexpr MethodDescriptor kRadioGroupMethods[] = {
-    {"selected_index", Num<"index">(), "Controls the selected zero-based radio index.", RadioGroup},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
-    {"on_change", S(kIndexChangeArguments), "Reports the newly selected zero-based index.", RadioGroup},
+    {"selected_index", Num<"index">(), "Controls the selected zero-based radio index.", kRadioGroupRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
+    {"on_change", S(kIndexChangeArguments), "Reports the newly selected zero-based index.", kRadioGroupRefusal},
 };
 constexpr ComponentDescriptor kRadioGroup{"RadioGroup", S(kRadioGroupConstructors), S(kRadioGroupMethods),
                                           "A controlled radio set accepting only registered Radio children."};
 
-constexpr auto Tab = Unavailable<"Tab">;
-constexpr ConstructorDescriptor kTabConstructors[] = {{"Tab", {}, Tab}};
+constexpr auto kTabRefusal = Unavailable<"Tab">;
+constexpr ConstructorDescriptor kTabConstructors[] = {{"Tab", {}, kTabRefusal}};
 constexpr MethodDescriptor kTabMethods[] = {
-    {"label", Str<"label">(), kLabelDoc, Tab},
-    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, Tab},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
-    {"selected", S(kSelectedArguments), kSelectedDoc, Common},
+    {"label", Str<"label">(), kLabelDoc, kTabRefusal},
+    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, kTabRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
+    {"selected", S(kSelectedArguments), kSelectedDoc, kCommon},
 };
 constexpr ComponentDescriptor kTab{"Tab", S(kTabConstructors), S(kTabMethods),
                                    "A tab accepted only as a direct TabBar child."};
 
-constexpr auto TabBar = Unavailable<"TabBar">;
+constexpr auto kTabBarRefusal = Unavailable<"TabBar">;
 constexpr const char* kTabVariants[] = {"tab", "outline", "pill", "segmented", "underline"};
 constexpr ArgumentDescriptor kTabVariant[] = {{"variant", Literal(kTabVariants)}};
 constexpr ConstructorDescriptor kTabBarConstructors[] = {
-    {"TabBar", S(kIdArguments), TabBar},
-    {"Tabs", S(kIdArguments), TabBar, "TabBar", "Use TabBar; Tabs is retained as a compatibility alias."}};
+    {"TabBar", S(kIdArguments), kTabBarRefusal},
+    {"Tabs", S(kIdArguments), kTabBarRefusal, "TabBar", "Use TabBar; Tabs is retained as a compatibility alias."}};
 constexpr MethodDescriptor kTabBarMethods[] = {
-    {"selected_index", Num<"index">(), "Controls the selected zero-based tab index.", TabBar},
-    {"variant", S(kTabVariant), "Selects the tab bar's visual treatment.", TabBar},
-    {"menu", Bool<"menu">(), "Controls whether overflowing tabs are offered in a menu.", TabBar},
-    {"size", S(kSizeArguments), kSizeDoc, TabBar},
-    {"on_change", S(kIndexChangeArguments), "Reports the newly selected zero-based index.", TabBar},
+    {"selected_index", Num<"index">(), "Controls the selected zero-based tab index.", kTabBarRefusal},
+    {"variant", S(kTabVariant), "Selects the tab bar's visual treatment.", kTabBarRefusal},
+    {"menu", Bool<"menu">(), "Controls whether overflowing tabs are offered in a menu.", kTabBarRefusal},
+    {"size", S(kSizeArguments), kSizeDoc, kTabBarRefusal},
+    {"on_change", S(kIndexChangeArguments), "Reports the newly selected zero-based index.", kTabBarRefusal},
 };
 constexpr ComponentDescriptor kTabBar{"TabBar", S(kTabBarConstructors), S(kTabBarMethods),
                                       "A typed tab list accepting only Tab children; Tabs is a deprecated alias."};
 
-constexpr auto StepperItem = Unavailable<"StepperItem">;
-constexpr ConstructorDescriptor kStepperItemConstructors[] = {{"StepperItem", {}, StepperItem}};
-constexpr MethodDescriptor kStepperItemMethods[] = {{"disabled", S(kDisabledArguments), kDisabledDoc, Common}};
+constexpr auto kStepperItemRefusal = Unavailable<"StepperItem">;
+constexpr ConstructorDescriptor kStepperItemConstructors[] = {{"StepperItem", {}, kStepperItemRefusal}};
+constexpr MethodDescriptor kStepperItemMethods[] = {{"disabled", S(kDisabledArguments), kDisabledDoc, kCommon}};
 constexpr ComponentDescriptor kStepperItem{"StepperItem", S(kStepperItemConstructors), S(kStepperItemMethods),
                                            "A step part accepted only as a direct Stepper child."};
 
-constexpr auto Stepper = Unavailable<"Stepper">;
-constexpr ConstructorDescriptor kStepperConstructors[] = {{"Stepper", S(kIdArguments), Stepper}};
+constexpr auto kStepperRefusal = Unavailable<"Stepper">;
+constexpr ConstructorDescriptor kStepperConstructors[] = {{"Stepper", S(kIdArguments), kStepperRefusal}};
 constexpr MethodDescriptor kStepperMethods[] = {
-    {"selected_index", Num<"index">(), "Controls the current zero-based step.", Stepper},
-    {"vertical", Bool<"vertical">(), "Lays the steps out vertically.", Stepper},
-    {"text_center", Bool<"text_center">(), "Centers each step's text under its marker.", Stepper},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, Common},
-    {"size", S(kSizeArguments), kSizeDoc, Stepper},
-    {"on_change", S(kIndexChangeArguments), "Reports the newly selected zero-based index.", Stepper},
+    {"selected_index", Num<"index">(), "Controls the current zero-based step.", kStepperRefusal},
+    {"vertical", Bool<"vertical">(), "Lays the steps out vertically.", kStepperRefusal},
+    {"text_center", Bool<"text_center">(), "Centers each step's text under its marker.", kStepperRefusal},
+    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
+    {"size", S(kSizeArguments), kSizeDoc, kStepperRefusal},
+    {"on_change", S(kIndexChangeArguments), "Reports the newly selected zero-based index.", kStepperRefusal},
 };
 constexpr ComponentDescriptor kStepper{"Stepper", S(kStepperConstructors), S(kStepperMethods),
                                        "A typed progress stepper accepting only StepperItem children."};

@@ -17,51 +17,54 @@ constexpr char kEffectDescription[] =
 constexpr ArgumentDescriptor kEffectArguments[] = {
     {"id", kString}, {"label", kString}, {"on_effect_error", Callback("(message: string, cx: Context) => void")}};
 
-constexpr auto Dialog = Unavailable<"Dialog">;
-constexpr ConstructorDescriptor kDialogConstructors[] = {{"Dialog", S(kEffectArguments), Dialog}};
+constexpr auto kDialogRefusal = Unavailable<"Dialog">;
+constexpr ConstructorDescriptor kDialogConstructors[] = {{"Dialog", S(kEffectArguments), kDialogRefusal}};
 constexpr MethodDescriptor kDialogMethods[] = {
-    {"title", Str<"text">(), kTitleDoc, Dialog},
-    {"on_ok", S(kCxCallbackArguments), kOnOkDoc, Dialog},
-    {"on_cancel", S(kCxCallbackArguments), kOnCancelDoc, Dialog},
-    {"on_close", S(kCxCallbackArguments), kOnCloseDoc, Dialog},
+    {"title", Str<"text">(), kTitleDoc, kDialogRefusal},
+    {"on_ok", S(kCxCallbackArguments), kOnOkDoc, kDialogRefusal},
+    {"on_cancel", S(kCxCallbackArguments), kOnCancelDoc, kDialogRefusal},
+    {"on_close", S(kCxCallbackArguments), kOnCloseDoc, kDialogRefusal},
 };
 constexpr ComponentDescriptor kDialog{"Dialog", S(kDialogConstructors), S(kDialogMethods), kEffectDescription};
 
-constexpr auto AlertDialog = Unavailable<"AlertDialog">;
-constexpr ConstructorDescriptor kAlertDialogConstructors[] = {{"AlertDialog", S(kEffectArguments), AlertDialog}};
+constexpr auto kAlertDialogRefusal = Unavailable<"AlertDialog">;
+constexpr ConstructorDescriptor kAlertDialogConstructors[] = {
+    {"AlertDialog", S(kEffectArguments), kAlertDialogRefusal}};
 constexpr MethodDescriptor kAlertDialogMethods[] = {
-    {"title", Str<"text">(), kTitleDoc, AlertDialog},
-    {"description", Str<"text">(), kDescriptionDoc, AlertDialog},
-    {"show_cancel", Bool<"value">(), "Controls whether a cancel button is shown.", AlertDialog},
-    {"on_ok", S(kCxCallbackArguments), kOnOkDoc, AlertDialog},
-    {"on_cancel", S(kCxCallbackArguments), kOnCancelDoc, AlertDialog},
-    {"on_close", S(kCxCallbackArguments), kOnCloseDoc, AlertDialog},
+    {"title", Str<"text">(), kTitleDoc, kAlertDialogRefusal},
+    {"description", Str<"text">(), kDescriptionDoc, kAlertDialogRefusal},
+    {"show_cancel", Bool<"value">(), "Controls whether a cancel button is shown.", kAlertDialogRefusal},
+    {"on_ok", S(kCxCallbackArguments), kOnOkDoc, kAlertDialogRefusal},
+    {"on_cancel", S(kCxCallbackArguments), kOnCancelDoc, kAlertDialogRefusal},
+    {"on_close", S(kCxCallbackArguments), kOnCloseDoc, kAlertDialogRefusal},
 };
 constexpr ComponentDescriptor kAlertDialog{"AlertDialog", S(kAlertDialogConstructors), S(kAlertDialogMethods),
                                            kEffectDescription};
 
-constexpr auto Sheet = Unavailable<"Sheet">;
+constexpr auto kSheetRefusal = Unavailable<"Sheet">;
 constexpr const char* kPlacements[] = {"top", "right", "bottom", "left"};
 constexpr ArgumentDescriptor kPlacement[] = {{"placement", Literal(kPlacements)}};
-constexpr ConstructorDescriptor kSheetConstructors[] = {{"Sheet", S(kEffectArguments), Sheet}};
+constexpr ConstructorDescriptor kSheetConstructors[] = {{"Sheet", S(kEffectArguments), kSheetRefusal}};
 constexpr MethodDescriptor kSheetMethods[] = {
-    {"title", Str<"text">(), kTitleDoc, Sheet},
-    {"placement", S(kPlacement), "Sets the window edge the sheet slides in from.", Sheet},
-    {"on_close", S(kCxCallbackArguments), kOnCloseDoc, Sheet},
+    {"title", Str<"text">(), kTitleDoc, kSheetRefusal},
+    {"placement", S(kPlacement), "Sets the window edge the sheet slides in from.", kSheetRefusal},
+    {"on_close", S(kCxCallbackArguments), kOnCloseDoc, kSheetRefusal},
 };
 constexpr ComponentDescriptor kSheet{"Sheet", S(kSheetConstructors), S(kSheetMethods), kEffectDescription};
 
-constexpr auto Notification = Unavailable<"Notification">;
+constexpr auto kNotificationRefusal = Unavailable<"Notification">;
 constexpr const char* kTypes[] = {"info", "success", "warning", "error"};
 constexpr ArgumentDescriptor kType[] = {{"type", Literal(kTypes)}};
-constexpr ConstructorDescriptor kNotificationConstructors[] = {{"Notification", S(kEffectArguments), Notification}};
+constexpr ConstructorDescriptor kNotificationConstructors[] = {
+    {"Notification", S(kEffectArguments), kNotificationRefusal}};
 constexpr MethodDescriptor kNotificationMethods[] = {
-    {"title", Str<"text">(), kTitleDoc, Notification},
-    {"message", Str<"text">(), "Sets the notification's message text.", Notification},
-    {"type", S(kType), "Sets the notification's semantic level.", Notification},
-    {"on_click", S(kCxCallbackArguments), "Invokes the callback when the notification is clicked.", Notification},
-    {"on_close", S(kCxCallbackArguments), kOnCloseDoc, Notification},
-    {"autohide", Bool<"value">(), "Controls whether the notification closes by itself.", Notification},
+    {"title", Str<"text">(), kTitleDoc, kNotificationRefusal},
+    {"message", Str<"text">(), "Sets the notification's message text.", kNotificationRefusal},
+    {"type", S(kType), "Sets the notification's semantic level.", kNotificationRefusal},
+    {"on_click", S(kCxCallbackArguments), "Invokes the callback when the notification is clicked.",
+     kNotificationRefusal},
+    {"on_close", S(kCxCallbackArguments), kOnCloseDoc, kNotificationRefusal},
+    {"autohide", Bool<"value">(), "Controls whether the notification closes by itself.", kNotificationRefusal},
 };
 constexpr ComponentDescriptor kNotification{"Notification", S(kNotificationConstructors), S(kNotificationMethods),
                                             kEffectDescription};
