@@ -217,11 +217,11 @@ TEST(CommandOperations, FeaturesRegisterTheirCommandsAndAPlaceItsOwn) {
   constexpr int kTestKind = 99;  // no list has this kind, so no other test meets the row
   EXPECT_FALSE(CmdRegisterOperation(kCmdViewFile, 0, &CmdRunTestOperation)) << "taken";
   EXPECT_FALSE(CmdRegisterOperation(0, kTestKind, &CmdRunTestOperation)) << "no command";
-  EXPECT_FALSE(CmdRegisterOperation(kCmdCompareFiles, kTestKind, nullptr)) << "no operation";
-  EXPECT_TRUE(CmdRegisterOperation(kCmdCompareFiles, kTestKind, &CmdRunTestOperation));
-  EXPECT_FALSE(CmdRegisterOperation(kCmdCompareFiles, kTestKind, &CmdRunTestOperation)) << "taken";
-  EXPECT_EQ(CmdOperationFor(kCmdCompareFiles, kTestKind), &CmdRunTestOperation);
-  EXPECT_EQ(CmdOperationFor(kCmdCompareFiles, 0), nullptr) << "a kind's own operation serves only its lists";
+  EXPECT_FALSE(CmdRegisterOperation(kCmdSystemMenu, kTestKind, nullptr)) << "no operation";
+  EXPECT_TRUE(CmdRegisterOperation(kCmdSystemMenu, kTestKind, &CmdRunTestOperation));
+  EXPECT_FALSE(CmdRegisterOperation(kCmdSystemMenu, kTestKind, &CmdRunTestOperation)) << "taken";
+  EXPECT_EQ(CmdOperationFor(kCmdSystemMenu, kTestKind), &CmdRunTestOperation);
+  EXPECT_EQ(CmdOperationFor(kCmdSystemMenu, 0), nullptr) << "a kind's own operation serves only its lists";
   EXPECT_FALSE(CmdRegisterTabFirst(nullptr));
 }
 
