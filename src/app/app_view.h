@@ -49,6 +49,7 @@ struct SshSuggestions;
 struct VerifyTool;
 struct PutioAuth;
 struct RenameTool;
+struct SyncTool;
 struct RunCommandPanel;
 struct RunCommandItem;
 
@@ -523,6 +524,7 @@ struct AppView : AppTab {
   // File dialogs.
   VerifyTool* verifyTool = nullptr;  // the Verify Checksums tool while open (owned)
   RenameTool* renameTool = nullptr;  // the multi-rename tool while open (owned)
+  SyncTool* syncTool = nullptr;      // Compare And Sync Folders while open (owned)
   // The archive and checksum dialogs: whether each is open, their fields, and the archive format
   // (0: zip) and checksum algorithm (3: SHA-256) the window's last confirmed dialog used.
   bool archiveDialogOpen = false;

@@ -229,7 +229,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
       return true;
 
     // Commands whose operations the window does not have yet: they do nothing.
-    case kCmdCompareFolders:
     case kCmdFindDuplicates:
     case kCmdCleanPcAnalyze:
     case kCmdCleanPcClean:
