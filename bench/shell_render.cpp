@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "fs_bench_util.h"
 #include "vorn/elements/element.h"
@@ -64,12 +65,22 @@ bool PeerSetUp(JSContext* cx, JSValue* instance) {
     JS_SetPropertyStr(cx, global, name, JS_NewCFunction(cx, Nothing, name, 3));
   }
   JS_FreeValue(cx, global);
-  JSValue lib = JS_Eval(cx, (const char*)kPrelude, sizeof kPrelude, "<prelude>", JS_EVAL_TYPE_GLOBAL);
+  // The engine reads its source up to a terminating zero, which the embedded bytes lack.
+  std::string prelude(reinterpret_cast<const char*>(kPrelude), sizeof kPrelude);
+  JSValue lib = JS_Eval(cx, prelude.c_str(), prelude.size(), "<prelude>", JS_EVAL_TYPE_GLOBAL);
   std::string script = std::string(kView) + "\nnew Rows();";
   JSValue made =
       JS_IsException(lib) ? JS_EXCEPTION : JS_Eval(cx, script.c_str(), script.size(), "<view>", JS_EVAL_TYPE_GLOBAL);
   JS_FreeValue(cx, lib);
-  if (JS_IsException(made)) return false;
+  if (JS_IsException(made)) {
+    // Say why, so that a library change the peer's natives no longer cover is named.
+    JSValue error = JS_GetException(cx);
+    const char* text = JS_ToCString(cx, error);
+    std::fprintf(stderr, "peer: %s\n", text ? text : "?");
+    JS_FreeCString(cx, text);
+    JS_FreeValue(cx, error);
+    return false;
+  }
   *instance = made;
   return true;
 }
