@@ -1,5 +1,7 @@
 // One frame of a dock of 40 panels in 12 tab groups with left, bottom and right docks at
-// 1280 x 800, beside GTK 3 showing the same tree as nested GtkPaned and GtkNotebook widgets (not
+// 1280 x 800, drawn by the kit twice (through a bare skin of plain tabs, and through the component
+// library's themed renderer table, DockSkin::Renderer, with its toggles, zoom and menu buttons and
+// styled handles), beside GTK 3 showing the same tree as nested GtkPaned and GtkNotebook widgets (not
 // run by tests). The kit's frame builds the element tree from the dock state, lays it out and
 // paints the whole window (tab bars with titles, each group's active panel with its title; the
 // retained scene is told to replay everything); GTK's frame lays out every widget again (each page
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "../tests/xvfb_server.h"
+#include "vorn/component/dock.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/dock_area.h"
 #include "vorn/headless_components/dock_ops.h"
@@ -100,8 +103,9 @@ const DockRenderer kSkin = [] {
 
 struct DockView {
   Entity<DockState> dock;
+  const DockRenderer* skin = nullptr;
   static El* Render(DockView* v, Ctx* ctx) {
-    return Div(ctx->arena)->SizeFull()->Child(DockArea::New(ctx, base::Str("dock"), v->dock, &kSkin));
+    return Div(ctx->arena)->SizeFull()->Child(DockArea::New(ctx, base::Str("dock"), v->dock, v->skin));
   }
 };
 
@@ -134,12 +138,14 @@ void BuildKitDock(DockState* s) {
   s->bottom.size = 180;
 }
 
-double KitMsPerFrame() {
+// skin null: the themed table that DockSkin hands out.
+double KitMsPerFrame(const DockRenderer* skin, const char* png) {
   App* app = TestAppNew();
   Entity<DockState> dock = EntityNewState<DockState>(app);
   BuildKitDock(EntityGet(app, dock));
   Entity<DockView> view = EntityNew<DockView>(app);
   EntityGet(app, view)->dock = dock;
+  EntityGet(app, view)->skin = skin ? skin : component::DockSkin::New(dock).Renderer();
   Window* w = TestWindowOpen(app, view.id, kWidth, kHeight, 1);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   double ms = MsPerFrame([&] {
@@ -152,7 +158,7 @@ double KitMsPerFrame() {
     cairo_surface_flush(surface);
   });
   CheckPainted(surface, "kit");
-  cairo_surface_write_to_png(surface, "bench_dock_kit.png");
+  cairo_surface_write_to_png(surface, png);
   cairo_surface_destroy(surface);
   TestAppFree(app);
   return ms;
@@ -237,11 +243,13 @@ int main(int argc, char** argv) {
     fprintf(stderr, "GTK could not open the display\n");
     return 1;
   }
-  double kit = KitMsPerFrame();
+  double kit = KitMsPerFrame(&kSkin, "bench_dock_kit.png");
+  double themed = KitMsPerFrame(nullptr, "bench_dock_kit_themed.png");
   double gtk = GtkMsPerFrame();
   printf("dock of %d panels in %d groups, three side docks, %d x %d, %d frames each\n", kPanels, kGroups, kWidth,
          kHeight, kFrames);
-  printf("kit (build, layout, paint):                %.3f ms per frame\n", kit);
+  printf("kit, bare skin (build, layout, paint):      %.3f ms per frame\n", kit);
+  printf("kit, DockSkin's themed renderer:           %.3f ms per frame (%.2fx GTK)\n", themed, themed / gtk);
   printf("GTK 3 GtkPaned + GtkNotebook (layout, draw): %.3f ms per frame\n", gtk);
   return 0;
 }
