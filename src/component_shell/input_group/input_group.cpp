@@ -3,6 +3,7 @@
 
 #include "component_shell/input_group/input_group.h"
 
+#include "component_shell/input_group/input_binding.h"
 #include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
 
@@ -69,53 +70,7 @@ constexpr ComponentDescriptor kButton{
 
 // --- InputGroupInput and InputGroupTextarea ---
 
-constexpr const char* kContentTypes[] = {"name",
-                                         "name_prefix",
-                                         "given_name",
-                                         "middle_name",
-                                         "family_name",
-                                         "name_suffix",
-                                         "nickname",
-                                         "job_title",
-                                         "organization_name",
-                                         "location",
-                                         "full_street_address",
-                                         "street_address_line1",
-                                         "street_address_line2",
-                                         "address_city",
-                                         "address_state",
-                                         "address_city_and_state",
-                                         "sublocality",
-                                         "country_name",
-                                         "postal_code",
-                                         "telephone_number",
-                                         "email_address",
-                                         "url",
-                                         "credit_card_number",
-                                         "credit_card_name",
-                                         "credit_card_given_name",
-                                         "credit_card_middle_name",
-                                         "credit_card_family_name",
-                                         "credit_card_security_code",
-                                         "credit_card_expiration",
-                                         "credit_card_expiration_month",
-                                         "credit_card_expiration_year",
-                                         "credit_card_type",
-                                         "username",
-                                         "password",
-                                         "new_password",
-                                         "one_time_code",
-                                         "shipment_tracking_number",
-                                         "flight_number",
-                                         "date_time",
-                                         "birthdate",
-                                         "birthdate_day",
-                                         "birthdate_month",
-                                         "birthdate_year",
-                                         "cellular_eid",
-                                         "cellular_imei"};
-static_assert(sizeof(kContentTypes) / sizeof(kContentTypes[0]) == 45);
-constexpr ArgumentDescriptor kContentType[] = {{"content_type", Literal(kContentTypes)}};
+constexpr ArgumentDescriptor kContentType[] = {{"content_type", Literal(content_type::kLiterals)}};
 constexpr ArgumentDescriptor kOnChange[] = {{"callback", Callback("(value: string, cx: Context) => void")}};
 constexpr ArgumentDescriptor kAutoGrow[] = {{"min_rows", kNumber}, {"max_rows", kNumber}};
 constexpr char kOnChangeDoc[] =
@@ -137,10 +92,10 @@ constexpr MethodDescriptor kInputMethods[] = {
     {"on_change", S(kOnChange), kOnChangeDoc, kInputRefusal},
     {"masked", Bool<"masked">(), "Controls password masking on InputState.", kInputRefusal},
     {"content_type", S(kContentType), "Sets the native content type; names follow InputContentType in snake_case.",
-     kInputRefusal},
-    {"token", S(kTokenArguments), kTokenDoc, kInputRefusal},
-    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, kInputRefusal},
-    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, kInputRefusal},
+     content_type::Record},
+    {"token", S(kTokenArguments), kTokenDoc, input_tokens::RecordRender},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, input_tokens::RecordClick},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, input_tokens::RecordHover},
 };
 constexpr ComponentDescriptor kInput{
     "InputGroupInput", S(kInputConstructors), S(kInputMethods),
@@ -159,12 +114,12 @@ constexpr MethodDescriptor kTextareaMethods[] = {
     {"placeholder", Str<"placeholder">(), "Sets the empty-value prompt on the retained state.", kTextareaRefusal},
     {"on_change", S(kOnChange), kOnChangeDoc, kTextareaRefusal},
     {"rows", Num<"rows">(), "Sets a fixed row count on TextareaState. Use h(...) for an explicit viewport height.",
-     kTextareaRefusal},
+     binding::RecordRows},
     {"auto_grow", S(kAutoGrow), "Grows the native textarea between the minimum and maximum row counts.",
-     kTextareaRefusal},
-    {"token", S(kTokenArguments), kTokenDoc, kTextareaRefusal},
-    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, kTextareaRefusal},
-    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, kTextareaRefusal},
+     binding::RecordAutoGrow},
+    {"token", S(kTokenArguments), kTokenDoc, input_tokens::RecordRender},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, input_tokens::RecordClick},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, input_tokens::RecordHover},
 };
 constexpr ComponentDescriptor kTextarea{
     "InputGroupTextarea", S(kTextareaConstructors), S(kTextareaMethods),

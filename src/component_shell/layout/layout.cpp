@@ -3,6 +3,7 @@
 
 #include "component_shell/layout/layout.h"
 
+#include "component_shell/input_group/input_binding.h"
 #include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
 
@@ -30,11 +31,12 @@ constexpr MethodDescriptor kTextareaMethods[] = {
     {"bordered", Bool<"bordered">(), "Controls the textarea border.", kTextareaRefusal},
     {"readonly", Bool<"readonly">(), kReadonlyDoc, kTextareaRefusal},
     {"aria_label", Str<"label">(), kAccessibilityLabelDoc, kTextareaRefusal},
-    {"token", S(kTokenArguments), kTokenDoc, kTextareaRefusal},
-    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, kTextareaRefusal},
-    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, kTextareaRefusal},
+    {"token", S(kTokenArguments), kTokenDoc, input_tokens::RecordRender},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, input_tokens::RecordClick},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, input_tokens::RecordHover},
     {"on_change", S(kTextChange),
-     "Reports user text or token identity changes; explicit draft restoration remains silent.", kTextareaRefusal},
+     "Reports user text or token identity changes; explicit draft restoration remains silent.",
+     input_tokens::RecordChange},
 };
 constexpr ComponentDescriptor kTextarea{
     "Textarea", S(kTextareaConstructors), S(kTextareaMethods),

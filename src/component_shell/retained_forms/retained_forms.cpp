@@ -4,6 +4,7 @@
 
 #include "component_shell/retained_forms/retained_forms.h"
 
+#include "component_shell/input_group/input_binding.h"
 #include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
 
@@ -66,10 +67,10 @@ constexpr ConstructorDescriptor kInputConstructors[] = {{"Input", StateArg<"Inpu
 constexpr MethodDescriptor kInputMethods[] = {
     {"aria_label", Str<"label">(), kAccessibilityLabelDoc, kInputRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
-    {"token", S(kTokenArguments), kTokenDoc, kInputRefusal},
-    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, kInputRefusal},
-    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, kInputRefusal},
-    {"on_change", S(kTextChange), kTextChangeDoc, kInputRefusal},
+    {"token", S(kTokenArguments), kTokenDoc, input_tokens::RecordRender},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, input_tokens::RecordClick},
+    {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, input_tokens::RecordHover},
+    {"on_change", S(kTextChange), kTextChangeDoc, input_tokens::RecordChange},
 };
 constexpr ComponentDescriptor kInput{"Input", S(kInputConstructors), S(kInputMethods),
                                      "A retained single-line text field."};
