@@ -7,6 +7,7 @@
 //    and sha256sum again as the Authenticode hashes are computed too (the target: at most 1.2x).
 // Both sides read from the page cache (every file is read once before timing). Digests must agree.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +28,13 @@
 namespace {
 
 constexpr int kFiles = 600;
+
+// Processor seconds (user and system) of this process's threads or of its waited-for children.
+double ProcessorSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -141,9 +149,11 @@ int BenchHashJob(const std::string& dir) {
   if (!f) return fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str()), 1;
   PeHashSetThreadStarter(&RunAtOnce);
   bool pending = false;
+  double ourProcessor = ProcessorSeconds(RUSAGE_SELF);
   auto start = std::chrono::steady_clock::now();
   PeHashJob* job = HashJobEnsure(f, &pending);
   double ourSeconds = SecondsSince(start);
+  ourProcessor = ProcessorSeconds(RUSAGE_SELF) - ourProcessor;
   if (pending || !PeHashJobDone(job)) return fprintf(stderr, "the hash job did not finish\n"), 1;
   const struct {
     const char* tool;
@@ -151,7 +161,7 @@ int BenchHashJob(const std::string& dir) {
   } tools[] = {{"md5sum", kPeMd5},          {"sha1sum", kPeSha1},     {"sha256sum", kPeSha256},
                {"sha384sum", kPeSha384},    {"sha512sum", kPeSha512}, {"sha1sum", kPeAuthSha1},
                {"sha256sum", kPeAuthSha256}};
-  double theirSeconds = 0;
+  double theirSeconds = 0, theirProcessor = ProcessorSeconds(RUSAGE_CHILDREN);
   int status = 0;
   for (int i = 0; i < 7; i++) {
     const char* args[1] = {path.c_str()};
@@ -166,10 +176,15 @@ int BenchHashJob(const std::string& dir) {
       status = 1;
     }
   }
+  theirProcessor = ProcessorSeconds(RUSAGE_CHILDREN) - theirProcessor;
   printf(
       "hash job on a %lld MiB PE file: %.3f s; md5sum, sha1sum, sha256sum, sha384sum, sha512sum, sha1sum and "
       "sha256sum: %.3f s; ratio %.3fx\n",
       mib, ourSeconds, theirSeconds, ourSeconds / theirSeconds);
+  // Processor time, which a busy machine disturbs less: the job's passes on all its threads
+  // beside the tools' own.
+  printf("  processor time: hash job %.3f s on its threads; the tools %.3f s; ratio %.3fx\n", ourProcessor,
+         theirProcessor, ourProcessor / theirProcessor);
   PeCacheClear();
   PeHashJobsClear();
   return status;
