@@ -200,13 +200,17 @@ TEST_F(CodeEditorTest, FillHeightFillsItsParentAndNaturalHeightFollowsTheText) {
 
 TEST_F(CodeEditorTest, WithoutAnInputItIsAnEmptyElement) {
   El* body = nullptr;
+  El* bare = nullptr;
   Open([&](Ctx* c) {
     body = Editor::New(c, nullptr)->Language(base::Str("cpp"))->IntoEl();
-    return Div(c->arena)->Child(body);
+    // The body alone still gives a text area over no state.
+    bare = Highlighter::New(c, nullptr)->Language(base::Str("cpp"))->Folding(true)->IntoEl();
+    return Div(c->arena)->Child(body)->Child(bare);
   });
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->firstChild, nullptr);
   EXPECT_EQ(body->input, nullptr);
+  EXPECT_NE(bare, nullptr);
 }
 
 TEST_F(CodeEditorTest, LanguagesInstallSwitchAndDropTheHighlighter) {
