@@ -172,6 +172,29 @@ TEST_F(CodeEditorTest, PaddingsFollowTheSizeAndTheGuttersSide) {
   EXPECT_EQ(body->style.padB, 4);
 }
 
+TEST_F(CodeEditorTest, TheLookFollowsAppearanceBorderAndDisabled) {
+  InputSetValue(&input, base::Str("int a;\n"));
+  const Theme& t = *ThemeNow(app);
+  struct Case {
+    bool appearance, bordered, disabled;
+  };
+  const Case cases[] = {{true, true, false}, {false, false, false}, {true, false, true}};
+  for (const Case& c : cases) {
+    El* body = nullptr;
+    Open([&](Ctx* ctx) {
+      body = Editor::New(ctx, &input)->Appearance(c.appearance)->Bordered(c.bordered)->Disabled(c.disabled)->IntoEl();
+      return Div(ctx->arena)->W(-2)->H(-2)->Child(body);
+    });
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->style.border, c.bordered ? 1 : 0);
+    EXPECT_EQ(body->style.radius, c.bordered ? t.radius : 0);
+    if (c.bordered) EXPECT_EQ(body->style.borderColor, t.input_border);
+    EXPECT_EQ(body->style.bg.color == t.input_background, c.appearance) << c.appearance << c.bordered << c.disabled;
+    EXPECT_EQ(body->style.opacity, c.disabled ? 0.5f : 1.0f);
+    EXPECT_EQ(input.disabled, c.disabled);
+  }
+}
+
 TEST_F(CodeEditorTest, FillHeightFillsItsParentAndNaturalHeightFollowsTheText) {
   InputSetValue(&input, base::Str("a\nb\n"));
   El* body = nullptr;
