@@ -37,6 +37,7 @@ struct StyledEditorScene {
     std::string text(InputCStr(&s->state), size_t(s->state.text.len));
     component::SynHlAdapter* a = component::SynHlAdapterOf(&s->state);
     bool current = a && a->upToDate && a->lexedVersion == i64(s->state.version);
+    if (!text.empty() && text.size() < 1000 && !current) s->uncolouredFrames++;
     if (text.find("int count") != std::string::npos && text.size() < 1000 && !s->typedShown) {
       s->typedShown = true;
       s->typedColoured =
@@ -107,6 +108,11 @@ TEST_F(GtkStyledCodeEditorTest, TypedCIsColouredAPastedFileSoonAfterAndCtrlFOpen
         }
         if (step == 2) {
           if (std::string(InputCStr(&s)).find("int count = 1;") == std::string::npos && t - at < kWait) return true;
+          // The scene renders again (a typed key alone may only redraw what it changed).
+          if (!S().typedShown && t - at < kWait) {
+            NotifyEntity(app, scene.id, w);
+            return true;
+          }
           if (t - at < 0.5) return true;
           Shot("1_typed.png");
           ClipboardSetText(w, base::Str(large.data(), i32(large.size())));
@@ -136,6 +142,7 @@ TEST_F(GtkStyledCodeEditorTest, TypedCIsColouredAPastedFileSoonAfterAndCtrlFOpen
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(S().typedShown);
   EXPECT_TRUE(S().typedColoured) << "the frame that first showed the typed text had its colours";
+  EXPECT_EQ(S().uncolouredFrames, 0) << "no frame showed typed text without its colours";
   EXPECT_TRUE(pastedColoured);
   EXPECT_EQ(poolLexesAfterPaste, 1u) << "the pasted file was lexed once, on the pool";
   EXPECT_TRUE(findOpen);
