@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,8 +51,10 @@ struct RunJob {
 constexpr u8 kRunEventOutput = 0, kRunEventExit = 1;
 constexpr int kRunPipeBytes = 1024 * 1024;  // the most an unprivileged process may ask for
 constexpr size_t kRunReadBytes = 4096;      // one output event at most
-// How long the reader lets a command write on once the pipe has something again.
+// How long the reader lets a command write on once the pipe has something again, looking at how
+// much the pipe holds every step of it.
 constexpr long kRunGatherNs = 4 * 1000 * 1000;
+constexpr long kRunGatherStepNs = 250 * 1000;
 
 struct RunEvent {
   u64 owner = 0;
@@ -197,22 +200,28 @@ void RecycleEvents(std::vector<RunEvent*>* events) {
 // Waits for the emptied pipe to have bytes again, then lets the command write on for a moment:
 // the panel takes output only on the window's 100 ms tick, and a reader woken for each block a
 // chatty command writes pays a context switch per block, which for 100 MiB of lines cost more
-// than the command itself. The end of the output is not delayed: a closed pipe is read at once.
-// False when the pipe cannot be waited for; it is then read blocking.
-bool WaitForOutput(int fd) {
+// than the command itself. The moment ends once the pipe is half full: a fast writer that filled
+// it would wait for the reader, which made a whole fixed pause cost a chatty command most of its
+// speed. The end of the output is not delayed: a closed pipe is read at once. False when the pipe
+// cannot be waited for; it is then read blocking.
+bool WaitForOutput(int fd, int pipeBytes) {
   pollfd p{fd, POLLIN, 0};
   int r;
   while ((r = poll(&p, 1, -1)) < 0 && errno == EINTR) {}
   if (r < 0) return false;
-  if (!(p.revents & (POLLHUP | POLLERR))) {
-    timespec gather{0, kRunGatherNs};
-    while (nanosleep(&gather, &gather) != 0 && errno == EINTR) {}
+  for (long waited = 0; waited < kRunGatherNs && !(p.revents & (POLLHUP | POLLERR)); waited += kRunGatherStepNs) {
+    int queued = 0;
+    if (ioctl(fd, FIONREAD, &queued) != 0 || queued >= pipeBytes / 2) break;
+    timespec step{0, kRunGatherStepNs};
+    while (nanosleep(&step, &step) != 0 && errno == EINTR) {}
+    p.revents = 0;
+    while (poll(&p, 1, 0) < 0 && errno == EINTR) {}
   }
   return true;
 }
 
 // Each read lands in the event that carries it, so a chunk is copied once, by the kernel.
-void ReadOutput(RunJob* job, int fd) {
+void ReadOutput(RunJob* job, int fd, int pipeBytes) {
   int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   RunEvent* e = nullptr;
@@ -227,7 +236,7 @@ void ReadOutput(RunJob* job, int fd) {
     ssize_t n = read(fd, e->text.data(), kRunReadBytes);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitForOutput(fd) && flags >= 0) fcntl(fd, F_SETFL, flags);
+      if (!WaitForOutput(fd, pipeBytes) && flags >= 0) fcntl(fd, F_SETFL, flags);
       continue;
     }
     if (n <= 0) break;
@@ -266,6 +275,8 @@ int RunJobChild(RunJob* job, int* error) {
   // A roomy pipe lets a chatty command write on while this thread takes its 4 KiB reads, instead
   // of the two waking each other every few kilobytes; the default size stays when it is refused.
   fcntl(fds[1], F_SETPIPE_SZ, kRunPipeBytes);
+  int pipeBytes = fcntl(fds[0], F_GETPIPE_SZ);
+  if (pipeBytes <= 0) pipeBytes = 64 * 1024;  // the kernel's default size
   int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (devNull < 0) {
     *error = errno;
@@ -296,7 +307,7 @@ int RunJobChild(RunJob* job, int* error) {
     killNow = job->killRequested || gRunShuttingDown;
   }
   if (killNow) kill(-pid, SIGKILL);
-  ReadOutput(job, fds[0]);
+  ReadOutput(job, fds[0], pipeBytes);
   int code = WaitChild(job, pid);
   close(fds[0]);
   return code;
