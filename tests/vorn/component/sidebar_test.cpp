@@ -15,6 +15,7 @@
 #include "component_test.h"
 #include "headless_frame.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/dock_area.h"
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/runtime/window.h"
@@ -336,6 +337,27 @@ TEST_F(SidebarWindowTest, IconCollapseIs48AtOnceWhileTheWrapperAnimates) {
   EXPECT_LT(mid, 255);
   Advance(160);
   EXPECT_FLOAT_EQ(view->root->firstChild->style.w, 48);
+}
+
+TEST_F(SidebarWindowTest, TheContentScrollsAndKeepsItsOffsetPerSidebar) {
+  Open([](Ctx* ctx) {
+    Sidebar* s = Sidebar::New(ctx, base::Str("sb"))->Collapsible(false);
+    for (int i = 0; i < 40; i++) s->Child(SidebarMenuItem::New(ctx, base::Str("Row")));
+    return s->IntoEl();
+  });
+  EXPECT_NE(Find("sidebar-bounce"), nullptr) << "the scroll view sits in the rubber band";
+  TestSimulateScrollWheel(w, base::PointF{100, 200}, base::PointF{0, -240}, Modifiers{});
+  Frame();
+  Ctx c{app, w, nullptr, kNoEntity, 0};
+  IdScope scope(&c, base::Str("sb"));
+  SidebarScrollState* st =
+      EntityGet(app, KeyedEntity<SidebarScrollState>(&c, WindowStateKey(&c, base::Str("sidebar-content-scroll"))));
+  ASSERT_NE(st, nullptr);
+  EXPECT_GT(st->offset, 100);
+  // The first row has left the top of the window.
+  El* first = Find("0");
+  ASSERT_NE(first, nullptr);
+  EXPECT_LT(first->bounds.y, 0);
 }
 
 // --- Rows ---
