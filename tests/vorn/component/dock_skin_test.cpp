@@ -13,6 +13,7 @@
 #include "component_test.h"
 #include "headless_frame.h"
 #include "vorn/component/dock.h"
+#include "vorn/component/popup_menu.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/dock_ops.h"
 #include "vorn/headless_components/layout_direction.h"
@@ -276,6 +277,9 @@ TEST_F(DockSkinFrameTest, ZoomAndMenuButtonsAreReachedByClicks) {
   int files = DsPanel(s, "Files"), notes = DsPanel(s, "Notes");
   s->panels[files].zoomable = true;
   s->panels[files].zoomControls = 3;
+  s->panels[files].menuItems = [](vorn::PopupMenu* menu, void*, vorn::PopupMenu*) {
+    DockPanelMenu(menu)->Menu(base::Str("Rename"));
+  };
   int g = DsGroup(s, {files, notes});
   s->centerRoot = DsSplit(s, AxisX, {g, DsGroup(s, {DsPanel(s, "Log")})});
   Open();
@@ -293,6 +297,19 @@ TEST_F(DockSkinFrameTest, ZoomAndMenuButtonsAreReachedByClicks) {
   ASSERT_NE(menu, nullptr);
   Click(menu);
   EXPECT_EQ(S()->menuNode, g) << "the open menu records its group";
+  EXPECT_NE(DsFindText(view->root, "Rename"), nullptr) << "the panel's own items come first";
+  EXPECT_NE(DsFindText(view->root, "Zoom In"), nullptr);
+  EXPECT_NE(DsFindText(view->root, "Close"), nullptr) << "a group beside another may close its panel";
+}
+
+TEST_F(DockSkinFrameTest, TheOnlyGroupsMenuOffersNoClose) {
+  DockState* s = S();
+  int g = DsGroup(s, {DsPanel(s, "Files")});
+  s->centerRoot = g;
+  Open();
+  Click(Find("menu-" + std::to_string(g)));
+  EXPECT_NE(DsFindText(view->root, "Zoom In"), nullptr);
+  EXPECT_EQ(DsFindText(view->root, "Close"), nullptr);
 }
 
 // --- As a person sees it ---
