@@ -256,6 +256,7 @@ void Destroy(wry::WebView* v) {
   gtk_widget_destroy(r->clip ? r->clip : GTK_WIDGET(r->page));
   if (r->clip) g_object_unref(r->clip);
   g_object_unref(r->page);
+  if (r->themeSheet) webkit_user_style_sheet_unref(r->themeSheet);
   g_object_unref(r->content);
   g_object_unref(r->context);
   g_object_unref(r->cancel);
@@ -357,9 +358,24 @@ bool Reparent(wry::WebView* v, void* parent) {
 
 void Zoom(wry::WebView* v, double factor) { webkit_web_view_set_zoom_level(GtkWryOf(v)->page, factor); }
 
-// WebKitGTK has no appearance of its own per page: pages follow the desktop's, and changing the
-// GTK setting would turn the whole application's theme. The request is accepted and left alone.
-bool SetTheme(wry::WebView* v, wry::Theme) { return GtkWryOf(v)->page != nullptr; }
+// WebKitGTK has no appearance of its own per page, and changing the GTK setting would turn the
+// whole application's theme: a user style sheet gives the page root the color-scheme instead,
+// replacing the previous one; following the system removes it.
+bool SetTheme(wry::WebView* v, wry::Theme theme) {
+  GtkWryView* r = GtkWryOf(v);
+  if (!r || !r->page || !r->content) return false;
+  if (r->themeSheet) {
+    webkit_user_content_manager_remove_style_sheet(r->content, r->themeSheet);
+    webkit_user_style_sheet_unref(r->themeSheet);
+    r->themeSheet = nullptr;
+  }
+  if (theme != 0 && theme != 1) return true;
+  const char* css = theme == 0 ? ":root { color-scheme: dark; }" : ":root { color-scheme: light; }";
+  r->themeSheet = webkit_user_style_sheet_new(css, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,
+                                              nullptr, nullptr);
+  webkit_user_content_manager_add_style_sheet(r->content, r->themeSheet);
+  return true;
+}
 
 bool SetBackground(wry::WebView* v, wry::Rgba color) {
   GdkRGBA bg = RgbaOf(color);

@@ -49,7 +49,8 @@ struct GtkWryView {
   // the list when it is destroyed, and the windows still open when the web view is freed stay.
   base::Vec<GtkWidget*> opened;
   GtkWryDrag* drag = nullptr;
-  bool committed = false;  // a navigation has committed
+  bool committed = false;                      // a navigation has committed
+  WebKitUserStyleSheet* themeSheet = nullptr;  // the page root's color-scheme; one reference
   guint resyncSource = 0;  // the pending end of a size resync  // the drag now over the page (only with a drag handler)
 };
 

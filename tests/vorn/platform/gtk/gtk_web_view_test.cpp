@@ -2,7 +2,8 @@
 // element, snapshots under a translucent layer keep following the page when they come late and
 // are not decoded for a closed window, key chords the page does not consume reach the window's
 // keymap, script messages arrive (strings only), scripts queued before the first commit run once
-// after it, a scrolled-away page hides, the back mouse button goes back unless the page cancels
+// after it, a web view state's page takes the App's dark or light color-scheme, a scrolled-away page
+// hides, the back mouse button goes back unless the page cancels
 // it, file drags over the page reach the host, windows the page opens are tracked until they
 // close, cookies, downloads that never replace a file, and custom scheme requests answered on a
 // worker. Pages come from a loopback server or a custom scheme.
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "component_shell/media/media_support.h"
 #include "gtk_fixture.h"
 #include "gtk_peer.h"
 #include "http_test_server.h"
@@ -29,6 +31,7 @@
 #include "vorn/platform/gtk/gtk_web_view_internal.h"
 #include "vorn/platform/web_view.h"
 #include "vorn/runtime/keymap.h"
+#include "vorn/theme/theme_state.h"
 
 namespace vorn {
 namespace {
@@ -635,6 +638,59 @@ TEST_F(GtkWebViewTest, ThePageTalksToTheHostAndQueuedScriptsRunOnceAfterTheCommi
   EXPECT_EQ(host.loads[0], 0);
   EXPECT_EQ(queued, "1");  // ran once, after the commit
   EXPECT_TRUE(State()->native_visible);
+}
+
+// A web view state following the App's theme gives the page the dark color-scheme once the App
+// turns dark (read back in the page); asking again changes nothing; light follows.
+TEST_F(GtkWebViewTest, AWebViewStateGivesThePageTheAppsColorScheme) {
+  TestHttpServer server(
+      [](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, kRedPage, "Content-Type: text/html\r\n"); });
+  Make(wry::WebViewAttributes());
+  ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/red"))));
+  const char* read = "getComputedStyle(document.documentElement).colorScheme";
+  component_shell::media::webview::ShellWebView state;
+  state.app = app;
+  state.view = Sc().view;
+  state.follow_app = true;
+  std::string before, dark, light;
+  bool appliedDark = false, again = false, appliedLight = false;
+  WebKitUserStyleSheet* sheet = nullptr;
+  WebKitUserStyleSheet* sheetAfterAgain = nullptr;
+  int phase = 0;
+  // One script: the loop ends, and the window with it, when the script does.
+  int code = RunScript([&](double t) {
+    if (host.finished == 0) return true;
+    if (phase == 0) {
+      before = EvalJson(read);
+      ThemeSet(app, ThemeModeDark);
+      appliedDark = state.ApplyTheme(app);
+      sheet = GtkWryOf(Raw())->themeSheet;
+      phase = 1;
+      return true;
+    }
+    if (phase == 1) {
+      dark = EvalJson(read);
+      if (dark != "\"dark\"") return t < kWebScreenDeadline;
+      again = state.ApplyTheme(app);
+      sheetAfterAgain = GtkWryOf(Raw())->themeSheet;
+      ThemeSet(app, ThemeModeLight);
+      appliedLight = state.ApplyTheme(app);
+      phase = 2;
+      return true;
+    }
+    light = EvalJson(read);
+    return light != "\"light\"" && t < kWebScreenDeadline;
+  });
+  state.view = Entity<WebView>{kNoEntity};  // the scene owns the page
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(before, "\"normal\"");
+  EXPECT_TRUE(appliedDark);
+  EXPECT_NE(sheet, nullptr);
+  EXPECT_EQ(dark, "\"dark\"");
+  EXPECT_TRUE(again);
+  EXPECT_EQ(sheetAfterAgain, sheet);  // already dark: the page was not asked again
+  EXPECT_TRUE(appliedLight);
+  EXPECT_EQ(light, "\"light\"");
 }
 
 TEST_F(GtkWebViewTest, TheBackButtonGoesBackUnlessThePageCancels) {
