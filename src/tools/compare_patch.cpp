@@ -21,7 +21,7 @@ bool LineIds::Init(int totalLines) {
   while (size < 2u * (u32)totalLines) size <<= 1;
   slots = (int*)calloc(size, sizeof(int));
   mask = size - 1;
-  return slots != nullptr && lines.Reserve(totalLines > 0 ? totalLines : 1);
+  return slots != nullptr && lines.ReserveUnzeroed(totalLines > 0 ? totalLines : 1);
 }
 
 int LineIds::IdOf(base::Str line) {
@@ -234,36 +234,49 @@ i64 PatchLineBytes(base::Str line) {
   return 1 + line.len + (ended ? 0 : (i64)sizeof kNoNewline - 1);
 }
 
-void AppendPatchLine(base::StrBuilder* out, char mark, base::Str line) {
-  out->AppendChar(mark);
-  out->Append(line);
-  if (line.len == 0 || line.s[line.len - 1] != '\n') out->Append(base::Str(kNoNewline, (int)sizeof kNoNewline - 1));
+// Writes one patch line at out and returns the end; the room was counted by PatchLineBytes.
+char* PutPatchLine(char* out, char mark, base::Str line) {
+  *out++ = mark;
+  memcpy(out, line.s, (size_t)line.len);
+  out += line.len;
+  if (line.len == 0 || line.s[line.len - 1] != '\n') {
+    memcpy(out, kNoNewline, sizeof kNoNewline - 1);
+    out += sizeof kNoNewline - 1;
+  }
+  return out;
 }
 
 // The patch text from the flags: every removed line of a change before its added lines, unchanged
-// lines taken from A.
+// lines taken from A. Sized exactly first, so that a file of millions of lines is written into one
+// block without growing or clearing it.
 base::Str WritePatch(base::Str textA, base::Str textB, const PatchWork& w, int na, int nb) {
   base::Str header = base::fmt("--- a/file\n+++ b/file\n@@ -%d,%d +%d,%d @@\n", na > 0 ? 1 : 0, na, nb > 0 ? 1 : 0, nb);
   i64 need = header.len;
-  int i = 0, j = 0;
   for (int k = 0; k < na; k++) need += PatchLineBytes(LineAt(textA, w.startsA, k));
   for (int k = 0; k < nb; k++) {
     if (w.changedB[k]) need += PatchLineBytes(LineAt(textB, w.startsB, k));
   }
-  base::StrBuilder out;
-  if (need >= INT_MAX || !out.Reserve((int)need)) return base::Str();
-  out.Append(header);
+  if (need >= INT_MAX) return base::Str();
+  char* text = (char*)malloc((size_t)need + 1);
+  if (!text) return base::Str();
+  memcpy(text, header.s, (size_t)header.len);
+  char* out = text + header.len;
+  int i = 0, j = 0;
   while (i < na || j < nb) {
     if (i < na && w.changedA[i]) {
-      AppendPatchLine(&out, '-', LineAt(textA, w.startsA, i++));
-    } else if (j < nb && (w.changedB[j] || i >= na)) {
-      AppendPatchLine(&out, '+', LineAt(textB, w.startsB, j++));
+      out = PutPatchLine(out, '-', LineAt(textA, w.startsA, i++));
+    } else if (j < nb && w.changedB[j]) {
+      out = PutPatchLine(out, '+', LineAt(textB, w.startsB, j++));
     } else {
-      AppendPatchLine(&out, ' ', LineAt(textA, w.startsA, i++));
+      // An unchanged line, the same on both sides; only A's lines were counted for it.
+      if (i < na) out = PutPatchLine(out, ' ', LineAt(textA, w.startsA, i));
+      i++;
       j++;
     }
   }
-  return out.TakeStr();
+  *out = 0;
+  // Heap memory as base::StrFree releases it.
+  return base::Str(text, (int)(out - text));
 }
 
 }  // namespace
