@@ -10,6 +10,8 @@ namespace vorn {
 
 void ClipboardSetText(Window* w, base::Str text) { PlatClipboardSetText(w, text); }
 
+void ClipboardSetSecretText(Window* w, base::Str text) { PlatClipboardSetSecretText(w, text); }
+
 bool ClipboardSetImage(Window* w, const u8* data, int len) {
   return data && len > 0 && PlatClipboardSetImage(w, data, len);
 }

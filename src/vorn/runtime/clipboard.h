@@ -30,6 +30,8 @@ struct ClipboardOffer {
 
 // Empty text leaves the desktop's clipboard as it is (and clears the in-memory one).
 void ClipboardSetText(Window* w, base::Str text);
+// The text marked secret (the password managers' hint), so that clipboard histories skip it.
+void ClipboardSetSecretText(Window* w, base::Str text);
 // False (nothing written) for empty data or bytes that do not decode as an image.
 bool ClipboardSetImage(Window* w, const u8* data, int len);
 // Paths separated by line feeds, empty lines skipped; true when something was written.

@@ -57,6 +57,10 @@ void PlatClipboardSetText(Window* w, base::Str text) {
   if (Plat()->clipboardSetText) Plat()->clipboardSetText(w, text);
 }
 
+void PlatClipboardSetSecretText(Window* w, base::Str text) {
+  if (Plat()->clipboardSetSecretText) Plat()->clipboardSetSecretText(w, text);
+}
+
 bool PlatClipboardSetPaths(Window* w, base::Str paths, bool cut) {
   return Plat()->clipboardSetPaths && Plat()->clipboardSetPaths(w, paths, cut);
 }

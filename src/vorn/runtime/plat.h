@@ -167,6 +167,9 @@ struct PlatBackend {
   // application, written to the path; the reply text in the temp arena.
   base::Str (*windowCapturePng)(Window* w, base::Str path, bool allWindows);
   void (*clipboardSetText)(Window* w, base::Str text);
+  // The text marked secret, the way password managers mark theirs, so that clipboard history
+  // keepers (the kit's own among them) leave it out.
+  void (*clipboardSetSecretText)(Window* w, base::Str text);
   // Paths separated by line feeds; false when nothing was written.
   bool (*clipboardSetPaths)(Window* w, base::Str paths, bool cut);
   // Fills *item with copies in the arena; false when the backend has no clipboard to read.
@@ -208,6 +211,7 @@ void PlatPromptForget(PromptRequest* request);
 void PlatPromptAbort(Window* w, PromptRequest* request);
 bool PlatStartDragOut(Window* w, DragOutRequest* request);
 void PlatClipboardSetText(Window* w, base::Str text);
+void PlatClipboardSetSecretText(Window* w, base::Str text);
 bool PlatClipboardSetPaths(Window* w, base::Str paths, bool cut);
 bool PlatClipboardGetItem(base::Arena* arena, Window* w, ClipboardItem* item);
 bool PlatClipboardSetImage(Window* w, const u8* data, int len);

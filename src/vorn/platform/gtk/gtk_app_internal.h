@@ -112,6 +112,7 @@ void GtkPromptAbort(Window* w, PromptRequest* r);
 
 // --- gtk_clipboard.cpp ---
 void GtkClipboardSetText(Window* w, base::Str text);
+void GtkClipboardSetSecretText(Window* w, base::Str text);
 bool GtkClipboardSetImage(Window* w, const u8* data, int len);
 bool GtkClipboardSetPaths(Window* w, base::Str paths, bool cut);
 void GtkClipboardClear(Window* w);

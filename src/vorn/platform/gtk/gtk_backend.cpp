@@ -72,6 +72,7 @@ const PlatBackend kGtk = {
     .savePanel = GtkSavePanel,
     .windowCapturePng = GtkWindowCapturePng,
     .clipboardSetText = GtkClipboardSetText,
+    .clipboardSetSecretText = GtkClipboardSetSecretText,
     .clipboardSetPaths = GtkClipboardSetPaths,
     .clipboardGetItem = GtkClipboardGetItem,
     .clipboardSetImage = GtkClipboardSetImage,

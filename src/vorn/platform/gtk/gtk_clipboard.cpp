@@ -77,6 +77,9 @@ void ServeHeld(GtkClipboard*, GtkSelectionData* sd, guint info, gpointer data) {
     case kHeldCutMarker:
       SetBytes(sd, std::string("cut"));
       break;
+    case kHeldPrivacy:
+      SetBytes(sd, std::string("secret"));
+      break;
     default:
       break;
   }
@@ -133,14 +136,24 @@ bool OwnedHere(const ClipSnapshot* snap) { return snap->ownerKnown ? snap->ours 
 
 }  // namespace
 
-void GtkClipboardSetText(Window*, base::Str text) {
+namespace {
+
+void SetText(base::Str text, bool secret) {
   if (!text.s || text.len <= 0 || !g_utf8_validate(text.s, text.len, nullptr)) return;
   ClipHeld* h = new ClipHeld();
   h->text.assign(text.s, (size_t)text.len);
+  h->secret = secret;
   GtkTargetList* list = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(list, kHeldText);
+  if (secret) AddTarget(list, "x-kde-passwordManagerHint", kHeldPrivacy);
   Own(h, list);
 }
+
+}  // namespace
+
+void GtkClipboardSetText(Window*, base::Str text) { SetText(text, false); }
+
+void GtkClipboardSetSecretText(Window*, base::Str text) { SetText(text, true); }
 
 bool GtkClipboardSetImage(Window*, const u8* data, int len) {
   if (!data || len <= 0) return false;
@@ -237,6 +250,7 @@ bool GtkClipboardOffer(ClipboardOffer* out) {
       out->text = !gHeld->text.empty();
       out->image = !gHeld->png.empty();
       out->files = gHeld->pathCount;
+      out->isPrivate = gHeld->secret;
     }
     return true;
   }

@@ -19,6 +19,7 @@ struct ClipHeld {
   std::string paths;      // the local paths again, line-feed separated
   int pathCount = 0;
   bool cut = false;
+  bool secret = false;  // offered with the password managers' "secret" hint
 };
 
 struct ClipSnapshot {

@@ -413,6 +413,11 @@ bool StartDragOut(Window*, DragOutRequest* request) { return TestPlatformDragOut
 
 void ClipboardSetText(Window*, base::Str text) { TestPlatformClipboardWrite(text); }
 
+void ClipboardSetSecretText(Window*, base::Str text) {
+  TestPlatformClipboardWrite(text);
+  TestPlatformClipboardMarkPrivate();
+}
+
 bool ClipboardSetPaths(Window*, base::Str paths, bool cut) {
   TestPlatformClipboardWritePaths(paths, cut);
   return TestPlatformOn() && paths.s && paths.len > 0;
@@ -497,6 +502,7 @@ const PlatBackend kHeadless = {
     .savePanel = TestSavePanel,
     .windowCapturePng = HeadlessWindowCapturePng,
     .clipboardSetText = ClipboardSetText,
+    .clipboardSetSecretText = ClipboardSetSecretText,
     .clipboardSetPaths = ClipboardSetPaths,
     .clipboardGetItem = ClipboardGetItem,
     .clipboardSetImage = nullptr,  // images only ever go to a desktop clipboard
