@@ -154,8 +154,10 @@ struct AppPlaceListState {
 // optionally a text editor, terminal or disk tree. A plain record: no virtual operations, so
 // that the view's head has exactly this layout.
 struct AppTab {
-  // 1. What the tab lists.
+  // 1. What the tab lists, and the Tailscale generation its list was built from (a tab showing
+  // the Tailscale place whose generation differs from the place's is stale).
   FileList list{};
+  u64 tailscaleGen = 0;
 
   // 2. Per-tab tools (owned) and the status bar's small caches of the tab.
   TextEditorView* textEditor = nullptr;
@@ -480,6 +482,24 @@ struct AppView : AppTab {
   vorn::InputState pixeldrainName;
   vorn::InputState pixeldrainKey;
   char pixeldrainError[512] = "";
+
+  // Clipboard history of this window: the store's generation its clipboard lists were last
+  // refreshed at, the clipboard change count the spy looked at last, and whether a spy message of
+  // this window may be on screen.
+  i64 clipboardSeenGeneration = 0;
+  i64 clipboardSeenSequence = 0;
+  bool clipboardSpyShown = false;
+
+  // The authenticator: its list or its import dialog open (never both; neither: closed), the
+  // import text, the import error (empty: none), Remove All armed, the Unix second the list was
+  // last drawn at and the list's scroll offset.
+  bool authListOpen = false;
+  bool authImportOpen = false;
+  vorn::InputState authImportInput;
+  std::string authImportError;
+  bool authDeleteArmed = false;
+  i64 authRenderedSecond = 0;
+  float authScroll = 0;
 
   // Window kind.
   bool textWindow = false;     // opened for one text tab

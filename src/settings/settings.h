@@ -171,6 +171,7 @@ struct Settings {
   base::Str StatusBarDateTimeFormat;
   base::Str UpdateSite;
   base::Str UpdateDownloadPrefixes;
+  base::Str TailscaleConsole;
   base::Str PutioApi;
   base::Str PutioUpload;
   base::Str PutioClientId;

@@ -93,6 +93,9 @@ const char* const kContextMenuValues[] = {"app", "os", nullptr};
      "https://dl2.morvanefilemanager.com/software/morvanefilemanager/",                                                \
      nullptr, "https addresses, separated by spaces, that new versions may also be downloaded from;",                  \
      "MVX_UPDATE_DOWNLOAD_PREFIXES in the environment overrides them")                                                 \
+  F2(TailscaleConsole, String, "https://login.tailscale.com/admin/machines", nullptr,                                  \
+     "the Tailscale admin console's machines page (an https address); MVX_TAILSCALE_CONSOLE in the",                   \
+     "environment overrides it")                                                                                       \
   F1(PutioApi, String, "https://api.put.io", nullptr,                                                                  \
      "the put.io API address; MVX_PUTIO_API in the environment overrides it")                                          \
   F1(PutioUpload, String, "https://upload.put.io", nullptr,                                                            \

@@ -555,10 +555,9 @@ bool AppActivateRow(AppView* view, int index) {
 }
 
 bool AppActivateOrRun(AppView* view, vorn::Ctx* ctx, int index) {
-  (void)ctx;
   if (!view) return false;
   if (view->list.placeKind == kPlaceKindTailscale) {
-    WindowCall(gWindowHooks.places.tailscaleCopySelected, view);
+    WindowCall(gWindowHooks.places.tailscaleActivate, view, ctx, index);
     return true;
   }
   const FileRow* row = index >= 0 && index < view->list.count ? view->list.rows[index] : nullptr;
@@ -695,5 +694,7 @@ bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (view->textPromptKind != 0 && view->textEditor) return true;
   if (view->updateDialogOpen || view->patternMode != 0 || view->renameTool || view->syncTool) return true;
   if (view->storageOpen || view->s3DialogOpen) return true;
+  // The authenticator's list leaves the keyboard to the list, so Escape reaches it from here.
+  if (view->authListOpen || view->authImportOpen) return true;
   return withCompact && view->compactMode;
 }

@@ -53,7 +53,9 @@ struct TailscaleDevice {
   base::Str dnsName;
   base::Str ip;
   base::Str os;
+  base::Str details;  // the detail panel's rows: label, TAB, value and LF each
   bool online = false;
+  bool thisDevice = false;
 };
 
 // A text tab: its keys, menu, drawing, names, saving and the hex view's pointer.
@@ -140,7 +142,8 @@ struct WindowPlaceHooks {
   const PeTable* (*peTable)(const FileList* list) = nullptr;
   const base::Str* (*peRow)(const FileList* list, int index) = nullptr;
   const TailscaleDevice* (*tailscaleDevice)(AppView* view, int row) = nullptr;
-  bool (*tailscaleCopySelected)(AppView* view) = nullptr;
+  // Enter or a double click on a device row: copies the row's DNS name.
+  bool (*tailscaleActivate)(AppView* view, vorn::Ctx* ctx, int row) = nullptr;
   void (*registryEditSelected)(AppView* view) = nullptr;
 };
 

@@ -107,7 +107,7 @@ TEST(WindowHooksTest, EverySlotHoldsItsFeaturesOperation) {
       {"places.peTable", Any(h.places.peTable), Any(&PeTableForList)},
       {"places.peRow", Any(h.places.peRow), Any(&PeRowForList)},
       {"places.tailscaleDevice", Any(h.places.tailscaleDevice), Any(&TailscaleDeviceForRow)},
-      {"places.tailscaleCopySelected", Any(h.places.tailscaleCopySelected), Any(&TailscaleCopySelected)},
+      {"places.tailscaleActivate", Any(h.places.tailscaleActivate), Any(&TailscaleActivate)},
       {"places.registryEditSelected", Any(h.places.registryEditSelected), Any(&RegistryEditSelected)},
       {"chrome.showAbout", Any(h.chrome.showAbout), Any(&AppShowAbout)},
       {"chrome.aboutCard", Any(h.chrome.aboutCard), Any(&AboutHoverCardEl)},
