@@ -25,18 +25,40 @@ class XvfbServer {
   static bool Available() { return access("/usr/bin/Xvfb", X_OK) == 0; }
 
   // Starts a server with one screen of the given size; false when it did not come up in time.
+  // A server that ends by itself while starting is started once more (one ending right after it
+  // gave its display number failed a test on a loaded machine); what a failed server printed goes
+  // to stderr.
   bool Start(int width = 1280, int height = 800) {
+    for (int attempt = 0; attempt < 2; attempt++) {
+      if (StartOnce(width, height)) return true;
+      bool endedByItself = Reap();
+      PrintLog();
+      if (!endedByItself) return false;  // alive but silent past the deadline: no second wait
+    }
+    return false;
+  }
+
+ private:
+  bool StartOnce(int width, int height) {
+    display_.clear();
+    if (log_ >= 0) close(log_);
+    char logPath[] = "/tmp/xvfb-log-XXXXXX";
+    log_ = mkostemp(logPath, O_CLOEXEC);
+    if (log_ >= 0) unlink(logPath);  // read through the descriptor kept here
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     pid_ = fork();
     if (pid_ == 0) {
-      dup2(fds[1], 3);  // the only descriptor the server keeps open for its answer
+      // Output first: the log's descriptor may be 3, which the answer's descriptor then replaces.
       int devnull = open("/dev/null", O_WRONLY);
-      if (devnull >= 0) {
-        dup2(devnull, 1);
+      if (devnull >= 0) dup2(devnull, 1);
+      if (log_ >= 0) {
+        dup2(log_, 2);
+      } else if (devnull >= 0) {
         dup2(devnull, 2);
       }
+      dup2(fds[1], 3);  // the only descriptor the server keeps open for its answer
       // -noreset: by default the server starts over (tearing down and rebuilding its screen and
       // keymap) whenever its last client leaves, as the readiness probe below and every short
       // helper program (xdotool, import) do; the test's programs must meet the server that was
@@ -68,6 +90,32 @@ class XvfbServer {
     return Answers("/tmp/.X11-unix/X" + number);
   }
 
+  // Ends the server (when it still runs) and reaps it; true when it had already ended by itself.
+  bool Reap() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
+    if (!ended) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    return ended;
+  }
+
+  // The last lines the server wrote, for a start that failed.
+  void PrintLog() const {
+    if (log_ < 0) return;
+    char text[4096];
+    off_t size = lseek(log_, 0, SEEK_END);
+    off_t from = size > (off_t)sizeof text - 1 ? size - (off_t)(sizeof text - 1) : 0;
+    ssize_t n = pread(log_, text, sizeof text - 1, from);
+    if (n <= 0) return;
+    text[n] = 0;
+    fprintf(stderr, "Xvfb did not come up; it wrote:\n%s\n", text);
+  }
+
+ public:
   const std::string& Display() const { return display_; }
 
   // A server for the GTK programs of a test run: started, DISPLAY pointing at it and no
@@ -96,6 +144,7 @@ class XvfbServer {
   }
 
   ~XvfbServer() {
+    if (log_ >= 0) close(log_);
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
@@ -136,5 +185,6 @@ class XvfbServer {
   }
 
   pid_t pid_ = -1;
+  int log_ = -1;  // the server's stderr, an unlinked temporary file
   std::string display_;
 };
