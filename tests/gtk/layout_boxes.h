@@ -1,7 +1,7 @@
 // The boxes of a running program's last frame, read from the file its VORN_LAYOUT_DUMP names:
 // one line per element in tree order ("<kind> id=<click id> x= y= w= h=" and the start of its
-// text), each frame headed by a "--- frame" line. Real-window tests aim their clicks with them and
-// learn where to look in a screenshot.
+// text), each frame headed by a "--- frame" line and closed by an "--- end" line. Real-window
+// tests aim their clicks with them and learn where to look in a screenshot.
 #pragma once
 
 #include <stdio.h>
@@ -33,8 +33,13 @@ inline std::vector<LayoutBox> LastLayoutFrame(const std::string& path) {
     fseek(f, from, SEEK_SET);
     tail.assign(size_t(size - from), '\0');
     tail.resize(fread(tail.data(), 1, tail.size(), f));
-    // The last frame is whole once a later frame began; the one before it always is.
+    // The last frame is whole once its "--- end" line is there, or once a later frame began; the
+    // one before it always is.
     size_t last = tail.rfind("--- frame");
+    if (last != std::string::npos && tail.find("\n--- end\n", last) != std::string::npos) {
+      tail = tail.substr(last);
+      break;
+    }
     size_t prev = last == std::string::npos || last == 0 ? std::string::npos : tail.rfind("--- frame", last - 1);
     if (prev != std::string::npos || from == 0) {
       size_t start = prev != std::string::npos ? prev : (last != std::string::npos ? last : tail.size());

@@ -210,6 +210,10 @@ void LayoutDumpFrame(Window* w, El* root) {
                (unsigned long long)w->frame, TimeNow(), w->paint.viewportW, w->paint.viewportH, f.prims, f.presented,
                c.nodes, c.slots, c.s.built, c.s.dropped, c.s.restyled, c.s.remeasured, c.s.measureKept, c.s.allocated);
   LayoutDumpEl(out, root, 0);
+  // A reader at the file's end tells a frame written whole from one still being written by this
+  // line: without it the newest frame counts only once a later one begins, which an idle window
+  // may not draw for a long time.
+  std::fputs("--- end\n", out);
   std::fflush(out);
 }
 

@@ -515,6 +515,13 @@ TEST_F(DiagnosticsTest, LayoutDumpWritesEveryFrameWithARoot) {
   EXPECT_NE(dump.find("\n0 id=7 x=0.0 y=0.0 w=300.0 h=200.0\n"), std::string::npos);
   EXPECT_NE(dump.find("\n  1 id=0 x=0.0 y=0.0 w=300.0 h="), std::string::npos);
   EXPECT_NE(dump.find(" a text longer than forty bytes, which th\n"), std::string::npos);
+  // Every frame is closed by its end line, the newest one too.
+  size_t frames = 0, ends = 0;
+  for (size_t at = dump.find("--- frame"); at != std::string::npos; at = dump.find("--- frame", at + 1)) frames++;
+  for (size_t at = dump.find("\n--- end\n"); at != std::string::npos; at = dump.find("\n--- end\n", at + 1)) ends++;
+  EXPECT_GT(frames, 0u);
+  EXPECT_EQ(ends, frames);
+  EXPECT_EQ(dump.size() >= 8 ? dump.substr(dump.size() - 8) : dump, "--- end\n");
   TestAppFree(app);
   std::remove(path.c_str());
 }
