@@ -132,6 +132,7 @@ void CmdRunRefresh(AppView* view) {
   }
   // The listing is read again with marks, cursor and scroll kept, and the scanner rescans the tree.
   ReloadPreservingState(view, true);
+  if (view->diskTree) WindowCall(gWindowHooks.diskTree.rescan, view);
 }
 
 void CmdRunFocusFilter(AppView* view, vorn::Ctx* ctx) {
@@ -229,7 +230,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
       return true;
 
     // Commands whose operations the window does not have yet: they do nothing.
-    case kCmdFindDuplicates:
     case kCmdCleanPcAnalyze:
     case kCmdCleanPcClean:
     case kCmdCleanPcToggle:
@@ -240,7 +240,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdAbout:
     case kCmdAddSftp:
     case kCmdAuthenticator:
-    case kCmdToggleDiskTree:
     case kCmdRelaunchElevated:
     case kCmdToggleShowStockQuotes:
       return true;

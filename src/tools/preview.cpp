@@ -18,7 +18,6 @@
 #include "file_list/file_list.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
-#include "tools/disk_tree.h"
 #include "tools/file_preview.h"
 #include "transfer/clipboard_history.h"
 #include "vorn/base/fmt.h"
@@ -106,7 +105,9 @@ constexpr int kPlacePreviewKind[kPlaceKindLast + 1] = {
 
 int PreviewKindOf(AppView* view) {
   // Text and terminal tabs, compact mode and the disk tree show no list to preview.
-  if (!view || view->textEditor || view->terminal || view->compactMode || DiskTreeShown(view)) return 0;
+  if (!view || view->textEditor || view->terminal || view->compactMode ||
+      WindowCall(gWindowHooks.diskTree.shown, (const AppTab*)view))
+    return 0;
   const FileList& list = view->list;
   if (FileListIsSpecial(&list) && list.placeKind == 0) return 3;  // the clipboard history
   if (list.placeKind < 0 || list.placeKind > kPlaceKindLast) return 0;

@@ -91,6 +91,8 @@ struct WindowDiskTreeHooks {
   vorn::El* (*render)(AppView* view, vorn::Ctx* ctx) = nullptr;
   bool (*onKey)(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) = nullptr;
   bool (*onWheel)(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) = nullptr;
+  // Refresh scans the shown folder again.
+  void (*rescan)(AppView* view) = nullptr;
 };
 
 // The command dispatcher, the command palette and the run-command panels. The window names

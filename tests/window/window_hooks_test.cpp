@@ -16,6 +16,7 @@
 #include "commands/commands.h"
 #include "commands/file_menu.h"
 #include "commands/run_command.h"
+#include "places/disk_tree.h"
 #include "places/pe_view.h"
 #include "places/quick_access.h"
 #include "places/registry_view_posix.h"
@@ -24,7 +25,6 @@
 #include "text_tab/text_editor.h"
 #include "text_tab/text_menu.h"
 #include "tools/authenticator.h"
-#include "tools/disk_tree.h"
 #include "tools/preview.h"
 #include "tools/screenshot_posix.h"
 #include "tools/torrents.h"
@@ -74,6 +74,7 @@ TEST(WindowHooksTest, EverySlotHoldsItsFeaturesOperation) {
       {"diskTree.render", Any(h.diskTree.render), Any(&RenderDiskTree)},
       {"diskTree.onKey", Any(h.diskTree.onKey), Any(&DiskTreeOnKey)},
       {"diskTree.onWheel", Any(h.diskTree.onWheel), Any(&DiskTreeOnWheel)},
+      {"diskTree.rescan", Any(h.diskTree.rescan), Any(&DiskTreeRescan)},
       {"commands.run", Any(h.commands.run), Any(&CmdRun)},
       {"commands.canRun", Any(h.commands.canRun), Any(&AppCanRunCommands)},
       {"commands.togglePalette", Any(h.commands.togglePalette), Any(&AppToggleCommandPalette)},

@@ -1,0 +1,314 @@
+// The duplicate finder's scan on temporary trees: its groups equal those jdupes finds on a
+// generated tree with hard links; equal 64 KiB heads that differ later, empty files, a file and its
+// hard link alone, links and unreadable folders; the group texts, the marks, the space freed; the
+// verification that keeps a marked file whose kept copy changed; a scan stopped before its end.
+#include "tools/duplicates.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "test_files.h"
+#include "vorn/base/arena.h"
+
+namespace {
+
+std::string DStd(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); }
+base::Str DS(const std::string& s) { return base::Str(s.data(), int(s.size())); }
+
+void WriteFile(const std::string& path, const std::string& bytes, time_t mtime = 0) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f) << path;
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  if (mtime) {
+    struct timeval tv[2] = {{mtime, 0}, {mtime, 0}};
+    utimes(path.c_str(), tv);
+  }
+}
+
+// Runs the scan's thread body on this thread and takes its result as the window does.
+DupTool* Scan(const std::string& root) {
+  auto* tool = new DupTool;
+  tool->root = base::StrDup(DS(root));
+  tool->scan = DupScanNew(DS(root));
+  DupThread(tool->scan);
+  EXPECT_TRUE(DupToolTakeResults(tool));
+  EXPECT_EQ(tool->scan, nullptr);
+  return tool;
+}
+
+// The groups as sets of paths.
+std::set<std::set<std::string>> GroupsOf(const DupTool* tool) {
+  std::set<std::set<std::string>> out;
+  for (const DupGroup& g : tool->groups) {
+    std::set<std::string> paths;
+    for (int i = 0; i < g.count; i++) paths.insert(DStd(tool->files[g.first + i]->path));
+    out.insert(paths);
+  }
+  return out;
+}
+
+int GroupOfPath(const DupTool* tool, const std::string& path) {
+  for (int g = 0; g < tool->groups.len; g++) {
+    for (int i = 0; i < tool->groups[g].count; i++) {
+      if (DStd(tool->files[tool->groups[g].first + i]->path) == path) return g;
+    }
+  }
+  return -1;
+}
+
+DupFile* FileOf(DupTool* tool, const std::string& path) {
+  for (DupFile* f : tool->files) {
+    if (DStd(f->path) == path) return f;
+  }
+  return nullptr;
+}
+
+// jdupes' groups: blank-line separated paths; hard links counted as copies (-H), as here.
+std::set<std::set<std::string>> JdupesGroups(const std::string& root) {
+  std::set<std::set<std::string>> out;
+  std::string cmd = "jdupes -r -q -H '" + root + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::set<std::string> group;
+  char line[4096];
+  while (fgets(line, sizeof line, p)) {
+    std::string s(line);
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    if (s.empty()) {
+      if (!group.empty()) out.insert(group);
+      group.clear();
+    } else {
+      group.insert(s);
+    }
+  }
+  if (!group.empty()) out.insert(group);
+  pclose(p);
+  return out;
+}
+
+TEST(DupScanTest, GroupsEqualJdupesOnAGeneratedTreeWithHardLinks) {
+  if (access("/usr/bin/jdupes", X_OK) != 0) GTEST_SKIP() << "jdupes is not installed";
+  TestDir dir;
+  std::mt19937 rng(1190);
+  std::vector<std::string> contents;
+  // Contents of a few sizes, several sharing a size, some sharing a 64 KiB head.
+  for (int i = 0; i < 12; i++) {
+    size_t size = (i % 3 == 0) ? 70000 : size_t(100 + (i % 4) * 10);
+    std::string bytes(size, 'a');
+    for (size_t k = 0; k < size; k += 97) bytes[k] = char('a' + rng() % 26);
+    if (i % 3 == 0) bytes[size - 1] = char('0' + i);  // same head as its neighbours, different tail
+    contents.push_back(bytes);
+  }
+  std::vector<std::string> paths;
+  for (int n = 0; n < 80; n++) {
+    std::string folder = "d" + std::to_string(n % 5) + (n % 2 ? "/sub" : "");
+    std::string path = dir / (folder + "/f" + std::to_string(n));
+    WriteFile(path, contents[rng() % contents.size()]);
+    paths.push_back(path);
+  }
+  // Hard links of files that surely have another copy: the link joins its file's group.
+  for (int n = 0; n < 6; n++) {
+    std::string link = dir / ("links/l" + std::to_string(n));
+    std::filesystem::create_directories(dir / "links");
+    ASSERT_EQ(::link(paths[n].c_str(), link.c_str()), 0);
+  }
+  WriteFile(dir / "empty1", "");
+  WriteFile(dir / "empty2", "");
+
+  DupTool* tool = Scan(dir.path);
+  std::set<std::set<std::string>> ours = GroupsOf(tool);
+  std::set<std::set<std::string>> theirs = JdupesGroups(dir.path);
+  // A file and its link with no other copy are one file to us; jdupes -H reports them.
+  std::set<std::set<std::string>> comparable;
+  for (const auto& g : theirs) {
+    std::set<ino_t> inodes;
+    for (const auto& p : g) {
+      struct stat st;
+      stat(p.c_str(), &st);
+      inodes.insert(st.st_ino);
+    }
+    if (inodes.size() >= 2) comparable.insert(g);
+  }
+  EXPECT_FALSE(ours.empty());
+  EXPECT_EQ(ours, comparable);
+  DupToolFree(tool);
+}
+
+TEST(DupScanTest, EqualHeadsThatDifferLaterAndEmptyFilesFormNoGroup) {
+  TestDir dir;
+  std::string head(kDupHeadBytes, 'x');
+  WriteFile(dir / "a", head + "tail one");
+  WriteFile(dir / "b", head + "tail two");
+  WriteFile(dir / "e1", "");
+  WriteFile(dir / "e2", "");
+  DupTool* tool = Scan(dir.path);
+  EXPECT_EQ(tool->groups.len, 0);
+  EXPECT_EQ(tool->files.len, 0);
+  DupToolFree(tool);
+}
+
+TEST(DupScanTest, ThreeCopiesMarkAllButNewestKeepsTheFirstNewest) {
+  TestDir dir;
+  WriteFile(dir / "one", "same bytes", 1000000);
+  WriteFile(dir / "sub/two", "same bytes", 3000000);
+  WriteFile(dir / "three", "same bytes", 3000000);
+  WriteFile(dir / "other", "different!", 1000000);
+  DupTool* tool = Scan(dir.path);
+  ASSERT_EQ(tool->groups.len, 1);
+  EXPECT_EQ(DStd(DupGroupTextTemp(tool, 0)), "3 copies, 10 B each");
+  DupMarkAllBut(tool, true);
+  EXPECT_EQ(DupMarkedCount(tool), 2);
+  // Of the two newest, the group's first (by path) stays.
+  EXPECT_FALSE(FileOf(tool, dir / "sub/two")->marked);
+  EXPECT_TRUE(FileOf(tool, dir / "three")->marked);
+  EXPECT_TRUE(FileOf(tool, dir / "one")->marked);
+  EXPECT_EQ(DStd(DupGroupTextTemp(tool, 0)), "3 copies, 10 B each, 2 marked");
+  DupMarkAllBut(tool, false);
+  EXPECT_FALSE(FileOf(tool, dir / "one")->marked);
+  EXPECT_EQ(DupFreedBytes(tool), 20u);
+  DupClearMarks(tool);
+  EXPECT_EQ(DupMarkedCount(tool), 0);
+  DupToolFree(tool);
+}
+
+TEST(DupScanTest, HardLinksCountAsNamesAndFreeNothingUntilEveryNameGoes) {
+  TestDir dir;
+  WriteFile(dir / "a", "linked content");
+  ASSERT_EQ(::link((dir / "a").c_str(), (dir / "a-link").c_str()), 0);
+  WriteFile(dir / "copy", "linked content");
+  // A file and its link alone are one file.
+  WriteFile(dir / "lone", "lonely content!");
+  ASSERT_EQ(::link((dir / "lone").c_str(), (dir / "lone-link").c_str()), 0);
+  DupTool* tool = Scan(dir.path);
+  ASSERT_EQ(tool->groups.len, 1);
+  EXPECT_EQ(DStd(DupGroupTextTemp(tool, 0)), "2 copies with 3 names, 14 B each");
+  EXPECT_GE(FileOf(tool, dir / "a")->id.links, 2u);
+  EXPECT_GE(FileOf(tool, dir / "a-link")->id.links, 2u);
+  EXPECT_EQ(FileOf(tool, dir / "copy")->id.links, 1u);
+
+  FileOf(tool, dir / "a")->marked = 1;
+  EXPECT_EQ(DupFreedBytes(tool), 0u) << "one of two names frees nothing";
+  FileOf(tool, dir / "a-link")->marked = 1;
+  EXPECT_EQ(DupFreedBytes(tool), 14u) << "both names free the file once";
+  DupView view;
+  view.tool = tool;
+  EXPECT_EQ(DStd(DupStatusTemp(&view)), "2 files marked, 14 B");
+  // Keeping the newest of a group keeps the keeper's links too.
+  DupClearMarks(tool);
+  DupMarkAllBut(tool, true);
+  DupFile* keeper = FileOf(tool, dir / "a")->marked ? FileOf(tool, dir / "copy") : FileOf(tool, dir / "a");
+  EXPECT_FALSE(keeper->marked);
+  if (keeper == FileOf(tool, dir / "a")) EXPECT_FALSE(FileOf(tool, dir / "a-link")->marked);
+  DupToolFree(tool);
+}
+
+TEST(DupScanTest, EveryCopyMarkedNamesTheGroup) {
+  TestDir dir;
+  WriteFile(dir / "x/report.txt", "content");
+  WriteFile(dir / "y/report.txt", "content");
+  DupTool* tool = Scan(dir.path);
+  ASSERT_EQ(tool->groups.len, 1);
+  for (DupFile* f : tool->files) f->marked = 1;
+  EXPECT_EQ(DupFullyMarkedGroup(tool), 0);
+  DupView view;
+  view.tool = tool;
+  EXPECT_EQ(DStd(DupStatusTemp(&view)), "Every copy of report.txt is marked. Keep at least one.");
+  DupToolFree(tool);
+}
+
+TEST(DupScanTest, LinksAreLeftOutAndUnreadableFoldersCounted) {
+  TestDir dir;
+  WriteFile(dir / "a", "payload");
+  WriteFile(dir / "b", "payload");
+  ASSERT_EQ(symlink((dir / "a").c_str(), (dir / "link-to-a").c_str()), 0);
+  ASSERT_EQ(symlink(dir.path.c_str(), (dir / "loop").c_str()), 0);
+  bool root = geteuid() == 0;
+  if (!root) {
+    WriteFile(dir / "closed/c", "payload");
+    chmod((dir / "closed").c_str(), 0);
+  }
+  DupTool* tool = Scan(dir.path);
+  EXPECT_EQ(GroupsOf(tool), (std::set<std::set<std::string>>{{dir / "a", dir / "b"}}));
+  if (!root) {
+    EXPECT_EQ(tool->unreadable, 1);
+    DupView view;
+    view.tool = tool;
+    EXPECT_EQ(DStd(DupStatusTemp(&view)),
+              "0 files marked, 0 B. 1 files or folders could not be read and were left out.");
+  }
+  DupToolFree(tool);
+}
+
+TEST(DupScanTest, VerificationKeepsAMarkedFileWhoseKeptCopyChanged) {
+  TestDir dir;
+  WriteFile(dir / "keep", "twin content");
+  WriteFile(dir / "drop", "twin content");
+  WriteFile(dir / "p1", "pair content");
+  WriteFile(dir / "p2", "pair content");
+  DupTool* tool = Scan(dir.path);
+  ASSERT_EQ(tool->groups.len, 2);
+  FileOf(tool, dir / "drop")->marked = 1;
+  FileOf(tool, dir / "p2")->marked = 1;
+  WriteFile(dir / "keep", "edited!!!!!!");  // same size, other bytes
+  DupVerify* v = DupVerifyNew(tool);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->total, 2);
+  DupVerifyThread(v);
+  EXPECT_TRUE(v->done);
+  EXPECT_EQ(v->processed, 2);
+  EXPECT_EQ(v->notDeleted, 1);
+  std::vector<std::string> still;
+  for (DupFile* f : v->files) {
+    if (f->marked) still.push_back(DStd(f->path));
+  }
+  EXPECT_EQ(still, std::vector<std::string>{dir / "p2"});
+  EXPECT_EQ(DStd(DupNotDeletedTemp(v->notDeleted)),
+            "1 duplicate was not deleted: the other copy is gone or has changed");
+  EXPECT_EQ(DStd(DupNotDeletedTemp(3)), "3 duplicates were not deleted: the other copy is gone or has changed");
+  DupVerifyFree(v);
+  DupToolFree(tool);
+}
+
+TEST(DupScanTest, AStoppedScanFindsNothingAndFreesItsRecords) {
+  TestDir dir;
+  for (int i = 0; i < 300; i++) WriteFile(dir / ("f" + std::to_string(i)), "same");
+  DupScan* s = DupScanNew(DS(dir.path));
+  s->stop = true;
+  DupThread(s);
+  EXPECT_TRUE(s->done);
+  EXPECT_EQ(s->results.len, 0);
+  EXPECT_EQ(s->groups.len, 0);
+  DupScanRelease(s);  // done: freed here
+}
+
+TEST(DupScanTest, ResultsStreamInWhileTheListingContinues) {
+  TestDir dir;
+  // More than one comparison pass of files: the first pass already confirms the pair.
+  std::string pair(1000, 'p');
+  WriteFile(dir / "a/pair1", pair);
+  WriteFile(dir / "a/pair2", pair);
+  // Files of sizes no other file has.
+  for (int i = 0; i < kDupComparePass + 10; i++)
+    WriteFile(dir / ("a/u" + std::to_string(i)), std::string(size_t(i + 1), 'u'));
+  DupScan* s = DupScanNew(DS(dir.path));
+  DupThread(s);
+  EXPECT_EQ(s->groups.len, 1);
+  EXPECT_EQ(s->listed, kDupComparePass + 12);
+  EXPECT_EQ(s->candidates, 2);
+  EXPECT_EQ(s->processed, 2);
+  DupScanRelease(s);
+}
+
+}  // namespace
