@@ -347,6 +347,8 @@ vorn::El* DupView::Render(DupView* view, vorn::Ctx* ctx) {
 
 void DupOnTick(DupView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
   if (!view || !view->tool) return;
+  // Only a running scan or verification changes what the window shows between inputs.
+  bool busy = Scanning(view) || Verifying(view);
   DupToolTakeResults(view->tool);
   if (DupVerify* v = view->verify) {
     pthread_mutex_lock(&v->mutex);
@@ -354,7 +356,7 @@ void DupOnTick(DupView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
     pthread_mutex_unlock(&v->mutex);
     if (done) FinishVerify(view);
   }
-  vorn::Notify(ctx);
+  if (busy) vorn::Notify(ctx);
 }
 
 void DupOnKey(DupView* view, vorn::Ctx*, const vorn::KeyEvent* e) {
