@@ -1,12 +1,17 @@
 // The duplicate finder in the program's real window on a private X server, driven by real key
-// presses and clicks (xdotool): in a fixture home with two copies of one file, Ctrl+K "Find
-// Duplicates" opens the window titled "Find duplicates - <home>" that lists their group; the
-// group's header collapses its rows on a click, "Mark All But Newest" marks one copy and the
-// delete button counts it; running the command again brings the same window back; Escape closes
-// it. The window is kept as a screenshot in "duplicates_window".
+// presses and clicks (xdotool): in a fixture home with two pairs of copies, Ctrl+K "Find
+// Duplicates" opens the window titled "Find duplicates - <home>" that lists both groups; a
+// group's header collapses its rows on a click; Escape closes the window; "Mark All But Newest"
+// marks the older copy of each pair and the delete button counts them; running the command again
+// brings the same window back; with one kept copy edited, Delete removes the other pair's copy,
+// keeps the edited one's partner, closes the window and the file manager's window says so. The
+// window is kept as a screenshot in "duplicates_window".
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <string>
@@ -49,39 +54,65 @@ class DuplicatesWindow : public ProgramWindowTest {
   std::string dump_;
 };
 
-TEST_F(DuplicatesWindow, FindDuplicatesListsTheCopiesAndMarksAllButTheNewest) {
+// Sets a file's times to the fixture's moment plus `offset` seconds.
+void StampFile(const std::string& path, int offset) {
+  timespec times[2] = {{FileListFixture::kTime + offset, 0}, {FileListFixture::kTime + offset, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+TEST_F(DuplicatesWindow, FindDuplicatesMarksAllButTheNewestAndDeletesWhatIsStillACopy) {
+  // Two groups of two: the copies in docs are the older ones.
   std::ofstream(fx_.home + "/twin-a.dat") << "the same sixteen";
   std::ofstream(fx_.home + "/docs/twin-b.dat") << "the same sixteen";
+  std::ofstream(fx_.home + "/pair-a.dat") << "another pair of bytes";
+  std::ofstream(fx_.home + "/docs/pair-b.dat") << "another pair of bytes";
+  StampFile(fx_.home + "/twin-a.dat", 600);
+  StampFile(fx_.home + "/pair-a.dat", 600);
+  StampFile(fx_.home + "/docs/twin-b.dat", 0);
+  StampFile(fx_.home + "/docs/pair-b.dat", 0);
   std::string main = Launch();
   ASSERT_FALSE(main.empty()) << "no window appeared";
   RunPaletteCommand(main, "Find Duplicates");
   std::string dup = WindowTitled("Find duplicates - " + fx_.home);
   ASSERT_FALSE(dup.empty()) << "the duplicates window";
-  ASSERT_TRUE(Eventually([&] { return DupShows("2 copies, 16 B each") && DupShows("twin-a.dat"); }))
-      << "the group and its rows";
-  EXPECT_TRUE(DupShows("docs/twin-b.dat"));
+  ASSERT_TRUE(Eventually([&] { return DupShows("2 copies, 16 B each") && DupShows("2 copies, 21 B each"); }))
+      << "both groups";
+  EXPECT_TRUE(DupShows("twin-a.dat") && DupShows("docs/twin-b.dat") && DupShows("docs/pair-b.dat"));
   EXPECT_TRUE(Eventually([&] { return DupShows("Close") && DupShows("Delete"); })) << "the scan ended";
-  Shot(dup, "duplicates.png");
+
+  // The group header collapses its rows.
+  ASSERT_TRUE(ClickDupText(dup, "2 copies, 16 B each"));
+  EXPECT_TRUE(Eventually([&] { return !DupShows("twin-a.dat") && DupShows("pair-a.dat"); }));
+  // Escape closes the window; the command opens it afresh.
+  Keys(dup, "Escape");
+  ASSERT_TRUE(Eventually([&] { return TitleOf(dup).empty(); })) << "Escape closes the window";
+  RunPaletteCommand(main, "Find Duplicates");
+  dup = WindowTitled("Find duplicates - " + fx_.home);
+  ASSERT_FALSE(dup.empty());
+  ASSERT_TRUE(Eventually([&] { return DupShows("twin-a.dat") && DupShows("Close"); }));
 
   ASSERT_TRUE(ClickDupText(dup, "Mark All But Newest"));
-  EXPECT_TRUE(Eventually([&] { return DupShows("Delete 1") && DupShows("1 file marked, 16 B"); }));
+  ASSERT_TRUE(Eventually([&] { return DupShows("Delete 2") && DupShows("2 files marked, 37 B"); }));
   EXPECT_TRUE(DupShows("2 copies, 16 B each, 1 marked"));
-
-  ASSERT_TRUE(ClickDupText(dup, "2 copies, 16 B each, 1 marked"));
-  EXPECT_TRUE(Eventually([&] { return !DupShows("twin-a.dat"); })) << "the header collapses its rows";
-
-  // The command again brings the same window back instead of a second one.
-  Keys(main, "Escape");
+  Shot(dup, "duplicates.png");
+  // Running the command again brings the same window back.
   RunPaletteCommand(main, "Find Duplicates");
-  std::string again = WindowTitled("Find duplicates - " + fx_.home);
-  EXPECT_EQ(again, dup);
+  EXPECT_EQ(WindowTitled("Find duplicates - " + fx_.home), dup);
   std::string all = ShellOut(Display() + "xdotool search --onlyvisible --name 'Find duplicates' 2>/dev/null");
   EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 1) << all;
 
-  Keys(dup, "Escape");
-  EXPECT_TRUE(Eventually([&] { return TitleOf(dup).empty(); })) << "Escape closes the window";
+  // The kept copy of one pair changes before Delete: its partner stays, the other pair's goes.
+  std::ofstream(fx_.home + "/twin-a.dat") << "edited sixteen!!";
+  ASSERT_TRUE(ClickDupText(dup, "Delete 2"));
+  EXPECT_TRUE(Eventually([&] { return TitleOf(dup).empty(); })) << "the window closes after the hand-over";
+  // The dump keeps a text's first 40 bytes.
+  EXPECT_TRUE(Eventually([&] { return AnyTextStartsWith(MainBoxes(), "1 duplicate was not deleted: the other"); }))
+      << "the notice in the file manager's window";
   struct stat st;
-  EXPECT_EQ(stat((fx_.home + "/twin-a.dat").c_str(), &st), 0) << "nothing was deleted";
+  EXPECT_TRUE(Eventually([&] { return stat((fx_.home + "/docs/pair-b.dat").c_str(), &st) != 0; })) << "deleted";
+  EXPECT_EQ(stat((fx_.home + "/docs/twin-b.dat").c_str(), &st), 0) << "kept: its copy changed";
+  EXPECT_EQ(stat((fx_.home + "/pair-a.dat").c_str(), &st), 0);
+  EXPECT_EQ(stat((fx_.home + "/twin-a.dat").c_str(), &st), 0);
 }
 
 }  // namespace

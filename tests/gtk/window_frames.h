@@ -60,3 +60,11 @@ inline bool AnyTextEndsWith(const std::vector<LayoutBox>& boxes, const std::stri
   }
   return false;
 }
+
+// Whether a box's text starts with the prefix (the dump keeps a text's first 40 bytes).
+inline bool AnyTextStartsWith(const std::vector<LayoutBox>& boxes, const std::string& prefix) {
+  for (const LayoutBox& b : boxes) {
+    if (b.text.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
