@@ -444,7 +444,7 @@ vorn::El* RenderDiskTree(AppView* view, vorn::Ctx* ctx) {
   DiskTree* tree = TreeOf(view);
   if (!tree || !ctx) return nullptr;
   base::Arena* arena = ctx->arena;
-  const vorn::Theme& t = *vorn::ThemeNow(vorn::CtxApp(ctx));
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   base::Str dir = view->list.dir;
   bool hadScan = tree->scan != nullptr;
   KeepScanCurrent(tree, dir);

@@ -231,7 +231,7 @@ vorn::El* DupRenderRow(void* data, vorn::Ctx* ctx, int row) {
   auto* view = static_cast<DupView*>(data);
   DupTool* tool = view ? view->tool : nullptr;
   if (!tool || row < 0 || row >= tool->rows.len) return nullptr;
-  const vorn::Theme& t = *vorn::ThemeNow(vorn::CtxApp(ctx));
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   int r = tool->rows[row];
   return r < 0 ? HeaderRow(view, ctx, -1 - r, t) : FileRow(view, ctx, r, t);
 }
@@ -335,7 +335,7 @@ const bool kDupCommandRegistered = CmdRegisterOperation(kCmdFindDuplicates, 0, &
 
 vorn::El* DupView::Render(DupView* view, vorn::Ctx* ctx) {
   base::Arena* arena = ctx->arena;
-  const vorn::Theme& t = *vorn::ThemeNow(vorn::CtxApp(ctx));
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   vorn::El* root = vorn::Div(arena)->FlexCol()->SizeFull()->Gap(8)->Pad(10)->Bg(vorn::BackgroundSolidOf(t.background));
   if (!view || !view->tool) return root;
   root->Child(Muted(arena, view->tool->root, t)->Truncate()->WFrac(1)->MinW(0)->Shrink0());
