@@ -42,15 +42,15 @@ constexpr int kDiskKeyEnter = 13, kDiskKeyEscape = 27, kDiskKeyLeft = 37, kDiskK
 constexpr float kWheelThreshold = 60;
 constexpr u64 kWheelRestartMs = 400, kWheelSwallowMs = 250;
 
-float TileFontSize() { return float(UiFont() - 1); }
+float DiskTileFontSize() { return float(UiFont() - 1); }
 
 // --- Painting of one tile ---
 
-void FillTile(DiskLayoutCtx* lc, float x, float y, float w, float h, vorn::Rgba c) {
+void DiskFillTile(DiskLayoutCtx* lc, float x, float y, float w, float h, vorn::Rgba c) {
   if (lc->pc) vorn::CanvasFillRect(lc->pc, x, y, w, h, c);
 }
 
-void TileText(DiskLayoutCtx* lc, base::Str text, float x, float y, float innerW, vorn::Rgba c) {
+void DiskTileText(DiskLayoutCtx* lc, base::Str text, float x, float y, float innerW, vorn::Rgba c) {
   if (!lc->pc) return;
   vorn::DrawTextAt(lc->pc, text, x, y, innerW - 6, lc->fontSize, c, true, false, 0, 0, 0);
 }
@@ -64,19 +64,19 @@ void DiskEmitTile(DiskLayoutCtx* lc, const DiskTile& tile) {
   float x = tile.x, y = tile.y;
   TempArenaScope scope;
   if (!tile.node) {
-    FillTile(lc, x, y, iw, ih, vorn::RgbaMix(t.muted_foreground, t.background, 0.22f));
+    DiskFillTile(lc, x, y, iw, ih, vorn::RgbaMix(t.muted_foreground, t.background, 0.22f));
     if (ih >= 2 * fs + 6 && iw - 6 >= 24)
-      TileText(lc, base::fmt("%s small items", FormatCountTemp(i64(tile.smallCount))), x + 3, y + 2, iw,
-               t.muted_foreground);
+      DiskTileText(lc, base::fmt("%s small items", FormatCountTemp(i64(tile.smallCount))), x + 3, y + 2, iw,
+                   t.muted_foreground);
     return;
   }
   DiskNode* node = tile.node;
   if (node->folder) {
-    FillTile(lc, x, y, iw, ih,
-             vorn::RgbaMix(t.foreground, t.background, 0.10f + 0.035f * float(std::min(tile.depth, 8))));
+    DiskFillTile(lc, x, y, iw, ih,
+                 vorn::RgbaMix(t.foreground, t.background, 0.10f + 0.035f * float(std::min(tile.depth, 8))));
     bool header = iw >= 40 && ih >= 32;
     if (header && iw - 6 >= 24 && fs + 2 <= 16)
-      TileText(lc, base::fmt("%s  %s", node->name, FileSizeTemp(node->bytes)), x + 3, y + 1, iw, t.foreground);
+      DiskTileText(lc, base::fmt("%s  %s", node->name, FileSizeTemp(node->bytes)), x + 3, y + 1, iw, t.foreground);
     if (node->listed && node->childCount > 0 && tile.depth <= kDiskMaxNestDepth &&
         lc->tree->tiles.len < kDiskMaxTiles && iw >= 14 && ih >= 14) {
       float top = header ? 16 : 2;
@@ -85,10 +85,10 @@ void DiskEmitTile(DiskLayoutCtx* lc, const DiskTile& tile) {
     return;
   }
   vorn::Rgba c = DiskKindColor(t, node->kind);
-  FillTile(lc, x, y, iw, ih, vorn::RgbaMix(c, t.background, 0.5f - 0.04f * float(std::min(tile.depth, 6))));
+  DiskFillTile(lc, x, y, iw, ih, vorn::RgbaMix(c, t.background, 0.5f - 0.04f * float(std::min(tile.depth, 6))));
   if (ih >= fs + 6 && iw - 6 >= 24) {
-    TileText(lc, node->name, x + 3, y + 2, iw, t.foreground);
-    if (ih >= 2 * fs + 10) TileText(lc, FileSizeTemp(node->bytes), x + 3, y + fs + 6, iw, t.muted_foreground);
+    DiskTileText(lc, node->name, x + 3, y + 2, iw, t.foreground);
+    if (ih >= 2 * fs + 10) DiskTileText(lc, FileSizeTemp(node->bytes), x + 3, y + fs + 6, iw, t.muted_foreground);
   }
 }
 
@@ -183,14 +183,14 @@ struct DiskPaintData {
   base::Str dir;  // frame arena
 };
 
-void Outline(vorn::PaintCtx* pc, float x, float y, float w, float h, float width, vorn::Rgba c) {
+void DiskOutline(vorn::PaintCtx* pc, float x, float y, float w, float h, float width, vorn::Rgba c) {
   vorn::CanvasLine(pc, x, y, x + w, y, width, c, nullptr);
   vorn::CanvasLine(pc, x + w, y, x + w, y + h, width, c, nullptr);
   vorn::CanvasLine(pc, x + w, y + h, x, y + h, width, c, nullptr);
   vorn::CanvasLine(pc, x, y + h, x, y, width, c, nullptr);
 }
 
-void CentredMessage(vorn::PaintCtx* pc, const vorn::El* el, base::Str text, const vorn::Theme& t) {
+void DiskCentredMessage(vorn::PaintCtx* pc, const vorn::El* el, base::Str text, const vorn::Theme& t) {
   float size = float(UiFont());
   float width = 0;
   if (!vorn::TextMeasureAdvance(pc, text, size, 0, &width)) width = 0;
@@ -215,7 +215,7 @@ void PaintDiskTree(vorn::PaintCtx* pc, vorn::El* el, void* data) {
   bool notYet = false;
   DiskNode* node = DiskFindNode(scan, d->dir, &notYet);
   if (node && node->bytes > 0) {
-    DiskLayoutCtx lc{pc, tree, d->theme, TileFontSize()};
+    DiskLayoutCtx lc{pc, tree, d->theme, DiskTileFontSize()};
     DiskLayoutDir(&lc, node, 0, b.x + 2, b.y + 2, b.w - 4, b.h - 4);
   } else {
     base::Str message;
@@ -226,20 +226,20 @@ void PaintDiskTree(vorn::PaintCtx* pc, vorn::El* el, void* data) {
     } else {
       message = base::Str(scan->done ? "Empty" : "Scanning...");
     }
-    CentredMessage(pc, el, message, t);
+    DiskCentredMessage(pc, el, message, t);
   }
   pthread_mutex_unlock(&scan->mutex);
   if (tree->selected) {
     for (const DiskTile& tile : tree->tiles) {
       if (tile.node == tree->selected) {
-        Outline(pc, tile.x, tile.y, tile.w - 1, tile.h - 1, 2, t.primary_background);
+        DiskOutline(pc, tile.x, tile.y, tile.w - 1, tile.h - 1, 2, t.primary_background);
         break;
       }
     }
   }
   if (tree->hovered) {
     const DiskTile& h = tree->hover;
-    Outline(pc, h.x, h.y, h.w - 1, h.h - 1, 1, vorn::ThemeScaleAlpha(t.foreground, 0.7f));
+    DiskOutline(pc, h.x, h.y, h.w - 1, h.h - 1, 1, vorn::ThemeScaleAlpha(t.foreground, 0.7f));
   }
   vorn::CanvasPopClip(pc);
 }
@@ -248,25 +248,25 @@ void PaintDiskTree(vorn::PaintCtx* pc, vorn::El* el, void* data) {
 
 namespace {
 
-DiskTree* TreeOf(AppView* view) { return view ? view->diskTree : nullptr; }
+DiskTree* DiskTreeOf(AppView* view) { return view ? view->diskTree : nullptr; }
 
-void ClearView(DiskTree* tree) {
+void DiskClearView(DiskTree* tree) {
   tree->selected = nullptr;
   tree->hovered = false;
   tree->tiles.Clear();
 }
 
-void ReplaceScan(DiskTree* tree, base::Str dir, bool graft) {
+void DiskReplaceScan(DiskTree* tree, base::Str dir, bool graft) {
   DiskScan* old = tree->scan;
   tree->scan = DiskScanStart(dir, graft ? old : nullptr);
   DiskScanCancel(old);
   DiskScanRelease(old);
-  ClearView(tree);
+  DiskClearView(tree);
 }
 
 // Scan upkeep: a new scan when there is none, when the folder left the scan's root, or when a
 // finished scan does not hold the folder.
-void KeepScanCurrent(DiskTree* tree, base::Str dir) {
+void DiskKeepScanCurrent(DiskTree* tree, base::Str dir) {
   base::Str rest;
   bool start = !tree->scan || !DiskRelPath(tree->scan->root, dir, &rest);
   if (!start && DiskScanDone(tree->scan)) {
@@ -274,10 +274,10 @@ void KeepScanCurrent(DiskTree* tree, base::Str dir) {
     start = DiskFindNode(tree->scan, dir, nullptr) == nullptr;
     pthread_mutex_unlock(&tree->scan->mutex);
   }
-  if (start) ReplaceScan(tree, dir, true);
+  if (start) DiskReplaceScan(tree, dir, true);
 }
 
-base::Str RelativeNodePathTemp(const DiskNode* node, const DiskNode* folder) {
+base::Str DiskRelativeNodePathTemp(const DiskNode* node, const DiskNode* folder) {
   base::Str path;
   for (const DiskNode* p = node; p && p != folder; p = p->parent) {
     path = path.len > 0 ? base::fmt("%s/%s", p->name, path) : base::StrDupTemp(p->name);
@@ -285,7 +285,7 @@ base::Str RelativeNodePathTemp(const DiskNode* node, const DiskNode* folder) {
   return path;
 }
 
-vorn::El* HeaderRow(DiskTree* tree, vorn::Ctx* ctx, base::Str dir, const vorn::Theme& t) {
+vorn::El* DiskHeaderRow(DiskTree* tree, vorn::Ctx* ctx, base::Str dir, const vorn::Theme& t) {
   base::Arena* arena = ctx->arena;
   DiskScan* scan = tree->scan;
   base::Str status, hover;
@@ -303,8 +303,8 @@ vorn::El* HeaderRow(DiskTree* tree, vorn::Ctx* ctx, base::Str dir, const vorn::T
   if (tree->hovered && node && node->bytes > 0) {
     const DiskTile& h = tree->hover;
     u64 bytes = h.node ? h.node->bytes : h.smallBytes;
-    base::Str what =
-        h.node ? RelativeNodePathTemp(h.node, node) : base::fmt("%s small items", FormatCountTemp(i64(h.smallCount)));
+    base::Str what = h.node ? DiskRelativeNodePathTemp(h.node, node)
+                            : base::fmt("%s small items", FormatCountTemp(i64(h.smallCount)));
     hover = base::fmt("%s  %s  %.1f%%", what, FileSizeTemp(bytes), 100.0 * double(bytes) / double(node->bytes));
   }
   pthread_mutex_unlock(&scan->mutex);
@@ -327,13 +327,13 @@ vorn::El* HeaderRow(DiskTree* tree, vorn::Ctx* ctx, base::Str dir, const vorn::T
 
 // The folder a tile stands for when zooming: a small-items tile's folder, a folder tile's node, a
 // file tile's parent.
-DiskNode* TileFolder(const DiskTile& tile) {
+DiskNode* DiskTileFolder(const DiskTile& tile) {
   if (!tile.node) return tile.folder;
   return tile.node->folder ? tile.node : tile.node->parent;
 }
 
 void DiskZoomTo(AppView* view, DiskNode* node) {
-  DiskTree* tree = TreeOf(view);
+  DiskTree* tree = DiskTreeOf(view);
   if (!tree || !tree->scan || !node) return;
   TempArenaScope scope;
   pthread_mutex_lock(&tree->scan->mutex);
@@ -345,12 +345,12 @@ void DiskZoomTo(AppView* view, DiskNode* node) {
 
 // The listeners carry the tree they were made for: a press meant for a tree that is gone, or
 // no longer the active tab's, does nothing.
-bool TreeIsCurrent(AppView* view, u64 arg) {
+bool DiskTreeIsCurrent(AppView* view, u64 arg) {
   return view && view->diskTree && u64(uintptr_t(view->diskTree)) == arg && DiskTreeShown(view);
 }
 
 void DiskTreeOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseButtonEvent* e, u64 arg) {
-  if (!TreeIsCurrent(view, arg) || !e || AppOverlayOpen(view, false)) return;
+  if (!DiskTreeIsCurrent(view, arg) || !e || AppOverlayOpen(view, false)) return;
   DiskTree* tree = view->diskTree;
   AppFocusFileList(view, ctx);
   if (e->button == vorn::MouseRight) {
@@ -363,13 +363,13 @@ void DiskTreeOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseButtonE
   tree->selected = tile ? (tile->node ? tile->node : nullptr) : nullptr;
   if (tile && e->clickCount >= 2) {
     DiskTile copy = *tile;
-    DiskZoomTo(view, TileFolder(copy));
+    DiskZoomTo(view, DiskTileFolder(copy));
   }
   vorn::Notify(ctx);
 }
 
 void DiskTreeOnMouseMove(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEvent* e, u64 arg) {
-  if (!TreeIsCurrent(view, arg) || !e) return;
+  if (!DiskTreeIsCurrent(view, arg) || !e) return;
   DiskTree* tree = view->diskTree;
   const DiskTile* tile = DiskTileAt(tree, e->x, e->y);
   bool was = tree->hovered;
@@ -382,20 +382,20 @@ void DiskTreeOnMouseMove(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEve
 }
 
 void DiskTreeOnHover(AppView* view, vorn::Ctx* ctx, const vorn::HoverEvent* e, u64 arg) {
-  if (!TreeIsCurrent(view, arg) || !e || e->hovered) return;
+  if (!DiskTreeIsCurrent(view, arg) || !e || e->hovered) return;
   if (view->diskTree->hovered) {
     view->diskTree->hovered = false;
     vorn::Notify(ctx);
   }
 }
 
-u64 NowMs() {
+u64 DiskNowMs() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return u64(ts.tv_sec) * 1000 + u64(ts.tv_nsec / 1000000);
 }
 
-bool AnyTabHasTree(AppView* view, bool* scanning) {
+bool DiskAnyTabHasTree(AppView* view, bool* scanning) {
   AppTabRef refs[kAppTabsPerView];
   int n = AppCollectTabsWithHead(view, refs, kAppTabsPerView);
   bool any = false;
@@ -432,25 +432,25 @@ void DiskTreeFree(DiskTree* tree) {
 }
 
 void DiskTreeRescan(AppView* view) {
-  DiskTree* tree = TreeOf(view);
+  DiskTree* tree = DiskTreeOf(view);
   if (!tree || !FileListIsRealDir(&view->list)) return;
-  ReplaceScan(tree, view->list.dir, false);
+  DiskReplaceScan(tree, view->list.dir, false);
   AppSyncFeatureTimers(view);
 }
 
 bool DiskTreeShown(const AppTab* tab) { return tab && tab->diskTree && FileListIsRealDir(&tab->list); }
 
 vorn::El* RenderDiskTree(AppView* view, vorn::Ctx* ctx) {
-  DiskTree* tree = TreeOf(view);
+  DiskTree* tree = DiskTreeOf(view);
   if (!tree || !ctx) return nullptr;
   base::Arena* arena = ctx->arena;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   base::Str dir = view->list.dir;
   bool hadScan = tree->scan != nullptr;
-  KeepScanCurrent(tree, dir);
+  DiskKeepScanCurrent(tree, dir);
   if (!hadScan) AppSyncFeatureTimers(view);
   vorn::El* col = vorn::Div(arena)->FlexCol()->WFrac(1)->Grow(1)->MinH(0);
-  col->Child(HeaderRow(tree, ctx, dir, t));
+  col->Child(DiskHeaderRow(tree, ctx, dir, t));
   auto* data = base::ArenaNew<DiskPaintData>(arena);
   vorn::El* canvas = vorn::Div(arena)->Id(base::Str("disk-tree-canvas"))->WFrac(1)->Grow(1)->MinH(0);
   if (data) {
@@ -520,7 +520,7 @@ void DiskTreeMoveSelection(DiskTree* tree, int direction) {
 }
 
 bool DiskTreeOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
-  DiskTree* tree = TreeOf(view);
+  DiskTree* tree = DiskTreeOf(view);
   if (!tree || !e || !e->down || !DiskTreeShown(view) || e->ctrl || e->alt) return false;
   if (ctx && ctx->window && ctx->window->focusedInput) return false;
   switch (e->key) {
@@ -537,7 +537,7 @@ bool DiskTreeOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
       for (const DiskTile& t : tree->tiles) {
         if (tree->selected && t.node == tree->selected) {
           DiskTile copy = t;
-          DiskZoomTo(view, TileFolder(copy));
+          DiskZoomTo(view, DiskTileFolder(copy));
           break;
         }
       }
@@ -567,18 +567,18 @@ int DiskTreeWheelStep(DiskTree* tree, float dy, u64 nowMs) {
 }
 
 bool DiskTreeOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) {
-  DiskTree* tree = TreeOf(view);
+  DiskTree* tree = DiskTreeOf(view);
   if (!tree || !wheel || !DiskTreeShown(view)) return false;
   float x = wheel->x, y = wheel->y;
   if (x < tree->canvasX || y < tree->canvasY || x >= tree->canvasX + tree->canvasW ||
       y >= tree->canvasY + tree->canvasH)
     return false;
-  int step = DiskTreeWheelStep(tree, wheel->dy, NowMs());
+  int step = DiskTreeWheelStep(tree, wheel->dy, DiskNowMs());
   if (step < 0) {
     AppGoUp(view);
   } else if (step > 0 && tree->scan) {
     const DiskTile* tile = DiskTileAt(tree, x, y);
-    DiskNode* target = tile ? TileFolder(*tile) : nullptr;
+    DiskNode* target = tile ? DiskTileFolder(*tile) : nullptr;
     pthread_mutex_lock(&tree->scan->mutex);
     DiskNode* current = DiskFindNode(tree->scan, view->list.dir, nullptr);
     while (target && target->parent && target->parent != current) target = target->parent;
@@ -594,14 +594,14 @@ bool DiskTreeOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent
 bool DiskTreeTickWanted(AppView* view) {
   if (!view) return false;
   bool scanning = false;
-  if (!AnyTabHasTree(view, &scanning)) return false;
+  if (!DiskAnyTabHasTree(view, &scanning)) return false;
   return scanning || DiskChanges() != view->diskTreeGeneration;
 }
 
 void DiskTreeOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
   if (!view) return;
   view->diskTreeGeneration = DiskChanges();
-  if (AnyTabHasTree(view, nullptr) && ctx) vorn::Notify(ctx);
+  if (DiskAnyTabHasTree(view, nullptr) && ctx) vorn::Notify(ctx);
 }
 
 // --- Registration ---

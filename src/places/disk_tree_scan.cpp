@@ -24,26 +24,26 @@ namespace {
 pthread_mutex_t gDiskChangesMu = PTHREAD_MUTEX_INITIALIZER;
 u64 gDiskChanges = 0;
 
-void RaiseChanges() {
+void DiskRaiseChanges() {
   pthread_mutex_lock(&gDiskChangesMu);
   gDiskChanges++;
   pthread_mutex_unlock(&gDiskChangesMu);
 }
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool DiskIsSeparator(char c) { return c == '/' || c == '\\'; }
 
-base::Str DropTrailingSeparators(base::Str s) {
-  while (s.len > 1 && IsSeparator(s.s[s.len - 1])) s.len--;
+base::Str DiskDropTrailingSeparators(base::Str s) {
+  while (s.len > 1 && DiskIsSeparator(s.s[s.len - 1])) s.len--;
   return s;
 }
 
 // Names compare with case on every file system here; a store path always did.
-bool RootIgnoresCase(base::Str root) { return !RemoteIsPath(root) && !FsNamesCaseSensitive(root); }
+bool DiskRootIgnoresCase(base::Str root) { return !RemoteIsPath(root) && !FsNamesCaseSensitive(root); }
 
-base::Str LastComponent(base::Str path) {
-  path = DropTrailingSeparators(path);
+base::Str DiskLastComponent(base::Str path) {
+  path = DiskDropTrailingSeparators(path);
   int i = path.len;
-  while (i > 0 && !IsSeparator(path.s[i - 1])) i--;
+  while (i > 0 && !DiskIsSeparator(path.s[i - 1])) i--;
   return i == path.len ? path : base::Str(path.s + i, path.len - i);
 }
 
@@ -127,23 +127,23 @@ vorn::Rgba DiskKindColor(const vorn::Theme& t, int kind) {
 // --- Paths ---
 
 bool DiskNameEq(base::Str a, base::Str b, bool ignoreCase) {
-  a = DropTrailingSeparators(a);
-  b = DropTrailingSeparators(b);
+  a = DiskDropTrailingSeparators(a);
+  b = DiskDropTrailingSeparators(b);
   if (a.len != b.len) return false;
   return ignoreCase ? base::StrEqIRest(a, b) : base::StrCmp(a, b) == 0;
 }
 
 bool DiskRelPath(base::Str base, base::Str path, base::Str* rest) {
-  base = DropTrailingSeparators(base);
-  path = DropTrailingSeparators(path);
+  base = DiskDropTrailingSeparators(base);
+  path = DiskDropTrailingSeparators(path);
   if (path.len < base.len) return false;
   base::Str head(path.s, base.len);
-  bool same = RootIgnoresCase(base) ? base::StrEqIRest(head, base) : base::StrCmp(head, base) == 0;
+  bool same = DiskRootIgnoresCase(base) ? base::StrEqIRest(head, base) : base::StrCmp(head, base) == 0;
   if (!same) return false;
   int at = base.len;
-  bool baseEndsWithSeparator = base.len > 0 && IsSeparator(base.s[base.len - 1]);
-  if (at < path.len && !IsSeparator(path.s[at]) && !baseEndsWithSeparator) return false;
-  while (at < path.len && IsSeparator(path.s[at])) at++;
+  bool baseEndsWithSeparator = base.len > 0 && DiskIsSeparator(base.s[base.len - 1]);
+  if (at < path.len && !DiskIsSeparator(path.s[at]) && !baseEndsWithSeparator) return false;
+  while (at < path.len && DiskIsSeparator(path.s[at])) at++;
   *rest = base::Str(path.s + at, path.len - at);
   return true;
 }
@@ -152,13 +152,13 @@ DiskNode* DiskFindNode(DiskScan* scan, base::Str path, bool* notFoundYet) {
   if (notFoundYet) *notFoundYet = false;
   base::Str rest;
   if (!scan || !scan->rootNode || !DiskRelPath(scan->root, path, &rest)) return nullptr;
-  bool ignoreCase = RootIgnoresCase(scan->root);
+  bool ignoreCase = DiskRootIgnoresCase(scan->root);
   DiskNode* node = scan->rootNode;
   while (rest.len > 0) {
     int end = 0;
-    while (end < rest.len && !IsSeparator(rest.s[end])) end++;
+    while (end < rest.len && !DiskIsSeparator(rest.s[end])) end++;
     base::Str name(rest.s, end);
-    while (end < rest.len && IsSeparator(rest.s[end])) end++;
+    while (end < rest.len && DiskIsSeparator(rest.s[end])) end++;
     rest = base::Str(rest.s + end, rest.len - end);
     if (!node->listed) {
       node = nullptr;
@@ -233,7 +233,7 @@ void DiskScanFree(DiskScan* scan) {
 }
 
 // A worker that never ran or has left: its count and reference go; the last one finishes.
-void WorkerLeaves(DiskScan* scan) {
+void DiskWorkerLeaves(DiskScan* scan) {
   pthread_mutex_lock(&scan->mutex);
   scan->activeWorkers--;
   bool last = scan->activeWorkers == 0;
@@ -241,7 +241,7 @@ void WorkerLeaves(DiskScan* scan) {
   pthread_cond_broadcast(&scan->cond);
   pthread_mutex_unlock(&scan->mutex);
   if (last) AppOpEnd();
-  RaiseChanges();
+  DiskRaiseChanges();
   DiskScanRelease(scan);
 }
 
@@ -251,20 +251,20 @@ struct DiskChildRecord {
   u64 size;
 };
 
-void CollectChild(const FsChild* child, void* ctx) {
+void DiskCollectChild(const FsChild* child, void* ctx) {
   auto* out = static_cast<std::vector<DiskChildRecord>*>(ctx);
-  base::Str name = DropTrailingSeparators(child->name);
+  base::Str name = DiskDropTrailingSeparators(child->name);
   if (name.len == 0) return;
   out->push_back(DiskChildRecord{base::StrDupTemp(name), child->isDir, child->isLink, child->size});
 }
 
-int DepthOf(const DiskNode* node) {
+int DiskDepthOf(const DiskNode* node) {
   int d = 0;
   for (const DiskNode* p = node->parent; p; p = p->parent) d++;
   return d;
 }
 
-DiskNode* NewNode(DiskScan* scan, DiskNode* parent, base::Str name) {
+DiskNode* DiskNewNode(DiskScan* scan, DiskNode* parent, base::Str name) {
   DiskNode* n = base::ArenaNew<DiskNode>(scan->arena);
   if (!n) return nullptr;
   n->name = base::StrDup(scan->arena, name);
@@ -273,10 +273,10 @@ DiskNode* NewNode(DiskScan* scan, DiskNode* parent, base::Str name) {
 }
 
 // Steps 3 to 6 under the mutex: the folder's children become nodes, folders are queued, sums go up.
-void AttachChildren(DiskScan* scan, DiskNode* folder, const std::vector<DiskChildRecord>& kids, bool failed,
-                    base::Str error) {
-  bool queueFolders = DepthOf(folder) < kDiskMaxScanDepth;
-  bool ignoreCase = RootIgnoresCase(scan->root);
+void DiskAttachChildren(DiskScan* scan, DiskNode* folder, const std::vector<DiskChildRecord>& kids, bool failed,
+                        base::Str error) {
+  bool queueFolders = DiskDepthOf(folder) < kDiskMaxScanDepth;
+  bool ignoreCase = DiskRootIgnoresCase(scan->root);
   int count = 0;
   for (const DiskChildRecord& k : kids) count += !k.link;
   DiskNode** children = count > 0 ? (DiskNode**)scan->arena->Push(u64(count) * sizeof(DiskNode*), 8, true) : nullptr;
@@ -291,7 +291,7 @@ void AttachChildren(DiskScan* scan, DiskNode* folder, const std::vector<DiskChil
       node->name = base::StrDup(scan->arena, k.name);
       node->parent = folder;
     } else {
-      node = NewNode(scan, folder, k.name);
+      node = DiskNewNode(scan, folder, k.name);
       if (!node) continue;
       if (k.folder) {
         node->folder = 1;
@@ -328,7 +328,7 @@ void AttachChildren(DiskScan* scan, DiskNode* folder, const std::vector<DiskChil
 }
 
 // Step 2: lists one folder outside the lock.
-void ListFolder(DiskScan* scan, DiskNode* folder) {
+void DiskListFolder(DiskScan* scan, DiskNode* folder) {
   TempArenaScope scope;
   pthread_mutex_lock(&scan->mutex);
   base::Str path = base::StrDupTemp(DiskNodePathTemp(scan->root, folder));
@@ -337,15 +337,15 @@ void ListFolder(DiskScan* scan, DiskNode* folder) {
   char err[256];
   err[0] = 0;
   bool failed = false;
-  if (!DiskIsPseudoFileSystem(path)) failed = !FsForEachChild(path, &CollectChild, &kids, err, int(sizeof err));
+  if (!DiskIsPseudoFileSystem(path)) failed = !FsForEachChild(path, &DiskCollectChild, &kids, err, int(sizeof err));
   if (failed && err[0] == 0) base::StrCopyZ(err, int(sizeof err), "The folder could not be read.");
   pthread_mutex_lock(&scan->mutex);
-  AttachChildren(scan, folder, kids, failed, base::Str(err));
+  DiskAttachChildren(scan, folder, kids, failed, base::Str(err));
   scan->foldersListed++;
   scan->inProgress--;
   pthread_cond_broadcast(&scan->cond);
   pthread_mutex_unlock(&scan->mutex);
-  RaiseChanges();
+  DiskRaiseChanges();
 }
 
 }  // namespace
@@ -358,7 +358,7 @@ void DiskScanWorker(DiskScan* scan) {
       DiskNode* folder = scan->queue[scan->next++];
       scan->inProgress++;
       pthread_mutex_unlock(&scan->mutex);
-      ListFolder(scan, folder);
+      DiskListFolder(scan, folder);
       pthread_mutex_lock(&scan->mutex);
       continue;
     }
@@ -366,7 +366,7 @@ void DiskScanWorker(DiskScan* scan) {
     pthread_cond_wait(&scan->cond, &scan->mutex);
   }
   pthread_mutex_unlock(&scan->mutex);
-  WorkerLeaves(scan);
+  DiskWorkerLeaves(scan);
 }
 
 DiskScan* DiskScanStart(base::Str root, DiskScan* previous) {
@@ -375,7 +375,7 @@ DiskScan* DiskScanStart(base::Str root, DiskScan* previous) {
   pthread_cond_init(&scan->cond, nullptr);
   scan->arena = base::ArenaNew();
   scan->root = base::StrDup(root);
-  scan->rootNode = NewNode(scan, nullptr, LastComponent(root));
+  scan->rootNode = DiskNewNode(scan, nullptr, DiskLastComponent(root));
   scan->rootNode->folder = 1;
   scan->queue.Append(scan->rootNode);
   if (previous) {
@@ -385,7 +385,7 @@ DiskScan* DiskScanStart(base::Str root, DiskScan* previous) {
     base::Str rest;
     if (usable && DiskRelPath(root, previous->root, &rest) && rest.len > 0) {
       bool oneComponent = true;
-      for (int i = 0; i < rest.len; i++) oneComponent = oneComponent && !IsSeparator(rest.s[i]);
+      for (int i = 0; i < rest.len; i++) oneComponent = oneComponent && !DiskIsSeparator(rest.s[i]);
       if (oneComponent) {
         pthread_mutex_lock(&previous->mutex);
         previous->refs++;
@@ -399,7 +399,7 @@ DiskScan* DiskScanStart(base::Str root, DiskScan* previous) {
   scan->activeWorkers = kDiskWorkers;
   AppOpBegin();
   for (int i = 0; i < kDiskWorkers; i++) {
-    if (!base::PlatThreadRun(base::MakeFunc0(&DiskScanWorker, scan))) WorkerLeaves(scan);
+    if (!base::PlatThreadRun(base::MakeFunc0(&DiskScanWorker, scan))) DiskWorkerLeaves(scan);
   }
   return scan;
 }

@@ -21,6 +21,7 @@
 #include "vorn/component/virtual_list.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
@@ -39,7 +40,7 @@ constexpr float kDupRowH = 24;
 constexpr int kDupKeyEscape = 27, kDupKeyW = 'W';
 constexpr int kDupNotDeletedMs = 8000;
 
-void RemoveView(DupView* view) {
+void DupRemoveView(DupView* view) {
   for (int i = 0; i < gDupViews.len; i++) {
     if (gDupViews[i] == view) {
       gDupViews.RemoveAt(i);
@@ -49,23 +50,23 @@ void RemoveView(DupView* view) {
 }
 
 // The window open over that folder: compared exactly, as local names are here.
-DupView* ViewOfFolder(base::Str root) {
+DupView* DupViewOfFolder(base::Str root) {
   for (DupView* v : gDupViews) {
     if (v->tool && v->tool->root.len == root.len && base::StrCmp(v->tool->root, root) == 0) return v;
   }
   return nullptr;
 }
 
-bool Verifying(const DupView* view) { return view->verify != nullptr; }
-bool Scanning(const DupView* view) { return view->tool && view->tool->scan != nullptr; }
+bool DupVerifying(const DupView* view) { return view->verify != nullptr; }
+bool DupScanning(const DupView* view) { return view->tool && view->tool->scan != nullptr; }
 
-bool CanDelete(const DupView* view) {
+bool DupCanDelete(const DupView* view) {
   const DupTool* tool = view->tool;
-  return tool && !Scanning(view) && !Verifying(view) && DupMarkedCount(tool) > 0 && DupFullyMarkedGroup(tool) < 0;
+  return tool && !DupScanning(view) && !DupVerifying(view) && DupMarkedCount(tool) > 0 && DupFullyMarkedGroup(tool) < 0;
 }
 
 // Stops and lets go of the verification; freed now when its thread is done, else by the thread.
-void VerifyRelease(DupVerify* v) {
+void DupVerifyRelease(DupVerify* v) {
   if (!v) return;
   pthread_mutex_lock(&v->mutex);
   v->stop = true;
@@ -82,19 +83,19 @@ void DupCloseNow(DupView* view, vorn::Ctx*, const void*) {
 // --- Click listeners ---
 
 void DupOnKeepNewest(DupView* view, vorn::Ctx* ctx, const void*) {
-  if (!view->tool || Verifying(view)) return;
+  if (!view->tool || DupVerifying(view)) return;
   DupMarkAllBut(view->tool, true);
   vorn::Notify(ctx);
 }
 
 void DupOnKeepOldest(DupView* view, vorn::Ctx* ctx, const void*) {
-  if (!view->tool || Verifying(view)) return;
+  if (!view->tool || DupVerifying(view)) return;
   DupMarkAllBut(view->tool, false);
   vorn::Notify(ctx);
 }
 
 void DupOnClear(DupView* view, vorn::Ctx* ctx, const void*) {
-  if (!view->tool || Verifying(view)) return;
+  if (!view->tool || DupVerifying(view)) return;
   DupClearMarks(view->tool);
   vorn::Notify(ctx);
 }
@@ -121,13 +122,13 @@ void DupOnToggleGroup(DupView* view, vorn::Ctx* ctx, const void*, u64 id) {
 
 void DupOnToggle(DupView* view, vorn::Ctx* ctx, const void*, u64 index) {
   DupTool* tool = view->tool;
-  if (!tool || Verifying(view) || index >= u64(tool->files.len)) return;
+  if (!tool || DupVerifying(view) || index >= u64(tool->files.len)) return;
   tool->files[int(index)]->marked = !tool->files[int(index)]->marked;
   vorn::Notify(ctx);
 }
 
 void DupOnDelete(DupView* view, vorn::Ctx* ctx, const void*) {
-  if (!CanDelete(view)) return;
+  if (!DupCanDelete(view)) return;
   DupVerify* v = DupVerifyNew(view->tool);
   if (!v) return;
   if (!DupStartThread(base::MakeFunc0(&DupVerifyThread, v))) {
@@ -140,11 +141,11 @@ void DupOnDelete(DupView* view, vorn::Ctx* ctx, const void*) {
 
 // --- Rendering ---
 
-vorn::El* Muted(base::Arena* arena, base::Str text, const vorn::Theme& t) {
+vorn::El* DupMuted(base::Arena* arena, base::Str text, const vorn::Theme& t) {
   return vorn::TextEl(arena, base::StrDup(arena, text))->Font(12)->Fg(t.muted_foreground);
 }
 
-vorn::El* HeaderRow(DupView* view, vorn::Ctx* ctx, int group, const vorn::Theme& t) {
+vorn::El* DupHeaderRow(DupView* view, vorn::Ctx* ctx, int group, const vorn::Theme& t) {
   base::Arena* arena = ctx->arena;
   DupTool* tool = view->tool;
   int id = tool->files[tool->groups[group].first]->cls;
@@ -163,14 +164,14 @@ vorn::El* HeaderRow(DupView* view, vorn::Ctx* ctx, int group, const vorn::Theme&
                       ->Bg(vorn::BackgroundSolidOf(t.muted_background))
                       ->Cursor(vorn::CursorPointingHand)
                       ->OnClick(vorn::ListenWithArg(self, &DupOnToggleGroup, u64(id)));
-  row->Child(Muted(arena, DupGroupTextTemp(tool, group), t)->Truncate()->Grow(1)->MinW(0));
+  row->Child(DupMuted(arena, DupGroupTextTemp(tool, group), t)->Truncate()->Grow(1)->MinW(0));
   row->Child(vorn::IconEl(arena, collapsed ? vorn::IconChevronLeft : vorn::IconChevronDown, 14)
                  ->Fg(t.muted_foreground)
                  ->Shrink0());
   return row;
 }
 
-vorn::El* MarkBox(DupView* view, vorn::Ctx* ctx, int index, bool marked, const vorn::Theme& t) {
+vorn::El* DupMarkBox(DupView* view, vorn::Ctx* ctx, int index, bool marked, const vorn::Theme& t) {
   base::Arena* arena = ctx->arena;
   vorn::Entity<DupView> self{view->entity};
   vorn::El* box = vorn::Div(arena)
@@ -192,14 +193,14 @@ vorn::El* MarkBox(DupView* view, vorn::Ctx* ctx, int index, bool marked, const v
   return box;
 }
 
-base::Str RelativeTemp(base::Str root, base::Str path) {
+base::Str DupRelativeTemp(base::Str root, base::Str path) {
   base::Str rest = path;
   if (path.len >= root.len && base::StrStartsWith(path, root)) rest = base::Str(path.s + root.len, path.len - root.len);
   while (rest.len > 0 && rest.s[0] == '/') rest = base::Str(rest.s + 1, rest.len - 1);
   return rest;
 }
 
-vorn::El* FileRow(DupView* view, vorn::Ctx* ctx, int index, const vorn::Theme& t) {
+vorn::El* DupFileRow(DupView* view, vorn::Ctx* ctx, int index, const vorn::Theme& t) {
   base::Arena* arena = ctx->arena;
   const DupFile* f = view->tool->files[index];
   vorn::Entity<DupView> self{view->entity};
@@ -214,16 +215,16 @@ vorn::El* FileRow(DupView* view, vorn::Ctx* ctx, int index, const vorn::Theme& t
                       ->Gap(8)
                       ->HoverBg(vorn::BackgroundSolidOf(t.muted_background))
                       ->OnClick(vorn::ListenWithArg(self, &DupOnToggle, u64(index)));
-  row->Child(MarkBox(view, ctx, index, f->marked, t));
-  row->Child(vorn::TextEl(arena, base::StrDup(arena, RelativeTemp(view->tool->root, f->path)))
+  row->Child(DupMarkBox(view, ctx, index, f->marked, t));
+  row->Child(vorn::TextEl(arena, base::StrDup(arena, DupRelativeTemp(view->tool->root, f->path)))
                  ->Font(12)
                  ->Fg(t.foreground)
                  ->Truncate()
                  ->Grow(1)
                  ->MinW(0));
-  if (f->id.links >= 2) row->Child(Muted(arena, base::Str("hard link"), t)->W(60)->Shrink0());
+  if (f->id.links >= 2) row->Child(DupMuted(arena, base::Str("hard link"), t)->W(60)->Shrink0());
   base::Str when = f->time ? FormatGoFileTimeTemp(base::Str("2006-01-02 15:04"), f->time) : base::Str("");
-  row->Child(Muted(arena, when, t)->W(110)->Shrink0());
+  row->Child(DupMuted(arena, when, t)->W(110)->Shrink0());
   return row;
 }
 
@@ -233,7 +234,7 @@ vorn::El* DupRenderRow(void* data, vorn::Ctx* ctx, int row) {
   if (!tool || row < 0 || row >= tool->rows.len) return nullptr;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   int r = tool->rows[row];
-  return r < 0 ? HeaderRow(view, ctx, -1 - r, t) : FileRow(view, ctx, r, t);
+  return r < 0 ? DupHeaderRow(view, ctx, -1 - r, t) : DupFileRow(view, ctx, r, t);
 }
 
 int DupScrollId() {
@@ -241,10 +242,10 @@ int DupScrollId() {
   return int((base::Fnv1a32(base::kFnv32Offset, id.s, size_t(id.len)) & 0x3FFFFFFFu) | 0x40000000u);
 }
 
-vorn::El* Toolbar(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
+vorn::El* DupToolbar(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
   base::Arena* arena = ctx->arena;
   vorn::Entity<DupView> self{view->entity};
-  bool off = Verifying(view);
+  bool off = DupVerifying(view);
   vorn::El* bar = vorn::Div(arena)->FlexRow()->ItemsCenter()->WFrac(1)->Gap(8)->Shrink0();
   bar->Child(AppButtonEl(ctx, base::Str("dup-newest"), base::Str("Mark All But Newest"), AppButtonDefault,
                          vorn::Listen(self, &DupOnKeepNewest), base::Str(), off));
@@ -254,16 +255,16 @@ vorn::El* Toolbar(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
                          vorn::Listen(self, &DupOnClear), base::Str(), off));
   bar->Child(vorn::Div(arena)->Grow(1));
   base::Str status = DupScanStatusTemp(view->tool->scan);
-  if (status.len > 0) bar->Child(Muted(arena, status, t)->Shrink0());
+  if (status.len > 0) bar->Child(DupMuted(arena, status, t)->Shrink0());
   return bar;
 }
 
-vorn::El* ListBox(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
+vorn::El* DupListBox(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
   base::Arena* arena = ctx->arena;
   DupTool* tool = view->tool;
   vorn::Entity<DupView> self{view->entity};
   if (tool->rows.len == 0) {
-    base::Str empty(Scanning(view) ? "No duplicates so far" : "No duplicates");
+    base::Str empty(DupScanning(view) ? "No duplicates so far" : "No duplicates");
     return vorn::Div(arena)
         ->FlexCol()
         ->ItemsCenter()
@@ -286,23 +287,23 @@ vorn::El* ListBox(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
   return list->WFrac(1)->H(-1)->Grow(1)->Shrink(1)->Basis(0)->MinH(0)->Border(1, t.border)->Radius(4);
 }
 
-vorn::El* BottomRow(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
+vorn::El* DupBottomRow(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
   base::Arena* arena = ctx->arena;
   vorn::Entity<DupView> self{view->entity};
   vorn::El* row = vorn::Div(arena)->FlexRow()->ItemsCenter()->WFrac(1)->Gap(8)->Shrink0();
-  row->Child(Muted(arena, DupStatusTemp(view), t)->Truncate()->Grow(1)->MinW(0));
-  row->Child(AppButtonEl(ctx, base::Str("dup-close"), base::Str(Scanning(view) ? "Cancel" : "Close"), AppButtonDefault,
-                         vorn::Listen(self, &DupOnCancel), base::Str("Esc"), false));
+  row->Child(DupMuted(arena, DupStatusTemp(view), t)->Truncate()->Grow(1)->MinW(0));
+  row->Child(AppButtonEl(ctx, base::Str("dup-close"), base::Str(DupScanning(view) ? "Cancel" : "Close"),
+                         AppButtonDefault, vorn::Listen(self, &DupOnCancel), base::Str("Esc"), false));
   int marked = DupMarkedCount(view->tool);
   base::Str label = marked > 0 ? base::fmt("Delete %d", marked) : base::Str("Delete");
   row->Child(AppButtonEl(ctx, base::Str("dup-delete"), label, AppButtonPrimary, vorn::Listen(self, &DupOnDelete),
-                         base::Str(), !CanDelete(view)));
+                         base::Str(), !DupCanDelete(view)));
   return row;
 }
 
 // --- Taking the verification's outcome ---
 
-void FinishVerify(DupView* view) {
+void DupFinishVerify(DupView* view) {
   DupVerify* v = view->verify;
   view->verify = nullptr;
   AppView* owner = AppFmViewAlive(view->owner);
@@ -338,23 +339,23 @@ vorn::El* DupView::Render(DupView* view, vorn::Ctx* ctx) {
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   vorn::El* root = vorn::Div(arena)->FlexCol()->SizeFull()->Gap(8)->Pad(10)->Bg(vorn::BackgroundSolidOf(t.background));
   if (!view || !view->tool) return root;
-  root->Child(Muted(arena, view->tool->root, t)->Truncate()->WFrac(1)->MinW(0)->Shrink0());
-  root->Child(Toolbar(view, ctx, t));
-  root->Child(ListBox(view, ctx, t));
-  root->Child(BottomRow(view, ctx, t));
+  root->Child(DupMuted(arena, view->tool->root, t)->Truncate()->WFrac(1)->MinW(0)->Shrink0());
+  root->Child(DupToolbar(view, ctx, t));
+  root->Child(DupListBox(view, ctx, t));
+  root->Child(DupBottomRow(view, ctx, t));
   return root;
 }
 
 void DupOnTick(DupView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
   if (!view || !view->tool) return;
   // Only a running scan or verification changes what the window shows between inputs.
-  bool busy = Scanning(view) || Verifying(view);
+  bool busy = DupScanning(view) || DupVerifying(view);
   DupToolTakeResults(view->tool);
   if (DupVerify* v = view->verify) {
     pthread_mutex_lock(&v->mutex);
     bool done = v->done;
     pthread_mutex_unlock(&v->mutex);
-    if (done) FinishVerify(view);
+    if (done) DupFinishVerify(view);
   }
   if (busy) vorn::Notify(ctx);
 }
@@ -370,8 +371,8 @@ void DupOnKey(DupView* view, vorn::Ctx*, const vorn::KeyEvent* e) {
 bool DupOnShouldClose(void* user, vorn::Window*) {
   auto* view = static_cast<DupView*>(user);
   if (!view) return true;
-  RemoveView(view);
-  VerifyRelease(view->verify);
+  DupRemoveView(view);
+  DupVerifyRelease(view->verify);
   view->verify = nullptr;
   DupToolFree(view->tool);
   view->tool = nullptr;
@@ -387,7 +388,7 @@ void DupOnScroll(DupView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e) {
 void DuplicatesOpen(AppView* owner, vorn::Ctx* ctx) {
   if (!owner || !ctx || !ctx->app || !FileListIsRealDir(&owner->list)) return;
   base::Str root = owner->list.dir;
-  if (DupView* open = ViewOfFolder(root)) {
+  if (DupView* open = DupViewOfFolder(root)) {
     vorn::AppActivate(open->window);
     return;
   }
@@ -432,7 +433,7 @@ void DupShutdown() {
   while (gDupViews.len > 0) {
     DupView* view = gDupViews.Last();
     if (view->window && view->window->plat) vorn::AppClose(view->window);
-    RemoveView(view);
+    DupRemoveView(view);
   }
   gDupViews.Free();
 }

@@ -48,20 +48,20 @@ DupFile* DupFileCopy(const DupFile* src) {
   return f;
 }
 
-bool Stopped(DupScan* s) {
+bool DupStopped(DupScan* s) {
   pthread_mutex_lock(&s->mutex);
   bool stop = s->stop;
   pthread_mutex_unlock(&s->mutex);
   return stop;
 }
 
-void Count(DupScan* s, int* counter, int n) {
+void DupCount(DupScan* s, int* counter, int n) {
   pthread_mutex_lock(&s->mutex);
   *counter += n;
   pthread_mutex_unlock(&s->mutex);
 }
 
-bool IsLocal(base::Str path) { return !RemoteIsPath(path); }
+bool DupIsLocal(base::Str path) { return !RemoteIsPath(path); }
 
 // --- Listing ---
 
@@ -71,7 +71,7 @@ struct DupListing {
   base::Str folder;
 };
 
-base::Str TrimTrailingSlashes(base::Str name) {
+base::Str DupTrimTrailingSlashes(base::Str name) {
   while (name.len > 1 && name.s[name.len - 1] == '/') name.len--;
   return name;
 }
@@ -79,7 +79,7 @@ base::Str TrimTrailingSlashes(base::Str name) {
 void DupOnChild(const FsChild* child, void* ctx) {
   auto* l = static_cast<DupListing*>(ctx);
   if (child->isLink) return;
-  base::Str name = TrimTrailingSlashes(child->name);
+  base::Str name = DupTrimTrailingSlashes(child->name);
   if (name.len == 0) return;
   base::Str path = FsChildPathTemp(l->folder, name);
   if (path.len == 0) return;
@@ -88,7 +88,7 @@ void DupOnChild(const FsChild* child, void* ctx) {
     if (l->stack->len < kDupMaxPendingFolders) {
       l->stack->Append(base::StrDup(path));
     } else {
-      Count(l->scan, &l->scan->unreadable, 1);
+      DupCount(l->scan, &l->scan->unreadable, 1);
     }
     return;
   }
@@ -104,36 +104,36 @@ void DupOnChild(const FsChild* child, void* ctx) {
   pthread_mutex_unlock(&l->scan->mutex);
 }
 
-bool DupOnProgress(u64, void* ctx) { return !Stopped(static_cast<DupScan*>(ctx)); }
+bool DupOnProgress(u64, void* ctx) { return !DupStopped(static_cast<DupScan*>(ctx)); }
 
 // --- Comparison pass ---
 
-bool BySizeOnly(const DupFile* a, const DupFile* b) { return a->size > b->size; }
+bool DupBySizeOnly(const DupFile* a, const DupFile* b) { return a->size > b->size; }
 
 // The run [lo, hi) of files of that size in the sorted prefix.
-void SizeRun(DupScan* s, u64 size, int* lo, int* hi) {
+void DupSizeRun(DupScan* s, u64 size, int* lo, int* hi) {
   DupFile** begin = s->files.els;
   DupFile** end = begin + s->sorted;
   DupFile key;
   key.size = size;
-  auto range = std::equal_range(begin, end, &key, &BySizeOnly);
+  auto range = std::equal_range(begin, end, &key, &DupBySizeOnly);
   *lo = int(range.first - begin);
   *hi = int(range.second - begin);
 }
 
 // Hashes the run's files not yet hashed; true when any was.
-bool HashRun(DupScan* s, int lo, int hi) {
+bool DupHashRun(DupScan* s, int lo, int hi) {
   bool any = false;
   for (int i = lo; i < hi; i++) {
     DupFile* f = s->files[i];
     if (f->hashed) continue;
     f->hashed = 1;
     any = true;
-    bool local = IsLocal(f->path);
+    bool local = DupIsLocal(f->path);
     if (local && FsPathIsLink(f->path)) {
       // Became a link after the listing: never a copy of its own.
       f->processed = 1;
-      Count(s, &s->processed, 1);
+      DupCount(s, &s->processed, 1);
       continue;
     }
     char err[256];
@@ -153,7 +153,7 @@ bool HashRun(DupScan* s, int lo, int hi) {
   return any;
 }
 
-void AddResult(DupScan* s, DupFile* f) {
+void DupAddResult(DupScan* s, DupFile* f) {
   if (f->inResults) return;
   f->inResults = 1;
   pthread_mutex_lock(&s->mutex);
@@ -163,7 +163,7 @@ void AddResult(DupScan* s, DupFile* f) {
 
 // Gives D a class: a hard link's by its id, else by byte comparison with each representative of
 // the sub-run. False when the comparison failed or was stopped (D stays without a class).
-bool ClassifyFile(DupScan* s, DupFile** run, int n, DupFile* d, bool* hardLink) {
+bool DupClassifyFile(DupScan* s, DupFile** run, int n, DupFile* d, bool* hardLink) {
   *hardLink = false;
   if (DupIdValid(d->id)) {
     for (int j = 0; j < n; j++) {
@@ -178,13 +178,13 @@ bool ClassifyFile(DupScan* s, DupFile** run, int n, DupFile* d, bool* hardLink) 
   for (int j = 0; j < n; j++) {
     DupFile* rep = run[j];
     if (!rep->representative || rep == d) continue;
-    if (Stopped(s)) return false;
-    Count(s, &s->comparisons, 1);
+    if (DupStopped(s)) return false;
+    DupCount(s, &s->comparisons, 1);
     char err[256];
     u64 diff = 0;
     int r = FsxCompareFiles(d->path, rep->path, &diff, err, int(sizeof err), &DupOnProgress, s);
     if (r < 0) {
-      if (!Stopped(s)) Count(s, &s->unreadable, 1);
+      if (!DupStopped(s)) DupCount(s, &s->unreadable, 1);
       return false;
     }
     if (r == 1) {
@@ -200,43 +200,43 @@ bool ClassifyFile(DupScan* s, DupFile** run, int n, DupFile* d, bool* hardLink) 
 }
 
 // Compares the files of one sub-run of equal size and head hash; false once stopped.
-bool CompareSubRun(DupScan* s, DupFile** run, int n) {
+bool DupCompareSubRun(DupScan* s, DupFile** run, int n) {
   for (int i = 0; i < n; i++) {
     DupFile* d = run[i];
     if (!d->hashOk || d->processed) continue;
-    if (Stopped(s)) return false;
+    if (DupStopped(s)) return false;
     bool hardLink = false;
-    ClassifyFile(s, run, n, d, &hardLink);
-    if (Stopped(s)) return false;
+    DupClassifyFile(s, run, n, d, &hardLink);
+    if (DupStopped(s)) return false;
     d->processed = 1;
-    Count(s, &s->processed, 1);
+    DupCount(s, &s->processed, 1);
     if (d->cls < 0 || s->classSizes[d->cls] < 2) continue;
     if (s->classSizes[d->cls] == 2 && !hardLink) {
       // The class just became a pair: its first member joins the results with D.
       for (int j = 0; j < n; j++) {
-        if (run[j]->cls == d->cls) AddResult(s, run[j]);
+        if (run[j]->cls == d->cls) DupAddResult(s, run[j]);
       }
     } else {
-      AddResult(s, d);
+      DupAddResult(s, d);
     }
   }
   return true;
 }
 
 // One size of the new files: hash the run, then compare each sub-run of equal head hash.
-bool CompareSize(DupScan* s, u64 size) {
+bool DupCompareSize(DupScan* s, u64 size) {
   TempArenaScope scope;
   int lo = 0, hi = 0;
-  SizeRun(s, size, &lo, &hi);
+  DupSizeRun(s, size, &lo, &hi);
   if (hi - lo < 2) return true;
-  if (!HashRun(s, lo, hi)) return true;
+  if (!DupHashRun(s, lo, hi)) return true;
   DupFile** run = s->files.els + lo;
   std::stable_sort(run, run + (hi - lo), &DupCmpSize);
   int n = hi - lo;
   for (int a = 0; a < n;) {
     int b = a + 1;
     while (b < n && run[b]->headHash == run[a]->headHash) b++;
-    if (!CompareSubRun(s, run + a, b - a)) return false;
+    if (!DupCompareSubRun(s, run + a, b - a)) return false;
     a = b;
   }
   return true;
@@ -244,9 +244,9 @@ bool CompareSize(DupScan* s, u64 size) {
 
 // --- Finishing ---
 
-u64 Wasted(const DupGroup& g) { return g.size * u64(g.distinct > 0 ? g.distinct - 1 : 0); }
+u64 DupWasted(const DupGroup& g) { return g.size * u64(g.distinct > 0 ? g.distinct - 1 : 0); }
 
-void FinishGroups(DupScan* s) {
+void DupFinishGroups(DupScan* s) {
   base::Vec<DupFile*> results;
   pthread_mutex_lock(&s->mutex);
   results = s->results;
@@ -255,7 +255,7 @@ void FinishGroups(DupScan* s) {
   base::Vec<DupGroup> groups;
   DupBuildGroups(results, groups);
   std::stable_sort(groups.begin(), groups.end(), [](const DupGroup& a, const DupGroup& b) {
-    u64 wa = Wasted(a), wb = Wasted(b);
+    u64 wa = DupWasted(a), wb = DupWasted(b);
     if (wa != wb) return wa > wb;
     return a.first < b.first;
   });
@@ -294,7 +294,7 @@ void DupCompareNew(DupScan* s) {
     if (sizes.empty() || sizes.back().first != all[i]->size) sizes.push_back({all[i]->size, 0});
     sizes.back().second++;
   }
-  std::inplace_merge(all, all + old, all + total, &BySizeOnly);
+  std::inplace_merge(all, all + old, all + total, &DupBySizeOnly);
   s->sorted = total;
   pthread_mutex_lock(&s->mutex);
   s->sinceCompare = 0;
@@ -302,14 +302,14 @@ void DupCompareNew(DupScan* s) {
   int delta = 0;
   for (const auto& [size, added] : sizes) {
     int lo = 0, hi = 0;
-    SizeRun(s, size, &lo, &hi);
+    DupSizeRun(s, size, &lo, &hi);
     int after = hi - lo, before = after - added;
     delta += (after >= 2 ? after : 0) - (before >= 2 ? before : 0);
   }
-  Count(s, &s->candidates, delta);
+  DupCount(s, &s->candidates, delta);
   for (const auto& entry : sizes) {
-    if (Stopped(s)) return;
-    if (!CompareSize(s, entry.first)) return;
+    if (DupStopped(s)) return;
+    if (!DupCompareSize(s, entry.first)) return;
   }
 }
 
@@ -325,7 +325,7 @@ void DupThread(DupScan* s) {
   base::Vec<base::Str> stack;
   stack.Append(base::StrDup(s->root));
   while (stack.len > 0) {
-    if (Stopped(s)) break;
+    if (DupStopped(s)) break;
     base::Str folder = stack.Last();
     stack.RemoveAt(stack.len - 1);
     {
@@ -333,7 +333,7 @@ void DupThread(DupScan* s) {
       DupListing listing{s, &stack, folder};
       char err[256];
       err[0] = 0;
-      if (!FsForEachChild(folder, &DupOnChild, &listing, err, int(sizeof err))) Count(s, &s->unreadable, 1);
+      if (!FsForEachChild(folder, &DupOnChild, &listing, err, int(sizeof err))) DupCount(s, &s->unreadable, 1);
     }
     base::StrFree(folder);
     pthread_mutex_lock(&s->mutex);
@@ -345,9 +345,9 @@ void DupThread(DupScan* s) {
   pthread_mutex_lock(&s->mutex);
   s->listingDone = true;
   pthread_mutex_unlock(&s->mutex);
-  if (!Stopped(s)) {
+  if (!DupStopped(s)) {
     DupCompareNew(s);
-    if (!Stopped(s)) FinishGroups(s);
+    if (!DupStopped(s)) DupFinishGroups(s);
   }
   pthread_mutex_lock(&s->mutex);
   s->done = true;
@@ -545,7 +545,7 @@ namespace {
 
 base::Str DupSizeTemp(u64 bytes) { return bytes < 1024 ? base::fmt("%u B", bytes) : TransferSizeTemp(bytes); }
 
-base::Str BaseName(base::Str path) {
+base::Str DupBaseName(base::Str path) {
   int i = path.len;
   while (i > 0 && path.s[i - 1] != '/') i--;
   return base::Str(path.s + i, path.len - i);
@@ -577,7 +577,7 @@ base::Str DupStatusTemp(const DupView* view) {
   int full = DupFullyMarkedGroup(tool);
   if (full >= 0) {
     text = base::fmt("Every copy of %s is marked. Keep at least one.",
-                     BaseName(tool->files[tool->groups[full].first]->path));
+                     DupBaseName(tool->files[tool->groups[full].first]->path));
   } else {
     int marked = DupMarkedCount(tool);
     text = base::fmt("%d file%s marked, %s", marked, marked == 1 ? "" : "s", DupSizeTemp(DupFreedBytes(tool)));
@@ -621,17 +621,17 @@ DupVerify* DupVerifyNew(const DupTool* tool) {
 
 namespace {
 
-bool VerifyStopped(DupVerify* v) {
+bool DupVerifyStopped(DupVerify* v) {
   pthread_mutex_lock(&v->mutex);
   bool stop = v->stop;
   pthread_mutex_unlock(&v->mutex);
   return stop;
 }
 
-bool DupVerifyOnProgress(u64, void* ctx) { return !VerifyStopped(static_cast<DupVerify*>(ctx)); }
+bool DupVerifyOnProgress(u64, void* ctx) { return !DupVerifyStopped(static_cast<DupVerify*>(ctx)); }
 
 // An unmarked file of the group, not Q's own file and not a local link, still equal to Q.
-bool KeptCopyEqual(DupVerify* v, const DupGroup& g, const DupFile* q) {
+bool DupKeptCopyEqual(DupVerify* v, const DupGroup& g, const DupFile* q) {
   for (int j = 0; j < g.count; j++) {
     const DupFile* s = v->files[g.first + j];
     if (s == q) continue;
@@ -639,11 +639,11 @@ bool KeptCopyEqual(DupVerify* v, const DupGroup& g, const DupFile* q) {
     bool marked = s->marked;
     pthread_mutex_unlock(&v->mutex);
     if (marked || DupSameId(s->id, q->id)) continue;
-    if (IsLocal(s->path) && FsPathIsLink(s->path)) continue;
+    if (DupIsLocal(s->path) && FsPathIsLink(s->path)) continue;
     char err[256];
     u64 diff = 0;
     if (FsxCompareFiles(q->path, s->path, &diff, err, int(sizeof err), &DupVerifyOnProgress, v) == 1) return true;
-    if (VerifyStopped(v)) return false;
+    if (DupVerifyStopped(v)) return false;
   }
   return false;
 }
@@ -655,9 +655,9 @@ void DupVerifyThread(DupVerify* v) {
     for (int i = 0; i < g.count; i++) {
       DupFile* q = v->files[g.first + i];
       if (!q->marked) continue;
-      if (VerifyStopped(v)) break;
+      if (DupVerifyStopped(v)) break;
       TempArenaScope scope;
-      bool kept = KeptCopyEqual(v, g, q);
+      bool kept = DupKeptCopyEqual(v, g, q);
       pthread_mutex_lock(&v->mutex);
       v->processed++;
       if (!kept && !v->stop) {

@@ -24,10 +24,10 @@
 
 namespace {
 
-base::Str TS(const std::string& s) { return base::Str(s.data(), int(s.size())); }
-std::string TStd(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); }
+base::Str DiskS(const std::string& s) { return base::Str(s.data(), int(s.size())); }
+std::string DiskStd(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); }
 
-void Write(const std::string& path, size_t bytes) {
+void DiskWrite(const std::string& path, size_t bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_TRUE(f) << path;
@@ -37,7 +37,7 @@ void Write(const std::string& path, size_t bytes) {
 }
 
 // Waits for the scan's workers (60 s at most: a loaded two-core machine under the sanitizers).
-bool WaitDone(DiskScan* scan) {
+bool DiskWaitDone(DiskScan* scan) {
   for (int i = 0; i < 600; i++) {
     if (DiskScanDone(scan)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -45,13 +45,13 @@ bool WaitDone(DiskScan* scan) {
   return DiskScanDone(scan);
 }
 
-DiskScan* ScanDone(const std::string& root, DiskScan* previous = nullptr) {
-  DiskScan* scan = DiskScanStart(TS(root), previous);
-  EXPECT_TRUE(WaitDone(scan)) << root;
+DiskScan* DiskScanFinished(const std::string& root, DiskScan* previous = nullptr) {
+  DiskScan* scan = DiskScanStart(DiskS(root), previous);
+  EXPECT_TRUE(DiskWaitDone(scan)) << root;
   return scan;
 }
 
-u64 ShellNumber(const std::string& cmd) {
+u64 DiskShellNumber(const std::string& cmd) {
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return 0;
   unsigned long long n = 0;
@@ -62,15 +62,15 @@ u64 ShellNumber(const std::string& cmd) {
 
 // du's apparent size of the tree less its folders' own sizes, which du counts and a treemap of
 // files does not.
-u64 DuFileBytes(const std::string& root) {
-  u64 all = ShellNumber("du -sb --apparent-size '" + root + "' | cut -f1");
-  u64 folders = ShellNumber("find '" + root + "' -type d -printf '%s\\n' | awk '{s+=$1} END {print s+0}'");
+u64 DiskDuFileBytes(const std::string& root) {
+  u64 all = DiskShellNumber("du -sb --apparent-size '" + root + "' | cut -f1");
+  u64 folders = DiskShellNumber("find '" + root + "' -type d -printf '%s\\n' | awk '{s+=$1} END {print s+0}'");
   return all - folders;
 }
 
-DiskNode* Child(DiskNode* folder, const std::string& name) {
+DiskNode* DiskChild(DiskNode* folder, const std::string& name) {
   for (int i = 0; folder && i < folder->childCount; i++) {
-    if (TStd(folder->children[i]->name) == name) return folder->children[i];
+    if (DiskStd(folder->children[i]->name) == name) return folder->children[i];
   }
   return nullptr;
 }
@@ -81,20 +81,20 @@ TEST(DiskTreeTest, FolderSumsEqualDuApparentSizes) {
   for (int a = 0; a < 6; a++) {
     for (int b = 0; b < 5; b++) {
       for (int f = 0; f < 4; f++)
-        Write(dir / ("a" + std::to_string(a) + "/b" + std::to_string(b) + "/f" + std::to_string(f) + ".txt"),
-              size_t(97 * ++n));
+        DiskWrite(dir / ("a" + std::to_string(a) + "/b" + std::to_string(b) + "/f" + std::to_string(f) + ".txt"),
+                  size_t(97 * ++n));
     }
   }
   std::filesystem::create_directories(dir / "emptyfolder");
-  DiskScan* scan = ScanDone(dir.path);
+  DiskScan* scan = DiskScanFinished(dir.path);
   pthread_mutex_lock(&scan->mutex);
-  EXPECT_EQ(scan->rootNode->bytes, DuFileBytes(dir.path));
+  EXPECT_EQ(scan->rootNode->bytes, DiskDuFileBytes(dir.path));
   EXPECT_EQ(scan->rootNode->files, 120u);
   for (int a = 0; a < 6; a++) {
     std::string sub = dir / ("a" + std::to_string(a));
-    DiskNode* node = DiskFindNode(scan, TS(sub), nullptr);
+    DiskNode* node = DiskFindNode(scan, DiskS(sub), nullptr);
     ASSERT_TRUE(node) << sub;
-    EXPECT_EQ(node->bytes, DuFileBytes(sub)) << sub;
+    EXPECT_EQ(node->bytes, DiskDuFileBytes(sub)) << sub;
   }
   EXPECT_EQ(scan->foldersUnreadable, 0u);
   pthread_mutex_unlock(&scan->mutex);
@@ -103,8 +103,8 @@ TEST(DiskTreeTest, FolderSumsEqualDuApparentSizes) {
 
 TEST(DiskTreeTest, LinksAddNothingAndDeepFoldersStayEmpty) {
   TestDir dir;
-  Write(dir / "big/blob", 50000);
-  Write(dir / "small", 10);
+  DiskWrite(dir / "big/blob", 50000);
+  DiskWrite(dir / "small", 10);
   ASSERT_EQ(symlink((dir / "big").c_str(), (dir / "link-to-big").c_str()), 0);
   // 300 levels below the root, with a file at the bottom.
   std::string deep = dir / "deep";
@@ -112,12 +112,12 @@ TEST(DiskTreeTest, LinksAddNothingAndDeepFoldersStayEmpty) {
   std::error_code ec;
   std::filesystem::create_directories(deep, ec);
   if (ec) GTEST_SKIP() << "the file system refuses a path this deep";
-  Write(deep + "/bottom", 777);
-  DiskScan* scan = ScanDone(dir.path);
+  DiskWrite(deep + "/bottom", 777);
+  DiskScan* scan = DiskScanFinished(dir.path);
   pthread_mutex_lock(&scan->mutex);
   EXPECT_EQ(scan->rootNode->bytes, 50010u);
-  EXPECT_EQ(Child(scan->rootNode, "link-to-big"), nullptr);
-  DiskNode* d = Child(scan->rootNode, "deep");
+  EXPECT_EQ(DiskChild(scan->rootNode, "link-to-big"), nullptr);
+  DiskNode* d = DiskChild(scan->rootNode, "deep");
   ASSERT_TRUE(d);
   EXPECT_EQ(d->bytes, 0u);
   int depth = 1;
@@ -136,8 +136,8 @@ TEST(DiskTreeTest, PseudoFileSystemsAreNotEntered) {
   if (access("/proc/self", F_OK) != 0) GTEST_SKIP() << "no /proc";
   EXPECT_TRUE(DiskIsPseudoFileSystem(base::Str("/proc")));
   TestDir dir;
-  EXPECT_FALSE(DiskIsPseudoFileSystem(TS(dir.path)));
-  DiskScan* scan = ScanDone("/proc");
+  EXPECT_FALSE(DiskIsPseudoFileSystem(DiskS(dir.path)));
+  DiskScan* scan = DiskScanFinished("/proc");
   pthread_mutex_lock(&scan->mutex);
   EXPECT_EQ(scan->rootNode->bytes, 0u) << "/proc/kcore alone would claim terabytes";
   EXPECT_EQ(scan->rootNode->childCount, 0);
@@ -147,27 +147,27 @@ TEST(DiskTreeTest, PseudoFileSystemsAreNotEntered) {
 
 TEST(DiskTreeTest, GoingUpOneLevelGraftsTheFinishedScanAndTwoLevelsDoNot) {
   TestDir dir;
-  Write(dir / "top/child/x", 1000);
-  Write(dir / "top/child/y", 500);
-  Write(dir / "top/sibling/z", 300);
-  DiskScan* child = ScanDone(dir / "top/child");
+  DiskWrite(dir / "top/child/x", 1000);
+  DiskWrite(dir / "top/child/y", 500);
+  DiskWrite(dir / "top/sibling/z", 300);
+  DiskScan* child = DiskScanFinished(dir / "top/child");
   DiskNode* childRoot = child->rootNode;
-  DiskScan* up = ScanDone(dir / "top", child);
+  DiskScan* up = DiskScanFinished(dir / "top", child);
   pthread_mutex_lock(&up->mutex);
   EXPECT_EQ(up->previous, child);
-  EXPECT_EQ(Child(up->rootNode, "child"), childRoot) << "the old results hang in the new tree";
+  EXPECT_EQ(DiskChild(up->rootNode, "child"), childRoot) << "the old results hang in the new tree";
   EXPECT_EQ(up->rootNode->bytes, 1800u);
   pthread_mutex_unlock(&up->mutex);
-  DiskScan* twoUp = ScanDone(dir.path, child);
+  DiskScan* twoUp = DiskScanFinished(dir.path, child);
   EXPECT_EQ(twoUp->previous, nullptr) << "the old root is not a direct child";
   pthread_mutex_lock(&twoUp->mutex);
   EXPECT_EQ(twoUp->rootNode->bytes, 1800u);
-  EXPECT_NE(Child(Child(twoUp->rootNode, "top"), "child"), childRoot);
+  EXPECT_NE(DiskChild(DiskChild(twoUp->rootNode, "top"), "child"), childRoot);
   pthread_mutex_unlock(&twoUp->mutex);
   DiskScanRelease(child);  // the owner lets go; the grafted scan keeps it
   DiskScanRelease(twoUp);
   pthread_mutex_lock(&up->mutex);
-  EXPECT_EQ(Child(up->rootNode, "child")->bytes, 1500u);
+  EXPECT_EQ(DiskChild(up->rootNode, "child")->bytes, 1500u);
   pthread_mutex_unlock(&up->mutex);
   DiskScanRelease(up);
 }
@@ -175,12 +175,12 @@ TEST(DiskTreeTest, GoingUpOneLevelGraftsTheFinishedScanAndTwoLevelsDoNot) {
 TEST(DiskTreeTest, ACancelledScanEndsAndItsWorkersLeave) {
   TestDir dir;
   for (int a = 0; a < 40; a++) {
-    for (int b = 0; b < 10; b++) Write(dir / ("a" + std::to_string(a) + "/b" + std::to_string(b) + "/f"), 10);
+    for (int b = 0; b < 10; b++) DiskWrite(dir / ("a" + std::to_string(a) + "/b" + std::to_string(b) + "/f"), 10);
   }
   i64 before = AppOpsInProgress();
-  DiskScan* scan = DiskScanStart(TS(dir.path), nullptr);
+  DiskScan* scan = DiskScanStart(DiskS(dir.path), nullptr);
   DiskScanCancel(scan);
-  EXPECT_TRUE(WaitDone(scan));
+  EXPECT_TRUE(DiskWaitDone(scan));
   DiskScanRelease(scan);
   // The last worker ends the long operation.
   for (int i = 0; i < 600 && AppOpsInProgress() != before; i++)
@@ -210,13 +210,13 @@ TEST(DiskTreeTest, RelativePathsEndAtASeparator) {
   for (const Case& c : cases) {
     base::Str rest;
     EXPECT_EQ(DiskRelPath(base::Str(c.base), base::Str(c.path), &rest), c.inside) << c.base << " " << c.path;
-    if (c.inside) EXPECT_EQ(TStd(rest), c.rest) << c.path;
+    if (c.inside) EXPECT_EQ(DiskStd(rest), c.rest) << c.path;
   }
 }
 
-// --- Layout on hand-made trees ---
+// --- DiskLayoutTiles on hand-made trees ---
 
-struct NodeStore {
+struct DiskNodeStore {
   std::vector<std::unique_ptr<DiskNode>> nodes;
   std::vector<std::unique_ptr<std::vector<DiskNode*>>> lists;
   DiskNode* Folder(DiskNode* parent) {
@@ -252,7 +252,7 @@ struct NodeStore {
   }
 };
 
-std::vector<DiskTile> Layout(DiskNode* folder, float w, float h, DiskTree* tree) {
+std::vector<DiskTile> DiskLayoutTiles(DiskNode* folder, float w, float h, DiskTree* tree) {
   vorn::Theme theme;
   DiskLayoutCtx lc{nullptr, tree, &theme, 12};
   tree->tiles.Clear();
@@ -261,13 +261,13 @@ std::vector<DiskTile> Layout(DiskNode* folder, float w, float h, DiskTree* tree)
 }
 
 TEST(DiskTreeLayoutTest, OneHugeFileAndAThousandTinyOnesGiveASmallItemsTile) {
-  NodeStore s;
+  DiskNodeStore s;
   DiskNode* root = s.Folder(nullptr);
   DiskNode* huge = s.File(root, 1000000);
   for (int i = 0; i < 1000; i++) s.File(root, 10);
   s.File(root, 0);  // empty: never drawn
   DiskTree tree;
-  std::vector<DiskTile> tiles = Layout(root, 800, 600, &tree);
+  std::vector<DiskTile> tiles = DiskLayoutTiles(root, 800, 600, &tree);
   ASSERT_EQ(tiles.size(), 2u);
   EXPECT_EQ(tiles[0].node, huge);
   EXPECT_NEAR(tiles[0].w * tiles[0].h, 800 * 600 * 100.0f / 101.0f, 1.0f);
@@ -279,12 +279,12 @@ TEST(DiskTreeLayoutTest, OneHugeFileAndAThousandTinyOnesGiveASmallItemsTile) {
 }
 
 TEST(DiskTreeLayoutTest, AreasFollowSizesAndFillTheRectangle) {
-  NodeStore s;
+  DiskNodeStore s;
   DiskNode* root = s.Folder(nullptr);
   u64 sizes[] = {600, 300, 60, 25, 10, 5};
   for (u64 b : sizes) s.File(root, b);
   DiskTree tree;
-  std::vector<DiskTile> tiles = Layout(root, 400, 250, &tree);
+  std::vector<DiskTile> tiles = DiskLayoutTiles(root, 400, 250, &tree);
   ASSERT_EQ(tiles.size(), 6u);
   float total = 0;
   for (const DiskTile& t : tiles) {
@@ -297,7 +297,7 @@ TEST(DiskTreeLayoutTest, AreasFollowSizesAndFillTheRectangle) {
 }
 
 TEST(DiskTreeLayoutTest, NestingStopsAtDepthTwelve) {
-  NodeStore s;
+  DiskNodeStore s;
   DiskNode* root = s.Folder(nullptr);
   DiskNode* f = root;
   for (int i = 0; i < 16; i++) {
@@ -305,7 +305,7 @@ TEST(DiskTreeLayoutTest, NestingStopsAtDepthTwelve) {
     s.File(f, 1000);
   }
   DiskTree tree;
-  std::vector<DiskTile> tiles = Layout(root, 2000, 2000, &tree);
+  std::vector<DiskTile> tiles = DiskLayoutTiles(root, 2000, 2000, &tree);
   int deepestFolder = -1, deepest = -1;
   for (const DiskTile& t : tiles) {
     deepest = std::max(deepest, t.depth);
@@ -316,14 +316,14 @@ TEST(DiskTreeLayoutTest, NestingStopsAtDepthTwelve) {
 }
 
 TEST(DiskTreeLayoutTest, ForthyThousandTilesStopTheNesting) {
-  NodeStore s;
+  DiskNodeStore s;
   DiskNode* root = s.Folder(nullptr);
   for (int a = 0; a < 200; a++) {
     DiskNode* f = s.Folder(root);
     for (int i = 0; i < 400; i++) s.File(f, 1);
   }
   DiskTree tree;
-  std::vector<DiskTile> tiles = Layout(root, 6000, 6000, &tree);
+  std::vector<DiskTile> tiles = DiskLayoutTiles(root, 6000, 6000, &tree);
   EXPECT_GE(tiles.size(), size_t(kDiskMaxTiles));
   EXPECT_LE(tiles.size(), size_t(kDiskMaxTiles + 401)) << "one folder's children past the cap at most";
   int emptyFolders = 0;
@@ -336,7 +336,7 @@ TEST(DiskTreeLayoutTest, ForthyThousandTilesStopTheNesting) {
 }
 
 TEST(DiskTreeLayoutTest, ArrowKeysMoveAmongSiblingsOnly) {
-  NodeStore s;
+  DiskNodeStore s;
   DiskNode* root = s.Folder(nullptr);
   DiskNode* left = s.Folder(root);
   DiskNode* right = s.Folder(root);

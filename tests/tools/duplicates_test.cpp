@@ -25,7 +25,7 @@ namespace {
 std::string DStd(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); }
 base::Str DS(const std::string& s) { return base::Str(s.data(), int(s.size())); }
 
-void WriteFile(const std::string& path, const std::string& bytes, time_t mtime = 0) {
+void DupWriteFile(const std::string& path, const std::string& bytes, time_t mtime = 0) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_TRUE(f) << path;
@@ -38,7 +38,7 @@ void WriteFile(const std::string& path, const std::string& bytes, time_t mtime =
 }
 
 // Runs the scan's thread body on this thread and takes its result as the window does.
-DupTool* Scan(const std::string& root) {
+DupTool* DupScanTree(const std::string& root) {
   auto* tool = new DupTool;
   tool->root = base::StrDup(DS(root));
   tool->scan = DupScanNew(DS(root));
@@ -49,7 +49,7 @@ DupTool* Scan(const std::string& root) {
 }
 
 // The groups as sets of paths.
-std::set<std::set<std::string>> GroupsOf(const DupTool* tool) {
+std::set<std::set<std::string>> DupGroupsOf(const DupTool* tool) {
   std::set<std::set<std::string>> out;
   for (const DupGroup& g : tool->groups) {
     std::set<std::string> paths;
@@ -59,7 +59,7 @@ std::set<std::set<std::string>> GroupsOf(const DupTool* tool) {
   return out;
 }
 
-int GroupOfPath(const DupTool* tool, const std::string& path) {
+int DupGroupOfPath(const DupTool* tool, const std::string& path) {
   for (int g = 0; g < tool->groups.len; g++) {
     for (int i = 0; i < tool->groups[g].count; i++) {
       if (DStd(tool->files[tool->groups[g].first + i]->path) == path) return g;
@@ -68,7 +68,7 @@ int GroupOfPath(const DupTool* tool, const std::string& path) {
   return -1;
 }
 
-DupFile* FileOf(DupTool* tool, const std::string& path) {
+DupFile* DupFileOf(DupTool* tool, const std::string& path) {
   for (DupFile* f : tool->files) {
     if (DStd(f->path) == path) return f;
   }
@@ -76,7 +76,7 @@ DupFile* FileOf(DupTool* tool, const std::string& path) {
 }
 
 // jdupes' groups: blank-line separated paths; hard links counted as copies (-H), as here.
-std::set<std::set<std::string>> JdupesGroups(const std::string& root) {
+std::set<std::set<std::string>> DupJdupesGroups(const std::string& root) {
   std::set<std::set<std::string>> out;
   std::string cmd = "jdupes -r -q -H '" + root + "' 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
@@ -115,7 +115,7 @@ TEST(DupScanTest, GroupsEqualJdupesOnAGeneratedTreeWithHardLinks) {
   for (int n = 0; n < 80; n++) {
     std::string folder = "d" + std::to_string(n % 5) + (n % 2 ? "/sub" : "");
     std::string path = dir / (folder + "/f" + std::to_string(n));
-    WriteFile(path, contents[rng() % contents.size()]);
+    DupWriteFile(path, contents[rng() % contents.size()]);
     paths.push_back(path);
   }
   // Hard links of files that surely have another copy: the link joins its file's group.
@@ -124,12 +124,12 @@ TEST(DupScanTest, GroupsEqualJdupesOnAGeneratedTreeWithHardLinks) {
     std::filesystem::create_directories(dir / "links");
     ASSERT_EQ(::link(paths[n].c_str(), link.c_str()), 0);
   }
-  WriteFile(dir / "empty1", "");
-  WriteFile(dir / "empty2", "");
+  DupWriteFile(dir / "empty1", "");
+  DupWriteFile(dir / "empty2", "");
 
-  DupTool* tool = Scan(dir.path);
-  std::set<std::set<std::string>> ours = GroupsOf(tool);
-  std::set<std::set<std::string>> theirs = JdupesGroups(dir.path);
+  DupTool* tool = DupScanTree(dir.path);
+  std::set<std::set<std::string>> ours = DupGroupsOf(tool);
+  std::set<std::set<std::string>> theirs = DupJdupesGroups(dir.path);
   // A file and its link with no other copy are one file to us; jdupes -H reports them.
   std::set<std::set<std::string>> comparable;
   for (const auto& g : theirs) {
@@ -149,11 +149,11 @@ TEST(DupScanTest, GroupsEqualJdupesOnAGeneratedTreeWithHardLinks) {
 TEST(DupScanTest, EqualHeadsThatDifferLaterAndEmptyFilesFormNoGroup) {
   TestDir dir;
   std::string head(kDupHeadBytes, 'x');
-  WriteFile(dir / "a", head + "tail one");
-  WriteFile(dir / "b", head + "tail two");
-  WriteFile(dir / "e1", "");
-  WriteFile(dir / "e2", "");
-  DupTool* tool = Scan(dir.path);
+  DupWriteFile(dir / "a", head + "tail one");
+  DupWriteFile(dir / "b", head + "tail two");
+  DupWriteFile(dir / "e1", "");
+  DupWriteFile(dir / "e2", "");
+  DupTool* tool = DupScanTree(dir.path);
   EXPECT_EQ(tool->groups.len, 0);
   EXPECT_EQ(tool->files.len, 0);
   DupToolFree(tool);
@@ -161,22 +161,22 @@ TEST(DupScanTest, EqualHeadsThatDifferLaterAndEmptyFilesFormNoGroup) {
 
 TEST(DupScanTest, ThreeCopiesMarkAllButNewestKeepsTheFirstNewest) {
   TestDir dir;
-  WriteFile(dir / "one", "same bytes", 1000000);
-  WriteFile(dir / "sub/two", "same bytes", 3000000);
-  WriteFile(dir / "three", "same bytes", 3000000);
-  WriteFile(dir / "other", "different!", 1000000);
-  DupTool* tool = Scan(dir.path);
+  DupWriteFile(dir / "one", "same bytes", 1000000);
+  DupWriteFile(dir / "sub/two", "same bytes", 3000000);
+  DupWriteFile(dir / "three", "same bytes", 3000000);
+  DupWriteFile(dir / "other", "different!", 1000000);
+  DupTool* tool = DupScanTree(dir.path);
   ASSERT_EQ(tool->groups.len, 1);
   EXPECT_EQ(DStd(DupGroupTextTemp(tool, 0)), "3 copies, 10 B each");
   DupMarkAllBut(tool, true);
   EXPECT_EQ(DupMarkedCount(tool), 2);
   // Of the two newest, the group's first (by path) stays.
-  EXPECT_FALSE(FileOf(tool, dir / "sub/two")->marked);
-  EXPECT_TRUE(FileOf(tool, dir / "three")->marked);
-  EXPECT_TRUE(FileOf(tool, dir / "one")->marked);
+  EXPECT_FALSE(DupFileOf(tool, dir / "sub/two")->marked);
+  EXPECT_TRUE(DupFileOf(tool, dir / "three")->marked);
+  EXPECT_TRUE(DupFileOf(tool, dir / "one")->marked);
   EXPECT_EQ(DStd(DupGroupTextTemp(tool, 0)), "3 copies, 10 B each, 2 marked");
   DupMarkAllBut(tool, false);
-  EXPECT_FALSE(FileOf(tool, dir / "one")->marked);
+  EXPECT_FALSE(DupFileOf(tool, dir / "one")->marked);
   EXPECT_EQ(DupFreedBytes(tool), 20u);
   DupClearMarks(tool);
   EXPECT_EQ(DupMarkedCount(tool), 0);
@@ -185,22 +185,22 @@ TEST(DupScanTest, ThreeCopiesMarkAllButNewestKeepsTheFirstNewest) {
 
 TEST(DupScanTest, HardLinksCountAsNamesAndFreeNothingUntilEveryNameGoes) {
   TestDir dir;
-  WriteFile(dir / "a", "linked content");
+  DupWriteFile(dir / "a", "linked content");
   ASSERT_EQ(::link((dir / "a").c_str(), (dir / "a-link").c_str()), 0);
-  WriteFile(dir / "copy", "linked content");
+  DupWriteFile(dir / "copy", "linked content");
   // A file and its link alone are one file.
-  WriteFile(dir / "lone", "lonely content!");
+  DupWriteFile(dir / "lone", "lonely content!");
   ASSERT_EQ(::link((dir / "lone").c_str(), (dir / "lone-link").c_str()), 0);
-  DupTool* tool = Scan(dir.path);
+  DupTool* tool = DupScanTree(dir.path);
   ASSERT_EQ(tool->groups.len, 1);
   EXPECT_EQ(DStd(DupGroupTextTemp(tool, 0)), "2 copies with 3 names, 14 B each");
-  EXPECT_GE(FileOf(tool, dir / "a")->id.links, 2u);
-  EXPECT_GE(FileOf(tool, dir / "a-link")->id.links, 2u);
-  EXPECT_EQ(FileOf(tool, dir / "copy")->id.links, 1u);
+  EXPECT_GE(DupFileOf(tool, dir / "a")->id.links, 2u);
+  EXPECT_GE(DupFileOf(tool, dir / "a-link")->id.links, 2u);
+  EXPECT_EQ(DupFileOf(tool, dir / "copy")->id.links, 1u);
 
-  FileOf(tool, dir / "a")->marked = 1;
+  DupFileOf(tool, dir / "a")->marked = 1;
   EXPECT_EQ(DupFreedBytes(tool), 0u) << "one of two names frees nothing";
-  FileOf(tool, dir / "a-link")->marked = 1;
+  DupFileOf(tool, dir / "a-link")->marked = 1;
   EXPECT_EQ(DupFreedBytes(tool), 14u) << "both names free the file once";
   DupView view;
   view.tool = tool;
@@ -208,17 +208,17 @@ TEST(DupScanTest, HardLinksCountAsNamesAndFreeNothingUntilEveryNameGoes) {
   // Keeping the newest of a group keeps the keeper's links too.
   DupClearMarks(tool);
   DupMarkAllBut(tool, true);
-  DupFile* keeper = FileOf(tool, dir / "a")->marked ? FileOf(tool, dir / "copy") : FileOf(tool, dir / "a");
+  DupFile* keeper = DupFileOf(tool, dir / "a")->marked ? DupFileOf(tool, dir / "copy") : DupFileOf(tool, dir / "a");
   EXPECT_FALSE(keeper->marked);
-  if (keeper == FileOf(tool, dir / "a")) EXPECT_FALSE(FileOf(tool, dir / "a-link")->marked);
+  if (keeper == DupFileOf(tool, dir / "a")) EXPECT_FALSE(DupFileOf(tool, dir / "a-link")->marked);
   DupToolFree(tool);
 }
 
 TEST(DupScanTest, EveryCopyMarkedNamesTheGroup) {
   TestDir dir;
-  WriteFile(dir / "x/report.txt", "content");
-  WriteFile(dir / "y/report.txt", "content");
-  DupTool* tool = Scan(dir.path);
+  DupWriteFile(dir / "x/report.txt", "content");
+  DupWriteFile(dir / "y/report.txt", "content");
+  DupTool* tool = DupScanTree(dir.path);
   ASSERT_EQ(tool->groups.len, 1);
   for (DupFile* f : tool->files) f->marked = 1;
   EXPECT_EQ(DupFullyMarkedGroup(tool), 0);
@@ -230,17 +230,17 @@ TEST(DupScanTest, EveryCopyMarkedNamesTheGroup) {
 
 TEST(DupScanTest, LinksAreLeftOutAndUnreadableFoldersCounted) {
   TestDir dir;
-  WriteFile(dir / "a", "payload");
-  WriteFile(dir / "b", "payload");
+  DupWriteFile(dir / "a", "payload");
+  DupWriteFile(dir / "b", "payload");
   ASSERT_EQ(symlink((dir / "a").c_str(), (dir / "link-to-a").c_str()), 0);
   ASSERT_EQ(symlink(dir.path.c_str(), (dir / "loop").c_str()), 0);
   bool root = geteuid() == 0;
   if (!root) {
-    WriteFile(dir / "closed/c", "payload");
+    DupWriteFile(dir / "closed/c", "payload");
     chmod((dir / "closed").c_str(), 0);
   }
-  DupTool* tool = Scan(dir.path);
-  EXPECT_EQ(GroupsOf(tool), (std::set<std::set<std::string>>{{dir / "a", dir / "b"}}));
+  DupTool* tool = DupScanTree(dir.path);
+  EXPECT_EQ(DupGroupsOf(tool), (std::set<std::set<std::string>>{{dir / "a", dir / "b"}}));
   if (!root) {
     EXPECT_EQ(tool->unreadable, 1);
     DupView view;
@@ -253,15 +253,15 @@ TEST(DupScanTest, LinksAreLeftOutAndUnreadableFoldersCounted) {
 
 TEST(DupScanTest, VerificationKeepsAMarkedFileWhoseKeptCopyChanged) {
   TestDir dir;
-  WriteFile(dir / "keep", "twin content");
-  WriteFile(dir / "drop", "twin content");
-  WriteFile(dir / "p1", "pair content");
-  WriteFile(dir / "p2", "pair content");
-  DupTool* tool = Scan(dir.path);
+  DupWriteFile(dir / "keep", "twin content");
+  DupWriteFile(dir / "drop", "twin content");
+  DupWriteFile(dir / "p1", "pair content");
+  DupWriteFile(dir / "p2", "pair content");
+  DupTool* tool = DupScanTree(dir.path);
   ASSERT_EQ(tool->groups.len, 2);
-  FileOf(tool, dir / "drop")->marked = 1;
-  FileOf(tool, dir / "p2")->marked = 1;
-  WriteFile(dir / "keep", "edited!!!!!!");  // same size, other bytes
+  DupFileOf(tool, dir / "drop")->marked = 1;
+  DupFileOf(tool, dir / "p2")->marked = 1;
+  DupWriteFile(dir / "keep", "edited!!!!!!");  // same size, other bytes
   DupVerify* v = DupVerifyNew(tool);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->total, 2);
@@ -283,7 +283,7 @@ TEST(DupScanTest, VerificationKeepsAMarkedFileWhoseKeptCopyChanged) {
 
 TEST(DupScanTest, AStoppedScanFindsNothingAndFreesItsRecords) {
   TestDir dir;
-  for (int i = 0; i < 300; i++) WriteFile(dir / ("f" + std::to_string(i)), "same");
+  for (int i = 0; i < 300; i++) DupWriteFile(dir / ("f" + std::to_string(i)), "same");
   DupScan* s = DupScanNew(DS(dir.path));
   s->stop = true;
   DupThread(s);
@@ -297,11 +297,11 @@ TEST(DupScanTest, ResultsStreamInWhileTheListingContinues) {
   TestDir dir;
   // More than one comparison pass of files: the first pass already confirms the pair.
   std::string pair(1000, 'p');
-  WriteFile(dir / "a/pair1", pair);
-  WriteFile(dir / "a/pair2", pair);
+  DupWriteFile(dir / "a/pair1", pair);
+  DupWriteFile(dir / "a/pair2", pair);
   // Files of sizes no other file has.
   for (int i = 0; i < kDupComparePass + 10; i++)
-    WriteFile(dir / ("a/u" + std::to_string(i)), std::string(size_t(i + 1), 'u'));
+    DupWriteFile(dir / ("a/u" + std::to_string(i)), std::string(size_t(i + 1), 'u'));
   DupScan* s = DupScanNew(DS(dir.path));
   DupThread(s);
   EXPECT_EQ(s->groups.len, 1);
