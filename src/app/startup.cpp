@@ -32,6 +32,7 @@
 #include "text_tab/elevate_posix.h"
 #include "text_tab/text_editor.h"
 #include "text_tab/text_recovery.h"
+#include "tools/duplicates.h"
 #include "tools/image_view.h"
 #include "tools/preview.h"
 #include "tools/screenshot_posix.h"
@@ -124,6 +125,7 @@ const StartupServices kStartupDefault = {
     &ScreenshotShutdown,
     &CompactHotkeyShutdown,
     &AppImageViewShutdown,
+    &DupShutdown,
     &AppTextEditorShutdown,
     &AppAboutShutdown,
     &RunCommandsShutdown,
@@ -228,6 +230,7 @@ void StartupShutdown(const StartupServices& s, vorn::App* app) {
   s.ScreenshotShutdown();
   s.CompactHotkeyShutdown();
   s.AppImageViewShutdown();
+  s.DupShutdown();
   s.AppTextEditorShutdown();
   s.AppAboutShutdown();
   s.RunCommandsShutdown();

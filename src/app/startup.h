@@ -80,6 +80,7 @@ struct StartupServices {
   void (*ScreenshotShutdown)();
   void (*CompactHotkeyShutdown)();
   void (*AppImageViewShutdown)();
+  void (*DupShutdown)();
   void (*AppTextEditorShutdown)();
   void (*AppAboutShutdown)();
   void (*RunCommandsShutdown)();

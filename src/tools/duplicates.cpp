@@ -432,8 +432,11 @@ void DuplicatesOpen(AppView* owner, vorn::Ctx* ctx) {
 void DupShutdown() {
   while (gDupViews.len > 0) {
     DupView* view = gDupViews.Last();
-    if (view->window && view->window->plat) vorn::AppClose(view->window);
-    DupRemoveView(view);
+    vorn::Window* window = view->window;
+    // The close hook's own release, called directly: a window already taken down by a quit never
+    // asks it, and its scan or verification would outlive the program's records.
+    DupOnShouldClose(view, window);
+    if (window && window->plat) vorn::AppQuit(window);
   }
   gDupViews.Free();
 }

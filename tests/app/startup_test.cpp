@@ -139,6 +139,7 @@ StartupServices StartupRecordingServices() {
   s.ScreenshotShutdown = [] { StartupNote(gApp ? "ScreenshotShutdown with gApp" : "ScreenshotShutdown"); };
   s.CompactHotkeyShutdown = STARTUP_NOTE(CompactHotkeyShutdown);
   s.AppImageViewShutdown = STARTUP_NOTE(AppImageViewShutdown);
+  s.DupShutdown = STARTUP_NOTE(DupShutdown);
   s.AppTextEditorShutdown = STARTUP_NOTE(AppTextEditorShutdown);
   s.AppAboutShutdown = STARTUP_NOTE(AppAboutShutdown);
   s.RunCommandsShutdown = STARTUP_NOTE(RunCommandsShutdown);
@@ -202,6 +203,7 @@ const std::vector<std::string> kShutdown = {
     "ScreenshotShutdown",           // and is gone from here on
     "CompactHotkeyShutdown",
     "AppImageViewShutdown",
+    "DupShutdown",
     "AppTextEditorShutdown",
     "AppAboutShutdown",
     "RunCommandsShutdown",

@@ -115,4 +115,23 @@ TEST_F(DuplicatesWindow, FindDuplicatesMarksAllButTheNewestAndDeletesWhatIsStill
   EXPECT_EQ(stat((fx_.home + "/twin-a.dat").c_str(), &st), 0);
 }
 
+// Ctrl+Q in the file manager's window with a duplicates window open closes both and ends the program
+// with a clean status (a crash or a sanitizer report in the closing would not).
+TEST_F(DuplicatesWindow, QuittingWithTheWindowOpenEndsTheProgramCleanly) {
+  std::ofstream(fx_.home + "/twin-a.dat") << "the same sixteen";
+  std::ofstream(fx_.home + "/docs/twin-b.dat") << "the same sixteen";
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  RunPaletteCommand(main, "Find Duplicates");
+  std::string dup = WindowTitled("Find duplicates - " + fx_.home);
+  ASSERT_FALSE(dup.empty()) << "the duplicates window";
+  ASSERT_TRUE(Eventually([&] { return DupShows("2 copies, 16 B each") && DupShows("Close"); }));
+  Keys(main, "ctrl+q");
+  int status = -1;
+  bool ended = Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+  if (ended) pid_ = -1;  // reaped: nothing left for the tear-down to stop
+  ASSERT_TRUE(ended) << "the program ended";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a clean exit, status " << status;
+}
+
 }  // namespace
