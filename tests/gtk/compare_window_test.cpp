@@ -32,9 +32,10 @@ class CompareWindow : public ProgramWindowTest {
     if (!id.empty()) Eventually([&] { return Named("report.txt") != nullptr; });
     return id;
   }
-  // The box of the last frame with exactly that text, left of x; null when there is none.
+  // The box with exactly that text, left of x, in any open window's last frame (the compare window
+  // may draw its result before the file manager's window draws again); null when there is none.
   std::unique_ptr<LayoutBox> Named(const std::string& text, float leftOf = 1e9f) {
-    for (const LayoutBox& b : LastLayoutFrame(dump_)) {
+    for (const LayoutBox& b : LastLayoutFramesOfAllWindows(dump_)) {
       if (b.text == text && b.x < leftOf) return std::make_unique<LayoutBox>(b);
     }
     return nullptr;

@@ -1,10 +1,12 @@
-// The boxes of a running program's last frame, read from the file its VORN_LAYOUT_DUMP names:
-// one line per element in tree order ("<kind> id=<click id> x= y= w= h=" and the start of its
-// text), each frame headed by a "--- frame" line and closed by an "--- end" line. Real-window
-// tests aim their clicks with them and learn where to look in a screenshot.
+// The boxes of a running program's windows, read from the file its VORN_LAYOUT_DUMP names: one
+// line per element in tree order ("<kind> id=<click id> x= y= w= h=" and the start of its text),
+// each frame headed by a "--- frame" line that names its window ("win=<serial>") and closed by an
+// "--- end" line; a window that closes writes "--- closed win=<serial>". Real-window tests aim
+// their clicks with them and learn where to look in a screenshot.
 #pragma once
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -15,46 +17,34 @@ struct LayoutBox {
   int clickId = 0;
   float x = 0, y = 0, w = 0, h = 0;
   std::string text;
+  unsigned long long window = 0;  // the serial of the window that drew it
   float CentreX() const { return x + w / 2; }
   float CentreY() const { return y + h / 2; }
 };
 
-// The elements of the last whole frame in the dump (empty when there is none yet). Only the
-// file's end is read: a busy window writes a frame every few milliseconds.
-inline std::vector<LayoutBox> LastLayoutFrame(const std::string& path) {
+struct LayoutFrame {
+  unsigned long long window = 0;
+  std::string header;  // the "--- frame" line
   std::vector<LayoutBox> boxes;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return boxes;
-  std::string tail;
-  for (long chunk = 1 << 20; chunk <= (64L << 20); chunk *= 4) {
-    fseek(f, 0, SEEK_END);
-    long size = ftell(f);
-    long from = size > chunk ? size - chunk : 0;
-    fseek(f, from, SEEK_SET);
-    tail.assign(size_t(size - from), '\0');
-    tail.resize(fread(tail.data(), 1, tail.size(), f));
-    // The last frame is whole once its "--- end" line is there, or once a later frame began; the
-    // one before it always is.
-    size_t last = tail.rfind("--- frame");
-    if (last != std::string::npos && tail.find("\n--- end\n", last) != std::string::npos) {
-      tail = tail.substr(last);
-      break;
-    }
-    size_t prev = last == std::string::npos || last == 0 ? std::string::npos : tail.rfind("--- frame", last - 1);
-    if (prev != std::string::npos || from == 0) {
-      size_t start = prev != std::string::npos ? prev : (last != std::string::npos ? last : tail.size());
-      size_t end = prev != std::string::npos ? last : tail.size();
-      tail = tail.substr(start, end - start);
-      break;
-    }
-  }
-  fclose(f);
-  size_t pos = tail.find('\n');
-  while (pos != std::string::npos && pos + 1 < tail.size()) {
-    size_t next = tail.find('\n', pos + 1);
-    std::string line = tail.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
-    pos = next;
+};
+
+// The window serial a "--- frame" or "--- closed" line names; 0 when it names none.
+inline unsigned long long LayoutDumpWindowOf(const std::string& line) {
+  size_t at = line.find(" win=");
+  return at == std::string::npos ? 0 : strtoull(line.c_str() + at + 5, nullptr, 10);
+}
+
+// The element lines of one frame's text (from after its header to before its end line).
+inline std::vector<LayoutBox> LayoutDumpBoxes(const std::string& text, unsigned long long window) {
+  std::vector<LayoutBox> boxes;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t next = text.find('\n', pos);
+    if (next == std::string::npos) next = text.size();
+    std::string line = text.substr(pos, next - pos);
+    pos = next + 1;
     LayoutBox b;
+    b.window = window;
     size_t indent = line.find_first_not_of(' ');
     if (indent == std::string::npos) continue;
     b.depth = int(indent / 2);
@@ -66,6 +56,86 @@ inline std::vector<LayoutBox> LastLayoutFrame(const std::string& path) {
     size_t rest = indent + size_t(used);
     if (rest < line.size() && line[rest] == ' ') b.text = line.substr(rest + 1);
     boxes.push_back(b);
+  }
+  return boxes;
+}
+
+// The newest whole frame of every window still open, the most recently drawn window first; empty
+// when there is none yet. Only the file's end is read (a busy window writes a frame every few
+// milliseconds), growing until it holds a whole frame. Every window's own newest frame counts: a
+// dialog window that drew its result and then idled while the main window drew after it must still
+// be found.
+inline std::vector<LayoutFrame> LastLayoutFrames(const std::string& path) {
+  std::vector<LayoutFrame> frames;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return frames;
+  std::string tail;
+  long from = 0;
+  for (long chunk = 1 << 20; chunk <= (64L << 20); chunk *= 4) {
+    fseek(f, 0, SEEK_END);
+    long size = ftell(f);
+    from = size > chunk ? size - chunk : 0;
+    fseek(f, from, SEEK_SET);
+    tail.assign(size_t(size - from), '\0');
+    tail.resize(fread(tail.data(), 1, tail.size(), f));
+    // Whole when its end line is there or a later frame began (a writer that ends no frame).
+    size_t first = tail.find("--- frame");
+    if (first != std::string::npos && (tail.find("\n--- end\n", first) != std::string::npos ||
+                                       tail.find("--- frame", first + 1) != std::string::npos))
+      break;
+    if (from == 0) break;
+  }
+  fclose(f);
+  // Walk the marker lines from the newest back; the first frame met of a window is its newest,
+  // and a window closed after its newest frame is left out.
+  std::vector<unsigned long long> seen;
+  auto known = [&](unsigned long long w) {
+    for (unsigned long long s : seen)
+      if (s == w) return true;
+    return false;
+  };
+  size_t limit = tail.size();  // where the frame being looked at stops
+  size_t at = tail.size();
+  while (at > 0) {
+    size_t mark = tail.rfind("--- ", at - 1);
+    if (mark == std::string::npos) break;
+    at = mark;
+    if (mark > 0 && tail[mark - 1] != '\n') continue;  // not at a line start
+    size_t lineEnd = tail.find('\n', mark);
+    if (lineEnd == std::string::npos) continue;  // being written
+    std::string line = tail.substr(mark, lineEnd - mark);
+    if (line == "--- end") {
+      limit = mark;
+      continue;
+    }
+    unsigned long long window = LayoutDumpWindowOf(line);
+    if (line.compare(0, 10, "--- closed") == 0) {
+      if (!known(window)) seen.push_back(window);
+      continue;
+    }
+    if (line.compare(0, 9, "--- frame") != 0) continue;
+    bool closed = limit != tail.size() || tail.find("--- frame", lineEnd) != std::string::npos;
+    size_t stop = limit;
+    limit = mark;
+    if (!closed || known(window)) continue;
+    seen.push_back(window);
+    frames.push_back({window, line, LayoutDumpBoxes(tail.substr(lineEnd + 1, stop - lineEnd - 1), window)});
+  }
+  return frames;
+}
+
+// The elements of the newest whole frame of the window that drew last.
+inline std::vector<LayoutBox> LastLayoutFrame(const std::string& path) {
+  std::vector<LayoutFrame> frames = LastLayoutFrames(path);
+  return frames.empty() ? std::vector<LayoutBox>{} : std::move(frames[0].boxes);
+}
+
+// The elements of every open window's newest whole frame, the most recently drawn window's first:
+// for a test that waits on a text in whichever window shows it.
+inline std::vector<LayoutBox> LastLayoutFramesOfAllWindows(const std::string& path) {
+  std::vector<LayoutBox> boxes;
+  for (LayoutFrame& frame : LastLayoutFrames(path)) {
+    for (LayoutBox& b : frame.boxes) boxes.push_back(std::move(b));
   }
   return boxes;
 }

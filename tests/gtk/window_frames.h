@@ -8,48 +8,12 @@
 
 #include "gtk/layout_boxes.h"
 
-// The last whole frame in the dump whose view size starts with `view`; empty when none yet.
+// The newest whole frame of an open window whose view size starts with `view`; empty when none yet.
 inline std::vector<LayoutBox> LastFrameOfView(const std::string& path, const std::string& view) {
-  std::vector<LayoutBox> boxes;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return boxes;
-  fseek(f, 0, SEEK_END);
-  long size = ftell(f);
-  long from = size > (16L << 20) ? size - (16L << 20) : 0;
-  fseek(f, from, SEEK_SET);
-  std::string tail(size_t(size - from), '\0');
-  tail.resize(fread(tail.data(), 1, tail.size(), f));
-  fclose(f);
-  // A frame is whole once another frame header follows it.
-  size_t end = tail.rfind("--- frame");
-  while (end != std::string::npos && end > 0) {
-    size_t start = tail.rfind("--- frame", end - 1);
-    if (start == std::string::npos) break;
-    size_t headerEnd = tail.find('\n', start);
-    if (tail.substr(start, headerEnd - start).find("view=" + view) != std::string::npos) {
-      size_t pos = headerEnd;
-      while (pos != std::string::npos && pos < end) {
-        size_t next = tail.find('\n', pos + 1);
-        std::string line = tail.substr(pos + 1, (next == std::string::npos || next > end ? end : next) - pos - 1);
-        pos = next;
-        LayoutBox b;
-        size_t indent = line.find_first_not_of(' ');
-        if (indent == std::string::npos) continue;
-        b.depth = int(indent / 2);
-        int used = 0;
-        if (sscanf(line.c_str() + indent, "%d id=%d x=%f y=%f w=%f h=%f%n", &b.kind, &b.clickId, &b.x, &b.y, &b.w, &b.h,
-                   &used) < 6) {
-          continue;
-        }
-        size_t rest = indent + size_t(used);
-        if (rest < line.size() && line[rest] == ' ') b.text = line.substr(rest + 1);
-        boxes.push_back(b);
-      }
-      return boxes;
-    }
-    end = start;
+  for (LayoutFrame& frame : LastLayoutFrames(path)) {
+    if (frame.header.find("view=" + view) != std::string::npos) return std::move(frame.boxes);
   }
-  return boxes;
+  return {};
 }
 
 // Whether a box's text ends with the suffix.

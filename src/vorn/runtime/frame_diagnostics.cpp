@@ -206,15 +206,25 @@ void LayoutDumpFrame(Window* w, El* root) {
   SceneOf(w, &f);
   std::fprintf(out,
                "--- frame %llu t=%.3f view=%.0fx%.0f prims=%d presented=%d nodes=%d slots=%d made=%d dropped=%d "
-               "restyled=%d remeasured=%d held=%d allocs=%d\n",
+               "restyled=%d remeasured=%d held=%d allocs=%d win=%llu\n",
                (unsigned long long)w->frame, TimeNow(), w->paint.viewportW, w->paint.viewportH, f.prims, f.presented,
-               c.nodes, c.slots, c.s.built, c.s.dropped, c.s.restyled, c.s.remeasured, c.s.measureKept, c.s.allocated);
+               c.nodes, c.slots, c.s.built, c.s.dropped, c.s.restyled, c.s.remeasured, c.s.measureKept, c.s.allocated,
+               (unsigned long long)w->serial);
   LayoutDumpEl(out, root, 0);
   // A reader at the file's end tells a frame written whole from one still being written by this
   // line: without it the newest frame counts only once a later one begins, which an idle window
   // may not draw for a long time.
   std::fputs("--- end\n", out);
   std::fflush(out);
+}
+
+void LayoutDumpWindowClosed(Window* w) {
+  // Only a dump already open: a program that never drew has nothing for a reader to forget.
+  if (!w || !gDumpRead || !gDumpFile) return;
+  // A reader keeps each window's newest frame, so it must learn when that frame stops being on
+  // screen.
+  std::fprintf(gDumpFile, "--- closed win=%llu\n", (unsigned long long)w->serial);
+  std::fflush(gDumpFile);
 }
 
 void InteractionBenchFrame(Window* w, const FrameTiming& t) {

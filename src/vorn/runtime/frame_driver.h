@@ -45,6 +45,8 @@ void FrameDiagnosticsForget();
 
 // The per-frame diagnostics, run by the frame's end.
 void LayoutDumpFrame(Window* w, El* root);
+// Tells the layout dump's reader that a window's frames are gone from the screen.
+void LayoutDumpWindowClosed(Window* w);
 void InteractionBenchFrame(Window* w, const FrameTiming& t);
 void FrameBenchTick(Window* w, const FrameTiming& t);
 

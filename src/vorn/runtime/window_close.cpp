@@ -10,6 +10,7 @@
 #include "vorn/paint/runtime_services.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/drag_out.h"
+#include "vorn/runtime/frame_driver.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/prompts.h"
 #include "vorn/runtime/window.h"
@@ -59,6 +60,7 @@ void WindowClosed(Window* w) {
   App* app = w->app;
   PromptsWindowClosed(w);
   DragOutWindowClosed(w);
+  LayoutDumpWindowClosed(w);
   if (app && app->windowClosed) app->windowClosed(app->windowClosedUser, w);
   WindowModalRelease(w);
   if (app) ForgetAsParent(app, w);

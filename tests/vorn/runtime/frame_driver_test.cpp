@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gtk/layout_boxes.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
 #include "vorn/paint/canvas.h"
@@ -522,6 +523,56 @@ TEST_F(DiagnosticsTest, LayoutDumpWritesEveryFrameWithARoot) {
   EXPECT_GT(frames, 0u);
   EXPECT_EQ(ends, frames);
   EXPECT_EQ(dump.size() >= 8 ? dump.substr(dump.size() - 8) : dump, "--- end\n");
+  TestAppFree(app);
+  std::remove(path.c_str());
+}
+
+struct OtherView {
+  static El* Render(OtherView*, Ctx* ctx) {
+    El* root = Div(ctx->arena);
+    root->Child(TextEl(ctx->arena, base::Str("the other window")));
+    return root;
+  }
+};
+
+// The real-window tests' reader finds every open window's newest frame, even one that idled while
+// another window drew after it, and forgets a window once it closed.
+TEST_F(DiagnosticsTest, TheDumpReaderKeepsEachOpenWindowsNewestFrame) {
+  std::string path = testing::TempDir() + "layout-dump-windows.txt";
+  setenv("VORN_LAYOUT_DUMP", path.c_str(), 1);
+  App* app = TestAppNew();
+  Window* first = TestWindowOpen(app, EntityNew<NamedView>(app).id, 300, 200, 1);
+  Window* second = TestWindowOpen(app, EntityNew<OtherView>(app).id, 120, 80, 1);
+  TestDraw(second);
+  TestDraw(first);
+  TestDraw(first);
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (const LayoutBox& b : LastLayoutFramesOfAllWindows(path)) {
+      if (!b.text.empty()) out.push_back(b.text.substr(0, 16));
+    }
+    return out;
+  };
+  // The window drawn last comes first; the idle one is still there.
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a text longer th", "the other window"}));
+  std::vector<LayoutFrame> frames = LastLayoutFrames(path);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].window, first->serial);
+  EXPECT_EQ(frames[1].window, second->serial);
+  EXPECT_NE(frames[1].header.find("view=120x80"), std::string::npos);
+  EXPECT_EQ(LastLayoutFrame(path).size(), frames[0].boxes.size()) << "the window that drew last alone";
+  // A frame still being written (no end line yet) leaves its window's previous frame in place.
+  {
+    FILE* f = LayoutDumpFile();
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "--- frame 99 t=0 view=120x80 win=%llu\n0 id=0 x=0.0 y=0.0 w=9.0 h=9.0 half\n",
+                 (unsigned long long)second->serial);
+    std::fflush(f);
+  }
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a text longer th", "the other window"}));
+  WindowClosed(second);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a text longer th"}));
+  FrameDiagnosticsForget();
   TestAppFree(app);
   std::remove(path.c_str());
 }
