@@ -21,6 +21,7 @@
 #include "vorn/elements/el_records.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_folds.h"
 #include "vorn/text/input_view.h"
