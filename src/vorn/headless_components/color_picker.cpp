@@ -23,23 +23,24 @@ void NotifyPicker(Ctx* ctx) {
 }
 
 // The hex field follows the colour unless the user is typing in it.
-void PickerShowHex(ColorPickerState* s, u32 colour, bool has) {
+void PickerShowHex(ColorPickerState* s, u32 colour, bool has, bool alpha) {
   if (s->hex.focused) return;
   if (!has) {
     InputSetValue(&s->hex, base::Str(""));
     return;
   }
-  base::Str text = ColorPickerHexString(nullptr, colour);
+  base::Str text = ColorPickerHexString(nullptr, colour, alpha);
   InputSetValue(&s->hex, text);
   base::StrFree(text);
 }
 
-void PickerCommit(ColorPickerState* s, u32 colour, bool has) {
+void PickerCommit(ColorPickerState* s, u32 colour, bool has, bool alpha) {
   s->pendingSync = false;
   s->value = s->shown = colour;
   s->hasValue = s->shownValid = has;
-  PickerShowHex(s, colour, has);
-  if (has) s->sliders.Write(HslaFromRgba(RgbaFromColorValue(colour)));
+  s->valueAlpha = s->shownAlpha = has && alpha;
+  PickerShowHex(s, colour, has, s->valueAlpha);
+  if (has) s->sliders.Write(HslaFromRgba(RgbaFromColorValue(colour, s->valueAlpha)));
 }
 
 void PickerEmitChange(ColorPickerState* s, Ctx* ctx, Hsla colour) {
@@ -49,7 +50,8 @@ void PickerEmitChange(ColorPickerState* s, Ctx* ctx, Hsla colour) {
     event.color = colour;
     EntityEmit(ctx->app, ctx->window, s->self, event);
   }
-  ListenerCallAsClick(ctx, ListenerBindValue(s->onChange, s->value));
+  u64 arg = u64(s->value) | (s->valueAlpha ? kColorValueAlphaBit : 0);
+  ListenerCallAsClick(ctx, ListenerBindValue(s->onChange, arg));
 }
 
 void PickerBlurHex(ColorPickerState* s, Ctx* ctx) {
@@ -62,21 +64,29 @@ base::Str PickerHexText(const ColorPickerState* s) { return base::Str(s->hex.tex
 
 // --- Colour values ---
 
-Rgba RgbaFromColorValue(u32 colour) {
-  u8 alpha = u8(colour >> 24);
-  return Rgba{u8(colour >> 16), u8(colour >> 8), u8(colour), alpha ? alpha : u8(255)};
+Rgba RgbaFromColorValue(u32 colour) { return RgbaFromColorValue(colour, false); }
+
+Rgba RgbaFromColorValue(u32 colour, bool alpha) {
+  u8 a = u8(colour >> 24);
+  return Rgba{u8(colour >> 16), u8(colour >> 8), u8(colour), a || alpha ? a : u8(255)};
 }
+
+bool ColorValueAlphaOf(Rgba c) { return c.a == 0; }
 
 u32 ColorValueFromRgba(Rgba c) {
   u32 rgb = (u32(c.r) << 16) | (u32(c.g) << 8) | c.b;
   return c.a < 255 ? rgb | (u32(c.a) << 24) : rgb;
 }
 
-base::Str ColorPickerHexString(base::Arena* arena, u32 colour) {
-  return RgbaToHex(arena, RgbaFromColorValue(colour), true);
+base::Str ColorPickerHexString(base::Arena* arena, u32 colour) { return ColorPickerHexString(arena, colour, false); }
+
+base::Str ColorPickerHexString(base::Arena* arena, u32 colour, bool alpha) {
+  return RgbaToHex(arena, RgbaFromColorValue(colour, alpha), true);
 }
 
-bool ColorPickerParseHex(base::Str text, u32* out) {
+bool ColorPickerParseHex(base::Str text, u32* out) { return ColorPickerParseHex(text, out, nullptr); }
+
+bool ColorPickerParseHex(base::Str text, u32* out, bool* alpha) {
   if (!text.s || !out) return false;
   int a = 0, b = text.len;
   while (a < b && HexBlank(text.s[a])) a++;
@@ -84,7 +94,9 @@ bool ColorPickerParseHex(base::Str text, u32* out) {
   if (a < b && text.s[a] == '#') a++;
   u32 rgba = 0;
   if (!base::ParseHexRgba(base::Str(text.s + a, b - a), &rgba)) return false;
-  *out = ColorValueFromRgba(Rgba{u8(rgba >> 24), u8(rgba >> 16), u8(rgba >> 8), u8(rgba)});
+  Rgba c{u8(rgba >> 24), u8(rgba >> 16), u8(rgba >> 8), u8(rgba)};
+  *out = ColorValueFromRgba(c);
+  if (alpha) *alpha = ColorValueAlphaOf(c);
   return true;
 }
 
@@ -130,23 +142,42 @@ bool ColorPickerShown(const ColorPickerState* s, u32* out) {
   return true;
 }
 
+bool ColorPickerShownRgba(const ColorPickerState* s, Rgba* out) {
+  u32 colour = 0;
+  if (!out || !ColorPickerShown(s, &colour)) return false;
+  *out = RgbaFromColorValue(colour, s->shownValid ? s->shownAlpha : s->valueAlpha);
+  return true;
+}
+
+bool ColorPickerValueRgba(const ColorPickerState* s, Rgba* out) {
+  if (!s || !out || !s->hasValue) return false;
+  *out = RgbaFromColorValue(s->value, s->valueAlpha);
+  return true;
+}
+
 void ColorPickerPreview(ColorPickerState* s, u32 colour) {
   if (!s) return;
   s->shown = colour;
   s->shownValid = true;
-  PickerShowHex(s, colour, true);
+  s->shownAlpha = false;  // previews come from swatches, which are opaque
+  PickerShowHex(s, colour, true, false);
 }
 
 bool ColorPickerClearPreview(ColorPickerState* s) {
-  if (!s || (s->shown == s->value && s->shownValid == s->hasValue)) return false;
+  if (!s || (s->shown == s->value && s->shownValid == s->hasValue && s->shownAlpha == s->valueAlpha)) return false;
   s->shown = s->value;
   s->shownValid = s->hasValue;
-  PickerShowHex(s, s->value, s->hasValue);
+  s->shownAlpha = s->valueAlpha;
+  PickerShowHex(s, s->value, s->hasValue, s->valueAlpha);
   return true;
 }
 
 void ColorPickerSetValue(ColorPickerState* s, u32 colour) {
-  if (s) PickerCommit(s, colour, true);
+  if (s) PickerCommit(s, colour, true, false);
+}
+
+void ColorPickerSetValue(ColorPickerState* s, u32 colour, bool alpha) {
+  if (s) PickerCommit(s, colour, true, alpha);
 }
 
 void ColorPickerUpdateColor(ColorPickerState* s, u32 colour) { ColorPickerSetValue(s, colour); }
@@ -154,15 +185,25 @@ void ColorPickerUpdateColor(ColorPickerState* s, u32 colour) { ColorPickerSetVal
 void ColorPickerSelect(ColorPickerState* s, u32 colour) {
   if (!s) return;
   s->open = false;
-  PickerCommit(s, colour, true);
+  PickerCommit(s, colour, true, false);
 }
+
+namespace {
+
+void PickerSelectAlpha(ColorPickerState* s, u32 colour, bool alpha) {
+  s->open = false;
+  PickerCommit(s, colour, true, alpha);
+}
+
+}  // namespace
 
 void ColorPickerClearValue(ColorPickerState* s) {
   if (!s) return;
   s->pendingSync = false;
   s->value = s->shown = 0;
   s->hasValue = s->shownValid = false;
-  PickerShowHex(s, 0, false);
+  s->valueAlpha = s->shownAlpha = false;
+  PickerShowHex(s, 0, false, false);
 }
 
 void ColorPickerSetOpen(ColorPickerState* s, bool open) {
@@ -174,7 +215,7 @@ void ColorPickerSetActiveTab(ColorPickerState* s, int tab) {
 }
 
 void ColorPickerSyncPending(ColorPickerState* s) {
-  if (s && s->pendingSync) PickerCommit(s, s->value, s->hasValue);
+  if (s && s->pendingSync) PickerCommit(s, s->value, s->hasValue, s->valueAlpha);
 }
 
 u32 ColorPickerSliderColor(const ColorPickerState* s) {
@@ -207,7 +248,7 @@ void ColorPickerState::OnTab(ColorPickerState* s, Ctx* ctx, const ClickEvent*, u
 void ColorPickerState::OnSwatchClick(ColorPickerState* s, Ctx* ctx, const ClickEvent*, u64 colour) {
   if (!s) return;
   ColorPickerSelect(s, u32(colour));
-  PickerEmitChange(s, ctx, HslaFromRgba(RgbaFromColorValue(s->value)));
+  PickerEmitChange(s, ctx, HslaFromRgba(RgbaFromColorValue(s->value, s->valueAlpha)));
   NotifyPicker(ctx);
 }
 
@@ -224,11 +265,13 @@ void ColorPickerState::OnSwatchHover(ColorPickerState* s, Ctx* ctx, const HoverE
 void ColorPickerState::OnSlider(ColorPickerState* s, Ctx* ctx, const SliderEvent*) {
   if (!s) return;
   Hsla hsla = s->sliders.Read();
-  u32 colour = ColorValueFromRgba(HslaToRgbaRounded(hsla));
+  Rgba rgba = HslaToRgbaRounded(hsla);
+  u32 colour = ColorValueFromRgba(rgba);
   s->pendingSync = false;
   s->value = s->shown = colour;
   s->hasValue = s->shownValid = true;
-  PickerShowHex(s, colour, true);  // the sliders keep their own values, not the rounded colour's
+  s->valueAlpha = s->shownAlpha = ColorValueAlphaOf(rgba);
+  PickerShowHex(s, colour, true, s->valueAlpha);  // the sliders keep their own values, not the rounded colour's
   PickerEmitChange(s, ctx, hsla);
   NotifyPicker(ctx);
 }
@@ -236,18 +279,20 @@ void ColorPickerState::OnSlider(ColorPickerState* s, Ctx* ctx, const SliderEvent
 void ColorPickerState::OnHexChange(ColorPickerState* s, Ctx* ctx, const InputEvent* e) {
   if (!s || !e) return;
   u32 colour = 0;
-  bool parsed = ColorPickerParseHex(PickerHexText(s), &colour);
+  bool alpha = false;
+  bool parsed = ColorPickerParseHex(PickerHexText(s), &colour, &alpha);
   if (e->kind != InputEventSubmit) {
     if (!parsed) return;
     s->shown = colour;
     s->shownValid = true;
-    s->sliders.Write(HslaFromRgba(RgbaFromColorValue(colour)));
+    s->shownAlpha = alpha;
+    s->sliders.Write(HslaFromRgba(RgbaFromColorValue(colour, alpha)));
     NotifyPicker(ctx);
     return;
   }
   if (parsed) {
-    ColorPickerSelect(s, colour);
-    PickerEmitChange(s, ctx, HslaFromRgba(RgbaFromColorValue(colour)));
+    PickerSelectAlpha(s, colour, alpha);
+    PickerEmitChange(s, ctx, HslaFromRgba(RgbaFromColorValue(colour, alpha)));
   }
   NotifyPicker(ctx);
 }

@@ -9,7 +9,9 @@
 // The hex field is never rewritten while it has focus, so typing is not disturbed.
 //
 // Colour values are 0xRRGGBB for opaque colours and 0xAARRGGBB for translucent ones: a top byte
-// of 0 reads as opaque, so a fully transparent colour cannot be expressed.
+// of 0 reads as opaque. A fully transparent colour keeps the top byte 0 and sets the explicit
+// alpha flag that travels beside every value (so plain 0xRRGGBB values stored anywhere still
+// read opaque, and choosing alpha 0 never commits an opaque colour).
 
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
@@ -25,7 +27,13 @@
 namespace vorn {
 
 Rgba RgbaFromColorValue(u32 colour);
+// With `alpha` set the top byte is the alpha as written, so 0 is fully transparent.
+Rgba RgbaFromColorValue(u32 colour, bool alpha);
 u32 ColorValueFromRgba(Rgba c);
+// The explicit alpha flag a value made by ColorValueFromRgba needs: set for a transparent colour.
+bool ColorValueAlphaOf(Rgba c);
+// The change listener's argument: the value, with bit 32 set when its alpha flag is.
+constexpr u64 kColorValueAlphaBit = u64(1) << 32;
 
 // Hue, saturation, lightness and alpha, each a fraction 0 ... 1 (the hue of a full turn).
 struct HslaSliders {
@@ -52,14 +60,16 @@ struct ColorPickerState {
   FocusHandle focus = 0;
   u32 value = 0;
   bool hasValue = false;
+  bool valueAlpha = false;  // the value's top byte is an explicit alpha
   u32 shown = 0;
   bool shownValid = false;
+  bool shownAlpha = false;
   bool open = false;
   i32 activeTab = 0;
   HslaSliders sliders;
   InputState hex;
   bool pendingSync = true;  // the value has not reached the hex input and the sliders yet
-  Listener onChange;
+  Listener onChange;        // receives the value, with kColorValueAlphaBit when its alpha flag is set
 
   ColorPickerState() = default;
   ColorPickerState(const ColorPickerState&) = delete;
@@ -80,14 +90,22 @@ Entity<ColorPickerState> ColorPickerStateNew(Ctx* ctx);
 void ColorPickerStateInit(ColorPickerState* s, Ctx* ctx);
 // The shown colour, else the value; false (nothing written) when there is neither.
 bool ColorPickerShown(const ColorPickerState* s, u32* out);
+// The same as a colour, with the alpha flag applied.
+bool ColorPickerShownRgba(const ColorPickerState* s, Rgba* out);
+// The committed value as a colour; false without one.
+bool ColorPickerValueRgba(const ColorPickerState* s, Rgba* out);
 base::Str ColorPickerHexString(base::Arena* arena, u32 colour);
-// Spaces and tabs trimmed, one leading '#' dropped, then 3, 4, 6 or 8 hex digits.
+base::Str ColorPickerHexString(base::Arena* arena, u32 colour, bool alpha);
+// Spaces and tabs trimmed, one leading '#' dropped, then 3, 4, 6 or 8 hex digits. `alpha` (when
+// given) receives the value's explicit alpha flag.
 bool ColorPickerParseHex(base::Str text, u32* out);
+bool ColorPickerParseHex(base::Str text, u32* out, bool* alpha);
 void ColorPickerPreview(ColorPickerState* s, u32 colour);
 // Back to the value; false when the preview already showed it.
 bool ColorPickerClearPreview(ColorPickerState* s);
 // Commit without an event.
 void ColorPickerSetValue(ColorPickerState* s, u32 colour);
+void ColorPickerSetValue(ColorPickerState* s, u32 colour, bool alpha);
 void ColorPickerUpdateColor(ColorPickerState* s, u32 colour);
 // Closes the picker and commits the colour.
 void ColorPickerSelect(ColorPickerState* s, u32 colour);

@@ -201,6 +201,48 @@ TEST_F(ColorPickerStates, PendingValuesReachTheFieldAndClearingEmptiesIt) {
   EXPECT_FALSE(S()->open);
 }
 
+// A fully transparent colour keeps its alpha: the alpha slider at 0 and "#00000000" commit a
+// transparent value (drawn transparent, written with eight digits), and a plain 0xRRGGBB value
+// still reads opaque.
+TEST_F(ColorPickerStates, ATransparentChoiceStaysTransparent) {
+  S()->sliders.Write(Hsla{0, 1, 0.5f, 0});
+  ColorPickerState::OnSlider(S(), &ctx, nullptr);
+  Rgba c{};
+  ASSERT_TRUE(ColorPickerValueRgba(S(), &c));
+  EXPECT_EQ(c.a, 0);
+  EXPECT_EQ(c.r, 255);
+  EXPECT_EQ(HexOf(S()), "#FF000000");
+  EXPECT_EQ(H()->arg, 0xFF0000u | kColorValueAlphaBit);
+  EXPECT_EQ(H()->last.a, 0);
+
+  ColorPickerSetValue(S(), 0x00FF00);
+  ASSERT_TRUE(ColorPickerValueRgba(S(), &c));
+  EXPECT_EQ(c.a, 255);  // a stored 0xRRGGBB value stays opaque
+  EXPECT_EQ(HexOf(S()), "#00FF00");
+
+  u32 v = 0;
+  bool alpha = false;
+  ASSERT_TRUE(ColorPickerParseHex(base::Str("#00000000"), &v, &alpha));
+  EXPECT_EQ(v, 0u);
+  EXPECT_TRUE(alpha);
+  ASSERT_TRUE(ColorPickerParseHex(base::Str("#000000"), &v, &alpha));
+  EXPECT_FALSE(alpha);
+  ColorPickerSetValue(S(), 0, true);
+  ColorPickerSyncPending(S());  // the round trip through the state's own sync keeps the flag
+  ASSERT_TRUE(ColorPickerValueRgba(S(), &c));
+  EXPECT_EQ(c.a, 0);
+  EXPECT_EQ(HexOf(S()), "#00000000");
+  EXPECT_EQ(S()->sliders.Read().a, 0);
+  // Hovering an opaque swatch previews it opaque; leaving brings the transparent value back.
+  HoverEvent enter{true}, leave{false};
+  ColorPickerState::OnSwatchHover(S(), &ctx, &enter, 0x123456);
+  ASSERT_TRUE(ColorPickerShownRgba(S(), &c));
+  EXPECT_EQ(c.a, 255);
+  ColorPickerState::OnSwatchHover(S(), &ctx, &leave, 0x123456);
+  ASSERT_TRUE(ColorPickerShownRgba(S(), &c));
+  EXPECT_EQ(c.a, 0);
+}
+
 // The picker's hex field (focus id 950) in a window.
 struct HexView {
   Entity<ColorPickerState> state;
@@ -236,6 +278,15 @@ TEST_F(ColorPickerStates, TypingPreviewsAndEnterCommits) {
   EXPECT_FALSE(S()->open);
   EXPECT_EQ(H()->events, 1);
   EXPECT_EQ(H()->changes, 1);
+  // Typed fully transparent, committed fully transparent.
+  TestFocus(w, 950);
+  TestSimulateKeystrokes(w, "ctrl-a backspace");
+  TestSimulateInput(w, "#00000000");
+  TestSimulateKeystrokes(w, "enter");
+  Rgba c{};
+  ASSERT_TRUE(ColorPickerValueRgba(S(), &c));
+  EXPECT_EQ(c.a, 0);
+  EXPECT_EQ(H()->arg, kColorValueAlphaBit);
 }
 
 // --- Trigger and swatch ---
