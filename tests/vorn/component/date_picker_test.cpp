@@ -9,6 +9,7 @@
 
 #include "vorn/component/component_test.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/select_trigger.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/runtime/window.h"
 
@@ -223,6 +224,51 @@ TEST_F(DatePickerWindow, NoMonthsBuildsAOneMonthPopup) {
   Frame();
   EXPECT_NE(ComponentFindId(V()->root, "cal-month-toggle"), nullptr);  // one month: toggles
   EXPECT_EQ(ComponentFindId(V()->root, "date-2026-02-15"), nullptr);
+}
+
+// A controlled picker: the caller keeps the open flag and hears toggles and preset clicks.
+struct DpControlled {
+  bool open = false;
+  int toggles = 0;
+  u64 presetArg = 0;
+  El* root = nullptr;
+  static void OnToggle(DpControlled* v, Ctx*, const ClickEvent*) { v->toggles++; }
+  static void OnPreset(DpControlled* v, Ctx*, const ClickEvent*, u64 arg) { v->presetArg = arg; }
+  static El* Render(DpControlled* v, Ctx* ctx) {
+    static const DateRangePreset presets[] = {DateRangePreset::Single(base::Str("Start"), {2026, 1, 1}, 41),
+                                              DateRangePreset::Single(base::Str("End"), {2026, 12, 31}, 42)};
+    Entity<DpControlled> self{ctx->self};
+    DatePicker* p = DatePicker::New(ctx)->W(240)->Open(v->open)->OnToggle(Listen(self, &OnToggle));
+    p->Presets(presets, 2, ListenForValue(self, &OnPreset));
+    v->root = p->IntoEl();
+    return Div(ctx->arena)->SizeFull()->Pad(10)->ItemsStart()->Child(v->root);
+  }
+};
+
+TEST(ThemedDatePickerControlled, ClicksReachTheCallersListeners) {
+  App* app = TestAppNew();
+  ThemeStateOf(app);
+  Entity<DpControlled> view = EntityNew<DpControlled>(app);
+  Window* w = TestWindowOpen(app, view.id, 640, 480, 1);
+  DpControlled* v = EntityGet(app, view);
+  TestDraw(w);
+  El* input = ComponentFindId(v->root, "input");
+  ASSERT_NE(input, nullptr);
+  TestSimulateClick(w, base::PointF{input->bounds.x + 20, input->bounds.y + input->bounds.h / 2}, Modifiers{});
+  EXPECT_EQ(v->toggles, 1);
+  v->open = true;
+  for (int i = 0; i < 2; i++) {  // a popup shows from its second frame
+    w->redraw = true;
+    TestDraw(w);
+  }
+  EXPECT_NE(ComponentFindId(v->root, "date-2026-01-01"), nullptr);
+  El* preset = ComponentFindId(v->root, "date-preset-1");
+  ASSERT_NE(preset, nullptr);
+  TestSimulateClick(w, base::PointF{preset->bounds.x + preset->bounds.w / 2, preset->bounds.y + preset->bounds.h / 2},
+                    Modifiers{});
+  EXPECT_EQ(v->presetArg, 42u);
+  KeymapClear();
+  TestAppFree(app);
 }
 
 }  // namespace
