@@ -42,6 +42,13 @@ void SbApplyWithoutPadding(El* el, const Style& style, u32 mask) {
   if (fields) ElApplyStyleFields(el, style, fields);
 }
 
+// A band's refinement and then its refiner, both in full.
+void SbRefine(El* el, const Style& style, u32 mask, ElRefiner refiner) {
+  u32 fields = StyleMaskFinite(style, mask);
+  if (fields) ElApplyStyleFields(el, style, fields);
+  if (refiner.fn) refiner.fn(refiner.user, el);
+}
+
 // The refiner may do as it likes, except pad the panel: its padding is put back afterwards.
 void SbRefineKeepingPadding(El* el, ElRefiner refiner) {
   if (!refiner.fn) return;
@@ -205,9 +212,7 @@ El* SidebarBand(Ctx* ctx, base::ArenaVec<El*>& children, bool active, Listener o
   const Background& accent = ThemeTokenByKey(t, "sidebar.accent.background");
   El* band = SbRow(ctx->arena, SbRtl(ctx))->W(kSbFull)->Pad(0.5f * rem)->Gap(0.5f * rem)->ItemsCenter();
   band->JustifyBetween()->Radius(t.radius)->HoverBg(accent)->HoverFg(t.sidebar_accent_foreground);
-  u32 fields = StyleMaskFinite(style, mask);
-  if (fields) ElApplyStyleFields(band, style, fields);
-  if (refiner.fn) refiner.fn(refiner.user, band);
+  SbRefine(band, style, mask, refiner);
   if (active) band->Bg(accent)->Fg(t.sidebar_accent_foreground);
   for (El* c : children) {
     if (c) band->Child(c);
@@ -225,9 +230,7 @@ El* SidebarFooter::IntoEl() {
   if (!ctx) return nullptr;
   f32 rem = UiRem(ctx);
   El* inner = SbRow(ctx->arena, SbRtl(ctx))->W(kSbFull)->Gap(0.5f * rem);
-  u32 fields = StyleMaskFinite(style, style_mask);
-  if (fields) ElApplyStyleFields(inner, style, fields);
-  if (refiner.fn) refiner.fn(refiner.user, inner);
+  SbRefine(inner, style, style_mask, refiner);
   for (El* c : children) {
     if (c) inner->Child(c);
   }

@@ -62,8 +62,8 @@ struct SidebarItem {
   El* Render(Ctx* ctx, base::Str id, bool iconOnly) const;
 };
 
-// The header band; its creators fill the fields directly.
-struct SidebarHeader {
+// What a header or footer band is made of; their creators fill the fields directly.
+struct SidebarBandParts {
   base::Arena* arena = nullptr;
   Ctx* ctx = nullptr;
   Style style;
@@ -72,21 +72,15 @@ struct SidebarHeader {
   bool active = false;
   Listener on_click;
   ElRefiner refiner;
+};
 
+// The header band: the children in the band itself, which takes the click.
+struct SidebarHeader : SidebarBandParts {
   El* IntoEl();
 };
 
-// The footer band; its creators fill the fields directly.
-struct SidebarFooter {
-  base::Arena* arena = nullptr;
-  Ctx* ctx = nullptr;
-  Style style;
-  u32 style_mask = 0;
-  base::ArenaVec<El*> children;
-  bool active = false;
-  Listener on_click;
-  ElRefiner refiner;
-
+// The footer band: the children in an inner row, which takes the click, inside the band.
+struct SidebarFooter : SidebarBandParts {
   El* IntoEl();
 };
 
