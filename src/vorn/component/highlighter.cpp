@@ -141,22 +141,12 @@ El* RenderEditorGutterNumber(Ctx* ctx, void* user, int line, bool active, const 
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
+// "#RRGGBB" or "#RRGGBBAA" only: the shorter forms the parser also takes are not status colours.
 bool ParseHexColor(base::Str s, Rgba* out) {
-  if (!(s.len == 7 || s.len == 9) || s.s[0] != '#') return false;
-  u8 bytes[4] = {0, 0, 0, 255};
-  for (int i = 0; i < (s.len - 1) / 2; i++) {
-    int hi = HexDigit(s.s[1 + 2 * i]), lo = HexDigit(s.s[2 + 2 * i]);
-    if (hi < 0 || lo < 0) return false;
-    bytes[i] = u8(hi * 16 + lo);
-  }
-  *out = Rgba{bytes[0], bytes[1], bytes[2], bytes[3]};
+  u32 word = 0;
+  if (!(s.len == 7 || s.len == 9) || s.s[0] != '#' || !base::ParseHexRgba(base::Str(s.s + 1, s.len - 1), &word))
+    return false;
+  *out = Rgba{u8(word >> 24), u8(word >> 16), u8(word >> 8), u8(word)};
   return true;
 }
 
