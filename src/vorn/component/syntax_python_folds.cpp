@@ -100,12 +100,18 @@ void PythonFoldScanner::Append(i32 start, i32 end) {
   if (end > start + 1) out_->Append(FoldRange{start, end});
 }
 
+// Whether the start line ends with an opener (at or after the fold's start) whose closer begins
+// the end line: the fold then stops before that closing line.
+bool PythonFoldScanner::CloserLeadsEnd(PythonFoldRow start, i32 startOffset, PythonFoldRow end) {
+  LineFacts first = FactsOf(start);  // a copy: the next look-up may reuse its slot
+  u8 closer = first.lastNonSpace >= startOffset ? PyCloserOf(u8(first.lastChar)) : 0;
+  return closer && FactsOf(end).firstNonBlank == closer;
+}
+
 void PythonFoldScanner::Add(PythonFoldRow start, i32 startOffset, PythonFoldRow end, i32 endOffset) {
   if (!(start.line >= 0 && start.line < end.line)) return;
-  LineFacts first = FactsOf(start);
-  u8 closer = first.lastNonSpace >= startOffset ? PyCloserOf(u8(first.lastChar)) : 0;
   int e;
-  if (closer && FactsOf(end).firstNonBlank == closer) {
+  if (CloserLeadsEnd(start, startOffset, end)) {
     e = 0;
   } else {
     if (codeAfterPos_ != endOffset) {
@@ -119,13 +125,9 @@ void PythonFoldScanner::Add(PythonFoldRow start, i32 startOffset, PythonFoldRow 
 
 // A sub-expression's fold reaches over its last line: what follows it there (the operator that
 // continues the enclosing expression, a closing bracket) belongs to the same multi-line whole.
-void PythonFoldScanner::AddExpression(PythonFoldRow start, i32 startOffset, PythonFoldRow end, i32 endOffset) {
-  (void)endOffset;
+void PythonFoldScanner::AddExpression(PythonFoldRow start, i32 startOffset, PythonFoldRow end) {
   if (!(start.line >= 0 && start.line < end.line)) return;
-  LineFacts first = FactsOf(start);
-  u8 closer = first.lastNonSpace >= startOffset ? PyCloserOf(u8(first.lastChar)) : 0;
-  int e = closer && FactsOf(end).firstNonBlank == closer ? 0 : 1;
-  Append(start.line, end.line + e);
+  Append(start.line, end.line + (CloserLeadsEnd(start, startOffset, end) ? 0 : 1));
 }
 
 PythonFoldExpression* PythonFoldScanner::Level() {
@@ -154,7 +156,7 @@ void PythonFoldScanner::Reduce(PythonFoldExpression* level, int p) {
     Operator op = operators_.Last();
     operators_.len--;
     if (!op.conditional && level->operandEndRow.Set()) {
-      AddExpression(op.row, op.offset, level->operandEndRow, level->operandEnd);
+      AddExpression(op.row, op.offset, level->operandEndRow);
       level->operandStartRow = op.row;
       level->operandStart = op.offset;
       level->lastWasString = false;
@@ -206,7 +208,7 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldRow row
   }
   if (lx->kind == SyntaxTokString) {
     startOperand(level);
-    if (level->lastWasString) AddExpression(level->operandStartRow, level->operandStart, endRow, end);
+    if (level->lastWasString) AddExpression(level->operandStartRow, level->operandStart, endRow);
     level->operandEndRow = endRow;
     level->operandEnd = end;
     level->lastWasString = true;
@@ -487,8 +489,7 @@ void PythonFoldScanner::FinishLine() {
       }
     }
     if (continues) {
-      if (s.clause.line != s.header.line) Add(s.clause, s.clauseOffset, s.last, s.lastOffset);
-      if (s.lastClause != PyHeaderMatch) Add(s.bodyStart, s.bodyStartOffset, s.last, s.lastOffset);
+      CloseClause(s);
       s.clause = lineStartRow_;
       s.clauseOffset = lineStartOffset_;
       s.lastClause = h;
@@ -541,12 +542,18 @@ void PythonFoldScanner::FinishLine() {
   asyncPending_ = false;
 }
 
+// The folds of a suite's current clause: the clause from its own line when it is a later one
+// (elif, else, except...), and its body unless the clause is a match, whose cases fold instead.
+void PythonFoldScanner::CloseClause(const Suite& s) {
+  if (s.clause.line != s.header.line) Add(s.clause, s.clauseOffset, s.last, s.lastOffset);
+  if (s.lastClause != PyHeaderMatch) Add(s.bodyStart, s.bodyStartOffset, s.last, s.lastOffset);
+}
+
 void PythonFoldScanner::PopSuite() {
   if (suites_.len == 0) return;
   Suite s = suites_.Last();
   suites_.len--;
-  if (s.clause.line != s.header.line) Add(s.clause, s.clauseOffset, s.last, s.lastOffset);
-  if (s.lastClause != PyHeaderMatch) Add(s.bodyStart, s.bodyStartOffset, s.last, s.lastOffset);
+  CloseClause(s);
   Add(s.header, s.headerOffset, s.last, s.lastOffset);
   Add(s.decorator, s.decoratorOffset, s.last, s.lastOffset);
   if (suites_.len > 0 && suites_.Last().last.line < s.last.line) {

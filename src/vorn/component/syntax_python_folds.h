@@ -80,9 +80,6 @@ class PythonFoldScanner {
   // At the end of the text: the last logical line, then every open suite.
   void Finish();
 
-  void FinishLine();
-  void PopSuite();
-
  private:
   struct Suite {
     u8 kind = 0;
@@ -117,7 +114,11 @@ class PythonFoldScanner {
   PythonFoldRow Row() const { return PythonFoldRow{line_, lineStart_}; }
   i32 IndentWidth(i32 lineStart, i32 upTo) const;
   const LineFacts& FactsOf(PythonFoldRow row);
-  void AddExpression(PythonFoldRow start, i32 startOffset, PythonFoldRow end, i32 endOffset);
+  bool CloserLeadsEnd(PythonFoldRow start, i32 startOffset, PythonFoldRow end);
+  void AddExpression(PythonFoldRow start, i32 startOffset, PythonFoldRow end);
+  void CloseClause(const Suite& s);
+  void FinishLine();
+  void PopSuite();
   void Append(i32 start, i32 end);
   PythonFoldExpression* Level();
   void ExpressionToken(const SyntaxLexer* lexer, PythonFoldRow row, i32 start, PythonFoldRow endRow, i32 end);
