@@ -21,12 +21,6 @@ namespace {
 constexpr int kDockFlagTitleBar = 0, kDockFlagContentPadding = 1;
 constexpr int kDockCallbackColors = 0, kDockCallbackExtraHeader = 1, kDockCallbackTools = 2;
 
-// The window's base font size when set above 0, else 16.
-f32 DockBaseSize(const Ctx* ctx) {
-  f32 rem = ctx && ctx->window ? WindowRemSize(ctx->window) : 0;
-  return rem > 0 ? rem : 16;
-}
-
 DockState* DockSkinStateOf(App* app, Entity<DockState> e) { return app ? EntityGet(app, e) : nullptr; }
 
 template <class F>
@@ -166,7 +160,7 @@ El* DockArea::IntoEl() {
 El* DockInvalidPanelRender(Ctx* ctx, void*) {
   const Theme& t = *ThemeNow(CtxApp(ctx));
   base::Arena* a = CtxArena(ctx);
-  f32 base = DockBaseSize(ctx);
+  f32 base = UiRem(ctx);
   El* box = Div(a)->SizeFull()->FlexCol()->ItemsCenter()->JustifyCenter()->PadT(1.5f * base)->PadB(1.5f * base);
   return box->Child(TextEl(a, Tr("Dock.Unavailable Panel"))->Fg(t.muted_foreground));
 }
@@ -182,7 +176,7 @@ DragPanelPreview* DragPanelPreview::New(Ctx* ctx, const DockPanelDef* panel) {
 
 El* DragPanelPreview::IntoEl() {
   const Theme& t = *ThemeNow(CtxApp(ctx));
-  f32 base = DockBaseSize(ctx);
+  f32 base = UiRem(ctx);
   El* card = Div(arena)->Id(base::Str("drag-panel"))->W(6 * base)->PadL(0.75f * base)->PadR(0.75f * base);
   card->PadT(0.25f * base)->PadB(0.25f * base)->ClipX()->Radius(t.radius)->Border(1, t.border);
   card->Bg(ThemeTokenByKey(t, "tab.active.background"))->Fg(t.tab_foreground)->Opacity(0.75f);

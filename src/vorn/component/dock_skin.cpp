@@ -31,11 +31,6 @@ constexpr f32 kDsClosedBottomStrip = 29;
 // The drop indicator keeps a fifth of the primary fill's alpha.
 constexpr f32 kDsDropIndicatorAlpha = 0.2f;
 
-f32 DsF(const Ctx* ctx) {
-  f32 rem = ctx && ctx->window ? WindowRemSize(ctx->window) : 0;
-  return rem > 0 ? rem : 16;
-}
-
 bool DsRtl(const Ctx* ctx) { return LayoutIsRtl(CtxApp(ctx)); }
 
 El* DsRow(base::Arena* a, bool rtl) { return rtl ? Div(a)->FlexRowReverse() : Div(a)->FlexRow(); }
@@ -294,7 +289,7 @@ El* SkinTabContent(Ctx* ctx, void*, const DockTabGroup* g) {
   if (!s || s->nodes[g->node].split || DockVisibleCount(s, g->node) <= 1) return el;
   int active = DockGroupActiveIx(g);
   const DockPanelDef* p = active >= 0 ? DockGroupPanel(g, active) : nullptr;
-  if (!p || DockPanelContentPadding(p)) el->PadT(0.5f * DsF(ctx));
+  if (!p || DockPanelContentPadding(p)) el->PadT(0.5f * UiRem(ctx));
   return el;
 }
 
@@ -302,7 +297,7 @@ El* ui_dock_SkinTabBar(Ctx* ctx, void*, const DockTabGroup* g) {
   DockState* s = DockGroupState(g);
   if (!s || !s->nodes[g->node].alive || s->nodes[g->node].split) return nullptr;
   int active = DockGroupActiveIx(g);
-  DsBar b{ctx, g, s, DsTheme(ctx), DsF(ctx), DsRtl(ctx), active, active >= 0 ? DockGroupPanel(g, active) : nullptr};
+  DsBar b{ctx, g, s, DsTheme(ctx), UiRem(ctx), DsRtl(ctx), active, active >= 0 ? DockGroupPanel(g, active) : nullptr};
   if (DockVisibleCount(s, g->node) == 1 && s->panelStyle == 0) return DsTitleBar(b);
   return DsTabs(b);
 }
