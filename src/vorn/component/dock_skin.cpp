@@ -49,10 +49,6 @@ struct DsBar {
   const DockPanelDef* panel;
 };
 
-// The kit hands every group in its own place; a zoomed panel's group is drawn alone but keeps
-// its tools, so that its zoom can be undone there.
-constexpr bool kDsZoomedView = false;
-
 // --- Toggles ---
 
 IconName DsToggleIcon(DockPlacement placement, bool open, bool rtl) {
@@ -146,9 +142,10 @@ El* DsMenuButton(const DsBar& b, int panelIndex) {
   return dd->Trigger(trigger->IntoEl())->Menu(menu)->IntoEl();
 }
 
-// The active panel's tools, zoom button and menu; null for a zoomed view or without a panel.
+// The active panel's tools, zoom button and menu; null without an active panel. A zoomed panel's
+// group keeps them, so that its zoom can be undone there.
 El* DsRenderTools(const DsBar& b) {
-  if (kDsZoomedView || !b.panel || b.active < 0) return nullptr;
+  if (!b.panel || b.active < 0) return nullptr;
   int panelIndex = b.s->nodes[b.g->node].panels[b.active];
   El* row = DsRow(b.ctx->arena, b.rtl)->ItemsCenter()->Shrink0()->Gap(0.25f * b.f);
   if (DockPanelElementFn tools = DockPanelTools(b.panel)) {
@@ -161,7 +158,7 @@ El* DsRenderTools(const DsBar& b) {
 
 El* DsExtraHeader(const DsBar& b) {
   DockPanelElementFn fn = DockPanelExtraHeader(b.panel);
-  return fn && !kDsZoomedView ? fn(b.ctx, b.panel->user) : nullptr;
+  return fn ? fn(b.ctx, b.panel->user) : nullptr;
 }
 
 // --- Title bar ---
@@ -210,7 +207,7 @@ El* DsCloseButton(const DsBar& b, int tab) {
 
 El* DsTab(const DsBar& b, int tab, const DockPanelDef* p, bool first, bool droppable) {
   const App* app = CtxApp(b.ctx);
-  bool active = !kDsZoomedView && tab == b.active;
+  bool active = tab == b.active;
   El* el = DsRow(b.ctx->arena, b.rtl)->ItemsCenter()->Shrink0()->Gap(4)->PadL(10)->PadR(10)->H(kDsFull);
   el->Bg(active ? ThemeTokenByKey(b.t, "tab.active.background") : ThemeTokenByKey(b.t, "tab_bar.background"));
   if (!first) el->BorderS(1, b.t.border, app);
@@ -220,7 +217,7 @@ El* DsTab(const DsBar& b, int tab, const DockPanelDef* p, bool first, bool dropp
   base::Str tabTitle = DockPanelTabTitle(p);
   El* label = tabTitle.len > 0 ? TextEl(b.ctx->arena, tabTitle)->Fg(color) : PanelTitle(b.ctx, p, color);
   if (label) el->Child(label->Font(kDsTitleText)->LineHeight(1));
-  if (!kDsZoomedView && b.s->closeButtonsVisible && DockGroupIsPanelClosable(b.g, tab)) {
+  if (b.s->closeButtonsVisible && DockGroupIsPanelClosable(b.g, tab)) {
     if (El* close = DsCloseButton(b, tab)) el->Child(close);
   }
   return el;
@@ -265,7 +262,7 @@ El* SkinSplitHandle(Ctx* ctx, void*, const DockHandleCtx* handle) {
   return RenderResizeHandleWith(ctx, &hc, line);
 }
 
-El* ui_dock_SkinDock(Ctx* ctx, void*, const DockCtx* dock, El* content) {
+El* SkinDock(Ctx* ctx, void*, const DockCtx* dock, El* content) {
   if (!dock || !content) return nullptr;
   DockPlacement p = dock->placement;
   const char* id = p == DockLeft     ? "resize-handle-left"
@@ -293,7 +290,7 @@ El* SkinTabContent(Ctx* ctx, void*, const DockTabGroup* g) {
   return el;
 }
 
-El* ui_dock_SkinTabBar(Ctx* ctx, void*, const DockTabGroup* g) {
+El* SkinTabBar(Ctx* ctx, void*, const DockTabGroup* g) {
   DockState* s = DockGroupState(g);
   if (!s || !s->nodes[g->node].alive || s->nodes[g->node].split) return nullptr;
   int active = DockGroupActiveIx(g);
@@ -302,7 +299,7 @@ El* ui_dock_SkinTabBar(Ctx* ctx, void*, const DockTabGroup* g) {
   return DsTabs(b);
 }
 
-El* ui_dock_SkinDropIndicator(Ctx* ctx, void*, Bounds) {
+El* SkinDropIndicator(Ctx* ctx, void*, Bounds) {
   Background fill = BackgroundOpacity(ThemeTokenByKey(DsTheme(ctx), "primary.background"), kDsDropIndicatorAlpha);
   return Div(CtxArena(ctx))->Bg(fill);
 }
@@ -323,10 +320,10 @@ ThemedDockRenderer DsMakeThemedRenderer() {
   t.r.user = nullptr;
   t.r.frame = &SkinFrame;
   t.r.splitHandle = &SkinSplitHandle;
-  t.r.dock = &ui_dock_SkinDock;
+  t.r.dock = &SkinDock;
   t.r.tabContentFrame = &SkinTabContent;
-  t.r.tabBar = &ui_dock_SkinTabBar;
-  t.r.dropIndicator = &ui_dock_SkinDropIndicator;
+  t.r.tabBar = &SkinTabBar;
+  t.r.dropIndicator = &SkinDropIndicator;
   t.r.dragPreview = &SkinDragPreview;
   t.r.closedExtent = &SkinClosedDockExtent;
   return t;
