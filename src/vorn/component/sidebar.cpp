@@ -369,9 +369,7 @@ Sidebar* Sidebar::Child(SidebarMenuItem* item) {
 }
 
 Sidebar* Sidebar::Child(SidebarGroup* group) {
-  if (!group) return this;
-  groups.Append(SbListArena(arena), group);
-  items.Append(SbListArena(arena), SidebarItem::From(group));
+  if (group) items.Append(SbListArena(arena), SidebarItem::From(group));
   return this;
 }
 

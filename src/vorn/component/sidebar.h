@@ -132,7 +132,6 @@ struct Sidebar {
   base::Str id{};
   El* header = nullptr;
   El* footer = nullptr;
-  base::ArenaVec<SidebarGroup*> groups;
   base::ArenaVec<SidebarItem> items;
   Side side = Side::Left;
   SidebarCollapsible collapsible = SidebarCollapsible::Icon;
@@ -232,7 +231,6 @@ struct SidebarGroup {
   base::Arena* arena = nullptr;
   Ctx* ctx = nullptr;
   base::Str label{};
-  base::ArenaVec<SidebarMenu*> menus;
   base::ArenaVec<SidebarItem> items;
   bool icon_only = false;
   El* suffix = nullptr;

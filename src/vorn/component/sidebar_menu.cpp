@@ -260,7 +260,7 @@ El* SidebarMenuItem::IntoEl(base::Str id) {
   if (!disabled) {
     if (hasChildren) {
       row->OnClick(Listen(stateEntity, &SidebarMenuState::OnItemClick));
-    } else if (!hasChildren && !on_click.Empty()) {
+    } else if (!on_click.Empty()) {
       row->OnClick(on_click);
     }
   }
@@ -310,9 +310,7 @@ SidebarGroup* SidebarGroup::New(Ctx* ctx, base::Str label) {
 }
 
 SidebarGroup* SidebarGroup::Child(SidebarMenu* menu) {
-  if (!menu) return this;
-  menus.Append(SmListArena(arena), menu);
-  items.Append(SmListArena(arena), SidebarItem::From(menu));
+  if (menu) items.Append(SmListArena(arena), SidebarItem::From(menu));
   return this;
 }
 
