@@ -176,7 +176,7 @@ void SynHlLexPass(signed char lang, base::Str text, base::Vec<HlRun>* runs, base
       const SynHlOpen& o = stack[k];
       if (o.line >= line) continue;
       if (python) {
-        scanner.Add(PythonFoldRow{o.line, o.lineStart}, o.offset, PythonFoldRow{line, lineStart}, i + 1);
+        scanner.Add(PythonFoldPos{o.line, o.lineStart, o.offset}, PythonFoldPos{line, lineStart, i + 1});
         continue;
       }
       i32 after = SkipFoldWhitespace(text, o.offset + 1, false);

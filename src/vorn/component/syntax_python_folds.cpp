@@ -77,13 +77,13 @@ i32 PythonFoldScanner::IndentWidth(i32 lineStart, i32 upTo) const {
   return w;
 }
 
-const PythonFoldScanner::LineFacts& PythonFoldScanner::FactsOf(PythonFoldRow row) {
-  LineFacts& f = facts_[u32(row.line) % 16];
-  if (f.line == row.line) return f;
-  f.line = row.line;
+const PythonFoldScanner::LineFacts& PythonFoldScanner::FactsOf(PythonFoldPos pos) {
+  LineFacts& f = facts_[u32(pos.line) % 16];
+  if (f.line == pos.line) return f;
+  f.line = pos.line;
   const char* t = text_.s;
   i32 n = text_.len;
-  i32 start = row.lineStart < n ? row.lineStart : n;
+  i32 start = pos.lineStart < n ? pos.lineStart : n;
   const void* lf = std::memchr(t + start, '\n', size_t(n - start));
   i32 lineEnd = lf ? i32(static_cast<const char*>(lf) - t) : n;
   i32 e = lineEnd;
@@ -102,21 +102,21 @@ void PythonFoldScanner::Append(i32 start, i32 end) {
 
 // Whether the start line ends with an opener (at or after the fold's start) whose closer begins
 // the end line: the fold then stops before that closing line.
-bool PythonFoldScanner::CloserLeadsEnd(PythonFoldRow start, i32 startOffset, PythonFoldRow end) {
+bool PythonFoldScanner::CloserLeadsEnd(PythonFoldPos start, PythonFoldPos end) {
   LineFacts first = FactsOf(start);  // a copy: the next look-up may reuse its slot
-  u8 closer = first.lastNonSpace >= startOffset ? PyCloserOf(u8(first.lastChar)) : 0;
+  u8 closer = first.lastNonSpace >= start.offset ? PyCloserOf(u8(first.lastChar)) : 0;
   return closer && FactsOf(end).firstNonBlank == closer;
 }
 
-void PythonFoldScanner::Add(PythonFoldRow start, i32 startOffset, PythonFoldRow end, i32 endOffset) {
+void PythonFoldScanner::Add(PythonFoldPos start, PythonFoldPos end) {
   if (!(start.line >= 0 && start.line < end.line)) return;
   int e;
-  if (CloserLeadsEnd(start, startOffset, end)) {
+  if (CloserLeadsEnd(start, end)) {
     e = 0;
   } else {
-    if (codeAfterPos_ != endOffset) {
-      codeAfterPos_ = endOffset;
-      codeAfter_ = HasCodeAfterFold(text_, endOffset);
+    if (codeAfterPos_ != end.offset) {
+      codeAfterPos_ = end.offset;
+      codeAfter_ = HasCodeAfterFold(text_, end.offset);
     }
     e = codeAfter_ ? 0 : 1;
   }
@@ -125,9 +125,9 @@ void PythonFoldScanner::Add(PythonFoldRow start, i32 startOffset, PythonFoldRow 
 
 // A sub-expression's fold reaches over its last line: what follows it there (the operator that
 // continues the enclosing expression, a closing bracket) belongs to the same multi-line whole.
-void PythonFoldScanner::AddExpression(PythonFoldRow start, i32 startOffset, PythonFoldRow end) {
+void PythonFoldScanner::AddExpression(PythonFoldPos start, PythonFoldPos end) {
   if (!(start.line >= 0 && start.line < end.line)) return;
-  Append(start.line, end.line + (CloserLeadsEnd(start, startOffset, end) ? 0 : 1));
+  Append(start.line, end.line + (CloserLeadsEnd(start, end) ? 0 : 1));
 }
 
 PythonFoldExpression* PythonFoldScanner::Level() {
@@ -139,13 +139,12 @@ PythonFoldExpression* PythonFoldScanner::Level() {
   return &expressions_.Last();
 }
 
-void PythonFoldScanner::PushOperator(PythonFoldRow row, i32 offset, int p, bool conditional) {
+void PythonFoldScanner::PushOperator(PythonFoldPos pos, int p, bool conditional) {
   // Beyond this many pending operators (a line of ten thousand unary minus signs) the rest are
   // dropped: their folds are not reported, and memory stays bounded.
   if (operators_.len >= kPythonFoldOperators) return;
   Operator op;
-  op.row = row;
-  op.offset = offset;
+  op.pos = pos;
   op.precedence = p;
   op.conditional = conditional;
   operators_.Append(op);
@@ -155,10 +154,9 @@ void PythonFoldScanner::Reduce(PythonFoldExpression* level, int p) {
   while (operators_.len > level->operatorBase && operators_.Last().precedence >= p) {
     Operator op = operators_.Last();
     operators_.len--;
-    if (!op.conditional && level->operandEndRow.Set()) {
-      AddExpression(op.row, op.offset, level->operandEndRow);
-      level->operandStartRow = op.row;
-      level->operandStart = op.offset;
+    if (!op.conditional && level->operandEnd.Set()) {
+      AddExpression(op.pos, level->operandEnd);
+      level->operandStart = op.pos;
       level->lastWasString = false;
     }
   }
@@ -166,8 +164,8 @@ void PythonFoldScanner::Reduce(PythonFoldExpression* level, int p) {
 
 void PythonFoldScanner::FinishExpression(PythonFoldExpression* level) {
   Reduce(level, INT_MIN);
-  level->operandStartRow = PythonFoldRow{};
-  level->operandEndRow = PythonFoldRow{};
+  level->operandStart = PythonFoldPos{};
+  level->operandEnd = PythonFoldPos{};
   level->lastWasString = false;
   level->afterFor = false;
 }
@@ -183,8 +181,8 @@ bool PythonFoldScanner::FollowedByWord(i32 pos, const char* word, i32* wordEnd) 
   return true;
 }
 
-void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldRow row, i32 start, PythonFoldRow endRow,
-                                        i32 end) {
+void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldPos first, PythonFoldPos last) {
+  i32 start = first.offset, end = last.offset;
   if (start < skip_) return;
   PythonFoldExpression* level = Level();
   if (!level) return;
@@ -192,13 +190,11 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldRow row
   const char* t = text_.s;
   i32 n = text_.len;
   auto unsetOperand = [](PythonFoldExpression* l) {
-    l->operandStartRow = PythonFoldRow{};
-    l->operandEndRow = PythonFoldRow{};
+    l->operandStart = PythonFoldPos{};
+    l->operandEnd = PythonFoldPos{};
   };
   auto startOperand = [&](PythonFoldExpression* l) {
-    if (l->operandStartRow.Set()) return;
-    l->operandStartRow = row;
-    l->operandStart = start;
+    if (!l->operandStart.Set()) l->operandStart = first;
   };
   // Inside brackets nested deeper than the levels kept, only the nesting is followed.
   if (deepLevels_ > 0) {
@@ -208,9 +204,8 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldRow row
   }
   if (lx->kind == SyntaxTokString) {
     startOperand(level);
-    if (level->lastWasString) AddExpression(level->operandStartRow, level->operandStart, endRow);
-    level->operandEndRow = endRow;
-    level->operandEnd = end;
+    if (level->lastWasString) AddExpression(level->operandStart, last);
+    level->operandEnd = last;
     level->lastWasString = true;
     return;
   }
@@ -223,8 +218,7 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldRow row
         return;
       }
       PythonFoldExpression group;
-      group.openerRow = row;
-      group.opener = start;
+      group.opener = first;
       group.closer = closer;
       group.operatorBase = operators_.len;
       expressions_.Append(group);
@@ -232,16 +226,11 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldRow row
     }
     if (expressions_.len > 1 && c == level->closer) {
       FinishExpression(level);
-      PythonFoldRow openerRow = level->openerRow;
-      i32 opener = level->opener;
+      PythonFoldPos opener = level->opener;
       expressions_.len--;
       level = &expressions_.Last();
-      if (!level->operandStartRow.Set()) {
-        level->operandStartRow = openerRow;
-        level->operandStart = opener;
-      }
-      level->operandEndRow = endRow;
-      level->operandEnd = end;
+      if (!level->operandStart.Set()) level->operandStart = opener;
+      level->operandEnd = last;
       level->lastWasString = false;
       return;
     }
@@ -267,9 +256,9 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldRow row
       break;
     case 2:
       if (PyWordIs(word, "if")) {
-        if (level->operandEndRow.Set() && !level->comprehensionSeen) {
+        if (level->operandEnd.Set() && !level->comprehensionSeen) {
           Reduce(level, 2);
-          PushOperator(level->operandStartRow, level->operandStart, 1, true);
+          PushOperator(level->operandStart, 1, true);
           unsetOperand(level);
         } else {
           FinishExpression(level);
@@ -326,11 +315,11 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldRow row
     return;
   }
   if (p > 0) {
-    if (!level->operandEndRow.Set()) {
+    if (!level->operandEnd.Set()) {
       if (PyWordIs(word, "not")) {
-        PushOperator(row, start, 12, false);
+        PushOperator(first, 12, false);
       } else if (PyWordIs(word, "+") || PyWordIs(word, "-") || PyWordIs(word, "~")) {
-        PushOperator(row, start, 20, false);
+        PushOperator(first, 20, false);
       }
       return;
     }
@@ -341,7 +330,7 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldRow row
       skip_ = pairEnd;
     }
     Reduce(level, PyWordIs(word, "**") ? 22 : p);
-    PushOperator(level->operandStartRow, level->operandStart, p, false);
+    PushOperator(level->operandStart, p, false);
     unsetOperand(level);
     return;
   }
@@ -351,8 +340,7 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldRow row
     return;
   }
   startOperand(level);
-  level->operandEndRow = endRow;
-  level->operandEnd = end;
+  level->operandEnd = last;
   level->lastWasString = false;
 }
 
@@ -363,13 +351,12 @@ void PythonFoldScanner::Token(const SyntaxLexer* lx) {
   if (lx->tok.len <= 0) return;
   if (lx->kind == SyntaxTokComment) {
     // A comment line belongs to the innermost suite whose body it is indented into.
-    if (lineStartRow_.Set()) return;
+    if (lineFirst_.Set()) return;
     i32 indent = IndentWidth(lineStart_, start);
     for (int i = suites_.len - 1; i >= 0; i--) {
       Suite& s = suites_[i];
       if (s.bodyIndent >= 0 && s.bodyIndent <= indent) {
-        s.last = Row();
-        s.lastOffset = end;
+        s.last = Pos(end);
         break;
       }
     }
@@ -388,11 +375,10 @@ void PythonFoldScanner::Token(const SyntaxLexer* lx) {
     }
     return;
   }
-  PythonFoldRow row = Row();
+  PythonFoldPos first = Pos(start);
   base::Str tok = lx->tok;
-  if (!lineStartRow_.Set()) {
-    lineStartRow_ = row;
-    lineStartOffset_ = start;
+  if (!lineFirst_.Set()) {
+    lineFirst_ = first;
     indent_ = IndentWidth(lineStart_, start);
     header_ = PythonHeaderOf(tok);
     asyncPrefix_ = header_ == PyHeaderAsync;
@@ -403,13 +389,11 @@ void PythonFoldScanner::Token(const SyntaxLexer* lx) {
   }
   bool single = tok.len == 1 && lx->kind == SyntaxTokPlain;
   if (single && tok.s[0] == ';' && depth_ == 0) {
-    if (!colonSeen_) Add(partRow_, partOffset_, lastRow_, lastEnd_);
-    partRow_ = PythonFoldRow{};
-  } else if (!partRow_.Set()) {
-    partRow_ = row;
-    partOffset_ = start;
+    if (!colonSeen_) Add(part_, last_);
+    part_ = PythonFoldPos{};
+  } else if (!part_.Set()) {
+    part_ = first;
   }
-  PythonFoldRow endRow = row;
   if (lx->kind == SyntaxTokString) {
     for (i32 i = start; i < end; i++) {
       if (t[i] == '\n') {
@@ -417,20 +401,17 @@ void PythonFoldScanner::Token(const SyntaxLexer* lx) {
         lineStart_ = i + 1;
       }
     }
-    endRow = Row();
-    lastRow_ = endRow;
-    lastEnd_ = end;
-    Add(row, start, endRow, end);
+    last_ = Pos(end);
+    Add(first, last_);
   } else {
     if (single && PyCloserOf(u8(tok.s[0]))) {
       depth_++;
     } else if (single && (tok.s[0] == ')' || tok.s[0] == ']' || tok.s[0] == '}') && depth_ > 0) {
       depth_--;
     }
-    lastRow_ = row;
-    lastEnd_ = end;
+    last_ = PythonFoldPos{first.line, first.lineStart, end};
   }
-  ExpressionToken(lx, row, start, endRow, end);
+  ExpressionToken(lx, first, last_);
   if (single && tok.s[0] == ':' && depth_ == 0 && header_ != PyHeaderNone && header_ != PyHeaderDecorator) {
     colonSeen_ = true;
     codeAfterColon_ = false;
@@ -440,7 +421,7 @@ void PythonFoldScanner::Token(const SyntaxLexer* lx) {
 }
 
 void PythonFoldScanner::FinishLine() {
-  if (!lineStartRow_.Set()) return;
+  if (!lineFirst_.Set()) return;
   if (expressions_.len == 1 && deepLevels_ == 0) {
     FinishExpression(&expressions_[0]);
     expressions_[0].comprehensionSeen = false;
@@ -451,21 +432,17 @@ void PythonFoldScanner::FinishLine() {
   if (isHeader) {
     h = header_;
   } else {
-    Add(partRow_, partOffset_, lastRow_, lastEnd_);
+    Add(part_, last_);
   }
   bool joined = false;
   while (suites_.len > 0) {
     Suite& s = suites_.Last();
     if (s.headerIndent < indent_) {
       if (!s.bodyStart.Set()) {
-        s.bodyStart = lineStartRow_;
-        s.bodyStartOffset = lineStartOffset_;
+        s.bodyStart = lineFirst_;
         s.bodyIndent = indent_;
       }
-      if (lastRow_.line >= s.last.line) {
-        s.last = lastRow_;
-        s.lastOffset = lastEnd_;
-      }
+      if (last_.line >= s.last.line) s.last = last_;
       break;
     }
     bool continues = false;
@@ -490,52 +467,42 @@ void PythonFoldScanner::FinishLine() {
     }
     if (continues) {
       CloseClause(s);
-      s.clause = lineStartRow_;
-      s.clauseOffset = lineStartOffset_;
+      s.clause = lineFirst_;
       s.lastClause = h;
-      s.bodyStart = PythonFoldRow{};
+      s.bodyStart = PythonFoldPos{};
       s.bodyIndent = -1;
-      s.last = lastRow_;
-      s.lastOffset = lastEnd_;
+      s.last = last_;
       joined = true;
       break;
     }
     PopSuite();
   }
   if (!joined) {
-    bool taken = decoratorRow_.Set() && decoratorIndent_ == indent_;
-    PythonFoldRow takenRow = taken ? decoratorRow_ : PythonFoldRow{};
-    i32 takenOffset = decoratorOffset_;
+    bool taken = decorator_.Set() && decoratorIndent_ == indent_;
+    PythonFoldPos takenPos = taken ? decorator_ : PythonFoldPos{};
     if (header_ == PyHeaderDecorator) {
       if (!taken) {
-        decoratorRow_ = lineStartRow_;
-        decoratorOffset_ = lineStartOffset_;
+        decorator_ = lineFirst_;
         decoratorIndent_ = indent_;
       }
     } else {
-      decoratorRow_ = PythonFoldRow{};
+      decorator_ = PythonFoldPos{};
     }
-    if (h == PyHeaderDef && taken && codeAfterColon_) Add(takenRow, takenOffset, lastRow_, lastEnd_);
+    if (h == PyHeaderDef && taken && codeAfterColon_) Add(takenPos, last_);
     if (isHeader && (h == PyHeaderIf || h == PyHeaderLoop || h == PyHeaderTry || !codeAfterColon_)) {
       Suite s;
       s.kind = h;
       s.lastClause = h;
       s.headerIndent = indent_;
-      s.header = lineStartRow_;
-      s.headerOffset = lineStartOffset_;
-      s.clause = lineStartRow_;
-      s.clauseOffset = lineStartOffset_;
-      if (h == PyHeaderDef && taken) {
-        s.decorator = takenRow;
-        s.decoratorOffset = takenOffset;
-      }
-      s.last = lastRow_;
-      s.lastOffset = lastEnd_;
+      s.header = lineFirst_;
+      s.clause = lineFirst_;
+      if (h == PyHeaderDef && taken) s.decorator = takenPos;
+      s.last = last_;
       suites_.Append(s);
     }
   }
-  lineStartRow_ = PythonFoldRow{};
-  partRow_ = PythonFoldRow{};
+  lineFirst_ = PythonFoldPos{};
+  part_ = PythonFoldPos{};
   colonSeen_ = false;
   codeAfterColon_ = false;
   asyncPrefix_ = false;
@@ -545,8 +512,8 @@ void PythonFoldScanner::FinishLine() {
 // The folds of a suite's current clause: the clause from its own line when it is a later one
 // (elif, else, except...), and its body unless the clause is a match, whose cases fold instead.
 void PythonFoldScanner::CloseClause(const Suite& s) {
-  if (s.clause.line != s.header.line) Add(s.clause, s.clauseOffset, s.last, s.lastOffset);
-  if (s.lastClause != PyHeaderMatch) Add(s.bodyStart, s.bodyStartOffset, s.last, s.lastOffset);
+  if (s.clause.line != s.header.line) Add(s.clause, s.last);
+  if (s.lastClause != PyHeaderMatch) Add(s.bodyStart, s.last);
 }
 
 void PythonFoldScanner::PopSuite() {
@@ -554,12 +521,9 @@ void PythonFoldScanner::PopSuite() {
   Suite s = suites_.Last();
   suites_.len--;
   CloseClause(s);
-  Add(s.header, s.headerOffset, s.last, s.lastOffset);
-  Add(s.decorator, s.decoratorOffset, s.last, s.lastOffset);
-  if (suites_.len > 0 && suites_.Last().last.line < s.last.line) {
-    suites_.Last().last = s.last;
-    suites_.Last().lastOffset = s.lastOffset;
-  }
+  Add(s.header, s.last);
+  Add(s.decorator, s.last);
+  if (suites_.len > 0 && suites_.Last().last.line < s.last.line) suites_.Last().last = s.last;
 }
 
 void PythonFoldScanner::Finish() {

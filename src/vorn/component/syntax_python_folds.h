@@ -22,10 +22,12 @@
 
 namespace vorn::component {
 
-// A position's line (0-based) and the offset where that line starts; line -1 is unset.
-struct PythonFoldRow {
+// A position: its line (0-based), the offset where that line starts and its own offset; line -1
+// is unset.
+struct PythonFoldPos {
   i32 line = -1;
   i32 lineStart = 0;
+  i32 offset = 0;
   bool Set() const { return line >= 0; }
 };
 
@@ -51,12 +53,9 @@ PythonHeader PythonHeaderOf(base::Str word);
 int PythonFoldPrecedence(base::Str word);
 
 struct PythonFoldExpression {
-  PythonFoldRow openerRow;
-  i32 opener = 0;
-  PythonFoldRow operandStartRow;
-  i32 operandStart = 0;
-  PythonFoldRow operandEndRow;
-  i32 operandEnd = 0;
+  PythonFoldPos opener;
+  PythonFoldPos operandStart;
+  PythonFoldPos operandEnd;
   u8 closer = 0;
   i32 operatorBase = 0;
   bool lastWasString = false;
@@ -76,7 +75,7 @@ class PythonFoldScanner {
   // Every token of the pass, in order (the lexer's last token).
   void Token(const SyntaxLexer* lexer);
   // A fold from the start position's line to the end position's line (bracket pairs, suites...).
-  void Add(PythonFoldRow start, i32 startOffset, PythonFoldRow end, i32 endOffset);
+  void Add(PythonFoldPos start, PythonFoldPos end);
   // At the end of the text: the last logical line, then every open suite.
   void Finish();
 
@@ -86,20 +85,14 @@ class PythonFoldScanner {
     u8 lastClause = 0;
     i32 headerIndent = 0;
     i32 bodyIndent = -1;
-    PythonFoldRow header;
-    i32 headerOffset = 0;
-    PythonFoldRow decorator;
-    i32 decoratorOffset = 0;
-    PythonFoldRow clause;
-    i32 clauseOffset = 0;
-    PythonFoldRow bodyStart;
-    i32 bodyStartOffset = 0;
-    PythonFoldRow last;
-    i32 lastOffset = 0;
+    PythonFoldPos header;
+    PythonFoldPos decorator;
+    PythonFoldPos clause;
+    PythonFoldPos bodyStart;
+    PythonFoldPos last;
   };
   struct Operator {
-    PythonFoldRow row;
-    i32 offset = 0;
+    PythonFoldPos pos;
     i32 precedence = 0;
     bool conditional = false;
   };
@@ -111,20 +104,21 @@ class PythonFoldScanner {
     u32 firstNonBlank = 0;  // the first byte that is neither space nor tab (0 at the end)
   };
 
-  PythonFoldRow Row() const { return PythonFoldRow{line_, lineStart_}; }
+  PythonFoldPos Pos(i32 offset) const { return PythonFoldPos{line_, lineStart_, offset}; }
   i32 IndentWidth(i32 lineStart, i32 upTo) const;
-  const LineFacts& FactsOf(PythonFoldRow row);
-  bool CloserLeadsEnd(PythonFoldRow start, i32 startOffset, PythonFoldRow end);
-  void AddExpression(PythonFoldRow start, i32 startOffset, PythonFoldRow end);
+  const LineFacts& FactsOf(PythonFoldPos pos);
+  bool CloserLeadsEnd(PythonFoldPos start, PythonFoldPos end);
+  void AddExpression(PythonFoldPos start, PythonFoldPos end);
   void CloseClause(const Suite& s);
   void FinishLine();
   void PopSuite();
   void Append(i32 start, i32 end);
   PythonFoldExpression* Level();
-  void ExpressionToken(const SyntaxLexer* lexer, PythonFoldRow row, i32 start, PythonFoldRow endRow, i32 end);
+  // The token from `first` to `last` (their lines differ for a multi-line string).
+  void ExpressionToken(const SyntaxLexer* lexer, PythonFoldPos first, PythonFoldPos last);
   void Reduce(PythonFoldExpression* level, int p);
   void FinishExpression(PythonFoldExpression* level);
-  void PushOperator(PythonFoldRow row, i32 offset, int p, bool conditional);
+  void PushOperator(PythonFoldPos pos, int p, bool conditional);
   bool FollowedByWord(i32 pos, const char* word, i32* wordEnd) const;
 
   base::Str text_;
@@ -134,15 +128,11 @@ class PythonFoldScanner {
   i32 deepLevels_ = 0;  // bracket levels beyond the stored ones
   base::Vec<Operator> operators_;
   i32 skip_ = 0;
-  PythonFoldRow lineStartRow_;
-  i32 lineStartOffset_ = 0;
-  PythonFoldRow lastRow_;
-  i32 lastEnd_ = 0;
-  PythonFoldRow decoratorRow_;
-  i32 decoratorOffset_ = 0;
+  PythonFoldPos lineFirst_;  // the logical line's first token
+  PythonFoldPos last_;       // the end of the last token
+  PythonFoldPos decorator_;
   i32 decoratorIndent_ = 0;
-  PythonFoldRow partRow_;
-  i32 partOffset_ = 0;
+  PythonFoldPos part_;  // the start of the simple statement in progress
   i32 indent_ = 0;
   i32 line_ = 0;
   i32 lineStart_ = 0;
