@@ -89,8 +89,7 @@ El* Editor::IntoEl() {
     return empty;
   }
   const Theme& t = *ThemeNow(CtxApp(ctx));
-  input->mode = InputCodeEditor;
-  input->layoutMode.kind = LayoutModeCodeEditor;
+  // The code-editor mode itself is set by the Highlighter below, every frame.
   input->disabled = disabled;
   input->readOnly = readOnly;
   input->pasteHandler = !disabled && !readOnly ? pasteHandler : InputPasteHandler{};
