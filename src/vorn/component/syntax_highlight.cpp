@@ -98,13 +98,13 @@ struct SynHlOpen {
   u8 closer = 0;
 };
 
-u8 SynHlCloserOf(u8 c) { return c == '(' ? ')' : c == '[' ? ']' : c == '{' ? '}' : 0; }
+}  // namespace
 
-void SynHlAppendFold(base::Vec<FoldRange>* folds, i32 start, i32 end) {
+u8 FoldCloserOf(u8 c) { return c == '(' ? ')' : c == '[' ? ']' : c == '{' ? '}' : 0; }
+
+void AppendFold(base::Vec<FoldRange>* folds, i32 start, i32 end) {
   if (end > start + 1) folds->Append(FoldRange{start, end});
 }
-
-}  // namespace
 
 void SynHlLexPass(signed char lang, base::Str text, base::Vec<HlRun>* runs, base::Vec<FoldRange>* folds) {
   runs->Clear();
@@ -139,8 +139,8 @@ void SynHlLexPass(signed char lang, base::Str text, base::Vec<HlRun>* runs, base
           lx.tok.s[0] == ';') {
         if (line > selectLine) {
           i32 stop = line + (HasCodeAfterFold(text, end) ? 0 : 1);
-          SynHlAppendFold(folds, selectLine, stop);
-          if (fromLine > selectLine) SynHlAppendFold(folds, fromLine, stop);
+          AppendFold(folds, selectLine, stop);
+          if (fromLine > selectLine) AppendFold(folds, fromLine, stop);
         }
         selectLine = -1;
         fromLine = -1;
@@ -158,12 +158,12 @@ void SynHlLexPass(signed char lang, base::Str text, base::Vec<HlRun>* runs, base
       }
       if (sqlCode && c > ' ') lastCodeLine = line;
       if (!brackets) continue;
-      if (u8 closer = SynHlCloserOf(c)) {
+      if (u8 closer = FoldCloserOf(c)) {
         if (depth < kSynHlBracketStack) stack[depth] = SynHlOpen{i, line, lineStart, closer};
         depth++;
         continue;
       }
-      if (c != ')' && c != ']' && c != '}') continue;
+      if (!FoldIsCloser(c)) continue;
       if (depth == 0) continue;
       if (depth > kSynHlBracketStack) {
         depth--;
@@ -185,7 +185,7 @@ void SynHlLexPass(signed char lang, base::Str text, base::Vec<HlRun>* runs, base
       while (j > lineStart && FoldBlank(u8(t[j - 1]))) j--;
       bool closerFirst = j == lineStart;
       i32 stop = openerEndsLine && closerFirst ? line : line + (HasCodeAfterFold(text, i + 1) ? 0 : 1);
-      SynHlAppendFold(folds, o.line, stop);
+      AppendFold(folds, o.line, stop);
     }
     if (kind != SyntaxTokPlain) {
       if (runs->len > 0 && runs->Last().end == start && runs->Last().kind == kind) {
@@ -196,8 +196,8 @@ void SynHlLexPass(signed char lang, base::Str text, base::Vec<HlRun>* runs, base
     }
   }
   if (sql && selectLine >= 0 && lastCodeLine > selectLine) {
-    SynHlAppendFold(folds, selectLine, lastCodeLine + 1);
-    if (fromLine > selectLine && fromLine < lastCodeLine) SynHlAppendFold(folds, fromLine, lastCodeLine + 1);
+    AppendFold(folds, selectLine, lastCodeLine + 1);
+    if (fromLine > selectLine && fromLine < lastCodeLine) AppendFold(folds, fromLine, lastCodeLine + 1);
   }
   if (python) scanner.Finish();
 }

@@ -61,6 +61,12 @@ bool HasCodeAfterFold(base::Str text, i32 pos);
 // The byte length of the Unicode white-space character (not the line feed) that ends at `end`
 // and starts at or after `from`; 0 when none does.
 i32 FoldWhitespaceBefore(base::Str text, i32 from, i32 end);
+// The closing bracket of an opening one ('(', '[', '{'); 0 for any other byte.
+u8 FoldCloserOf(u8 c);
+// Whether c closes a bracket.
+inline bool FoldIsCloser(u8 c) { return c == ')' || c == ']' || c == '}'; }
+// Appends the fold [start, end) of lines when it hides at least one line.
+void AppendFold(base::Vec<FoldRange>* folds, i32 start, i32 end);
 
 struct SynHlJob;
 

@@ -24,8 +24,6 @@ bool PyNameByte(u8 c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
 }
 
-u8 PyCloserOf(u8 c) { return c == '(' ? ')' : c == '[' ? ']' : c == '{' ? '}' : 0; }
-
 }  // namespace
 
 PythonHeader PythonHeaderOf(base::Str w) {
@@ -96,15 +94,11 @@ const PythonFoldScanner::LineFacts& PythonFoldScanner::FactsOf(PythonFoldPos pos
   return f;
 }
 
-void PythonFoldScanner::Append(i32 start, i32 end) {
-  if (end > start + 1) out_->Append(FoldRange{start, end});
-}
-
 // Whether the start line ends with an opener (at or after the fold's start) whose closer begins
 // the end line: the fold then stops before that closing line.
 bool PythonFoldScanner::CloserLeadsEnd(PythonFoldPos start, PythonFoldPos end) {
   LineFacts first = FactsOf(start);  // a copy: the next look-up may reuse its slot
-  u8 closer = first.lastNonSpace >= start.offset ? PyCloserOf(u8(first.lastChar)) : 0;
+  u8 closer = first.lastNonSpace >= start.offset ? FoldCloserOf(u8(first.lastChar)) : 0;
   return closer && FactsOf(end).firstNonBlank == closer;
 }
 
@@ -120,14 +114,14 @@ void PythonFoldScanner::Add(PythonFoldPos start, PythonFoldPos end) {
     }
     e = codeAfter_ ? 0 : 1;
   }
-  Append(start.line, end.line + e);
+  AppendFold(out_, start.line, end.line + e);
 }
 
 // A sub-expression's fold reaches over its last line: what follows it there (the operator that
 // continues the enclosing expression, a closing bracket) belongs to the same multi-line whole.
 void PythonFoldScanner::AddExpression(PythonFoldPos start, PythonFoldPos end) {
   if (!(start.line >= 0 && start.line < end.line)) return;
-  Append(start.line, end.line + (CloserLeadsEnd(start, end) ? 0 : 1));
+  AppendFold(out_, start.line, end.line + (CloserLeadsEnd(start, end) ? 0 : 1));
 }
 
 PythonFoldExpression* PythonFoldScanner::Level() {
@@ -198,8 +192,8 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldPos fir
   };
   // Inside brackets nested deeper than the levels kept, only the nesting is followed.
   if (deepLevels_ > 0) {
-    if (tok.len == 1 && PyCloserOf(u8(tok.s[0]))) deepLevels_++;
-    if (tok.len == 1 && (tok.s[0] == ')' || tok.s[0] == ']' || tok.s[0] == '}')) deepLevels_--;
+    if (tok.len == 1 && FoldCloserOf(u8(tok.s[0]))) deepLevels_++;
+    if (tok.len == 1 && FoldIsCloser(u8(tok.s[0]))) deepLevels_--;
     return;
   }
   if (lx->kind == SyntaxTokString) {
@@ -212,7 +206,7 @@ void PythonFoldScanner::ExpressionToken(const SyntaxLexer* lx, PythonFoldPos fir
   base::Str word = tok;
   if (tok.len == 1) {
     u8 c = u8(tok.s[0]);
-    if (u8 closer = PyCloserOf(c)) {
+    if (u8 closer = FoldCloserOf(c)) {
       if (expressions_.len > kPythonFoldLevels) {
         deepLevels_++;
         return;
@@ -404,9 +398,9 @@ void PythonFoldScanner::Token(const SyntaxLexer* lx) {
     last_ = Pos(end);
     Add(first, last_);
   } else {
-    if (single && PyCloserOf(u8(tok.s[0]))) {
+    if (single && FoldCloserOf(u8(tok.s[0]))) {
       depth_++;
-    } else if (single && (tok.s[0] == ')' || tok.s[0] == ']' || tok.s[0] == '}') && depth_ > 0) {
+    } else if (single && FoldIsCloser(u8(tok.s[0])) && depth_ > 0) {
       depth_--;
     }
     last_ = PythonFoldPos{first.line, first.lineStart, end};

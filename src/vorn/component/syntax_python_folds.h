@@ -112,7 +112,6 @@ class PythonFoldScanner {
   void CloseClause(const Suite& s);
   void FinishLine();
   void PopSuite();
-  void Append(i32 start, i32 end);
   PythonFoldExpression* Level();
   // The token from `first` to `last` (their lines differ for a multi-line string).
   void ExpressionToken(const SyntaxLexer* lexer, PythonFoldPos first, PythonFoldPos last);
