@@ -71,9 +71,8 @@ CmdOperation CmdOperationExact(CmdId id, int placeKind) {
 // toggle whose feature cannot say (the command then acts as a plain toggle).
 bool CmdRunToggleState(const AppView* view, CmdId id, bool* on) {
   switch (id) {
-    case kCmdToggleQuickAccess:
-      *on = view->quickAccessShown;
-      return true;
+    *on = view->quickAccessShown;
+    return true;
     case kCmdToggleCompactMode:
       *on = view->compactMode;
       return true;
@@ -237,9 +236,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdToggleQuickAccess:
     case kCmdLastScreenshot:
     case kCmdSystemMenu:
-    case kCmdAbout:
-    case kCmdAddSftp:
-    case kCmdAuthenticator:
     case kCmdRelaunchElevated:
     case kCmdToggleShowStockQuotes:
       return true;
