@@ -11,7 +11,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
-#include <time.h>
 
 #include <deque>
 #include <string>
@@ -20,13 +19,13 @@
 
 #include "base/str_util.h"
 #include "places/connections.h"
+#include "places/place_sampler.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/hash.h"
 #include "vorn/base/sys_monitor.h"
 
 namespace {
 
-constexpr u64 kConnWantLapseNs = 5000000000ull;
 constexpr int kConnIntervalMs = 1000;
 // A socket table of the proc tree is read whole, up to this much (some 400,000 sockets).
 constexpr int kConnTableMax = 64 << 20;
@@ -38,18 +37,6 @@ struct ConnSnapshot {
   std::vector<ConnInfo> values;
   std::deque<std::string> strings;
 };
-
-struct ConnSampler {
-  pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t wake = PTHREAD_COND_INITIALIZER;
-  pthread_t thread{};
-  bool started = false;
-  bool stop = false;
-  u64 lastWantNs = 0;
-  u64 generation = 0;
-  ConnSnapshot latest;
-};
-ConnSampler gConnSampler;
 
 // Kernel TCP states 01 to 0B as the place numbers them (1 Closed ... 12 Delete TCB).
 i32 ConnStateFromKernel(int kernel) {
@@ -200,35 +187,9 @@ ConnSnapshot ConnSample() {
   return snap;
 }
 
-void ConnTimedWait(pthread_cond_t* cond, pthread_mutex_t* mutex, int ms) {
-  struct timespec until;
-  clock_gettime(CLOCK_REALTIME, &until);
-  until.tv_sec += ms / 1000;
-  until.tv_nsec += (long)(ms % 1000) * 1000000L;
-  if (until.tv_nsec >= 1000000000L) {
-    until.tv_sec++;
-    until.tv_nsec -= 1000000000L;
-  }
-  pthread_cond_timedwait(cond, mutex, &until);
-}
-
-void* ConnSamplerMain(void*) {
-  pthread_setname_np(pthread_self(), "mvx.connections");
-  pthread_mutex_lock(&gConnSampler.mutex);
-  while (!gConnSampler.stop) {
-    if (vorn::ClockMonotonicNs() - gConnSampler.lastWantNs > kConnWantLapseNs) {
-      ConnTimedWait(&gConnSampler.wake, &gConnSampler.mutex, 1000);
-      continue;
-    }
-    pthread_mutex_unlock(&gConnSampler.mutex);
-    ConnSnapshot snap = ConnSample();
-    pthread_mutex_lock(&gConnSampler.mutex);
-    gConnSampler.latest = std::move(snap);
-    gConnSampler.generation++;
-    if (!gConnSampler.stop) ConnTimedWait(&gConnSampler.wake, &gConnSampler.mutex, kConnIntervalMs);
-  }
-  pthread_mutex_unlock(&gConnSampler.mutex);
-  return nullptr;
+PlaceSampler<ConnSnapshot>& TheConnSampler() {
+  static PlaceSampler<ConnSnapshot>* sampler = new PlaceSampler<ConnSnapshot>(&ConnSample, nullptr, "mvx.connections");
+  return *sampler;
 }
 
 // --- Reverse names ---
@@ -339,48 +300,20 @@ u64 PosixReverseDnsGeneration() {
 
 bool ConnPosixSupported() { return true; }
 
-void ConnPosixWant() {
-  pthread_mutex_lock(&gConnSampler.mutex);
-  bool wasIdle = vorn::ClockMonotonicNs() - gConnSampler.lastWantNs > kConnWantLapseNs;
-  gConnSampler.lastWantNs = vorn::ClockMonotonicNs();
-  if (!gConnSampler.started && !gConnSampler.stop) {
-    gConnSampler.started = pthread_create(&gConnSampler.thread, nullptr, &ConnSamplerMain, nullptr) == 0;
-  } else if (wasIdle) {
-    pthread_cond_signal(&gConnSampler.wake);
-  }
-  pthread_mutex_unlock(&gConnSampler.mutex);
-}
+void ConnPosixWant() { TheConnSampler().Want(kConnIntervalMs); }
 
-u64 ConnPosixGeneration() {
-  pthread_mutex_lock(&gConnSampler.mutex);
-  u64 generation = gConnSampler.generation;
-  pthread_mutex_unlock(&gConnSampler.mutex);
-  return generation;
-}
+u64 ConnPosixGeneration() { return TheConnSampler().Generation(); }
 
 void ConnPosixUpdate(base::Vec<ConnInfo*>* list) {
-  pthread_mutex_lock(&gConnSampler.mutex);
-  const ConnSnapshot& snap = gConnSampler.latest;
-  ConnInfosSync(list, snap.values.data(), (int)snap.values.size());
-  pthread_mutex_unlock(&gConnSampler.mutex);
+  TheConnSampler().Read(
+      [&](const ConnSnapshot& snap) { ConnInfosSync(list, snap.values.data(), (int)snap.values.size()); });
 }
 
 // Services own no sockets of their own here: a socket's owner is its process.
 base::Str ConnPosixOwnerModuleTemp(u64) { return base::Str(); }
 
 void ConnPosixShutdown() {
-  pthread_mutex_lock(&gConnSampler.mutex);
-  bool started = gConnSampler.started;
-  gConnSampler.stop = true;
-  pthread_cond_signal(&gConnSampler.wake);
-  pthread_mutex_unlock(&gConnSampler.mutex);
-  if (started) pthread_join(gConnSampler.thread, nullptr);
-  pthread_mutex_lock(&gConnSampler.mutex);
-  gConnSampler.started = false;
-  gConnSampler.stop = false;
-  gConnSampler.lastWantNs = 0;
-  gConnSampler.latest = ConnSnapshot{};
-  pthread_mutex_unlock(&gConnSampler.mutex);
+  TheConnSampler().Shutdown();
 
   pthread_mutex_lock(&gDns.mutex);
   bool dnsStarted = gDns.started;

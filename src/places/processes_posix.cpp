@@ -6,13 +6,11 @@
 // reused is never signalled; pid 1 and this program are never signalled at all.
 
 #include <errno.h>
-#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <deque>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "base/str_util.h"
+#include "places/place_sampler.h"
 #include "places/processes.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
@@ -31,8 +30,6 @@ namespace {
 
 // File times count from 1601; the proc tree's times from 1970.
 constexpr u64 kUnixToFileTime = 116444736000000000ull;
-// A sampler that nobody asked for in this long goes to sleep.
-constexpr u64 kWantLapseNs = 5000000000ull;
 // The most bytes of a command line kept for display.
 constexpr int kCommandLineMax = 32768;
 
@@ -51,20 +48,6 @@ struct ProcSnapshot {
   std::deque<std::string> strings;
   ProcTotals totals;
 };
-
-struct Sampler {
-  pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t wake = PTHREAD_COND_INITIALIZER;
-  pthread_t thread{};
-  bool started = false;
-  bool stop = false;
-  int intervalMs = 1000;
-  u64 lastWantNs = 0;
-  u64 generation = 0;
-  ProcSnapshot latest;  // under the mutex
-};
-
-Sampler gSampler;
 
 // Thread-owned: the previous sample of each pid and the machine's readings.
 std::unordered_map<u32, ProcPrev> gPrev;
@@ -171,69 +154,25 @@ ProcSnapshot Sample() {
   return snap;
 }
 
-void TimedWait(int ms) {
-  struct timespec until;
-  clock_gettime(CLOCK_REALTIME, &until);
-  until.tv_sec += ms / 1000;
-  until.tv_nsec += (long)(ms % 1000) * 1000000L;
-  if (until.tv_nsec >= 1000000000L) {
-    until.tv_sec++;
-    until.tv_nsec -= 1000000000L;
-  }
-  pthread_cond_timedwait(&gSampler.wake, &gSampler.mutex, &until);
-}
+// Nobody looks: the next sample would compare against a stale one, so start afresh.
+void SamplerIdle() { gPrevSampleNs = 0; }
 
-void* SamplerMain(void*) {
-  pthread_setname_np(pthread_self(), "mvx.processes");
-  pthread_mutex_lock(&gSampler.mutex);
-  while (!gSampler.stop) {
-    u64 now = vorn::ClockMonotonicNs();
-    if (now - gSampler.lastWantNs > kWantLapseNs) {
-      // Nobody looks: the next sample would compare against a stale one, so start afresh.
-      gPrevSampleNs = 0;
-      TimedWait(1000);
-      continue;
-    }
-    int interval = gSampler.intervalMs;
-    pthread_mutex_unlock(&gSampler.mutex);
-    ProcSnapshot snap = Sample();
-    pthread_mutex_lock(&gSampler.mutex);
-    gSampler.latest = std::move(snap);
-    gSampler.generation++;
-    if (!gSampler.stop) TimedWait(interval);
-  }
-  pthread_mutex_unlock(&gSampler.mutex);
-  return nullptr;
+PlaceSampler<ProcSnapshot>& TheSampler() {
+  static PlaceSampler<ProcSnapshot>* sampler = new PlaceSampler<ProcSnapshot>(&Sample, &SamplerIdle, "mvx.processes");
+  return *sampler;
 }
 
 bool PosixSupported() { return true; }
 
-void PosixWant(int intervalMs) {
-  pthread_mutex_lock(&gSampler.mutex);
-  bool wasIdle = vorn::ClockMonotonicNs() - gSampler.lastWantNs > kWantLapseNs;
-  gSampler.intervalMs = intervalMs < 100 ? 100 : intervalMs;
-  gSampler.lastWantNs = vorn::ClockMonotonicNs();
-  if (!gSampler.started && !gSampler.stop) {
-    gSampler.started = pthread_create(&gSampler.thread, nullptr, &SamplerMain, nullptr) == 0;
-  } else if (wasIdle) {
-    pthread_cond_signal(&gSampler.wake);
-  }
-  pthread_mutex_unlock(&gSampler.mutex);
-}
+void PosixWant(int intervalMs) { TheSampler().Want(intervalMs); }
 
-u64 PosixGeneration() {
-  pthread_mutex_lock(&gSampler.mutex);
-  u64 generation = gSampler.generation;
-  pthread_mutex_unlock(&gSampler.mutex);
-  return generation;
-}
+u64 PosixGeneration() { return TheSampler().Generation(); }
 
 void PosixUpdate(base::Vec<ProcInfo*>* list, ProcTotals* totals) {
-  pthread_mutex_lock(&gSampler.mutex);
-  const ProcSnapshot& snap = gSampler.latest;
-  if (!snap.values.empty()) ProcInfosSync(list, snap.values.data(), (int)snap.values.size());
-  *totals = snap.totals;
-  pthread_mutex_unlock(&gSampler.mutex);
+  TheSampler().Read([&](const ProcSnapshot& snap) {
+    if (!snap.values.empty()) ProcInfosSync(list, snap.values.data(), (int)snap.values.size());
+    *totals = snap.totals;
+  });
 }
 
 base::Str PosixUserTemp(u32 pid) {
@@ -340,20 +279,8 @@ int PosixEndNamed(base::Str name, int* found, base::Str* error) {
   return ended;
 }
 
-void PosixShutdown() {
-  pthread_mutex_lock(&gSampler.mutex);
-  bool started = gSampler.started;
-  gSampler.stop = true;
-  pthread_cond_signal(&gSampler.wake);
-  pthread_mutex_unlock(&gSampler.mutex);
-  if (started) pthread_join(gSampler.thread, nullptr);
-  pthread_mutex_lock(&gSampler.mutex);
-  gSampler.started = false;
-  gSampler.stop = false;  // a later want starts a new sampler
-  gSampler.lastWantNs = 0;
-  gSampler.latest = ProcSnapshot{};
-  pthread_mutex_unlock(&gSampler.mutex);
-}
+// A later want starts a new sampler.
+void PosixShutdown() { TheSampler().Shutdown(); }
 
 const ProcBackend kPosixBackend{&PosixSupported,       &PosixWant,     &PosixGeneration, &PosixUpdate, &PosixUserTemp,
                                 &PosixCommandLineTemp, &PosixEndNamed, &PosixSelfId,     &PosixEnd,    &PosixSuspend,
