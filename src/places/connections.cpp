@@ -558,23 +558,8 @@ bool ConnectionsSetSort(AppView* view, base::Str column, int direction) {
 
 namespace {
 
-vorn::Entity<AppView> ConnSelfOf(AppView* view, vorn::Ctx* ctx) {
-  return vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self};
-}
-
 void ConnRedraw(vorn::Ctx* ctx) {
   if (ctx) vorn::Notify(ctx);
-}
-
-int ConnPaneIndex(AppView* view) {
-  int leaf = view->renderLeaf >= 0 ? view->renderLeaf : view->dockFocused;
-  return leaf < 0 ? 0 : leaf;
-}
-
-vorn::Bounds ConnViewport(AppView* view) {
-  int leaf = ConnPaneIndex(view);
-  if (leaf < (int)view->dock.size() && view->dock[leaf].used) return view->dock[leaf].listBounds;
-  return vorn::Bounds{};
 }
 
 int ConnIndexOf(const ConnRows& rows, u64 id) {
@@ -589,35 +574,21 @@ int ConnIndexOf(const ConnRows& rows, u64 id) {
 bool ConnectionsPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
   if (!ConnShowsPlace(view) || !event || !event->down || event->ctrl || event->alt) return false;
   if (view->filterInput.focused || view->pathInput.focused) return false;
-  int step = PlaceListKeyStep(event->key, ConnViewport(view).h);
+  int step = PlaceListKeyStep(event->key, PlaceListViewport(view).h);
   if (step == 0) return false;
   ConnRows rows = LoadConnRows(view);
   if (rows.count == 0) return true;
-  int current = ConnIndexOf(rows, view->placeList.connSelected);
-  long next = current < 0 ? 0 : (long)current + step;
-  if (next < 0) next = 0;
-  if (next >= rows.count) next = rows.count - 1;
+  int next = PlaceListStepTo(ConnIndexOf(rows, view->placeList.connSelected), step, rows.count);
   view->placeList.connSelected = gConnView[rows.order[next]]->id;
-  PlaceListScrollTo(view, (int)next, ConnViewport(view).h);
+  PlaceListScrollTo(view, next, PlaceListViewport(view).h);
   ConnRedraw(ctx);
   return true;
 }
 
 bool ConnectionsMenuPoint(AppView* view, vorn::Ctx*, float* x, float* y) {
   if (!ConnShowsPlace(view) || !x || !y) return false;
-  vorn::Bounds vp = ConnViewport(view);
-  if (vp.w <= 0 && vp.h <= 0) {
-    *x = 60;
-    *y = 0;
-    return true;
-  }
   ConnRows rows = LoadConnRows(view);
-  int index = ConnIndexOf(rows, view->placeList.connSelected);
-  if (index < 0) index = 0;
-  float rowH = (float)UiRowH();
-  float mid = vp.y + (float)index * rowH - view->placeList.scroll + rowH / 2;
-  *x = vp.x + 60;
-  *y = mid < vp.y ? vp.y : mid > vp.y + vp.h ? vp.y + vp.h : mid;
+  PlaceListMenuPoint(view, ConnIndexOf(rows, view->placeList.connSelected), x, y);
   return true;
 }
 
@@ -632,13 +603,8 @@ void ConnOnRow(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 id) {
 }
 
 void ConnOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* e, u64 id) {
-  if (!view || !e) return;
-  // A press in the rows gives the list the keys, away from the filter field.
-  AppFocusFileList(view, ctx);
-  if (e->button != vorn::MouseRight) return;
+  if (!view || !e || !PlaceListRowPress(view, ctx, e)) return;
   view->placeList.connSelected = id;
-  view->menuOnRelease = 1;
-  view->menuPoint = base::PointF{e->x, e->y};
   ConnRedraw(ctx);
 }
 
@@ -687,7 +653,7 @@ vorn::El* ConnHeaderRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, con
     }
     cell->Id(base::fmt("conn-sort-%d", col))->Cursor(vorn::CursorPointingHand);
     cell->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
-    cell->OnClick(vorn::ListenWithArg(ConnSelfOf(view, ctx), &ConnOnHeader, (u64)col));
+    cell->OnClick(vorn::ListenWithArg(PlaceListSelf(view, ctx), &ConnOnHeader, (u64)col));
     header->Child(cell);
   }
   return header;
@@ -702,8 +668,8 @@ vorn::El* ConnRowEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const f
   row->ItemsCenter()->ClipX()->Id(base::fmt("conn-%llu", (unsigned long long)c->id));
   if (selected) row->Bg(vorn::BackgroundSolidOf(t.list_active_background));
   row->HoverBg(vorn::BackgroundSolidOf(selected ? t.list_active_background : t.secondary_hover_background));
-  row->OnClick(vorn::ListenWithArg(ConnSelfOf(view, ctx), &ConnOnRow, c->id));
-  row->OnMouseDown(vorn::ListenWithArg(ConnSelfOf(view, ctx), &ConnOnMouseDown, c->id));
+  row->OnClick(vorn::ListenWithArg(PlaceListSelf(view, ctx), &ConnOnRow, c->id));
+  row->OnMouseDown(vorn::ListenWithArg(PlaceListSelf(view, ctx), &ConnOnMouseDown, c->id));
   vorn::El* name = vorn::Div(arena)->FlexRow()->W(widths[0])->Shrink0()->ClipX()->ItemsCenter()->Gap(6);
   if (vorn::El* icon = AppIconEl(arena, base::Str("icons/file.svg"), 16))
     name->Child(icon->Fg(t.muted_foreground)->Shrink0());
@@ -733,32 +699,19 @@ vorn::El* RenderConnectionsPanel(AppView* view, vorn::Ctx* ctx) {
   ConnRows rows = LoadConnRows(view);
   AppPlaceListState& s = view->placeList;
   if (s.connSelected == 0 && rows.count > 0) s.connSelected = gConnView[rows.order[0]]->id;
-  vorn::El* summary = vorn::Div(arena)->FlexRow()->W(-2)->H(rowH + 4)->Shrink0()->PadX(10)->ItemsCenter();
-  summary->BorderB(1, t.border)->Child(PlaceListMutedText(arena, t, ConnSummaryTemp(rows), font)->Truncate()->MinW(0));
-  panel->Child(summary);
+  panel->Child(PlaceListSummary(arena, t, ConnSummaryTemp(rows)));
 
-  vorn::Bounds vp = ConnViewport(view);
+  vorn::Bounds vp = PlaceListViewport(view);
   float width = vp.w > 0 ? vp.w : ctx->window ? vorn::WindowSize(ctx->window).width : 800;
   float widths[kConnColumnCount];
   ConnComputeColumns(ctx, rows, width, widths);
   panel->Child(ConnHeaderRow(view, ctx, t, widths));
 
-  float viewH = vp.h > 0 ? vp.h : 800;
-  float content = (float)rows.count * rowH;
-  if (s.scroll > content - viewH) s.scroll = content - viewH > 0 ? content - viewH : 0;
-  if (s.scroll < 0) s.scroll = 0;
-  int leaf = ConnPaneIndex(view);
-  vorn::El* area = vorn::Div(arena)->W(-2)->Grow(1)->MinH(0)->ScrollId(kConnScrollIdBase + leaf);
-  if (leaf < (int)view->dock.size()) area->BoundsOut(&view->dock[leaf].listBounds);
-  area->OnScroll(vorn::Listen(ConnSelfOf(view, ctx), &PlaceListOnScroll));
-  vorn::El* body = vorn::Div(arena)->W(-2)->H(content)->Shrink0();
-  int first = (int)floorf(s.scroll / rowH), last = (int)floorf((viewH + s.scroll) / rowH);
-  for (int i = first < 0 ? 0 : first; i <= last && i < rows.count; i++) {
-    body->Child(ConnRowEl(view, ctx, t, widths, gConnView[rows.order[i]], (float)i * rowH));
+  PlaceListRowsArea area = PlaceListRows(view, ctx, rows.count, kConnScrollIdBase);
+  for (int i = area.first; i <= area.last; i++) {
+    area.body->Child(ConnRowEl(view, ctx, t, widths, gConnView[rows.order[i]], (float)i * rowH));
   }
-  area->Child(body);
-  panel->Child(area->ScrollY(s.scroll));
-  return panel;
+  return panel->Child(area.area);
 }
 
 // --- The preview ---

@@ -1,11 +1,15 @@
-// The list places' shared row order, navigation keys and scrolling into view. The order is sorted
-// by the library's introsort (a total order makes it deterministic without a stable sort).
+// The list places' shared row order, navigation keys, scrolling into view, menu point and rows
+// area. The order is sorted by the library's introsort (a total order makes it deterministic
+// without a stable sort).
 
 #include "places/place_list.h"
+
+#include <math.h>
 
 #include <algorithm>
 
 #include "vorn/runtime/app.h"
+#include "window/file_list_keys.h"
 #include "window/ui_style.h"
 
 void PlaceListSort(int* order, int count, int (*compare)(int a, int b)) {
@@ -55,4 +59,73 @@ void PlaceListOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e
   if (!view || !e) return;
   view->placeList.scroll = e->offsetY;
   if (ctx) vorn::Notify(ctx);
+}
+
+vorn::Entity<AppView> PlaceListSelf(AppView* view, vorn::Ctx* ctx) {
+  return vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self};
+}
+
+int PlaceListPaneIndex(AppView* view) {
+  int leaf = view->renderLeaf >= 0 ? view->renderLeaf : view->dockFocused;
+  return leaf < 0 ? 0 : leaf;
+}
+
+vorn::Bounds PlaceListViewport(AppView* view) {
+  int leaf = PlaceListPaneIndex(view);
+  if (leaf < (int)view->dock.size() && view->dock[leaf].used) return view->dock[leaf].listBounds;
+  return vorn::Bounds{};
+}
+
+int PlaceListStepTo(int current, int step, int count) {
+  long next = current < 0 ? 0 : (long)current + step;
+  if (next < 0) next = 0;
+  if (next >= count) next = count - 1;
+  return (int)next;
+}
+
+void PlaceListMenuPoint(AppView* view, int index, float* x, float* y) {
+  vorn::Bounds vp = PlaceListViewport(view);
+  if (vp.w <= 0 && vp.h <= 0) {
+    *x = 60;
+    *y = 0;
+    return;
+  }
+  if (index < 0) index = 0;
+  float rowH = (float)UiRowH();
+  float mid = vp.y + (float)index * rowH - view->placeList.scroll + rowH / 2;
+  *x = vp.x + 60;
+  *y = mid < vp.y ? vp.y : mid > vp.y + vp.h ? vp.y + vp.h : mid;
+}
+
+bool PlaceListRowPress(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* e) {
+  AppFocusFileList(view, ctx);
+  if (e->button != vorn::MouseRight) return false;
+  view->menuOnRelease = 1;
+  view->menuPoint = base::PointF{e->x, e->y};
+  return true;
+}
+
+vorn::El* PlaceListSummary(base::Arena* arena, const vorn::Theme& t, base::Str text) {
+  float font = (float)UiFont(), rowH = (float)UiRowH();
+  vorn::El* summary = vorn::Div(arena)->FlexRow()->W(-2)->H(rowH + 4)->Shrink0()->PadX(10)->ItemsCenter();
+  return summary->BorderB(1, t.border)->Child(PlaceListMutedText(arena, t, text, font)->Truncate()->MinW(0));
+}
+
+PlaceListRowsArea PlaceListRows(AppView* view, vorn::Ctx* ctx, int count, int scrollIdBase) {
+  base::Arena* arena = ctx->arena;
+  float rowH = (float)UiRowH();
+  vorn::Bounds vp = PlaceListViewport(view);
+  float viewH = vp.h > 0 ? vp.h : 800;
+  float content = (float)count * rowH;
+  float& scroll = view->placeList.scroll;
+  if (scroll > content - viewH) scroll = content - viewH > 0 ? content - viewH : 0;
+  if (scroll < 0) scroll = 0;
+  int leaf = PlaceListPaneIndex(view);
+  vorn::El* area = vorn::Div(arena)->W(-2)->Grow(1)->MinH(0)->ScrollId(scrollIdBase + leaf);
+  if (leaf < (int)view->dock.size()) area->BoundsOut(&view->dock[leaf].listBounds);
+  area->OnScroll(vorn::Listen(PlaceListSelf(view, ctx), &PlaceListOnScroll));
+  vorn::El* body = vorn::Div(arena)->W(-2)->H(content)->Shrink0();
+  area->Child(body)->ScrollY(scroll);
+  int first = (int)floorf(scroll / rowH), last = (int)floorf((viewH + scroll) / rowH);
+  return PlaceListRowsArea{area, body, first < 0 ? 0 : first, last < count ? last : count - 1};
 }

@@ -1,5 +1,6 @@
 // What the list places (processes, connections) share: the order of their rows, the keys that
-// move the selection and scrolling a row into view within the tab's place list state.
+// move the selection, scrolling a row into view within the tab's place list state, the pane and
+// viewport they are drawn in, and the rows area that draws only the rows in view.
 #pragma once
 
 #include "app/app_view.h"
@@ -19,3 +20,32 @@ void PlaceListScrollTo(AppView* view, int index, float viewportHeight);
 vorn::El* PlaceListMutedText(base::Arena* arena, const vorn::Theme& t, base::Str text, float size);
 // The rows area's scroll listener: keeps the offset in the tab's place list state and draws again.
 void PlaceListOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e);
+
+// The view's entity, for the listeners of a place's elements.
+vorn::Entity<AppView> PlaceListSelf(AppView* view, vorn::Ctx* ctx);
+// The pane the place is drawn in: the one being drawn, else the focused one, else the first.
+int PlaceListPaneIndex(AppView* view);
+// That pane's list viewport as the last frame laid it out; a zero rectangle when unknown.
+vorn::Bounds PlaceListViewport(AppView* view);
+// The row a navigation key's step moves the selection to among count rows (count > 0) from the
+// current one (-1: none, which lands on the first row).
+int PlaceListStepTo(int current, int step, int count);
+// Where a menu opened from the keyboard appears: beside the row at the index, kept inside the
+// viewport; the top left corner when no frame has laid the list out yet.
+void PlaceListMenuPoint(AppView* view, int index, float* x, float* y);
+// A press in the rows gives the list the keys, away from the filter field. True for a right
+// press, which opens the menu where it is released (the caller selects the pressed row).
+bool PlaceListRowPress(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* e);
+// The place's summary line above its column headers.
+vorn::El* PlaceListSummary(base::Arena* arena, const vorn::Theme& t, base::Str text);
+
+// The scrolling rows area of a list of count rows: it keeps the tab's scroll inside the rows,
+// reports the viewport for the next frame, and spans first..last, the rows in view, which the
+// caller draws into body at their index times the row height.
+struct PlaceListRowsArea {
+  vorn::El* area;
+  vorn::El* body;
+  int first;
+  int last;
+};
+PlaceListRowsArea PlaceListRows(AppView* view, vorn::Ctx* ctx, int count, int scrollIdBase);

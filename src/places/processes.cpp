@@ -424,19 +424,8 @@ bool ProcessesSetSort(AppView* view, base::Str column, int direction) {
 
 namespace {
 
-vorn::Entity<AppView> ProcSelfOf(AppView* view, vorn::Ctx* ctx) {
-  return vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self};
-}
-
 void ProcRedraw(vorn::Ctx* ctx) {
   if (ctx) vorn::Notify(ctx);
-}
-
-// The pane's list viewport as the last frame laid it out; a zero rectangle when unknown.
-vorn::Bounds ProcViewportOf(AppView* view) {
-  int leaf = view->renderLeaf >= 0 ? view->renderLeaf : view->dockFocused;
-  if (leaf >= 0 && leaf < (int)view->dock.size() && view->dock[leaf].used) return view->dock[leaf].listBounds;
-  return vorn::Bounds{};
 }
 
 // Index of the pid in the order; -1 when it is not there.
@@ -452,37 +441,23 @@ int ProcIndexOfPid(const ProcRows& rows, u32 pid) {
 bool ProcessesPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
   if (!ProcShowsPlace(view) || !event || !event->down || event->ctrl || event->alt) return false;
   if (view->filterInput.focused || view->pathInput.focused) return false;
-  int step = PlaceListKeyStep(event->key, ProcViewportOf(view).h);
+  int step = PlaceListKeyStep(event->key, PlaceListViewport(view).h);
   if (step == 0) return false;
   TempArenaScope scope;
   ProcRows rows = LoadProcRows(view, base::GetTempArena());
   if (rows.count == 0) return true;
-  int current = ProcIndexOfPid(rows, view->placeList.procSelected);
-  long next = current < 0 ? 0 : (long)current + step;
-  if (next < 0) next = 0;
-  if (next >= rows.count) next = rows.count - 1;
+  int next = PlaceListStepTo(ProcIndexOfPid(rows, view->placeList.procSelected), step, rows.count);
   view->placeList.procSelected = rows.records[rows.order[next]]->pid;
-  PlaceListScrollTo(view, (int)next, ProcViewportOf(view).h);
+  PlaceListScrollTo(view, next, PlaceListViewport(view).h);
   ProcRedraw(ctx);
   return true;
 }
 
 bool ProcessesMenuPoint(AppView* view, vorn::Ctx*, float* x, float* y) {
   if (!ProcShowsPlace(view) || !x || !y) return false;
-  vorn::Bounds vp = ProcViewportOf(view);
-  if (vp.w <= 0 && vp.h <= 0) {
-    *x = 60;
-    *y = 0;
-    return true;
-  }
   TempArenaScope scope;
   ProcRows rows = LoadProcRows(view, base::GetTempArena());
-  int index = ProcIndexOfPid(rows, view->placeList.procSelected);
-  if (index < 0) index = 0;
-  float rowH = (float)UiRowH();
-  float mid = vp.y + (float)index * rowH - view->placeList.scroll + rowH / 2;
-  *x = vp.x + 60;
-  *y = mid < vp.y ? vp.y : mid > vp.y + vp.h ? vp.y + vp.h : mid;
+  PlaceListMenuPoint(view, ProcIndexOfPid(rows, view->placeList.procSelected), x, y);
   return true;
 }
 
@@ -497,13 +472,8 @@ void ProcOnRow(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 pid) 
 }
 
 void ProcOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* e, u64 pid) {
-  if (!view || !e) return;
-  // A press in the rows gives the list the keys, away from the filter field.
-  AppFocusFileList(view, ctx);
-  if (e->button != vorn::MouseRight) return;
+  if (!view || !e || !PlaceListRowPress(view, ctx, e)) return;
   view->placeList.procSelected = (u32)pid;
-  view->menuOnRelease = 1;
-  view->menuPoint = base::PointF{e->x, e->y};
   ProcRedraw(ctx);
 }
 
@@ -564,7 +534,7 @@ vorn::El* ProcHeaderRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, con
     }
     cell->Id(base::fmt("proc-sort-%d", c))->Cursor(vorn::CursorPointingHand);
     cell->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
-    cell->OnClick(vorn::ListenWithArg(ProcSelfOf(view, ctx), &ProcOnHeader, (u64)c));
+    cell->OnClick(vorn::ListenWithArg(PlaceListSelf(view, ctx), &ProcOnHeader, (u64)c));
     header->Child(cell);
   }
   return header;
@@ -588,13 +558,13 @@ vorn::El* ProcRowEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const P
   row->ItemsCenter()->ClipX()->Id(base::fmt("proc-%u", p->pid));
   if (selected) row->Bg(vorn::BackgroundSolidOf(t.list_active_background));
   row->HoverBg(vorn::BackgroundSolidOf(selected ? t.list_active_background : t.secondary_hover_background));
-  row->OnClick(vorn::ListenWithArg(ProcSelfOf(view, ctx), &ProcOnRow, (u64)p->pid));
-  row->OnMouseDown(vorn::ListenWithArg(ProcSelfOf(view, ctx), &ProcOnMouseDown, (u64)p->pid));
+  row->OnClick(vorn::ListenWithArg(PlaceListSelf(view, ctx), &ProcOnRow, (u64)p->pid));
+  row->OnMouseDown(vorn::ListenWithArg(PlaceListSelf(view, ctx), &ProcOnMouseDown, (u64)p->pid));
 
   // The icon cell: no program icons on this system, so the file icon; a pinned name wears a badge.
   vorn::El* icon = vorn::Div(arena)->W(16)->H(16)->Shrink0()->Cursor(vorn::CursorPointingHand);
   icon->Id(base::fmt("proc-pin-%u", p->pid))->StopClick();
-  icon->OnClick(vorn::ListenWithArg(ProcSelfOf(view, ctx), &ProcOnPin, (u64)p->pid));
+  icon->OnClick(vorn::ListenWithArg(PlaceListSelf(view, ctx), &ProcOnPin, (u64)p->pid));
   if (vorn::El* file = AppIconEl(arena, base::Str("icons/file.svg"), 16)) icon->Child(file->Fg(t.muted_foreground));
   if (pinned) icon->Child(ProcPinBadge(arena, t, selected));
   row->Child(icon);
@@ -610,11 +580,6 @@ vorn::El* ProcRowEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const P
     row->Child(cell);
   }
   return row;
-}
-
-int ProcPaneIndex(AppView* view) {
-  int leaf = view->renderLeaf >= 0 ? view->renderLeaf : view->dockFocused;
-  return leaf < 0 ? 0 : leaf;
 }
 
 const ProcColumnLayout& ProcLayoutFor(AppView* view, vorn::Ctx* ctx, const ProcRows& rows, float width) {
@@ -645,39 +610,25 @@ vorn::El* RenderProcessesPanel(AppView* view, vorn::Ctx* ctx) {
     return panel->Child(PlaceListMutedText(arena, t, base::Str("Not available on this system"), font)->Pad(12));
   }
   ProcRows rows = LoadProcRows(view, arena);
-  vorn::El* summary = vorn::Div(arena)->FlexRow()->W(-2)->H(rowH + 4)->Shrink0()->PadX(10)->ItemsCenter();
-  summary->BorderB(1, t.border)->Child(PlaceListMutedText(arena, t, ProcSummaryTemp(rows), font)->Truncate()->MinW(0));
-  panel->Child(summary);
+  panel->Child(PlaceListSummary(arena, t, ProcSummaryTemp(rows)));
 
-  vorn::Bounds vp = ProcViewportOf(view);
+  vorn::Bounds vp = PlaceListViewport(view);
   float width = vp.w > 0 ? vp.w : ctx->window ? vorn::WindowSize(ctx->window).width : 800;
   const ProcColumnLayout& cols = ProcLayoutFor(view, ctx, rows, width);
   panel->Child(ProcHeaderRow(view, ctx, t, cols));
 
-  float viewH = vp.h > 0 ? vp.h : 800;
-  float content = (float)rows.count * rowH;
   AppPlaceListState& s = view->placeList;
   if (s.procReveal && rows.count > 0) {
     s.procReveal = 0;
     int index = ProcIndexOfPid(rows, s.procSelected);
-    if (index >= 0) PlaceListScrollTo(view, index, ProcViewportOf(view).h);
+    if (index >= 0) PlaceListScrollTo(view, index, vp.h);
   }
-  if (s.scroll > content - viewH) s.scroll = content - viewH > 0 ? content - viewH : 0;
-  if (s.scroll < 0) s.scroll = 0;
-
-  vorn::El* area = vorn::Div(arena)->W(-2)->Grow(1)->MinH(0)->ScrollId(kProcScrollIdBase + ProcPaneIndex(view));
-  int leaf = ProcPaneIndex(view);
-  if (leaf < (int)view->dock.size()) area->BoundsOut(&view->dock[leaf].listBounds);
-  area->OnScroll(vorn::Listen(ProcSelfOf(view, ctx), &PlaceListOnScroll));
-  vorn::El* body = vorn::Div(arena)->W(-2)->H(content)->Shrink0();
-  int first = (int)floorf(s.scroll / rowH), last = (int)floorf((viewH + s.scroll) / rowH);
-  for (int i = first < 0 ? 0 : first; i <= last && i < rows.count; i++) {
+  PlaceListRowsArea area = PlaceListRows(view, ctx, rows.count, kProcScrollIdBase);
+  for (int i = area.first; i <= area.last; i++) {
     const ProcInfo* p = rows.records[rows.order[i]];
-    body->Child(ProcRowEl(view, ctx, t, cols, p, SettingsProcessPinned(p->name), (float)i * rowH));
+    area.body->Child(ProcRowEl(view, ctx, t, cols, p, SettingsProcessPinned(p->name), (float)i * rowH));
   }
-  area->Child(body);
-  panel->Child(area->ScrollY(s.scroll));
-  return panel;
+  return panel->Child(area.area);
 }
 
 // --- The preview ---
