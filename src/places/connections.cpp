@@ -7,6 +7,7 @@
 
 #include "places/connections.h"
 #include "places/place_list.h"
+#include "places/place_records.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -174,56 +175,15 @@ void ConnectionsShutdown() {
 // --- Records ---
 
 ConnInfo* ConnInfoAlloc(const ConnInfo& value) {
-  const base::Str* parts[4] = {&value.name, &value.imagePath, &value.localAddress, &value.remoteAddress};
-  size_t total = sizeof(ConnInfo);
-  for (const base::Str* p : parts) total += (size_t)(p->len > 0 ? p->len : 0) + 1;
-  auto* c = (ConnInfo*)malloc(total);
-  if (!c) return nullptr;
-  *c = value;
-  char* at = (char*)(c + 1);
-  base::Str* out[4] = {&c->name, &c->imagePath, &c->localAddress, &c->remoteAddress};
-  for (int i = 0; i < 4; i++) {
-    int n = parts[i]->len > 0 ? parts[i]->len : 0;
-    if (n) memcpy(at, parts[i]->s, (size_t)n);
-    at[n] = 0;
-    *out[i] = base::Str(at, n);
-    at += n + 1;
-  }
-  return c;
+  static base::Str ConnInfo::*const kStrings[] = {&ConnInfo::name, &ConnInfo::imagePath, &ConnInfo::localAddress,
+                                                  &ConnInfo::remoteAddress};
+  return PlaceRecordAlloc(value, kStrings);
 }
 
 void ConnInfosSync(base::Vec<ConnInfo*>* list, const ConnInfo* values, int count) {
-  if (!list) return;
-  for (ConnInfo* c : *list) c->seen = 0;
-  int n = list->len, at = 0;
-  for (int v = 0; v < count; v++) {
-    ConnInfo* match = nullptr;
-    for (int k = 0; k < n && !match; k++) {
-      ConnInfo* c = (*list)[(at + k) % n];
-      if (c->seen || c->id != values[v].id) continue;
-      match = c;
-      at = (at + k + 1) % n;
-    }
-    if (match) {
-      match->state = values[v].state;
-      match->seen = 1;
-      continue;
-    }
-    ConnInfo* added = ConnInfoAlloc(values[v]);
-    if (!added) continue;
-    added->seen = 1;
-    if (!list->Append(added)) free(added);
-  }
-  int kept = 0;
-  for (int i = 0; i < list->len; i++) {
-    ConnInfo* c = (*list)[i];
-    if (c->seen) {
-      (*list)[kept++] = c;
-    } else {
-      free(c);
-    }
-  }
-  list->Resize(kept);
+  PlaceRecordsSync(
+      list, values, count, [](const ConnInfo& c, const ConnInfo& value) { return c.id == value.id; },
+      [](ConnInfo* c, const ConnInfo& value) { c->state = value.state; }, &ConnInfoAlloc);
 }
 
 base::Str ConnStateNameTemp(i32 state) {

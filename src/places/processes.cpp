@@ -25,6 +25,7 @@
 #include "file_list/filter.h"
 #include "file_list/path_names.h"
 #include "places/place_list.h"
+#include "places/place_records.h"
 #include "places/processes_internal.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
@@ -117,58 +118,24 @@ ProcTotals ProcessesTotals() { return gProcTotalsView; }
 // --- Merging ---
 
 ProcInfo* ProcInfoAlloc(const ProcInfo& value) {
-  int nameLen = value.name.len > 0 ? value.name.len : 0;
-  int pathLen = value.imagePath.len > 0 ? value.imagePath.len : 0;
-  auto* p = (ProcInfo*)malloc(sizeof(ProcInfo) + (size_t)nameLen + (size_t)pathLen + 2);
-  if (!p) return nullptr;
-  *p = value;
-  char* strings = (char*)(p + 1);
-  if (nameLen) memcpy(strings, value.name.s, (size_t)nameLen);
-  strings[nameLen] = 0;
-  if (pathLen) memcpy(strings + nameLen + 1, value.imagePath.s, (size_t)pathLen);
-  strings[nameLen + 1 + pathLen] = 0;
-  p->name = base::Str(strings, nameLen);
-  p->imagePath = base::Str(strings + nameLen + 1, pathLen);
-  return p;
+  static base::Str ProcInfo::*const kStrings[] = {&ProcInfo::name, &ProcInfo::imagePath};
+  return PlaceRecordAlloc(value, kStrings);
 }
 
 void ProcInfosSync(base::Vec<ProcInfo*>* list, const ProcInfo* values, int count) {
-  if (!list) return;
-  for (ProcInfo* p : *list) p->seen = 0;
-  int n = list->len, at = 0;
-  for (int v = 0; v < count; v++) {
-    const ProcInfo& value = values[v];
-    ProcInfo* match = nullptr;
-    // From just after the previous match, wrapping: a snapshot in list order costs one look each.
-    for (int k = 0; k < n && !match; k++) {
-      ProcInfo* p = (*list)[(at + k) % n];
-      if (p->seen || p->pid != value.pid || p->startTime != value.startTime || !str::Eq(p->name, value.name)) continue;
-      match = p;
-      at = (at + k + 1) % n;
-    }
-    if (match) {
-      base::Str name = match->name, path = match->imagePath;
-      *match = value;
-      match->name = name;
-      match->imagePath = path;
-      match->seen = 1;
-      continue;
-    }
-    ProcInfo* added = ProcInfoAlloc(value);
-    if (!added) continue;
-    added->seen = 1;
-    if (!list->Append(added)) free(added);
-  }
-  int kept = 0;
-  for (int i = 0; i < list->len; i++) {
-    ProcInfo* p = (*list)[i];
-    if (p->seen) {
-      (*list)[kept++] = p;
-    } else {
-      free(p);
-    }
-  }
-  list->Resize(kept);
+  PlaceRecordsSync(
+      list, values, count,
+      [](const ProcInfo& p, const ProcInfo& value) {
+        return p.pid == value.pid && p.startTime == value.startTime && str::Eq(p.name, value.name);
+      },
+      [](ProcInfo* p, const ProcInfo& value) {
+        // The figures change; the strings, which matched or live in the record, stay.
+        base::Str name = p->name, path = p->imagePath;
+        *p = value;
+        p->name = name;
+        p->imagePath = path;
+      },
+      &ProcInfoAlloc);
 }
 
 // --- Lookups and texts ---
