@@ -63,20 +63,22 @@ bool SysMeminfoKb(const char* text, const char* key, u64* out) {
 u64 SysMonotonic100ns() { return ClockMonotonicNs() / 100u; }
 
 // The boot time of the machine (seconds since 1970) from the "btime" line of the stat file, read
-// once per proc root.
-bool gBootTimeRead = false;
-u64 gBootTime = 0;
+// once per proc root: -1 not yet known. Atomic, for the processes and the connections samplers
+// read process details on threads of their own, and the main thread reads them too.
+std::atomic<i64> gBootTime{-1};
 
 u64 SysBootTime() {
-  if (gBootTimeRead) return gBootTime;
+  i64 known = gBootTime.load(std::memory_order_relaxed);
+  if (known >= 0) return (u64)known;
   char path[PATH_MAX + 16], text[16384];
   snprintf(path, sizeof path, "%s/stat", gProcRoot);
-  gBootTime = 0;
+  u64 bootTime = 0;
   if (SysReadFile(path, text, sizeof text) > 0) {
-    if (const char* line = strstr(text, "\nbtime ")) gBootTime = strtoull(line + 7, nullptr, 10);
+    if (const char* line = strstr(text, "\nbtime ")) bootTime = strtoull(line + 7, nullptr, 10);
   }
-  gBootTimeRead = true;
-  return gBootTime;
+  if (bootTime > (u64)INT64_MAX) bootTime = 0;
+  gBootTime.store((i64)bootTime, std::memory_order_relaxed);
+  return bootTime;
 }
 
 long SysClockTicks() {
@@ -114,8 +116,7 @@ bool SysParseStat(char* stat, base::Str* comm, u64* cpuTime) {
     values[i] = i == 0 ? 0 : strtoull(p, nullptr, 10);
     while (*p && *p != ' ') p++;
   }
-  static const long ticks = sysconf(_SC_CLK_TCK) > 0 ? sysconf(_SC_CLK_TCK) : 100;
-  *cpuTime = (u64)(values[11] + values[12]) * 10000000u / (u64)ticks;
+  *cpuTime = (u64)(values[11] + values[12]) * 10000000u / (u64)SysClockTicks();
   return true;
 }
 
@@ -207,7 +208,7 @@ bool SysSelfPrivateMemory(u64* out) {
 
 void SysSetProcRoot(const char* root) {
   base::StrCopyZ(gProcRoot, sizeof gProcRoot, root ? root : "/proc");
-  gBootTimeRead = false;
+  gBootTime = -1;
   gProcRootIsProcfs = -1;
 }
 
