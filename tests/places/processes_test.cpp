@@ -15,6 +15,7 @@
 #include "base/temp_arena_scope.h"
 #include "commands/command_args.h"
 #include "place_frame.h"
+#include "places/place_list.h"
 #include "places/processes_internal.h"
 #include "settings/settings.h"
 #include "tools/file_preview.h"
@@ -273,6 +274,32 @@ TEST_F(ProcessesTest, KeysMoveTheSelectionByIdentity) {
   ctrl.down = true;
   ctrl.ctrl = true;
   EXPECT_FALSE(ProcessesPanelOnKey(view, &ctx, &ctrl));
+}
+
+// The menu opened from the keyboard appears beside the selected row, and at the list's edge
+// when the row lies outside the part of the list in view.
+TEST_F(ProcessesTest, TheKeyboardMenuOpensBesideTheSelectedRowInsideTheList) {
+  std::vector<P> list;
+  for (u32 pid = 1; pid <= 200; pid++) list.push_back({pid, "p"});
+  Snapshot(list);
+  Show();
+  ProcessesSetSort(view, S("PID"), 1);
+  view->placeList.procSelected = 3;
+  Draw();
+  vorn::Bounds row = place_frame::BoundsOf(root, "proc-3");
+  ASSERT_GT(row.h, 0);
+  float x = 0, y = 0;
+  ASSERT_TRUE(ProcessesMenuPoint(view, &ctx, &x, &y));
+  EXPECT_NEAR(y, row.y + row.h / 2, 1);
+  EXPECT_GT(x, row.x);
+  EXPECT_LT(x, row.x + row.w);
+
+  view->placeList.procSelected = 200;
+  ASSERT_TRUE(ProcessesMenuPoint(view, &ctx, &x, &y));
+  vorn::Bounds vp = PlaceListViewport(view);
+  ASSERT_GT(vp.h, 0);
+  ASSERT_LT(vp.h, 200 * row.h) << "the last row is out of view";
+  EXPECT_NEAR(y, vp.y + vp.h, 1);
 }
 
 TEST_F(ProcessesTest, PreviewShowsEveryFigure) {
