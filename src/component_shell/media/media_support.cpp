@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 
-#include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
 #include "vorn/runtime/window.h"
@@ -88,22 +87,7 @@ namespace media::webview {
 
 namespace {
 
-bool StartsWith(base::Str text, const char* prefix) {
-  base::Str p(prefix);
-  return text.len >= p.len && base::StrEqRest(base::Str(text.s, p.len), p);
-}
-
 bool IsSchemeByte(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
-
-bool SameIgnoringCase(base::Str a, const char* b) {
-  base::Str w(b);
-  if (a.len != w.len) return false;
-  for (i32 i = 0; i < a.len; i++) {
-    char c = a.s[i] >= 'A' && a.s[i] <= 'Z' ? (char)(a.s[i] + 32) : a.s[i];
-    if (c != w.s[i]) return false;
-  }
-  return true;
-}
 
 // Steps 2 to 6: an http or https address with a non-empty host.
 bool WellFormedHttp(base::Str url) {
@@ -112,7 +96,7 @@ bool WellFormedHttp(base::Str url) {
   while (i < url.len && IsSchemeByte(url.s[i])) i++;
   if (i == 0 || i >= url.len || url.s[i] != ':') return false;
   base::Str scheme(url.s, i);
-  if (!SameIgnoringCase(scheme, "http") && !SameIgnoringCase(scheme, "https")) return false;
+  if (!base::StrEqI(scheme, "http") && !base::StrEqI(scheme, "https")) return false;
   i++;
   if (i + 1 >= url.len || url.s[i] != '/' || url.s[i + 1] != '/') return false;
   i += 2;
@@ -136,11 +120,11 @@ bool WellFormedHttp(base::Str url) {
 }  // namespace
 
 bool MayLoadDocument(const Capabilities& capabilities, base::Str url) {
-  return StartsWith(url, "about:") || capabilities.MayGet(url);
+  return base::StrStartsWith(url, base::Str("about:")) || capabilities.MayGet(url);
 }
 
 bool WebUrlAccepted(const Capabilities& capabilities, base::Str url, const char* name, base::Str* error) {
-  if (url.len >= 6 && StartsWith(url, "about:")) return true;
+  if (base::StrStartsWith(url, base::Str("about:"))) return true;
   if (!WellFormedHttp(url)) return RefusePath(error, base::fmt("%s expects an http or https URL, got `%s`", name, url));
   if (capabilities.MayGet(url)) return true;
   return RefusePath(error, base::fmt("%s cannot load `%s`; grant GET for it in capabilities.network.hosts or "
@@ -169,19 +153,15 @@ void FreeEvents(base::Vec<BridgeEvent>* queue, i32 from) {
   for (i32 i = from; i < queue->len; i++) base::StrFree((*queue)[i].text);
 }
 
-// The callback of the event's kind with the text, through a scratch arena released at once.
+// The callback of the event's kind with the text. The event is already out of the queue and
+// owns its copy until the caller frees it, so the callback reads that copy directly.
 void Deliver(Bridge* b, const BridgeEvent& event, Window* window, App* app) {
   const shell::ComponentCallback& callback = event.kind == BridgeEvent::Load ? b->load_callback : b->message_callback;
   if (b->closed || callback.id == 0 || !b->runtime || !event.text.s) return;
-  base::ArenaParams params;
-  params.reserveSize = 64ull << 20;
-  params.commitStep = 64ull << 10;
-  base::Arena* scratch = base::ArenaAlloc(params);
-  shell::ComponentDataValue text = shell::ComponentDataValue::String(base::StrDup(scratch, event.text));
+  shell::ComponentDataValue text = shell::ComponentDataValue::String(event.text);
   callback.InvokeAndReport(
       b->runtime, event.kind == BridgeEvent::Load ? "WebView load callback failed" : "WebView message callback failed",
       &text, 1, window, app);
-  base::ArenaDelete(scratch);
 }
 
 }  // namespace
