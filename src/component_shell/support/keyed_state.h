@@ -4,9 +4,7 @@
 // The window key mixes the 30-bit FNV-1a hashes of both texts, so a key never collides with one
 // of another kind by construction of the texts alone.
 //
-//   UseKeyedState<T>(ctx, key, kind) ── UseKeyedStateKey ── WindowKeyedEntity ── Entity<T>
-
-#include <new>
+//   UseKeyedState<T>(ctx, key, kind) ── UseKeyedStateKey ── KeyedEntity ── Entity<T>
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -22,9 +20,7 @@ u32 UseKeyedStateKey(base::Str key, base::Str kind);
 // The entity kept for key and kind; kNoEntity without a context, window or App.
 template <class T>
 Entity<T> UseKeyedState(Ctx* ctx, base::Str key, base::Str kind) {
-  if (!ctx || !ctx->window || !ctx->app) return Entity<T>{kNoEntity};
-  return Entity<T>{
-      WindowKeyedEntity(ctx->window, ctx->app, UseKeyedStateKey(key, kind), new (std::nothrow) T(), &EntityDropT<T>)};
+  return KeyedEntity<T>(ctx, UseKeyedStateKey(key, kind));
 }
 
 }  // namespace vorn::component_shell
