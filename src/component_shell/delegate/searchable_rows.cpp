@@ -61,10 +61,7 @@ bool RetainedSearchableItems::Same(const component::SearchableListItem* other, i
 }
 
 void RetainedSearchableItems::Set(const component::SearchableListItem* other, i32 count) {
-  base::ArenaParams params;
-  params.reserveSize = 64ull << 20;
-  params.commitStep = 64ull << 10;
-  base::Arena* next = base::ArenaAlloc(params);
+  base::Arena* next = base::ArenaNew();
   items.Free();
   for (i32 i = 0; next && i < count; i++) {
     component::SearchableListItem copy = other[i];
