@@ -307,34 +307,26 @@ TEST(Catalogue, PartialRegistrationsRegisterExactlyTheirGroup) {
 }
 
 TEST(Catalogue, AFamilyAfterItsOwnPartFailsAtTheFirstComponentRegisteredTwice) {
-  {
+  struct Case {
+    bool (*part)(ComponentRegistry*, RegistryError*);
+    bool (*family)(ComponentRegistry*, RegistryError*);
+    const char* duplicate;
+    std::vector<std::string> names;  // registered once the family has failed
+  };
+  const Case cases[] = {
+      {RegisterBasicText, RegisterBasic, "Text", {"Text"}},
+      {RegisterBasicDropdownButton, RegisterBasic, "DropdownButton", {"DropdownButton", "Text"}},
+      {RegisterCollectionsTree, RegisterCollections, "TreeItem", {"TreeItem", "Tree"}},
+  };
+  for (const Case& c : cases) {
     ComponentRegistry r;
     RegistryError e;
     ASSERT_TRUE(r.Open(1, "vorn-component", &e));
-    ASSERT_TRUE(RegisterBasicText(&r, &e));
-    EXPECT_FALSE(RegisterBasic(&r, &e));
-    EXPECT_EQ(e.kind, shell::RegistryErrorDuplicateComponent);
-    EXPECT_STREQ(e.component, "Text");
-    EXPECT_EQ(Names(r), std::vector<std::string>{"Text"});
-  }
-  {
-    ComponentRegistry r;
-    RegistryError e;
-    ASSERT_TRUE(r.Open(1, "vorn-component", &e));
-    ASSERT_TRUE(RegisterBasicDropdownButton(&r, &e));
-    EXPECT_FALSE(RegisterBasic(&r, &e));
-    EXPECT_EQ(e.kind, shell::RegistryErrorDuplicateComponent);
-    EXPECT_STREQ(e.component, "DropdownButton");
-    EXPECT_EQ(Names(r), (std::vector<std::string>{"DropdownButton", "Text"}));
-  }
-  {
-    ComponentRegistry r;
-    RegistryError e;
-    ASSERT_TRUE(r.Open(1, "vorn-component", &e));
-    ASSERT_TRUE(RegisterCollectionsTree(&r, &e));
-    EXPECT_FALSE(RegisterCollections(&r, &e));
-    EXPECT_EQ(e.kind, shell::RegistryErrorDuplicateComponent);
-    EXPECT_STREQ(e.component, "TreeItem");
+    ASSERT_TRUE(c.part(&r, &e)) << c.duplicate;
+    EXPECT_FALSE(c.family(&r, &e)) << c.duplicate;
+    EXPECT_EQ(e.kind, shell::RegistryErrorDuplicateComponent) << c.duplicate;
+    EXPECT_STREQ(e.component, c.duplicate);
+    EXPECT_EQ(Names(r), c.names) << c.duplicate;
   }
 }
 
