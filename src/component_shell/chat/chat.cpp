@@ -18,11 +18,10 @@ constexpr char kAlignmentDoc[] = "Places the message at the start or the end of 
 constexpr auto kAttachmentRefusal = Unavailable<"Attachment">;
 constexpr const char* kStatuses[] = {"pending", "uploading", "processing", "failed", "complete"};
 constexpr ArgumentDescriptor kStatus[] = {{"status", Literal(kStatuses)}};
-constexpr ArgumentDescriptor kAxis[] = {{"axis", Literal(kAxisLiterals)}};
 constexpr ConstructorDescriptor kAttachmentConstructors[] = {{"Attachment", S(kIdArguments), kAttachmentRefusal}};
 constexpr MethodDescriptor kAttachmentMethods[] = {
     {"status", S(kStatus), "Sets the upload status the card shows.", kAttachmentRefusal},
-    {"axis", S(kAxis), "Lays the preview and metadata out side by side or stacked.", kAttachmentRefusal},
+    {"axis", S(kAxisArguments), "Lays the preview and metadata out side by side or stacked.", kAttachmentRefusal},
     {"size", S(kSizeArguments), kSizeDoc, kAttachmentRefusal},
 };
 constexpr ComponentDescriptor kAttachment{

@@ -14,8 +14,7 @@ namespace {
 using namespace catalogue;
 
 constexpr auto kTreeItemRefusal = Unavailable<"TreeItem">;
-constexpr ArgumentDescriptor kIdLabel[] = {{"id", kString}, {"label", kString}};
-constexpr ConstructorDescriptor kItemConstructors[] = {{"TreeItem", S(kIdLabel), kTreeItemRefusal}};
+constexpr ConstructorDescriptor kItemConstructors[] = {{"TreeItem", S(kIdLabelArguments), kTreeItemRefusal}};
 constexpr MethodDescriptor kItemMethods[] = {
     {"expanded", Bool<"expanded">(), "Sets whether the item starts expanded.", kTreeItemRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},

@@ -87,9 +87,8 @@ constexpr ComponentDescriptor kNativeSeparator{
     "NativeMenuSeparator", S(kNativeSeparatorConstructors), {}, "Typed native-menu separator data."};
 
 constexpr auto kTriggerRefusal = Unavailable<"NativeMenuTrigger">;
-constexpr ArgumentDescriptor kIdLabel[] = {{"id", kString}, {"label", kString}};
 constexpr ArgumentDescriptor kEffectError[] = {{"callback", Callback("(message: string, cx: Context) => void")}};
-constexpr ConstructorDescriptor kTriggerConstructors[] = {{"NativeMenuTrigger", S(kIdLabel), kTriggerRefusal}};
+constexpr ConstructorDescriptor kTriggerConstructors[] = {{"NativeMenuTrigger", S(kIdLabelArguments), kTriggerRefusal}};
 constexpr MethodDescriptor kTriggerMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
     {"on_effect_error", S(kEffectError), "Receives the message of a menu that could not be shown.", kTriggerRefusal},

@@ -57,7 +57,6 @@ constexpr ComponentDescriptor kProgress{"Progress", S(kProgressConstructors), S(
                                         "A linear determinate or indeterminate progress indicator."};
 
 constexpr auto kRadioRefusal = Unavailable<"Radio">;
-constexpr ArgumentDescriptor kRadioChange[] = {{"on_change", Callback("(checked: boolean, cx: Context) => void")}};
 constexpr ConstructorDescriptor kRadioConstructors[] = {{"Radio", S(kIdArguments), kRadioRefusal}};
 constexpr MethodDescriptor kRadioMethods[] = {
     {"label", Str<"label">(), kLabelDoc, kRadioRefusal},
@@ -65,7 +64,7 @@ constexpr MethodDescriptor kRadioMethods[] = {
     {"checked", Bool<"checked">(), kCheckedDoc, kRadioRefusal},
     {"tab_stop", Bool<"tab_stop">(), "Controls whether Tab stops on this radio.", kRadioRefusal},
     {"size", S(kSizeArguments), kSizeDoc, kRadioRefusal},
-    {"on_change", S(kRadioChange),
+    {"on_change", S(kCheckedChangeArguments),
      "Reports a click on a radio used on its own. Inside a `RadioGroup` the group reports the selected index "
      "instead.",
      kRadioRefusal},

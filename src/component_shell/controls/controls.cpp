@@ -45,7 +45,6 @@ constexpr ComponentDescriptor kButton{
 constexpr char kBooleanDescription[] =
     "A controlled stateless boolean control. Provide checked explicitly; boolean change callbacks are not exposed "
     "until the shell callback facade can carry values.";
-constexpr ArgumentDescriptor kCheckedChange[] = {{"on_change", Callback("(checked: boolean, cx: Context) => void")}};
 constexpr char kCheckedChangeDoc[] = "Reports the checked value the user asks for.";
 
 constexpr auto kCheckboxRefusal = Unavailable<"Checkbox">;
@@ -55,7 +54,7 @@ constexpr MethodDescriptor kCheckboxMethods[] = {
     {"tooltip", Str<"tooltip">(), kTooltipDoc, kCheckboxRefusal},
     {"checked", Bool<"checked">(), kCheckedDoc, kCheckboxRefusal},
     {"size", S(kSizeArguments), kSizeDoc, kCheckboxRefusal},
-    {"on_change", S(kCheckedChange), kCheckedChangeDoc, kCheckboxRefusal},
+    {"on_change", S(kCheckedChangeArguments), kCheckedChangeDoc, kCheckboxRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
 };
 constexpr ComponentDescriptor kCheckbox{"Checkbox", S(kCheckboxConstructors), S(kCheckboxMethods), kBooleanDescription};
@@ -67,7 +66,7 @@ constexpr MethodDescriptor kSwitchMethods[] = {
     {"tooltip", Str<"tooltip">(), kTooltipDoc, kSwitchRefusal},
     {"checked", Bool<"checked">(), kCheckedDoc, kSwitchRefusal},
     {"size", S(kSizeArguments), kSizeDoc, kSwitchRefusal},
-    {"on_change", S(kCheckedChange), kCheckedChangeDoc, kSwitchRefusal},
+    {"on_change", S(kCheckedChangeArguments), kCheckedChangeDoc, kSwitchRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
 };
 constexpr ComponentDescriptor kSwitch{"Switch", S(kSwitchConstructors), S(kSwitchMethods), kBooleanDescription};
@@ -79,7 +78,7 @@ constexpr MethodDescriptor kToggleMethods[] = {
     {"tooltip", Str<"tooltip">(), kTooltipDoc, kToggleRefusal},
     {"checked", Bool<"checked">(), kCheckedDoc, kToggleRefusal},
     {"size", S(kSizeArguments), kSizeDoc, kToggleRefusal},
-    {"on_change", S(kCheckedChange), kCheckedChangeDoc, kToggleRefusal},
+    {"on_change", S(kCheckedChangeArguments), kCheckedChangeDoc, kToggleRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
     {"outline", {}, kOutlineDoc, kToggleRefusal},
 };

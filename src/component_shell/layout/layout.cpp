@@ -23,7 +23,6 @@ constexpr StateDescriptor kTextareaState{"TextareaState",
                                          1};
 
 constexpr auto kTextareaRefusal = Unavailable<"Textarea">;
-constexpr ArgumentDescriptor kTextChange[] = {{"listener", Callback("(text: string, cx: Context) => void")}};
 constexpr ConstructorDescriptor kTextareaConstructors[] = {{"Textarea", StateArg<"TextareaState">(), kTextareaRefusal}};
 constexpr MethodDescriptor kTextareaMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
@@ -34,7 +33,7 @@ constexpr MethodDescriptor kTextareaMethods[] = {
     {"token", S(kTokenArguments), kTokenDoc, input_tokens::RecordRender},
     {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, input_tokens::RecordClick},
     {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, input_tokens::RecordHover},
-    {"on_change", S(kTextChange),
+    {"on_change", S(kTextChangeArguments),
      "Reports user text or token identity changes; explicit draft restoration remains silent.",
      input_tokens::RecordChange},
 };
@@ -44,21 +43,19 @@ constexpr ComponentDescriptor kTextarea{
     "rejected."};
 
 constexpr auto kPanelRefusal = Unavailable<"ResizablePanel">;
-constexpr ArgumentDescriptor kRange[] = {{"minimum", kNumber}, {"maximum", kNumber}};
 constexpr ConstructorDescriptor kPanelConstructors[] = {{"ResizablePanel", {}, kPanelRefusal}};
 constexpr MethodDescriptor kPanelMethods[] = {
     {"visible", Bool<"visible">(), "Controls whether the panel takes part in the group.", kPanelRefusal},
     {"size", Num<"pixels">(), "Sets the panel's initial size in pixels.", kPanelRefusal},
-    {"size_range", S(kRange), "Sets the smallest and largest size in pixels.", kPanelRefusal},
+    {"size_range", S(kRangeArguments), "Sets the smallest and largest size in pixels.", kPanelRefusal},
 };
 constexpr ComponentDescriptor kPanel{"ResizablePanel", S(kPanelConstructors), S(kPanelMethods),
                                      "A typed resizable panel accepting ordinary children and shell style."};
 
 constexpr auto kResizableRefusal = Unavailable<"Resizable">;
-constexpr ArgumentDescriptor kAxis[] = {{"axis", Literal(kAxisLiterals)}};
 constexpr ConstructorDescriptor kResizableConstructors[] = {{"Resizable", S(kIdArguments), kResizableRefusal}};
 constexpr MethodDescriptor kResizableMethods[] = {
-    {"axis", S(kAxis), "Sets the direction in which the panels are laid out.", kResizableRefusal},
+    {"axis", S(kAxisArguments), "Sets the direction in which the panels are laid out.", kResizableRefusal},
     {"cross_size", Num<"pixels">(), "Sets the group's size across its axis in pixels.", kResizableRefusal},
 };
 constexpr ComponentDescriptor kResizable{

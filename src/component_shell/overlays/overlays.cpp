@@ -29,8 +29,7 @@ constexpr ComponentDescriptor kHoverCard{"HoverCard", S(kHoverCardConstructors),
                                          "content(element)."};
 
 constexpr auto kPopoverRefusal = Unavailable<"Popover">;
-constexpr ArgumentDescriptor kIdLabel[] = {{"id", kString}, {"label", kString}};
-constexpr ConstructorDescriptor kPopoverConstructors[] = {{"Popover", S(kIdLabel), kPopoverRefusal}};
+constexpr ConstructorDescriptor kPopoverConstructors[] = {{"Popover", S(kIdLabelArguments), kPopoverRefusal}};
 constexpr MethodDescriptor kPopoverMethods[] = {
     {"card_anchor", S(kCardAnchorArguments), kAnchorDoc, kPopoverRefusal},
     {"default_open", Bool<"value">(), "Opens the popover when it first appears.", kPopoverRefusal},
@@ -44,7 +43,8 @@ constexpr ComponentDescriptor kPopover{"Popover", S(kPopoverConstructors), S(kPo
 
 constexpr auto kDropdownMenuRefusal = Unavailable<"DropdownMenu">;
 constexpr ArgumentDescriptor kItemArguments[] = {{"label", kString}, {"callback", Callback("(cx: Context) => void")}};
-constexpr ConstructorDescriptor kDropdownConstructors[] = {{"DropdownMenu", S(kIdLabel), kDropdownMenuRefusal}};
+constexpr ConstructorDescriptor kDropdownConstructors[] = {
+    {"DropdownMenu", S(kIdLabelArguments), kDropdownMenuRefusal}};
 constexpr MethodDescriptor kDropdownMethods[] = {
     {"item", S(kItemArguments), "Appends a command item in script order.", kDropdownMenuRefusal}};
 constexpr ComponentDescriptor kDropdownMenu{"DropdownMenu", S(kDropdownConstructors), S(kDropdownMethods),

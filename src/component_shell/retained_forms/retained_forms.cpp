@@ -58,7 +58,6 @@ constexpr StateDescriptor kTimeFieldState{"TimeFieldState",
 
 // --- Fields ---
 
-constexpr ArgumentDescriptor kTextChange[] = {{"listener", Callback("(text: string, cx: Context) => void")}};
 constexpr char kTextChangeDoc[] =
     "Reports user text or token identity changes; explicit draft restoration remains silent.";
 
@@ -70,7 +69,7 @@ constexpr MethodDescriptor kInputMethods[] = {
     {"token", S(kTokenArguments), kTokenDoc, input_tokens::RecordRender},
     {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, input_tokens::RecordClick},
     {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, input_tokens::RecordHover},
-    {"on_change", S(kTextChange), kTextChangeDoc, input_tokens::RecordChange},
+    {"on_change", S(kTextChangeArguments), kTextChangeDoc, input_tokens::RecordChange},
 };
 constexpr ComponentDescriptor kInput{"Input", S(kInputConstructors), S(kInputMethods),
                                      "A retained single-line text field."};

@@ -13,12 +13,11 @@ namespace {
 using namespace catalogue;
 
 constexpr auto kItemRefusal = Unavailable<"SettingItem">;
-constexpr ArgumentDescriptor kLayout[] = {{"axis", Literal(kAxisLiterals)}};
 constexpr ArgumentDescriptor kKeywords[] = {{"keywords", kStringArray}};
 constexpr ConstructorDescriptor kItemConstructors[] = {{"SettingItem", Str<"title">(), kItemRefusal}};
 constexpr MethodDescriptor kItemMethods[] = {
     {"description", Str<"text">(), kDescriptionDoc, kItemRefusal},
-    {"layout", S(kLayout), "Places the field beside or below the title.", kItemRefusal},
+    {"layout", S(kAxisArguments), "Places the field beside or below the title.", kItemRefusal},
     {"keywords", S(kKeywords), "Sets further words the settings search matches.", kItemRefusal},
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
 };
@@ -48,12 +47,12 @@ constexpr ComponentDescriptor kSettingPage{
     "style is rejected."};
 
 constexpr auto kSettingsRefusal = Unavailable<"Settings">;
-constexpr ArgumentDescriptor kRange[] = {{"minimum", kNumber}, {"maximum", kNumber}};
 constexpr ConstructorDescriptor kSettingsConstructors[] = {{"Settings", S(kIdArguments), kSettingsRefusal}};
 constexpr MethodDescriptor kSettingsMethods[] = {
     {"size", S(kSizeArguments), kSizeDoc, kSettingsRefusal},
     {"sidebar_width", Num<"pixels">(), "Sets the width of the page list in pixels.", kSettingsRefusal},
-    {"sidebar_size_range", S(kRange), "Sets the smallest and largest page list width in pixels.", kSettingsRefusal},
+    {"sidebar_size_range", S(kRangeArguments), "Sets the smallest and largest page list width in pixels.",
+     kSettingsRefusal},
     {"default_selected_page", Num<"index">(), "Sets the zero-based page shown first.", kSettingsRefusal},
 };
 constexpr ComponentDescriptor kSettings{

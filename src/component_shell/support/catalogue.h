@@ -115,6 +115,13 @@ inline constexpr ArgumentDescriptor kOpenChangeArguments[] = {
 inline constexpr ArgumentDescriptor kCxCallbackArguments[] = {{"callback", Callback("(cx: Context) => void")}};
 inline constexpr ArgumentDescriptor kIndexChangeArguments[] = {
     {"callback", Callback("(index: number, cx: Context) => void")}};
+inline constexpr ArgumentDescriptor kAxisArguments[] = {{"axis", Literal(kAxisLiterals)}};
+inline constexpr ArgumentDescriptor kRangeArguments[] = {{"minimum", kNumber}, {"maximum", kNumber}};
+inline constexpr ArgumentDescriptor kIdLabelArguments[] = {{"id", kString}, {"label", kString}};
+inline constexpr ArgumentDescriptor kTextChangeArguments[] = {
+    {"listener", Callback("(text: string, cx: Context) => void")}};
+inline constexpr ArgumentDescriptor kCheckedChangeArguments[] = {
+    {"on_change", Callback("(checked: boolean, cx: Context) => void")}};
 
 // --- Documentation of common methods ---
 
