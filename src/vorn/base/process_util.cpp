@@ -1,7 +1,8 @@
 // Program lookup and the child's standard input. The lookup runs before any fork, so it may
 // allocate; StdinFromDevNull runs between fork and exec and uses only async-signal-safe calls.
-// Empty PATH entries are skipped rather than read as the working folder: running whatever sits
-// in the current folder under a bare program name is how a planted file gets executed.
+// Empty and relative PATH entries are skipped rather than read against the working folder:
+// running whatever sits in the current folder under a bare program name is how a planted file
+// gets executed.
 #include "vorn/base/process_util.h"
 
 #include <fcntl.h>
@@ -42,7 +43,7 @@ base::Str ResolveExecutable(base::Str program, base::Str* err) {
   for (const char* p = path;;) {
     const char* colon = strchr(p, ':');
     size_t n = colon ? size_t(colon - p) : strlen(p);
-    if (n > 0 && !name.empty()) {
+    if (n > 0 && p[0] == '/' && !name.empty()) {
       std::string candidate = std::string(p, n) + "/" + name;
       if (IsExecutableFile(candidate)) return HeapCopy(candidate);
     }

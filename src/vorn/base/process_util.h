@@ -8,7 +8,7 @@ namespace vorn::shell {
 
 // The path of the program to run, as a heap copy the caller frees with base::StrFree. A name
 // holding '/' is used as given when it is an executable file; otherwise the first executable
-// regular file among the PATH entries joined with the name. On failure: the null Str, and err
+// regular file among the absolute PATH entries joined with the name. On failure: the null Str, and err
 // (when given) holds the reason.
 base::Str ResolveExecutable(base::Str program, base::Str* err);
 

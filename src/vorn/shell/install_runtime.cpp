@@ -49,6 +49,10 @@ const NativeRows kNativeTable[] = {
     {kRetainedNatives, &kRetainedNativeCount},
     {kThemeNatives, &kThemeNativeCount},
     {kTaskNatives, &kTaskNativeCount},
+    {kHostCallNatives, &kHostCallNativeCount},
+    {kStorageNatives, &kStorageNativeCount},
+    {kFsNatives, &kFsNativeCount},
+    {kProcessNatives, &kProcessNativeCount},
     {kPropagationNatives, &kPropagationNativeCount},
     {kElementNatives, &kElementNativeCount},
 };

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <new>
 
+#include "vorn/base/process_util.h"
 #include "vorn/shell/codecs.h"
 #include "vorn/shell/process_stream.h"
 
@@ -191,7 +192,7 @@ struct Pipes {
 // folder or the program failed, which ends the stream with 127 as a failed exec would.
 bool SpawnResourceError(int e) { return e == EAGAIN || e == ENOMEM || e == EMFILE || e == ENFILE; }
 
-int Spawn(ProcessStream* s, const base::Str* args, int count, Pipes* p, pid_t* pid) {
+int Spawn(ProcessStream* s, const char* program, const base::Str* args, int count, Pipes* p, pid_t* pid) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
@@ -215,14 +216,14 @@ int Spawn(ProcessStream* s, const base::Str* args, int count, Pipes* p, pid_t* p
   // argv: the command, then the arguments, as NUL-terminated copies.
   char** argv = (char**)calloc((size_t)count + 2, sizeof(char*));
   bool ok = argv != nullptr;
-  if (ok) argv[0] = s->core.command.s;
+  if (ok) argv[0] = (char*)program;
   for (int i = 0; ok && i < count; i++) {
     argv[i + 1] = base::StrDup(args[i]).s;
     if (!argv[i + 1]) argv[i + 1] = strdup("");
     ok = argv[i + 1] != nullptr;
   }
   char* envp[] = {nullptr};
-  int r = ok ? posix_spawnp(pid, s->core.command.s, &actions, &attr, argv, envp) : ENOMEM;
+  int r = ok ? posix_spawn(pid, program, &actions, &attr, argv, envp) : ENOMEM;
   for (int i = 1; argv && i <= count; i++) free(argv[i]);
   free(argv);
   posix_spawn_file_actions_destroy(&actions);
@@ -258,16 +259,22 @@ bool ProcessStreamStart(base::Str command, const base::Str* args, int count, con
     return false;
   }
   ProcessStreamCoreInit(&s->core, command, options);
+  // The program is found before anything starts, through the shell's own PATH (absolute entries
+  // only); the child itself gets no PATH.
+  base::Str program = ResolveExecutable(command, error);
+  if (!program.s) return ProcessStreamStarted(s, false, out);
   Pipes p;
   bool piped = s->core.box.piped;
   if ((piped && pipe2(p.in, O_CLOEXEC) != 0) || pipe2(p.out, O_CLOEXEC) != 0 || pipe2(p.err, O_CLOEXEC) != 0) {
     p.CloseAll();
+    base::StrFree(program);
     StorageError(error, "creating child-process pipes failed");
     return ProcessStreamStarted(s, false, out);
   }
   pid_t pid = 0;
   s->startSeconds = MonotonicSeconds();
-  int r = s->core.command.s ? Spawn(s, args, count, &p, &pid) : ENOMEM;
+  int r = s->core.command.s ? Spawn(s, program.s, args, count, &p, &pid) : ENOMEM;
+  base::StrFree(program);
   if (r != 0 && SpawnResourceError(r)) {
     p.CloseAll();
     base::Str msg = base::fmt("running `%s` failed", command);

@@ -18,6 +18,10 @@ namespace vorn {
 struct AppModule;
 struct ShellTask;
 
+namespace shell {
+struct ProcessStream;
+}  // namespace shell
+
 // A script view's dirty flag, which cx.notify() and invalidation set.
 struct ScriptViewRegistration {
   EntityId view;
@@ -42,6 +46,9 @@ struct ShellRuntimeImpl {
   // Outstanding script tasks in creation order (script_tasks.h), and the entity their timers are
   // bound to, with the App it lives in (kNoEntity until the first timer).
   base::Vec<ShellTask*> tasks;
+  // Spawned children by slot (slot n at index n - 1); a released stream leaves its slot null and
+  // slots are never reused, so a child's functions never reach a later child.
+  base::Vec<shell::ProcessStream*> streams;
   EntityId task_driver = kNoEntity;
   App* task_driver_app = nullptr;
   // Load numbers of applications ("?v=N" in module names), nested views and tasks count from 1.

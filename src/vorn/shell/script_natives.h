@@ -50,6 +50,22 @@ extern const int kRetainedNativeCount;
 extern const ShellNative kTaskNatives[];
 extern const int kTaskNativeCount;
 
+// --- Host module calls (host_calls.cpp) ---
+extern const ShellNative kHostCallNatives[];
+extern const int kHostCallNativeCount;
+
+// --- localStorage and sessionStorage (storage_natives.cpp) ---
+extern const ShellNative kStorageNatives[];
+extern const int kStorageNativeCount;
+
+// --- Files (fs_natives.cpp) ---
+extern const ShellNative kFsNatives[];
+extern const int kFsNativeCount;
+
+// --- Child processes (process_natives.cpp) ---
+extern const ShellNative kProcessNatives[];
+extern const int kProcessNativeCount;
+
 // --- Element builders (element_natives.cpp) ---
 extern const ShellNative kElementNatives[];
 extern const int kElementNativeCount;

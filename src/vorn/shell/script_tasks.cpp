@@ -18,6 +18,7 @@
 #include "vorn/shell/policy.h"
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_natives.h"
+#include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/value_bridge.h"
 
 namespace vorn {
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kTaskJobLimit = 1024;
 constexpr const char* kTaskLimitMessage = "the runtime reached its 1024 outstanding task limit";
+constexpr const char* kHostTaskLimitMessage = "the runtime reached its outstanding host task limit";
 
 bool TaskWindowOpen(App* app, Window* window) {
   if (!app || !window) return false;
@@ -35,10 +37,17 @@ bool TaskWindowOpen(App* app, Window* window) {
   return false;
 }
 
+// The window is still in its App and not closed: a closed window's record stays in the list until
+// the App goes, but nothing should be delivered into it any more.
+bool TaskWindowLive(App* app, Window* window) { return TaskWindowOpen(app, window) && !window->closed; }
+
 void DestroyShellTask(ShellRuntimeImpl* impl, ShellTask* task, bool cancel_timer) {
   if (cancel_timer && task->timer != 0 && TaskWindowOpen(task->app, task->window)) {
     WindowCancelTimer(task->window, task->timer);
   }
+  if (task->process_job) shell::ProcessJobCancel(task->process_job);
+  if (task->stream) shell::ReleaseStreamSlot(impl, task->stream_slot, task->stream);
+  if (task->flush) shell::StorageFlushStateDrop(task->flush);
   if (impl->context) {
     JS_FreeValue(impl->context, task->resolve);
     JS_FreeValue(impl->context, task->reject);
@@ -297,6 +306,12 @@ void ShellRuntime::ResumeTask(u32 id, Ctx* ctx) {
     shell::ForgetTask(impl, id, true);
     return;
   }
+  if (task->kind == ShellTaskProcessStream) {
+    shell::DeliverStreamEvents(this, id, ctx->window, ctx->app);
+    return;
+  }
+  // Only timers are delivered here; a job's task settles through its job.
+  if (task->kind != ShellTaskSleep && task->kind != ShellTaskTimerAfter && task->kind != ShellTaskTimerEvery) return;
   // The record goes before the call when the task fires once (the handler may start the next
   // one), so the call works from copies; the runtime stays while its script runs.
   Retain();
@@ -310,7 +325,146 @@ void ShellRuntime::ResumeTask(u32 id, Ctx* ctx) {
   Release();
 }
 
+namespace {
+
+// Removes the job's task from the list without touching the job (its slot is cleared first) and
+// destroys it; the timer, when any, stays (a job task has none).
+void ForgetJobTask(ShellRuntimeImpl* impl, u32 id) {
+  ShellTask* task = shell::FindTask(impl, id);
+  if (!task) return;
+  task->process_job = nullptr;
+  task->fs_job = nullptr;
+  task->flush = nullptr;
+  shell::ForgetTask(impl, id, false);
+}
+
+ShellRuntimeImpl* JobRuntimeImpl(const ShellJobHeader* header) {
+  if (!header || !header->control || !header->control->runtime) return nullptr;
+  return header->control->runtime->impl;
+}
+
+// The coroutine of one job: the work on the pool, then settling on the main thread, unless the
+// guard or a cancellation destroys the frame first (the lease then forgets the task).
+Task JobCoroutine(TaskGuard guard, ShellJobHeader* header, void* job, const ShellJobKind* kind) {
+  (void)guard;
+  ShellTaskLease lease;
+  lease.header = header;
+  lease.job = job;
+  lease.destroy = kind->destroy;
+  co_await BackgroundSpawn{base::MakeFunc0Word(kind->work, reinterpret_cast<intptr_t>(job))};
+  base::Str error = kind->error(job);
+  shell::SettleShellTask(&lease, error.s != nullptr, error, kind->resolved, job);
+}
+
+}  // namespace
+
+ShellTaskLease::~ShellTaskLease() {
+  if (!settled) {
+    if (ShellRuntimeImpl* impl = JobRuntimeImpl(header)) ForgetJobTask(impl, header->task);
+  }
+  if (header) {
+    ControlRelease(header->control);
+    header->control = nullptr;
+  }
+  if (destroy && job) destroy(job);
+}
+
 namespace shell {
+
+u32 NewPromiseTask(JSContext* cx, ShellRuntimeImpl* impl, u8 kind, const ScopeHostContext& host, JSValue* promise) {
+  *promise = JS_UNDEFINED;
+  JSValue resolving[2];
+  JSValue made = JS_NewPromiseCapability(cx, resolving);
+  if (JS_IsException(made)) return 0;
+  u32 id = NewTask(impl, kind, resolving[0], host.app, host.window, false, resolving[1]);
+  JS_FreeValue(cx, resolving[0]);
+  JS_FreeValue(cx, resolving[1]);
+  if (id == 0) {
+    JS_FreeValue(cx, made);
+    JS_ThrowRangeError(cx, "%s", kHostTaskLimitMessage);
+    return 0;
+  }
+  *promise = made;
+  return id;
+}
+
+u32 NewJobTask(JSContext* cx, ShellRuntimeImpl* impl, ShellJobHeader* header, u8 kind, const ScopeHostContext& host,
+               JSValue* promise) {
+  u32 id = NewPromiseTask(cx, impl, kind, host, promise);
+  if (id == 0) return 0;
+  header->control = ControlRetain(impl->owner ? impl->owner->control : nullptr);
+  header->task = id;
+  header->kind = kind;
+  return id;
+}
+
+bool ShellTaskOwnerAlive(void* context) {
+  auto* header = static_cast<ShellJobHeader*>(context);
+  ShellRuntimeImpl* impl = JobRuntimeImpl(header);
+  ShellTask* task = impl ? FindTask(impl, header->task) : nullptr;
+  if (!task || task->kind != header->kind || !task->app) return false;
+  if (!TaskWindowLive(task->app, task->window)) return false;
+  return !task->view.Valid() || EntityGet(task->app, task->view) != nullptr;
+}
+
+JSValue ShellNewError(JSContext* cx, base::Str text) {
+  JSValue error = JS_NewError(cx);
+  if (JS_IsException(error)) return error;
+  JSValue message = JS_NewStringLen(cx, text.s ? text.s : "", (size_t)(text.s && text.len > 0 ? text.len : 0));
+  if (JS_IsException(message)) {
+    JS_FreeValue(cx, error);
+    return message;
+  }
+  JS_DefinePropertyValueStr(cx, error, "message", message, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+  return error;
+}
+
+void SettleShellTask(ShellTaskLease* lease, bool failed, base::Str error,
+                     JSValue (*resolved)(ShellRuntime* runtime, void* job), void* job) {
+  ShellRuntimeImpl* impl = JobRuntimeImpl(lease->header);
+  ShellTask* task = impl ? FindTask(impl, lease->header->task) : nullptr;
+  if (!task || !impl->context) return;
+  ShellRuntime* runtime = impl->owner;
+  JSContext* cx = impl->context;
+  Window* window = task->window;
+  App* app = task->app;
+  EntityId view = task->view;
+  Policy* policy = PolicyRetain(task->policy);
+  AppModule* application = task->application;
+  JSValue settle = JS_DupValue(cx, failed ? task->reject : task->resolve);
+  ForgetJobTask(impl, task->id);
+  lease->settled = true;
+  runtime->Retain();
+  {
+    CallScopeGuard scope = ScopeEnter(window, app, ScopePhaseTask, view, policy, runtime, application);
+    PolicyRelease(policy);
+    HostEntry entry(impl);
+    JSValue value = failed ? ShellNewError(cx, error) : resolved(runtime, job);
+    JSValue result = JS_UNDEFINED;
+    if (JS_IsException(value)) {
+      result = value;  // the promise stays pending; the failure is only logged
+    } else {
+      result = JS_Call(cx, settle, JS_UNDEFINED, 1, &value);
+      JS_FreeValue(cx, value);
+    }
+    if (JS_IsException(result)) {
+      LogException(cx);
+    } else {
+      JS_FreeValue(cx, result);
+      ShellError drain;
+      if (!runtime->DrainJobs(kTaskJobLimit, &drain)) {
+        base::log(base::fmt("%.*s\n", (int)drain.len, drain.text ? drain.text : ""));
+      }
+      ShellErrorClear(&drain);
+    }
+    JS_FreeValue(cx, settle);
+  }
+  runtime->Release();
+}
+
+TaskHandle ShellJobTask(TaskGuard guard, ShellJobHeader* header, void* job, const ShellJobKind* kind) {
+  return JobCoroutine(guard, header, job, kind).handle;
+}
 
 u32 NewTask(ShellRuntimeImpl* impl, u8 kind, JSValueConst resolve, App* app, Window* window, bool ownerless,
             JSValueConst reject) {
@@ -333,6 +487,12 @@ u32 NewTask(ShellRuntimeImpl* impl, u8 kind, JSValueConst resolve, App* app, Win
   }
   impl->next_task_id++;
   return task->id;
+}
+
+EntityId TaskDriverOf(ShellRuntimeImpl* impl, App* app) { return TaskDriver(impl, app); }
+
+bool ArmTaskTimerOf(ShellRuntimeImpl* impl, u32 id, EntityId driver, Window* window, int delay, bool repeat) {
+  return ArmTaskTimer(impl, id, driver, window, delay, repeat);
 }
 
 ShellTask* FindTask(ShellRuntimeImpl* impl, u32 id) {
@@ -370,6 +530,7 @@ void FreeTasks(ShellRuntimeImpl* impl) {
   if (!impl) return;
   RollbackTasks(impl, 0);
   impl->tasks.Free();
+  impl->streams.Free();
   if (!impl->task_driver.Valid() || !impl->task_driver_app) return;
   App* app = impl->task_driver_app;
   EntityId driver = impl->task_driver;

@@ -243,6 +243,11 @@ void ShellRuntimeRetireSnapshot(RuntimeControl* control, u64 snapshot_key) {
   impl->callbacks.RetireOwner(impl->context, snapshot_key);
 }
 
+RuntimeControl* ControlRetain(RuntimeControl* control) {
+  if (control) control->count++;
+  return control;
+}
+
 void ControlRelease(RuntimeControl* control) {
   if (control && --control->count <= 0) delete control;
 }

@@ -151,7 +151,11 @@ Metrics MetricsRead(const Metrics* metrics);
 
 }  // namespace shell
 
-struct ShellExitRequest;
+// What process.exit() asks of the host: the code and the script view that asked.
+struct ShellExitRequest {
+  i32 code = 0;
+  EntityId view;
+};
 using ShellExitHandler = void (*)(const ShellExitRequest& request, Ctx* ctx);
 
 void ShellSetDevelopmentMode(bool on);
@@ -168,6 +172,9 @@ inline constexpr u32 kMaxStoreId = 0x1FFFFF;
 void ShellSetNextStoreId(u32 id);
 
 void ShellRuntimeRetireSnapshot(RuntimeControl* control, u64 snapshot_key);
+// Background jobs and flush waiters hold a reference of their own, to tell later whether the
+// runtime still exists. Main thread only; null is allowed.
+RuntimeControl* ControlRetain(RuntimeControl* control);
 void ControlRelease(RuntimeControl* control);
 
 struct ShellRuntime {

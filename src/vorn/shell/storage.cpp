@@ -421,11 +421,28 @@ void Storage::CancelWaiter(StorageWaiter* waiter) {
 
 // --- The file ---
 
+// Makes the rename itself durable: a flush that resolved must not lose the new name to a crash.
+void SyncParentFolder(base::Str path) {
+  int slash = -1;
+  for (int i = 0; i < path.len; i++) {
+    if (path.s[i] == '/') slash = i;
+  }
+  base::Str folder = slash < 0 ? base::StrDup(base::Str(".")) : base::StrDup(base::Str(path.s, slash > 0 ? slash : 1));
+  if (!folder.s) return;
+  int fd = open(folder.s, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+  base::StrFree(folder);
+}
+
 bool StorageReplaceFile(base::Str from, base::Str to, base::Str* error) {
   if (rename(from.s, to.s) != 0) {
     StorageErrorf(error, "cannot atomically replace storage file `%s`", to);
     return false;
   }
+  SyncParentFolder(to);
   return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "runtime_test_util.h"
@@ -65,6 +67,40 @@ struct ClickHost {
   }
 
   int NestedViews() const { return host.runtime->impl->nested_views.len; }
+
+  // Runs the worker pool, the main queue and the window's timers (the pinned clock moving 10 ms a
+  // round) until the script sets globalThis[name] to something other than '<pending>', or 30 s of
+  // real time pass on a loaded machine. The value as text.
+  std::string WaitFor(const std::string& name) {
+    std::string value;
+    for (int round = 0; round < 30000; round++) {
+      vorn::TestRunUntilParked(host.app);
+      value = runtime_test::Value(host.runtime, "globalThis['" + name + "']");
+      if (value != "<pending>") return value;
+      vorn::TestAdvanceClock(host.app, 10);
+      usleep(1000);
+    }
+    return value;
+  }
+
+  // Calls the expression (which makes a promise) from a click handler and waits for it: "ok:" and
+  // show(v) for a fulfilment, "err:" and the reason's message for a rejection, "threw:" and the
+  // exception when the call itself threw.
+  std::string Await(const std::string& expression, const std::string& show = "String(v)") {
+    std::string started = Click(
+        "globalThis.settled = '<pending>';"
+        "try { const p = (" +
+        expression +
+        ");"
+        "  p.then((v) => { globalThis.settled = 'ok:' + " +
+        show +
+        "; },"
+        "         (e) => { globalThis.settled = 'err:' + (e instanceof Error ? e.message : String(e)); });"
+        "} catch (e) { globalThis.settled = 'threw:' + String(e); }"
+        "return 'started';");
+    EXPECT_EQ(started, "started");
+    return WaitFor("settled");
+  }
 };
 
 }  // namespace shell_test

@@ -399,12 +399,33 @@ TEST(ShellProcessStream, ChildrenStartWithAnEmptyEnvironment) {
   unsetenv("SHELL_STREAM_SECRET");
 }
 
+// The program is looked up before anything starts: a missing or non-executable one is a start
+// failure with the lookup's message, and no child or thread is left behind.
+TEST(ShellProcessStream, AProgramThatCannotBeFoundFailsTheStart) {
+  TempDir dir;
+  std::string plain = dir / "plain-file";
+  WriteFile(plain, "not a program");
+  const std::pair<std::string, std::string> cases[] = {
+      {"no-such-program-for-streams", "running `no-such-program-for-streams` failed: executable was not found on PATH"},
+      {plain, "running `" + plain + "` failed: executable was not found"},
+  };
+  for (const auto& [command, message] : cases) {
+    ProcessStream* s = nullptr;
+    base::Str err;
+    EXPECT_FALSE(ProcessStreamStart(S(command), nullptr, 0, nullptr, &s, &err)) << command;
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(Take(err), message);
+    ReleaseStream(s);
+  }
+}
+
 TEST(ShellProcessStream, FailingFolderOrProgramEndsWith127) {
   struct Case {
     const char* command;
     const char* folder;
   };
-  for (Case c : {Case{"pwd", "/no/such/folder"}, Case{"no-such-program-for-streams", ""}, Case{"/etc/hostname", ""}}) {
+  // A program that is found but cannot run in its folder still starts a stream that ends with 127.
+  for (Case c : {Case{"pwd", "/no/such/folder"}, Case{"pwd", "/etc/hostname"}}) {
     ProcessSpawnOptions options{};
     options.workingDirectory = c.folder;
     ProcessStream* s = nullptr;

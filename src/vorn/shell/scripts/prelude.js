@@ -1041,3 +1041,97 @@
     __element: (id) => elementProxy(id, restrictedMethods),
   });
 })();
+
+// --- Storage, files and child processes, in the shapes browsers and Node made familiar ---
+(() => {
+  const G = globalThis;
+
+  function webStorage(session) {
+    return Object.freeze({
+      get length() {
+        return __storage_length(session);
+      },
+      key(index) {
+        const i = Number(index);
+        if (!Number.isInteger(i) || i < 0) return null;
+        const key = __storage_key(i, session);
+        return key === undefined ? null : key;
+      },
+      getItem(key) {
+        const value = __storage_get(String(key), session);
+        return value === undefined ? null : value;
+      },
+      setItem: (key, value) => __storage_set(String(key), String(value), session),
+      removeItem: (key) => __storage_remove(String(key), session),
+      clear: () => __storage_clear(session),
+      flush: () => __storage_flush(session),
+    });
+  }
+  G.localStorage = webStorage(false);
+  G.sessionStorage = webStorage(true);
+
+  G.__shell_fs_dirent = (name, isDirectory) => Object.freeze({ name, isDirectory: () => isDirectory });
+  G.__shell_fs_stats = (isFile, isDirectory, isSymbolicLink, size, mode, mtimeMs, atimeMs, birthtimeMs) =>
+    Object.freeze({
+      isFile: () => isFile,
+      isDirectory: () => isDirectory,
+      isSymbolicLink: () => isSymbolicLink,
+      size,
+      mode,
+      mtimeMs,
+      atimeMs,
+      birthtimeMs,
+      mtime: new Date(mtimeMs),
+      atime: new Date(atimeMs),
+      birthtime: new Date(birthtimeMs),
+    });
+  G.__shell_fs = Object.freeze({
+    readFile: (path, encoding) => __fs_read(path, encoding),
+    writeFile: (path, contents) => __fs_write(path, contents),
+    readdir: (path, options) => __fs_readdir(path, options),
+    exists: (path) => __fs_exists(path),
+    unlink: (path) => __fs_unlink(path),
+    rmdir: (path) => __fs_rmdir(path),
+    mkdir: (path, options) => __fs_mkdir(path, options),
+    stat: (path) => __fs_stat(path),
+    lstat: (path) => __fs_lstat(path),
+    rename: (from, to) => __fs_rename(from, to),
+    readlink: (path) => __fs_readlink(path),
+  });
+
+  // The spawn native is kept here alone: scripts reach children only through process.spawn.
+  const spawnNative = G.__process_spawn;
+  delete G.__process_spawn;
+  const childEvents = ["stdout", "stderr", "exit"];
+  function spawn(command, args, options) {
+    const handlers = { stdout: [], stderr: [], exit: [] };
+    const dispatch = (event, payload, cx) => {
+      const list = handlers[event];
+      if (!list) return;
+      for (const handler of list.slice()) handler(payload, cx);
+    };
+    const strings = args === undefined || args === null ? [] : Array.isArray(args) ? args.map((a) => String(a)) : args;
+    const child = spawnNative(String(command), strings, options === undefined ? {} : options, dispatch);
+    child.on = (event, handler) => {
+      if (!childEvents.includes(event)) {
+        throw new TypeError(
+          'ChildProcess.on(event, handler): event must be "stdout", "stderr" or "exit", not ' + JSON.stringify(event),
+        );
+      }
+      if (typeof handler !== "function") throw new TypeError("ChildProcess.on(event, handler) expects a function");
+      handlers[event].push(handler);
+      return child;
+    };
+    return Object.freeze(child);
+  }
+  G.process = Object.freeze({
+    run: (...args) => __process_run(...args),
+    spawn,
+    nextTick: (callback, ...args) => {
+      Promise.resolve().then(() => callback(...args));
+    },
+    exit: (code = 0) => __process_exit(Number(code)),
+    platform: G.__shell_platform,
+    arch: G.__shell_arch,
+  });
+})();
