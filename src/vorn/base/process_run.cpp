@@ -1,7 +1,8 @@
 // Bounded process runs. Everything the child needs (path, argv, environment, working folder) is
 // copied into NUL-terminated heap strings before the fork, because a base::Str need not end in
 // NUL and the child may only make async-signal-safe calls. The child leads its own process group,
-// so a time limit or a cancellation kills its descendants too, and it marks every inherited
+// so a time limit or a cancellation kills its descendants too (as does its own end: a descendant
+// left holding the pipes would keep the run waiting), and it marks every inherited
 // descriptor above 2 close-on-exec so that nothing of this process leaks into the program.
 // Invariant: once forked, every return path has reaped the child.
 #include "vorn/base/process_run.h"
@@ -211,13 +212,21 @@ int WatchRound(const Watch& w, Stream* streams, bool* reaped, int* status, base:
     return -1;
   }
   if (!*reaped) {
-    pid_t got = waitpid(w.pid, status, WNOHANG);
+    siginfo_t info;
+    memset(&info, 0, sizeof info);
+    int got = waitid(P_PID, (id_t)w.pid, &info, WEXITED | WNOHANG | WNOWAIT);
     if (got < 0 && errno != EINTR) {
       ErrorOutSetf(err, "waiting for `%.*s` failed", w.program.len, w.program.s);
       KillGroupAndReap(w.pid, false);
       return -1;
     }
-    if (got == w.pid) *reaped = true;
+    if (got == 0 && info.si_pid == w.pid) {
+      // The program ended but is not reaped yet, so its group id cannot have been reused: the
+      // group goes first, so that no descendant keeps the pipes open and the run waiting.
+      kill(-w.pid, SIGKILL);
+      WaitForExit(w.pid, status);
+      *reaped = true;
+    }
   }
   if (*reaped && streams[0].fd < 0 && streams[1].fd < 0) return 1;
   WaitForData(streams);

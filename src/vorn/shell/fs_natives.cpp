@@ -61,6 +61,8 @@ void FsJobWork(FsJob* job) {
   if (!ok && !job->error.s) job->error = base::StrDup(base::Str("the file operation failed"));
 }
 
+TaskHandle ShellFsTask(TaskGuard guard, FsJob* job);
+
 namespace {
 
 constexpr int kFsNativeOperations = 11;
@@ -312,7 +314,7 @@ JSValue NativeFs(JSContext* cx, JSValueConst, int argc, JSValueConst* argv, int 
   }
   shell::FindTask(impl, id)->fs_job = job;
   TaskGuard guard{&shell::ShellTaskOwnerAlive, &job->header};
-  TaskHandle handle = shell::ShellJobTask(guard, &job->header, job, &FsJobKind::kKind);
+  TaskHandle handle = ShellFsTask(guard, job);
   if (!TaskLive(handle)) {
     JS_FreeValue(cx, promise);
     return JS_ThrowInternalError(cx, "fs could not start background work");
@@ -321,6 +323,10 @@ JSValue NativeFs(JSContext* cx, JSValueConst, int argc, JSValueConst* argv, int 
 }
 
 }  // namespace
+
+TaskHandle ShellFsTask(TaskGuard guard, FsJob* job) {
+  return shell::ShellJobTask(guard, &job->header, job, &FsJobKind::kKind);
+}
 
 const ShellNative kFsNatives[] = {
     {"__fs_read", 2, 0, nullptr, NativeFs},    {"__fs_write", 2, 1, nullptr, NativeFs},

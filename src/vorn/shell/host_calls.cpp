@@ -348,6 +348,10 @@ JSValue HostAsyncResolved(ShellRuntime* runtime, HostAsyncJob* job) {
 using HostAsyncKind =
     ShellJobKindOf<HostAsyncJob, &HostAsyncWork, &HostAsyncError, &HostAsyncResolved, &HostAsyncDestroy>;
 
+TaskHandle ShellHostAsyncTask(TaskGuard guard, HostAsyncJob* job) {
+  return shell::ShellJobTask(guard, &job->header, job, &HostAsyncKind::kKind);
+}
+
 void HostDropRequest(HostAsyncRequest* request) {
   request->free_work.Call();
   request->free_work = base::Func0{};
@@ -390,7 +394,7 @@ JSValue NativeHostAsyncCall(JSContext* cx, JSValueConst, int argc, JSValueConst*
     return JS_EXCEPTION;
   }
   TaskGuard guard{&shell::ShellTaskOwnerAlive, &job->header};
-  if (!TaskLive(shell::ShellJobTask(guard, &job->header, job, &HostAsyncKind::kKind))) {
+  if (!TaskLive(ShellHostAsyncTask(guard, job))) {
     JS_FreeValue(cx, promise);
     return JS_ThrowInternalError(cx, "asynchronous HostModule work could not start");
   }

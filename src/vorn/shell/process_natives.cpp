@@ -72,6 +72,8 @@ void ProcessJobWork(ProcessJob* job) {
   }
 }
 
+TaskHandle ShellProcessTask(TaskGuard guard, ProcessJob* job);
+
 namespace {
 
 constexpr const char* kProcessRunCall = "process.run(command, args, options)";
@@ -316,7 +318,7 @@ JSValue NativeProcessRun(JSContext* cx, JSValueConst, int argc, JSValueConst* ar
   }
   shell::FindTask(impl, id)->process_job = job;
   TaskGuard guard{&shell::ShellTaskOwnerAlive, &job->header};
-  if (!TaskLive(shell::ShellJobTask(guard, &job->header, job, &ProcessJobKind::kKind))) {
+  if (!TaskLive(ShellProcessTask(guard, job))) {
     JS_FreeValue(cx, promise);
     return JS_ThrowInternalError(cx, "process.run could not start background work");
   }
@@ -483,6 +485,10 @@ const char* ProcessEventName(u8 kind) {
 }
 
 }  // namespace
+
+TaskHandle ShellProcessTask(TaskGuard guard, ProcessJob* job) {
+  return shell::ShellJobTask(guard, &job->header, job, &ProcessJobKind::kKind);
+}
 
 namespace shell {
 

@@ -141,6 +141,32 @@ TEST(ProcessRun, TimeLimitKillsTheWholeGroup) {
   EXPECT_TRUE(gone) << "grandchild " << grandchild << " survived";
 }
 
+// A program that leaves a descendant holding its output behind ends the run when it ends itself:
+// the descendant goes with the group instead of keeping the pipes open until the limit.
+TEST(ProcessRun, TheProgramsEndTakesItsGroupWithIt) {
+  char pidFile[] = "/tmp/mvx-run-XXXXXX";
+  close(mkstemp(pidFile));
+  std::string script = std::string("sleep 600 & echo $! > ") + pidFile + "; echo started";
+  ProcessOptions opt{};
+  opt.timeLimitSeconds = 120;
+  RunResult r;
+  Go(r, "sh", {"-c", base::Str(script.data(), (int)script.size())}, &opt);
+  EXPECT_TRUE(r.ok) << Text(r.err);
+  EXPECT_EQ(Text(r.out.out), "started\n");
+  int grandchild = 0;
+  FILE* f = fopen(pidFile, "r");
+  if (f && fscanf(f, "%d", &grandchild) != 1) grandchild = 0;
+  if (f) fclose(f);
+  unlink(pidFile);
+  ASSERT_NE(grandchild, 0);
+  bool gone = false;
+  for (int i = 0; i < 3000 && !gone; i++) {
+    gone = ProcessGoneOrZombie(grandchild);
+    if (!gone) usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "grandchild " << grandchild << " survived";
+}
+
 TEST(ProcessRun, CancellationFlagReadsWhatWasSet) {
   vorn::shell::ProcessCancellation cancel;
   EXPECT_FALSE(cancel.IsCancelled());

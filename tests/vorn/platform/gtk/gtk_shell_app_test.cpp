@@ -13,6 +13,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/shell/app_loading.h"
 #include "vorn/shell/call_scope.h"
+#include "vorn/shell/policy.h"
 #include "vorn/shell/script_view.h"
 #include "vorn/shell/shell_root.h"
 #include "vorn/shell/shell_runtime.h"
@@ -37,14 +38,14 @@ Rgb TokenRgb(Window* w, App* app, const char* name) {
 // into a 400 x 300 window at (100, 50).
 class GtkShellAppTest : public GtkTest {
  protected:
-  void Load(const char* fixture) {
+  void Load(const char* fixture, Policy* policy = nullptr) {
     std::string folder = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/" + fixture;
     ShellError error;
     runtime = ShellRuntime::New(app, &error, nullptr);
     ASSERT_NE(runtime, nullptr);
     w = Open(EntityNew<Placeholder>(app).id, frame);
     ASSERT_NE(w, nullptr);
-    EntityId id = shell::ShellLoadApplication(runtime, base::Str(folder.c_str()), w, app, nullptr, &error, nullptr);
+    EntityId id = shell::ShellLoadApplication(runtime, base::Str(folder.c_str()), w, app, policy, &error, nullptr);
     ASSERT_TRUE(id.Valid()) << (error.text ? error.text : "");
     w->root = id;
     AppInvalidate(w);
@@ -124,6 +125,54 @@ TEST_F(GtkShellAppTest, AClickOpensADialogAToastAndTheMonitor) {
   EXPECT_EQ(dimmed_hits, 100 * 40) << "the backdrop dims the window around it";
   EXPECT_EQ(card_hits, 30 * 8) << "the toast card at the top right, above the backdrop";
   EXPECT_EQ(hud_hits, 5 * 10) << "the monitor's dark card 12 px in from the bottom left";
+}
+
+// The script's files, program runs and storage from one click: the box turns the primary colour
+// only when the note went through the file, the shell and localStorage unchanged.
+TEST_F(GtkShellAppTest, AClickRunsFilesAProcessAndStorageInTheBackground) {
+  char data[] = "/tmp/gtk_shell_work_XXXXXX";
+  ASSERT_NE(mkdtemp(data), nullptr);
+  std::string folder = data;
+  Policy* policy = PolicyNew();
+  policy->capabilities.AddReadRoot(base::Str(folder.c_str()));
+  policy->capabilities.AddWriteRoot(base::Str(folder.c_str()));
+  base::Str sh("/bin/sh");
+  policy->capabilities.SetExecute(ExecuteGrant::Allowed(&sh, 1));
+  policy->capabilities.Storage(true);
+  base::Str error;
+  std::string storage = folder + "/storage.json";
+  ASSERT_TRUE(PolicySetStoragePath(policy, base::Str(storage.c_str()), &error));
+  ASSERT_NO_FATAL_FAILURE(Load("background_work", policy));
+
+  Rgb primary = TokenRgb(w, app, "primary");
+  int hits = 0;
+  double clicked_at = -1, done_at = -1;
+  int code = RunScript([&](double t) {
+    if (!view->snapshot || t < 0.3) return true;
+    if (clicked_at < 0) {
+      std::string click = "xdotool mousemove " + std::to_string(frame.x + 200) + " " + std::to_string(frame.y + 150) +
+                          " click 1 >/dev/null 2>&1";
+      EXPECT_EQ(std::system(click.c_str()), 0);
+      clicked_at = t;
+      return true;
+    }
+    hits = CountInBox(frame, Bounds{150, 100, 100, 100}, RgbNear, primary);
+    if (hits == 100 * 100 && done_at < 0) done_at = t;
+    if (done_at >= 0) return t - done_at < 0.3;  // the server's copy of the frame settles
+    return t - clicked_at < 30;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_GE(clicked_at, 0) << "the application never rendered";
+  EXPECT_EQ(hits, 100 * 100) << "every step gave back the note";
+  FILE* f = fopen(storage.c_str(), "r");
+  char text[128] = {};
+  size_t n = f ? fread(text, 1, sizeof text - 1, f) : 0;
+  if (f) fclose(f);
+  EXPECT_EQ(std::string(text, n), "{\"note\":\"from the window\"}");
+  runtime->Release();
+  runtime = nullptr;
+  PolicyRelease(policy);
+  std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 }  // namespace
