@@ -120,9 +120,9 @@ int main() {
   policy->capabilities.AddReadRoot(base::Str(dir.c_str()));
 
   // --- Streaming a child's output ---
-  std::string spawn = "let n = 0; process.spawn('cat', ['" + stream_file +
+  std::string spawn = "(() => { let n = 0; process.spawn('cat', ['" + stream_file +
                       "']).on('stdout', (t) => { n += t.length; })"
-                      ".on('exit', (e) => { globalThis.done = String(n) + ':' + e.code; });";
+                      ".on('exit', (e) => { globalThis.done = String(n) + ':' + e.code; }); })();";
   // Characters, not bytes, on both sides: the text's twelve two-byte letters per line count once.
   std::string expected_chars;
   auto none = [] {};

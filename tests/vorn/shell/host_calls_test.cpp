@@ -147,6 +147,17 @@ TEST(ShellHostCalls, AsynchronousCallsSettleFromThePool) {
   EXPECT_EQ(h.c.host.runtime->impl->tasks.len, 0);
 }
 
+TEST(ShellHostCalls, APoolThatRefusesWorkGivesTheCouldNotStartError) {
+  HostCallsHost h;
+  ExecShutdown();
+  std::string got =
+      h.c.Click("try { __host_async_call('m', 'slow', []); return 'no throw'; } catch (e) { return String(e); }");
+  ExecInit();
+  EXPECT_EQ(got, "InternalError: asynchronous HostModule work could not start");
+  EXPECT_EQ(gHostFrees.load(), 1) << "the request was freed once";
+  EXPECT_EQ(h.c.host.runtime->impl->tasks.len, 0);
+}
+
 TEST(ShellHostCalls, AnAsynchronousCallOutsideAHostTaskIsRefusedAndFreed) {
   HostCallsHost h;
   PolicySetDefault(h.c.host.policy);

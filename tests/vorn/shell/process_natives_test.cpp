@@ -15,6 +15,7 @@
 #include <string>
 
 #include "click_host.h"
+#include "vorn/base/exec.h"
 #include "vorn/shell/policy.h"
 #include "vorn/shell/process_stream.h"
 
@@ -237,6 +238,15 @@ TEST(ShellProcessNatives, AProcessLimitMakesSpawnFailCleanly) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ShellProcessNatives, APoolThatRefusesWorkGivesTheCouldNotStartError) {
+  ProcessNativesHost p;
+  ExecShutdown();
+  std::string got = p.c.Click("try { process.run('/bin/true'); return 'no throw'; } catch (e) { return String(e); }");
+  ExecInit();
+  EXPECT_EQ(got, "InternalError: process.run could not start background work");
+  EXPECT_EQ(p.Tasks(), 0);
 }
 
 ShellExitRequest gProcessExitSeen;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "click_host.h"
+#include "vorn/base/exec.h"
 #include "vorn/shell/policy.h"
 #include "vorn/shell/storage.h"
 
@@ -140,6 +141,20 @@ TEST(ShellStorageNatives, AFailedWriteRejectsTheFlushAndTheNextChangeRetries) {
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   EXPECT_EQ(c.Await("(localStorage.setItem('b', '2'), localStorage.flush())"), "ok:undefined");
   EXPECT_EQ(ReadFile(file), "{\"a\":\"1\",\"b\":\"2\"}");
+}
+
+TEST(ShellStorageNatives, AWriteThatCannotBeScheduledRejectsTheFlush) {
+  StorageNativesHost s;
+  ExecShutdown();
+  std::string got = s.c.Click(
+      "globalThis.settled = '<pending>'; localStorage.setItem('a', '1');"
+      "localStorage.flush().then(() => { globalThis.settled = 'flushed'; },"
+      " (e) => { globalThis.settled = 'err:' + e.message; }); return 'started';");
+  ExecInit();
+  EXPECT_EQ(got, "started");
+  EXPECT_EQ(s.c.WaitFor("settled"), "err:the localStorage write could not be scheduled");
+  EXPECT_EQ(s.c.Await("localStorage.flush()"), "ok:undefined") << "a later flush tries again";
+  EXPECT_EQ(ReadFile(s.file), "{\"a\":\"1\"}");
 }
 
 TEST(ShellStorageNatives, AFlushOutsideAHostTaskIsRefused) {
