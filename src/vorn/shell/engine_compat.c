@@ -33,6 +33,14 @@ JSValue JS_NewUint8ArrayCopy(JSContext* ctx, const uint8_t* buf, size_t len) {
   return obj;
 }
 
+JSValue JS_NewUint8ArrayOver(JSContext* ctx, JSValueConst buffer) {
+  JSValue args[3];
+  args[0] = buffer;
+  args[1] = JS_UNDEFINED;
+  args[2] = JS_UNDEFINED;
+  return js_typed_array_constructor(ctx, JS_UNDEFINED, 3, args, JS_CLASS_UINT8_ARRAY);
+}
+
 uint8_t* JS_GetUint8Array(JSContext* ctx, size_t* psize, JSValueConst obj) {
   JSObject* p;
   size_t offset, length, element, size;

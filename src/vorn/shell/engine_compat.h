@@ -14,6 +14,8 @@ int JS_IsPromise(JSValueConst value);
 JSValue JS_GetModuleNamespace(JSContext* ctx, JSModuleDef* m);
 // A new Uint8Array over a copy of the bytes.
 JSValue JS_NewUint8ArrayCopy(JSContext* ctx, const uint8_t* buf, size_t len);
+// A new Uint8Array over the whole of an existing ArrayBuffer (which it references).
+JSValue JS_NewUint8ArrayOver(JSContext* ctx, JSValueConst buffer);
 // The bytes a Uint8Array views and their count; null with a TypeError pending for anything else.
 uint8_t* JS_GetUint8Array(JSContext* ctx, size_t* psize, JSValueConst obj);
 }

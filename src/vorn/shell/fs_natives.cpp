@@ -78,13 +78,27 @@ JSValue FsCallGlobal(JSContext* cx, const char* name, JSValue* args, int count) 
   return result;
 }
 
+void FsFreeBytes(JSRuntime*, void*, void* bytes) { base::StrFree(base::Str((const char*)bytes, 0)); }
+
+// The file's bytes as a Uint8Array without a copy: the array's buffer takes the job's bytes.
+JSValue FsBytesArray(JSContext* cx, FsJob* job) {
+  base::Str data = job->result.data;
+  if (!data.s) return JS_NewUint8ArrayCopy(cx, (const uint8_t*)"", 0);
+  JSValue buffer = JS_NewArrayBuffer(cx, (uint8_t*)data.s, (size_t)data.len, &FsFreeBytes, nullptr, 0);
+  if (JS_IsException(buffer)) return buffer;
+  job->result.data = base::Str();
+  JSValue array = JS_NewUint8ArrayOver(cx, buffer);
+  JS_FreeValue(cx, buffer);
+  return array;
+}
+
 JSValue FsJobResolved(ShellRuntime* runtime, FsJob* job) {
   JSContext* cx = runtime->impl->context;
   const shell::FsResult& r = job->result;
   switch (job->op) {
     case shell::FsRead:
       if (job->utf8) return JS_NewStringLen(cx, r.data.s ? r.data.s : "", (size_t)(r.data.s ? r.data.len : 0));
-      return JS_NewUint8ArrayCopy(cx, (const uint8_t*)(r.data.s ? r.data.s : ""), (size_t)(r.data.s ? r.data.len : 0));
+      return FsBytesArray(cx, job);
     case shell::FsList: {
       JSValue array = JS_NewArray(cx);
       for (int i = 0; i < r.entries.len && !JS_IsException(array); i++) {

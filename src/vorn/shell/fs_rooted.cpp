@@ -59,8 +59,10 @@ bool FsMakeAncestors(const std::string& path) {
   return true;
 }
 
-bool FsReadAll(int fd, base::Str root, base::Str relative, FsResult* result, base::Str* error) {
+bool FsReadAll(int fd, i64 size, base::Str root, base::Str relative, FsResult* result, base::Str* error) {
   base::StrBuilder bytes;
+  // One buffer of the size the file has now, so that a large read is not copied as it grows.
+  if (size > 0) bytes.Reserve((int)size + 1);
   char chunk[kFsReadChunk];
   for (;;) {
     ssize_t n = read(fd, chunk, sizeof chunk);
@@ -100,7 +102,7 @@ bool FsRunRead(int parent, base::Str last, base::Str root, base::Str relative, F
                             " bytes, over the " + std::to_string(kFsReadLimit) + "-byte limit for fs.readFile");
     ok = false;
   }
-  ok = ok && FsReadAll(fd, root, relative, result, error);
+  ok = ok && FsReadAll(fd, (i64)st.st_size, root, relative, result, error);
   close(fd);
   return ok;
 }
