@@ -7,13 +7,18 @@
 #include <quickjs.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "click_host.h"
 #include "vorn/base/exec.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/call_scope.h"
+#include "vorn/shell/fs_rooted.h"
 #include "vorn/shell/policy.h"
 
 namespace vorn {
@@ -112,6 +117,52 @@ TEST(ShellFsNatives, RefusalsAreThrownAtTheCall) {
   EXPECT_EQ(ReadFile(f.Path("w")), "<missing>");
   EXPECT_EQ(c.Await("__shell_fs.writeFile(" + f.Js("w") + ", 'x'.repeat(8388608))"), "ok:undefined")
       << "exactly the limit is accepted";
+}
+
+// Scripts read, write, list, rename and remove through a folder that another thread keeps
+// swapping for a link to a canary folder outside the roots: the canary stays byte for byte.
+TEST(ShellFsNatives, ScriptsNeverReachThroughAFolderSwappedForALink) {
+  FsNativesHost f;
+  TempDir canary;
+  WriteFile(canary / "a", "canary a");
+  WriteFile(canary / "b", "canary b");
+  ASSERT_EQ(mkdir((canary / "sub").c_str(), 0777), 0);
+  WriteFile(canary / "sub/c", "canary c");
+  std::string flip = f.Path("flip"), aside = f.Path("flip-dir"), link = f.Path("flip-link");
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    for (int n = 0; !stop.load(); n++) {
+      if (n % 2 == 0) {
+        mkdir(aside.c_str(), 0777);
+        WriteFile(aside + "/a", "inside");
+        rename(aside.c_str(), flip.c_str());
+      } else {
+        symlink(canary.path, link.c_str());
+        if (rename(link.c_str(), flip.c_str()) != 0) {
+          shell::RemoveTreeAt(shell_test::S(flip));
+          rename(link.c_str(), flip.c_str());
+        }
+      }
+    }
+  });
+  std::string calls =
+      "(() => { const fs = __shell_fs; const p = (n) => '" + f.root +
+      "/flip/' + n; const all = [];"
+      "for (let i = 0; i < 40; i++) {"
+      "  all.push(fs.writeFile(p('a'), 'overwritten'), fs.unlink(p('b')), fs.readFile(p('a'), 'utf8'),"
+      "    fs.readdir(p('sub')), fs.writeFile(p('sub/c'), 'x'), fs.rmdir(p('sub')), fs.mkdir(p('sub/new')),"
+      "    fs.rename(p('a'), '" +
+      f.root +
+      "/stolen'));"
+      "}"
+      "return Promise.allSettled(all); })()";
+  EXPECT_EQ(f.c.Await(calls, "v.length"), "ok:320");
+  stop = true;
+  flipper.join();
+  EXPECT_EQ(ReadFile(canary / "a"), "canary a");
+  EXPECT_EQ(ReadFile(canary / "b"), "canary b");
+  EXPECT_EQ(ReadFile(canary / "sub/c"), "canary c");
+  EXPECT_NE(access((canary / "sub/new").c_str(), F_OK), 0);
 }
 
 TEST(ShellFsNatives, TheFirstWriteCreatesAMissingWriteRoot) {

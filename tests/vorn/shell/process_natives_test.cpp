@@ -258,6 +258,7 @@ void ProcessNativesOnExit(const ShellExitRequest& request, Ctx* ctx) {
 
 TEST(ShellProcessNatives, ExitAsksTheHost) {
   ProcessNativesHost p;
+  gProcessExitCalls = 0;
   ShellOnExitRequest(nullptr);
   EXPECT_EQ(p.c.Click("try { process.exit(2); } catch (e) { return String(e); }"),
             "TypeError: process.exit() is not granted; set capabilities.process.exit to true");
