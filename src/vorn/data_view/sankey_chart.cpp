@@ -261,20 +261,27 @@ Rgba SankeyAlpha(Rgba c, f32 factor) {
   return c;
 }
 
+// A link's band: from the source's right edge to the target's left edge, at least the minimum
+// width at each end, centred on the link's ends.
+FlowBand SankeyLinkBand(const SankeyFrame& f, const SankeyLinkLayout& l, const Bounds& b) {
+  const SankeyNodeLayout &s = f.graph.nodes[l.source], &t = f.graph.nodes[l.target];
+  f32 a = std::fmax(f.chart->min_link_width, l.sourceWidth) / 2,
+      c = std::fmax(f.chart->min_link_width, l.targetWidth) / 2;
+  f32 y0 = b.y + l.y0, y1 = b.y + l.y1;
+  return FlowBand{b.x + s.x1, y0 - a, y0 + a, b.x + t.x0, y1 - c, y1 + c};
+}
+
 void SankeyPaintLinksAndNodes(SankeyFrame& f, const Bounds& b) {
-  base::PointF origin{b.x, b.y};
   for (int k = 0; k < f.graph.links.len; k++) {
     const SankeyLinkLayout& l = f.graph.links[k];
     if (!(l.value > 0)) continue;
-    const SankeyNodeLayout &s = f.graph.nodes[l.source], &t = f.graph.nodes[l.target];
     f32 alpha = f.chart->link_opacity;
     if (f.h >= 0 && l.source != f.h && l.target != f.h) alpha *= 1 - kSankeyDimPerProgress * f.q;
     alpha = std::clamp(alpha, 0.0f, 1.0f);
-    Path* path = vorn::plot::SankeyLinkPath(f.pc, s, t, l, f.chart->min_link_width, origin);
-    if (!path) continue;
-    PathFillGradient(f.pc, path, b.x + s.x1, b.y + l.y0, b.x + t.x0, b.y + l.y1, SankeyAlpha(f.colors[l.source], alpha),
-                     SankeyAlpha(f.colors[l.target], alpha), 0, 0);
-    PathFree(f.pc, path);
+    FlowBand band = SankeyLinkBand(f, l, b);
+    if (!std::isfinite(band.x0 + band.top0 + band.bottom0 + band.x1 + band.top1 + band.bottom1)) continue;
+    // The band's gradient runs between the middles of its ends, which are the link's ends.
+    CanvasFillFlowBand(f.pc, band, SankeyAlpha(f.colors[l.source], alpha), SankeyAlpha(f.colors[l.target], alpha));
   }
   for (int i = 0; i < f.graph.nodes.len; i++) {
     const SankeyNodeLayout& n = f.graph.nodes[i];

@@ -49,6 +49,12 @@ void CanvasEllipse(PaintCtx* ctx, f32 cx, f32 cy, f32 rx, f32 ry, f32 strokeWidt
   PaintBackendCanvasEllipse(ctx, cx, cy, rx, ry, strokeWidth, color);
 }
 
+void CanvasFillFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to) {
+  if (!ctx) return;
+  if (CanvasRecording()) return scene::RecFillFlowBand(ctx, band, from, to);
+  PaintBackendFillFlowBand(ctx, band, from, to);
+}
+
 // Four cubic quarter arcs; 0.5522848 puts each curve's midpoint on the circle.
 void CanvasEllipseGradient(PaintCtx* ctx, f32 cx, f32 cy, f32 rx, f32 ry, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from,
                            Rgba to) {

@@ -44,6 +44,8 @@ void CanvasEllipse(PaintCtx* ctx, f32 cx, f32 cy, f32 rx, f32 ry, f32 strokeWidt
 // The ellipse filled with the linear gradient from (x0, y0) to (x1, y1).
 void CanvasEllipseGradient(PaintCtx* ctx, f32 cx, f32 cy, f32 rx, f32 ry, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from,
                            Rgba to);
+// The flow band (paint_backend.h) filled with its gradient from `from` to `to`.
+void CanvasFillFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to);
 // The image's frame scaled into dest, shown only inside box (rounded by the radius).
 void RenderImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds dest, int frameIndex, f32 radius,
                      bool grayscale);

@@ -68,6 +68,28 @@ void PaintBackendBlitEnd(PaintCtx* ctx);
 // The pixels equal Cairo's own drawing of that frame there.
 bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds clip);
 
+// --- Flow bands ---
+
+// A band that flows from x0 to x1 (either way round): its top edge runs from (x0, top0) to
+// (x1, top1) and its bottom edge from (x0, bottom0) to (x1, bottom1), each a cubic whose two
+// control points stand at the middle x at the heights of its ends, so both edges leave and
+// arrive level. It is filled with the linear gradient from the middle of its start (x0) in the
+// first colour to the middle of its end (x1) in the second, padded beyond them.
+struct FlowBand {
+  f32 x0 = 0, top0 = 0, bottom0 = 0;
+  f32 x1 = 0, top1 = 0, bottom1 = 0;
+};
+
+// Fills the band through Cairo (its path and a gradient pattern). Nothing for NaN coordinates.
+void PaintBackendFillFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to);
+// Fills the band straight into the target's pixels while a replay blits (PaintBackendBlitBegin),
+// within `clip` (the clip pushed since the replay began, in points) and the target's clip: each
+// device pixel column of the band is one vertical run whose end pixels take their covered share.
+// False with nothing drawn when no replay blits or the context does not draw onto the blit
+// target with OVER (the caller then fills through Cairo). The pixels match Cairo's fill to within
+// its antialiasing.
+bool PaintBackendBlitFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to, Bounds clip);
+
 // --- Heap paths ---
 
 enum PathVerb : u8 { PathVerbMove = 0, PathVerbLine = 1, PathVerbCubic = 2, PathVerbArc = 3, PathVerbClose = 4 };

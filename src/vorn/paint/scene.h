@@ -24,6 +24,7 @@
 
 namespace vorn {
 
+struct FlowBand;
 struct PaintCtx;
 struct Path;
 struct RenderImage;
@@ -47,6 +48,7 @@ enum PrimKind : u8 {
   PrimText = 11,
   PrimTextSpans = 12,
   PrimScroll = 13,
+  PrimFlowBand = 14,
 };
 
 enum PrimFlags : u8 { PrimDashed = 1, PrimRoundCaps = 2, PrimTextClipped = 4 };
@@ -57,6 +59,7 @@ enum PrimFlags : u8 { PrimDashed = 1, PrimRoundCaps = 2, PrimTextClipped = 4 };
 //   5 cx cy rx ry strokeWidth (0 fills) · 6 none · 7 x0 y0 x1 y1 (gradient line) · 8 width
 //   9 width x0 y0 x1 y1 · 10 box x y w h, radius, grayscale (1 or 0), frame index
 //   11 and 12 x y layoutWidth layoutHeight clipWidth · 13 dx dy w h
+//   14 x0 top0 bottom0 x1 top1 bottom1 (a FlowBand)
 // The rare larger payloads live out of line in the scene's extras, named by `index`: a dashed
 // rounded outline's dashOn dashOff (kind 3) and an image's destination x y w h (kind 10). The
 // primitive's hash is not kept: FrameEnd and the scroll analysis compute it (HashPrim).
@@ -292,6 +295,8 @@ void RecFillRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, Rgba co
 void RecStrokeRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, f32 lineWidth, Rgba color, const f32* dash);
 void RecLine(PaintCtx* ctx, f32 x0, f32 y0, f32 x1, f32 y1, f32 width, Rgba color, const f32* dash);
 void RecEllipse(PaintCtx* ctx, f32 cx, f32 cy, f32 rx, f32 ry, f32 strokeWidth, Rgba color);
+// A band with a coordinate that is not finite records nothing.
+void RecFillFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to);
 void RecPushClip(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h);
 void RecPopClip(PaintCtx* ctx);
 Path* RecPathNew(PaintCtx* ctx, bool nonZero);

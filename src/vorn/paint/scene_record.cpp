@@ -86,6 +86,21 @@ void RecEllipse(PaintCtx* ctx, f32 cx, f32 cy, f32 rx, f32 ry, f32 strokeWidth, 
   p->color = Faded(ctx, color);
 }
 
+void RecFillFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to) {
+  const FlowBand& b = band;
+  f32 v[6] = {b.x0, b.top0, b.bottom0, b.x1, b.top1, b.bottom1};
+  for (f32 c : v)
+    if (!std::isfinite(c)) return;
+  // Both edges keep between the heights of their ends, so the ends bound the band.
+  f32 x0 = std::min(b.x0, b.x1), x1 = std::max(b.x0, b.x1);
+  f32 y0 = std::min({b.top0, b.top1, b.bottom0, b.bottom1}), y1 = std::max({b.top0, b.top1, b.bottom0, b.bottom1});
+  Prim* p = Emit(ctx, PrimFlowBand, Grown(Bounds{x0, y0, x1 - x0, y1 - y0}, 1));
+  if (!p) return;
+  std::copy_n(v, 6, p->v);
+  p->color = Faded(ctx, from);
+  p->color2 = Faded(ctx, to);
+}
+
 void RecPushClip(PaintCtx*, f32 x, f32 y, f32 w, f32 h) {
   SceneState* s = gActive;
   if (!s || s->recording != 1 || !s->clipStack.Append(s->clip)) return;

@@ -52,6 +52,18 @@ void DrawImage(PaintCtx* ctx, const SceneState* s, const Prim& p) {
   ctx->opacity = 1;
 }
 
+FlowBand FlowBandOf(const Prim& p) { return FlowBand{p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.v[5]}; }
+
+// Straight into the target's pixels while the replay blits, else through Cairo.
+void DrawFlowBand(PaintCtx* ctx, SceneState* s, const Prim& p) {
+  FlowBand band = FlowBandOf(p);
+  if (PaintBackendBlitFlowBand(ctx, band, p.color, p.color2, p.clip)) {
+    s->stats.bandBlits++;
+  } else {
+    PaintBackendFillFlowBand(ctx, band, p.color, p.color2);
+  }
+}
+
 void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
   const f32* v = p.v;
   switch (p.kind) {
@@ -81,6 +93,9 @@ void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
       break;
     case PrimImage:
       DrawImage(ctx, s, p);
+      break;
+    case PrimFlowBand:
+      DrawFlowBand(ctx, s, p);
       break;
     case PrimText:
       PaintBackendTextLayoutDraw(ctx, static_cast<TextLayout*>(p.ref), v[0], v[1], p.color,
@@ -121,6 +136,9 @@ void Rerecord(PaintCtx* ctx, SceneState* s, const Prim& p) {
     case PrimPathStroke:
     case PrimPathStrokeGradient:
       RerecordPath(ctx, s, p);
+      break;
+    case PrimFlowBand:
+      RecFillFlowBand(ctx, FlowBandOf(p), p.color, p.color2);
       break;
     case PrimImage: {
       ctx->opacity = p.color.a / 255.0f;
@@ -185,6 +203,7 @@ void Replay(PaintCtx* ctx, const Bounds* damage, ReplayLayers layers) {
   clip.inForce = viewport;
   s->stats.clipSwitches = 0;
   s->stats.culled = 0;
+  s->stats.bandBlits = 0;
   for (const Prim& p : s->prims) {
     if (p.kind == PrimScroll || !LayerPasses(p, layers)) continue;
     bool visible = p.clipped.w > 0 && p.clipped.h > 0 && (!useDamage || Overlaps(p.clipped, *damage));

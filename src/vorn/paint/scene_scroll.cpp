@@ -54,6 +54,9 @@ u64 UnscrolledHash(const SceneState* s, Prim p, f32 dx, f32 dy) {
     case PrimPathStrokeGradient:
       p.v[1] += dx, p.v[2] += dy, p.v[3] += dx, p.v[4] += dy;
       break;
+    case PrimFlowBand:
+      p.v[0] += dx, p.v[1] += dy, p.v[2] += dy, p.v[3] += dx, p.v[4] += dy, p.v[5] += dy;
+      break;
     default:
       p.v[0] += dx, p.v[1] += dy;
   }

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "chart_test_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/data_view/chart.h"
 #include "vorn/elements/element.h"
+#include "vorn/paint/runtime_services.h"
+#include "vorn/paint/scene_args.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
 
@@ -116,6 +120,34 @@ TEST(SankeyWindow, LinksAwayFromTheHoveredNodeDimLightAndDark) {
     EXPECT_LT(shift(200, awayY - 2), -10) << "a link away from it dims";
     TestAppFree(app);
   }
+}
+
+// The links are drawn straight into the window's image; the same chart painted without the
+// retained scene goes through Cairo's path fill. Both give the same picture within antialiasing.
+TEST(SankeyWindow, LinksDrawnIntoTheImageLookAsCairoDrawsThem) {
+  App* app = ChartTestApp(ThemeModeLight);
+  Entity<SankeyView> view = EntityNew<SankeyView>(app);
+  Window* w = TestWindowOpen(app, view.id, 400, 200, 1);
+  HeadlessFrame direct(w, 400, 200);
+  EXPECT_EQ(scene::Stats(&w->paint).bandBlits, 3) << "every link straight into the image";
+  unsigned char saved = gSceneOn;
+  gSceneOn = 1;  // off: every canvas call draws through Cairo at once
+  w->redraw = true;
+  HeadlessFrame cairo(w, 400, 200);
+  gSceneOn = saved;
+  int far = 0, apart = 0, drawn = 0;
+  for (int y = 0; y < 200; y++) {
+    for (int x = 0; x < 400; x++) {
+      int d = 0;
+      for (int c = 0; c < 4; c++) d = std::max(d, std::abs(int(direct.At(x, y)[c]) - int(cairo.At(x, y)[c])));
+      far += d > 16, apart += d > 3;
+      drawn += FrameDistance(direct, x, y, ThemeNow(app)->background) > 20;
+    }
+  }
+  EXPECT_EQ(far, 0);
+  EXPECT_LT(apart, 400) << "only band edges may differ, by a few levels";
+  EXPECT_GT(drawn, 4000) << "the chart drew its links and nodes";
+  TestAppFree(app);
 }
 
 }  // namespace

@@ -1,0 +1,261 @@
+// Flow bands (a Sankey chart's links): the space between two level-ended cubic edges, filled with
+// a gradient along it. Cairo fills a path with a gradient by clearing and compositing a coverage
+// mask over the path's whole bounding box, which for a band that climbs or falls is mostly empty;
+// a chart of a thousand links spent most of its frame there. Both edges of a band are monotonic
+// in x and share one curve parameter, so a device pixel column meets the band in one vertical
+// run: while a replay blits, the band is drawn column by column straight into the target's
+// pixels, each run's end pixels taking the exact area between the edges, each edge taken as
+// straight across the column (or across a few pieces of it where it is steep). Anywhere else (a
+// recording, a target that is not an image, a rotating matrix) the band goes through Cairo.
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/paint/paint_backend_internal.h"
+#include "vorn/paint/paint_target.h"
+
+namespace vorn {
+
+// --- Through Cairo ---
+
+void PaintBackendFillFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to) {
+  cairo_t* cr = PaintBackendCairo(ctx);
+  const FlowBand& b = band;
+  if (!cr || !PaintAllFinite({b.x0, b.top0, b.bottom0, b.x1, b.top1, b.bottom1})) return;
+  f64 x0 = PaintClampCoord(b.x0), x1 = PaintClampCoord(b.x1), xm = (x0 + x1) / 2;
+  f64 t0 = PaintClampCoord(b.top0), t1 = PaintClampCoord(b.top1);
+  f64 b0 = PaintClampCoord(b.bottom0), b1 = PaintClampCoord(b.bottom1);
+  Rgba fadedFrom = from, fadedTo = to;
+  PlatGradient* g = FadedGradient(ctx, &fadedFrom, &fadedTo);
+  cairo_pattern_t* pattern = g ? PaintGradientPattern(*g, x0, (t0 + b0) / 2, x1, (t1 + b1) / 2) : nullptr;
+  PlatGradientFree(g);
+  if (!pattern) return;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x0, t0);
+  cairo_curve_to(cr, xm, t0, xm, t1, x1, t1);
+  cairo_line_to(cr, x1, b1);
+  cairo_curve_to(cr, xm, b1, xm, b0, x0, b0);
+  cairo_close_path(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_source(cr, pattern);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_pattern_destroy(pattern);
+}
+
+// --- Straight into the pixels ---
+
+namespace {
+
+// A band narrower than this in device pixels covers no pixel measurably (Cairo draws nothing).
+constexpr f64 kBandMinRun = 1e-6;
+// Gradient colours are looked up at 1/255 steps: adjacent entries differ by at most one level.
+constexpr int kBandRamp = 256;
+
+// The band in device pixels, x0 < x1, and its gradient: colour index = (x - gx) * gdx + (y - gy) * gdy.
+struct BandDevice {
+  f64 x0, t0, b0, x1, t1, b1;
+  f64 gx, gy, gdx, gdy;
+};
+
+// The clip the band is drawn within: the target's whole-pixel clip and the primitive's clip.
+struct BandClip {
+  f64 x0, y0, x1, y1;
+};
+
+// Each byte of x times a / 255, rounded as the compositor rounds.
+inline u32 BandMulUn8x4(u32 x, u32 a) {
+  u32 rb = (x & 0xff00ff) * a + 0x800080;
+  rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+  u32 ag = ((x >> 8) & 0xff00ff) * a + 0x800080;
+  ag = (ag + ((ag >> 8) & 0xff00ff)) & 0xff00ff00;
+  return ag | rb;
+}
+
+// Bytewise x + y, each byte saturating at 255.
+inline u32 BandAddUn8x4(u32 x, u32 y) {
+  u32 rb = (x & 0xff00ff) + (y & 0xff00ff);
+  rb = (rb | (0x1000100 - ((rb >> 8) & 0xff00ff))) & 0xff00ff;
+  u32 ag = ((x >> 8) & 0xff00ff) + ((y >> 8) & 0xff00ff);
+  ag = (ag | (0x1000100 - ((ag >> 8) & 0xff00ff))) & 0xff00ff;
+  return rb | ag << 8;
+}
+
+// The premultiplied source colour at each 1/255 of the gradient: channels interpolated apart
+// from alpha, then multiplied by it, as the gradient source does.
+void BandRamp(Rgba from, Rgba to, u32* ramp) {
+  for (int i = 0; i < kBandRamp; i++) {
+    f32 g = f32(i) / (kBandRamp - 1);
+    f32 a = from.a + (f32(to.a) - from.a) * g;
+    f32 r = (from.r + (f32(to.r) - from.r) * g) / 255 * a;
+    f32 gr = (from.g + (f32(to.g) - from.g) * g) / 255 * a;
+    f32 bl = (from.b + (f32(to.b) - from.b) * g) / 255 * a;
+    ramp[i] = u32(a + 0.5f) << 24 | u32(r + 0.5f) << 16 | u32(gr + 0.5f) << 8 | u32(bl + 0.5f);
+  }
+}
+
+// The curve parameter t at x: both edges run x = x0 + (x1 - x0)(1.5t - 1.5t^2 + t^3), whose slope
+// in t is at least 3/4, so Newton's method from a nearby point's parameter (the last column's)
+// settles in two or three steps. The heights then move by the share 3t^2 - 2t^3 of their run.
+f64 BandParameter(const BandDevice& d, f64 x, f64 guess) {
+  f64 u = std::clamp((x - d.x0) / (d.x1 - d.x0), 0.0, 1.0), t = guess;
+  for (int i = 0; i < 12; i++) {
+    f64 f = t * (1.5 + t * (t - 1.5)) - u, slope = 1.5 + t * (3 * t - 3);
+    f64 next = std::clamp(t - f / slope, 0.0, 1.0);
+    bool settled = std::fabs(next - t) < 1e-10;
+    t = next;
+    if (settled) break;
+  }
+  return t;
+}
+
+f64 BandShareOf(f64 t) { return t * t * (3 - 2 * t); }
+
+// The x of curve parameter t.
+f64 BandXOf(const BandDevice& d, f64 t) { return d.x0 + (d.x1 - d.x0) * t * (1.5 + t * (t - 1.5)); }
+
+// The mean over a straight edge from height a to b (relative to the top of a row piece of height
+// h) of how much of the piece lies above the edge: clamp(y, 0, h) averaged along it.
+f64 BandMeanAbove(f64 a, f64 b, f64 h) {
+  if (a <= 0 && b <= 0) return 0;
+  if (a >= h && b >= h) return h;
+  auto integral = [h](f64 y) { return y <= 0 ? 0 : y <= h ? y * y / 2 : h * y - h * h / 2; };
+  if (std::fabs(b - a) < 1e-9) return std::clamp((a + b) / 2, 0.0, h);
+  return (integral(b) - integral(a)) / (b - a);
+}
+
+// A column in which an edge moves further than this many pixels is taken as that many straight
+// pieces (at most kBandPieces): a steep edge bends too much within one column to be one line.
+constexpr f64 kBandPieceRise = 1;
+constexpr int kBandPieces = 8;
+
+// One column's run: x from the column's covered left to its right (width w) in n pieces, the
+// pieces' ends and the edges' heights there.
+struct BandColumn {
+  int x = 0, n = 1;
+  f64 w = 0;
+  f64 at[kBandPieces + 1], top[kBandPieces + 1], bottom[kBandPieces + 1];
+};
+
+// Composites the source colour at gradient position `at` (16.16) with coverage m over one pixel.
+inline void BandBlend(u32* p, const u32* ramp, i64 at, u32 m) {
+  u32 s = ramp[std::clamp<i64>((at + 32768) >> 16, 0, kBandRamp - 1)];
+  if (m < 255) s = BandMulUn8x4(s, m);
+  if (s != 0) *p = BandAddUn8x4(s, BandMulUn8x4(*p, 255 - (s >> 24)));
+}
+
+// The share of the row piece from lo, h high, that lies between the column's edges.
+f64 BandCover(const BandColumn& c, f64 lo, f64 h) {
+  f64 sum = 0;
+  for (int k = 0; k < c.n; k++) {
+    sum += (c.at[k + 1] - c.at[k]) * std::fabs(BandMeanAbove(c.bottom[k] - lo, c.bottom[k + 1] - lo, h) -
+                                               BandMeanAbove(c.top[k] - lo, c.top[k + 1] - lo, h));
+  }
+  return sum;
+}
+
+void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn& c, int r0, int r1, const u32* ramp,
+                    u8* pixels, int stride) {
+  f64 topLow = c.top[0], bottomHigh = c.bottom[0];
+  for (int k = 1; k <= c.n; k++) topLow = std::max(topLow, c.top[k]), bottomHigh = std::min(bottomHigh, c.bottom[k]);
+  // Rows wholly inside both edges and the clip: covered by the column's width alone.
+  int inner0 = int(std::ceil(std::max(topLow, clip.y0))), inner1 = int(std::floor(std::min(bottomHigh, clip.y1)));
+  if (inner1 <= inner0) inner0 = inner1 = r1;
+  // The gradient position in 16.16 fixed point at this column's pixel centres, stepping per row.
+  i64 step = i64(std::llround(d.gdy * 65536));
+  i64 at = i64(std::llround(((c.x + 0.5 - d.gx) * d.gdx + (r0 + 0.5 - d.gy) * d.gdy) * 65536));
+  u32* p = reinterpret_cast<u32*>(pixels + i64(r0) * stride) + c.x;
+  u32 inner = u32(std::clamp(c.w * 255 + 0.5, 0.0, 255.0));
+  for (int r = r0; r < r1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride)) {
+    if (r == inner0) {
+      for (; r < inner1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride))
+        BandBlend(p, ramp, at, inner);
+      if (r >= r1) break;
+    }
+    f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
+    if (!(h > 0)) continue;
+    u32 m = u32(std::clamp(BandCover(c, lo, h) * 255 + 0.5, 0.0, 255.0));
+    if (m > 0) BandBlend(p, ramp, at, m);
+  }
+}
+
+// Draws the band column by column; the rows it touched go into *touched (y0, y1).
+void BandDraw(const BandDevice& d, const BandClip& clip, const u32* ramp, u8* pixels, int stride, int* touched) {
+  int c0 = int(std::floor(std::max(d.x0, clip.x0))), c1 = int(std::ceil(std::min(d.x1, clip.x1)));
+  f64 t = 0, lastX = std::nan(""), lastT = 0;
+  for (int x = c0; x < c1; x++) {
+    f64 xl = std::max({f64(x), d.x0, clip.x0}), xr = std::min({f64(x + 1), d.x1, clip.x1});
+    if (!(xr - xl > 0)) continue;
+    f64 tl = xl == lastX ? lastT : (t = BandParameter(d, xl, t)), tr = t = BandParameter(d, xr, t);
+    lastX = xr, lastT = tr;
+    BandColumn c;
+    c.x = x, c.w = xr - xl;
+    f64 rise = std::max(std::fabs(d.t1 - d.t0), std::fabs(d.b1 - d.b0)) * (BandShareOf(tr) - BandShareOf(tl));
+    c.n = std::clamp(int(std::ceil(rise / kBandPieceRise)), 1, kBandPieces);
+    // Pieces of equal steps of the curve parameter: their ends need no solving for t.
+    for (int k = 0; k <= c.n; k++) {
+      f64 tk = k == 0 ? tl : k == c.n ? tr : tl + (tr - tl) * k / c.n, share = BandShareOf(tk);
+      c.at[k] = k == 0 ? xl : k == c.n ? xr : std::clamp(BandXOf(d, tk), xl, xr);
+      c.top[k] = d.t0 + (d.t1 - d.t0) * share, c.bottom[k] = d.b0 + (d.b1 - d.b0) * share;
+    }
+    // Edges given the wrong way round still bound the band (Cairo fills by winding).
+    f64 top = std::min(c.top[0], c.bottom[0]), bottom = std::max(c.top[0], c.bottom[0]);
+    for (int k = 1; k <= c.n; k++)
+      top = std::min({top, c.top[k], c.bottom[k]}), bottom = std::max({bottom, c.top[k], c.bottom[k]});
+    int r0 = int(std::floor(std::max(top, clip.y0))), r1 = int(std::ceil(std::min(bottom, clip.y1)));
+    if (r1 <= r0) continue;
+    BandDrawColumn(d, clip, c, r0, r1, ramp, pixels, stride);
+    touched[0] = std::min(touched[0], r0), touched[1] = std::max(touched[1], r1);
+  }
+}
+
+}  // namespace
+
+bool PaintBackendBlitFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to, Bounds clip) {
+  if (!ctx || !ctx->target || !ctx->target->blit.pixels) return false;
+  cairo_t* cr = PaintBackendCairo(ctx);
+  const PaintBlitState& s = ctx->target->blit;
+  // A context swapped in since the replay began (a native overlay's), a group or another operator
+  // draws elsewhere or otherwise: Cairo's business.
+  if (!cr || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_target(cr) != s.surface ||
+      cairo_get_group_target(cr) != s.surface)
+    return false;
+  const FlowBand& b = band;
+  if (!PaintAllFinite({b.x0, b.top0, b.bottom0, b.x1, b.top1, b.bottom1, clip.x, clip.y, clip.w, clip.h}))
+    return true;  // nothing to draw, as Cairo draws nothing
+  auto dx = [&](f64 v) { return v * s.scale + s.originX; };
+  auto dy = [&](f64 v) { return v * s.scale + s.originY; };
+  BandDevice d{dx(b.x0), dy(b.top0), dy(b.bottom0), dx(b.x1), dy(b.top1), dy(b.bottom1), 0, 0, 0, 0};
+  f64 gx0 = d.x0, gy0 = (d.t0 + d.b0) / 2, gx1 = d.x1, gy1 = (d.t1 + d.b1) / 2;
+  if (!(std::fabs(d.x1 - d.x0) > kBandMinRun)) return true;
+  if (d.x1 < d.x0) std::swap(d.x0, d.x1), std::swap(d.t0, d.t1), std::swap(d.b0, d.b1);
+  f64 length2 = (gx1 - gx0) * (gx1 - gx0) + (gy1 - gy0) * (gy1 - gy0);
+  d.gx = gx0, d.gy = gy0;
+  d.gdx = (gx1 - gx0) / length2 * (kBandRamp - 1), d.gdy = (gy1 - gy0) / length2 * (kBandRamp - 1);
+  auto* image = static_cast<pixman_image_t*>(s.pixels);
+  int width = pixman_image_get_width(image), height = pixman_image_get_height(image);
+  BandClip c{std::max({s.clipX0, dx(clip.x), 0.0}), std::max({s.clipY0, dy(clip.y), 0.0}),
+             std::min({s.clipX1, dx(f64(clip.x) + clip.w), f64(width)}),
+             std::min({s.clipY1, dy(f64(clip.y) + clip.h), f64(height)})};
+  if (!(c.x1 > c.x0) || !(c.y1 > c.y0)) return true;
+  Rgba fadedFrom = PaintColorFaded(from, ctx->opacity), fadedTo = PaintColorFaded(to, ctx->opacity);
+  if (fadedFrom.a == 0 && fadedTo.a == 0) return true;
+  u32 ramp[kBandRamp];
+  BandRamp(fadedFrom, fadedTo, ramp);
+  auto* pixels = reinterpret_cast<u8*>(pixman_image_get_data(image));
+  int stride = pixman_image_get_stride(image);
+  // Cairo must know the target's pixels change behind it (a snapshot of them is dropped).
+  cairo_surface_flush(s.surface);
+  int touched[2] = {int(std::ceil(c.y1)), int(std::floor(c.y0))};
+  BandDraw(d, c, ramp, pixels, stride, touched);
+  int x0 = int(std::floor(std::max(d.x0, c.x0))), x1 = int(std::ceil(std::min(d.x1, c.x1)));
+  int y0 = touched[0], y1 = touched[1];
+  if (x1 > x0 && y1 > y0) cairo_surface_mark_dirty_rectangle(s.surface, x0, y0, x1 - x0, y1 - y0);
+  return true;
+}
+
+}  // namespace vorn

@@ -1,0 +1,181 @@
+// Flow bands drawn straight into the pixels during a replay against the same bands filled
+// through Cairo: the same pixels within antialiasing over a noisy background, for level, falling,
+// steep, reversed, thin and fractional bands, bands cut by the target's edges and by fractional
+// clips, a denser device and a translucent context; nothing for a band of no width; and the
+// direct way refused where a replay does not blit.
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "paint_test_canvas.h"
+#include "scene_frame.h"
+#include "vorn/image/render_image.h"
+#include "vorn/paint/canvas.h"
+#include "vorn/paint/paint_backend.h"
+
+namespace vorn {
+namespace {
+
+constexpr int kBandW = 64, kBandH = 48;
+constexpr Rgba kBandFrom{220, 40, 30, 200}, kBandTo{20, 90, 230, 140};
+
+// Premultiplied BGRA noise of every alpha, so the OVER composite shows its rounding.
+std::vector<u8> BandNoise(int w, int h, u32 seed) {
+  std::vector<u8> px(size_t(w * h * 4));
+  for (size_t i = 0; i < px.size(); i += 4) {
+    seed = seed * 1664525u + 1013904223u;
+    u8 a = (seed >> 8 & 3) == 0 ? 255 : u8(seed >> 24);
+    for (int c = 0; c < 3; c++) {
+      seed = seed * 1664525u + 1013904223u;
+      px[i + size_t(c)] = a ? u8((seed >> 24) % (a + 1u)) : 0;
+    }
+    px[i + 3] = a;
+  }
+  return px;
+}
+
+struct BandCase {
+  const char* name;
+  FlowBand band;
+  Bounds clip;  // the primitive's clip, in points
+  f64 scale;
+  f32 opacity;
+};
+
+// The background, then the band through the blit when `direct`, else through Cairo under the clip.
+std::vector<u8> BandPaint(const BandCase& c, RenderImage* background, bool direct, bool* blitted) {
+  PaintCtx ctx;
+  ctx.paintApp = TestPaintApp();
+  std::vector<u8> pixels(size_t(kBandW * kBandH * 4));
+  EXPECT_TRUE(PaintTargetBeginOffscreen(&ctx, kBandW, kBandH));
+  cairo_scale(ctx.target->context, c.scale, c.scale);
+  Bounds all{0, 0, f32(kBandW / c.scale), f32(kBandH / c.scale)};
+  PaintBackendRenderImageDraw(&ctx, background, all, all, 0, 0, false);
+  bool began = direct && PaintBackendBlitBegin(&ctx);
+  ctx.opacity = c.opacity;
+  *blitted = began && PaintBackendBlitFlowBand(&ctx, c.band, kBandFrom, kBandTo, c.clip);
+  if (!*blitted) {
+    PaintBackendCanvasPushClip(&ctx, c.clip.x, c.clip.y, c.clip.w, c.clip.h);
+    PaintBackendFillFlowBand(&ctx, c.band, kBandFrom, kBandTo);
+    PaintBackendCanvasPopClip(&ctx);
+  }
+  ctx.opacity = 1;
+  if (began) PaintBackendBlitEnd(&ctx);
+  EXPECT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
+  PaintTargetFree(&ctx);
+  return pixels;
+}
+
+// Differences Cairo's own antialiasing allows: it flattens the cubics to within a tenth of a pixel
+// and samples coverage on a grid, so an edge pixel may differ by a few levels; inside the band
+// and away from it the pixels agree to a level or two.
+constexpr int kBandEdgeTolerance = 16, kBandTolerance = 3;
+
+TEST(PaintBackendFlowBand, DrawnDirectlyItGivesCairosPixelsWithinAntialiasing) {
+  const Bounds all{0, 0, kBandW, kBandH};
+  const BandCase cases[] = {
+      {"level", {4, 10, 22, 60, 10, 22}, all, 1, 1},
+      {"falling and narrowing", {3, 2, 20, 58, 30, 36}, all, 1, 1},
+      {"rising, fractional ends", {2.3f, 40.6f, 46.2f, 61.7f, 3.1f, 9.4f}, all, 1, 1},
+      {"steep: forty pixels down over five", {20, 0, 6, 25, 40, 46}, all, 1, 1},
+      {"drawn from right to left", {60, 5, 15, 6, 30, 44}, all, 1, 1},
+      {"thinner than a pixel", {2, 20.2f, 20.5f, 62, 28.6f, 28.9f}, all, 1, 1},
+      {"a sliver of a column wide", {30.2f, 10, 30, 30.6f, 14, 34}, all, 1, 1},
+      {"past the target's edges", {-20, -15, 10, 90, 30, 70}, all, 1, 1},
+      {"cut by a fractional clip", {2, 4, 30, 62, 16, 44}, {7.5f, 6.25f, 30.5f, 20.75f}, 1, 1},
+      {"twice the density", {1.5f, 2, 9, 30, 12, 22.5f}, {0, 0, 32, 24}, 2, 1},
+      {"a translucent context", {4, 8, 26, 60, 14, 40}, all, 1, 0.5f},
+      {"edges given the wrong way round", {4, 30, 10, 60, 40, 20}, all, 1, 1},
+  };
+  std::vector<u8> noise = BandNoise(kBandW, kBandH, 5);
+  RenderImage* background = RenderImageFromBgra(TestPaintApp(), noise.data(), kBandW, kBandH);
+  ASSERT_NE(background, nullptr);
+  for (const BandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool blitted = false, viaCairo = true;
+    std::vector<u8> direct = BandPaint(c, background, true, &blitted);
+    std::vector<u8> cairo = BandPaint(c, background, false, &viaCairo);
+    EXPECT_TRUE(blitted);
+    EXPECT_FALSE(viaCairo);
+    PixelDiff d = ComparePixels(direct, cairo, kBandTolerance);
+    EXPECT_LE(d.maxDiff, kBandEdgeTolerance);
+    // Only edge pixels may differ by more than a level or two, and few of them.
+    EXPECT_LE(d.over, kBandW * 2) << "max " << d.maxDiff;
+    // And the band was drawn at all: the background changed.
+    EXPECT_GT(ComparePixels(direct, noise, 0).over, 20);
+  }
+  RenderImageRelease(background);
+}
+
+TEST(PaintBackendFlowBand, NoWidthOrNoCoordinatesDrawNothingAndNoReplayMeansCairo) {
+  PaintCtx ctx;
+  ctx.paintApp = TestPaintApp();
+  ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, kBandW, kBandH));
+  const Bounds all{0, 0, kBandW, kBandH};
+  const FlowBand band{4, 10, 22, 60, 10, 22};
+  EXPECT_FALSE(PaintBackendBlitFlowBand(&ctx, band, kBandFrom, kBandTo, all)) << "no replay blits";
+  ASSERT_TRUE(PaintBackendBlitBegin(&ctx));
+  const FlowBand empty[] = {
+      {30, 4, 40, 30, 8, 44},       // no width
+      {NAN, 4, 40, 30, 8, 44},      // not a coordinate
+      {-90, 4, 40, -70, 8, 44},     // wholly left of the target
+      {4, 100, 120, 60, 130, 160},  // wholly below it
+  };
+  for (const FlowBand& b : empty) EXPECT_TRUE(PaintBackendBlitFlowBand(&ctx, b, kBandFrom, kBandTo, all));
+  EXPECT_TRUE(PaintBackendBlitFlowBand(&ctx, band, kBandFrom, kBandTo, Bounds{0, 40, 64, 0})) << "an empty clip";
+  // Another operator is Cairo's to apply.
+  cairo_set_operator(ctx.target->context, CAIRO_OPERATOR_SOURCE);
+  EXPECT_FALSE(PaintBackendBlitFlowBand(&ctx, band, kBandFrom, kBandTo, all));
+  cairo_set_operator(ctx.target->context, CAIRO_OPERATOR_OVER);
+  PaintBackendBlitEnd(&ctx);
+  std::vector<u8> pixels(size_t(kBandW * kBandH * 4));
+  ASSERT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
+  for (u8 v : pixels) ASSERT_EQ(v, 0) << "a band without area drew";
+  PaintTargetFree(&ctx);
+}
+
+// Bands far larger than the target (a chart scrolled or zoomed far) cost only the visible
+// columns and rows, and a band of huge coordinates draws what Cairo draws there.
+TEST(PaintBackendFlowBand, HugeBandsDrawOnlyTheirVisiblePart) {
+  std::vector<u8> noise = BandNoise(kBandW, kBandH, 9);
+  RenderImage* background = RenderImageFromBgra(TestPaintApp(), noise.data(), kBandW, kBandH);
+  ASSERT_NE(background, nullptr);
+  const BandCase c{"huge", {-400000, -300000, 300000, 400000, -200000, 200000}, {0, 0, kBandW, kBandH}, 1, 1};
+  bool blitted = false, viaCairo = true;
+  std::vector<u8> direct = BandPaint(c, background, true, &blitted);
+  std::vector<u8> cairo = BandPaint(c, background, false, &viaCairo);
+  EXPECT_TRUE(blitted);
+  PixelDiff d = ComparePixels(direct, cairo, kBandTolerance);
+  EXPECT_LE(d.maxDiff, kBandEdgeTolerance);
+  EXPECT_EQ(d.over, 0);
+  RenderImageRelease(background);
+}
+
+// A recorded band replays through the blit with the pixels of drawing it directly through Cairo.
+TEST(PaintBackendFlowBand, ARecordedBandReplaysAsDrawnDirectly) {
+  auto paint = [](PaintCtx* ctx) {
+    CanvasFillRect(ctx, 0, 0, kBandW, kBandH, Rgba{250, 250, 245, 255});
+    CanvasFillFlowBand(ctx, FlowBand{3, 2, 20, 58, 30, 36}, kBandFrom, kBandTo);
+    CanvasPushClip(ctx, 10.5f, 0, 30, kBandH);
+    CanvasFillFlowBand(ctx, FlowBand{60, 5, 15, 6, 30, 44}, Rgba{0, 160, 60, 255}, Rgba{250, 200, 0, 120});
+    CanvasPopClip(ctx);
+  };
+  SceneFrame recorded(kBandW, kBandH);
+  recorded.Paint(paint);
+  EXPECT_EQ(scene::Stats(&recorded.ctx).bandBlits, 2);
+  std::vector<u8> direct;
+  {
+    SceneOffScope off;
+    SceneFrame frame(kBandW, kBandH);
+    frame.Paint(paint);
+    direct = frame.Pixels();
+  }
+  PixelDiff d = ComparePixels(recorded.Pixels(), direct, kBandTolerance);
+  EXPECT_LE(d.maxDiff, kBandEdgeTolerance);
+  EXPECT_LE(d.over, kBandW * 2);
+  EXPECT_GT(ComparePixels(recorded.Pixels(), std::vector<u8>(direct.size(), 0), 0).over, 0);
+}
+
+}  // namespace
+}  // namespace vorn
