@@ -13,6 +13,7 @@
 #include "vorn/elements/runtime_services.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/runtime/focus.h"
+#include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/runtime_services.h"
 #include "vorn/text/text_layout.h"
@@ -454,6 +455,10 @@ void ReleaseOf(void* state) {
 
 bool HasOf(void* state) { return DiffTouchSnapshot(static_cast<DiffState*>(state), nullptr, nullptr); }
 
+// The window let go of the touch selection (a press elsewhere, new text in a view): the
+// viewer's own selection goes with it.
+void ClearOf(void* state, Window* w) { ClearDiffTouch(static_cast<DiffState*>(state), w); }
+
 base::Str TextOf(void* state, Window*, base::Arena* arena) {
   return CopyDiffTouch(static_cast<DiffState*>(state), arena);
 }
@@ -486,6 +491,7 @@ void OnDiffCodeLongPress(DiffState* s, Ctx* ctx, const LongPressEvent* e, u64 re
   owner.snapshot = &SnapshotOf;
   owner.drag = &DragOf;
   owner.release = &ReleaseOf;
+  owner.clear = &ClearOf;
   owner.has = &HasOf;
   owner.text = &TextOf;
   WindowSelectionSetOwner(w, &owner);
@@ -494,6 +500,9 @@ void OnDiffCodeLongPress(DiffState* s, Ctx* ctx, const LongPressEvent* e, u64 re
     sel->touchActive = true;
     sel->present = true;
   }
+  // The viewer took the long press: the window's own long-press selection, which would press the
+  // window selection and so clear it, letting the viewer go, stays out.
+  WindowStopPropagation(ctx);
   DiffNotify(s, ctx);
 }
 

@@ -50,12 +50,14 @@ struct SelectionScrollAnchor {
 // the window selection while it is installed: the handle snapshot, drags of the selection or a
 // handle, the release, whether anything is selected, and the selected text (allocated in the
 // arena it is given, the calling thread's temp arena; the copy and the selection's text take it
-// in place of the painted text). Each callback gets the entity's state; a dead entity answers
-// nothing.
+// in place of the painted text). Clearing the window selection removes the owner and then tells
+// it to drop its own selection, so that nothing stays selected out of the window's sight. Each
+// callback gets the entity's state; a dead entity answers nothing.
 struct SelectionOwner {
   EntityId entity;
   bool (*snapshot)(void* state, TouchSelectionSnapshot* out) = nullptr;
   void (*drag)(void* state, base::PointF point, bool handleDrag, u8 edge) = nullptr;
+  void (*clear)(void* state, Window* window) = nullptr;
   void (*release)(void* state) = nullptr;
   bool (*has)(void* state) = nullptr;
   base::Str (*text)(void* state, Window* window, base::Arena* arena) = nullptr;

@@ -302,9 +302,12 @@ bool Stale(Window* w, EntityId id) {
 }
 
 // The text an end was in is gone when the anchor's participant, or the participant at the focus
-// point, stopped registering: the selection goes with it.
+// point, stopped registering: the selection goes with it. An outside owner's selection has no
+// ends among the participants (the anchor participant a clear keeps is that of an older press),
+// so it is left to its owner.
 void ClearWhenAnEndIsStale(Window* w) {
   const WindowSelection* s = w->selection;
+  if (s->hasOwner) return;
   bool stale = s->anchorParticipant.Valid() && Stale(w, s->anchorParticipant);
   EntityId atFocus = kNoEntity;
   if (!stale && s->pointsValid && ParticipantAt(w, s->focusPoint, &atFocus)) stale = Stale(w, atFocus);

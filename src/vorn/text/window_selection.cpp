@@ -29,12 +29,31 @@ void* WindowSelectionOwnerState(Window* w, const SelectionOwner** owner) {
   return EntityGet(w->app, w->selection->owner.entity);
 }
 
+namespace {
+
+// An outside owner is removed before it hears of the clear: whatever its callback does to the
+// window selection then meets a selection that is no longer its own.
+void DetachOwner(Window* w) {
+  WindowSelection* s = w->selection;
+  if (!s->hasOwner) return;
+  SelectionOwner owner = s->owner;
+  s->owner = SelectionOwner{};
+  s->hasOwner = false;
+  void* state = EntityGet(w->app, owner.entity);
+  if (state && owner.clear) owner.clear(state, w);
+}
+
+}  // namespace
+
 // Clears the range, the gesture and autoscroll; the scope, the participants, the counters, the
-// default format and the touch registration stay. Every participant loses its part.
+// default format and the touch registration stay. An outside owner is let go and told to drop its
+// selection; every participant loses its part.
 void WindowSelectionClear(Window* w) {
   if (!w || !w->selection || w->selection->clearing) return;
+  w->selection->clearing = true;
+  DetachOwner(w);
+  if (!w->selection) return;  // the owner closed the selection
   WindowSelection* s = w->selection;
-  s->clearing = true;
   ParticipantAutoScroll(w, s->lastDragPoint, true);
   s->autoscrollRunning = false;
   s->autoscrollSpeed = 0;

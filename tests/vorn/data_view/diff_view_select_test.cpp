@@ -233,6 +233,32 @@ TEST_F(DiffSelectTest, TheWindowsCopyTakesATouchSelectionsText) {
   EXPECT_LE(WindowSelectionText(w, buf, int(sizeof buf)), 0);
 }
 
+// The viewer's touch selection lives as long as the window's selection it owns: a new long press
+// replaces it (its own clear of the window selection comes first), and a press that the window
+// selection takes ends it, handles, text and all.
+TEST_F(DiffSelectTest, TheWindowsClearEndsATouchSelection) {
+  Open();
+  Patch(FileHead("a.txt") + Hunk({" alpha beta gamma"}));
+  base::PointF beta = At(DiffSide::Modified, 0, 7);
+  Simulate(w, InputLongPress(TouchBegan, beta, beta));
+  Frame();
+  ASSERT_EQ(Selected(), "beta");
+  base::PointF gamma = At(DiffSide::Modified, 0, 12);
+  Simulate(w, InputLongPress(TouchBegan, gamma, gamma));
+  Frame();
+  EXPECT_EQ(Selected(), "gamma");
+  ASSERT_NE(w->selection, nullptr);
+  EXPECT_TRUE(w->selection->hasOwner);
+  WindowSelectionPress(w, 1, 1, 1, false);  // as dispatch hands on a press no element takes
+  Frame();
+  EXPECT_EQ(Selected(), "<none>");
+  EXPECT_FALSE(w->selection->hasOwner);
+  TouchSelectionSnapshot snap;
+  EXPECT_FALSE(WindowSelectionTouchSnapshot(w, &snap));
+  char buf[64] = {};
+  EXPECT_LE(WindowSelectionText(w, buf, int(sizeof buf)), 0);
+}
+
 TEST_F(DiffSelectTest, RunBoundsAreTheCodeViewportOfTheSideAndLine) {
   S()->WithMode(DiffMode::Split);
   Open(600, 300);

@@ -207,6 +207,91 @@ TEST_F(ParticipantTest, ASelectionWhoseEndLostItsParticipantIsClearedWhenTheFram
   }
 }
 
+// An outside owner of the selection (a view with a touch selection of its own), counting the
+// clears it hears and what the window selection looked like then.
+struct ClearedOwner {
+  int clears = 0;
+  Window* window = nullptr;
+  bool ownedWhenTold = false;
+  bool clearAgain = false;  // its clear clears the window selection once more
+  static void Clear(void* state, Window* w) {
+    auto* o = static_cast<ClearedOwner*>(state);
+    o->clears++;
+    o->window = w;
+    o->ownedWhenTold = w->selection && w->selection->hasOwner;
+    if (o->clearAgain) WindowSelectionClear(w);
+  }
+  static bool Has(void*) { return true; }
+  static Entity<ClearedOwner> Install(App* app, Window* w) {
+    Entity<ClearedOwner> e = EntityNewState<ClearedOwner>(app);
+    SelectionOwner o;
+    o.entity = e.id;
+    o.has = &Has;
+    o.clear = &Clear;
+    WindowSelectionSetOwner(w, &o);
+    return e;
+  }
+};
+
+TEST_F(ParticipantTest, ClearingLetsAnOutsideOwnerGoAndTellsItOnce) {
+  struct Case {
+    bool alive, clearAgain;
+    int clears;
+  } cases[] = {
+      {true, false, 1},
+      {true, true, 1},    // a clear from inside its callback does not start over
+      {false, false, 0},  // a dropped owner is let go without a call
+  };
+  for (const Case& c : cases) {
+    Entity<ClearedOwner> e = ClearedOwner::Install(app, w);
+    Select({5, 5}, {5, 45});
+    WindowSelection* s = w->selection;
+    s->scope = TextSelectionScopeId{9};
+    s->defaultFormat = SelectionSource;
+    EXPECT_TRUE(WindowSelectionHas(w));  // the owner answers for the window
+    EntityGet(app, e)->clearAgain = c.clearAgain;
+    if (!c.alive) EntityDrop(app, e.id);
+    WindowSelectionClear(w);
+    ASSERT_EQ(w->selection, s) << (&c - cases);
+    EXPECT_FALSE(s->hasOwner);
+    EXPECT_FALSE(s->owner.entity.Valid());
+    EXPECT_EQ(s->owner.clear, nullptr);
+    EXPECT_FALSE(WindowSelectionHas(w));
+    EXPECT_EQ(s->anchor, -1);
+    EXPECT_FALSE(s->clearing);
+    EXPECT_EQ(s->scope.value, 9u);  // what a clear keeps stays
+    EXPECT_EQ(s->defaultFormat, SelectionSource);
+    if (ClearedOwner* o = EntityGet(app, e)) {
+      EXPECT_EQ(o->clears, c.clears) << (&c - cases);
+      EXPECT_EQ(o->window, w);
+      EXPECT_FALSE(o->ownedWhenTold);  // already let go when it hears of the clear
+      WindowSelectionClear(w);
+      EXPECT_EQ(o->clears, c.clears);  // no owner any more: nobody to tell
+      EntityDrop(app, e.id);
+    }
+  }
+}
+
+// A clear keeps the participant under the last press; when that one stops registering, a
+// selection that a view owns (made by its long press, which presses nothing in the window) is
+// not the text that went, and stays.
+TEST_F(ParticipantTest, AStaleAnchorParticipantLeavesAnOwnedSelectionAlone) {
+  LayerLive();
+  TextSelectionHandle a = Add({0, 0, 100, 20}, 1);
+  WindowSelection* s = w->selection;
+  s->anchorParticipant = a.entity.id;
+  TestDraw(w);
+  EntityDrop(app, a.entity.id);
+  Entity<ClearedOwner> e = ClearedOwner::Install(app, w);
+  TestDraw(w);
+  EXPECT_TRUE(s->hasOwner);
+  EXPECT_EQ(EntityGet(app, e)->clears, 0);
+  WindowSelectionSetOwner(w, nullptr);
+  Select({5, 5}, {5, 45});
+  TestDraw(w);  // the window's own selection still goes with its stale anchor
+  EXPECT_EQ(s->anchor, -1);
+}
+
 TEST_F(ParticipantTest, ARunningAutoscrollAsksForTheNextFrame) {
   WindowSelection* s = WindowSelectionOf(w);
   TestDraw(w);
