@@ -63,6 +63,25 @@ void SelectAtom(PaintCtx* pc, const El* el, int atom, int scope) {
   pc->winSelScope = scope;
 }
 
+// The hits [from, to) as one text (see SourceBlock::hitsText), or null. Text elements of one
+// paragraph are cut from its one text, so their hits usually qualify.
+base::Str HitsAsOneText(const PaintCtx* pc, int from, int to) {
+  if (from < 0 || from >= to || to > pc->textHits.len) return base::Str{};
+  const TextHit& first = pc->textHits[from];
+  const char* end = nullptr;
+  for (int i = from; i < to; i++) {
+    const TextHit& h = pc->textHits[i];
+    bool text = h.text.s && h.text.len > 0 && h.selSrc && !h.atom && !h.atomic && !h.customBlock && !h.hasCell;
+    bool same = h.scope == first.scope && h.owner == first.owner && h.selBlock == first.selBlock &&
+                h.selBlockContinues == first.selBlockContinues;
+    if (!text || !same) return base::Str{};
+    if (i > from && (!h.continuesSource || h.text.s != end)) return base::Str{};
+    end = h.text.s + h.text.len;
+    if (end - first.text.s > INT_MAX) return base::Str{};
+  }
+  return base::Str(first.text.s, int(end - first.text.s));
+}
+
 }  // namespace
 
 int PaintSelectionSources(PaintCtx* pc, const El* el) {
@@ -81,8 +100,10 @@ int PaintSelectionSources(PaintCtx* pc, const El* el) {
 
 void PaintSelectionSourcesDone(PaintCtx* pc, int block) {
   if (!pc || block < 0 || block >= pc->selSources.len) return;
-  pc->selSources[block].hitsEnd = pc->textHits.len;
-  pc->selSources[block].indexEnd = pc->textIndex;
+  SourceBlock& b = pc->selSources[block];
+  b.hitsEnd = pc->textHits.len;
+  b.indexEnd = pc->textIndex;
+  b.hitsText = HitsAsOneText(pc, b.hitsStart, b.hitsEnd);
 }
 
 int PaintBlockHit(PaintCtx* pc, El* el) {

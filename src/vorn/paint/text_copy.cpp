@@ -255,10 +255,17 @@ void CopyMapped(CopyState& c, const TextHit& h, int lo, int hi) {
   }
 }
 
+// Whether hit i's text is followed by more of the range, so that the next text written owes a
+// separator.
+bool MoreAfter(const CopyState& c, int i) {
+  int hitEnd = c.pc->textHits[i].textStart + c.pc->textHits[i].text.len;
+  return hitEnd < c.end && c.start <= hitEnd && i + 1 < c.pc->textHits.len;
+}
+
 void CopyTextHit(CopyState& c, int i) {
   const TextHit& h = c.pc->textHits[i];
   int hitEnd = h.textStart + h.text.len;
-  bool more = hitEnd < c.end && c.start <= hitEnd && i + 1 < c.pc->textHits.len;
+  bool more = MoreAfter(c, i);
   int lo = std::max(c.start, h.textStart) - h.textStart, hi = std::min(c.end, hitEnd) - h.textStart;
   bool reached = c.source && h.atom && h.selSrc && AtomReached(c, i);
   if ((lo >= hi && !reached) || (!h.text.s && !reached)) {
@@ -303,6 +310,41 @@ int CopyWholeBlocks(CopyState& c, int i, int* nextBlock) {
   return i;
 }
 
+bool WholePlainBlockSelected(const CopyState& c, const SourceBlock& b) {
+  if (!b.hitsText.s || b.hitsStart >= b.hitsEnd || b.hitsEnd > c.pc->textHits.len) return false;
+  const TextHit& first = c.pc->textHits[b.hitsStart];
+  const TextHit& last = c.pc->textHits[b.hitsEnd - 1];
+  return c.start <= first.textStart && last.textStart + last.text.len <= c.end;
+}
+
+// Plain text: each block starting at hit i that lies wholly in the selection and whose hits read
+// as one text is written in one piece, as its hits would be one by one (the first one's
+// separator and block entry, then their texts with nothing between: each continues its source
+// in the same block), moving on to the hit after it; the hit to go on from. A paragraph is cut
+// into a text per style run, so this spares the walk most of a long selection's hits.
+int CopyPlainBlocks(CopyState& c, int i, int* nextBlock) {
+  const base::Vec<SourceBlock>& blocks = c.pc->selSources;
+  int& k = *nextBlock;
+  while (k < blocks.len && !Full(*c.out)) {
+    if (blocks[k].hitsStart < i) {
+      k++;
+      continue;
+    }
+    int q = k;
+    while (q < blocks.len && blocks[q].hitsStart == i && !WholePlainBlockSelected(c, blocks[q])) q++;
+    if (q >= blocks.len || blocks[q].hitsStart != i) break;
+    const SourceBlock& b = blocks[q];
+    const TextHit& first = c.pc->textHits[b.hitsStart];
+    if (HitPasses(c, first)) {  // its hits share what the filters read
+      WritePiece(c, b.hitsText, first.selSrc, BlockOf(first), first.continuesSource);
+      c.sepPending = MoreAfter(c, b.hitsEnd - 1);
+    }
+    k = q + 1;
+    i = b.hitsEnd;
+  }
+  return i;
+}
+
 // The texts of a paragraph lie together, but each paragraph's elsewhere in the frame's arena:
 // asking for the text of a hit a few hits ahead lets its load overlap with the copying of the
 // hits before it.
@@ -316,6 +358,7 @@ void CopyWalk(CopyState& c) {
   int nextBlock = 0;
   for (int i = 0; i < c.pc->textHits.len && !Full(*c.out); i++) {
     if (c.source && !c.cell) i = CopyWholeBlocks(c, i, &nextBlock);
+    else if (!c.cell) i = CopyPlainBlocks(c, i, &nextBlock);
     if (i >= c.pc->textHits.len || Full(*c.out)) break;
     PrefetchText(c.pc, i + kPrefetchAhead);
     const TextHit& h = c.pc->textHits[i];

@@ -202,6 +202,10 @@ struct SourceBlock {
   int hitsStart = 0, hitsEnd = 0;
   int indexStart = 0, indexEnd = 0;
   int atom = -1;
+  // The block's hits read as one text, when a plain copy may take them in one piece: every hit is
+  // text of the first one's owner, scope and source block, each after the first continues its
+  // source, and their texts lie one after another in memory. Null otherwise.
+  base::Str hitsText;
 };
 
 // --- Look-ups over the last painted frame ---

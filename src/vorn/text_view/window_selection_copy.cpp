@@ -64,15 +64,41 @@ bool HasRange(const WindowSelection* s) { return s->anchor >= 0 && s->focus >= 0
 // A selection the window holds: a range, or a select-all of a view.
 bool Holds(const WindowSelection* s) { return s && (s->selectAllView.Valid() || HasRange(s)); }
 
-// The hits of [lower, upper) in the scope key; an atom counts with length 1, other empty hits not.
+// The last hit of a block starting at hit i that lies wholly in [lo, hi) and whose hits share one
+// owner and scope (they read as one text); i itself when there is none. *nextBlock is the first
+// block not passed over yet.
+int LastHitOfOwnerBlock(const PaintCtx& pc, int i, int lo, int hi, int* nextBlock) {
+  const base::Vec<SourceBlock>& blocks = pc.selSources;
+  int& k = *nextBlock;
+  while (k < blocks.len && blocks[k].hitsStart < i) k++;
+  int last = i;
+  for (int q = k; q < blocks.len && blocks[q].hitsStart == i; q++) {
+    const SourceBlock& b = blocks[q];
+    if (!b.hitsText.s || b.hitsEnd <= i || b.hitsEnd > pc.textHits.len) continue;
+    const TextHit& end = pc.textHits[b.hitsEnd - 1];
+    if (lo <= pc.textHits[i].textStart && end.textStart + end.text.len <= hi) last = std::max(last, b.hitsEnd - 1);
+  }
+  return last;
+}
+
+// The owners of the hits of [lower, upper) in the scope key (an atom counts with length 1, other
+// empty hits not), hit by hit in paint order; a block wholly in the range whose hits share one
+// owner is told through its first hit alone.
 template <class Fn>
-void ForHitsInRange(const Window* w, const WindowSelection* s, Fn fn) {
+void ForOwnersInRange(const Window* w, const WindowSelection* s, Fn fn) {
   int lo = std::min(s->anchor, s->focus), hi = std::max(s->anchor, s->focus);
-  for (const TextHit& h : w->paint.textHits) {
-    if (s->scopeKey >= 0 && h.scope != s->scopeKey) continue;
+  const base::Vec<TextHit>& hits = w->paint.textHits;
+  int nextBlock = 0;
+  for (int i = 0; i < hits.len; i++) {
+    const TextHit& h = hits[i];
+    int last = LastHitOfOwnerBlock(w->paint, i, lo, hi, &nextBlock);
+    if (s->scopeKey >= 0 && h.scope != s->scopeKey) {
+      i = last;
+      continue;
+    }
     int len = h.atom || h.customBlock ? 1 : h.text.len;
-    if (len <= 0 || h.textStart >= hi || h.textStart + len <= lo) continue;
-    if (!fn(h)) return;
+    if (len > 0 && h.textStart < hi && h.textStart + len > lo && !fn(h)) return;
+    i = last;
   }
 }
 
@@ -154,7 +180,7 @@ RangeOwners OwnersOfRange(Window* w, const WindowSelection* s, bool wantStale) {
   RangeOwners o;
   EntityId looked = kNoEntity;
   bool lookedAny = false;
-  ForHitsInRange(w, s, [&](const TextHit& h) {
+  ForOwnersInRange(w, s, [&](const TextHit& h) {
     if (!o.seen) o.single = h.owner;
     o.seen = true;
     o.mixed = o.mixed || !h.owner.Valid() || !(h.owner == o.single);
@@ -217,7 +243,7 @@ bool WindowSelectionHasEntity(const Window* w, EntityId owner) {
   if (!s || !owner.Valid() || !Holds(s)) return false;
   if (s->selectAllView.Valid()) return s->selectAllView == owner;
   bool found = false;
-  ForHitsInRange(w, s, [&](const TextHit& h) {
+  ForOwnersInRange(w, s, [&](const TextHit& h) {
     found = h.owner == owner;
     return !found;
   });

@@ -1,13 +1,15 @@
 // Copying selections over hand-built text hits and sources: separators between paragraphs and
-// inline blocks, a source run's opening and closing texts, a code block copied hit by hit or
-// whole, repeated line prefixes, atomic inlines, the automatic format, filters, and outputs that
-// are too small (a buffer cut at a whole character, a builder).
+// inline blocks, blocks copied in one piece as their hits would be, a source run's opening and
+// closing texts, a code block copied hit by hit or whole, repeated line prefixes, atomic inlines,
+// the automatic format, filters, and outputs that are too small (a buffer cut at a whole
+// character, a builder).
 
 #include "vorn/paint/text_copy.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_str.h"
 #include "vorn/elements/paint_ctx.h"
@@ -57,6 +59,65 @@ TEST_F(TextCopyTest, ParagraphsJoinByALineFeedAndInlineBlocksByASpace) {
     EXPECT_EQ(Copy(12, 19, SelectionSource), "onetwo") << recorded;     // the sources' own texts would join them
     EXPECT_EQ(Copy(8, 19, SelectionPlain), "rld one two") << recorded;  // an inline block joins what precedes it
   }
+}
+
+// A block whose hits read as one text is written in one piece, and just as its hits would be one
+// by one (a paragraph's line feed before it, an inline block's space, nothing between its own
+// hits), whatever the range, the owner filter or the room left.
+TEST_F(TextCopyTest, ABlockThatReadsAsOneTextIsCopiedAsItsHitsWouldBe) {
+  SelSourceBlock para1, para2, chip;
+  chip.continues = true;
+  SelSource p1{"", "", &para1}, p2{"", "", &para2}, c1{"", "", &chip};
+  recordBlocks = true;
+  EntityId mine{3, 1}, other{4, 1};
+  static const char first[] = "Hello w\xc3\xa9rld", second[] = "Bye now", third[] = "chip";
+  struct Piece {
+    const char* text;
+    int from, len, start;
+    SelSource* src;
+    bool continues;
+    EntityId owner;
+  } pieces[] = {
+      {first, 0, 6, 0, &p1, false, mine},   {first, 6, 6, 7, &p1, true, mine},
+      {second, 0, 3, 14, &p2, false, mine}, {second, 3, 4, 18, &p2, true, mine},
+      {third, 0, 4, 23, &c1, false, mine},  {"tail", 0, 4, 28, nullptr, false, other},
+  };
+  for (const Piece& p : pieces) {
+    TextHit& h = Hit("", p.start, p.src);
+    h.text = base::Str(p.text + p.from, p.len);
+    h.continuesSource = p.continues;
+    h.owner = p.owner;
+  }
+  auto block = [](int from, int to, const char* text) {
+    SourceBlock b;
+    b.hitsStart = from, b.hitsEnd = to;
+    b.hitsText = base::Str(text);
+    return b;
+  };
+  ctx.selSources.Append(block(0, 2, first));
+  ctx.selSources.Append(block(2, 4, second));
+  ctx.selSources.Append(block(4, 5, third));
+  EXPECT_EQ(Copy(0, 32, SelectionPlain), "Hello w\xc3\xa9rld\nBye now chip\ntail");
+  auto copies = [&]() {
+    std::vector<std::string> out;
+    for (EntityId owner : {kNoEntity, mine}) {
+      for (int a = 0; a <= 32; a++) {
+        for (int b = a + 1; b <= 33; b++) {
+          for (int cap : {3, 5, 9, 256}) {
+            std::string buf(size_t(cap), 'x');
+            int n = CopyTextHitsFiltered(&ctx, a, b, -1, owner, buf.data(), cap, SelectionPlain, nullptr, nullptr);
+            out.push_back(buf.substr(0, size_t(n)));
+          }
+        }
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> whole = copies();
+  for (SourceBlock& b : ctx.selSources) b.hitsText = base::Str{};
+  std::vector<std::string> byHits = copies();
+  ASSERT_EQ(whole.size(), byHits.size());
+  for (size_t i = 0; i < whole.size(); i++) ASSERT_EQ(whole[i], byHits[i]) << "copy " << i;
 }
 
 TEST_F(TextCopyTest, HitsWithoutSourcesAreSeparatedByLineFeeds) {

@@ -2,10 +2,17 @@
 // document order with blank ones left out, the format chosen by the one text view that holds the
 // selection (HTML views copy plain text, two views the window's default), a select-all of a view
 // that painted nothing copying its whole source, trimmed copies of white space copying nothing,
-// and buffers cut at whole characters; Ctrl+A after a press in a view selects its whole text.
+// buffers cut at whole characters, and whole paragraphs copied in one piece as they would be hit
+// by hit; Ctrl+A after a press in a view selects its whole text.
+
+#include <algorithm>
+#include <vector>
 
 #include "selection_page.h"
+#include "vorn/elements/paint_ctx.h"
 #include "vorn/headless_components/text_selection_layer.h"
+#include "vorn/paint/text_copy.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/text/window_selection.h"
 #include "vorn/text_view/text_view.h"
 #include "vorn/text_view/text_view_state.h"
@@ -149,16 +156,16 @@ class ViewCopyTest : public ::testing::Test {
     base::ArenaDelete(arena);
     TestAppFree(app);
   }
-  void Open(bool html, bool both) {
+  void Open(bool html, bool both, const char* firstMarkdown = "# Head\n\nSome **bold** text.", f32 width = 500) {
     views = EntityNew<Views>(app);
     Views* v = EntityGet(app, views);
     v->both = both;
-    const char* md[2] = {"# Head\n\nSome **bold** text.", "Second *view* here."};
+    const char* md[2] = {firstMarkdown, "Second *view* here."};
     const char* markup[2] = {"<p>Some <b>bold</b> text.</p>", "<p>Second view.</p>"};
     for (int i = 0; i < 2; i++)
       v->states[i] =
           html ? TextViewState::Html(app, base::Str(markup[i])) : TextViewState::Markdown(app, base::Str(md[i]));
-    w = TestWindowOpen(app, views.id, 500, 400, 1);
+    w = TestWindowOpen(app, views.id, width, 600, 1);
     TestRunUntilParked(app);
     TestDraw(w);
   }
@@ -284,6 +291,81 @@ TEST_F(ViewCopyTest, AViewGivesItsWholeTextAndItsBlocksInEachFormat) {
   EXPECT_EQ(md->SelectAllText(SelectionPlain).len, 0);
   EXPECT_EQ(md->SelectionBlockText(0, SelectionPlain).len, 0);
   md->required_generation--;
+}
+
+// Plain text of the painted range between each pair of the given offsets: into a buffer of each
+// capacity, then into a builder.
+std::vector<std::string> PlainCopies(PaintCtx* pc, const std::vector<int>& at, int scope) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < at.size(); i++) {
+    for (size_t j = i + 1; j < at.size(); j++) {
+      int a = at[i], b = at[j];
+      for (int cap : {6, 4096}) {
+        std::string buf(size_t(cap), 'x');
+        out.push_back(buf.substr(0, size_t(CopyTextHitsIn(pc, a, b, scope, buf.data(), cap, SelectionPlain, nullptr))));
+      }
+      base::StrBuilder builder;
+      int n = CopyTextHitsIn(pc, a, b, scope, &builder, SelectionPlain, nullptr);
+      out.push_back(std::string(builder.els ? builder.els : "", size_t(n)));
+      builder.Free();
+    }
+  }
+  return out;
+}
+
+// A paragraph is painted as a text element per style run, all cut from its one text, so a
+// wholly selected paragraph is copied as plain text in one piece. Whatever the range (whole
+// blocks, parts of them, runs, a buffer cut inside a character), that copy equals the one made
+// hit by hit.
+TEST_F(ViewCopyTest, APlainCopyOfWholeParagraphsEqualsTheCopyMadeHitByHit) {
+  Open(false, false,
+       "# Head *one*\n\nSome **bold** and *italic* with `code` and a [link](#x) in a caf\xc3\xa9 that wraps "
+       "over more than one line here.\n\n- one **item**\n- two\n\n> quoted *words*\n> more\n\n"
+       "| a | b |\n|---|---|\n| c **d** | e |\n\n```\ncode line\nnext\n```\n\nLast *para*.\n",
+       260);
+  PaintCtx* pc = &w->paint;
+  ASSERT_GT(pc->textHits.len, 10);
+  int scope = pc->textHits[0].scope;
+  std::vector<int> at;
+  for (const TextHit& h : pc->textHits) {
+    for (int d : {-1, 0, 1}) at.push_back(h.textStart + d);
+    at.push_back(h.textStart + h.text.len);
+  }
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  at.erase(std::remove_if(at.begin(), at.end(), [](int i) { return i < 0; }), at.end());
+  bool paragraph = false;
+  for (const SourceBlock& b : pc->selSources) {
+    std::string one = b.hitsText.s ? std::string(b.hitsText.s, size_t(b.hitsText.len)) : "";
+    paragraph = paragraph || one.find("Some bold and italic with code and a link in a caf\xc3\xa9") == 0;
+  }
+  ASSERT_TRUE(paragraph) << "the styled paragraph's hits read as one text";
+  std::vector<std::string> whole = PlainCopies(pc, at, scope);
+  std::vector<base::Str> kept;
+  for (SourceBlock& b : pc->selSources) kept.push_back(b.hitsText), b.hitsText = base::Str{};
+  std::vector<std::string> byHits = PlainCopies(pc, at, scope);
+  std::vector<std::string> all = PlainCopies(pc, {pc->textHits[0].textStart, at.back()}, scope);
+  for (int i = 0; i < pc->selSources.len; i++) pc->selSources[i].hitsText = kept[size_t(i)];
+  ASSERT_EQ(whole.size(), byHits.size());
+  int differ = 0;
+  for (size_t i = 0; i < whole.size() && differ < 5; i++) {
+    if (whole[i] == byHits[i]) continue;
+    differ++;
+    ADD_FAILURE() << "copy " << i << ": \"" << whole[i] << "\" instead of \"" << byHits[i] << "\"";
+  }
+  // The whole view copied through the window selection, as the copy key takes it.
+  WindowSelection* s = WindowSelectionEnsure(w);
+  s->scopeKey = scope;
+  s->anchor = pc->textHits[0].textStart;
+  s->focus = at.back();
+  s->hasText = true;
+  WindowSelectionApply(w);
+  EntityGet(app, EntityGet(app, views)->states[0])->selection_format = SelectionPlain;
+  ASSERT_TRUE(WindowSelectionCopy(w, false));
+  std::string copied = Clipboard(arena);
+  EXPECT_EQ(copied, all[2]);  // from the first offset to the last, into a builder, hit by hit
+  EXPECT_NE(copied.find("Head one\nSome bold and italic"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("code line\nnext"), std::string::npos) << copied;
 }
 
 TEST_F(ViewCopyTest, AnHtmlViewGivesItsRenderedTextInEveryFormat) {
