@@ -100,6 +100,10 @@ void WindowSelectionFree(Window* w) {
 // hear the selection as this frame left it.
 void WindowSelectionFinishFrame(Window* w) {
   if (!w || !w->selection) return;
+  // An outside owner confirms itself while it paints; one this frame did not paint (its view
+  // closed or hidden) lets go of the selection, so that nothing unseen stays selected and copied.
+  if (w->selection->hasOwner && w->selection->ownerFrame < w->frame) WindowSelectionClear(w);
+  if (!w->selection) return;
   WindowSelection* s = w->selection;
   if (s->redragPending) {
     s->redragPending = false;

@@ -259,6 +259,27 @@ TEST_F(DiffSelectTest, TheWindowsClearEndsATouchSelection) {
   EXPECT_LE(WindowSelectionText(w, buf, int(sizeof buf)), 0);
 }
 
+// The viewer's touch selection lasts while the viewer is painted: the first frame without it lets
+// the window selection go, and with it the viewer's word, which no copy takes any more.
+TEST_F(DiffSelectTest, AViewerNoLongerPaintedLetsGoOfItsTouchSelection) {
+  Open();
+  Patch(FileHead("a.txt") + Hunk({" alpha beta gamma"}));
+  base::PointF beta = At(DiffSide::Modified, 0, 7);
+  Simulate(w, InputLongPress(TouchBegan, beta, beta));
+  Frame();
+  Simulate(w, InputLongPress(TouchEnded, beta, beta));
+  Frame();
+  Frame();
+  ASSERT_EQ(Selected(), "beta");
+  EXPECT_TRUE(w->selection->hasOwner);  // painted in every frame so far
+  view->hidden = true;
+  Frame();
+  EXPECT_FALSE(w->selection->hasOwner);
+  EXPECT_EQ(Selected(), "<none>");
+  char buf[64] = {};
+  EXPECT_LE(WindowSelectionText(w, buf, int(sizeof buf)), 0);
+}
+
 TEST_F(DiffSelectTest, RunBoundsAreTheCodeViewportOfTheSideAndLine) {
   S()->WithMode(DiffMode::Split);
   Open(600, 300);

@@ -27,10 +27,12 @@ struct DvView {
   std::function<void(Diff*)> configure;
   El* root = nullptr;
   int renders = 0;
+  bool hidden = false;  // the page is drawn without the viewer
 
   static El* Render(DvView* v, Ctx* ctx) {
     v->renders++;
     El* page = Div(ctx->arena)->SizeFull()->FlexCol();
+    if (v->hidden) return page;
     Diff* d = Diff::New(ctx, v->state);
     if (v->configure) v->configure(d);
     v->root = d->IntoEl();

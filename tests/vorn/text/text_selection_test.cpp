@@ -283,6 +283,7 @@ TEST_F(ParticipantTest, AStaleAnchorParticipantLeavesAnOwnedSelectionAlone) {
   TestDraw(w);
   EntityDrop(app, a.entity.id);
   Entity<ClearedOwner> e = ClearedOwner::Install(app, w);
+  s->ownerFrame = w->frame;  // painted in the coming frame, as its view confirms itself
   TestDraw(w);
   EXPECT_TRUE(s->hasOwner);
   EXPECT_EQ(EntityGet(app, e)->clears, 0);
@@ -290,6 +291,20 @@ TEST_F(ParticipantTest, AStaleAnchorParticipantLeavesAnOwnedSelectionAlone) {
   Select({5, 5}, {5, 45});
   TestDraw(w);  // the window's own selection still goes with its stale anchor
   EXPECT_EQ(s->anchor, -1);
+}
+
+// An owner holds the selection only while it is painted: a frame that did not paint it lets it go.
+TEST_F(ParticipantTest, AnOwnerThatAFrameDidNotPaintIsLetGo) {
+  Entity<ClearedOwner> e = ClearedOwner::Install(app, w);
+  WindowSelection* s = w->selection;
+  for (int i = 0; i < 2; i++) {
+    s->ownerFrame = w->frame;
+    TestDraw(w);
+    ASSERT_TRUE(s->hasOwner) << i;
+  }
+  TestDraw(w);
+  EXPECT_FALSE(s->hasOwner);
+  EXPECT_EQ(EntityGet(app, e)->clears, 1);
 }
 
 TEST_F(ParticipantTest, ARunningAutoscrollAsksForTheNextFrame) {
