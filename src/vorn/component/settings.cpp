@@ -13,11 +13,11 @@ namespace vorn::component {
 
 RenderOptions RenderOptions::New() { return RenderOptions{}; }
 
-#define VORN_RENDER_OPTION(Setter, field, type) \
+#define VORN_RENDER_OPTION(Setter, field, type)       \
   RenderOptions RenderOptions::Setter(type v) const { \
-    RenderOptions copy = *this;                        \
-    copy.field = v;                                    \
-    return copy;                                       \
+    RenderOptions copy = *this;                       \
+    copy.field = v;                                   \
+    return copy;                                      \
   }
 VORN_RENDER_OPTION(WithPageIx, page_ix, i32)
 VORN_RENDER_OPTION(WithGroupIx, group_ix, i32)

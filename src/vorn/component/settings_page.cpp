@@ -144,8 +144,7 @@ SettingFieldResult ui_setting_RenderField(Ctx* ctx, Settings* settings, const Se
   // Step 3.1: a text field's state is seeded once, so later builder texts never overwrite typing.
   InputState* input = nullptr;
   if (item->kind == SettingFieldText || item->kind == SettingFieldNumber) {
-    Entity<SettingFieldInput> fe =
-        ElementStateEntity<SettingFieldInput>(ctx, id, base::Str("vorn::SettingFieldInput"));
+    Entity<SettingFieldInput> fe = ElementStateEntity<SettingFieldInput>(ctx, id, base::Str("vorn::SettingFieldInput"));
     if (SettingFieldInput* fi = EntityGet(CtxApp(ctx), fe)) {
       if (!fi->seeded) {
         fi->seeded = true;
@@ -158,8 +157,8 @@ SettingFieldResult ui_setting_RenderField(Ctx* ctx, Settings* settings, const Se
   s->field_slots.Append(SpSlotOf(item, input));
 
   f32 rem = UiRem(ctx);
-  f32 width = item->field_width > 0     ? item->field_width
-              : o.layout == AxisY       ? kSpFull
+  f32 width = item->field_width > 0            ? item->field_width
+              : o.layout == AxisY              ? kSpFull
               : item->kind == SettingFieldText ? 16 * rem
                                                : 8 * rem;
   Listener click = ListenWithArg(entity, &SettingsState::OnFieldClick, u64(slot));
@@ -351,8 +350,8 @@ El* SettingsBuildPage(Ctx* ctx, Settings* settings, El* container, i32 page_ix, 
   spy->selected_group = s ? s->selected_group : -1;
   int groups = page->groups.Size();
   if (groups > 0) {
-    spy->sections = static_cast<SettingsScrollSpySection*>(
-        BuilderAlloc(ctx, int(sizeof(SettingsScrollSpySection)) * groups));
+    spy->sections =
+        static_cast<SettingsScrollSpySection*>(BuilderAlloc(ctx, int(sizeof(SettingsScrollSpySection)) * groups));
     spy->capacity = spy->sections ? groups : 0;
   }
 

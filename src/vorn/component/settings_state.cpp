@@ -183,8 +183,8 @@ SettingsScrollPlan SettingsPlanScroll(SettingsState* s, i32 page, base::Str quer
   } else if (first || changed) {
     plan.scroll_to_group = s->selected_group;
   }
-  plan.tracking = !requested && !changed && !s->programmatic_scroll && s->built &&
-                  s->scroll_offset != s->previous_scroll_offset;
+  plan.tracking =
+      !requested && !changed && !s->programmatic_scroll && s->built && s->scroll_offset != s->previous_scroll_offset;
   s->programmatic_scroll = requested || changed;
   s->previous_scroll_offset = s->scroll_offset;
   s->built = true;

@@ -74,8 +74,7 @@ SidebarMenu* SvMenu(Ctx* ctx) {
 }
 
 // Step 5: one page entry with its titled, matching groups as sub-entries.
-SidebarMenuItem* SvEntry(Settings* v, const SettingsSidebarPage& e, base::Str query, SelectIndex selected,
-                         bool live) {
+SidebarMenuItem* SvEntry(Settings* v, const SettingsSidebarPage& e, base::Str query, SelectIndex selected, bool live) {
   Ctx* ctx = v->ctx;
   SettingPage& page = v->pages[e.page];
   bool is_selected = e.page == selected.page;
@@ -158,7 +157,12 @@ bool SvAnyPageMatches(Settings* v, base::Str query) {
 }  // namespace
 
 El* Settings::IntoEl() {
-  if (!ctx || !arena) return nullptr;
+  // Elements, menus and the container's hook data live in the frame arena; a heap builder (a
+  // context without one) builds nothing and is released here.
+  if (!ctx || !arena) {
+    BuilderDone(this);
+    return nullptr;
+  }
   SettingsState* s = EntityGet(CtxApp(ctx), state);
   SelectIndex selected{0, -1};
   base::Str query{};
@@ -189,8 +193,8 @@ El* Settings::IntoEl() {
       info->slot_count = s ? s->field_slots.Size() : 0;
       info->tracking = plan.tracking;
     }
-    SettingsBuildPage(ctx, this, container, selected.page, query, narrow ? u8(AxisY) : u8(AxisX),
-                      plan.scroll_to_group, plan.tracking);
+    SettingsBuildPage(ctx, this, container, selected.page, query, narrow ? u8(AxisY) : u8(AxisX), plan.scroll_to_group,
+                      plan.tracking);
   } else if (!SvAnyPageMatches(this, query)) {
     container->Child(SvNoResults(ctx));
   }

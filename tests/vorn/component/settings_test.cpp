@@ -173,13 +173,13 @@ TEST_F(SettingsSearchTest, QueriesMatchAsciiWithoutCaseAndOtherBytesExactly) {
     const char* query;
     std::vector<int> pages;
   } cases[] = {
-      {"RESTORE", {0}},        // capitals find lower case
-      {"session", {0}},        // the description counts
-      {"ZOOM", {2}},           // a keyword counts
-      {"ÜBER", {3}},           // the same bytes for Ü, the ASCII letters without case
-      {"über", {}},            // a non-ASCII small letter is other bytes than its capital
-      {"Startup", {}},         // group titles are not searched
-      {"tab", {2}},            // "Tab width" and the page title is not searched
+      {"RESTORE", {0}},  // capitals find lower case
+      {"session", {0}},  // the description counts
+      {"ZOOM", {2}},     // a keyword counts
+      {"ÜBER", {3}},     // the same bytes for Ü, the ASCII letters without case
+      {"über", {}},      // a non-ASCII small letter is other bytes than its capital
+      {"Startup", {}},   // group titles are not searched
+      {"tab", {2}},      // "Tab width" and the page title is not searched
       {"nothing here", {}},
   };
   for (const Case& c : cases) {
@@ -216,13 +216,13 @@ TEST_F(SettingsSearchTest, TheSelectionFollowsAQueryAndStaysWhenNothingMatches) 
     const char* query;
     SelectIndex want;
   } cases[] = {
-      {{2, 2}, "restore", {0, -1}},  // page 2 has no match: the first page with one, no group
-      {{0, -1}, "", {0, -1}},        // clearing the query keeps the new page
-      {{2, 2}, "", {2, 2}},          // a valid matching group stays
-      {{2, 2}, "zoom", {2, -1}},     // the group no longer matches
-      {{2, 7}, "", {2, -1}},         // no such group
-      {{1, -1}, "", {0, -1}},        // a page without groups is never shown
-      {{9, 1}, "", {0, -1}},         // a stale page index
+      {{2, 2}, "restore", {0, -1}},      // page 2 has no match: the first page with one, no group
+      {{0, -1}, "", {0, -1}},            // clearing the query keeps the new page
+      {{2, 2}, "", {2, 2}},              // a valid matching group stays
+      {{2, 2}, "zoom", {2, -1}},         // the group no longer matches
+      {{2, 7}, "", {2, -1}},             // no such group
+      {{1, -1}, "", {0, -1}},            // a page without groups is never shown
+      {{9, 1}, "", {0, -1}},             // a stale page index
       {{2, 0}, "nothing here", {2, 0}},  // no page matches: unchanged
   };
   for (const Case& c : cases) {

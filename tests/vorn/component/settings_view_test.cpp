@@ -204,6 +204,22 @@ TEST(SettingsViewSidebar, ASectionHoldsItsPagesAndALonePageFollowsInItsOwnMenu) 
   EXPECT_EQ(f.State()->selected_page, 2);
 }
 
+TEST(SettingsViewSidebar, GroupsFromTheSixtyFourthOnGetNoEntrySoNoClickNamesAnotherPage) {
+  SvtWindow f([](Settings* s, Ctx*) {
+    s->Page(S("Many"), IconNone, base::Str{})->PageDefaultOpen(true);
+    for (int g = 0; g < 66; g++) s->Group(S("Group"), base::Str{})->Item(S("Row"), base::Str{}, nullptr);
+    SvtPageWithGroups(s, "Next", 1, false);
+  });
+  f.height = 2400;
+  f.Open();
+  std::vector<El*> rows = SvtRows(f.Find("settings-sidebar"));
+  ASSERT_EQ(rows.size(), 1u + 64u + 1u) << "the page, groups 0 to 63, the next page";
+  EXPECT_EQ(SvtLabel(rows.back()), "Next");
+  f.ClickAt(rows[64]);
+  EXPECT_EQ(f.State()->selected_page, 0);
+  EXPECT_EQ(f.State()->selected_group, 63);
+}
+
 // --- Search ---
 
 TEST(SettingsViewSearch, AQueryWithoutMatchShowsTheEmptyResultAndEscapeClearsIt) {
@@ -327,9 +343,8 @@ TEST(SettingsViewFields, APageMarkedNotResettableNeverShowsResetAll) {
 
 TEST(SettingsViewFields, ATextFieldKeepsTheTypingWhenTheBuildersTextChanges) {
   std::string text = "first";
-  SvtWindow f([&text](Settings* s, Ctx*) {
-    s->Item(S("Name"), base::Str{}, nullptr)->InputField(S(text), S("first"));
-  });
+  SvtWindow f(
+      [&text](Settings* s, Ctx*) { s->Item(S("Name"), base::Str{}, nullptr)->InputField(S(text), S("first")); });
   f.Open();
   SettingsState* st = f.State();
   ASSERT_EQ(st->field_slots.Size(), 1);
@@ -347,9 +362,8 @@ TEST(SettingsViewFields, ATextFieldKeepsTheTypingWhenTheBuildersTextChanges) {
 TEST(SettingsViewFields, ADropdownOfThreeWithNothingChosenReadsItsLabelAndAColon) {
   SearchableListItem choices[3] = {{S("Small")}, {S("Medium")}, {S("Large")}};
   Entity<SearchableListState> list{kNoEntity};
-  SvtWindow f([&](Settings* s, Ctx*) {
-    s->Item(S("Density"), base::Str{}, nullptr)->DropdownField(list, choices, 3, -1);
-  });
+  SvtWindow f(
+      [&](Settings* s, Ctx*) { s->Item(S("Density"), base::Str{}, nullptr)->DropdownField(list, choices, 3, -1); });
   list = EntityNewState<SearchableListState>(f.app);
   f.Open();
   El* btn = f.Find("btn");
@@ -369,6 +383,24 @@ TEST(SettingsViewFields, ADropdownOfThreeWithNothingChosenReadsItsLabelAndAColon
   f.ClickAt(large);
   f.Frame();
   EXPECT_EQ(Std(f.Find("btn")->Aria().ariaLabel), "Density: Large");
+}
+
+TEST(SettingsViewFields, ADropdownOffersItsFirst4096ChoicesSoNoPickNamesTheNextSlot) {
+  std::vector<SearchableListItem> choices(4097);
+  for (SearchableListItem& c : choices) c.label = S("Choice");
+  Entity<SearchableListState> list{kNoEntity};
+  SvtWindow f([&](Settings* s, Ctx*) {
+    s->Item(S("Many"), base::Str{}, nullptr)->DropdownField(list, choices.data(), int(choices.size()), 0);
+  });
+  list = EntityNewState<SearchableListState>(f.app);
+  f.height = 2000;
+  f.Open();
+  f.ClickAt(f.Find("btn"));
+  El* menu = f.Find("menu");
+  ASSERT_NE(menu, nullptr);
+  std::vector<El*> rows;
+  for (int i = 4094; i <= 4096; i++) SvtCollect(menu, std::to_string(i).c_str(), &rows);
+  ASSERT_EQ(rows.size(), 2u) << "rows 4094 and 4095, none for choice 4096";
 }
 
 // --- Narrow layout ---
