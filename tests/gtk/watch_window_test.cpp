@@ -102,14 +102,17 @@ class WatchWindow : public ProgramWindowTest {
     }
     return out;
   }
-  // The text of the first ".txt" copy in a session folder; empty when none.
+  // The text of a whole copy in a session folder (its ".txt" with the ".info" that is written after
+  // it: a run killed between the two leaves a copy the next run cannot restore); empty when none.
   std::string CopyIn(const std::string& session) const {
     std::string folder = RecoveryRoot() + "/" + session;
     std::string text;
     if (DIR* d = opendir(folder.c_str())) {
       while (dirent* e = readdir(d)) {
         std::string n = e->d_name;
-        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0) text = ReadAll(folder + "/" + n);
+        if (n.size() <= 4 || n.compare(n.size() - 4, 4, ".txt") != 0) continue;
+        std::string info = folder + "/" + n.substr(0, n.size() - 4) + ".info";
+        if (access(info.c_str(), F_OK) == 0) text = ReadAll(folder + "/" + n);
       }
       closedir(d);
     }
