@@ -159,9 +159,11 @@ struct ProcessStream {
   double startSeconds = 0;   // monotonic
 };
 
-// Starts command with arguments (argv[0] is the command itself) in its own process group, with
-// an empty environment. False with "creating child-process pipes failed", "running `%s` failed"
-// or the thread failure; a folder or program that fails still starts a stream that ends with 127.
+// Starts command with arguments (argv[0] is the program's path, found through the absolute PATH
+// entries unless the command holds a '/') in its own process group, with an empty environment.
+// False with the lookup's message, "creating child-process pipes failed", "running `%s` failed"
+// or the thread failure; a folder or program that fails to run still starts a stream that ends
+// with 127.
 bool ProcessStreamStart(base::Str command, const base::Str* args, int count, const ProcessSpawnOptions* options,
                         ProcessStream** out, base::Str* error);
 bool ProcessStreamStarted(ProcessStream* stream, bool ok, ProcessStream** out);
