@@ -33,18 +33,18 @@
 
 namespace {
 
-constexpr float kRowH = 32;
-constexpr float kListMaxH = 420;
+constexpr float kAuthRowH = 32;
+constexpr float kAuthListMaxH = 420;
 
-vorn::Entity<AppView> Self(AppView* view) { return vorn::Entity<AppView>{view->entity}; }
+vorn::Entity<AppView> AuthSelf(AppView* view) { return vorn::Entity<AppView>{view->entity}; }
 
-void Repaint(vorn::Ctx* ctx) {
+void AuthRepaint(vorn::Ctx* ctx) {
   if (ctx) vorn::Notify(ctx);
 }
 
-i64 NowSeconds() { return i64(time(nullptr)); }
+i64 AuthNowSeconds() { return i64(time(nullptr)); }
 
-void Close(AppView* view, vorn::Ctx* ctx) {
+void AuthClose(AppView* view, vorn::Ctx* ctx) {
   view->authListOpen = false;
   view->authImportOpen = false;
   view->authDeleteArmed = false;
@@ -99,8 +99,8 @@ vorn::El* RenderImport(AppView* view, vorn::Ctx* ctx) {
   spec.okKind = AppButtonPrimary;
   spec.enterOk = false;
   spec.width = 480;
-  spec.onOk = vorn::Listen(Self(view), &AuthImportOnOk);
-  spec.onCancel = vorn::Listen(Self(view), &AuthImportOnCancel);
+  spec.onOk = vorn::Listen(AuthSelf(view), &AuthImportOnOk);
+  spec.onCancel = vorn::Listen(AuthSelf(view), &AuthImportOnCancel);
   return AppDialogEl(view, ctx, spec);
 }
 
@@ -117,9 +117,10 @@ vorn::El* AccountRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int i,
   base::Arena* a = ctx->arena;
   AuthAccountInfo account;
   if (!AuthAccountAt(i, &account)) return nullptr;
-  vorn::El* row = vorn::Div(a)->FlexRow()->WFrac(1)->H(kRowH)->Shrink0()->ItemsCenter()->Gap(12)->PadX(8)->Radius(5);
+  vorn::El* row =
+      vorn::Div(a)->FlexRow()->WFrac(1)->H(kAuthRowH)->Shrink0()->ItemsCenter()->Gap(12)->PadX(8)->Radius(5);
   row->Cursor(vorn::CursorPointingHand)->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
-  row->Click(kAuthRowClickId + i)->OnClick(vorn::ListenWithArg(Self(view), &AuthOnRow, u64(i)));
+  row->Click(kAuthRowClickId + i)->OnClick(vorn::ListenWithArg(AuthSelf(view), &AuthOnRow, u64(i)));
   vorn::El* label = vorn::Div(a)->FlexRow()->Grow(1)->MinW(0)->Gap(8)->ItemsCenter();
   base::Str first = account.Issuer.len > 0 ? account.Issuer : account.Name;
   label->Child(vorn::TextEl(a, base::StrDup(a, first))->Font(14)->Fg(t.foreground)->Shrink0());
@@ -149,30 +150,30 @@ bool OnePeriod(int count) {
 vorn::El* ListFooter(AppView* view, vorn::Ctx* ctx) {
   vorn::El* footer = vorn::Div(ctx->arena)->FlexRow()->ItemsCenter()->Gap(8);
   footer->Child(AppButtonEl(ctx, base::Str("auth-export"), base::Str("Export"), AppButtonDefault,
-                            vorn::Listen(Self(view), &AuthOnExport), base::Str(), false));
+                            vorn::Listen(AuthSelf(view), &AuthOnExport), base::Str(), false));
   footer->Child(view->authDeleteArmed
                     ? AppButtonEl(ctx, base::Str("auth-delete"), base::Str("Click again to remove all"),
-                                  AppButtonDanger, vorn::Listen(Self(view), &AuthOnDeleteAll), base::Str(), false)
+                                  AppButtonDanger, vorn::Listen(AuthSelf(view), &AuthOnDeleteAll), base::Str(), false)
                     : AppButtonEl(ctx, base::Str("auth-delete"), base::Str("Remove All"), AppButtonDefault,
-                                  vorn::Listen(Self(view), &AuthOnDeleteAll), base::Str(), false));
+                                  vorn::Listen(AuthSelf(view), &AuthOnDeleteAll), base::Str(), false));
   footer->Child(AppButtonEl(ctx, base::Str("auth-import-more"), base::Str("Import more"), AppButtonPrimary,
-                            vorn::Listen(Self(view), &AuthOnImportMore), base::Str(), false));
+                            vorn::Listen(AuthSelf(view), &AuthOnImportMore), base::Str(), false));
   return footer;
 }
 
 vorn::El* RenderList(AppView* view, vorn::Ctx* ctx) {
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   base::Arena* a = ctx->arena;
-  i64 now = NowSeconds();
+  i64 now = AuthNowSeconds();
   view->authRenderedSecond = now;
   int count = AuthAccountCount();
   bool shared = OnePeriod(count);
   vorn::El* header = vorn::Div(a)->FlexRow()->WFrac(1)->JustifyEnd()->PadX(8);
   AuthAccountInfo first;
   if (shared && count > 0 && AuthAccountAt(0, &first)) header->Child(Countdown(ctx, t, first, now));
-  float height = kRowH * float(count);
-  vorn::El* list = vorn::Div(a)->FlexCol()->WFrac(1)->H(height < kListMaxH ? height : kListMaxH)->Shrink0();
-  list->ScrollY(view->authScroll)->OnScroll(vorn::Listen(Self(view), &AuthOnScroll));
+  float height = kAuthRowH * float(count);
+  vorn::El* list = vorn::Div(a)->FlexCol()->WFrac(1)->H(height < kAuthListMaxH ? height : kAuthListMaxH)->Shrink0();
+  list->ScrollY(view->authScroll)->OnScroll(vorn::Listen(AuthSelf(view), &AuthOnScroll));
   for (int i = 0; i < count; i++) {
     if (vorn::El* row = AccountRow(view, ctx, t, i, now, !shared)) list->Child(row);
   }
@@ -185,7 +186,7 @@ vorn::El* RenderList(AppView* view, vorn::Ctx* ctx) {
   spec.showClose = true;
   spec.width = 500;
   spec.footer = ListFooter(view, ctx);
-  spec.onCancel = vorn::Listen(Self(view), &AuthOnClose);
+  spec.onCancel = vorn::Listen(AuthSelf(view), &AuthOnClose);
   return AppDialogEl(view, ctx, spec);
 }
 
@@ -201,7 +202,7 @@ void AppOpenAuthenticator(AppView* view, vorn::Ctx* ctx) {
   } else {
     OpenImport(view, ctx);
   }
-  Repaint(ctx);
+  AuthRepaint(ctx);
 }
 
 vorn::El* RenderAuthenticator(AppView* view, vorn::Ctx* ctx) {
@@ -229,7 +230,7 @@ void AuthImportOnOk(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   } else {
     view->authImportError = status == kAuthImportNoTotp ? kAuthNoTotpMessage : kAuthUnreadableMessage;
   }
-  Repaint(ctx);
+  AuthRepaint(ctx);
 }
 
 void AuthImportOnCancel(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
@@ -239,8 +240,8 @@ void AuthImportOnCancel(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) 
     AppOpenAuthenticator(view, ctx);
     return;
   }
-  Close(view, ctx);
-  Repaint(ctx);
+  AuthClose(view, ctx);
+  AuthRepaint(ctx);
 }
 
 void AuthOnRow(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 row) {
@@ -248,18 +249,18 @@ void AuthOnRow(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 row) 
   TempArenaScope scope;
   AuthAccountInfo account;
   if (AuthAccountAt(int(row), &account)) {
-    base::Str code = CodeTemp(account, NowSeconds());
+    base::Str code = CodeTemp(account, AuthNowSeconds());
     CopySecret(ctx, code);
     if (ctx) AppNotifyCopied(ctx, code);
   }
   view->authDeleteArmed = false;
-  Repaint(ctx);
+  AuthRepaint(ctx);
 }
 
 void AuthOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* event) {
   if (!view || !event) return;
   view->authScroll = event->offsetY;
-  Repaint(ctx);
+  AuthRepaint(ctx);
 }
 
 void AuthOnExport(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
@@ -269,37 +270,37 @@ void AuthOnExport(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   CopySecret(ctx, AuthExportJsonTemp());
   base::Str message = base::fmt("Copied %s accounts to the clipboard as JSON", FormatCountTemp(AuthAccountCount()));
   if (ctx) AppNotify(ctx, message, vorn::component::NotificationInfo, 4000);
-  Repaint(ctx);
+  AuthRepaint(ctx);
 }
 
 void AuthOnDeleteAll(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   if (!view || !view->authListOpen) return;
   if (!view->authDeleteArmed) {
     view->authDeleteArmed = true;
-    Repaint(ctx);
+    AuthRepaint(ctx);
     return;
   }
   AuthAccountsDeleteAll();
   if (ctx) AppNotify(ctx, base::Str("Removed all authenticator accounts"), vorn::component::NotificationInfo, 4000);
-  Close(view, ctx);
-  Repaint(ctx);
+  AuthClose(view, ctx);
+  AuthRepaint(ctx);
 }
 
 void AuthOnImportMore(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   if (!view) return;
   OpenImport(view, ctx);
-  Repaint(ctx);
+  AuthRepaint(ctx);
 }
 
 void AuthOnClose(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   if (!view) return;
-  Close(view, ctx);
-  Repaint(ctx);
+  AuthClose(view, ctx);
+  AuthRepaint(ctx);
 }
 
 void AuthenticatorOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
   if (!view || !view->authListOpen) return;
-  if (NowSeconds() != view->authRenderedSecond) Repaint(ctx);
+  if (AuthNowSeconds() != view->authRenderedSecond) AuthRepaint(ctx);
 }
 
 bool AuthenticatorShown(AppView* view) { return view && view->authListOpen; }

@@ -13,13 +13,13 @@
 
 namespace {
 
-int HexNibble(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+int AuthHexNibble(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
-void BytesFromHex(const char* hex, int n, u8* out) {
-  for (int i = 0; i < n; i++) out[i] = u8(HexNibble(hex[2 * i]) << 4 | HexNibble(hex[2 * i + 1]));
+void AuthBytesFromHex(const char* hex, int n, u8* out) {
+  for (int i = 0; i < n; i++) out[i] = u8(AuthHexNibble(hex[2 * i]) << 4 | AuthHexNibble(hex[2 * i + 1]));
 }
 
-int Base32Value(char c) {
+int AuthBase32Value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a';
   if (c >= '2' && c <= '7') return c - '2' + 26;
@@ -27,19 +27,19 @@ int Base32Value(char c) {
 }
 
 // One of the three digests by name; false for any other algorithm text.
-struct HashKind {
+struct AuthHashKind {
   void (*fn)(const void* data, int length, u8* out);
   int digest;
   int block;
 };
 
-bool HashOf(base::Str algorithm, HashKind* out) {
+bool HashOf(base::Str algorithm, AuthHashKind* out) {
   if (algorithm.len == 0 || base::StrEqI(algorithm, "SHA1")) {
-    *out = HashKind{&Sha1, 20, 64};
+    *out = AuthHashKind{&Sha1, 20, 64};
   } else if (base::StrEqI(algorithm, "SHA256")) {
-    *out = HashKind{&HashSha256, 32, 64};
+    *out = AuthHashKind{&HashSha256, 32, 64};
   } else if (base::StrEqI(algorithm, "SHA512")) {
-    *out = HashKind{&HashSha512, 64, 128};
+    *out = AuthHashKind{&HashSha512, 64, 128};
   } else {
     return false;
   }
@@ -47,7 +47,7 @@ bool HashOf(base::Str algorithm, HashKind* out) {
 }
 
 // HMAC of a message with a key; the digest goes to out (kind.digest bytes).
-void Hmac(const HashKind& kind, const u8* key, int keyLen, const u8* message, int messageLen, u8* out) {
+void Hmac(const AuthHashKind& kind, const u8* key, int keyLen, const u8* message, int messageLen, u8* out) {
   u8 keyBlock[128] = {};
   if (keyLen > kind.block) {
     kind.fn(key, keyLen, keyBlock);
@@ -66,7 +66,9 @@ void Hmac(const HashKind& kind, const u8* key, int keyLen, const u8* message, in
   memset(buffer, 0, sizeof buffer);
 }
 
-int DigitsOf(const AuthAccountInfo& account) { return account.Digits >= 6 && account.Digits <= 8 ? account.Digits : 6; }
+int AuthDigitsOf(const AuthAccountInfo& account) {
+  return account.Digits >= 6 && account.Digits <= 8 ? account.Digits : 6;
+}
 
 }  // namespace
 
@@ -76,7 +78,7 @@ int Base32Decode(base::Str secret, u8* out) {
   for (int i = 0; i < secret.len; i++) {
     char c = secret.s[i];
     if (c == ' ' || c == '-' || c == '=') continue;
-    int v = Base32Value(c);
+    int v = AuthBase32Value(c);
     if (v < 0) return -1;
     bits = (bits << 5) | u32(v);
     held += 5;
@@ -114,7 +116,7 @@ void Sha1(const void* data, int length, u8* out) {
   HasherUpdate(&h, data, length);
   char hex[65];
   HasherFinishHex(&h, hex);
-  BytesFromHex(hex, 20, out);
+  AuthBytesFromHex(hex, 20, out);
 }
 
 void HashSha512(const void* data, int length, u8* out) {
@@ -123,7 +125,7 @@ void HashSha512(const void* data, int length, u8* out) {
   Sha512Update(&s, data, u64(length));
   char hex[129];
   Sha512FinishHex(&s, hex);
-  BytesFromHex(hex, 64, out);
+  AuthBytesFromHex(hex, 64, out);
 }
 
 void HashSha256(const void* data, int length, u8* out) {
@@ -132,7 +134,7 @@ void HashSha256(const void* data, int length, u8* out) {
 
 bool AccountOk(const AuthAccountInfo& account) {
   u8 key[kAuthSecretMax];
-  HashKind kind;
+  AuthHashKind kind;
   bool ok = Base32Decode(account.Secret, key) > 0 && HashOf(account.Algorithm, &kind);
   memset(key, 0, sizeof key);
   return ok;
@@ -148,12 +150,12 @@ int AuthSecondsLeft(const AuthAccountInfo& account, i64 unixTime) {
 }
 
 base::Str CodeTemp(const AuthAccountInfo& account, i64 unixTime) {
-  int digits = DigitsOf(account);
+  int digits = AuthDigitsOf(account);
   base::Str out = base::AllocStrTemp(digits);
   if (!out.s) return base::Str();
   out.s[digits] = 0;
   u8 key[kAuthSecretMax];
-  HashKind kind;
+  AuthHashKind kind;
   int keyLen = Base32Decode(account.Secret, key);
   if (keyLen <= 0 || !HashOf(account.Algorithm, &kind)) {
     memset(out.s, '-', size_t(digits));

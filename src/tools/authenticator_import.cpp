@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <math.h>
 
+#include "base/str_util.h"
 #include "file_list/path_names.h"
 #include "tools/authenticator_codes.h"
 #include "vorn/base/arena.h"
@@ -20,10 +21,8 @@ const char* const kAuthSaveFailedMessage = "Could not save the settings.";
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // A JSON number truncated toward zero, held inside int (a huge or odd number never overflows).
-int IntOfNumber(double v) {
+int AuthIntOfNumber(double v) {
   if (!isfinite(v)) return 0;
   if (v >= double(INT_MAX)) return INT_MAX;
   if (v <= double(INT_MIN)) return INT_MIN;
@@ -31,7 +30,7 @@ int IntOfNumber(double v) {
 }
 
 // Leading decimal digits; 0 without any. Stops growing at INT_MAX.
-int LeadingInt(base::Str s) {
+int AuthLeadingInt(base::Str s) {
   long long v = 0;
   for (int i = 0; i < s.len && s.s[i] >= '0' && s.s[i] <= '9'; i++) {
     v = v * 10 + (s.s[i] - '0');
@@ -42,29 +41,29 @@ int LeadingInt(base::Str s) {
 
 // --- JSON ---
 
-base::Str JsonText(const vorn::JsonValue* v, base::Str fallback) {
+base::Str AuthJsonText(const vorn::JsonValue* v, base::Str fallback) {
   return v && v->kind == vorn::kJsonString ? v->string : fallback;
 }
 
-int JsonInt(const vorn::JsonValue* v, int fallback) {
-  return v && v->kind == vorn::kJsonNumber ? IntOfNumber(v->number) : fallback;
+int AuthJsonInt(const vorn::JsonValue* v, int fallback) {
+  return v && v->kind == vorn::kJsonNumber ? AuthIntOfNumber(v->number) : fallback;
 }
 
-void AccountFromJson(const vorn::JsonValue* o, std::vector<AuthAccountInfo>* out) {
+void AuthAccountFromJson(const vorn::JsonValue* o, std::vector<AuthAccountInfo>* out) {
   AuthAccountInfo a{};
-  a.Issuer = JsonText(vorn::JsonGet(o, "issuer"), base::Str(""));
+  a.Issuer = AuthJsonText(vorn::JsonGet(o, "issuer"), base::Str(""));
   const vorn::JsonValue* name = vorn::JsonGet(o, "name");
   if (!name) name = vorn::JsonGet(o, "account");
-  a.Name = JsonText(name, base::Str(""));
-  a.Secret = JsonText(vorn::JsonGet(o, "secret"), base::Str(""));
-  a.Algorithm = JsonText(vorn::JsonGet(o, "algorithm"), base::Str("SHA1"));
-  a.Digits = JsonInt(vorn::JsonGet(o, "digits"), 6);
-  a.Period = JsonInt(vorn::JsonGet(o, "period"), 30);
+  a.Name = AuthJsonText(name, base::Str(""));
+  a.Secret = AuthJsonText(vorn::JsonGet(o, "secret"), base::Str(""));
+  a.Algorithm = AuthJsonText(vorn::JsonGet(o, "algorithm"), base::Str("SHA1"));
+  a.Digits = AuthJsonInt(vorn::JsonGet(o, "digits"), 6);
+  a.Period = AuthJsonInt(vorn::JsonGet(o, "period"), 30);
   AuthApplyLabel(&a);
   if (AccountOk(a)) out->push_back(a);
 }
 
-AuthImportStatus ImportJson(base::Str text, std::vector<AuthAccountInfo>* out) {
+AuthImportStatus AuthImportJson(base::Str text, std::vector<AuthAccountInfo>* out) {
   const vorn::JsonValue* root = vorn::JsonParse(base::GetTempArena(), text);
   if (!root) return kAuthImportUnreadable;
   if (root->kind == vorn::kJsonObject) {
@@ -72,23 +71,23 @@ AuthImportStatus ImportJson(base::Str text, std::vector<AuthAccountInfo>* out) {
   }
   if (root->kind == vorn::kJsonArray) {
     for (const vorn::JsonValue* e = root->firstChild; e; e = e->next) {
-      if (e->kind == vorn::kJsonObject) AccountFromJson(e, out);
+      if (e->kind == vorn::kJsonObject) AuthAccountFromJson(e, out);
     }
   } else if (root->kind == vorn::kJsonObject) {
-    AccountFromJson(root, out);
+    AuthAccountFromJson(root, out);
   }
   return out->empty() ? kAuthImportNoTotp : kAuthImportAccounts;
 }
 
 // --- Migration payloads ---
 
-struct Reader {
+struct MigrationReader {
   const u8* p;
   int left;
 };
 
 // A varint of at most ten bytes; false when it runs past the end or is longer.
-bool ReadVarint(Reader* r, u64* out) {
+bool MigrationReadVarint(MigrationReader* r, u64* out) {
   u64 v = 0;
   for (int i = 0; i < 10; i++) {
     if (r->left <= 0) return false;
@@ -104,16 +103,16 @@ bool ReadVarint(Reader* r, u64* out) {
 }
 
 // A length-delimited field's bytes; false when the length exceeds what remains.
-bool ReadBytes(Reader* r, Reader* field) {
+bool MigrationReadBytes(MigrationReader* r, MigrationReader* field) {
   u64 len = 0;
-  if (!ReadVarint(r, &len) || len > u64(r->left)) return false;
-  *field = Reader{r->p, int(len)};
+  if (!MigrationReadVarint(r, &len) || len > u64(r->left)) return false;
+  *field = MigrationReader{r->p, int(len)};
   r->p += len;
   r->left -= int(len);
   return true;
 }
 
-bool Skip(Reader* r, int n) {
+bool MigrationSkip(MigrationReader* r, int n) {
   if (r->left < n) return false;
   r->p += n;
   r->left -= n;
@@ -121,46 +120,46 @@ bool Skip(Reader* r, int n) {
 }
 
 // Skips a field of an account message by its wire type; false for a group or a field past the end.
-bool SkipField(Reader* r, int wire) {
+bool MigrationSkipField(MigrationReader* r, int wire) {
   u64 ignored = 0;
-  Reader field{};
+  MigrationReader field{};
   switch (wire) {
     case 0:
-      return ReadVarint(r, &ignored);
+      return MigrationReadVarint(r, &ignored);
     case 1:
-      return Skip(r, 8);
+      return MigrationSkip(r, 8);
     case 2:
-      return ReadBytes(r, &field);
+      return MigrationReadBytes(r, &field);
     case 5:
-      return Skip(r, 4);
+      return MigrationSkip(r, 4);
     default:
       return false;
   }
 }
 
-base::Str TempOf(const Reader& f) { return base::StrDupTemp((const char*)f.p, f.left); }
+base::Str MigrationTextTemp(const MigrationReader& f) { return base::StrDupTemp((const char*)f.p, f.left); }
 
 // One account message; false when it is malformed inside (the caller drops it). hotp is set for
 // an account of the counter-based type.
-bool ReadAccount(Reader r, AuthAccountInfo* a, bool* hotp) {
+bool MigrationReadAccount(MigrationReader r, AuthAccountInfo* a, bool* hotp) {
   *a = AuthAccountInfo{base::Str(""), base::Str(""), base::Str(""), base::Str("SHA1"), 6, 30};
   *hotp = false;
   while (r.left > 0) {
     u64 tag = 0, v = 0;
-    if (!ReadVarint(&r, &tag)) return false;
+    if (!MigrationReadVarint(&r, &tag)) return false;
     int field = int(tag >> 3), wire = int(tag & 7);
-    Reader bytes{};
+    MigrationReader bytes{};
     if (wire == 2 && field >= 1 && field <= 3) {
-      if (!ReadBytes(&r, &bytes)) return false;
+      if (!MigrationReadBytes(&r, &bytes)) return false;
       if (field == 1) a->Secret = Base32EncodeTemp(bytes.p, bytes.left);
-      if (field == 2) a->Name = TempOf(bytes);
-      if (field == 3) a->Issuer = TempOf(bytes);
+      if (field == 2) a->Name = MigrationTextTemp(bytes);
+      if (field == 3) a->Issuer = MigrationTextTemp(bytes);
     } else if (wire == 0 && field >= 4 && field <= 6) {
-      if (!ReadVarint(&r, &v)) return false;
+      if (!MigrationReadVarint(&r, &v)) return false;
       if (field == 4) a->Algorithm = base::Str(v == 2 ? "SHA256" : v == 3 ? "SHA512" : v == 4 ? "MD5" : "SHA1");
       if (field == 5) a->Digits = v == 2 ? 8 : 6;
       if (field == 6) *hotp = v == 1;
-    } else if (!SkipField(&r, wire)) {
+    } else if (!MigrationSkipField(&r, wire)) {
       return false;
     }
   }
@@ -170,7 +169,7 @@ bool ReadAccount(Reader r, AuthAccountInfo* a, bool* hotp) {
 
 // Base64 with both alphabets; line breaks and '=' skipped. The byte count, or -1 for a bad
 // character or no bytes.
-int Base64Decode(base::Str text, u8* out) {
+int AuthBase64Decode(base::Str text, u8* out) {
   u32 bits = 0;
   int held = 0, n = 0;
   for (int i = 0; i < text.len; i++) {
@@ -196,7 +195,7 @@ int Base64Decode(base::Str text, u8* out) {
 // --- Links ---
 
 // An otpauth://totp/ link: its account when usable.
-bool ImportOtpauth(base::Str token, std::vector<AuthAccountInfo>* out) {
+bool AuthImportOtpauth(base::Str token, std::vector<AuthAccountInfo>* out) {
   const int prefix = 15;  // "otpauth://totp/"
   int q = prefix;
   while (q < token.len && token.s[q] != '?') q++;
@@ -208,8 +207,8 @@ bool ImportOtpauth(base::Str token, std::vector<AuthAccountInfo>* out) {
   a.Algorithm = QueryParamTemp(token, base::Str("algorithm"));
   base::Str digits = QueryParamTemp(token, base::Str("digits"));
   base::Str period = QueryParamTemp(token, base::Str("period"));
-  a.Digits = digits.len > 0 ? LeadingInt(digits) : 6;
-  a.Period = period.len > 0 ? LeadingInt(period) : 30;
+  a.Digits = digits.len > 0 ? AuthLeadingInt(digits) : 6;
+  a.Period = period.len > 0 ? AuthLeadingInt(period) : 30;
   AuthApplyLabel(&a);
   if (!AccountOk(a)) return false;
   out->push_back(a);
@@ -217,23 +216,23 @@ bool ImportOtpauth(base::Str token, std::vector<AuthAccountInfo>* out) {
 }
 
 // A migration link: recognised when its payload decoded without a structural error.
-bool ImportMigration(base::Str token, std::vector<AuthAccountInfo>* out) {
+bool AuthImportMigration(base::Str token, std::vector<AuthAccountInfo>* out) {
   base::Str data = QueryParamTemp(token, base::Str("data"));
   return data.len > 0 && AuthMigrationDecode(data, out);
 }
 
-AuthImportStatus ImportLinks(base::Str text, std::vector<AuthAccountInfo>* out) {
+AuthImportStatus AuthImportLinks(base::Str text, std::vector<AuthAccountInfo>* out) {
   int recognised = 0;
   int i = 0;
   while (i < text.len) {
-    while (i < text.len && IsBlank(text.s[i])) i++;
+    while (i < text.len && str::IsBlank(text.s[i])) i++;
     int start = i;
-    while (i < text.len && !IsBlank(text.s[i])) i++;
+    while (i < text.len && !str::IsBlank(text.s[i])) i++;
     base::Str token(text.s + start, i - start);
     if (token.len >= 21 && base::StrStartsWithI(token, "otpauth-migration://")) {
-      recognised += ImportMigration(token, out) ? 1 : 0;
+      recognised += AuthImportMigration(token, out) ? 1 : 0;
     } else if (token.len >= 16 && base::StrStartsWithI(token, "otpauth://totp/")) {
-      recognised += ImportOtpauth(token, out) ? 1 : 0;
+      recognised += AuthImportOtpauth(token, out) ? 1 : 0;
     }
   }
   if (!out->empty()) return kAuthImportAccounts;
@@ -261,23 +260,23 @@ void AuthApplyLabel(AuthAccountInfo* a) {
 bool AuthMigrationDecode(base::Str data, std::vector<AuthAccountInfo>* out) {
   base::Str buffer = base::AllocStrTemp(data.len);
   if (!buffer.s) return false;
-  int n = Base64Decode(data, (u8*)buffer.s);
+  int n = AuthBase64Decode(data, (u8*)buffer.s);
   if (n < 0) return false;
-  Reader r{(const u8*)buffer.s, n};
+  MigrationReader r{(const u8*)buffer.s, n};
   size_t before = out->size();
   while (r.left > 0) {
     u64 tag = 0;
-    bool ok = ReadVarint(&r, &tag);
+    bool ok = MigrationReadVarint(&r, &tag);
     int field = int(tag >> 3), wire = int(tag & 7);
-    Reader message{};
+    MigrationReader message{};
     if (ok && wire == 0) {
       u64 ignored = 0;
-      ok = ReadVarint(&r, &ignored);
+      ok = MigrationReadVarint(&r, &ignored);
     } else if (ok && wire == 2) {
-      ok = ReadBytes(&r, &message);
+      ok = MigrationReadBytes(&r, &message);
       AuthAccountInfo a;
       bool hotp = false;
-      if (ok && field == 1 && ReadAccount(message, &a, &hotp)) {
+      if (ok && field == 1 && MigrationReadAccount(message, &a, &hotp)) {
         AuthApplyLabel(&a);
         if (!hotp && AccountOk(a)) out->push_back(a);
       }
@@ -294,11 +293,11 @@ bool AuthMigrationDecode(base::Str data, std::vector<AuthAccountInfo>* out) {
 
 AuthImportStatus AuthParseImport(base::Str text, std::vector<AuthAccountInfo>* out) {
   int i = 0;
-  while (i < text.len && IsBlank(text.s[i])) i++;
+  while (i < text.len && str::IsBlank(text.s[i])) i++;
   if (i >= text.len) return kAuthImportUnreadable;
   base::Str rest(text.s + i, text.len - i);
-  if (rest.s[0] == '[' || rest.s[0] == '{') return ImportJson(rest, out);
-  return ImportLinks(rest, out);
+  if (rest.s[0] == '[' || rest.s[0] == '{') return AuthImportJson(rest, out);
+  return AuthImportLinks(rest, out);
 }
 
 base::Str AuthExportJsonTemp() {

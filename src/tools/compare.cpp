@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/app_view.h"
+#include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
@@ -47,16 +48,11 @@ base::Vec<CompareView*> gCompareViews;
 
 namespace {
 
-constexpr int kErrLen = 256;  // the error texts of the file systems are cut there
-constexpr int kKeyEscape = 27, kKeyW = 'W', kKeyF8 = 119;
+constexpr int kCompareErrLen = 256;  // the error texts of the file systems are cut there
+constexpr int kCompareKeyEscape = 27, kCompareKeyW = 'W', kCompareKeyF8 = 119;
 
 CompareThreadStarter gCompareStart = &base::PlatThreadRun;
-CompareCopyHook gCopyHook = nullptr;
-
-void SetOwned(base::Str* slot, base::Str text) {
-  base::StrFree(*slot);
-  *slot = text.len > 0 ? base::StrDup(text) : base::Str();
-}
+CompareCopyHook gCompareCopyHook = nullptr;
 
 bool HasNul(base::Str text) { return text.len > 0 && memchr(text.s, 0, (size_t)text.len) != nullptr; }
 
@@ -98,8 +94,8 @@ CompareThreadStarter CompareSetThreadStarter(CompareThreadStarter start) {
 }
 
 CompareCopyHook CompareSetCopyHook(CompareCopyHook hook) {
-  CompareCopyHook old = gCopyHook;
-  gCopyHook = hook;
+  CompareCopyHook old = gCompareCopyHook;
+  gCompareCopyHook = hook;
   return old;
 }
 
@@ -115,7 +111,7 @@ struct CopyState {
 
 bool CopyChunk(const void* data, int n, void* context) {
   auto* c = static_cast<CopyState*>(context);
-  if (gCopyHook) gCopyHook(c->job);
+  if (gCompareCopyHook) gCompareCopyHook(c->job);
   if (!CompareJobWanted(c->bytes, c->job)) return false;
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
@@ -182,7 +178,7 @@ namespace {
 // What the thread found, stored into the job at once under its mutex.
 struct CompareOutcome {
   u8 kind = CompareFailed;
-  char message[kErrLen] = "";
+  char message[kCompareErrLen] = "";
   base::Str patch, text;  // heap
   int inserted = 0, deleted = 0;
   u64 firstDifference = 0;
@@ -192,7 +188,7 @@ struct CompareOutcome {
 void CompareTexts(base::Str a, base::Str b, int same, CompareOutcome* out) {
   base::Str textA, textB;
   if (!AppReadTextForCompare(a, &textA) || !AppReadTextForCompare(b, &textB)) {
-    base::StrCopyCapped(out->message, kErrLen, base::Str("A file could not be read, or is too large."));
+    base::StrCopyCapped(out->message, kCompareErrLen, base::Str("A file could not be read, or is too large."));
   } else if (same == 1) {
     out->kind = CompareIdentical;
     if (!HasNul(textA)) std::swap(out->text, textA);
@@ -202,7 +198,7 @@ void CompareTexts(base::Str a, base::Str b, int same, CompareOutcome* out) {
     bool tooMany = false;
     base::Str patch = CompareMakePatch(textA, textB, &out->inserted, &out->deleted, &tooMany);
     if (tooMany) {
-      base::StrCopyCapped(out->message, kErrLen, base::Str("The files have too many lines to compare."));
+      base::StrCopyCapped(out->message, kCompareErrLen, base::Str("The files have too many lines to compare."));
     } else if (patch.len == 0) {
       out->kind = CompareSameText;
       std::swap(out->text, textA);
@@ -220,11 +216,11 @@ void CompareTexts(base::Str a, base::Str b, int same, CompareOutcome* out) {
 void CompareThread(CompareJob* job) {
   CompareOutcome out;
   bool copiedA = false, copiedB = false;
-  base::Str a = LocalCopyDup(job->pathA, job, 0, &copiedA, out.message, kErrLen);
+  base::Str a = LocalCopyDup(job->pathA, job, 0, &copiedA, out.message, kCompareErrLen);
   base::Str b;
-  if (a.len > 0) b = LocalCopyDup(job->pathB, job, 1, &copiedB, out.message, kErrLen);
+  if (a.len > 0) b = LocalCopyDup(job->pathB, job, 1, &copiedB, out.message, kCompareErrLen);
   if (a.len > 0 && b.len > 0) {
-    int same = FsxCompareFiles(a, b, &out.firstDifference, out.message, kErrLen, nullptr, nullptr);
+    int same = FsxCompareFiles(a, b, &out.firstDifference, out.message, kCompareErrLen, nullptr, nullptr);
     if (same >= 0 && CompareJobWanted(0, job)) CompareTexts(a, b, same, &out);
   }
   if (job->copyFolder.len > 0) FsDeleteTree(job->copyFolder);
@@ -302,7 +298,7 @@ base::Str StatusTemp(const CompareJob* job) {
 // Shows what a finished job found.
 void TakeResult(CompareView* view, vorn::Ctx* ctx, CompareJob* job) {
   view->kind = job->kind;
-  SetOwned(&view->status, StatusTemp(job));
+  StrSetOwned(&view->status, StatusTemp(job));
   if (job->kind == CompareIdentical || job->kind == CompareSameText) {
     if (job->kind == CompareSameText || job->text.len > 0) {
       if (vc::DiffFile* file = vc::DiffFile::Unchanged(base::Str("file"), job->text)) CompareShow(view, ctx, file);
@@ -315,7 +311,7 @@ void TakeResult(CompareView* view, vorn::Ctx* ctx, CompareJob* job) {
     } else {
       for (vc::DiffFile* f : files) delete f;
       view->kind = CompareFailed;
-      SetOwned(&view->status, base::Str("The difference could not be shown."));
+      StrSetOwned(&view->status, base::Str("The difference could not be shown."));
     }
   }
 }
@@ -373,12 +369,12 @@ void CompareToggleMode(CompareView* view, vorn::Ctx* ctx, const vorn::ClickEvent
 void CompareOnKey(CompareView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
   if (!view || !e || !e->down || !WindowOpen(view)) return;
   auto* event = const_cast<vorn::KeyEvent*>(e);
-  if (e->key == kKeyEscape || (e->key == kKeyW && e->ctrl && !e->shift && !e->alt)) {
+  if (e->key == kCompareKeyEscape || (e->key == kCompareKeyW && e->ctrl && !e->shift && !e->alt)) {
     event->propagate = false;
     vorn::AppClose(view->window);  // the window's hook lets go of the job
     return;
   }
-  if (e->key == kKeyF8 && !e->ctrl && !e->alt && view->hasDiff) {
+  if (e->key == kCompareKeyF8 && !e->ctrl && !e->alt && view->hasDiff) {
     event->propagate = false;
     if (e->shift) {
       ComparePrev(view, ctx, nullptr);
@@ -434,7 +430,9 @@ vorn::El* CompareView::Render(CompareView* view, vorn::Ctx* ctx) {
 
 namespace {
 
-bool IsParentRow(const FileRow* row) { return row->name.len == 2 && row->name.s[0] == '.' && row->name.s[1] == '.'; }
+bool CompareIsParentRow(const FileRow* row) {
+  return row->name.len == 2 && row->name.s[0] == '.' && row->name.s[1] == '.';
+}
 
 // B for a single A: the other pane's one selected file, else its file of A's name (names compared
 // exactly: local names are case-sensitive here). Empty when there is none.
@@ -472,7 +470,7 @@ bool ChooseFiles(AppView* view, base::Str* a, base::Str* b) {
   }
   if (count == 0 && view->cursor >= 0 && view->cursor < list->count) {
     const FileRow* row = list->rows[view->cursor];
-    if (!FileRowIsItem(row) || IsParentRow(row)) return false;
+    if (!FileRowIsItem(row) || CompareIsParentRow(row)) return false;
     chosen[count++] = FileRowPathTemp(list, view->cursor);
     anyFolder = row->isDir != 0;
   }
@@ -489,13 +487,11 @@ bool ChooseFiles(AppView* view, base::Str* a, base::Str* b) {
   return a->len > 0 && b->len > 0;
 }
 
-bool SamePath(base::Str x, base::Str y) { return x.len == y.len && memcmp(x.s, y.s, (size_t)x.len) == 0; }
-
 // An open window of the same pair in front (true), after emptying the views whose windows closed.
 bool ActivateOpenPair(base::Str a, base::Str b) {
   for (CompareView* v : gCompareViews) {
     if (WindowOpen(v)) {
-      if (SamePath(v->pathA, a) && SamePath(v->pathB, b)) {
+      if (str::Eq(v->pathA, a) && str::Eq(v->pathB, b)) {
         vorn::AppActivate(v->window);
         return true;
       }

@@ -38,7 +38,7 @@ namespace {
 // The preview shows this many rows; the rest is counted in one line.
 constexpr int kPreviewMaxRows = 500;
 constexpr float kDialogWidth = 860, kDialogHeight = 620;
-constexpr float kRowH = 22;
+constexpr float kRenameRowH = 22;
 
 const char* const kCaseLabels[] = {"Case: as it is", "Case: lower", "Case: UPPER", "Case: Title"};
 
@@ -349,7 +349,7 @@ vorn::El* RenderPreviewRow(vorn::Ctx* ctx, const RenameItem& item, const vorn::T
   vorn::Rgba fg = item.problem                          ? t.danger_background
                   : str::Eq(item.newName, item.oldName) ? t.muted_foreground
                                                         : t.foreground;
-  vorn::El* row = vorn::Div(arena)->FlexRow()->WFrac(1)->H(kRowH)->Shrink(0)->Gap(8)->ItemsCenter()->PadX(6);
+  vorn::El* row = vorn::Div(arena)->FlexRow()->WFrac(1)->H(kRenameRowH)->Shrink(0)->Gap(8)->ItemsCenter()->PadX(6);
   row->Child(vorn::TextEl(arena, base::StrDup(arena, item.oldName))
                  ->Font(12)
                  ->Fg(t.muted_foreground)
@@ -375,7 +375,7 @@ vorn::El* RenderPreview(AppView* view, vorn::Ctx* ctx, RenameTool* tool, const v
         vorn::TextEl(arena, base::StrDup(arena, base::fmt("and %s more", FormatCountTemp(tool->items.len - shown))))
             ->Font(12)
             ->Fg(t.muted_foreground)
-            ->H(kRowH)
+            ->H(kRenameRowH)
             ->Shrink(0)
             ->PadX(6));
   }

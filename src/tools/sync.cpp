@@ -14,6 +14,7 @@
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
+#include "file_list/path_names.h"
 #include "fs/archive_path.h"
 #include "fs/remote_path.h"
 #include "settings/command_ids.h"
@@ -43,12 +44,7 @@ constexpr float kStatusW = 92, kSideW = 190, kActionW = 92;
 
 SyncThreadStarter gSyncStart = &base::PlatThreadRun;
 
-SyncTool* ToolOf(AppView* view) { return view ? view->syncTool : nullptr; }
-
-void SetOwned(base::Str* slot, base::Str text) {
-  base::StrFree(*slot);
-  *slot = text.len > 0 ? base::StrDup(text) : base::Str();
-}
+SyncTool* SyncToolOf(AppView* view) { return view ? view->syncTool : nullptr; }
 
 const char* StatusText(u8 status) {
   static const char* const kTexts[] = {"same",        "only left", "only right",      "left newer",
@@ -104,7 +100,7 @@ void SyncStartScan(SyncTool* tool) {
   ReleaseScan(tool->scan);
   tool->scan = nullptr;
   FreeEntries(tool);
-  SetOwned(&tool->error, base::Str());
+  StrSetOwned(&tool->error, base::Str());
   auto* scan = new SyncScan;
   scan->leftRoot = base::StrDup(tool->leftRoot);
   scan->rightRoot = base::StrDup(tool->rightRoot);
@@ -226,12 +222,12 @@ void SyncFreeView(AppView* view) {
 // --- Feature timer ---
 
 bool SyncTickWanted(AppView* view) {
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   return tool && tool->scan;
 }
 
 void SyncOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   if (!tool || !tool->scan) return;
   SyncScan* scan = tool->scan;
   pthread_mutex_lock(&scan->mutex);
@@ -241,7 +237,7 @@ void SyncOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
   // The thread has finished with the scan: nothing else touches it now.
   tool->scan = nullptr;
   if (scan->error.len > 0) {
-    SetOwned(&tool->error, scan->error);
+    StrSetOwned(&tool->error, scan->error);
   } else {
     for (SyncEntry* e : scan->entries) tool->entries.Append(e);
     scan->entries.Clear();
@@ -256,7 +252,7 @@ void SyncOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
 // --- Listeners ---
 
 void SyncOnMode(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 direction) {
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   if (!tool || direction > SyncMirrorLeft) return;
   tool->direction = (u8)direction;
   SetDefaultActions(tool);
@@ -264,7 +260,7 @@ void SyncOnMode(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 dire
 }
 
 void SyncOnShowSame(AppView* view, vorn::Ctx* ctx, const void*) {
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   if (!tool) return;
   tool->showSame = !tool->showSame;
   RebuildRows(tool);
@@ -272,7 +268,7 @@ void SyncOnShowSame(AppView* view, vorn::Ctx* ctx, const void*) {
 }
 
 void SyncOnCompareMode(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   if (!tool) return;
   tool->compare = (u8)((tool->compare + 1) % 3);
   SyncStartScan(tool);
@@ -281,7 +277,7 @@ void SyncOnCompareMode(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
 }
 
 void SyncOnRowAction(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 index) {
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   if (!tool || tool->scan || index >= (u64)tool->entries.len) return;
   SyncEntry* e = tool->entries[(int)index];
   e->action = SyncNextAction(tool, e);
@@ -293,7 +289,7 @@ void SyncOnCancel(AppView* view, vorn::Ctx* ctx, const void*) {
 }
 
 void SyncOnOk(AppView* view, vorn::Ctx* ctx, const void*) {
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   if (!tool || tool->scan) return;
   base::Vec<SyncOp> ops;
   for (SyncEntry* e : tool->entries) {
@@ -349,7 +345,7 @@ vorn::El* Cell(base::Arena* arena, base::Str text, float width, vorn::Rgba colou
 }
 
 vorn::El* SyncRenderRow(AppView* view, vorn::Ctx* ctx, const SyncEntry* e, int index) {
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   base::Arena* arena = vorn::CtxArena(ctx);
   const vorn::Theme& t = *vorn::ThemeNow(vorn::CtxApp(ctx));
   vorn::El* row = vorn::Div(arena)->FlexRow()->ItemsCenter()->WFrac(1)->H(kSyncRowH)->Gap(8)->PadX(6)->Shrink0();
@@ -377,14 +373,14 @@ vorn::El* SyncRenderRow(AppView* view, vorn::Ctx* ctx, const SyncEntry* e, int i
 
 vorn::El* RowAt(void* data, vorn::Ctx* ctx, int row) {
   auto* view = static_cast<AppView*>(data);
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   if (!tool || row < 0 || row >= tool->visible.len) return nullptr;
   int index = tool->visible[row];
   return SyncRenderRow(view, ctx, tool->entries[index], index);
 }
 
 void SyncOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e) {
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   if (!tool || !e) return;
   tool->scroll.offset = e->offsetY;
   if (ctx) vorn::Notify(ctx);
@@ -487,7 +483,7 @@ SyncPlan PlanOf(const SyncTool* tool) {
 }  // namespace
 
 vorn::El* RenderSyncTool(AppView* view, vorn::Ctx* ctx) {
-  SyncTool* tool = ToolOf(view);
+  SyncTool* tool = SyncToolOf(view);
   if (!tool || !ctx) return nullptr;
   base::Arena* arena = vorn::CtxArena(ctx);
   const vorn::Theme& t = *vorn::ThemeNow(vorn::CtxApp(ctx));

@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr int kErrLen = 256;
-constexpr int kMaxDepth = 256;
+constexpr int kSyncErrLen = 256;
+constexpr int kSyncMaxDepth = 256;
 // A million entries hold some 100 MB; past that the folders are too different to list usefully.
-constexpr int kMaxEntries = 1000000;
-constexpr u64 kTimeTolerance = 20000000;  // 2 s in 100 ns ticks: the coarsest file-time grain
+constexpr int kSyncMaxEntries = 1000000;
+constexpr u64 kSyncTimeTolerance = 20000000;  // 2 s in 100 ns ticks: the coarsest file-time grain
 
-bool Stopped(SyncScan* scan) {
+bool SyncStopped(SyncScan* scan) {
   pthread_mutex_lock(&scan->mutex);
   bool stop = scan->stop;
   pthread_mutex_unlock(&scan->mutex);
@@ -83,23 +83,16 @@ void SyncChildAdd(const FsChild* child, void* context) {
 
 // Lists a folder; false (the scan stopped with the error) when it cannot be listed.
 bool SyncList(SyncScan* scan, base::Str folder, ChildList* out) {
-  char err[kErrLen] = "";
+  char err[kSyncErrLen] = "";
   ListContext c{out, !RemoteIsPath(folder), folder};
-  if (FsForEachChild(folder, &SyncChildAdd, &c, err, kErrLen)) return true;
+  if (FsForEachChild(folder, &SyncChildAdd, &c, err, kSyncErrLen)) return true;
   TempArenaScope scope;
   SyncFail(scan, err[0] ? base::fmt("%s: %s", folder, base::Str(err)) : base::fmt("Could not list %s", folder));
   return false;
 }
 
-int CompareNames(base::Str a, base::Str b) {
-  int n = a.len < b.len ? a.len : b.len;
-  int c = memcmp(a.s, b.s, (size_t)n);
-  if (c != 0) return c;
-  return a.len - b.len;
-}
-
 int SyncSortChildren(const void* x, const void* y) {
-  return CompareNames(static_cast<const SyncChild*>(x)->name, static_cast<const SyncChild*>(y)->name);
+  return base::StrCmp(static_cast<const SyncChild*>(x)->name, static_cast<const SyncChild*>(y)->name);
 }
 
 void SortChildren(ChildList* list) {
@@ -120,14 +113,14 @@ void SyncAddEntry(SyncScan* scan, const SyncEntry& fields, base::Str path) {
   text[path.len] = 0;
   entry->path = base::Str(text, path.len);
   pthread_mutex_lock(&scan->mutex);
-  bool full = scan->entries.len >= kMaxEntries;
+  bool full = scan->entries.len >= kSyncMaxEntries;
   bool added = !full && scan->entries.Append(entry);
   pthread_mutex_unlock(&scan->mutex);
   if (!added) free(entry);
   if (full) {
     TempArenaScope scope;
     SyncFail(scan, base::fmt("The folders differ in more than %s places; compare smaller folders",
-                             FormatCountTemp(kMaxEntries)));
+                             FormatCountTemp(kSyncMaxEntries)));
   }
 }
 
@@ -144,13 +137,13 @@ void SyncAddChildOneSide(SyncScan* scan, base::Str folder, base::Str rel, const 
   (onLeft ? e.leftTime : e.rightTime) = child.time;
   e.status = onLeft ? SyncOnlyLeft : SyncOnlyRight;
   SyncAddEntry(scan, e, path);
-  if (!child.isDir || depth >= kMaxDepth || Stopped(scan)) return;
+  if (!child.isDir || depth >= kSyncMaxDepth || SyncStopped(scan)) return;
   base::Str sub = FsChildPathTemp(folder, child.name);
   ChildList list;
   if (!SyncList(scan, sub, &list)) return;
   SortChildren(&list);
   for (const SyncChild& c : list.items) {
-    if (Stopped(scan)) return;
+    if (SyncStopped(scan)) return;
     TempArenaScope scope;
     SyncAddChildOneSide(scan, sub, path, c, onLeft, depth + 1);
   }
@@ -169,9 +162,9 @@ void SyncComparePair(SyncScan* scan, base::Str left, base::Str right, base::Str 
   }
   bool contentSame = false;
   if (scan->compare == SyncByContent && l.size == r.size && !l.isDir && !r.isDir) {
-    char err[kErrLen] = "";
+    char err[kSyncErrLen] = "";
     u64 at = 0;
-    int same = FsxCompareFiles(FsChildPathTemp(left, l.name), FsChildPathTemp(right, r.name), &at, err, kErrLen,
+    int same = FsxCompareFiles(FsChildPathTemp(left, l.name), FsChildPathTemp(right, r.name), &at, err, kSyncErrLen,
                                nullptr, nullptr);
     if (same < 0) {
       SyncFail(scan, base::fmt("%s: %s", path, base::Str(err)));
@@ -191,22 +184,22 @@ void SyncComparePair(SyncScan* scan, base::Str left, base::Str right, base::Str 
 }
 
 void SyncWalk(SyncScan* scan, base::Str left, base::Str right, base::Str rel, int depth) {
-  if (depth > kMaxDepth) {
+  if (depth > kSyncMaxDepth) {
     SyncFail(scan, base::fmt("%s is too deep", rel));
     return;
   }
-  if (Stopped(scan)) return;
+  if (SyncStopped(scan)) return;
   ChildList lefts, rights;
   if (!SyncList(scan, left, &lefts) || !SyncList(scan, right, &rights)) return;
   SortChildren(&lefts);
   SortChildren(&rights);
   int i = 0, j = 0;
   while (i < lefts.items.len || j < rights.items.len) {
-    if (Stopped(scan)) return;
+    if (SyncStopped(scan)) return;
     TempArenaScope scope;
     int order = i >= lefts.items.len    ? 1
                 : j >= rights.items.len ? -1
-                                        : CompareNames(lefts.items[i].name, rights.items[j].name);
+                                        : base::StrCmp(lefts.items[i].name, rights.items[j].name);
     if (order < 0) {
       SyncAddChildOneSide(scan, left, rel, lefts.items[i++], true, depth);
     } else if (order > 0) {
@@ -223,7 +216,7 @@ u8 SyncStatusOf(bool leftIsDir, bool rightIsDir, u64 leftSize, u64 rightSize, u6
                 bool contentSame) {
   if (leftIsDir || rightIsDir) return leftIsDir && rightIsDir ? SyncSame : SyncFileAndFolder;
   u64 apart = leftTime > rightTime ? leftTime - rightTime : rightTime - leftTime;
-  bool timesEqual = leftTime == 0 || rightTime == 0 || apart <= kTimeTolerance;
+  bool timesEqual = leftTime == 0 || rightTime == 0 || apart <= kSyncTimeTolerance;
   bool same = leftSize == rightSize;
   if (compare == SyncBySizeAndDate) same = same && timesEqual;
   if (compare == SyncByContent) same = same && contentSame;

@@ -199,7 +199,7 @@ pid_t SpawnQuiet(char* const argv[], bool detached) {
   return pid;
 }
 
-void WaitChild(pid_t pid) {
+void UpdateWaitChild(pid_t pid) {
   if (pid <= 0) return;
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
 }
@@ -281,7 +281,7 @@ base::Str MachineIdAppSpecificTemp(base::Str machineId) {
 void RemoveDir(const char* path) {
   if (!path || !*path) return;
   char* argv[] = {const_cast<char*>("/bin/rm"), const_cast<char*>("-rf"), const_cast<char*>(path), nullptr};
-  WaitChild(SpawnQuiet(argv, false));
+  UpdateWaitChild(SpawnQuiet(argv, false));
 }
 
 // --- Installation ---

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_view.h"
+#include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list_sort.h"
@@ -37,13 +38,11 @@ constexpr int kSpyGroup = 1;
 // A spy preview stays below this many bytes.
 constexpr int kSpyPreviewLimit = 448;
 
-vorn::Entity<AppView> Self(AppView* view) { return vorn::Entity<AppView>{view->entity}; }
+vorn::Entity<AppView> ClipSelf(AppView* view) { return vorn::Entity<AppView>{view->entity}; }
 
 bool ShowsHistory(const FileList& list) { return list.isSpecial != 0 && list.placeKind == 0; }
 
 bool TabShowsHistory(AppTab* tab) { return ShowsHistory(tab->list); }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool Selectable(AppView* view, int i) { return AppFileRowSelectable(view, view->list.rows[i]); }
 
@@ -166,7 +165,7 @@ vorn::El* RenderClipboardEntry(AppView* view, vorn::Ctx* ctx) {
   header->Child(vorn::TextEl(a, title)->Semibold()->Font(14)->Fg(t.foreground)->Truncate()->MinW(0));
   header->Child(vorn::Div(a)->Grow(1));
   header->Child(AppButtonEl(ctx, base::Str("clipboard-entry-close"), base::Str("Close"), AppButtonDefault,
-                            vorn::Listen(Self(view), &ClipboardEntryClose), base::Str(), false));
+                            vorn::Listen(ClipSelf(view), &ClipboardEntryClose), base::Str(), false));
   vorn::InputState* in = &view->clipboardInput;
   in->readOnly = true;  // typing changes nothing; searching still works
   vorn::El* column = vorn::Div(a)->FlexCol()->WFrac(1);
@@ -177,7 +176,7 @@ vorn::El* RenderClipboardEntry(AppView* view, vorn::Ctx* ctx) {
       vorn::component::Textarea::New(ctx, base::Str("clipboard-entry"), in)->H(420)->SoftWrap(false)->Readonly(true);
   if (vorn::El* el = area->IntoEl()) column->Child(el->WFrac(1)->Font(12)->Mono());
   vorn::El* panel = AppModalPanel(ctx, 720, 520)->Child(header)->Child(column);
-  return AppModalScrim(ctx, panel, vorn::Listen(Self(view), &ClipboardEntryOutside));
+  return AppModalScrim(ctx, panel, vorn::Listen(ClipSelf(view), &ClipboardEntryOutside));
 }
 
 // --- The spy ---
@@ -185,10 +184,10 @@ vorn::El* RenderClipboardEntry(AppView* view, vorn::Ctx* ctx) {
 base::Str ClipboardSpyPreviewTemp(base::Str text) {
   std::string out;
   int i = 0;
-  while (i < text.len && IsBlank(text.s[i])) i++;
+  while (i < text.len && str::IsBlank(text.s[i])) i++;
   while (i < text.len) {
-    if (IsBlank(text.s[i])) {
-      while (i < text.len && IsBlank(text.s[i])) i++;
+    if (str::IsBlank(text.s[i])) {
+      while (i < text.len && str::IsBlank(text.s[i])) i++;
       if (int(out.size()) + 1 >= kSpyPreviewLimit) break;
       out += ' ';
       continue;

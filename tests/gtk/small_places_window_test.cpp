@@ -90,7 +90,7 @@ TEST_F(SmallPlacesWindow, PaletteShowsTheStandInsTailscaleDevices) {
   Shot(main, "tailscale.png");
 }
 
-std::string Oathtool(const std::string& secret, long long at) {
+std::string SmallPlacesOathtool(const std::string& secret, long long at) {
   std::string code = ShellOut("oathtool --totp -b " + secret + " -N @" + std::to_string(at) + " 2>/dev/null");
   while (!code.empty() && (code.back() == '\n' || code.back() == '\r')) code.pop_back();
   return code;
@@ -112,7 +112,7 @@ TEST_F(SmallPlacesWindow, AuthenticatorImportsCopiesSecretlyAndHistoryTakesOther
   // The code of the second it was drawn: oathtool's for a second around now.
   std::set<std::string> codes;
   long long now = (long long)time(nullptr);
-  for (long long t = now - 3; t <= now + 3; t++) codes.insert(Oathtool(secret, t));
+  for (long long t = now - 3; t <= now + 3; t++) codes.insert(SmallPlacesOathtool(secret, t));
   std::string shown = ShownCode();
   EXPECT_TRUE(codes.count(shown)) << shown;
   Shot(main, "authenticator.png");
@@ -125,7 +125,7 @@ TEST_F(SmallPlacesWindow, AuthenticatorImportsCopiesSecretlyAndHistoryTakesOther
   });
   codes.clear();
   now = (long long)time(nullptr);
-  for (long long t = now - 5; t <= now + 1; t++) codes.insert(Oathtool(secret, t));
+  for (long long t = now - 5; t <= now + 1; t++) codes.insert(SmallPlacesOathtool(secret, t));
   EXPECT_TRUE(codes.count(copied)) << "the copied code: " << copied;
 
   Keys(main, "Escape");

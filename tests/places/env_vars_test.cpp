@@ -16,7 +16,7 @@
 
 namespace {
 
-struct SplitCase {
+struct EnvSplitCase {
   const char* entry;
   bool listed;
   const char* name;
@@ -24,7 +24,7 @@ struct SplitCase {
 };
 
 TEST(EnvVarSplit, SplitsAtTheFirstEqualsAfterTheFirstByte) {
-  const SplitCase cases[] = {
+  const EnvSplitCase cases[] = {
       {"HOME=/home/u", true, "HOME", "/home/u"},
       {"A=b=c", true, "A", "b=c"},              // only the first '=' splits
       {"EMPTY=", true, "EMPTY", ""},            // ends right after its '='
@@ -35,7 +35,7 @@ TEST(EnvVarSplit, SplitsAtTheFirstEqualsAfterTheFirstByte) {
       {"", false, "", ""},
       {"X=", true, "X", ""},
   };
-  for (const SplitCase& c : cases) {
+  for (const EnvSplitCase& c : cases) {
     base::Str name, value;
     bool listed = EnvVarSplit(base::Str(c.entry), &name, &value);
     EXPECT_EQ(listed, c.listed) << c.entry;

@@ -24,23 +24,23 @@
 
 namespace {
 
-std::string Fixture(const char* name) { return std::string(MVX_TEST_DATA_DIR) + "/tailscale/" + name; }
+std::string TailscaleFixture(const char* name) { return std::string(MVX_TEST_DATA_DIR) + "/tailscale/" + name; }
 
-std::string ReadFixture(const char* name) {
-  std::ifstream f(Fixture(name), std::ios::binary);
+std::string TailscaleReadFixture(const char* name) {
+  std::ifstream f(TailscaleFixture(name), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 // A stand-in program: a shell script with the body given.
-void WriteScript(const std::string& path, const std::string& body) {
+void TailscaleWriteScript(const std::string& path, const std::string& body) {
   std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
   chmod(path.c_str(), 0755);
 }
 
-struct Parsed {
+struct TailscaleParsed {
   std::vector<TailscaleDevice> devices;
   std::string message;
-  ~Parsed() { FreeDevices(&devices); }
+  ~TailscaleParsed() { FreeDevices(&devices); }
   std::string Details(const std::string& name) const {
     for (const TailscaleDevice& d : devices)
       if (Text(d.name) == name) return Text(d.details);
@@ -50,8 +50,8 @@ struct Parsed {
 
 TEST(TailscaleStatus, DevicesSortedOnlineFirstByName) {
   TempArenaScope scope;
-  Parsed p;
-  TailscaleParseStatus(S(ReadFixture("status.json")), &p.devices, &p.message);
+  TailscaleParsed p;
+  TailscaleParseStatus(S(TailscaleReadFixture("status.json")), &p.devices, &p.message);
   EXPECT_EQ(p.message, "");
   std::vector<std::string> names;
   for (const TailscaleDevice& d : p.devices) names.push_back(Text(d.name) + (d.thisDevice ? "*" : ""));
@@ -66,8 +66,8 @@ TEST(TailscaleStatus, DevicesSortedOnlineFirstByName) {
 
 TEST(TailscaleStatus, DetailRows) {
   TempArenaScope scope;
-  Parsed p;
-  TailscaleParseStatus(S(ReadFixture("status.json")), &p.devices, &p.message);
+  TailscaleParsed p;
+  TailscaleParseStatus(S(TailscaleReadFixture("status.json")), &p.devices, &p.message);
   std::string self = p.Details("workstation");
   EXPECT_EQ(self.find("Last seen\t"), std::string::npos) << "the zero time is hidden\n" << self;
   EXPECT_NE(self.find("Created\t2024-03-0"), std::string::npos) << self;
@@ -100,14 +100,14 @@ TEST(TailscaleStatus, MessagesWithoutDevices) {
     std::string json;
     const char* message;
   } cases[] = {
-      {ReadFixture("stopped.json"), "Tailscale is not running."},
-      {ReadFixture("running_alone.json"), "No Tailscale devices."},
+      {TailscaleReadFixture("stopped.json"), "Tailscale is not running."},
+      {TailscaleReadFixture("running_alone.json"), "No Tailscale devices."},
       {"not json at all", "Tailscale is not running."},
       {"", "Tailscale is not running."},
       {"[1,2]", "Tailscale is not running."},
   };
   for (const auto& c : cases) {
-    Parsed p;
+    TailscaleParsed p;
     TailscaleParseStatus(S(c.json), &p.devices, &p.message);
     EXPECT_TRUE(p.devices.empty()) << c.json;
     EXPECT_EQ(p.message, c.message) << c.json;
@@ -126,27 +126,27 @@ TEST(TailscaleStatus, ProgramsThatFailHangOrPrintNoJson) {
   };
   for (const auto& c : cases) {
     std::string script = dir / "tailscale";
-    WriteScript(script, c.body);
+    TailscaleWriteScript(script, c.body);
     TempArenaScope scope;
-    Parsed p;
+    TailscaleParsed p;
     TailscaleStatusRun(S(script), &p.devices, &p.message);
     EXPECT_TRUE(p.devices.empty()) << c.body;
     EXPECT_EQ(p.message, c.message) << c.body;
   }
-  Parsed none;
+  TailscaleParsed none;
   TailscaleStatusRun(base::Str(), &none.devices, &none.message);
   EXPECT_EQ(none.message, "Tailscale is not installed.");
 }
 
 std::vector<base::Func0> gHeld;
-bool Hold(base::Func0 fn) {
+bool TailscaleHold(base::Func0 fn) {
   gHeld.push_back(fn);
   return true;
 }
 
-std::string gOpened;
-bool CaptureOpen(base::Str text, bool isPath) {
-  if (!isPath) gOpened = Text(text);
+std::string gTailscaleOpened;
+bool TailscaleCaptureOpen(base::Str text, bool isPath) {
+  if (!isPath) gTailscaleOpened = Text(text);
   return true;
 }
 
@@ -158,13 +158,14 @@ struct TailscalePlaceTest : DockWindowTest {
     DockWindowTest::SetUp();
     const char* path = getenv("PATH");
     oldPath = path ? path : "";
-    WriteScript(bin / "tailscale", "[ \"$1 $2\" = \"status --json\" ] || exit 2\ncat '" + Fixture("status.json") + "'");
+    TailscaleWriteScript(bin / "tailscale",
+                         "[ \"$1 $2\" = \"status --json\" ] || exit 2\ncat '" + TailscaleFixture("status.json") + "'");
     // A relative folder and a folder where "tailscale" is no executable file come first.
     mkdir((bin / "dir").c_str(), 0755);
     mkdir((bin / "dir/tailscale").c_str(), 0755);
     setenv("PATH", ("relative:" + bin / "dir" + ":" + std::string(bin.path) + ":" + oldPath).c_str(), 1);
     TailscaleResetForTest();
-    oldStarter = TailscaleSetThreadStarter(&Hold);
+    oldStarter = TailscaleSetThreadStarter(&TailscaleHold);
     OpenWindow(800, 600);
   }
   void TearDown() override {
@@ -234,19 +235,19 @@ TEST_F(TailscalePlaceTest, DashboardOpensTheMachinesPage) {
   RunHeld();
   vorn::Ctx ctx{app, window, nullptr, viewId, 0};
   TailscaleOnTick(view, &ctx, nullptr);
-  vorn::SetOpenExternalHook(&CaptureOpen);
+  vorn::SetOpenExternalHook(&TailscaleCaptureOpen);
   setenv("MVX_TAILSCALE_CONSOLE", "https://console.example/admin/machines/", 1);
   view->cursor = -1;
-  gOpened.clear();
+  gTailscaleOpened.clear();
   CmdRun(view, &ctx, kCmdTailscaleOpenDashboard);
-  EXPECT_EQ(gOpened, "https://console.example/admin/machines") << "without a device, the page itself";
+  EXPECT_EQ(gTailscaleOpened, "https://console.example/admin/machines") << "without a device, the page itself";
   view->cursor = 3;
   CmdRun(view, &ctx, kCmdTailscaleOpenDashboard);
-  EXPECT_EQ(gOpened, "https://console.example/admin/machines/100.64.0.2");
+  EXPECT_EQ(gTailscaleOpened, "https://console.example/admin/machines/100.64.0.2");
   setenv("MVX_TAILSCALE_CONSOLE", "file:///etc/passwd", 1);
-  gOpened.clear();
+  gTailscaleOpened.clear();
   CmdRun(view, &ctx, kCmdTailscaleOpenDashboard);
-  EXPECT_EQ(gOpened, "") << "only an https page opens";
+  EXPECT_EQ(gTailscaleOpened, "") << "only an https page opens";
   unsetenv("MVX_TAILSCALE_CONSOLE");
   FavoritesInit();  // the settings, with the console's default
   EXPECT_EQ(Text(TailscaleDashboardUrlTemp(nullptr)), "https://login.tailscale.com/admin/machines");

@@ -17,16 +17,16 @@
 namespace {
 
 // The RFC's keys ("1234567890" repeated to 20, 32 and 64 bytes) in base32.
-const char* const kSha1Key = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
-const char* const kSha256Key = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZA====";
-const char* const kSha512Key =
+const char* const kCodesSha1Key = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+const char* const kCodesSha256Key = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZA====";
+const char* const kCodesSha512Key =
     "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNA=";
 
-AuthAccountInfo Account(const char* secret, const char* algorithm, int digits, int period = 30) {
+AuthAccountInfo CodesAccount(const char* secret, const char* algorithm, int digits, int period = 30) {
   return AuthAccountInfo{S("Issuer"), S("name"), S(secret), S(algorithm), digits, period};
 }
 
-struct Vector {
+struct CodesVector {
   long long time;
   const char* sha1;
   const char* sha256;
@@ -34,7 +34,7 @@ struct Vector {
 };
 
 // RFC 6238, Appendix B.
-const Vector kVectors[] = {
+const CodesVector kCodesVectors[] = {
     {59, "94287082", "46119246", "90693936"},         {1111111109, "07081804", "68084774", "25091201"},
     {1111111111, "14050471", "67062674", "99943326"}, {1234567890, "89005924", "91819424", "93441116"},
     {2000000000, "69279037", "90698825", "38618901"}, {20000000000, "65353130", "77737706", "47863826"},
@@ -42,32 +42,33 @@ const Vector kVectors[] = {
 
 TEST(AuthenticatorCodes, Rfc6238VectorsInEightAndSixDigits) {
   TempArenaScope scope;
-  for (const Vector& v : kVectors) {
+  for (const CodesVector& v : kCodesVectors) {
     struct {
       const char* key;
       const char* algorithm;
       const char* code;
-    } rows[] = {{kSha1Key, "SHA1", v.sha1}, {kSha256Key, "SHA256", v.sha256}, {kSha512Key, "sha512", v.sha512}};
+    } rows[] = {
+        {kCodesSha1Key, "SHA1", v.sha1}, {kCodesSha256Key, "SHA256", v.sha256}, {kCodesSha512Key, "sha512", v.sha512}};
     for (const auto& r : rows) {
-      EXPECT_EQ(Text(CodeTemp(Account(r.key, r.algorithm, 8), v.time)), r.code) << r.algorithm << " " << v.time;
-      EXPECT_EQ(Text(CodeTemp(Account(r.key, r.algorithm, 6), v.time)), std::string(r.code + 2))
+      EXPECT_EQ(Text(CodeTemp(CodesAccount(r.key, r.algorithm, 8), v.time)), r.code) << r.algorithm << " " << v.time;
+      EXPECT_EQ(Text(CodeTemp(CodesAccount(r.key, r.algorithm, 6), v.time)), std::string(r.code + 2))
           << r.algorithm << " " << v.time;
     }
   }
   // An empty algorithm is SHA-1.
-  EXPECT_EQ(Text(CodeTemp(Account(kSha1Key, "", 8), 59)), "94287082");
+  EXPECT_EQ(Text(CodeTemp(CodesAccount(kCodesSha1Key, "", 8), 59)), "94287082");
 }
 
 TEST(AuthenticatorCodes, DigitsOutsideSixToEightGiveSix) {
   TempArenaScope scope;
-  EXPECT_EQ(Text(CodeTemp(Account(kSha1Key, "SHA1", 9), 59)), "287082");
-  EXPECT_EQ(Text(CodeTemp(Account(kSha1Key, "SHA1", 4), 59)), "287082");
-  EXPECT_EQ(Text(CodeTemp(Account(kSha1Key, "SHA1", 7), 59)), "4287082");
+  EXPECT_EQ(Text(CodeTemp(CodesAccount(kCodesSha1Key, "SHA1", 9), 59)), "287082");
+  EXPECT_EQ(Text(CodeTemp(CodesAccount(kCodesSha1Key, "SHA1", 4), 59)), "287082");
+  EXPECT_EQ(Text(CodeTemp(CodesAccount(kCodesSha1Key, "SHA1", 7), 59)), "4287082");
 }
 
 TEST(AuthenticatorCodes, SecretsWithBlanksDashesPaddingAndLowerCaseGiveTheSameCodes) {
   TempArenaScope scope;
-  std::string clean = Text(CodeTemp(Account(kSha1Key, "SHA1", 6), 1234567890));
+  std::string clean = Text(CodeTemp(CodesAccount(kCodesSha1Key, "SHA1", 6), 1234567890));
   const char* const forms[] = {
       "gezd gnbv gy3t qojq gezd gnbv gy3t qojq",
       "GEZD-GNBV-GY3T-QOJQ-GEZD-GNBV-GY3T-QOJQ",
@@ -75,8 +76,8 @@ TEST(AuthenticatorCodes, SecretsWithBlanksDashesPaddingAndLowerCaseGiveTheSameCo
       "gEzDgNbVgY3tQoJqGeZdGnBvGy3TqOjQ",
   };
   for (const char* f : forms) {
-    EXPECT_TRUE(AccountOk(Account(f, "SHA1", 6))) << f;
-    EXPECT_EQ(Text(CodeTemp(Account(f, "SHA1", 6), 1234567890)), clean) << f;
+    EXPECT_TRUE(AccountOk(CodesAccount(f, "SHA1", 6))) << f;
+    EXPECT_EQ(Text(CodeTemp(CodesAccount(f, "SHA1", 6), 1234567890)), clean) << f;
   }
 }
 
@@ -89,15 +90,18 @@ TEST(AuthenticatorCodes, UnusableSecretsAndAlgorithmsGiveDashes) {
     const char* code;
   } cases[] = {
       {"GEZD1NBV", "SHA1", 6, "------"},  // '1', '8', '9' and '0' are no base32 digits
-      {"GEZD8NBV", "SHA1", 6, "------"}, {"GEZD9NBV", "SHA1", 6, "------"}, {"GEZD0NBV", "SHA1", 6, "------"},
-      {"", "SHA1", 6, "------"},         {"= - =", "SHA1", 6, "------"},  // no bytes
-      {"G", "SHA1", 6, "------"},                                         // five bits: no whole byte
-      {kSha1Key, "MD5", 8, "--------"},                                   // an algorithm outside the three
-      {kSha1Key, "SHA-1", 7, "-------"},
+      {"GEZD8NBV", "SHA1", 6, "------"},
+      {"GEZD9NBV", "SHA1", 6, "------"},
+      {"GEZD0NBV", "SHA1", 6, "------"},
+      {"", "SHA1", 6, "------"},
+      {"= - =", "SHA1", 6, "------"},         // no bytes
+      {"G", "SHA1", 6, "------"},             // five bits: no whole byte
+      {kCodesSha1Key, "MD5", 8, "--------"},  // an algorithm outside the three
+      {kCodesSha1Key, "SHA-1", 7, "-------"},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(AccountOk(Account(c.secret, c.algorithm, c.digits))) << c.secret << " " << c.algorithm;
-    EXPECT_EQ(Text(CodeTemp(Account(c.secret, c.algorithm, c.digits), 59)), c.code) << c.secret;
+    EXPECT_FALSE(AccountOk(CodesAccount(c.secret, c.algorithm, c.digits))) << c.secret << " " << c.algorithm;
+    EXPECT_EQ(Text(CodeTemp(CodesAccount(c.secret, c.algorithm, c.digits), 59)), c.code) << c.secret;
   }
 }
 
@@ -121,7 +125,7 @@ TEST(AuthenticatorCodes, Base32RoundTrip) {
   }
 }
 
-std::string RunOathtool(const std::string& args) {
+std::string CodesRunOathtool(const std::string& args) {
   std::string out;
   FILE* p = popen(("oathtool " + args + " 2>/dev/null").c_str(), "r");
   if (!p) return out;
@@ -150,17 +154,17 @@ TEST(AuthenticatorCodes, AgreesWithOathtoolOnRandomSecrets) {
     for (char& c : lower) c = char(tolower(c));
     std::string args = "--totp=sha" + lower + " -d " + std::to_string(digits) + " -s " + std::to_string(period) +
                        " -N @" + std::to_string(at) + " -b " + secret;
-    std::string expected = RunOathtool(args);
+    std::string expected = CodesRunOathtool(args);
     ASSERT_EQ(expected.size(), size_t(digits)) << args;
-    EXPECT_EQ(Text(CodeTemp(Account(secret.c_str(), algorithm, digits, period), at)), expected) << args;
+    EXPECT_EQ(Text(CodeTemp(CodesAccount(secret.c_str(), algorithm, digits, period), at)), expected) << args;
   }
 }
 
 TEST(AuthenticatorCodes, SecondsLeftCountDownThePeriod) {
-  EXPECT_EQ(AuthSecondsLeft(Account(kSha1Key, "SHA1", 6, 30), 60), 30);
-  EXPECT_EQ(AuthSecondsLeft(Account(kSha1Key, "SHA1", 6, 30), 59), 1);
-  EXPECT_EQ(AuthSecondsLeft(Account(kSha1Key, "SHA1", 6, 0), 45), 15) << "period 0 counts as 30";
-  EXPECT_EQ(AuthSecondsLeft(Account(kSha1Key, "SHA1", 6, 60), 45), 15);
+  EXPECT_EQ(AuthSecondsLeft(CodesAccount(kCodesSha1Key, "SHA1", 6, 30), 60), 30);
+  EXPECT_EQ(AuthSecondsLeft(CodesAccount(kCodesSha1Key, "SHA1", 6, 30), 59), 1);
+  EXPECT_EQ(AuthSecondsLeft(CodesAccount(kCodesSha1Key, "SHA1", 6, 0), 45), 15) << "period 0 counts as 30";
+  EXPECT_EQ(AuthSecondsLeft(CodesAccount(kCodesSha1Key, "SHA1", 6, 60), 45), 15);
 }
 
 TEST(AuthenticatorCodes, QueryParameters) {

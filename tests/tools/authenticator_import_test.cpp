@@ -17,11 +17,11 @@
 
 namespace {
 
-const char* const kSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
+const char* const kImportSecret = "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ";
 
 // --- A migration payload, written by hand ---
 
-std::string Varint(unsigned long long v) {
+std::string MigrationVarint(unsigned long long v) {
   std::string out;
   do {
     unsigned char b = v & 0x7f;
@@ -30,12 +30,14 @@ std::string Varint(unsigned long long v) {
   } while (v);
   return out;
 }
-std::string Bytes(int field, const std::string& data) {
-  return Varint((unsigned)field << 3 | 2) + Varint(data.size()) + data;
+std::string MigrationBytes(int field, const std::string& data) {
+  return MigrationVarint((unsigned)field << 3 | 2) + MigrationVarint(data.size()) + data;
 }
-std::string Number(int field, unsigned long long v) { return Varint((unsigned)field << 3) + Varint(v); }
+std::string MigrationNumber(int field, unsigned long long v) {
+  return MigrationVarint((unsigned)field << 3) + MigrationVarint(v);
+}
 
-struct Otp {
+struct MigrationOtp {
   std::string secret = "12345678901234567890";  // raw bytes
   std::string name = "alice@example.com";
   std::string issuer = "GitHub";
@@ -44,18 +46,19 @@ struct Otp {
   int type = 2;       // 1 HOTP, 2 TOTP
 };
 
-std::string Account(const Otp& o) {
-  return Bytes(1, o.secret) + Bytes(2, o.name) + Bytes(3, o.issuer) + Number(4, o.algorithm) + Number(5, o.digits) +
-         Number(6, o.type);
+std::string MigrationAccount(const MigrationOtp& o) {
+  return MigrationBytes(1, o.secret) + MigrationBytes(2, o.name) + MigrationBytes(3, o.issuer) +
+         MigrationNumber(4, o.algorithm) + MigrationNumber(5, o.digits) + MigrationNumber(6, o.type);
 }
 
-std::string Payload(const std::vector<Otp>& accounts) {
+std::string MigrationPayload(const std::vector<MigrationOtp>& accounts) {
   std::string p;
-  for (const Otp& o : accounts) p += Bytes(1, Account(o));
-  return p + Number(2, 1) + Number(3, 1) + Number(4, 0) + Number(5, 12345);  // version, batch size, index, id
+  for (const MigrationOtp& o : accounts) p += MigrationBytes(1, MigrationAccount(o));
+  return p + MigrationNumber(2, 1) + MigrationNumber(3, 1) + MigrationNumber(4, 0) +
+         MigrationNumber(5, 12345);  // version, batch size, index, id
 }
 
-std::string Base64(const std::string& bytes, bool urlSafe = false) {
+std::string ImportBase64(const std::string& bytes, bool urlSafe = false) {
   const char* alphabet = urlSafe ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
                                  : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -74,7 +77,7 @@ std::string Base64(const std::string& bytes, bool urlSafe = false) {
   return out;
 }
 
-std::string PercentEncode(const std::string& s) {
+std::string ImportPercentEncode(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
     if (isalnum(c)) {
@@ -89,29 +92,29 @@ std::string PercentEncode(const std::string& s) {
 }
 
 std::string MigrationLink(const std::string& payload) {
-  return "otpauth-migration://offline?data=" + PercentEncode(Base64(payload));
+  return "otpauth-migration://offline?data=" + ImportPercentEncode(ImportBase64(payload));
 }
 
-struct Parsed {
+struct ImportParsed {
   AuthImportStatus status;
   std::vector<AuthAccountInfo> accounts;
 };
-Parsed Parse(const std::string& text) {
-  Parsed p;
+ImportParsed ImportParse(const std::string& text) {
+  ImportParsed p;
   p.status = AuthParseImport(S(text), &p.accounts);
   return p;
 }
 
 TEST(AuthImport, MigrationLinkImportsItsTotpAccounts) {
   TempArenaScope scope;
-  Otp eight;
+  MigrationOtp eight;
   eight.name = "GitHub:bob";
   eight.algorithm = 3;
   eight.digits = 2;
-  Parsed p = Parse(MigrationLink(Payload({Otp{}, eight})));
+  ImportParsed p = ImportParse(MigrationLink(MigrationPayload({MigrationOtp{}, eight})));
   ASSERT_EQ(p.status, kAuthImportAccounts);
   ASSERT_EQ(p.accounts.size(), 2u);
-  EXPECT_EQ(Text(p.accounts[0].Secret), kSecret) << "the bytes come back as base32 without padding";
+  EXPECT_EQ(Text(p.accounts[0].Secret), kImportSecret) << "the bytes come back as base32 without padding";
   EXPECT_EQ(Text(p.accounts[0].Issuer), "GitHub");
   EXPECT_EQ(Text(p.accounts[0].Name), "alice@example.com");
   EXPECT_EQ(Text(p.accounts[0].Algorithm), "SHA1");
@@ -121,63 +124,63 @@ TEST(AuthImport, MigrationLinkImportsItsTotpAccounts) {
   EXPECT_EQ(Text(p.accounts[1].Algorithm), "SHA512");
   EXPECT_EQ(p.accounts[1].Digits, 8);
   // The URL-safe alphabet and line breaks in the base64 read the same.
-  std::string b64 = Base64(Payload({Otp{}}), true);
+  std::string b64 = ImportBase64(MigrationPayload({MigrationOtp{}}), true);
   b64.insert(8, "\r\n");
-  Parsed safe;
+  ImportParsed safe;
   EXPECT_TRUE(AuthMigrationDecode(S(b64), &safe.accounts));
   EXPECT_EQ(safe.accounts.size(), 1u);
 }
 
 TEST(AuthImport, HotpAndMd5AccountsAreDropped) {
   TempArenaScope scope;
-  Otp hotp, md5;
+  MigrationOtp hotp, md5;
   hotp.type = 1;
   md5.algorithm = 4;
-  Parsed p = Parse(MigrationLink(Payload({hotp, md5})));
+  ImportParsed p = ImportParse(MigrationLink(MigrationPayload({hotp, md5})));
   EXPECT_EQ(p.status, kAuthImportNoTotp);
   EXPECT_TRUE(p.accounts.empty());
   EXPECT_STREQ(kAuthNoTotpMessage, "There are no time-based (TOTP) accounts in it.");
-  Parsed mixed = Parse(MigrationLink(Payload({hotp, Otp{}, md5})));
+  ImportParsed mixed = ImportParse(MigrationLink(MigrationPayload({hotp, MigrationOtp{}, md5})));
   EXPECT_EQ(mixed.status, kAuthImportAccounts);
   EXPECT_EQ(mixed.accounts.size(), 1u);
 }
 
 TEST(AuthImport, StructuralErrorsMakeTheLinkUnreadable) {
   TempArenaScope scope;
-  std::string good = Payload({Otp{}});
+  std::string good = MigrationPayload({MigrationOtp{}});
   std::string bad = MigrationLink(good);
   bad.insert(bad.find("data=") + 7, "%21");  // '!' is no base64 character
   const std::string payloads[] = {
-      good.substr(0, good.size() - 1),                          // the last varint cut
-      Bytes(1, Account(Otp{})).substr(0, 10),                   // a length past the end
-      Varint(1 << 3 | 2) + Varint(1ull << 40) + "x",            // a huge length
-      Number(2, 1) + Varint(2 << 3 | 1) + std::string(8, 'x'),  // a fixed-size field outside
-      Number(2, 1) + Varint(2 << 3 | 3),                        // a group outside
-      Varint(2 << 3) + std::string(10, '\xff') + "\x01",        // an eleven-byte varint
+      good.substr(0, good.size() - 1),                                            // the last varint cut
+      MigrationBytes(1, MigrationAccount(MigrationOtp{})).substr(0, 10),          // a length past the end
+      MigrationVarint(1 << 3 | 2) + MigrationVarint(1ull << 40) + "x",            // a huge length
+      MigrationNumber(2, 1) + MigrationVarint(2 << 3 | 1) + std::string(8, 'x'),  // a fixed-size field outside
+      MigrationNumber(2, 1) + MigrationVarint(2 << 3 | 3),                        // a group outside
+      MigrationVarint(2 << 3) + std::string(10, '\xff') + "\x01",                 // an eleven-byte varint
   };
-  EXPECT_EQ(Parse(bad).status, kAuthImportUnreadable);
+  EXPECT_EQ(ImportParse(bad).status, kAuthImportUnreadable);
   EXPECT_STREQ(kAuthUnreadableMessage,
                "Could not read it. Paste a whole otpauth-migration:// or otpauth:// link, or JSON.");
   for (const std::string& p : payloads) {
-    Parsed parsed = Parse(MigrationLink(p));
-    EXPECT_EQ(parsed.status, kAuthImportUnreadable) << Base64(p);
+    ImportParsed parsed = ImportParse(MigrationLink(p));
+    EXPECT_EQ(parsed.status, kAuthImportUnreadable) << ImportBase64(p);
     EXPECT_TRUE(parsed.accounts.empty());
   }
-  EXPECT_EQ(Parse("otpauth-migration://offline?data=").status, kAuthImportUnreadable) << "no payload";
+  EXPECT_EQ(ImportParse("otpauth-migration://offline?data=").status, kAuthImportUnreadable) << "no payload";
   // Accounts of a link that fails later are all discarded; another token's stay.
-  std::string failsLate = Bytes(1, Account(Otp{})) + Varint(2 << 3 | 5);
-  Otp other;
+  std::string failsLate = MigrationBytes(1, MigrationAccount(MigrationOtp{})) + MigrationVarint(2 << 3 | 5);
+  MigrationOtp other;
   other.secret = "abcdefghij";
-  Parsed both = Parse(MigrationLink(failsLate) + "\n" + MigrationLink(Payload({other})));
+  ImportParsed both = ImportParse(MigrationLink(failsLate) + "\n" + MigrationLink(MigrationPayload({other})));
   ASSERT_EQ(both.accounts.size(), 1u);
   EXPECT_EQ(Text(both.accounts[0].Secret), "MFRGGZDFMZTWQ2LK");
 }
 
 TEST(AuthImport, AMalformedAccountIsDroppedAndTheRestRead) {
   TempArenaScope scope;
-  std::string broken = Bytes(1, "x") + Varint(7 << 3 | 3);  // a group inside the account
-  Otp good;
-  Parsed p = Parse(MigrationLink(Bytes(1, broken) + Bytes(1, Account(good))));
+  std::string broken = MigrationBytes(1, "x") + MigrationVarint(7 << 3 | 3);  // a group inside the account
+  MigrationOtp good;
+  ImportParsed p = ImportParse(MigrationLink(MigrationBytes(1, broken) + MigrationBytes(1, MigrationAccount(good))));
   EXPECT_EQ(p.status, kAuthImportAccounts);
   EXPECT_EQ(p.accounts.size(), 1u);
 }
@@ -196,17 +199,17 @@ TEST(AuthImport, OtpauthLinksAndTheLabelRule) {
       {"OTPAUTH://TOTP/plain?secret=GEZDGNBV", "", "plain"},
   };
   for (const Case& c : cases) {
-    Parsed p = Parse(c.link);
+    ImportParsed p = ImportParse(c.link);
     ASSERT_EQ(p.accounts.size(), 1u) << c.link;
     EXPECT_EQ(Text(p.accounts[0].Issuer), c.issuer) << c.link;
     EXPECT_EQ(Text(p.accounts[0].Name), c.name) << c.link;
   }
-  Parsed params = Parse("otpauth://totp/x?secret=GEZDGNBV&algorithm=SHA256&digits=8&period=60");
+  ImportParsed params = ImportParse("otpauth://totp/x?secret=GEZDGNBV&algorithm=SHA256&digits=8&period=60");
   ASSERT_EQ(params.accounts.size(), 1u);
   EXPECT_EQ(Text(params.accounts[0].Algorithm), "SHA256");
   EXPECT_EQ(params.accounts[0].Digits, 8);
   EXPECT_EQ(params.accounts[0].Period, 60);
-  Parsed odd = Parse("otpauth://totp/x?secret=GEZDGNBV&digits=x&period=");
+  ImportParsed odd = ImportParse("otpauth://totp/x?secret=GEZDGNBV&digits=x&period=");
   ASSERT_EQ(odd.accounts.size(), 1u);
   EXPECT_EQ(odd.accounts[0].Digits, 0) << "no leading digits: 0, which the store keeps as 6";
   EXPECT_EQ(odd.accounts[0].Period, 30);
@@ -214,19 +217,20 @@ TEST(AuthImport, OtpauthLinksAndTheLabelRule) {
 
 TEST(AuthImport, LinksThatAreNotUsableTotp) {
   TempArenaScope scope;
-  EXPECT_EQ(Parse("").status, kAuthImportUnreadable);
-  EXPECT_EQ(Parse(" \t\r\n ").status, kAuthImportUnreadable);
-  EXPECT_EQ(Parse("hello world").status, kAuthImportUnreadable);
-  EXPECT_EQ(Parse("otpauth://hotp/x?secret=GEZDGNBV&counter=1").status, kAuthImportUnreadable);
-  EXPECT_EQ(Parse("otpauth://totp/x?secret=GEZD1NBV").status, kAuthImportUnreadable) << "a bad secret";
-  EXPECT_EQ(Parse("otpauth://totp/x?secret=GEZDGNBV&algorithm=MD5").status, kAuthImportUnreadable);
+  EXPECT_EQ(ImportParse("").status, kAuthImportUnreadable);
+  EXPECT_EQ(ImportParse(" \t\r\n ").status, kAuthImportUnreadable);
+  EXPECT_EQ(ImportParse("hello world").status, kAuthImportUnreadable);
+  EXPECT_EQ(ImportParse("otpauth://hotp/x?secret=GEZDGNBV&counter=1").status, kAuthImportUnreadable);
+  EXPECT_EQ(ImportParse("otpauth://totp/x?secret=GEZD1NBV").status, kAuthImportUnreadable) << "a bad secret";
+  EXPECT_EQ(ImportParse("otpauth://totp/x?secret=GEZDGNBV&algorithm=MD5").status, kAuthImportUnreadable);
   // A migration link that decodes is recognised even without an account.
-  EXPECT_EQ(Parse(MigrationLink(Number(2, 1))).status, kAuthImportNoTotp);
+  EXPECT_EQ(ImportParse(MigrationLink(MigrationNumber(2, 1))).status, kAuthImportNoTotp);
 }
 
 TEST(AuthImport, AMigrationLinkAndAnOtpauthLinkOnTwoLines) {
   TempArenaScope scope;
-  Parsed p = Parse("  " + MigrationLink(Payload({Otp{}})) + "\r\notpauth://totp/Svc:me?secret=MFRGGZDF\n");
+  ImportParsed p = ImportParse("  " + MigrationLink(MigrationPayload({MigrationOtp{}})) +
+                               "\r\notpauth://totp/Svc:me?secret=MFRGGZDF\n");
   ASSERT_EQ(p.status, kAuthImportAccounts);
   ASSERT_EQ(p.accounts.size(), 2u);
   EXPECT_EQ(Text(p.accounts[1].Issuer), "Svc");
@@ -234,18 +238,20 @@ TEST(AuthImport, AMigrationLinkAndAnOtpauthLinkOnTwoLines) {
 
 TEST(AuthImport, JsonShapes) {
   TempArenaScope scope;
-  Parsed one = Parse(R"({"issuer":"Svc","account":"Svc: me","secret":"GEZDGNBV","digits":8.9,"period":"x"})");
+  ImportParsed one =
+      ImportParse(R"({"issuer":"Svc","account":"Svc: me","secret":"GEZDGNBV","digits":8.9,"period":"x"})");
   ASSERT_EQ(one.accounts.size(), 1u);
   EXPECT_EQ(Text(one.accounts[0].Name), "me") << "\"account\" stands in for \"name\"";
   EXPECT_EQ(one.accounts[0].Digits, 8) << "truncated toward zero";
   EXPECT_EQ(one.accounts[0].Period, 30) << "a string is no number";
   EXPECT_EQ(Text(one.accounts[0].Algorithm), "SHA1");
-  Parsed wrapped = Parse(R"({"accounts":[{"secret":"GEZDGNBV"}, 5, {"secret":"MFRGGZDF","digits":1e300}]})");
+  ImportParsed wrapped =
+      ImportParse(R"({"accounts":[{"secret":"GEZDGNBV"}, 5, {"secret":"MFRGGZDF","digits":1e300}]})");
   ASSERT_EQ(wrapped.accounts.size(), 2u);
   EXPECT_EQ(wrapped.accounts[1].Digits, 2147483647) << "a huge number is held, never overflowed";
-  EXPECT_EQ(Parse("[]").status, kAuthImportNoTotp);
-  EXPECT_EQ(Parse(R"([{"secret":"0000"}])").status, kAuthImportNoTotp);
-  EXPECT_EQ(Parse("[{").status, kAuthImportUnreadable);
+  EXPECT_EQ(ImportParse("[]").status, kAuthImportNoTotp);
+  EXPECT_EQ(ImportParse(R"([{"secret":"0000"}])").status, kAuthImportNoTotp);
+  EXPECT_EQ(ImportParse("[{").status, kAuthImportUnreadable);
 }
 
 struct AuthStoreTest : SettingsTest {};
@@ -254,7 +260,7 @@ TEST_F(AuthStoreTest, ExportImportsBackAndSettingsHoldNoSecret) {
   TempArenaScope scope;
   FavoritesInit();
   ASSERT_TRUE(AuthAccountsDeleteAll());
-  Parsed p = Parse(
+  ImportParsed p = ImportParse(
       "otpauth://totp/A:x?secret=GEZDGNBVGY3TQOJQ&issuer=A&digits=8\n"
       "otpauth://totp/B?secret=MFRGGZDFMZTWQ2LK&algorithm=SHA512&period=60");
   ASSERT_EQ(p.accounts.size(), 2u);
@@ -263,7 +269,7 @@ TEST_F(AuthStoreTest, ExportImportsBackAndSettingsHoldNoSecret) {
   EXPECT_EQ(exported,
             R"([{"issuer":"A","name":"x","secret":"GEZDGNBVGY3TQOJQ","algorithm":"SHA1","digits":8,"period":30},)"
             R"({"issuer":"","name":"B","secret":"MFRGGZDFMZTWQ2LK","algorithm":"SHA512","digits":6,"period":60}])");
-  Parsed back = Parse(exported);
+  ImportParsed back = ImportParse(exported);
   ASSERT_EQ(back.accounts.size(), 2u);
   for (int i = 0; i < 2; i++) {
     AuthAccountInfo stored;
@@ -275,7 +281,7 @@ TEST_F(AuthStoreTest, ExportImportsBackAndSettingsHoldNoSecret) {
     EXPECT_EQ(back.accounts[i].Period, stored.Period);
   }
   // The same secret again keeps one account with the later fields.
-  Parsed again = Parse("otpauth://totp/Later?secret=GEZDGNBVGY3TQOJQ");
+  ImportParsed again = ImportParse("otpauth://totp/Later?secret=GEZDGNBVGY3TQOJQ");
   ASSERT_TRUE(AuthAccountsAdd(again.accounts.data(), 1));
   EXPECT_EQ(AuthAccountCount(), 2);
   std::string settings = ReadAll(file);

@@ -28,7 +28,7 @@
 
 namespace {
 
-vorn::ClipboardOffer Offer(bool text, bool image, int files) {
+vorn::ClipboardOffer ClipViewOffer(bool text, bool image, int files) {
   vorn::ClipboardOffer o;
   o.text = text;
   o.image = image;
@@ -43,14 +43,14 @@ TEST(ClipboardSpy, Messages) {
     std::string text;
     const char* message;
   } cases[] = {
-      {Offer(false, false, 1), "", "Clipboard: 1 file"},
-      {Offer(true, false, 2), "/a\n/b", "Clipboard: 2 files"},  // files before text
-      {Offer(false, false, 1500), "", "Clipboard: 1,500 files"},
-      {Offer(false, true, 0), "", "Clipboard: image"},
-      {Offer(true, true, 0), "caption", "Clipboard: caption"},  // text before an image
-      {Offer(true, false, 0), " \n\t\r\n  ", ""},               // blanks only: no message
-      {Offer(true, false, 0), "  one\r\n\r\n two\t\tthree  \n", "Clipboard: one two three"},
-      {Offer(false, false, 0), "", ""},
+      {ClipViewOffer(false, false, 1), "", "Clipboard: 1 file"},
+      {ClipViewOffer(true, false, 2), "/a\n/b", "Clipboard: 2 files"},  // files before text
+      {ClipViewOffer(false, false, 1500), "", "Clipboard: 1,500 files"},
+      {ClipViewOffer(false, true, 0), "", "Clipboard: image"},
+      {ClipViewOffer(true, true, 0), "caption", "Clipboard: caption"},  // text before an image
+      {ClipViewOffer(true, false, 0), " \n\t\r\n  ", ""},               // blanks only: no message
+      {ClipViewOffer(true, false, 0), "  one\r\n\r\n two\t\tthree  \n", "Clipboard: one two three"},
+      {ClipViewOffer(false, false, 0), "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Text(ClipboardSpyMessageTemp(c.offer, S(c.text))), c.message) << c.text;
 }
