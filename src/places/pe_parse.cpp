@@ -35,6 +35,7 @@ constexpr u32 kRichSearchStart = 128;       // the Rich header never starts insi
 
 PeFile* gPeCache[kPeCacheSlots] = {};
 u64 gPeUseCounter = 0;
+PeLimits gPeLimits;
 
 struct OrdinalTable {
   std::string dll;
@@ -131,14 +132,14 @@ struct ReadAllState {
 bool ReadAllChunk(const void* chunk, int n, void* ctx) {
   auto* st = static_cast<ReadAllState*>(ctx);
   if (n <= 0) return true;
-  if (st->len + u64(n) > kPeMaxFileBytes) {
+  if (st->len + u64(n) > gPeLimits.maxFileBytes) {
     st->tooLarge = true;
     return false;
   }
   if (st->len + u64(n) > st->cap) {
     u64 cap = st->cap ? st->cap : kReadFirstCapacity;
     while (cap < st->len + u64(n)) cap *= 2;
-    cap = std::min(cap, kPeMaxFileBytes);
+    cap = std::min(cap, gPeLimits.maxFileBytes);
     u8* grown = (u8*)realloc(st->data, cap);
     if (!grown) {
       st->outOfMemory = true;
@@ -179,7 +180,7 @@ bool ReadFileAll(base::Str path, u8** data, u64* len, std::string* error) {
     if (error) *error = "not a regular file";
     return false;
   }
-  if (kind == LocalKind::kRegular && size > kPeMaxFileBytes) {
+  if (kind == LocalKind::kRegular && size > gPeLimits.maxFileBytes) {
     if (error) *error = "the file is too large";
     return false;
   }
@@ -276,6 +277,8 @@ void PeCacheClear() {
 
 PeFile* PeCacheSlot(int index) { return index >= 0 && index < kPeCacheSlots ? gPeCache[index] : nullptr; }
 
+void PeSetLimitsForTest(PeLimits limits) { gPeLimits = limits; }
+
 namespace {
 
 void StampUse(PeFile* file) { file->useStamp = ++gPeUseCounter; }
@@ -303,7 +306,7 @@ void ApplyMemoryCap(const PeFile* keep) {
       total += gPeCache[i]->imageLen;
       if (gPeCache[i] != keep && (oldest < 0 || gPeCache[i]->useStamp < gPeCache[oldest]->useStamp)) oldest = i;
     }
-    if (total <= kPeCacheCapBytes || oldest < 0) return;
+    if (total <= gPeLimits.cacheCapBytes || oldest < 0) return;
     FreePeFile(gPeCache[oldest]);
     gPeCache[oldest] = nullptr;
   }

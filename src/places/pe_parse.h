@@ -127,6 +127,14 @@ void FreePeFile(PeFile* file);
 void PeCacheClear();
 // The cached records (null for empty slots), for tests and the memory cap.
 PeFile* PeCacheSlot(int index);
+// The two size limits in force.
+struct PeLimits {
+  u64 maxFileBytes = kPeMaxFileBytes;
+  u64 cacheCapBytes = kPeCacheCapBytes;
+};
+// Tests show the limits on files of a few MiB this way; a default record restores the limits
+// above.
+void PeSetLimitsForTest(PeLimits limits);
 
 // --- Reading the image ---
 

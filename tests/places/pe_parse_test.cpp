@@ -23,7 +23,10 @@ namespace {
 struct PeParseTest : ::testing::Test {
   TestDir dir;
   void SetUp() override { PeCacheClear(); }
-  void TearDown() override { PeCacheClear(); }
+  void TearDown() override {
+    PeCacheClear();
+    PeSetLimitsForTest(PeLimits{});
+  }
 
   std::string Write(const std::string& name, const PeImageBuilder& b) {
     std::string path = dir / name;
@@ -98,16 +101,27 @@ TEST_F(PeParseTest, UnreadableAndNonRegularFilesGiveTheirErrors) {
   EXPECT_EQ(error, "not a regular file");
 }
 
-TEST_F(PeParseTest, AGibibyteIsReadAndOneByteMoreIsTooLarge) {
-  std::string exact = dir / "exact.dll", over = dir / "over.dll";
-  ASSERT_TRUE(PeWriteSparse(exact, off_t(kPeMaxFileBytes)));
-  ASSERT_TRUE(PeWriteSparse(over, off_t(kPeMaxFileBytes) + 1));
+// The boundary is shown under a limit of a few MiB (reading a whole gibibyte costs seconds under
+// the sanitizers); the real limit refuses its one byte more from the size alone.
+TEST_F(PeParseTest, AFileOfTheLimitIsReadAndOneByteMoreIsTooLarge) {
   std::string error;
+  std::string overGibibyte = dir / "over-gibibyte.dll";
+  ASSERT_TRUE(PeWriteSparse(overGibibyte, off_t(kPeMaxFileBytes) + 1));
+  EXPECT_EQ(Open(overGibibyte, &error), nullptr);
+  EXPECT_EQ(error, "the file is too large");
+  // Above the first buffer size (1 MiB), so that the buffer is sized from the file at once.
+  PeLimits limits;
+  limits.maxFileBytes = 3ull << 20;
+  PeSetLimitsForTest(limits);
+  std::string exact = dir / "exact.dll", over = dir / "over.dll";
+  ASSERT_TRUE(PeWriteSparse(exact, off_t(limits.maxFileBytes)));
+  ASSERT_TRUE(PeWriteSparse(over, off_t(limits.maxFileBytes) + 1));
+  error.clear();
   EXPECT_EQ(Open(over, &error), nullptr);
   EXPECT_EQ(error, "the file is too large");
   PeFile* f = Open(exact, &error);
   ASSERT_NE(f, nullptr) << error;
-  EXPECT_EQ(f->imageLen, kPeMaxFileBytes);
+  EXPECT_EQ(f->imageLen, limits.maxFileBytes);
 }
 
 TEST_F(PeParseTest, CacheKeepsThreeFilesAndRereadsChangedOnes) {
@@ -142,10 +156,15 @@ TEST_F(PeParseTest, CacheKeepsThreeFilesAndRereadsChangedOnes) {
   EXPECT_EQ(PeFileCached(S(upper), nullptr), again);
 }
 
+// Under a cap of 4 MiB (the real 512 MiB would read 550 MiB): two files of 3 and 2.5 MiB, each
+// below the cap, together above it.
 TEST_F(PeParseTest, MemoryCapKeepsOnlyTheNewestOfTwoLargeFiles) {
+  PeLimits limits;
+  limits.cacheCapBytes = 4ull << 20;
+  PeSetLimitsForTest(limits);
   std::string big = dir / "big.dll", next = dir / "next.dll";
-  ASSERT_TRUE(PeWriteSparse(big, off_t(300) << 20));
-  ASSERT_TRUE(PeWriteSparse(next, off_t(250) << 20));
+  ASSERT_TRUE(PeWriteSparse(big, off_t(3) << 20));
+  ASSERT_TRUE(PeWriteSparse(next, off_t(5) << 19));
   ASSERT_NE(Open(big), nullptr);
   PeFile* second = Open(next);
   ASSERT_NE(second, nullptr);
