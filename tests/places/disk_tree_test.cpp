@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "base/op_count.h"
@@ -216,9 +217,11 @@ TEST(DiskTreeTest, RelativePathsEndAtASeparator) {
 
 // --- DiskLayoutTiles on hand-made trees ---
 
+// Each folder's children in one list of its own that grows in place (the folder points at its
+// data after every addition), so that a folder of thousands is built in linear time and memory.
 struct DiskNodeStore {
   std::vector<std::unique_ptr<DiskNode>> nodes;
-  std::vector<std::unique_ptr<std::vector<DiskNode*>>> lists;
+  std::unordered_map<DiskNode*, std::vector<DiskNode*>> lists;
   DiskNode* Folder(DiskNode* parent) {
     nodes.push_back(std::make_unique<DiskNode>());
     DiskNode* n = nodes.back().get();
@@ -241,10 +244,10 @@ struct DiskNodeStore {
   void Attach(DiskNode* parent, DiskNode* n) {
     if (!parent) return;
     n->parent = parent;
-    lists.push_back(std::make_unique<std::vector<DiskNode*>>(parent->children, parent->children + parent->childCount));
-    lists.back()->push_back(n);
-    parent->children = lists.back()->data();
-    parent->childCount++;
+    std::vector<DiskNode*>& list = lists[parent];
+    list.push_back(n);
+    parent->children = list.data();
+    parent->childCount = int(list.size());
     for (DiskNode* p = parent; p; p = p->parent) {
       p->bytes += n->bytes;
       p->files += n->files;
