@@ -112,6 +112,9 @@ ImageData* LoadDecodedImage(base::Str path, ImageSize target);
 // The half-size decode of a large baseline JPEG that the target shows at half size or less; null
 // otherwise (then the bytes are decoded normally).
 vorn::RenderImage* ImageViewerDecodeLargeJpeg(const u8* bytes, int len, ImageSize target);
+// Tests show the half-size path on JPEGs of about a megapixel this way (the loading worker reads
+// it); 0 restores kImageLargeJpegPixels.
+void ImageSetLargeJpegPixelsForTest(i64 pixels);
 // The size of a baseline JPEG with 8-bit precision and three components, from its first C0
 // segment; false for anything else.
 bool JpegBaselineSize(const u8* bytes, int len, ImageSize* out);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -241,11 +242,19 @@ bool JpegBaselineSize(const u8* b, int len, ImageSize* out) {
   return true;
 }
 
+namespace {
+
+std::atomic<i64> gLargeJpegPixels{kImageLargeJpegPixels};
+
+}  // namespace
+
+void ImageSetLargeJpegPixelsForTest(i64 pixels) { gLargeJpegPixels.store(pixels > 0 ? pixels : kImageLargeJpegPixels); }
+
 vorn::RenderImage* ImageViewerDecodeLargeJpeg(const u8* bytes, int len, ImageSize target) {
   if (target.w <= 0 || target.h <= 0) return nullptr;
   ImageSize size;
   if (!JpegBaselineSize(bytes, len, &size)) return nullptr;
-  if ((i64)size.w * size.h < kImageLargeJpegPixels) return nullptr;
+  if ((i64)size.w * size.h < gLargeJpegPixels.load()) return nullptr;
   ImageSize fitted = FitImageInside(size, target);
   if (fitted.w > (size.w + 1) / 2 || fitted.h > (size.h + 1) / 2) return nullptr;
   vorn::RenderImage* reduced = vorn::RenderImageDecodeJpegReduced(nullptr, bytes, len, 2);

@@ -300,6 +300,7 @@ class ImageViewTest : public SettingsTest {
     AppImageViewShutdown();
     vorn::TestAppFree(app);
     vorn::HeadlessSetScreen(1440, 900);
+    ImageSetLargeJpegPixelsForTest(0);
     SettingsTest::TearDown();
   }
   std::string Png(const std::string& name, int w, int h, size_t fileSize = 0) {
@@ -541,50 +542,54 @@ TEST_F(ImageViewTest, TheContextMenuStoresTheChosenBackground) {
 
 namespace {
 
-// A 6,400 x 5,400 baseline JPEG (just past the size where the half-size decode starts) on a
-// 2,880 x 1,800 screen is shown from its 3,200 x 2,700 decode; once the window shows more than
-// 3,200 pixels across, the full image takes its place.
-// A progressive JPEG of the same size is decoded in full at once.
+// A 1,280 x 1,080 baseline JPEG at the size where the half-size decode starts (lowered from its
+// 32 megapixels, which take seconds to decode under the sanitizers) on a 576 x 360 screen is
+// shown from its 640 x 540 decode; once the window shows more than 640 pixels across, the full
+// image takes its place. A progressive JPEG of the same size is decoded in full at once.
 TEST_F(ImageViewTest, ALargeBaselineJpegStartsFromAHalfSizeDecodeAProgressiveOneDoesNot) {
   ASSERT_TRUE(CjpegAvailable()) << "cjpeg (libjpeg-turbo-progs) makes the test's JPEGs";
-  vorn::HeadlessSetScreen(2880, 1800);
-  std::string baseline = pics + "/large.jpg", progressive = pics + "/large-progressive.jpg";
-  ASSERT_GE(i64(6400) * 5400, kImageLargeJpegPixels);
-  ASSERT_TRUE(WriteTestJpeg(baseline, 6400, 5400, false));
-  ASSERT_TRUE(WriteTestJpeg(progressive, 6400, 5400, true));
+  ImageSetLargeJpegPixelsForTest(i64(1280) * 1080);
+  vorn::HeadlessSetScreen(576, 360);
+  std::string baseline = pics + "/large.jpg", progressive = pics + "/large-progressive.jpg",
+              below = pics + "/below.jpg";
+  ASSERT_TRUE(WriteTestJpeg(baseline, 1280, 1080, false));
+  ASSERT_TRUE(WriteTestJpeg(progressive, 1280, 1080, true));
+  ASSERT_TRUE(WriteTestJpeg(below, 1280, 1079, false));
 
-  vorn::Window* caller = vorn::WindowOpen(app, S("caller"), 800, 600, vorn::WinOpts{});
+  vorn::Window* caller = vorn::WindowOpen(app, S("caller"), 400, 300, vorn::WinOpts{});
   ASSERT_NE(caller, nullptr);
   ASSERT_TRUE(AppOpenImagePath(app, caller, S(baseline), base::Str(), true));
   ImageView* v = gImageWindows.back();
   vorn::TestRunUntilParked(app);
   vorn::RenderImageSize shown = vorn::RenderImageSizePx(v->image->image, 0);
-  EXPECT_EQ(shown.w, 3200);
-  EXPECT_EQ(shown.h, 2700);
-  EXPECT_EQ(v->image->size.w, 6400) << "the bar and title tell the full size";
-  EXPECT_EQ(v->image->size.h, 5400);
+  EXPECT_EQ(shown.w, 640);
+  EXPECT_EQ(shown.h, 540);
+  EXPECT_EQ(v->image->size.w, 1280) << "the bar and title tell the full size";
+  EXPECT_EQ(v->image->size.h, 1080);
   EXPECT_GT(v->image->fullBytes.len, 0);
-  EXPECT_NE(Title(v).find("6400\xC3\x97"
-                          "5400"),
+  EXPECT_NE(Title(v).find("1280\xC3\x97"
+                          "1080"),
             std::string::npos)
       << Title(v);
 
-  vorn::WindowSetFrameBounds(v->window, vorn::ScreenBounds{0, 0, 3840, 3240 + 26 + vorn::kHeadlessTitleBar});
-  vorn::TestSimulateResize(v->window, 3840, 3240 + 26);
+  vorn::WindowSetFrameBounds(v->window, vorn::ScreenBounds{0, 0, 768, 648 + 26 + vorn::kHeadlessTitleBar});
+  vorn::TestSimulateResize(v->window, 768, 648 + 26);
   vorn::TestRunUntilParked(app);
   shown = vorn::RenderImageSizePx(v->image->image, 0);
-  EXPECT_EQ(shown.w, 6400) << "shown 3,840 pixels wide, the full image is used";
-  EXPECT_EQ(shown.h, 5400);
+  EXPECT_EQ(shown.w, 1280) << "shown 768 pixels wide, the full image is used";
+  EXPECT_EQ(shown.h, 1080);
   EXPECT_EQ(v->image->fullBytes.len, 0);
   vorn::AppClose(v->window);
 
-  ImageData* data = LoadDecodedImage(S(progressive), ImageSize{2880, 1800});
-  ASSERT_NE(data, nullptr);
-  shown = vorn::RenderImageSizePx(data->image, 0);
-  EXPECT_EQ(shown.w, 6400) << "a progressive JPEG is decoded normally";
-  EXPECT_EQ(shown.h, 5400);
-  EXPECT_EQ(data->fullBytes.len, 0);
-  delete data;
+  for (const std::string& path : {progressive, below}) {
+    ImageData* data = LoadDecodedImage(S(path), ImageSize{576, 360});
+    ASSERT_NE(data, nullptr) << path;
+    shown = vorn::RenderImageSizePx(data->image, 0);
+    EXPECT_EQ(shown.w, 1280) << path << ": decoded normally (a progressive one, one line below the size)";
+    EXPECT_EQ(shown.h, int(data->size.h)) << path;
+    EXPECT_EQ(data->fullBytes.len, 0) << path;
+    delete data;
+  }
 }
 
 }  // namespace
