@@ -110,6 +110,8 @@ Window* GtkAccessWindow(const GtkAccessBridge* b);
 bool GtkAccessIndex(GtkAccessBridge* b);
 // The node an object stands for in the last projection (null when gone), with its index.
 const AccessibilityNode* GtkAtkNodeOf(VornAtkNode* o, int* index = nullptr);
+// The node record behind an ATK object or interface pointer that the bridge made.
+inline VornAtkNode* VornAtkNodeOf(gpointer o) { return reinterpret_cast<VornAtkNode*>(o); }
 // The object of a node of the last projection, made on first use (borrowed; null for id 0).
 AtkObject* GtkAtkObjectAt(GtkAccessBridge* b, int index);
 // The interfaces the node's object implements.

@@ -14,12 +14,10 @@ namespace vorn {
 
 namespace {
 
-VornAtkNode* Node(gpointer o) { return reinterpret_cast<VornAtkNode*>(o); }
-
 // --- AtkComponent ---
 
 void GetExtents(AtkComponent* c, gint* x, gint* y, gint* w, gint* h, AtkCoordType coords) {
-  VornAtkNode* v = Node(c);
+  VornAtkNode* v = VornAtkNodeOf(c);
   const AccessibilityNode* n = GtkAtkNodeOf(v);
   gint px = -1, py = -1, pw = 0, ph = 0;
   if (n) {
@@ -38,7 +36,7 @@ void GetExtents(AtkComponent* c, gint* x, gint* y, gint* w, gint* h, AtkCoordTyp
 }
 
 gboolean GrabFocus(AtkComponent* c) {
-  VornAtkNode* v = Node(c);
+  VornAtkNode* v = VornAtkNodeOf(c);
   Window* w = GtkAccessWindow(v->bridge);
   if (!w || !GtkAtkNodeOf(v)) return FALSE;
   if (v->bridge->view) gtk_widget_grab_focus(v->bridge->view);
@@ -48,7 +46,7 @@ gboolean GrabFocus(AtkComponent* c) {
 AtkLayer GetLayer(AtkComponent*) { return ATK_LAYER_WIDGET; }
 
 AtkObject* RefAccessibleAtPoint(AtkComponent* c, gint x, gint y, AtkCoordType coords) {
-  VornAtkNode* v = Node(c);
+  VornAtkNode* v = VornAtkNodeOf(c);
   int index = -1;
   const AccessibilityNode* n = GtkAtkNodeOf(v, &index);
   if (!n) return nullptr;
@@ -74,7 +72,7 @@ constexpr ActionName kActions[] = {
 
 // The i-th action the node offers now; null when it has fewer.
 const ActionName* ActionAt(AtkAction* a, int i) {
-  const AccessibilityNode* n = GtkAtkNodeOf(Node(a));
+  const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(a));
   if (!n || i < 0) return nullptr;
   for (const ActionName& k : kActions) {
     if ((n->actions & k.bit) && i-- == 0) return &k;
@@ -120,7 +118,7 @@ double StepOf(const AccessibilityNode& n) {
 }
 
 bool NumbersOf(AtkValue* v, double* value, double* min, double* max, const AccessibilityNode** node = nullptr) {
-  const AccessibilityNode* n = GtkAtkNodeOf(Node(v));
+  const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(v));
   if (node) *node = n;
   return n && GtkAtkNumericValue(*n, value, min, max);
 }
@@ -151,14 +149,14 @@ void GetMaximumValue(AtkValue* v, GValue* out) {
 }
 
 gdouble GetIncrement(AtkValue* v) {
-  const AccessibilityNode* n = GtkAtkNodeOf(Node(v));
+  const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(v));
   return n ? StepOf(*n) : 0;
 }
 
 void GetMinimumIncrement(AtkValue* v, GValue* out) { PutDouble(out, GetIncrement(v)); }
 
 void SetValue(AtkValue* v, gdouble value) {
-  VornAtkNode* o = Node(v);
+  VornAtkNode* o = VornAtkNodeOf(v);
   Window* w = GtkAccessWindow(o->bridge);
   float applied = 0;
   if (w && GtkAtkNodeOf(o)) WindowAccessibilitySetNumericValue(w, o->id, float(value), &applied);
@@ -166,7 +164,7 @@ void SetValue(AtkValue* v, gdouble value) {
 
 gboolean SetCurrentValue(AtkValue* v, const GValue* value) {
   if (!G_VALUE_HOLDS_DOUBLE(value)) return FALSE;
-  VornAtkNode* o = Node(v);
+  VornAtkNode* o = VornAtkNodeOf(v);
   Window* w = GtkAccessWindow(o->bridge);
   float applied = 0;
   return w && GtkAtkNodeOf(o) &&
@@ -227,8 +225,8 @@ void GtkAtkContentPoint(GtkAccessBridge* b, AtkCoordType coords, int parent, gin
 }
 
 bool GtkAtkActLater(AtkObject* o, AccessibilityAction action) {
-  if (!GtkAtkNodeOf(Node(o))) return false;
-  g_idle_add(RunAction, new PendingAction{Node(g_object_ref(o)), action});
+  if (!GtkAtkNodeOf(VornAtkNodeOf(o))) return false;
+  g_idle_add(RunAction, new PendingAction{VornAtkNodeOf(g_object_ref(o)), action});
   return true;
 }
 

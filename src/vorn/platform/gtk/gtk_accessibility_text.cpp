@@ -16,8 +16,6 @@ namespace vorn {
 
 namespace {
 
-VornAtkNode* Node(AtkText* t) { return reinterpret_cast<VornAtkNode*>(t); }
-
 int CharLenAt(base::Str text, int i) {
   u32 cp = 0;
   int n = base::Utf8WellFormedAt(reinterpret_cast<const u8*>(text.s + i), text.len - i, &cp);
@@ -28,7 +26,7 @@ int CharCount(base::Str text) { return GtkAtkCharOffset(text, text.s ? text.len 
 
 // The node's kit text (raw bytes) for an object; null when the object is gone.
 bool RawText(AtkText* t, const AccessibilityNode** node, base::Str* text) {
-  const AccessibilityNode* n = GtkAtkNodeOf(Node(t));
+  const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(t));
   if (!n) return false;
   *node = n;
   *text = WindowAccessibilityTextValue(*n);
@@ -76,7 +74,7 @@ gint GetCaretOffset(AtkText* t) {
 bool Select(AtkText* t, gint startChar, gint endChar) {
   const AccessibilityNode* n;
   base::Str text;
-  Window* w = GtkAccessWindow(Node(t)->bridge);
+  Window* w = GtkAccessWindow(VornAtkNodeOf(t)->bridge);
   if (!RawText(t, &n, &text) || !w) return false;
   bool backwards = endChar < startChar;
   int a = GtkAtkByteOffset(text, std::min(startChar, endChar)),
@@ -112,11 +110,11 @@ gchar* GetSelection(AtkText* t, gint i, gint* start, gint* end) {
   return GetText(t, a, b);
 }
 
-gboolean AddSelection(AtkText* t, gint start, gint end) { return Select(t, start, end); }
+gboolean TextAddSelection(AtkText* t, gint start, gint end) { return Select(t, start, end); }
 
 gboolean SetSelection(AtkText* t, gint i, gint start, gint end) { return i == 0 && Select(t, start, end); }
 
-gboolean RemoveSelection(AtkText* t, gint i) {
+gboolean TextRemoveSelection(AtkText* t, gint i) {
   if (i != 0) return FALSE;
   gint caret = GetCaretOffset(t);
   return caret >= 0 && Select(t, caret, caret);
@@ -153,7 +151,7 @@ gchar* GetStringAtOffset(AtkText* t, gint offset, AtkTextGranularity g, gint* st
 bool RangeBox(AtkText* t, int startChar, int endChar, AtkCoordType coords, AtkTextRectangle* out) {
   const AccessibilityNode* n;
   base::Str text;
-  Window* w = GtkAccessWindow(Node(t)->bridge);
+  Window* w = GtkAccessWindow(VornAtkNodeOf(t)->bridge);
   Bounds b;
   if (!RawText(t, &n, &text) || !w || !n->input) return false;
   Selection range{GtkAtkByteOffset(text, startChar), GtkAtkByteOffset(text, endChar)};
@@ -166,7 +164,7 @@ bool RangeBox(AtkText* t, int startChar, int endChar, AtkCoordType coords, AtkTe
     const AccessibilityNode& p = WindowAccessibilityTreeIf(w)->nodes[n->parent];
     b.x -= p.x, b.y -= p.y;
   }
-  GtkAtkPlace(Node(t)->bridge, coords, b.x, b.y, &out->x, &out->y);
+  GtkAtkPlace(VornAtkNodeOf(t)->bridge, coords, b.x, b.y, &out->x, &out->y);
   out->width = gint(b.w + 0.5f);
   out->height = gint(b.h + 0.5f);
   return true;
@@ -192,10 +190,10 @@ void GetRangeExtents(AtkText* t, gint start, gint end, AtkCoordType coords, AtkT
 gint GetOffsetAtPoint(AtkText* t, gint x, gint y, AtkCoordType coords) {
   const AccessibilityNode* n;
   base::Str text;
-  Window* w = GtkAccessWindow(Node(t)->bridge);
+  Window* w = GtkAccessWindow(VornAtkNodeOf(t)->bridge);
   if (!RawText(t, &n, &text) || !w || !n->input || n->textWindow.s) return -1;
   float px = 0, py = 0;
-  GtkAtkContentPoint(Node(t)->bridge, coords, n->parent, x, y, &px, &py);
+  GtkAtkContentPoint(VornAtkNodeOf(t)->bridge, coords, n->parent, x, y, &px, &py);
   if (px < n->x || px >= n->x + n->w || py < n->y || py >= n->y + n->h) return -1;
   u8 affinity = 0;
   int column = 0;
@@ -205,7 +203,7 @@ gint GetOffsetAtPoint(AtkText* t, gint x, gint y, AtkCoordType coords) {
 
 // --- AtkEditableText ---
 
-bool SetValue(AtkEditableText* e, const std::string& value) {
+bool SetEditableValue(AtkEditableText* e, const std::string& value) {
   VornAtkNode* v = reinterpret_cast<VornAtkNode*>(e);
   Window* w = GtkAccessWindow(v->bridge);
   return w && GtkAtkNodeOf(v) &&
@@ -221,7 +219,7 @@ bool InputText(AtkEditableText* e, base::Str* text) {
   return true;
 }
 
-void SetTextContents(AtkEditableText* e, const gchar* s) { SetValue(e, s ? s : ""); }
+void SetTextContents(AtkEditableText* e, const gchar* s) { SetEditableValue(e, s ? s : ""); }
 
 void InsertText(AtkEditableText* e, const gchar* s, gint length, gint* position) {
   base::Str text;
@@ -231,7 +229,7 @@ void InsertText(AtkEditableText* e, const gchar* s, gint length, gint* position)
   std::string value(text.s, size_t(at));
   value.append(s, n);
   value.append(text.s + at, size_t(text.len - at));
-  if (SetValue(e, value)) *position += g_utf8_strlen(s, gssize(n));
+  if (SetEditableValue(e, value)) *position += g_utf8_strlen(s, gssize(n));
 }
 
 void DeleteText(AtkEditableText* e, gint start, gint end) {
@@ -243,7 +241,7 @@ void DeleteText(AtkEditableText* e, gint start, gint end) {
   int a = GtkAtkByteOffset(text, start), b = GtkAtkByteOffset(text, end);
   std::string value(text.s, size_t(a));
   value.append(text.s + b, size_t(text.len - b));
-  SetValue(e, value);
+  SetEditableValue(e, value);
 }
 
 }  // namespace
@@ -274,9 +272,9 @@ void GtkAtkTextInit(gpointer iface, gpointer) {
   t->set_caret_offset = SetCaretOffset;
   t->get_n_selections = GetNSelections;
   t->get_selection = GetSelection;
-  t->add_selection = AddSelection;
+  t->add_selection = TextAddSelection;
   t->set_selection = SetSelection;
-  t->remove_selection = RemoveSelection;
+  t->remove_selection = TextRemoveSelection;
   t->get_string_at_offset = GetStringAtOffset;
   t->get_character_extents = GetCharacterExtents;
   t->get_range_extents = GetRangeExtents;

@@ -42,8 +42,6 @@ void RebuildIndex(GtkAccessBridge* b, const AccessibilityTree* t) {
   b->builtLen = n;
 }
 
-VornAtkNode* Node(gpointer o) { return reinterpret_cast<VornAtkNode*>(o); }
-
 // The children of a node (-1: the top-level nodes) as indexes of the last projection.
 void ChildRange(GtkAccessBridge* b, int index, const int** first, int* count) {
   if (index < 0) {
@@ -59,9 +57,9 @@ void ChildRange(GtkAccessBridge* b, int index, const int** first, int* count) {
 
 // A text of the node, kept in the object until the next answer (ATK borrows it).
 const gchar* Answer(AtkObject* o, base::Str AccessibilityNode::*text, std::string AtkNodeReport::*kept) {
-  const AccessibilityNode* n = GtkAtkNodeOf(Node(o));
+  const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(o));
   if (!n) return nullptr;
-  std::string& s = Node(o)->report->*kept;
+  std::string& s = VornAtkNodeOf(o)->report->*kept;
   s = GtkValidText((n->*text).s, (n->*text).len);
   return s.c_str();
 }
@@ -70,7 +68,7 @@ const gchar* GetName(AtkObject* o) { return Answer(o, &AccessibilityNode::name, 
 
 // The description, else (none set) the placeholder: both are what a reader offers as help.
 const gchar* GetDescription(AtkObject* o) {
-  const AccessibilityNode* n = GtkAtkNodeOf(Node(o));
+  const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(o));
   if (!n) return nullptr;
   bool described = n->description.s != nullptr;
   return Answer(o, described ? &AccessibilityNode::description : &AccessibilityNode::placeholder,
@@ -78,7 +76,7 @@ const gchar* GetDescription(AtkObject* o) {
 }
 
 AtkObject* GetParent(AtkObject* o) {
-  VornAtkNode* v = Node(o);
+  VornAtkNode* v = VornAtkNodeOf(o);
   const AccessibilityNode* n = GtkAtkNodeOf(v);
   if (!n) return nullptr;
   if (n->parent < 0) return v->bridge->area;
@@ -87,25 +85,26 @@ AtkObject* GetParent(AtkObject* o) {
 
 gint GetNChildren(AtkObject* o) {
   int index = -1;
-  if (!GtkAtkNodeOf(Node(o), &index)) return 0;
-  return GtkAtkChildCount(Node(o)->bridge, index);
+  if (!GtkAtkNodeOf(VornAtkNodeOf(o), &index)) return 0;
+  return GtkAtkChildCount(VornAtkNodeOf(o)->bridge, index);
 }
 
 // The child nodes first, then the pages.
 AtkObject* RefChild(AtkObject* o, gint i) {
   int index = -1;
-  const AccessibilityNode* n = GtkAtkNodeOf(Node(o), &index);
+  const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(o), &index);
   if (!n || i < 0) return nullptr;
   const int* first;
   int count;
-  ChildRange(Node(o)->bridge, index, &first, &count);
-  if (i >= count) return i - count < WindowAccessibilityPartCount(*n) ? GtkAtkRefPart(Node(o), i - count) : nullptr;
-  AtkObject* child = GtkAtkObjectAt(Node(o)->bridge, first[i]);
+  ChildRange(VornAtkNodeOf(o)->bridge, index, &first, &count);
+  if (i >= count)
+    return i - count < WindowAccessibilityPartCount(*n) ? GtkAtkRefPart(VornAtkNodeOf(o), i - count) : nullptr;
+  AtkObject* child = GtkAtkObjectAt(VornAtkNodeOf(o)->bridge, first[i]);
   return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
 }
 
 gint GetIndexInParent(AtkObject* o) {
-  VornAtkNode* v = Node(o);
+  VornAtkNode* v = VornAtkNodeOf(o);
   int index = -1;
   const AccessibilityNode* n = GtkAtkNodeOf(v, &index);
   if (!n) return -1;
@@ -119,13 +118,13 @@ gint GetIndexInParent(AtkObject* o) {
 }
 
 AtkRole GetRole(AtkObject* o) {
-  const AccessibilityNode* n = GtkAtkNodeOf(Node(o));
+  const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(o));
   return n ? GtkAtkRoleOf(*n) : ATK_ROLE_INVALID;
 }
 
 AtkStateSet* RefStateSet(AtkObject* o) {
   AtkStateSet* set = atk_state_set_new();
-  VornAtkNode* v = Node(o);
+  VornAtkNode* v = VornAtkNodeOf(o);
   int index = -1;
   const AccessibilityNode* n = GtkAtkNodeOf(v, &index);
   if (!n) {
@@ -147,7 +146,7 @@ AtkAttributeSet* AddAttribute(AtkAttributeSet* set, const char* name, const std:
 }
 
 AtkAttributeSet* GetAttributes(AtkObject* o) {
-  const AccessibilityNode* n = GtkAtkNodeOf(Node(o));
+  const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(o));
   if (!n) return nullptr;
   AtkAttributeSet* set = nullptr;
   if (n->identifier.len > 0) set = AddAttribute(set, "id", GtkValidText(n->identifier.s, n->identifier.len));
@@ -163,7 +162,7 @@ AtkAttributeSet* GetAttributes(AtkObject* o) {
 }
 
 void NodeInit(GTypeInstance* instance, gpointer) {
-  VornAtkNode* v = Node(instance);
+  VornAtkNode* v = VornAtkNodeOf(instance);
   v->bridge = nullptr;
   v->id = 0;
   v->interfaces = 0;
@@ -174,10 +173,10 @@ void NodeInit(GTypeInstance* instance, gpointer) {
 GObjectClass* gNodeParentClass = nullptr;
 
 void NodeFinalize(GObject* o) {
-  delete Node(o)->report;
-  Node(o)->report = nullptr;
-  delete Node(o)->parts;  // empty: every page holds its node
-  Node(o)->parts = nullptr;
+  delete VornAtkNodeOf(o)->report;
+  VornAtkNodeOf(o)->report = nullptr;
+  delete VornAtkNodeOf(o)->parts;  // empty: every page holds its node
+  VornAtkNodeOf(o)->parts = nullptr;
   gNodeParentClass->finalize(o);
 }
 
@@ -311,7 +310,7 @@ AtkObject* GtkAtkObjectAt(GtkAccessBridge* b, int index) {
     if (it->second->interfaces == interfaces) return ATK_OBJECT(it->second);
     GtkAtkRetire(b, n.id);
   }
-  VornAtkNode* v = Node(g_object_new(NodeType(interfaces), nullptr));
+  VornAtkNode* v = VornAtkNodeOf(g_object_new(NodeType(interfaces), nullptr));
   v->bridge = b;
   v->id = n.id;
   v->interfaces = interfaces;

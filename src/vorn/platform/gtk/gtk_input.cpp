@@ -20,10 +20,8 @@ namespace vorn {
 
 namespace {
 
-GtkInput* In(gpointer data) { return static_cast<GtkInput*>(data); }
-
 void FreeInput(gpointer data) {
-  GtkInput* in = In(data);
+  GtkInput* in = GtkInputOf(data);
   GtkInputDropFree(in);
   if (in->im) {
     g_signal_handlers_disconnect_by_data(in->im, in);
@@ -34,7 +32,7 @@ void FreeInput(gpointer data) {
 
 // The view goes before the window record does: the record forgets the input half here.
 void OnViewDestroy(GtkWidget*, gpointer data) {
-  GtkInput* in = In(data);
+  GtkInput* in = GtkInputOf(data);
   if (in->gw && in->gw->input == in) in->gw->input = nullptr;
   in->gw = nullptr;
 }
@@ -76,7 +74,7 @@ void ChromeAct(GtkInput* in, GtkChromeAction action, const GdkEventButton* e) {
 }
 
 gboolean OnPress(GtkWidget* area, GdkEventButton* e, gpointer data) {
-  GtkInput* in = In(data);
+  GtkInput* in = GtkInputOf(data);
   Window* w = GtkInputWindow(in);
   if (!w || e->type != GDK_BUTTON_PRESS) return TRUE;  // the kit counts double clicks itself
   if (!gtk_widget_has_focus(area)) gtk_widget_grab_focus(area);
@@ -85,14 +83,14 @@ gboolean OnPress(GtkWidget* area, GdkEventButton* e, gpointer data) {
 }
 
 gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer data) {
-  if (Window* w = GtkInputWindow(In(data))) WindowGtkRelease(w, e->button, f32(e->x), f32(e->y), e->state);
+  if (Window* w = GtkInputWindow(GtkInputOf(data))) WindowGtkRelease(w, e->button, f32(e->x), f32(e->y), e->state);
   return TRUE;
 }
 
 constexpr guint kButtonMasks = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK;
 
 gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
-  GtkInput* in = In(data);
+  GtkInput* in = GtkInputOf(data);
   Window* w = GtkInputWindow(in);
   if (!w) return TRUE;
   // Hover follows the key window only; a drag is delivered wherever it goes.
@@ -103,7 +101,7 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
 }
 
 gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer data) {
-  Window* w = GtkInputWindow(In(data));
+  Window* w = GtkInputWindow(GtkInputOf(data));
   // Grabs by popups move no pointer; only a real crossing leaves the view.
   if (w && e->mode == GDK_CROSSING_NORMAL) WindowGtkLeave(w, f32(e->x), f32(e->y), e->state);
   return FALSE;
@@ -115,7 +113,7 @@ bool IsTouchpad(GdkEvent* e) {
 }
 
 gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
-  GtkInput* in = In(data);
+  GtkInput* in = GtkInputOf(data);
   Window* w = GtkInputWindow(in);
   if (!w) return TRUE;
   GtkScroll s;
@@ -138,7 +136,7 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
 
 gboolean OnEvent(GtkWidget*, GdkEvent* e, gpointer data) {
   if (e->type != GDK_TOUCHPAD_PINCH) return FALSE;
-  GtkInput* in = In(data);
+  GtkInput* in = GtkInputOf(data);
   Window* w = GtkInputWindow(in);
   const GdkEventTouchpadPinch& p = e->touchpad_pinch;
   if (w) WindowGtkPinch(w, &in->pinch, f32(p.x), f32(p.y), p.state, int(p.phase), p.scale);
@@ -157,7 +155,7 @@ GdkKeyFields FieldsOf(const GdkEventKey* e) {
 }
 
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
-  GtkInput* in = In(data);
+  GtkInput* in = GtkInputOf(data);
   Window* w = GtkInputWindow(in);
   if (!w) return FALSE;
   GdkKeyFields k = FieldsOf(e);
@@ -169,7 +167,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
 }
 
 gboolean OnKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
-  GtkInput* in = In(data);
+  GtkInput* in = GtkInputOf(data);
   Window* w = GtkInputWindow(in);
   if (!w) return FALSE;
   if (w->focusedInput) gtk_im_context_filter_keypress(in->im, e);  // input methods track releases
@@ -178,12 +176,12 @@ gboolean OnKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
 }
 
 gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
-  gtk_im_context_focus_in(In(data)->im);
+  gtk_im_context_focus_in(GtkInputOf(data)->im);
   return FALSE;
 }
 
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
-  GtkInput* in = In(data);
+  GtkInput* in = GtkInputOf(data);
   WindowGtkFocusLost(GtkInputWindow(in), &in->held);
   gtk_im_context_focus_out(in->im);
   return FALSE;
@@ -192,25 +190,25 @@ gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
 }  // namespace
 
 void GtkInputFocusLost(GtkWin* gw) {
-  GtkInput* in = gw ? In(gw->input) : nullptr;
+  GtkInput* in = gw ? GtkInputOf(gw->input) : nullptr;
   WindowGtkFocusLost(gw ? gw->kit : nullptr, in ? &in->held : nullptr);
 }
 
 namespace {
 
 void OnRealize(GtkWidget* area, gpointer data) {
-  gtk_im_context_set_client_window(In(data)->im, gtk_widget_get_window(area));
+  gtk_im_context_set_client_window(GtkInputOf(data)->im, gtk_widget_get_window(area));
 }
 
-void OnUnrealize(GtkWidget*, gpointer data) { gtk_im_context_set_client_window(In(data)->im, nullptr); }
+void OnUnrealize(GtkWidget*, gpointer data) { gtk_im_context_set_client_window(GtkInputOf(data)->im, nullptr); }
 
 void OnCommit(GtkIMContext*, const gchar* text, gpointer data) {
-  if (Window* w = GtkInputWindow(In(data))) WindowGtkCommit(w, base::Str(text));
+  if (Window* w = GtkInputWindow(GtkInputOf(data))) WindowGtkCommit(w, base::Str(text));
 }
 
 // GTK counts the preedit cursor in characters; the field converts it to a byte offset.
 void OnPreeditChanged(GtkIMContext* im, gpointer data) {
-  Window* w = GtkInputWindow(In(data));
+  Window* w = GtkInputWindow(GtkInputOf(data));
   if (!w) return;
   gchar* text = nullptr;
   gint cursor = 0;
@@ -220,7 +218,7 @@ void OnPreeditChanged(GtkIMContext* im, gpointer data) {
 }
 
 void OnPreeditEnd(GtkIMContext*, gpointer data) {
-  if (Window* w = GtkInputWindow(In(data))) WindowGtkPreeditEnd(w);
+  if (Window* w = GtkInputWindow(GtkInputOf(data))) WindowGtkPreeditEnd(w);
 }
 
 // No field hands its text to the input method (a masked one least of all).
@@ -371,7 +369,7 @@ void GtkWindowSetTextContentType(Window* w, base::Str token) {
 }
 
 void GtkInputFramePainted(GtkWin* gw) {
-  GtkInput* in = gw ? In(gw->input) : nullptr;
+  GtkInput* in = gw ? GtkInputOf(gw->input) : nullptr;
   Window* w = GtkInputWindow(in);
   InputState* field = w ? w->focusedInput : nullptr;
   if (field && field->focused) PlaceImeCursor(in, w, field);

@@ -22,14 +22,12 @@ const GtkTargetEntry kTargets[] = {
     {const_cast<gchar*>("STRING"), 0, kTargetText},
 };
 
-GtkInput* In(gpointer data) { return static_cast<GtkInput*>(data); }
-
 void ResetDrag(GtkInput* in) {
   in->dragInside = in->dragEntered = in->dropping = false;
   in->drop = GtkDropState{};
 }
 
-void CancelLeave(GtkInput* in) {
+void DropCancelLeave(GtkInput* in) {
   if (in->leaveSource) g_source_remove(in->leaveSource);
   in->leaveSource = 0;
 }
@@ -48,11 +46,11 @@ bool RequestData(GtkWidget* area, GdkDragContext* ctx, guint time) {
   return true;
 }
 
-gboolean OnMotion(GtkWidget* area, GdkDragContext* ctx, gint x, gint y, guint time, gpointer data) {
-  GtkInput* in = In(data);
+gboolean OnDropMotion(GtkWidget* area, GdkDragContext* ctx, gint x, gint y, guint time, gpointer data) {
+  GtkInput* in = GtkInputOf(data);
   Window* w = GtkInputWindow(in);
   if (!w) return FALSE;
-  CancelLeave(in);
+  DropCancelLeave(in);
   in->dragX = f32(x);
   in->dragY = f32(y);
   if (!in->dragInside) {
@@ -80,9 +78,9 @@ GtkDropData DataOf(GtkSelectionData* sel, guint info, gchar** text) {
   return d;
 }
 
-void OnDataReceived(GtkWidget*, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* sel, guint info, guint time,
-                    gpointer data) {
-  GtkInput* in = In(data);
+void OnDropDataReceived(GtkWidget*, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* sel, guint info, guint time,
+                        gpointer data) {
+  GtkInput* in = GtkInputOf(data);
   Window* w = GtkInputWindow(in);
   gchar* text = nullptr;
   GtkDropData d = DataOf(sel, info, &text);
@@ -100,7 +98,7 @@ void OnDataReceived(GtkWidget*, GdkDragContext* ctx, gint x, gint y, GtkSelectio
 }
 
 gboolean LeaveLater(gpointer data) {
-  GtkInput* in = In(data);
+  GtkInput* in = GtkInputOf(data);
   in->leaveSource = 0;
   Window* w = GtkInputWindow(in);
   if (w && in->dragEntered) WindowGtkDropLeave(w, in->dragX, in->dragY);
@@ -108,15 +106,15 @@ gboolean LeaveLater(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void OnLeave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
-  GtkInput* in = In(data);
+void OnDropLeave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
+  GtkInput* in = GtkInputOf(data);
   if (!in->dragInside || in->dropping || in->leaveSource) return;
   in->leaveSource = g_idle_add(LeaveLater, in);
 }
 
-gboolean OnDrop(GtkWidget* area, GdkDragContext* ctx, gint x, gint y, guint time, gpointer data) {
-  GtkInput* in = In(data);
-  CancelLeave(in);
+gboolean OnDropped(GtkWidget* area, GdkDragContext* ctx, gint x, gint y, guint time, gpointer data) {
+  GtkInput* in = GtkInputOf(data);
+  DropCancelLeave(in);
   Window* w = GtkInputWindow(in);
   in->dragX = f32(x);
   in->dragY = f32(y);
@@ -135,12 +133,12 @@ gboolean OnDrop(GtkWidget* area, GdkDragContext* ctx, gint x, gint y, guint time
 void GtkInputConnectDrop(GtkInput* in) {
   GtkWidget* area = in->gw->area;
   gtk_drag_dest_set(area, GtkDestDefaults(0), kTargets, G_N_ELEMENTS(kTargets), GDK_ACTION_COPY);
-  g_signal_connect(area, "drag-motion", G_CALLBACK(OnMotion), in);
-  g_signal_connect(area, "drag-leave", G_CALLBACK(OnLeave), in);
-  g_signal_connect(area, "drag-drop", G_CALLBACK(OnDrop), in);
-  g_signal_connect(area, "drag-data-received", G_CALLBACK(OnDataReceived), in);
+  g_signal_connect(area, "drag-motion", G_CALLBACK(OnDropMotion), in);
+  g_signal_connect(area, "drag-leave", G_CALLBACK(OnDropLeave), in);
+  g_signal_connect(area, "drag-drop", G_CALLBACK(OnDropped), in);
+  g_signal_connect(area, "drag-data-received", G_CALLBACK(OnDropDataReceived), in);
 }
 
-void GtkInputDropFree(GtkInput* in) { CancelLeave(in); }
+void GtkInputDropFree(GtkInput* in) { DropCancelLeave(in); }
 
 }  // namespace vorn

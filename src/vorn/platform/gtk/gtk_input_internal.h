@@ -36,6 +36,9 @@ struct GtkInput {
   f32 dragX = 0, dragY = 0;
 };
 
+// The record that a signal of the content view or its input method carries as its data.
+inline GtkInput* GtkInputOf(gpointer data) { return static_cast<GtkInput*>(data); }
+
 // The kit window of the record, or null once the native window has gone.
 inline Window* GtkInputWindow(GtkInput* in) { return in && in->gw ? in->gw->kit : nullptr; }
 

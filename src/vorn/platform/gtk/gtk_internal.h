@@ -52,6 +52,11 @@ void GtkMenuBarAttach(GtkWin* gw, const PlatWindowStyle& style);
 
 // The gtk record of a kit window, or null for a window without one (closed, or headless).
 GtkWin* GtkWinOf(Window* w);
+// Its toplevel GTK window, or null as above.
+inline GtkWindow* GtkNativeWindowOf(Window* w) {
+  GtkWin* gw = GtkWinOf(w);
+  return gw ? GTK_WINDOW(gw->window) : nullptr;
+}
 
 // Connects the content view's pointer, key and text-input signals; called once, right after
 // the drawing area has been created and before the window is shown.

@@ -39,7 +39,7 @@ GtkMessageType TypeOf(PromptLevel level) {
 }
 
 // The dialog is gone: whatever has not answered yet answers now.
-void Finish(PromptRequest* r, int answer) {
+void FinishPrompt(PromptRequest* r, int answer) {
   HeldPrompt* h = Find(r);
   if (!h) return;
   GtkWidget* dialog = h->dialog;
@@ -48,7 +48,7 @@ void Finish(PromptRequest* r, int answer) {
   PromptFinish(r, answer < 0 ? -1 : answer);  // forgets the request and frees it
 }
 
-void OnResponse(GtkDialog*, gint response, gpointer r) { Finish(static_cast<PromptRequest*>(r), response); }
+void OnResponse(GtkDialog*, gint response, gpointer r) { FinishPrompt(static_cast<PromptRequest*>(r), response); }
 
 void OnDialogDestroy(GtkWidget*, gpointer r) {
   HeldPrompt* h = Find(static_cast<PromptRequest*>(r));

@@ -16,8 +16,6 @@ namespace vorn {
 
 namespace {
 
-std::string Z(base::Str s) { return std::string(s.s ? s.s : "", s.s && s.len > 0 ? (size_t)s.len : 0); }
-
 // --- Placement in the overlay ---
 
 gboolean PlaceClip(GtkOverlay*, GtkWidget* child, GdkRectangle* out, gpointer) {
@@ -139,7 +137,7 @@ void ApplySettings(GtkWryView* r, const wry::WebViewAttributes* a) {
   if (a->javascript_disabled) webkit_settings_set_enable_javascript_markup(s, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(s, a->autoplay ? FALSE : TRUE);
   if (a->devtools) webkit_settings_set_enable_developer_extras(s, TRUE);
-  if (a->user_agent.len > 0) webkit_settings_set_user_agent(s, Z(a->user_agent).c_str());
+  if (a->user_agent.len > 0) webkit_settings_set_user_agent(s, GtkWebViewStd(a->user_agent).c_str());
 }
 
 GdkRGBA RgbaOf(wry::Rgba c) {
@@ -160,7 +158,7 @@ void AddUserScripts(GtkWryView* r, const wry::WebViewAttributes* a) {
   for (int i = 0; i < a->user_script_count && a->user_scripts; i++) {
     const wry::UserScript& u = a->user_scripts[i];
     WebKitUserScript* s = webkit_user_script_new(
-        Z(u.source).c_str(),
+        GtkWebViewStd(u.source).c_str(),
         u.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(r->content, s);
@@ -169,12 +167,12 @@ void AddUserScripts(GtkWryView* r, const wry::WebViewAttributes* a) {
 }
 
 bool LoadUrl(wry::WebView* v, base::Str url, const wry::Header* headers, int count) {
-  std::string u = Z(url);
+  std::string u = GtkWebViewStd(url);
   if (!g_uri_is_valid(u.c_str(), G_URI_FLAGS_NONE, nullptr)) return false;
   WebKitURIRequest* req = webkit_uri_request_new(u.c_str());
   SoupMessageHeaders* h = webkit_uri_request_get_http_headers(req);
   for (int i = 0; h && i < count; i++)
-    soup_message_headers_append(h, Z(headers[i].name).c_str(), Z(headers[i].value).c_str());
+    soup_message_headers_append(h, GtkWebViewStd(headers[i].name).c_str(), GtkWebViewStd(headers[i].value).c_str());
   webkit_web_view_load_request(GtkWryOf(v)->page, req);
   g_object_unref(req);
   return true;
@@ -184,7 +182,7 @@ void FirstPage(wry::WebView* v, const wry::WebViewAttributes* a) {
   if (a->url.len > 0) {
     if (!LoadUrl(v, a->url, a->headers, a->header_count)) base::log(base::Str("wry: the url could not be parsed\n"));
   } else if (a->html.len > 0) {
-    webkit_web_view_load_html(GtkWryOf(v)->page, Z(a->html).c_str(), nullptr);
+    webkit_web_view_load_html(GtkWryOf(v)->page, GtkWebViewStd(a->html).c_str(), nullptr);
   }
 }
 
@@ -268,7 +266,7 @@ void Destroy(wry::WebView* v) {
 // --- Operations ---
 
 void LoadHtml(wry::WebView* v, base::Str html) {
-  webkit_web_view_load_html(GtkWryOf(v)->page, Z(html).c_str(), nullptr);
+  webkit_web_view_load_html(GtkWryOf(v)->page, GtkWebViewStd(html).c_str(), nullptr);
 }
 
 void History(wry::WebView* v, int op) {

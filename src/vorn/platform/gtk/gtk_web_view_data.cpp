@@ -19,9 +19,6 @@ namespace vorn {
 
 namespace {
 
-std::string Z(base::Str s) { return std::string(s.s ? s.s : "", s.s && s.len > 0 ? (size_t)s.len : 0); }
-base::Str TempOf(const char* s) { return s ? base::StrDupTemp(s, (int)strlen(s)) : base::Str(); }
-
 // --- Custom scheme requests ---
 
 struct SchemeTask {
@@ -52,14 +49,14 @@ void FreeTask(SchemeTask* t) {
   delete t;
 }
 
-void Finish(WebKitURISchemeRequest* request, const wry::Response* a) {
+void FinishSchemeRequest(WebKitURISchemeRequest* request, const wry::Response* a) {
   void* copy = a->body_length > 0 ? g_memdup2(a->body, (gsize)a->body_length) : nullptr;
   GInputStream* stream = g_memory_input_stream_new_from_data(copy, a->body_length, g_free);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, a->body_length);
   webkit_uri_scheme_response_set_status(response, (guint)a->status, nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (int i = 0; i < a->header_count; i++) {
-    std::string name = Z(a->headers[i].name), value = Z(a->headers[i].value);
+    std::string name = GtkWebViewStd(a->headers[i].name), value = GtkWebViewStd(a->headers[i].value);
     soup_message_headers_replace(headers, name.c_str(), value.c_str());
     if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0)
       webkit_uri_scheme_response_set_content_type(response, value.c_str());
@@ -72,7 +69,7 @@ void Finish(WebKitURISchemeRequest* request, const wry::Response* a) {
 
 void DeliverTask(void* task, const wry::Response* response) {
   SchemeTask* t = static_cast<SchemeTask*>(task);
-  if (TakeTask(t)) Finish(t->request, response);
+  if (TakeTask(t)) FinishSchemeRequest(t->request, response);
   FreeTask(t);
 }
 
@@ -103,7 +100,7 @@ std::vector<u8> ReadBody(WebKitURISchemeRequest* request) {
 
 int ProtocolIndex(wry::WebView* v, const char* scheme) {
   for (int i = 0; i < v->protocols.len; i++)
-    if (Z(v->protocols[i].name) == scheme) return i;
+    if (GtkWebViewStd(v->protocols[i].name) == scheme) return i;
   return -1;
 }
 
@@ -122,15 +119,13 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
   const char *name, *value;
   if (h) soup_message_headers_iter_init(&it, h);
   while (h && soup_message_headers_iter_next(&it, &name, &value))
-    headers.push_back(wry::Header{TempOf(name), TempOf(value)});
+    headers.push_back(wry::Header{GtkWebViewStrTemp(name), GtkWebViewStrTemp(value)});
   std::vector<u8> body = ReadBody(request);
   const char* method = webkit_uri_scheme_request_get_http_method(request);
-  wry::Request req{TempOf(method ? method : "GET"),
-                   TempOf(webkit_uri_scheme_request_get_uri(request)),
-                   headers.empty() ? nullptr : headers.data(),
-                   (i32)headers.size(),
-                   body.empty() ? nullptr : body.data(),
-                   (i32)body.size()};
+  wry::Request req{
+      GtkWebViewStrTemp(method ? method : "GET"), GtkWebViewStrTemp(webkit_uri_scheme_request_get_uri(request)),
+      headers.empty() ? nullptr : headers.data(), (i32)headers.size(),
+      body.empty() ? nullptr : body.data(),       (i32)body.size()};
   SchemeTask* t = new SchemeTask{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), r->tasks};
   r->tasks->refs++;
   r->tasks->tasks.Append(t);
@@ -160,7 +155,7 @@ GHashTable* SchemesOf(WebKitWebContext* ctx) {
 bool RegisterSchemes(wry::WebView* v, WebKitWebContext* ctx, bool supplied) {
   GHashTable* known = SchemesOf(ctx);
   for (int i = 0; i < v->protocols.len; i++) {
-    std::string name = Z(v->protocols[i].name);
+    std::string name = GtkWebViewStd(v->protocols[i].name);
     if (Reserved(name)) {
       base::logf("wry: could not register the custom protocol '%s'\n", name.c_str());
       return false;
@@ -294,8 +289,8 @@ void AddDone(GObject* source, GAsyncResult* result, gpointer data) {
 
 wry::Cookie CookieOf(SoupCookie* s) {
   wry::Cookie c;
-  c.name = TempOf(soup_cookie_get_name(s)), c.value = TempOf(soup_cookie_get_value(s));
-  c.domain = TempOf(soup_cookie_get_domain(s)), c.path = TempOf(soup_cookie_get_path(s));
+  c.name = GtkWebViewStrTemp(soup_cookie_get_name(s)), c.value = GtkWebViewStrTemp(soup_cookie_get_value(s));
+  c.domain = GtkWebViewStrTemp(soup_cookie_get_domain(s)), c.path = GtkWebViewStrTemp(soup_cookie_get_path(s));
   c.has_http_only = 1, c.http_only = soup_cookie_get_http_only(s) ? 1 : 0;
   c.has_secure = 1, c.secure = soup_cookie_get_secure(s) ? 1 : 0;
   SoupSameSitePolicy p = soup_cookie_get_same_site_policy(s);
@@ -308,8 +303,9 @@ wry::Cookie CookieOf(SoupCookie* s) {
 }
 
 SoupCookie* SoupCookieOf(const wry::Cookie* c) {
-  SoupCookie* s = soup_cookie_new(Z(c->name).c_str(), Z(c->value).c_str(), Z(c->domain).c_str(), Z(c->path).c_str(),
-                                  c->has_max_age ? (int)c->max_age : -1);
+  SoupCookie* s =
+      soup_cookie_new(GtkWebViewStd(c->name).c_str(), GtkWebViewStd(c->value).c_str(), GtkWebViewStd(c->domain).c_str(),
+                      GtkWebViewStd(c->path).c_str(), c->has_max_age ? (int)c->max_age : -1);
   if (!c->has_max_age && c->has_expires) {
     GDateTime* at = g_date_time_new_from_unix_utc(c->expires);
     if (at) soup_cookie_set_expires(s, at), g_date_time_unref(at);
@@ -376,7 +372,7 @@ namespace {
 
 base::Str DownloadUrlTemp(WebKitDownload* d) {
   WebKitURIRequest* req = webkit_download_get_request(d);
-  return TempOf(req ? webkit_uri_request_get_uri(req) : nullptr);
+  return GtkWebViewStrTemp(req ? webkit_uri_request_get_uri(req) : nullptr);
 }
 
 // The user's Downloads folder (XDG); never the current directory.
@@ -390,7 +386,7 @@ gboolean OnDecideDestination(WebKitDownload* d, gchar* suggested, gpointer data)
                        ? wry::DownloadTargetPathTemp(base::Str(folder), base::Str(suggested))
                        : base::Str();
   if (path.s && h->on_download_start(h->user_data, DownloadUrlTemp(d), &path) && r->owner && path.s) {
-    char* uri = g_filename_to_uri(Z(path).c_str(), nullptr, nullptr);
+    char* uri = g_filename_to_uri(GtkWebViewStd(path).c_str(), nullptr, nullptr);
     webkit_download_set_allow_overwrite(d, FALSE);
     if (uri) webkit_download_set_destination(d, uri);
     g_free(uri);

@@ -63,13 +63,13 @@ bool Emit(GtkWryView* r, u8 kind, const std::vector<std::string>& paths, int x, 
   return h->on_drag_drop(h->user_data, &e);
 }
 
-void CancelLeave(GtkWryDrag* d) {
+void PageDragCancelLeave(GtkWryDrag* d) {
   if (d->leaveSource) g_source_remove(d->leaveSource);
   d->leaveSource = 0;
 }
 
 void Reset(GtkWryDrag* d) {
-  CancelLeave(d);
+  PageDragCancelLeave(d);
   if (d->context) g_object_unref(d->context);
   *d = GtkWryDrag{};
 }
@@ -114,10 +114,10 @@ void Drop(GtkWryView* r, GdkDragContext* ctx, const std::vector<std::string>& pa
   if (!c->drag_drop || !c->drag_drop(GTK_WIDGET(r->page), ctx, x, y, time)) gtk_drag_finish(ctx, FALSE, FALSE, time);
 }
 
-gboolean OnMotion(GtkWidget*, GdkDragContext* ctx, gint x, gint y, guint time, gpointer data) {
+gboolean OnPageDragMotion(GtkWidget*, GdkDragContext* ctx, gint x, gint y, guint time, gpointer data) {
   GtkWryView* r = static_cast<GtkWryView*>(data);
   GtkWryDrag* d = r->drag;
-  CancelLeave(d);
+  PageDragCancelLeave(d);
   bool fresh = d->context != ctx;
   if (fresh) Begin(d, ctx);
   d->x = x, d->y = y, d->time = time;
@@ -135,8 +135,8 @@ gboolean OnMotion(GtkWidget*, GdkDragContext* ctx, gint x, gint y, guint time, g
   return TRUE;
 }
 
-void OnDataReceived(GtkWidget* page, GdkDragContext* ctx, gint, gint, GtkSelectionData* sel, guint, guint,
-                    gpointer data) {
+void OnPageDragDataReceived(GtkWidget* page, GdkDragContext* ctx, gint, gint, GtkSelectionData* sel, guint, guint,
+                            gpointer data) {
   GtkWryView* r = static_cast<GtkWryView*>(data);
   GtkWryDrag* d = r->drag;
   if (d->ownRequests <= 0 || ctx != d->context) return;  // WebKit's own request
@@ -160,17 +160,17 @@ gboolean ReportLeave(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void OnLeave(GtkWidget*, GdkDragContext* ctx, guint, gpointer data) {
+void OnPageDragLeave(GtkWidget*, GdkDragContext* ctx, guint, gpointer data) {
   GtkWryView* r = static_cast<GtkWryView*>(data);
   GtkWryDrag* d = r->drag;
   if (ctx != d->context || d->dropping || d->leaveSource) return;
   d->leaveSource = g_idle_add(ReportLeave, r);
 }
 
-gboolean OnDrop(GtkWidget*, GdkDragContext* ctx, gint x, gint y, guint time, gpointer data) {
+gboolean OnPageDrop(GtkWidget*, GdkDragContext* ctx, gint x, gint y, guint time, gpointer data) {
   GtkWryView* r = static_cast<GtkWryView*>(data);
   GtkWryDrag* d = r->drag;
-  CancelLeave(d);
+  PageDragCancelLeave(d);
   if (d->context != ctx) Begin(d, ctx);
   d->x = x, d->y = y, d->time = time;
   d->dropping = true;
@@ -187,10 +187,10 @@ gboolean OnDrop(GtkWidget*, GdkDragContext* ctx, gint x, gint y, guint time, gpo
 void GtkWryConnectDrag(GtkWryView* r) {
   if (r->drag) return;
   r->drag = new GtkWryDrag();
-  g_signal_connect(r->page, "drag-motion", G_CALLBACK(OnMotion), r);
-  g_signal_connect(r->page, "drag-leave", G_CALLBACK(OnLeave), r);
-  g_signal_connect(r->page, "drag-drop", G_CALLBACK(OnDrop), r);
-  g_signal_connect(r->page, "drag-data-received", G_CALLBACK(OnDataReceived), r);
+  g_signal_connect(r->page, "drag-motion", G_CALLBACK(OnPageDragMotion), r);
+  g_signal_connect(r->page, "drag-leave", G_CALLBACK(OnPageDragLeave), r);
+  g_signal_connect(r->page, "drag-drop", G_CALLBACK(OnPageDrop), r);
+  g_signal_connect(r->page, "drag-data-received", G_CALLBACK(OnPageDragDataReceived), r);
 }
 
 void GtkWryDragFree(GtkWryView* r) {

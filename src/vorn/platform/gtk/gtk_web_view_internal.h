@@ -15,7 +15,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstring>
+#include <string>
+
 #include "vorn/base/geometry.h"
+#include "vorn/base/str.h"
 #include "vorn/platform/wry_native.h"
 
 namespace vorn {
@@ -53,6 +57,13 @@ struct GtkWryView {
   WebKitUserStyleSheet* themeSheet = nullptr;  // the page root's color-scheme; one reference
   guint resyncSource = 0;  // the pending end of a size resync  // the drag now over the page (only with a drag handler)
 };
+
+// A kit string as the NUL-terminated text WebKit and libsoup take ("" for a null one).
+inline std::string GtkWebViewStd(base::Str s) {
+  return std::string(s.s ? s.s : "", s.s && s.len > 0 ? (size_t)s.len : 0);
+}
+// A text WebKit gave, copied into the temp arena (the null Str for null).
+inline base::Str GtkWebViewStrTemp(const char* s) { return s ? base::StrDupTemp(s, (int)strlen(s)) : base::Str(); }
 
 // Makes the library use this body (the gtk backend's start does it).
 void GtkWebViewInstall();

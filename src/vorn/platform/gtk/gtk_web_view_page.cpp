@@ -16,8 +16,6 @@ namespace vorn {
 
 namespace {
 
-base::Str TempOf(const char* s) { return s ? base::StrDupTemp(s, (int)strlen(s)) : base::Str(); }
-
 wry::WebViewHandlers* HandlersOf(GtkWryView* r) { return r && r->owner ? &r->owner->handlers : nullptr; }
 
 // --- Messages and title ---
@@ -28,13 +26,13 @@ void OnIpc(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer d
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!h || !h->on_ipc || !value || !jsc_value_is_string(value)) return;
   char* body = jsc_value_to_string(value);
-  h->on_ipc(h->user_data, TempOf(webkit_web_view_get_uri(r->page)), TempOf(body));
+  h->on_ipc(h->user_data, GtkWebViewStrTemp(webkit_web_view_get_uri(r->page)), GtkWebViewStrTemp(body));
   g_free(body);
 }
 
 void OnTitle(WebKitWebView* page, GParamSpec*, gpointer data) {
   wry::WebViewHandlers* h = HandlersOf(static_cast<GtkWryView*>(data));
-  if (h && h->on_title_changed) h->on_title_changed(h->user_data, TempOf(webkit_web_view_get_title(page)));
+  if (h && h->on_title_changed) h->on_title_changed(h->user_data, GtkWebViewStrTemp(webkit_web_view_get_title(page)));
 }
 
 // --- Loads and policies ---
@@ -44,7 +42,7 @@ void OnLoadChanged(WebKitWebView* page, WebKitLoadEvent event, gpointer data) {
   wry::WebViewHandlers* h = HandlersOf(r);
   if (!h || (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED)) return;
   wry::PageLoadEvent e = event == WEBKIT_LOAD_COMMITTED ? wry::PageLoadStarted : wry::PageLoadFinished;
-  if (h->on_page_load) h->on_page_load(h->user_data, e, TempOf(webkit_web_view_get_uri(page)));
+  if (h->on_page_load) h->on_page_load(h->user_data, e, GtkWebViewStrTemp(webkit_web_view_get_uri(page)));
   if (e == wry::PageLoadStarted && r->owner) wry::FlushPendingScripts(r->owner);
 }
 
@@ -63,7 +61,7 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* req = action ? webkit_navigation_action_get_request(action) : nullptr;
-  if (h->on_navigation(h->user_data, TempOf(req ? webkit_uri_request_get_uri(req) : nullptr))) {
+  if (h->on_navigation(h->user_data, GtkWebViewStrTemp(req ? webkit_uri_request_get_uri(req) : nullptr))) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
@@ -152,7 +150,8 @@ GtkWidget* OnCreate(WebKitWebView* page, WebKitNavigationAction* action, gpointe
   req.configuration = page;  // a new page must be made related to this one
   WebKitURIRequest* uri = action ? webkit_navigation_action_get_request(action) : nullptr;
   wry::WebView* out = nullptr;
-  i32 answer = h->on_new_window(h->user_data, TempOf(uri ? webkit_uri_request_get_uri(uri) : nullptr), &req, &out);
+  i32 answer =
+      h->on_new_window(h->user_data, GtkWebViewStrTemp(uri ? webkit_uri_request_get_uri(uri) : nullptr), &req, &out);
   if (answer == 1) return out && GtkWryOf(out) ? GTK_WIDGET(GtkWryOf(out)->page) : nullptr;
   if (answer == 2 || !r->owner) return nullptr;
   return OpenOwnWindow(r, page);
@@ -187,7 +186,7 @@ void EvalDone(GObject* source, GAsyncResult* result, gpointer data) {
   EvalJob* job = static_cast<EvalJob*>(data);
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
   char* json = value && !jsc_value_is_undefined(value) ? jsc_value_to_json(value, 0) : nullptr;
-  if (job->callback) job->callback(job->ctx, TempOf(json));
+  if (job->callback) job->callback(job->ctx, GtkWebViewStrTemp(json));
   g_free(json);
   if (value) g_object_unref(value);
   delete job;

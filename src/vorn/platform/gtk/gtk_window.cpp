@@ -11,11 +11,6 @@ namespace vorn {
 
 namespace {
 
-GtkWindow* NativeOf(Window* w) {
-  GtkWin* gw = GtkWinOf(w);
-  return gw ? GTK_WINDOW(gw->window) : nullptr;
-}
-
 void ApplyStyle(GtkWindow* win, const PlatWindowStyle& s) {
   // Content under a transparent title bar means the application draws the title bar and its
   // buttons: the window manager's decorations would be a second one.
@@ -118,7 +113,7 @@ void GtkWindowDisplay(Window* w) {
 }
 
 void GtkWindowSetTitle(Window* w, base::Str title) {
-  GtkWindow* win = NativeOf(w);
+  GtkWindow* win = GtkNativeWindowOf(w);
   if (!win) return;
   std::string text(title.s ? title.s : "", title.s && title.len > 0 ? (size_t)title.len : 0);
   gtk_window_set_title(win, text.c_str());
@@ -142,7 +137,7 @@ void GtkWindowOrderOut(Window* w) {
 }
 
 bool GtkWindowIsKey(Window* w) {
-  GtkWindow* win = NativeOf(w);
+  GtkWindow* win = GtkNativeWindowOf(w);
   return win && gtk_window_is_active(win);
 }
 
@@ -157,28 +152,28 @@ bool GtkWindowIsMinimized(Window* w) {
 }
 
 void GtkWindowDeminiaturize(Window* w) {
-  if (GtkWindow* win = NativeOf(w)) gtk_window_deiconify(win);
+  if (GtkWindow* win = GtkNativeWindowOf(w)) gtk_window_deiconify(win);
 }
 
 void GtkWindowAttachChild(Window* parent, Window* child) {
-  GtkWindow* p = NativeOf(parent);
-  GtkWindow* c = NativeOf(child);
+  GtkWindow* p = GtkNativeWindowOf(parent);
+  GtkWindow* c = GtkNativeWindowOf(child);
   if (p && c) gtk_window_set_transient_for(c, p);
 }
 
 void GtkWindowDetachFromParent(Window* child) {
-  if (GtkWindow* c = NativeOf(child)) gtk_window_set_transient_for(c, nullptr);
+  if (GtkWindow* c = GtkNativeWindowOf(child)) gtk_window_set_transient_for(c, nullptr);
 }
 
 void* GtkWindowNativeParent(Window* child) {
-  GtkWindow* c = NativeOf(child);
+  GtkWindow* c = GtkNativeWindowOf(child);
   return c ? gtk_window_get_transient_for(c) : nullptr;
 }
 
 // GTK's modal windows already refuse input to the other windows of the application; the
 // window manager keeps a transient modal window above its parent.
 void GtkModalMonitor(Window* child, Window*, bool on) {
-  if (GtkWindow* c = NativeOf(child)) gtk_window_set_modal(c, on);
+  if (GtkWindow* c = GtkNativeWindowOf(child)) gtk_window_set_modal(c, on);
 }
 
 bool GtkOpenExternal(base::Str text, bool isPath) {

@@ -17,11 +17,6 @@ namespace {
 
 int gDecorationW = -1, gDecorationH = -1;  // -1 until a framed window was seen
 
-GtkWindow* NativeOf(Window* w) {
-  GtkWin* gw = GtkWinOf(w);
-  return gw ? GTK_WINDOW(gw->window) : nullptr;
-}
-
 GdkMonitor* MonitorNumbered(u64 display) {
   GdkDisplay* d = gdk_display_get_default();
   if (!d || display == 0 || display > (u64)gdk_display_get_n_monitors(d)) return nullptr;
@@ -125,7 +120,7 @@ bool GtkWindowIsFullScreen(Window* w) {
 }
 
 void GtkWindowSetFullScreen(Window* w, bool on) {
-  GtkWindow* win = NativeOf(w);
+  GtkWindow* win = GtkNativeWindowOf(w);
   if (!win) return;
   if (on) {
     gtk_window_fullscreen(win);
@@ -143,7 +138,7 @@ void GtkWindowSetAppearance(Window* w, u8 appearance) {
 }
 
 void GtkWindowMiniaturize(Window* w) {
-  if (GtkWindow* win = NativeOf(w)) gtk_window_iconify(win);
+  if (GtkWindow* win = GtkNativeWindowOf(w)) gtk_window_iconify(win);
 }
 
 void GtkWindowToggleZoom(Window* w) {
@@ -159,7 +154,7 @@ void GtkWindowToggleZoom(Window* w) {
 // The window manager moves the window from the pointer event GTK is handling now: a press, or a
 // motion with a button held (a drag that starts once the pointer has moved).
 void GtkWindowBeginDrag(Window* w) {
-  GtkWindow* win = NativeOf(w);
+  GtkWindow* win = GtkNativeWindowOf(w);
   GdkEvent* event = win ? gtk_get_current_event() : nullptr;
   if (!event) return;
   guint button = 0;
