@@ -10,6 +10,7 @@
 
 #include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/base_init.h"
+#include "vorn/headless_components/select_trigger.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/keymap.h"
