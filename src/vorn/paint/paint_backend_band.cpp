@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_backend_internal.h"
@@ -67,6 +68,27 @@ struct BandClip {
   f64 x0, y0, x1, y1;
 };
 
+// Floor and ceiling to int without the library's calls (the baseline instruction set has no
+// rounding instruction), clamped far outside any target so that a huge coordinate converts.
+inline int BandFloor(f64 v) {
+  v = std::clamp(v, -1e9, 1e9);
+  int i = int(v);
+  return i - (v < i);
+}
+
+inline int BandCeil(f64 v) {
+  v = std::clamp(v, -1e9, 1e9);
+  int i = int(v);
+  return i + (v > i);
+}
+
+// A value in 16.16 fixed point, rounded, clamped far beyond any gradient position or step used.
+inline i64 BandFixed(f64 v) {
+  v = std::clamp(v * 65536 + 0.5, -1e15, 1e15);
+  i64 i = i64(v);
+  return i - (v < f64(i));
+}
+
 // Each byte of x times a / 255, rounded as the compositor rounds.
 inline u32 BandMulUn8x4(u32 x, u32 a) {
   u32 rb = (x & 0xff00ff) * a + 0x800080;
@@ -74,15 +96,6 @@ inline u32 BandMulUn8x4(u32 x, u32 a) {
   u32 ag = ((x >> 8) & 0xff00ff) * a + 0x800080;
   ag = (ag + ((ag >> 8) & 0xff00ff)) & 0xff00ff00;
   return ag | rb;
-}
-
-// Bytewise x + y, each byte saturating at 255.
-inline u32 BandAddUn8x4(u32 x, u32 y) {
-  u32 rb = (x & 0xff00ff) + (y & 0xff00ff);
-  rb = (rb | (0x1000100 - ((rb >> 8) & 0xff00ff))) & 0xff00ff;
-  u32 ag = ((x >> 8) & 0xff00ff) + ((y >> 8) & 0xff00ff);
-  ag = (ag | (0x1000100 - ((ag >> 8) & 0xff00ff))) & 0xff00ff;
-  return rb | ag << 8;
 }
 
 // The premultiplied source colour at each 1/255 of the gradient: channels interpolated apart
@@ -98,29 +111,63 @@ void BandRamp(Rgba from, Rgba to, u32* ramp) {
   }
 }
 
-// The curve parameter t at x: both edges run x = x0 + (x1 - x0)(1.5t - 1.5t^2 + t^3), whose slope
-// in t is at least 3/4, so Newton's method from a nearby point's parameter (the last column's)
-// settles in two or three steps. The heights then move by the share 3t^2 - 2t^3 of their run.
-f64 BandParameter(const BandDevice& d, f64 x, f64 guess) {
-  f64 u = std::clamp((x - d.x0) / (d.x1 - d.x0), 0.0, 1.0), t = guess;
-  for (int i = 0; i < 12; i++) {
-    f64 f = t * (1.5 + t * (t - 1.5)) - u, slope = 1.5 + t * (3 * t - 3);
-    f64 next = std::clamp(t - f / slope, 0.0, 1.0);
-    bool settled = std::fabs(next - t) < 1e-10;
-    t = next;
-    if (settled) break;
+// The ramps of the colour pairs drawn lately, by pair: a chart's links share a few pairs (each
+// node colour to another, dimmed or not), and a ramp costs as much to make as a small band to draw.
+constexpr int kBandRampSlots = 16;
+
+const u32* BandRampOf(Rgba from, Rgba to) {
+  struct Slot {
+    u64 key = 0;
+    bool made = false;
+    u32 ramp[kBandRamp];
+  };
+  static thread_local Slot slots[kBandRampSlots];
+  u64 key = u64(from.Word()) | u64(to.Word()) << 32;
+  Slot& slot = slots[((key * 0x9E3779B97F4A7C15ull) >> 32) % kBandRampSlots];
+  if (!slot.made || slot.key != key) {
+    BandRamp(from, to, slot.ramp);
+    slot.key = key, slot.made = true;
   }
-  return t;
+  return slot.ramp;
 }
 
-f64 BandShareOf(f64 t) { return t * t * (3 - 2 * t); }
+// How far (0..1) both edges have moved from their start heights to their end heights at the share
+// u of the run from x0 to x1. Every band has the same curve in these terms: its edges run
+// x = x0 + (x1 - x0)(1.5t - 1.5t^2 + t^3), y = start + (end - start)(3t^2 - 2t^3) in the curve
+// parameter t, so the answer is one table for all bands, made once by solving for t (Newton's
+// method: the slope in t is at least 3/4) and read with linear interpolation (off by less than
+// 1e-7 of the band's rise).
+constexpr int kBandShareSteps = 4096;
 
-// The x of curve parameter t.
-f64 BandXOf(const BandDevice& d, f64 t) { return d.x0 + (d.x1 - d.x0) * t * (1.5 + t * (t - 1.5)); }
+const f64* BandShareTable() {
+  static const f64* table = [] {
+    static f64 values[kBandShareSteps + 1];
+    f64 t = 0;
+    for (int i = 0; i <= kBandShareSteps; i++) {
+      f64 u = f64(i) / kBandShareSteps;
+      for (int step = 0; step < 32; step++) {
+        f64 next = std::clamp(t - (t * (1.5 + t * (t - 1.5)) - u) / (1.5 + t * (3 * t - 3)), 0.0, 1.0);
+        bool settled = std::fabs(next - t) < 1e-14;
+        t = next;
+        if (settled) break;
+      }
+      values[i] = t * t * (3 - 2 * t);
+    }
+    return values;
+  }();
+  return table;
+}
+
+// The share at x, from the table.
+inline f64 BandShareAt(const BandDevice& d, const f64* table, f64 x) {
+  f64 at = std::clamp((x - d.x0) / (d.x1 - d.x0), 0.0, 1.0) * kBandShareSteps;
+  int i = std::min(int(at), kBandShareSteps - 1);
+  return table[i] + (table[i + 1] - table[i]) * (at - i);
+}
 
 // The mean over a straight edge from height a to b (relative to the top of a row piece of height
 // h) of how much of the piece lies above the edge: clamp(y, 0, h) averaged along it.
-f64 BandMeanAbove(f64 a, f64 b, f64 h) {
+inline f64 BandMeanAbove(f64 a, f64 b, f64 h) {
   if (a <= 0 && b <= 0) return 0;
   if (a >= h && b >= h) return h;
   auto integral = [h](f64 y) { return y <= 0 ? 0 : y <= h ? y * y / 2 : h * y - h * h / 2; };
@@ -128,9 +175,9 @@ f64 BandMeanAbove(f64 a, f64 b, f64 h) {
   return (integral(b) - integral(a)) / (b - a);
 }
 
-// A column in which an edge moves further than this many pixels is taken as that many straight
-// pieces (at most kBandPieces): a steep edge bends too much within one column to be one line.
-constexpr f64 kBandPieceRise = 1;
+// An edge bends within a column by about an eighth of the change of its rise from the last
+// column; a column is cut into n straight pieces, n^2 >= 2 x that change (at most kBandPieces), so
+// that no piece strays from the curve by more than a sixteenth of a pixel.
 constexpr int kBandPieces = 8;
 
 // One column's run: x from the column's covered left to its right (width w) in n pieces, the
@@ -145,7 +192,9 @@ struct BandColumn {
 inline void BandBlend(u32* p, const u32* ramp, i64 at, u32 m) {
   u32 s = ramp[std::clamp<i64>((at + 32768) >> 16, 0, kBandRamp - 1)];
   if (m < 255) s = BandMulUn8x4(s, m);
-  if (s != 0) *p = BandAddUn8x4(s, BandMulUn8x4(*p, 255 - (s >> 24)));
+  // A premultiplied source byte is at most its alpha, and the destination's share at most 255
+  // less that alpha, so the bytes add without carrying into each other.
+  *p = s + BandMulUn8x4(*p, 255 - (s >> 24));
 }
 
 // The share of the row piece from lo, h high, that lies between the column's edges.
@@ -158,55 +207,108 @@ f64 BandCover(const BandColumn& c, f64 lo, f64 h) {
   return sum;
 }
 
+// The coverage of the rows of a column cut in pieces, grown to the tallest such column met and
+// kept for the next: a steep column's edges cross many rows, each row only a few of the pieces, so
+// the pieces are summed over the rows each crosses rather than each row over every piece.
+std::vector<f64>& BandPieceRows(int rows) {
+  static thread_local std::vector<f64> buffer;
+  if (int(buffer.size()) < 2 * rows + 2) buffer.resize(size_t(2 * rows + 2));
+  return buffer;
+}
+
+// Adds one straight piece of an edge, `sign` times its width, to the rows r0..r1: rows above it
+// lie wholly beyond it (counted in `full` at its first row and summed down the rows), the rows it
+// crosses take the exact part of them beyond it, the rows below none.
+void BandAddPiece(const BandClip& clip, f64 a, f64 b, f64 width, int r0, int r1, f64* partial, f64* full) {
+  int low = std::clamp(BandFloor(std::min(a, b)), r0, r1), high = std::clamp(BandCeil(std::max(a, b)), r0, r1);
+  full[0] += width, full[low - r0] -= width;
+  for (int r = low; r < high; r++) {
+    f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
+    if (h > 0) partial[r - r0] += width * BandMeanAbove(a - lo, b - lo, h);
+  }
+}
+
+// The coverage of rows r0..r1 of a column in pieces: the share of each row above the bottom edge
+// less that above the top edge, weighted by the pieces' widths.
+const f64* BandPieceCover(const BandClip& clip, const BandColumn& c, int r0, int r1) {
+  std::vector<f64>& rows = BandPieceRows(r1 - r0);
+  f64 *partial = rows.data(), *full = partial + (r1 - r0 + 1);
+  std::fill_n(partial, 2 * (r1 - r0 + 1), 0.0);
+  for (int k = 0; k < c.n; k++) {
+    f64 width = c.at[k + 1] - c.at[k];
+    BandAddPiece(clip, c.bottom[k], c.bottom[k + 1], width, r0, r1, partial, full);
+    BandAddPiece(clip, c.top[k], c.top[k + 1], -width, r0, r1, partial, full);
+  }
+  f64 running = 0;
+  for (int r = r0; r < r1; r++) {
+    running += full[r - r0];
+    f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
+    partial[r - r0] = std::fabs(running * std::max(h, 0.0) + partial[r - r0]);
+  }
+  return partial;
+}
+
 void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn& c, int r0, int r1, const u32* ramp,
                     u8* pixels, int stride) {
+  const f64* pieceCover = c.n > 1 ? BandPieceCover(clip, c, r0, r1) : nullptr;
   f64 topLow = c.top[0], bottomHigh = c.bottom[0];
   for (int k = 1; k <= c.n; k++) topLow = std::max(topLow, c.top[k]), bottomHigh = std::min(bottomHigh, c.bottom[k]);
   // Rows wholly inside both edges and the clip: covered by the column's width alone.
-  int inner0 = int(std::ceil(std::max(topLow, clip.y0))), inner1 = int(std::floor(std::min(bottomHigh, clip.y1)));
+  int inner0 = BandCeil(std::max(topLow, clip.y0)), inner1 = BandFloor(std::min(bottomHigh, clip.y1));
   if (inner1 <= inner0) inner0 = inner1 = r1;
   // The gradient position in 16.16 fixed point at this column's pixel centres, stepping per row.
-  i64 step = i64(std::llround(d.gdy * 65536));
-  i64 at = i64(std::llround(((c.x + 0.5 - d.gx) * d.gdx + (r0 + 0.5 - d.gy) * d.gdy) * 65536));
+  i64 step = BandFixed(d.gdy), at = BandFixed((c.x + 0.5 - d.gx) * d.gdx + (r0 + 0.5 - d.gy) * d.gdy);
   u32* p = reinterpret_cast<u32*>(pixels + i64(r0) * stride) + c.x;
   u32 inner = u32(std::clamp(c.w * 255 + 0.5, 0.0, 255.0));
   for (int r = r0; r < r1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride)) {
     if (r == inner0) {
+      // Most inner runs are whole pixels inside the gradient's span: no clamping, no coverage.
+      i64 last = at + step * (inner1 - inner0 - 1);
+      bool plain = inner == 255 && std::min(at, last) >= 0 && std::max(at, last) < (kBandRamp - 1) * i64(65536);
+      for (; plain && r < inner1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride)) {
+        u32 source = ramp[(at + 32768) >> 16];
+        *p = source + BandMulUn8x4(*p, 255 - (source >> 24));
+      }
       for (; r < inner1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride))
         BandBlend(p, ramp, at, inner);
       if (r >= r1) break;
     }
     f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
     if (!(h > 0)) continue;
-    u32 m = u32(std::clamp(BandCover(c, lo, h) * 255 + 0.5, 0.0, 255.0));
+    f64 cover = pieceCover ? pieceCover[r - r0] : BandCover(c, lo, h);
+    u32 m = u32(std::clamp(cover * 255 + 0.5, 0.0, 255.0));
     if (m > 0) BandBlend(p, ramp, at, m);
   }
 }
 
 // Draws the band column by column; the rows it touched go into *touched (y0, y1).
 void BandDraw(const BandDevice& d, const BandClip& clip, const u32* ramp, u8* pixels, int stride, int* touched) {
-  int c0 = int(std::floor(std::max(d.x0, clip.x0))), c1 = int(std::ceil(std::min(d.x1, clip.x1)));
-  f64 t = 0, lastX = std::nan(""), lastT = 0;
+  const f64* table = BandShareTable();
+  int c0 = BandFloor(std::max(d.x0, clip.x0)), c1 = BandCeil(std::min(d.x1, clip.x1));
+  f64 lastX = std::nan(""), lastShare = 0, rise = std::max(std::fabs(d.t1 - d.t0), std::fabs(d.b1 - d.b0));
+  f64 lastRise = 0;  // the edges leave level
   for (int x = c0; x < c1; x++) {
     f64 xl = std::max({f64(x), d.x0, clip.x0}), xr = std::min({f64(x + 1), d.x1, clip.x1});
     if (!(xr - xl > 0)) continue;
-    f64 tl = xl == lastX ? lastT : (t = BandParameter(d, xl, t)), tr = t = BandParameter(d, xr, t);
-    lastX = xr, lastT = tr;
+    f64 sl = xl == lastX ? lastShare : BandShareAt(d, table, xl), sr = BandShareAt(d, table, xr);
+    lastX = xr, lastShare = sr;
     BandColumn c;
     c.x = x, c.w = xr - xl;
-    f64 rise = std::max(std::fabs(d.t1 - d.t0), std::fabs(d.b1 - d.b0)) * (BandShareOf(tr) - BandShareOf(tl));
-    c.n = std::clamp(int(std::ceil(rise / kBandPieceRise)), 1, kBandPieces);
-    // Pieces of equal steps of the curve parameter: their ends need no solving for t.
+    f64 columnRise = rise * std::fabs(sr - sl);
+    c.n = std::clamp(BandCeil(std::sqrt(2 * std::fabs(columnRise - lastRise))), 1, kBandPieces);
+    lastRise = columnRise;
     for (int k = 0; k <= c.n; k++) {
-      f64 tk = k == 0 ? tl : k == c.n ? tr : tl + (tr - tl) * k / c.n, share = BandShareOf(tk);
-      c.at[k] = k == 0 ? xl : k == c.n ? xr : std::clamp(BandXOf(d, tk), xl, xr);
+      c.at[k] = k == 0 ? xl : k == c.n ? xr : xl + c.w * k / c.n;
+      f64 share = k == 0 ? sl : k == c.n ? sr : BandShareAt(d, table, c.at[k]);
       c.top[k] = d.t0 + (d.t1 - d.t0) * share, c.bottom[k] = d.b0 + (d.b1 - d.b0) * share;
     }
     // Edges given the wrong way round still bound the band (Cairo fills by winding).
     f64 top = std::min(c.top[0], c.bottom[0]), bottom = std::max(c.top[0], c.bottom[0]);
-    for (int k = 1; k <= c.n; k++)
-      top = std::min({top, c.top[k], c.bottom[k]}), bottom = std::max({bottom, c.top[k], c.bottom[k]});
-    int r0 = int(std::floor(std::max(top, clip.y0))), r1 = int(std::ceil(std::min(bottom, clip.y1)));
+    for (int k = 1; k <= c.n; k++) {
+      top = std::min({top, c.top[k], c.bottom[k]});
+      bottom = std::max({bottom, c.top[k], c.bottom[k]});
+    }
+    int r0 = BandFloor(std::max(top, clip.y0)), r1 = BandCeil(std::min(bottom, clip.y1));
     if (r1 <= r0) continue;
     BandDrawColumn(d, clip, c, r0, r1, ramp, pixels, stride);
     touched[0] = std::min(touched[0], r0), touched[1] = std::max(touched[1], r1);
@@ -227,6 +329,9 @@ bool PaintBackendBlitFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rg
   const FlowBand& b = band;
   if (!PaintAllFinite({b.x0, b.top0, b.bottom0, b.x1, b.top1, b.bottom1, clip.x, clip.y, clip.w, clip.h}))
     return true;  // nothing to draw, as Cairo draws nothing
+  // Cairo clamps infinite coordinates to its range and draws that band: its business.
+  for (f32 v : {b.x0, b.top0, b.bottom0, b.x1, b.top1, b.bottom1})
+    if (!std::isfinite(v)) return false;
   auto dx = [&](f64 v) { return v * s.scale + s.originX; };
   auto dy = [&](f64 v) { return v * s.scale + s.originY; };
   BandDevice d{dx(b.x0), dy(b.top0), dy(b.bottom0), dx(b.x1), dy(b.top1), dy(b.bottom1), 0, 0, 0, 0};
@@ -244,15 +349,14 @@ bool PaintBackendBlitFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rg
   if (!(c.x1 > c.x0) || !(c.y1 > c.y0)) return true;
   Rgba fadedFrom = PaintColorFaded(from, ctx->opacity), fadedTo = PaintColorFaded(to, ctx->opacity);
   if (fadedFrom.a == 0 && fadedTo.a == 0) return true;
-  u32 ramp[kBandRamp];
-  BandRamp(fadedFrom, fadedTo, ramp);
+  const u32* ramp = BandRampOf(fadedFrom, fadedTo);
   auto* pixels = reinterpret_cast<u8*>(pixman_image_get_data(image));
   int stride = pixman_image_get_stride(image);
   // Cairo must know the target's pixels change behind it (a snapshot of them is dropped).
   cairo_surface_flush(s.surface);
-  int touched[2] = {int(std::ceil(c.y1)), int(std::floor(c.y0))};
+  int touched[2] = {BandCeil(c.y1), BandFloor(c.y0)};
   BandDraw(d, c, ramp, pixels, stride, touched);
-  int x0 = int(std::floor(std::max(d.x0, c.x0))), x1 = int(std::ceil(std::min(d.x1, c.x1)));
+  int x0 = BandFloor(std::max(d.x0, c.x0)), x1 = BandCeil(std::min(d.x1, c.x1));
   int y0 = touched[0], y1 = touched[1];
   if (x1 > x0 && y1 > y0) cairo_surface_mark_dirty_rectangle(s.surface, x0, y0, x1 - x0, y1 - y0);
   return true;

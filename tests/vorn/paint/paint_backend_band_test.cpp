@@ -44,13 +44,14 @@ struct BandCase {
 };
 
 // The background, then the band through the blit when `direct`, else through Cairo under the clip.
-std::vector<u8> BandPaint(const BandCase& c, RenderImage* background, bool direct, bool* blitted) {
+std::vector<u8> BandPaint(const BandCase& c, RenderImage* background, bool direct, bool* blitted, int w = kBandW,
+                          int h = kBandH) {
   PaintCtx ctx;
   ctx.paintApp = TestPaintApp();
-  std::vector<u8> pixels(size_t(kBandW * kBandH * 4));
-  EXPECT_TRUE(PaintTargetBeginOffscreen(&ctx, kBandW, kBandH));
+  std::vector<u8> pixels(size_t(w * h * 4));
+  EXPECT_TRUE(PaintTargetBeginOffscreen(&ctx, w, h));
   cairo_scale(ctx.target->context, c.scale, c.scale);
-  Bounds all{0, 0, f32(kBandW / c.scale), f32(kBandH / c.scale)};
+  Bounds all{0, 0, f32(w / c.scale), f32(h / c.scale)};
   PaintBackendRenderImageDraw(&ctx, background, all, all, 0, 0, false);
   bool began = direct && PaintBackendBlitBegin(&ctx);
   ctx.opacity = c.opacity;
@@ -149,6 +150,25 @@ TEST(PaintBackendFlowBand, HugeBandsDrawOnlyTheirVisiblePart) {
   PixelDiff d = ComparePixels(direct, cairo, kBandTolerance);
   EXPECT_LE(d.maxDiff, kBandEdgeTolerance);
   EXPECT_EQ(d.over, 0);
+  RenderImageRelease(background);
+}
+
+// A band across a wide target, one end past its left side: Cairo's pixels all along, no column
+// left out or drawn twice.
+TEST(PaintBackendFlowBand, AWideBandMatchesCairoAllAlong) {
+  constexpr int w = 700, h = 40;
+  std::vector<u8> noise = BandNoise(w, h, 13);
+  RenderImage* background = RenderImageFromBgra(TestPaintApp(), noise.data(), w, h);
+  ASSERT_NE(background, nullptr);
+  const BandCase c{"wide", {-3.5f, 2, 14, 690.25f, 20, 37}, {0, 0, w, h}, 1, 1};
+  bool blitted = false, viaCairo = true;
+  std::vector<u8> direct = BandPaint(c, background, true, &blitted, w, h);
+  std::vector<u8> cairo = BandPaint(c, background, false, &viaCairo, w, h);
+  EXPECT_TRUE(blitted);
+  PixelDiff d = ComparePixels(direct, cairo, kBandTolerance);
+  EXPECT_LE(d.maxDiff, kBandEdgeTolerance);
+  EXPECT_LE(d.over, w * 2);
+  EXPECT_GT(ComparePixels(direct, noise, 0).over, w * 10);
   RenderImageRelease(background);
 }
 
