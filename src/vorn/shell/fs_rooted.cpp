@@ -241,16 +241,8 @@ bool FsRunList(int root_fd, base::Str root, base::Str relative, FsResult* result
 
 bool FsRunCreateRecursive(int root_fd, base::Str root, base::Str relative, base::Str* error) {
   if (relative.len == 1 && relative.s[0] == '.') return true;
-  for (int i = 0, start = 0; i <= relative.len; i++) {
-    if (i < relative.len && relative.s[i] != '/') continue;
-    if (!CheckComponent(base::Str(relative.s + start, i - start), relative, error)) return false;
-    start = i + 1;
-  }
-  int current = dup(root_fd);
-  if (current < 0) {
-    SyscallError(error, "open", root, relative);
-    return false;
-  }
+  int current = CheckComponentsAndDupRoot(root_fd, root, relative, error);
+  if (current < 0) return false;
   int start = 0;
   for (int i = 0; i <= relative.len; i++) {
     if (i < relative.len && relative.s[i] != '/') continue;
@@ -404,6 +396,18 @@ bool CheckComponent(base::Str component, base::Str relative, base::Str* error) {
   return !bad;
 }
 
+int CheckComponentsAndDupRoot(int root_fd, base::Str root, base::Str relative, base::Str* error) {
+  // Every component is checked before anything is opened.
+  for (int i = 0, start = 0; i <= relative.len; i++) {
+    if (i < relative.len && relative.s[i] != '/') continue;
+    if (!CheckComponent(base::Str(relative.s + start, i - start), relative, error)) return -1;
+    start = i + 1;
+  }
+  int current = dup(root_fd);
+  if (current < 0) SyscallError(error, "open", root, relative);
+  return current;
+}
+
 int CompareEntry(const FsEntry& a, const FsEntry& b) {
   int common = a.name.len < b.name.len ? a.name.len : b.name.len;
   int c = common > 0 ? memcmp(a.name.s, b.name.s, (size_t)common) : 0;
@@ -459,17 +463,8 @@ bool OpenParent(int root_fd, base::Str relative, int* parent_fd, base::Str* last
     if (*parent_fd < 0) SyscallError(error, "open", root, relative);
     return *parent_fd >= 0;
   }
-  // Every component is checked before anything is opened.
-  for (int i = 0, start = 0; i <= relative.len; i++) {
-    if (i < relative.len && relative.s[i] != '/') continue;
-    if (!CheckComponent(base::Str(relative.s + start, i - start), relative, error)) return false;
-    start = i + 1;
-  }
-  int current = dup(root_fd);
-  if (current < 0) {
-    SyscallError(error, "open", root, relative);
-    return false;
-  }
+  int current = CheckComponentsAndDupRoot(root_fd, root, relative, error);
+  if (current < 0) return false;
   int start = 0;
   for (int i = 0; i <= relative.len; i++) {
     if (i < relative.len && relative.s[i] != '/') continue;
