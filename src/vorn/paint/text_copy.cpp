@@ -289,23 +289,28 @@ bool WholeBlockSelected(const CopyState& c, const SourceBlock& b) {
   return inside && b.source.len > 0 && ScopePasses(c, b.scope) && OwnerPasses(c, b.owner);
 }
 
-// Writes the whole source of each block starting at hit i that lies strictly inside the
-// selection, moving on to the hit after it; the hit to go on from. *nextBlock is the first block
-// not passed over yet.
-int CopyWholeBlocks(CopyState& c, int i, int* nextBlock) {
+// The first block from *nextBlock on that starts at hit i and that `whole` accepts, moving
+// *nextBlock past it; null when none does. *nextBlock is the first block not passed over yet.
+const SourceBlock* NextBlockAt(const CopyState& c, int i, int* nextBlock,
+                               bool (*whole)(const CopyState&, const SourceBlock&)) {
   const base::Vec<SourceBlock>& blocks = c.pc->selSources;
   int& k = *nextBlock;
-  while (k < blocks.len && !Full(*c.out)) {
-    if (blocks[k].hitsStart < i) {
-      k++;
-      continue;
-    }
-    int q = k;
-    while (q < blocks.len && blocks[q].hitsStart == i && !WholeBlockSelected(c, blocks[q])) q++;
-    if (q >= blocks.len || blocks[q].hitsStart != i) break;
-    WriteBlock(c, blocks[q].source);
-    k = q + 1;
-    i = std::max(i, blocks[q].hitsEnd);
+  while (k < blocks.len && blocks[k].hitsStart < i) k++;
+  int q = k;
+  while (q < blocks.len && blocks[q].hitsStart == i && !whole(c, blocks[q])) q++;
+  if (q >= blocks.len || blocks[q].hitsStart != i) return nullptr;
+  k = q + 1;
+  return &blocks[q];
+}
+
+// Writes the whole source of each block starting at hit i that lies strictly inside the
+// selection, moving on to the hit after it; the hit to go on from.
+int CopyWholeBlocks(CopyState& c, int i, int* nextBlock) {
+  while (!Full(*c.out)) {
+    const SourceBlock* b = NextBlockAt(c, i, nextBlock, &WholeBlockSelected);
+    if (!b) break;
+    WriteBlock(c, b->source);
+    i = std::max(i, b->hitsEnd);
   }
   return i;
 }
@@ -323,24 +328,15 @@ bool WholePlainBlockSelected(const CopyState& c, const SourceBlock& b) {
 // in the same block), moving on to the hit after it; the hit to go on from. A paragraph is cut
 // into a text per style run, so this spares the walk most of a long selection's hits.
 int CopyPlainBlocks(CopyState& c, int i, int* nextBlock) {
-  const base::Vec<SourceBlock>& blocks = c.pc->selSources;
-  int& k = *nextBlock;
-  while (k < blocks.len && !Full(*c.out)) {
-    if (blocks[k].hitsStart < i) {
-      k++;
-      continue;
-    }
-    int q = k;
-    while (q < blocks.len && blocks[q].hitsStart == i && !WholePlainBlockSelected(c, blocks[q])) q++;
-    if (q >= blocks.len || blocks[q].hitsStart != i) break;
-    const SourceBlock& b = blocks[q];
-    const TextHit& first = c.pc->textHits[b.hitsStart];
+  while (!Full(*c.out)) {
+    const SourceBlock* b = NextBlockAt(c, i, nextBlock, &WholePlainBlockSelected);
+    if (!b) break;
+    const TextHit& first = c.pc->textHits[b->hitsStart];
     if (HitPasses(c, first)) {  // its hits share what the filters read
-      WritePiece(c, b.hitsText, first.selSrc, BlockOf(first), first.continuesSource);
-      c.sepPending = MoreAfter(c, b.hitsEnd - 1);
+      WritePiece(c, b->hitsText, first.selSrc, BlockOf(first), first.continuesSource);
+      c.sepPending = MoreAfter(c, b->hitsEnd - 1);
     }
-    k = q + 1;
-    i = b.hitsEnd;
+    i = b->hitsEnd;
   }
   return i;
 }
