@@ -128,8 +128,10 @@ int main(int argc, char** argv) {
   int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
   XvfbServer server;
   if (!server.ShareOrStart(1600, 1000)) return 1;
-  setenv("NO_AT_BRIDGE", "1", 1);                        // no accessibility bus to look for
-  setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);  // the update check never reaches the product's site
+  setenv("NO_AT_BRIDGE", "1", 1);                             // no accessibility bus to look for
+  setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);       // the update check never reaches the product's site
+  setenv("MVX_STOCKS_CHART_SITE", "https://127.0.0.1:9", 1);  // nor do the stock quotes
+  setenv("MVX_STOCKS_SYMBOLS_SITE", "https://127.0.0.1:9", 1);
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
     fprintf(stderr, "cannot open the X display\n");

@@ -5,7 +5,7 @@
 set(MVX_ASSETS_DIR ${CMAKE_SOURCE_DIR}/src/assets)
 set(MVX_ASSETS_GENERATOR ${CMAKE_SOURCE_DIR}/tools/gen-embedded-assets/gen_embedded_assets.py)
 set(MVX_EMBEDDED_ICONS
-  icons/arrow-left.svg icons/arrow-right.svg icons/arrow-up.svg icons/camera.svg
+  icons/arrow-down.svg icons/arrow-left.svg icons/arrow-right.svg icons/arrow-up.svg icons/camera.svg
   icons/check-square-fill.svg icons/file-archive.svg icons/file-code.svg icons/file-image.svg
   icons/file-media.svg icons/file-text.svg icons/file.svg icons/folder-fill.svg icons/folder.svg
   icons/gear.svg icons/home.svg icons/pin.svg icons/star-fill.svg icons/star.svg

@@ -72,6 +72,9 @@ function(mvx_add_gtest_runs target file_count runs)
     # So do the online stores' services; a test sets its own stand-in's address over these.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_PUTIO_API=http://127.0.0.1:9
                  MVX_PUTIO_UPLOAD=http://127.0.0.1:9 MVX_PIXELDRAIN_API=http://127.0.0.1:9)
+    # And the stock quotes' services: the quotes strip is on by default and fetches at once.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_STOCKS_CHART_SITE=https://127.0.0.1:9
+                 MVX_STOCKS_QUOTE_SITE=https://127.0.0.1:9 MVX_STOCKS_SYMBOLS_SITE=https://127.0.0.1:9)
     # The put.io sign-in listens on a port below the automatic local ports (32768 and up), which
     # the loopback connections of the tests running beside it could otherwise be holding.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_PUTIO_AUTH_PORT=23682)

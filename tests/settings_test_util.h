@@ -60,6 +60,11 @@ struct SettingsTest : ::testing::Test {
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/xdg-data").c_str(), 1);
     mkdir((root + "/home").c_str(), 0700);
+    // The quotes strip is on by default and fetches once a window's timer ticks: a closed port
+    // on 127.0.0.1, never the quote service; a test of the quotes names its own stand-in after.
+    for (const char* name : {"MVX_STOCKS_CHART_SITE", "MVX_STOCKS_QUOTE_SITE", "MVX_STOCKS_SYMBOLS_SITE"}) {
+      setenv(name, "https://127.0.0.1:9", 1);
+    }
     gSecretBackend = SecretBackend::File;
     gForScreenshots = false;
   }

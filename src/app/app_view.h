@@ -319,9 +319,27 @@ struct AppView : AppTab {
   bool updateDialogOpen = false;
   base::Str updateOfferedVersion;
 
-  // Stocks dialog.
-  int stocksListCursor = -1;
-  int stocksSearchCursor = -1;
+  // The Stocks panel: its selected row, its scroll offset and the quotes' generation it last
+  // painted with.
+  int stocksSelected = 0;
+  float stocksScroll = 0;
+  u64 stocksGeneration = 0;
+  // The stocks dialog: open; its search field (its change listener installed on the first
+  // drawing); the highlighted match, the match list's scroll offset and a key's request to bring
+  // the highlighted match into view; the selected chosen symbol (-1 none) and the chosen list's
+  // scroll offset; the drop marker of a drag (-1 none); the chosen list and its first row as laid
+  // out last.
+  bool stocksDialogOpen = false;
+  vorn::InputState stocksSearch;
+  bool stocksSearchListening = false;
+  int stocksMatch = 0;
+  float stocksMatchScroll = 0;
+  bool stocksMatchReveal = false;
+  int stocksChosen = -1;
+  float stocksChosenScroll = 0;
+  int stocksDropMarker = -1;
+  vorn::Bounds stocksListBounds{};
+  vorn::Bounds stocksFirstRowBounds{};
 
   // Caption bar.
   int captionHover = -1;

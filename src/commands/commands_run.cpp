@@ -237,7 +237,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdLastScreenshot:
     case kCmdSystemMenu:
     case kCmdRelaunchElevated:
-    case kCmdToggleShowStockQuotes:
       return true;
     default:
       return false;

@@ -29,7 +29,7 @@ struct EmbeddedIcon {
   u8* ops;
   u32 opsLen;
 };
-constexpr int kEmbeddedIconCount = 32;
+constexpr int kEmbeddedIconCount = 33;
 extern EmbeddedIcon kEmbeddedIcons[kEmbeddedIconCount];
 
 // One theme set in the registry's JSON form.

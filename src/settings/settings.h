@@ -177,6 +177,9 @@ struct Settings {
   base::Str PutioClientId;
   base::Str PutioClientSecret;
   base::Str PixeldrainApi;
+  base::Str StocksChartSite;
+  base::Str StocksQuoteSite;
+  base::Str StocksSymbolsSite;
   base::Vec<S3Store*>* S3Stores;
   base::Vec<PutioStore*>* PutioStores;
   base::Vec<PixeldrainStore*>* PixeldrainStores;

@@ -105,6 +105,13 @@ const char* const kContextMenuValues[] = {"app", "os", nullptr};
      "the client secret of your put.io application, kept with the other secrets, not in this file")                    \
   F1(PixeldrainApi, String, "https://pixeldrain.com", nullptr,                                                         \
      "the pixeldrain address; MVX_PIXELDRAIN_API in the environment overrides it")                                     \
+  F1(StocksChartSite, String, "https://query1.finance.yahoo.com", nullptr,                                             \
+     "the stock quote service's address; MVX_STOCKS_CHART_SITE in the environment overrides it")                       \
+  F1(StocksQuoteSite, String, "https://finance.yahoo.com", nullptr,                                                    \
+     "the web site that shows a stock's page; MVX_STOCKS_QUOTE_SITE in the environment overrides it")                  \
+  F2(StocksSymbolsSite, String, "https://www.nasdaqtrader.com", nullptr,                                               \
+     "the address the list of stock symbols is downloaded from; MVX_STOCKS_SYMBOLS_SITE in the",                       \
+     "environment overrides it")                                                                                       \
   F1(S3Stores, Array, &gS3StoreInfo, nullptr, "S3 buckets shown with the drives in the home view")                     \
   F1(PutioStores, Array, &gPutioStoreInfo, nullptr, "Put.io accounts shown with the drives in the home view")          \
   F1(PixeldrainStores, Array, &gPixeldrainStoreInfo, nullptr,                                                          \

@@ -693,7 +693,7 @@ bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (view->textConfirmState != 0 || view->themeDialogOpen || view->verifyTool) return true;
   if (view->textPromptKind != 0 && view->textEditor) return true;
   if (view->updateDialogOpen || view->patternMode != 0 || view->renameTool || view->syncTool) return true;
-  if (view->storageOpen || view->s3DialogOpen) return true;
+  if (view->storageOpen || view->s3DialogOpen || view->stocksDialogOpen) return true;
   // The authenticator's list leaves the keyboard to the list, so Escape reaches it from here.
   if (view->authListOpen || view->authImportOpen) return true;
   return withCompact && view->compactMode;

@@ -85,6 +85,8 @@ class ProcessesWindow : public ProgramWindowTest {
       setenv("NO_AT_BRIDGE", "1", 1);
       setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
       setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);
+      setenv("MVX_STOCKS_CHART_SITE", "https://127.0.0.1:9", 1);
+      setenv("MVX_STOCKS_SYMBOLS_SITE", "https://127.0.0.1:9", 1);
       setenv("VORN_LAYOUT_DUMP", dump_.c_str(), 1);
       execv(exe.c_str(), argv.data());
       _exit(127);

@@ -198,11 +198,11 @@ TEST(EmbeddedIcons, TableNamesViewBoxesAndCompiledDrawings) {
   std::set<std::string> names;
   for (const EmbeddedIcon& icon : kEmbeddedIcons) names.insert(icon.name);
   EXPECT_EQ(names.size(), size_t(kEmbeddedIconCount));  // no name twice
-  EXPECT_STREQ(kEmbeddedIcons[0].name, "icons/arrow-left.svg");
-  EXPECT_STREQ(kEmbeddedIcons[11].name, "icons/folder-fill.svg");
-  EXPECT_STREQ(kEmbeddedIcons[22].name, "icons/window-close.svg");
-  EXPECT_STREQ(kEmbeddedIcons[23].name, "res/hummingbird-fly-0.svg");
-  EXPECT_STREQ(kEmbeddedIcons[31].name, "res/hummingbird.svg");
+  EXPECT_STREQ(kEmbeddedIcons[0].name, "icons/arrow-down.svg");
+  EXPECT_STREQ(kEmbeddedIcons[12].name, "icons/folder-fill.svg");
+  EXPECT_STREQ(kEmbeddedIcons[23].name, "icons/window-close.svg");
+  EXPECT_STREQ(kEmbeddedIcons[24].name, "res/hummingbird-fly-0.svg");
+  EXPECT_STREQ(kEmbeddedIcons[32].name, "res/hummingbird.svg");
 
   base::Arena* arena = base::ArenaNew();
   ASSERT_NE(AppIconEl(arena, base::Str("icons/home.svg"), 16), nullptr);  // compiles the whole table

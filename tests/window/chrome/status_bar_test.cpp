@@ -57,7 +57,8 @@ int CountClicksFrom(const vorn::El* el, int first) {
 struct StatusBarTest : BarViewTest {
   void SetUp() override {
     BarViewTest::SetUp();
-    SettingsSetShowTips(false);  // the tip band above the bar has tests of its own
+    SettingsSetShowTips(false);         // the tip band above the bar has tests of its own
+    SettingsSetShowStockQuotes(false);  // and so has the stock quotes strip
   }
   // Replaces the tab's rows; the list counts as changed.
   void SetRows(const std::vector<RowSpec>& specs) {

@@ -46,7 +46,9 @@ class AppWindow : public ::testing::Test {
       setenv("DISPLAY", x_.Display().c_str(), 1);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // GTK keeps its caches until exit
       setenv("HOME", dir_.c_str(), 1);
-      setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);  // a closed port: never the product's site
+      setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);       // a closed port: never the product's site
+      setenv("MVX_STOCKS_CHART_SITE", "https://127.0.0.1:9", 1);  // nor the quote service's
+      setenv("MVX_STOCKS_SYMBOLS_SITE", "https://127.0.0.1:9", 1);
       std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
       std::string data = "-data-dir=" + dir_;
       execl(exe.c_str(), exe.c_str(), data.c_str(), option1, option2, (char*)nullptr);
