@@ -80,7 +80,10 @@ class AppWindow : public ::testing::Test {
       size_t end = log.find('\n', at);
       end = end == std::string::npos ? log.size() : end + 1;
       std::string line = log.substr(at, end - at);
-      if (line.rfind("StartUpdateCheck: ", 0) != 0 && line.rfind("OnLatestVer: ", 0) != 0) kept += line;
+      // The stock quotes strip is on by default and its requests to the closed port fail too.
+      bool network = line.rfind("StartUpdateCheck: ", 0) == 0 || line.rfind("OnLatestVer: ", 0) == 0 ||
+                     line.rfind("stock quote ", 0) == 0;
+      if (!network) kept += line;
       at = end;
     }
     return kept;
