@@ -72,3 +72,16 @@ foreach(gtk_target PkgConfig::GTK3 PkgConfig::WEBKIT)
     set_target_properties(${gtk_target} PROPERTIES INTERFACE_LINK_OPTIONS "${gtk_link_options}")
   endif()
 endforeach()
+
+# libtorrent-rasterbar: the torrent engine's BitTorrent client. The library is built with
+# exceptions and defines that change its headers, so its compile flags go only to the one source
+# that includes them (src/places/torrent_client.cpp) and to the tests and benchmark that seed
+# with it (mvx_torrent_sources below); every other file compiles as before.
+pkg_check_modules(LIBTORRENT REQUIRED libtorrent-rasterbar)
+list(APPEND MVX_DEPENDENCIES ${LIBTORRENT_LINK_LIBRARIES})
+# Gives the sources the library's compile flags, outside the unity batches and the precompiled
+# header (both compiled without them).
+function(mvx_torrent_sources)
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${LIBTORRENT_CFLAGS}" SKIP_UNITY_BUILD_INCLUSION ON
+                                                 SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

@@ -65,6 +65,8 @@ struct SettingsTest : ::testing::Test {
     for (const char* name : {"MVX_STOCKS_CHART_SITE", "MVX_STOCKS_QUOTE_SITE", "MVX_STOCKS_SYMBOLS_SITE"}) {
       setenv(name, "https://127.0.0.1:9", 1);
     }
+    // Torrents keep to the loopback interface: no DHT and no peer beyond it.
+    setenv("MVX_TORRENT_LISTEN_INTERFACE", "127.0.0.1", 1);
     gSecretBackend = SecretBackend::File;
     gForScreenshots = false;
   }

@@ -180,6 +180,7 @@ struct Settings {
   base::Str StocksChartSite;
   base::Str StocksQuoteSite;
   base::Str StocksSymbolsSite;
+  base::Str TorrentListenInterface;
   base::Vec<S3Store*>* S3Stores;
   base::Vec<PutioStore*>* PutioStores;
   base::Vec<PixeldrainStore*>* PixeldrainStores;

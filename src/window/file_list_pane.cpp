@@ -497,6 +497,7 @@ bool PaneActivateFile(AppView* view, int index) {
   if (WindowCall(gWindowHooks.places.peBrowsesOnEnter, path) &&
       AppGoPe(view, WindowCall(gWindowHooks.places.peRootPathTemp, path), base::Str(), nullptr))
     return true;
+  if (WindowCall(gWindowHooks.fileOps.startTorrentFile, view, path)) return true;
   return WindowCall(gWindowHooks.fileOps.openPath, path);
 }
 

@@ -112,7 +112,8 @@ struct WindowCommandHooks {
 };
 
 // The file operations: the file menu, dragging rows out, inline renaming, the operations'
-// dialogs, the clipboard history's list and opening a file with the desktop.
+// dialogs, the clipboard history's list, starting a .torrent file's download and opening a file
+// with the desktop.
 struct WindowFileOpHooks {
   void (*showMenu)(AppView* view, vorn::Ctx* ctx, float x, float y, bool keyboard) = nullptr;
   bool (*menuIsOpen)(vorn::Ctx* ctx) = nullptr;
@@ -124,6 +125,9 @@ struct WindowFileOpHooks {
   vorn::El* (*renderRename)(AppView* view, vorn::Ctx* ctx) = nullptr;
   bool (*dialogsOpen)(const AppView* view) = nullptr;
   bool (*openPath)(base::Str path) = nullptr;
+  // Enter or a double click on a local file: true when it was a .torrent file, whose download
+  // then starts instead of the file opening.
+  bool (*startTorrentFile)(AppView* view, base::Str path) = nullptr;
   bool (*clipboardLoad)(FileList* list) = nullptr;
   bool (*clipboardOpenEntry)(AppView* view, int row) = nullptr;
   void (*clipboardDefaultSort)(AppView* view) = nullptr;

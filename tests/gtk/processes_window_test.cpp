@@ -87,6 +87,7 @@ class ProcessesWindow : public ProgramWindowTest {
       setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);
       setenv("MVX_STOCKS_CHART_SITE", "https://127.0.0.1:9", 1);
       setenv("MVX_STOCKS_SYMBOLS_SITE", "https://127.0.0.1:9", 1);
+      setenv("MVX_TORRENT_LISTEN_INTERFACE", "127.0.0.1", 1);
       setenv("VORN_LAYOUT_DUMP", dump_.c_str(), 1);
       execv(exe.c_str(), argv.data());
       _exit(127);

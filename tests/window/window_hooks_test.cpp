@@ -21,13 +21,13 @@
 #include "places/quick_access.h"
 #include "places/registry_view_posix.h"
 #include "places/tailscale.h"
+#include "places/torrents.h"
 #include "terminal/terminal.h"
 #include "text_tab/text_editor.h"
 #include "text_tab/text_menu.h"
 #include "tools/authenticator.h"
 #include "tools/preview.h"
 #include "tools/screenshot_posix.h"
-#include "tools/torrents.h"
 #include "tools/update_check.h"
 #include "transfer/clipboard_history.h"
 #include "transfer/clipboard_view.h"
@@ -93,6 +93,7 @@ TEST(WindowHooksTest, EverySlotHoldsItsFeaturesOperation) {
       {"fileOps.renderRename", Any(h.fileOps.renderRename), Any(&RenderEntryRename)},
       {"fileOps.dialogsOpen", Any(h.fileOps.dialogsOpen), Any(&FileOpDialogsOpen)},
       {"fileOps.openPath", Any(h.fileOps.openPath), Any(&FsOpenPath)},
+      {"fileOps.startTorrentFile", Any(h.fileOps.startTorrentFile), Any(&TorrentActivateFile)},
       {"fileOps.clipboardLoad", Any(h.fileOps.clipboardLoad), Any(&ClipboardHistoryLoad)},
       {"fileOps.clipboardOpenEntry", Any(h.fileOps.clipboardOpenEntry), Any(&ClipboardHistoryOpenEntry)},
       {"fileOps.clipboardDefaultSort", Any(h.fileOps.clipboardDefaultSort), Any(&ClipboardHistorySetDefaultSort)},

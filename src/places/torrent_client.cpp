@@ -1,0 +1,248 @@
+// The torrent engine's BitTorrent client over libtorrent: the one file that includes the
+// library, so the one that catches what it throws. Every call answers through its result; a
+// throw inside the library becomes a refusal (false, null) here.
+// Invariant: the session of a TorrentClient is used only by the thread that started it.
+
+#include "places/torrent_client.h"
+
+#include <libtorrent/add_torrent_params.hpp>
+#include <libtorrent/alert_types.hpp>
+#include <libtorrent/error_code.hpp>
+#include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/session.hpp>
+#include <libtorrent/session_params.hpp>
+#include <libtorrent/settings_pack.hpp>
+#include <libtorrent/torrent_handle.hpp>
+#include <libtorrent/torrent_info.hpp>
+#include <libtorrent/torrent_status.hpp>
+
+#include <cstring>
+#include <vector>
+
+#include "vorn/base/whole_file.h"
+
+struct TorrentMeta {
+  std::shared_ptr<const lt::torrent_info> info;
+};
+
+struct TorrentClient {
+  std::unique_ptr<lt::session> session;
+  std::string stateFile;  // empty: the DHT's state is not kept
+};
+
+namespace {
+
+// A saved DHT state is a few kilobytes; anything far larger is not ours.
+constexpr int kMaxDhtStateBytes = 4 << 20;
+// The library's own limit on a .torrent file's bencoded bytes is 10 MB; a torrent of many small
+// files may need more tokens than its default allows, never more than these.
+constexpr int kMaxTorrentBytes = 64 << 20;
+constexpr int kMaxTorrentTokens = 20000000;
+
+lt::sha1_hash HashOf(const u8 hash[20]) { return lt::sha1_hash(reinterpret_cast<const char*>(hash)); }
+
+void CopyHash(const lt::sha1_hash& from, u8 to[20]) { memcpy(to, from.data(), 20); }
+
+// A path the library will create under the save folder stays inside it: relative, and no part of
+// it climbs out. The library cleans names itself; this holds whatever it lets through.
+bool TorrentPathStaysInside(const std::string& path) {
+  if (path.empty() || path[0] == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool TorrentFilesStayInside(const lt::file_storage& files) {
+  for (lt::file_index_t i : files.file_range()) {
+    if (!TorrentPathStaysInside(files.file_path(i))) return false;
+    if ((files.file_flags(i) & lt::file_storage::flag_symlink) && !TorrentPathStaysInside(files.symlink(i))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The library reads the scheme in lower case only; "MAGNET:?" starts the same link.
+std::string MagnetWithLowerScheme(const char* text, size_t len) {
+  std::string link(text, len);
+  for (size_t i = 0; i < link.size() && i < 7; i++) {
+    if (link[i] >= 'A' && link[i] <= 'Z') link[i] = char(link[i] - 'A' + 'a');
+  }
+  return link;
+}
+
+// "127.0.0.1" listens on port 0 of that address; an IPv6 address is bracketed; a device name
+// such as "lo" is taken as the library takes it.
+std::string ListenInterfacesOf(const std::string& iface) {
+  if (iface.empty()) return "0.0.0.0:0,[::]:0";
+  if (iface.find(':') != std::string::npos && iface[0] != '[') return "[" + iface + "]:0";
+  return iface + ":0";
+}
+
+lt::session_params LoadSessionParams(const std::string& stateFile) {
+  if (stateFile.empty()) return lt::session_params();
+  base::Str bytes, err;
+  bool read = vorn::shell::ReadWholeFile(base::Str(stateFile.c_str()), kMaxDhtStateBytes, &bytes, &err);
+  base::StrFree(err);
+  if (!read) return lt::session_params();  // none yet: the DHT bootstraps
+  lt::session_params params;
+  try {
+    params = lt::read_session_params(lt::span<const char>(bytes.s, bytes.len), lt::session_handle::save_dht_state);
+  } catch (...) {
+    params = lt::session_params();  // a damaged state file: the DHT starts afresh
+  }
+  base::StrFree(bytes);
+  return params;
+}
+
+void ApplyNetworkSettings(lt::settings_pack* pack, const std::string& iface) {
+  bool open = iface.empty();
+  pack->set_str(lt::settings_pack::listen_interfaces, ListenInterfacesOf(iface));
+  pack->set_bool(lt::settings_pack::enable_dht, open);
+  pack->set_bool(lt::settings_pack::enable_lsd, open);
+  pack->set_bool(lt::settings_pack::enable_upnp, open);
+  pack->set_bool(lt::settings_pack::enable_natpmp, open);
+  if (!open) pack->set_str(lt::settings_pack::dht_bootstrap_nodes, "");
+  // The engine polls each download's status itself; no alert is read, so none is raised.
+  pack->set_int(lt::settings_pack::alert_mask, 0);
+}
+
+}  // namespace
+
+bool TorrentReadMagnet(base::Str text, TorrentSource* out) {
+  try {
+    lt::error_code ec;
+    lt::add_torrent_params params = lt::parse_magnet_uri(MagnetWithLowerScheme(text.s, size_t(text.len)), ec);
+    if (ec || !params.info_hashes.has_v1()) return false;
+    CopyHash(params.info_hashes.v1, out->hash);
+    out->name = params.name;
+    out->totalSize = 0;
+    out->meta = nullptr;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TorrentReadMetadata(base::Str bytes, TorrentSource* out) {
+  if (bytes.len <= 0 || bytes.len > kMaxTorrentBytes) return false;
+  try {
+    lt::load_torrent_limits limits;
+    limits.max_buffer_size = kMaxTorrentBytes;
+    limits.max_decode_tokens = kMaxTorrentTokens;
+    auto info = std::make_shared<lt::torrent_info>(lt::span<const char>(bytes.s, bytes.len), limits, lt::from_span);
+    if (!info->info_hashes().has_v1() || !TorrentFilesStayInside(info->files())) return false;
+    auto meta = std::make_shared<TorrentMeta>();
+    meta->info = info;
+    CopyHash(info->info_hashes().v1, out->hash);
+    out->name = info->name();
+    out->totalSize = u64(info->total_size());
+    out->meta = meta;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+TorrentClient* TorrentClientStart(const TorrentClientOptions& options) {
+  try {
+    auto client = std::make_unique<TorrentClient>();
+    // The DHT's state is kept only while the DHT runs.
+    if (options.listenInterface.empty() && !options.stateDir.empty())
+      client->stateFile = options.stateDir + "/dht-state";
+    lt::session_params params = LoadSessionParams(client->stateFile);
+    ApplyNetworkSettings(&params.settings, options.listenInterface);
+    client->session = std::make_unique<lt::session>(std::move(params));
+    return client.release();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void TorrentClientStop(TorrentClient* client) {
+  if (!client) return;
+  try {
+    if (!client->stateFile.empty()) {
+      std::vector<char> state = lt::write_session_params_buf(
+          client->session->session_state(lt::session_handle::save_dht_state), lt::session_handle::save_dht_state);
+      vorn::shell::WriteFileAtomic(client->stateFile.c_str(), state.data(), int64_t(state.size()));
+    }
+  } catch (...) {
+    // the state is lost; the DHT bootstraps again next time
+  }
+  try {
+    client->session.reset();  // waits for the library's threads, trackers told briefly
+  } catch (...) {}
+  delete client;
+}
+
+bool TorrentClientAddMetadata(TorrentClient* client, const TorrentMeta& meta, const std::string& saveDir) {
+  if (!client || !meta.info) return false;
+  try {
+    lt::add_torrent_params params;
+    // The session's copy: the library may change what it holds, the engine's item keeps its own.
+    params.ti = std::make_shared<lt::torrent_info>(*meta.info);
+    params.save_path = saveDir;
+    lt::error_code ec;
+    client->session->add_torrent(std::move(params), ec);
+    return !ec;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TorrentClientAddMagnet(TorrentClient* client, const std::string& magnet, const std::string& saveDir) {
+  if (!client) return false;
+  try {
+    lt::error_code ec;
+    lt::add_torrent_params params = lt::parse_magnet_uri(MagnetWithLowerScheme(magnet.data(), magnet.size()), ec);
+    if (ec) return false;
+    params.save_path = saveDir;
+    client->session->add_torrent(std::move(params), ec);
+    return !ec;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClientStatus* out) {
+  if (!client) return false;
+  try {
+    lt::torrent_handle handle = client->session->find_torrent(HashOf(hash));
+    if (!handle.is_valid()) return false;
+    lt::torrent_status st = handle.status(lt::torrent_handle::query_torrent_file);
+    out->hasMetadata = st.has_metadata;
+    out->complete = st.has_metadata && (st.is_finished || st.is_seeding);
+    out->progress = double(st.progress);
+    out->totalSize = st.total_wanted > 0 ? u64(st.total_wanted) : 0;
+    out->downloaded = st.total_wanted_done > 0 ? u64(st.total_wanted_done) : 0;
+    out->peers = st.num_peers;
+    out->hasFiles = false;
+    out->firstFilePath.clear();
+    if (std::shared_ptr<const lt::torrent_info> info = st.torrent_file.lock()) {
+      const lt::file_storage& files = info->files();
+      for (lt::file_index_t i : files.file_range()) {
+        if (files.pad_file_at(i)) continue;  // alignment filler, never the torrent's first real file
+        out->firstFilePath = files.file_path(i);
+        out->hasFiles = true;
+        break;
+      }
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TorrentClientRemove(TorrentClient* client, const u8 hash[20]) {
+  if (!client) return;
+  try {
+    lt::torrent_handle handle = client->session->find_torrent(HashOf(hash));
+    if (handle.is_valid()) client->session->remove_torrent(handle);
+  } catch (...) {}
+}

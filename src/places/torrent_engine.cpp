@@ -1,0 +1,402 @@
+// The torrent engine: the list of downloads shared with one worker thread under gMutex, the
+// pending folder that keeps unfinished downloads across runs, and the worker's rounds over the
+// BitTorrent client. gMutex is never held across a call into the client: the worker copies the
+// list under it, works on the copy unlocked, and takes it again only to write an item's fields.
+// Items are shared handles, so a download removed while the worker holds its copy stays valid.
+
+#include "places/torrent_engine.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/file.h"
+#include "base/threads.h"
+#include "places/torrent_client.h"
+#include "vorn/base/fmt.h"
+#include "vorn/base/log.h"
+#include "vorn/base/whole_file.h"
+
+namespace {
+
+// A .torrent file is read whole; the client's own limit on its bytes.
+constexpr int kMaxTorrentFileBytes = 64 << 20;
+// A kept magnet link; links are a few hundred bytes, a kilobyte or two with many trackers.
+constexpr int kMaxMagnetFileBytes = 1 << 20;
+// The worker's round: at least once a second, and at once for a removal or the stop.
+constexpr int kTorrentRoundMs = 1000;
+// Speed samples closer than this keep the last speed, so it is steady at the front end's
+// 500 ms refresh.
+constexpr double kTorrentSpeedSampleSeconds = 0.5;
+// What shutdown waits for the worker before it ends the process instead.
+constexpr int kTorrentShutdownWaitMs = 3000;
+
+using TorrentClock = std::chrono::steady_clock;
+
+struct TorrentItem {
+  int id = 0;
+  std::string hashHex;  // 40 lower-case hexadecimal characters
+  u8 hash[20] = {};
+  std::string name;
+  std::string magnet;                       // the link as given; empty for a .torrent file
+  std::shared_ptr<const TorrentMeta> meta;  // null for a magnet link
+  std::string saveDir;
+  bool added = false;  // handed to the client; only the worker reads and writes it
+  double progress = 0;
+  u64 totalSize = 0;
+  u64 speed = 0;
+  u64 lastBytes = 0;  // the last speed sample, only the worker's
+  TorrentClock::time_point lastSampleAt;
+  bool hasSample = false;
+  int peers = 0;
+  bool hasMetadata = false;
+  bool finished = false;
+};
+
+using TorrentItemHandle = std::shared_ptr<TorrentItem>;
+
+base::Mutex gMutex;
+ConditionVariable gWake;
+ConditionVariable gStopped;
+std::vector<TorrentItemHandle> gItems;
+std::vector<TorrentItemHandle> gRemoved;
+ThreadHandlePosix* gThread = nullptr;
+std::string gSaveDir;
+std::string gStateDir;
+std::string gPendingDir;
+std::string gListenInterface;
+int gNextHandle = 1;
+volatile int gStop = 0;
+bool gWorkerDone = false;
+void (*gWorkerGate)() = nullptr;
+
+std::string TorrentStdStr(base::Str s) { return s.len > 0 ? std::string(s.s, size_t(s.len)) : std::string(); }
+
+base::Str TorrentStrOf(const std::string& s) { return base::Str(s.data(), int(s.size())); }
+
+std::string TorrentPendingPath(const std::string& hashHex, const char* ext) { return gPendingDir + "/" + hashHex + ext; }
+
+bool TorrentEndsWith(base::Str s, const char* tail) {
+  int n = int(strlen(tail));
+  return s.len >= n && memcmp(s.s + s.len - n, tail, size_t(n)) == 0;
+}
+
+bool TorrentStartsWithI(base::Str s, const char* head) {
+  int n = int(strlen(head));
+  if (s.len < n) return false;
+  for (int i = 0; i < n; i++) {
+    char c = s.s[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != head[i]) return false;
+  }
+  return true;
+}
+
+bool TorrentHashIsZero(const u8 hash[20]) {
+  for (int i = 0; i < 20; i++) {
+    if (hash[i] != 0) return false;
+  }
+  return true;
+}
+
+// Under gMutex.
+bool TorrentListHasHashLocked(const std::string& hashHex) {
+  for (const TorrentItemHandle& item : gItems) {
+    if (item->hashHex == hashHex) return true;
+  }
+  return false;
+}
+
+// --- The worker ---
+
+// Takes the status's fields into the item: the speed first (unlocked: only the worker samples),
+// then the shared fields under gMutex.
+void TorrentWorkerTakeStatus(TorrentItem* item, const TorrentClientStatus& st) {
+  TorrentClock::time_point now = TorrentClock::now();
+  u64 speed = item->speed;
+  if (!item->hasSample) {
+    speed = 0;
+    item->lastBytes = st.downloaded;
+    item->lastSampleAt = now;
+    item->hasSample = true;
+  } else {
+    double elapsed = std::chrono::duration<double>(now - item->lastSampleAt).count();
+    if (elapsed >= kTorrentSpeedSampleSeconds) {
+      speed = st.downloaded > item->lastBytes ? u64(double(st.downloaded - item->lastBytes) / elapsed) : 0;
+      item->lastBytes = st.downloaded;
+      item->lastSampleAt = now;
+    }
+  }
+  gMutex.Lock();
+  item->speed = speed;
+  item->progress = st.progress;
+  item->peers = st.peers;
+  item->hasMetadata = st.hasMetadata;
+  item->finished = st.complete;
+  if (st.hasMetadata) {
+    item->totalSize = st.totalSize;
+    if (st.hasFiles) {
+      size_t slash = st.firstFilePath.find('/');
+      item->name = slash == std::string::npos ? st.firstFilePath : st.firstFilePath.substr(0, slash);
+    }
+  }
+  gMutex.Unlock();
+}
+
+void TorrentWorkerVisitItem(TorrentClient* client, TorrentItem* item) {
+  if (!item->added) {
+    if (item->meta) TorrentClientAddMetadata(client, *item->meta, item->saveDir);
+    else TorrentClientAddMagnet(client, item->magnet, item->saveDir);
+    item->added = true;
+  }
+  gMutex.Lock();
+  bool wasFinished = item->finished;
+  gMutex.Unlock();
+  TorrentClientStatus st;
+  if (!TorrentClientStatusOf(client, item->hash, &st)) return;  // the fields stay as they were
+  TorrentWorkerTakeStatus(item, st);
+  // A finished download leaves the client at once, so it is never seeded.
+  if (!wasFinished && st.complete) TorrentClientRemove(client, item->hash);
+}
+
+// Waits on gWake with gMutex held until the stop, a removal, or the end of the round.
+void TorrentWorkerWaitLocked() {
+  TorrentClock::time_point until = TorrentClock::now() + std::chrono::milliseconds(kTorrentRoundMs);
+  while (!AtomicBoolGet(&gStop) && gRemoved.empty()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - TorrentClock::now()).count();
+    if (left <= 0) return;
+    gWake.WaitFor(&gMutex, int(left));
+  }
+}
+
+void TorrentWorkerLoop(TorrentClient* client) {
+  gMutex.Lock();
+  while (!AtomicBoolGet(&gStop)) {
+    std::vector<TorrentItemHandle> removed;
+    removed.swap(gRemoved);
+    std::vector<TorrentItemHandle> items = gItems;
+    gMutex.Unlock();
+    for (const TorrentItemHandle& item : removed) {
+      if (item->added) TorrentClientRemove(client, item->hash);
+    }
+    removed.clear();
+    for (const TorrentItemHandle& item : items) TorrentWorkerVisitItem(client, item.get());
+    gMutex.Lock();
+    TorrentWorkerWaitLocked();
+    // items, the round's copy, is released here, after the wait
+  }
+  gMutex.Unlock();
+}
+
+// The folders and the interface are set before the worker starts and stay as they are while it
+// runs (TorrentEngineInit comes only after a shutdown), so it reads them unlocked.
+void TorrentWorker() {
+  if (gWorkerGate) gWorkerGate();
+  TorrentClientOptions options;
+  options.stateDir = gStateDir;
+  options.listenInterface = gListenInterface;
+  TorrentClient* client = TorrentClientStart(options);
+  if (!client) base::log(base::Str("torrents: the BitTorrent session could not start"));
+  TorrentWorkerLoop(client);
+  TorrentClientStop(client);
+  gMutex.Lock();
+  gWorkerDone = true;
+  gStopped.Broadcast();
+  gMutex.Unlock();
+}
+
+// Under gMutex.
+void TorrentStartWorkerLocked() {
+  if (!gThread) gThread = StartThread(base::MakeFunc0(&TorrentWorker), base::Str("torrent-engine"));
+}
+
+// --- Adding ---
+
+// The item of a magnet link; false when it names no usable info hash.
+bool TorrentItemFromMagnet(base::Str source, TorrentItem* item) {
+  TorrentSource src;
+  if (!TorrentReadMagnet(source, &src) || TorrentHashIsZero(src.hash)) return false;
+  memcpy(item->hash, src.hash, 20);
+  item->name = src.name;
+  for (char& c : item->name) {
+    if (c == '+') c = ' ';
+  }
+  item->magnet = TorrentStdStr(source);
+  return true;
+}
+
+// The item of a .torrent file, whose bytes are kept in *bytes (heap) for the pending copy.
+bool TorrentItemFromFile(base::Str path, TorrentItem* item, base::Str* bytes) {
+  base::Str err;
+  bool read = vorn::shell::ReadWholeFile(path, kMaxTorrentFileBytes, bytes, &err);
+  base::StrFree(err);  // a file that cannot be read is one more source that cannot start
+  if (!read) return false;
+  TorrentSource src;
+  if (!TorrentReadMetadata(*bytes, &src) || TorrentHashIsZero(src.hash)) return false;
+  memcpy(item->hash, src.hash, 20);
+  item->name = src.name;
+  item->totalSize = src.totalSize;
+  item->meta = src.meta;
+  item->hasMetadata = true;
+  return true;
+}
+
+// The pending copy of the source: the .torrent file's bytes, or the link without a newline.
+void TorrentKeepPending(const TorrentItem& item, base::Str fileBytes) {
+  if (gPendingDir.empty()) return;
+  if (item.meta) {
+    std::string path = TorrentPendingPath(item.hashHex, ".torrent");
+    vorn::shell::WriteFileAtomic(path.c_str(), fileBytes.s, fileBytes.len);
+  } else {
+    std::string path = TorrentPendingPath(item.hashHex, ".magnet");
+    vorn::shell::WriteFileAtomic(path.c_str(), item.magnet.data(), int64_t(item.magnet.size()));
+  }
+}
+
+TorrentAddResult TorrentAddSourceParsed(const TorrentItemHandle& item, base::Str fileBytes, bool persist) {
+  char hex[41];
+  base::HexEncode(item->hash, 20, hex);
+  item->hashHex.assign(hex, 40);
+  if (item->name.empty()) item->name = item->hashHex;
+  if (persist) {
+    gMutex.Lock();
+    bool already = TorrentListHasHashLocked(item->hashHex);
+    gMutex.Unlock();
+    if (already) return TorrentAddAlreadyDownloading;
+    TorrentKeepPending(*item, fileBytes);
+  }
+  gMutex.Lock();
+  if (TorrentListHasHashLocked(item->hashHex)) {
+    gMutex.Unlock();
+    return TorrentAddAlreadyDownloading;
+  }
+  item->id = gNextHandle++;
+  gItems.push_back(item);
+  TorrentStartWorkerLocked();
+  gWake.Signal();
+  gMutex.Unlock();
+  return TorrentAddStarted;
+}
+
+TorrentAddResult AddSource(base::Str source, bool persist) {
+  if (gSaveDir.empty() || source.len <= 0) return TorrentAddCouldNotStart;
+  TorrentItemHandle item = std::make_shared<TorrentItem>();
+  item->saveDir = gSaveDir;
+  base::Str fileBytes;
+  bool parsed = TorrentStartsWithI(source, "magnet:") ? TorrentItemFromMagnet(source, item.get())
+                                                          : TorrentItemFromFile(source, item.get(), &fileBytes);
+  TorrentAddResult result = parsed ? TorrentAddSourceParsed(item, fileBytes, persist) : TorrentAddCouldNotStart;
+  base::StrFree(fileBytes);
+  return result;
+}
+
+}  // namespace
+
+void TorrentEngineInit(base::Str saveDir, base::Str stateDir, base::Str pendingDir, base::Str listenInterface) {
+  gSaveDir = TorrentStdStr(saveDir);
+  gStateDir = TorrentStdStr(stateDir);
+  gPendingDir = TorrentStdStr(pendingDir);
+  gListenInterface = TorrentStdStr(listenInterface);
+  for (const std::string* dir : {&gSaveDir, &gStateDir, &gPendingDir}) {
+    if (!dir->empty()) dir::CreateAll(TorrentStrOf(*dir), nullptr);
+  }
+}
+
+TorrentAddResult TorrentEngineAdd(base::Str source) { return AddSource(source, true); }
+
+TorrentAddResult TorrentEngineRestore(base::Str name) {
+  if (gSaveDir.empty() || name.len <= 0 || gPendingDir.empty()) return TorrentAddCouldNotStart;
+  if (memchr(name.s, '/', size_t(name.len))) return TorrentAddCouldNotStart;  // a name, never a path
+  std::string path = gPendingDir + "/" + TorrentStdStr(name);
+  if (name.len >= 9 && TorrentEndsWith(name, ".torrent")) {
+    TorrentAddResult result = AddSource(TorrentStrOf(path), false);
+    if (result == TorrentAddCouldNotStart && access(path.c_str(), R_OK) == 0) file::Delete(TorrentStrOf(path));
+    return result;
+  }
+  if (name.len >= 8 && TorrentEndsWith(name, ".magnet")) {
+    base::Str link, err;
+    vorn::shell::ReadWholeFile(TorrentStrOf(path), kMaxMagnetFileBytes, &link, &err);
+    base::StrFree(err);
+    TorrentAddResult result = AddSource(link, false);
+    base::StrFree(link);
+    if (result == TorrentAddCouldNotStart) file::Delete(TorrentStrOf(path));
+    return result;
+  }
+  return TorrentAddCouldNotStart;
+}
+
+void TorrentEngineRemove(int id) {
+  gMutex.Lock();
+  for (size_t i = 0; i < gItems.size(); i++) {
+    if (gItems[i]->id != id) continue;
+    if (!gPendingDir.empty()) {
+      file::Delete(TorrentStrOf(TorrentPendingPath(gItems[i]->hashHex, ".torrent")));
+      file::Delete(TorrentStrOf(TorrentPendingPath(gItems[i]->hashHex, ".magnet")));
+    }
+    gRemoved.push_back(gItems[i]);
+    gItems.erase(gItems.begin() + long(i));
+    gWake.Signal();
+    break;
+  }
+  gMutex.Unlock();
+}
+
+int TorrentEngineCount() {
+  gMutex.Lock();
+  int n = int(gItems.size());
+  gMutex.Unlock();
+  return n;
+}
+
+void TorrentEngineForEach(void (*fn)(const TorrentEngineRow& row, void* context), void* context) {
+  gMutex.Lock();
+  for (const TorrentItemHandle& item : gItems) {
+    TorrentEngineRow row;
+    row.id = item->id;
+    row.name = TorrentStrOf(item->name);
+    row.progress = item->progress;
+    row.totalSize = item->totalSize;
+    row.speed = item->speed;
+    row.peers = item->peers;
+    row.hasMetadata = item->hasMetadata;
+    row.finished = item->finished;
+    fn(row, context);
+  }
+  gMutex.Unlock();
+}
+
+void TorrentEngineShutdown() {
+  gMutex.Lock();
+  if (!gThread) {
+    gMutex.Unlock();
+    return;
+  }
+  AtomicBoolSet(&gStop, true);
+  gWake.Signal();
+  TorrentClock::time_point until = TorrentClock::now() + std::chrono::milliseconds(kTorrentShutdownWaitMs);
+  while (!gWorkerDone) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - TorrentClock::now()).count();
+    if (left <= 0) break;
+    gStopped.WaitFor(&gMutex, int(left));
+  }
+  bool done = gWorkerDone;
+  gMutex.Unlock();
+  if (!done) {
+    // The client is stuck in the network; the kept pending files restore its downloads next run.
+    base::log(base::Str("torrents: the engine's worker did not stop within 3 s; ending the program"));
+    _exit(0);
+  }
+  JoinThread(&gThread);
+  gMutex.Lock();
+  gItems.clear();
+  gRemoved.clear();
+  AtomicBoolSet(&gStop, false);
+  gWorkerDone = false;
+  gMutex.Unlock();
+}
+
+void TorrentEngineSetWorkerGate(void (*gate)()) { gWorkerGate = gate; }

@@ -1,0 +1,55 @@
+#pragma once
+// The torrent engine: downloads given as magnet links or .torrent files, one worker thread that
+// drives the BitTorrent client, and a folder of pending downloads that the next run starts again.
+// Every operation is for the main thread; the worker shares the list of downloads under one lock.
+//
+//   front end: TorrentEngineInit ── TorrentEngineAdd / TorrentEngineRestore ── (worker starts)
+//              ── TorrentEngineForEach every tick ── TorrentEngineRemove ── TorrentEngineShutdown
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+
+enum TorrentAddResult : int {
+  TorrentAddStarted = 0,
+  TorrentAddAlreadyDownloading = 1,
+  TorrentAddCouldNotStart = 2,
+};
+
+// One download as callers see it; name is valid only during the TorrentEngineForEach callback.
+struct TorrentEngineRow {
+  int id = 0;
+  base::Str name;
+  double progress = 0;  // 0 to 1
+  u64 totalSize = 0;    // bytes
+  u64 speed = 0;        // bytes per second
+  int peers = 0;
+  bool hasMetadata = false;
+  bool finished = false;
+};
+
+// Sets the download, DHT-state and pending folders (pending may be empty: nothing is kept across
+// runs) and makes those that are named. listenInterface is the network the client keeps to (see
+// TorrentClientOptions); empty for every interface. Called before any other operation, and
+// again only after TorrentEngineShutdown.
+void TorrentEngineInit(base::Str saveDir, base::Str stateDir, base::Str pendingDir, base::Str listenInterface);
+// Adds a magnet link or the path of a .torrent file and keeps it in the pending folder.
+TorrentAddResult TorrentEngineAdd(base::Str source);
+// Adds a download that an earlier run kept under this name in the pending folder, without
+// keeping it again; a kept file that cannot start is deleted (a .torrent only when readable).
+// Names of other kinds are ignored (TorrentAddCouldNotStart).
+TorrentAddResult TorrentEngineRestore(base::Str name);
+// Cancels a download: its pending files go, the data downloaded so far stays. Nothing for an
+// unknown id.
+void TorrentEngineRemove(int id);
+int TorrentEngineCount();
+// Calls fn once per download in the order they were added, under the engine's lock: fn copies
+// what it keeps and calls no engine operation.
+void TorrentEngineForEach(void (*fn)(const TorrentEngineRow& row, void* context), void* context);
+// Stops the worker: joined when it ends within 3 s, else the process ends at once with status 0.
+// The list is emptied (the pending files stay), so the engine can be initialised again.
+void TorrentEngineShutdown();
+
+// --- Seams ---
+// Called by the worker first, before it starts the client: a test holds the worker here.
+// Null (the default) for none. Set only while no worker runs.
+void TorrentEngineSetWorkerGate(void (*gate)());

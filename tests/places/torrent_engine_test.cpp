@@ -1,0 +1,395 @@
+// The torrent engine against a swarm on 127.0.0.1 (torrent_test_peer.h): a tracker stand-in and a
+// seeding session that the test makes; the engine's client keeps to 127.0.0.1 too, so no DHT and
+// no outside peer is ever asked. Covers adds and their refusals, the pending folder, downloads of
+// a file, a folder and a magnet link, cancelling, restoring, names that try to leave the save
+// folder, and a shutdown whose worker does not stop.
+
+#include "places/torrent_engine.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <libtorrent/hasher.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_files.h"
+#include "torrent_test_peer.h"
+#include "vorn/base/sha256.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Deadlines made for a loaded two-core machine.
+constexpr int kDownloadSeconds = 120;
+constexpr int kStateSeconds = 30;
+
+struct EngineRow {
+  int id = 0;
+  std::string name;
+  double progress = 0;
+  uint64_t totalSize = 0;
+  int peers = 0;
+  bool hasMetadata = false;
+  bool finished = false;
+};
+
+void CopyEngineRow(const TorrentEngineRow& row, void* context) {
+  auto* rows = static_cast<std::vector<EngineRow>*>(context);
+  rows->push_back(EngineRow{row.id, std::string(row.name.s, size_t(row.name.len)), row.progress, row.totalSize,
+                            row.peers, row.hasMetadata, row.finished});
+}
+
+std::vector<EngineRow> EngineRows() {
+  std::vector<EngineRow> rows;
+  TorrentEngineForEach(&CopyEngineRow, &rows);
+  return rows;
+}
+
+bool Eventually(const std::function<bool()>& done, int seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+std::string Sha256Hex(const std::string& bytes) {
+  uint8_t digest[32];
+  vorn::shell::Sha256(base::Str(bytes.data(), int(bytes.size())), digest);
+  char hex[65];
+  base::HexEncode(digest, 32, hex);
+  return std::string(hex, 64);
+}
+
+base::Str S(const std::string& s) { return base::Str(s.data(), int(s.size())); }
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class TorrentEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Init(save_); }
+  void TearDown() override {
+    TorrentEngineShutdown();
+    TorrentEngineSetWorkerGate(nullptr);
+  }
+  void Init(const std::string& save) {
+    TorrentEngineInit(S(save), S(dir_ / "torrent-dht"), S(pending_), base::Str("127.0.0.1"));
+  }
+  // A .torrent file on disk for content at seeds_/name.
+  std::string TorrentFile(const std::string& name, const std::string& tracker) {
+    std::string bytes = TorrentTestMake(seeds_, name, tracker);
+    std::string path = dir_ / (name + ".torrent");
+    TorrentTestWrite(path, bytes);
+    return path;
+  }
+  static bool Finished(int id) {
+    for (const EngineRow& r : EngineRows()) {
+      if (r.id == id) return r.finished;
+    }
+    return false;
+  }
+  static EngineRow RowOf(int id) {
+    for (const EngineRow& r : EngineRows()) {
+      if (r.id == id) return r;
+    }
+    return EngineRow{};
+  }
+  static int LastId() {
+    std::vector<EngineRow> rows = EngineRows();
+    return rows.empty() ? 0 : rows.back().id;
+  }
+
+  TestDir dir_;
+  std::string save_ = dir_ / "Downloads";
+  std::string pending_ = dir_ / "torrents";
+  std::string seeds_ = dir_ / "seeds";
+};
+
+TEST_F(TorrentEngineTest, SourcesThatCannotStartGiveTwoAndKeepNothing) {
+  TorrentTestWrite(fs::path(seeds_) / "one.bin", TorrentTestBytes(40000, 1));
+  std::string v2 = dir_ / "v2.torrent";
+  {
+    lt::file_storage files;
+    lt::add_files(files, seeds_ + "/one.bin");
+    lt::create_torrent ct(files, 0, lt::create_torrent::v2_only);
+    lt::set_piece_hashes(ct, seeds_);
+    std::string bytes;
+    lt::bencode(std::back_inserter(bytes), ct.generate());
+    TorrentTestWrite(v2, bytes);
+  }
+  TorrentTestWrite(dir_ / "junk.torrent", "this is no torrent");
+  struct Case {
+    const char* what;
+    std::string source;
+  } cases[] = {
+      {"empty", ""},
+      {"no xt", "magnet:?dn=Nothing"},
+      {"an all-zero hash", "magnet:?xt=urn:btih:0000000000000000000000000000000000000000&dn=zero"},
+      {"a v2 hash only", "magnet:?xt=urn:btmh:1220" + std::string(64, 'a')},
+      {"a missing file", dir_ / "missing.torrent"},
+      {"bytes that are no torrent", dir_ / "junk.torrent"},
+      {"a v2-only torrent", v2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TorrentEngineAdd(S(c.source)), TorrentAddCouldNotStart) << c.what;
+  EXPECT_EQ(TorrentEngineCount(), 0);
+  EXPECT_TRUE(Names(pending_).empty());
+}
+
+TEST_F(TorrentEngineTest, WithoutAHomeFolderEveryAddGivesTwo) {
+  Init("");
+  TorrentTestWrite(fs::path(seeds_) / "one.bin", TorrentTestBytes(40000, 2));
+  std::string file = TorrentFile("one.bin", "");
+  std::string magnet = TorrentTestMagnet(TorrentTestHashHex(TorrentTestRead(file)), "one", 0);
+  EXPECT_EQ(TorrentEngineAdd(S(magnet)), TorrentAddCouldNotStart);
+  EXPECT_EQ(TorrentEngineAdd(S(file)), TorrentAddCouldNotStart);
+  TorrentTestWrite(fs::path(pending_) / "kept.magnet", magnet);
+  EXPECT_EQ(TorrentEngineRestore(base::Str("kept.magnet")), TorrentAddCouldNotStart);
+  EXPECT_EQ(TorrentEngineCount(), 0);
+}
+
+TEST_F(TorrentEngineTest, TheSameDownloadTwiceIsAlreadyDownloadingWithOnePendingFile) {
+  TorrentTestWrite(fs::path(seeds_) / "same.bin", TorrentTestBytes(70000, 3));
+  TorrentTestWrite(fs::path(seeds_) / "other.bin", TorrentTestBytes(70000, 4));
+  std::string file = TorrentFile("same.bin", "");
+  std::string hash = TorrentTestHashHex(TorrentTestRead(file));
+  std::string magnet = TorrentTestMagnet(hash, "same", 0);
+  ASSERT_EQ(TorrentEngineAdd(S(magnet)), TorrentAddStarted);
+  EXPECT_EQ(TorrentEngineAdd(S(magnet)), TorrentAddAlreadyDownloading);
+  EXPECT_EQ(TorrentEngineAdd(S(file)), TorrentAddAlreadyDownloading) << "the .torrent of the same content";
+  EXPECT_EQ(Names(pending_), std::vector<std::string>{hash + ".magnet"});
+  EXPECT_EQ(ReadAll(pending_ + "/" + hash + ".magnet"), magnet) << "the link as given, without a newline";
+
+  std::string other = TorrentFile("other.bin", "");
+  std::string otherHash = TorrentTestHashHex(TorrentTestRead(other));
+  ASSERT_EQ(TorrentEngineAdd(S(other)), TorrentAddStarted);
+  EXPECT_EQ(ReadAll(pending_ + "/" + otherHash + ".torrent"), TorrentTestRead(other)) << "a byte-for-byte copy";
+  EXPECT_EQ(TorrentEngineCount(), 2);
+}
+
+TEST_F(TorrentEngineTest, NamesBeforeTheMetadataAndTheOrderOfTheList) {
+  TorrentTestWrite(fs::path(seeds_) / "known.bin", TorrentTestBytes(50000, 5));
+  std::string file = TorrentFile("known.bin", "");
+  std::string magnet = "magnet:?xt=urn:btih:" + std::string(39, '1') + "2&dn=My+Big+File";
+  ASSERT_EQ(TorrentEngineAdd(S(magnet)), TorrentAddStarted);
+  ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
+  std::string bare = "MAGNET:?xt=urn:btih:" + std::string(40, '3');
+  ASSERT_EQ(TorrentEngineAdd(S(bare)), TorrentAddStarted) << "the scheme in any case";
+  std::vector<EngineRow> rows = EngineRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, "My Big File");
+  EXPECT_FALSE(rows[0].hasMetadata);
+  EXPECT_EQ(rows[1].name, "known.bin");
+  EXPECT_TRUE(rows[1].hasMetadata) << "a .torrent file brings its metadata";
+  EXPECT_EQ(rows[1].totalSize, 50000u);
+  EXPECT_EQ(rows[2].name, std::string(40, '3')) << "without a name, the hash";
+  EXPECT_LT(rows[0].id, rows[1].id);
+  EXPECT_LT(rows[1].id, rows[2].id);
+  TorrentEngineRemove(rows[1].id);
+  rows = EngineRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, "My Big File");
+  EXPECT_EQ(rows[1].name, std::string(40, '3'));
+  TorrentEngineRemove(12345);  // unknown: nothing
+  EXPECT_EQ(TorrentEngineCount(), 2);
+}
+
+TEST_F(TorrentEngineTest, DownloadsAFileAndAFolderFromTheSeederThroughTheTracker) {
+  TorrentTestSwarm swarm;
+  std::string big = TorrentTestBytes(5 << 20, 6);
+  TorrentTestWrite(fs::path(seeds_) / "big.bin", big);
+  TorrentTestWrite(fs::path(seeds_) / "album" / "a.txt", "first file\n");
+  TorrentTestWrite(fs::path(seeds_) / "album" / "sub" / "b.bin", TorrentTestBytes(300000, 7));
+  std::string bigTorrent = TorrentFile("big.bin", swarm.TrackerUrl());
+  std::string albumTorrent = TorrentFile("album", swarm.TrackerUrl());
+  swarm.Seed(TorrentTestRead(bigTorrent), seeds_);
+  swarm.Seed(TorrentTestRead(albumTorrent), seeds_);
+
+  ASSERT_EQ(TorrentEngineAdd(S(bigTorrent)), TorrentAddStarted);
+  int bigId = LastId();
+  ASSERT_EQ(TorrentEngineAdd(S(albumTorrent)), TorrentAddStarted);
+  int albumId = LastId();
+  ASSERT_TRUE(Eventually([&] { return Finished(bigId) && Finished(albumId); }, kDownloadSeconds))
+      << "progress " << RowOf(bigId).progress << " and " << RowOf(albumId).progress;
+  EXPECT_EQ(RowOf(bigId).name, "big.bin");
+  EXPECT_EQ(RowOf(albumId).name, "album") << "a folder's row shows its top folder";
+  EXPECT_EQ(RowOf(bigId).totalSize, uint64_t(5 << 20));
+  EXPECT_DOUBLE_EQ(RowOf(bigId).progress, 1.0);
+  EXPECT_GE(swarm.AnnounceCount(), 1);
+  EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/big.bin")), Sha256Hex(big));
+  EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/album/sub/b.bin")), Sha256Hex(TorrentTestBytes(300000, 7)));
+  EXPECT_EQ(TorrentTestRead(save_ + "/album/a.txt"), "first file\n");
+
+  // Finished downloads stay listed until the front end removes them; then their pending files go.
+  EXPECT_EQ(Names(pending_).size(), 2u);
+  TorrentEngineRemove(bigId);
+  TorrentEngineRemove(albumId);
+  EXPECT_TRUE(Names(pending_).empty());
+  EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/big.bin")), Sha256Hex(big)) << "the data stays";
+}
+
+TEST_F(TorrentEngineTest, AMagnetWithAPeerGetsTheMetadataThenTheData) {
+  TorrentTestSwarm swarm;
+  std::string bytes = TorrentTestBytes(1 << 20, 8);
+  TorrentTestWrite(fs::path(seeds_) / "from-peer.bin", bytes);
+  std::string torrent = TorrentTestMake(seeds_, "from-peer.bin", "");
+  swarm.Seed(torrent, seeds_);
+  std::string magnet = TorrentTestMagnet(TorrentTestHashHex(torrent), "Peer+Given", swarm.SeederPort());
+  ASSERT_EQ(TorrentEngineAdd(S(magnet)), TorrentAddStarted);
+  int id = LastId();
+  EXPECT_EQ(RowOf(id).name, "Peer Given");
+  ASSERT_TRUE(Eventually([&] { return Finished(id); }, kDownloadSeconds)) << "progress " << RowOf(id).progress;
+  EngineRow row = RowOf(id);
+  EXPECT_TRUE(row.hasMetadata);
+  EXPECT_EQ(row.name, "from-peer.bin") << "the metadata names the first file";
+  EXPECT_EQ(row.totalSize, uint64_t(1 << 20));
+  EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/from-peer.bin")), Sha256Hex(bytes));
+}
+
+TEST_F(TorrentEngineTest, CancellingDeletesBothPendingFilesAndKeepsTheData) {
+  TorrentTestSwarm swarm(256 << 10);  // slow, so the download is cancelled half way
+  TorrentTestWrite(fs::path(seeds_) / "slow.bin", TorrentTestBytes(5 << 20, 9));
+  std::string file = TorrentFile("slow.bin", swarm.TrackerUrl());
+  std::string hash = TorrentTestHashHex(TorrentTestRead(file));
+  swarm.Seed(TorrentTestRead(file), seeds_);
+  ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
+  int id = LastId();
+  TorrentTestWrite(fs::path(pending_) / (hash + ".magnet"), "a stale link of the same download");
+  ASSERT_TRUE(Eventually([&] { return RowOf(id).progress > 0; }, kDownloadSeconds)) << "some data arrived";
+  ASSERT_FALSE(Finished(id));
+  TorrentEngineRemove(id);
+  EXPECT_EQ(TorrentEngineCount(), 0);
+  EXPECT_TRUE(Names(pending_).empty()) << "both pending files are gone";
+  EXPECT_TRUE(PathExists(save_ + "/slow.bin")) << "the data downloaded so far stays";
+}
+
+TEST_F(TorrentEngineTest, ARestartRestoresThePendingDownloadsAndDeletesTheUnusable) {
+  TorrentTestWrite(fs::path(seeds_) / "kept.bin", TorrentTestBytes(60000, 10));
+  std::string torrent = TorrentTestMake(seeds_, "kept.bin", "");
+  std::string hash = TorrentTestHashHex(torrent);
+  std::string magnetHash = std::string(38, '4') + "56";
+  std::string magnet = TorrentTestMagnet(magnetHash, "Kept+Link", 0);
+  TorrentTestWrite(fs::path(pending_) / (hash + ".torrent"), torrent);
+  TorrentTestWrite(fs::path(pending_) / (magnetHash + ".magnet"), magnet);
+  TorrentTestWrite(fs::path(pending_) / "broken.torrent", "d4:infoe");
+  TorrentTestWrite(fs::path(pending_) / "broken.magnet", "magnet:?dn=no-hash");
+  TorrentTestWrite(fs::path(pending_) / "notes.txt", "not ours");
+  TorrentTestWrite(fs::path(pending_) / ".magnet", "too short a name");
+  struct Case {
+    std::string name;
+    TorrentAddResult result;
+  } cases[] = {
+      {hash + ".torrent", TorrentAddStarted},
+      {magnetHash + ".magnet", TorrentAddStarted},
+      {"broken.torrent", TorrentAddCouldNotStart},
+      {"broken.magnet", TorrentAddCouldNotStart},
+      {"notes.txt", TorrentAddCouldNotStart},
+      {".magnet", TorrentAddCouldNotStart},
+      {magnetHash + ".magnet", TorrentAddAlreadyDownloading},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TorrentEngineRestore(S(c.name)), c.result) << c.name;
+  EXPECT_EQ(Names(pending_),
+            (std::vector<std::string>{".magnet", hash + ".torrent", magnetHash + ".magnet", "notes.txt"}))
+      << "unusable kept files are deleted, others' files and the kept downloads stay";
+  std::vector<EngineRow> rows = EngineRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, "kept.bin");
+  EXPECT_EQ(rows[1].name, "Kept Link");
+  EXPECT_EQ(ReadAll(pending_ + "/" + hash + ".torrent"), torrent) << "restoring does not write the file again";
+
+  // After a shutdown the engine starts afresh and restores the same downloads.
+  TorrentEngineShutdown();
+  EXPECT_EQ(TorrentEngineCount(), 0);
+  Init(save_);
+  EXPECT_EQ(TorrentEngineRestore(S(hash + ".torrent")), TorrentAddStarted);
+  EXPECT_EQ(TorrentEngineCount(), 1);
+}
+
+// A torrent whose names climb out of the folder, made by hand (no maker writes one).
+std::string ClimbingTorrent(const std::string& data, const std::string& tracker) {
+  const int pieceLength = 16384;
+  std::string pieces;
+  for (size_t at = 0; at < data.size(); at += pieceLength) {
+    lt::sha1_hash h = lt::hasher(data.data() + at, int(std::min(data.size() - at, size_t(pieceLength)))).final();
+    pieces.append(h.data(), 20);
+  }
+  std::string info = "d5:filesld6:lengthi" + std::to_string(data.size()) +
+                     "e4:pathl2:..2:..10:escape.binee"
+                     "e4:name2:..12:piece lengthi" +
+                     std::to_string(pieceLength) + "e6:pieces" + std::to_string(pieces.size()) + ":" + pieces + "e";
+  return "d8:announce" + std::to_string(tracker.size()) + ":" + tracker + "4:info" + info + "e";
+}
+
+TEST_F(TorrentEngineTest, NamesThatClimbOutOfTheSaveFolderStayInsideIt) {
+  TorrentTestSwarm swarm;
+  std::string data = TorrentTestBytes(100000, 11);
+  std::string torrent = ClimbingTorrent(data, swarm.TrackerUrl());
+  // The seeder keeps the data where the library puts it under its own folder.
+  lt::torrent_info info(lt::span<const char>(torrent.data(), long(torrent.size())), lt::from_span);
+  std::string seeded = info.files().file_path(lt::file_index_t{0}, seeds_);
+  ASSERT_EQ(seeded.rfind(seeds_ + "/", 0), 0u) << seeded;
+  TorrentTestWrite(seeded, data);
+  swarm.Seed(torrent, seeds_);
+  std::string path = dir_ / "climb.torrent";
+  TorrentTestWrite(path, torrent);
+
+  ASSERT_EQ(TorrentEngineAdd(S(path)), TorrentAddStarted);
+  int id = LastId();
+  ASSERT_TRUE(Eventually([&] { return Finished(id); }, kDownloadSeconds)) << "progress " << RowOf(id).progress;
+  std::string landed;
+  for (const auto& e : fs::recursive_directory_iterator(save_)) {
+    if (e.is_regular_file() && e.path().filename() == "escape.bin") landed = e.path().string();
+  }
+  ASSERT_FALSE(landed.empty()) << "the file is somewhere in the save folder";
+  EXPECT_EQ(Sha256Hex(TorrentTestRead(landed)), Sha256Hex(data));
+  EXPECT_FALSE(PathExists(dir_ / "escape.bin"));
+  EXPECT_FALSE(PathExists(fs::path(dir_.path).parent_path() / "escape.bin"));
+  EXPECT_FALSE(PathExists(dir_ / "Downloads/../escape.bin"));
+}
+
+// The worker is held here for good: shutdown cannot join it.
+void HoldForever() {
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+TEST_F(TorrentEngineTest, AWorkerThatDoesNotStopEndsTheProcessWithStatusZero) {
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(60);  // a child that hangs ends instead of holding the test
+    close(err[0]);
+    dup2(err[1], 2);
+    TorrentEngineSetWorkerGate(&HoldForever);
+    if (TorrentEngineAdd(base::Str("magnet:?xt=urn:btih:7777777777777777777777777777777777777777")) != 0) _exit(5);
+    TorrentEngineShutdown();
+    _exit(6);  // shutdown came back: the worker was joined, which it cannot be
+  }
+  close(err[1]);
+  std::string log;
+  char buf[512];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) log.append(buf, size_t(n));
+  close(err[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(log.find("did not stop within 3 s"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The torrent front end in the whole file-manager view drawn headless: magnet links pasted from
+// the clipboard, Enter on a .torrent file, the rows above the status bar with their Cancel
+// buttons, the 500 ms tick (driven by the test) that announces finished downloads, HOME unset and
+// the screenshot mode. Downloads come from a seeder on 127.0.0.1 (torrent_test_peer.h); the
+// engine keeps to 127.0.0.1 (MVX_TORRENT_LISTEN_INTERFACE, set by the settings fixture). A frame
+// of two rows goes to "torrents_png".
+
+#include "places/torrents.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "el_tree.h"
+#include "headless_frame.h"
+#include "settings/settings.h"
+#include "torrent_test_peer.h"
+#include "transfer/file_transfer.h"
+#include "transfer/view_window_fixture.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/runtime/plat.h"
+#include "window/notifications.h"
+#include "window/status_area.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDownloadSeconds = 120;  // a loaded two-core machine
+
+std::string Hash(char digit) { return std::string(40, digit); }
+
+std::string MagnetOf(char digit, const std::string& name) {
+  return "magnet:?xt=urn:btih:" + Hash(digit) + "&dn=" + name;
+}
+
+class TorrentsTest : public ViewWindowTest {
+ protected:
+  void SetUp() override {
+    ViewWindowTest::SetUp();
+    TorrentsForgetInit();
+    home = getenv("HOME");
+  }
+  void TearDown() override {
+    TorrentsShutdown();
+    TorrentsForgetInit();
+    gForScreenshots = false;
+    ViewWindowTest::TearDown();
+  }
+  void Clip(const std::string& text) { vorn::PlatClipboardSetText(window, S(text)); }
+  void Paste() { Run(kCmdPasteFiles); }
+  void Tick() {
+    vorn::Ctx tickCtx{app, window, nullptr, view->entity, 0};
+    TorrentsOnTick(view, &tickCtx, nullptr);
+    Draw();
+  }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const AppNotification& n : view->notifications) out.push_back(Std(n.message));
+    return out;
+  }
+  bool Shown(const std::string& text) {
+    std::vector<std::string> texts;
+    vorn::ElTreeTexts(root, &texts);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+  std::string Pending() const { return dataDir() + "/torrents"; }
+  std::string dataDir() const { return Std(gTestDataDir) + "/MorvaneFileManager"; }
+  static std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static int IdOf(int index) {
+    std::vector<int> ids;
+    TorrentEngineForEach([](const TorrentEngineRow& r, void* c) { static_cast<std::vector<int>*>(c)->push_back(r.id); },
+                         &ids);
+    return index < int(ids.size()) ? ids[size_t(index)] : 0;
+  }
+
+  std::string home;
+};
+
+TEST_F(TorrentsTest, PastedMagnetLinesBecomeDownloadsAndNoFilesArePasted) {
+  std::vector<std::string> before = Names(work);
+  Clip(MagnetOf('1', "First+One") + "\n   " + MagnetOf('2', "Second") + "  \r\n" + work + "/a.txt\n");
+  Paste();
+  EXPECT_EQ(TorrentEngineCount(), 2);
+  EXPECT_EQ(Names(work), before) << "the path line was not pasted as a file";
+  EXPECT_EQ(Names(Pending()), (std::vector<std::string>{Hash('1') + ".magnet", Hash('2') + ".magnet"}));
+  EXPECT_EQ(ReadAll(Pending() + "/" + Hash('2') + ".magnet"), MagnetOf('2', "Second")) << "the trimmed line";
+  Draw();
+  EXPECT_TRUE(Shown("First One"));
+  EXPECT_TRUE(Shown("Second"));
+  EXPECT_TRUE(Shown("Getting torrent info"));
+  EXPECT_TRUE(Shown("0 peers"));
+  EXPECT_TRUE(Messages().empty()) << "a started download shows its row, no message";
+
+  Clip(MagnetOf('2', "Second"));
+  Paste();
+  EXPECT_EQ(TorrentEngineCount(), 2);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Already downloading from the clipboard"});
+  EXPECT_EQ(Names(Pending()).size(), 2u);
+}
+
+TEST_F(TorrentsTest, WhichClipboardLinesAreMagnetLinks) {
+  struct Case {
+    std::string text;
+    bool magnet;
+  } cases[] = {
+      {MagnetOf('3', "x"), true},
+      {"MAGNET:?XT=urn:btih:" + Hash('3'), true},
+      {"magnet:?", false},  // eight bytes: too short
+      {" \t magnet:?x \t ", true},
+      {"see magnet:?xt=urn:btih:" + Hash('3'), false},
+      {"", false},
+      {work + "/a.txt\n" + "magnet:?xt=urn:btih:" + Hash('3'), true},
+  };
+  for (const Case& c : cases) {
+    Clip(c.text);
+    EXPECT_EQ(ClipboardHasMagnet(window), c.magnet) << c.text;
+  }
+  EXPECT_EQ(TorrentEngineCount(), 0) << "asking adds nothing";
+  for (const char* path : {"x.torrent", "/d/A.TORRENT", "/d/b.Torrent"})
+    EXPECT_TRUE(PathIsTorrentFile(S(path))) << path;
+  for (const char* path : {".torrent", "/d/a.torrents", "/d/a.txt", ""})
+    EXPECT_FALSE(PathIsTorrentFile(S(path))) << path;
+}
+
+TEST_F(TorrentsTest, EnterOnATorrentFileDownloadsItAndTheTickAnnouncesItOnce) {
+  TorrentTestSwarm swarm;
+  std::string seeds = dir / "seeds";
+  std::string bytes = TorrentTestBytes(2 << 20, 21);
+  TorrentTestWrite(fs::path(seeds) / "movie.bin", bytes);
+  std::string torrent = TorrentTestMake(seeds, "movie.bin", swarm.TrackerUrl());
+  swarm.Seed(torrent, seeds);
+  TorrentTestWrite(fs::path(work) / "movie.torrent", torrent);
+  ASSERT_TRUE(AppGoDir(view, S(work)));
+  int row = FileListFindName(&view->list, S("movie.torrent"));
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(AppActivateRow(view, row));
+  ASSERT_EQ(TorrentEngineCount(), 1) << "Enter started the download instead of opening the file";
+  int id = IdOf(0);
+  Draw();
+  EXPECT_TRUE(Shown("movie.bin"));
+
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kDownloadSeconds);
+  while (TorrentEngineCount() > 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Tick();
+  }
+  ASSERT_EQ(TorrentEngineCount(), 0) << "the finished download left at a tick";
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Downloaded movie.bin"});
+  EXPECT_EQ(ViewFindEl(root, "torrent-cancel-" + std::to_string(id)), nullptr);
+  EXPECT_FALSE(Shown("movie.bin")) << "its row is gone";
+  Tick();
+  EXPECT_EQ(Messages().size(), 1u) << "announced once";
+  EXPECT_EQ(ReadAll(home + "/Downloads/movie.bin"), bytes);
+  EXPECT_TRUE(Names(Pending()).empty()) << "its pending file went with it";
+}
+
+TEST_F(TorrentsTest, TwoDownloadsTakeFortyFourPointsAndCancelRemovesOnlyTheSecond) {
+  float bottom = AppStatusAreaH(view);
+  std::string seeds = dir / "seeds";
+  TorrentTestWrite(fs::path(seeds) / "waiting.iso", TorrentTestBytes(3 << 20, 22));
+  std::string file = dir / "waiting.torrent";
+  TorrentTestWrite(file, TorrentTestMake(seeds, "waiting.iso", ""));  // no tracker, no peer: it waits
+  TorrentStartFile(window, S(file));
+  Clip(MagnetOf('5', "Cancelled"));
+  Paste();
+  ASSERT_EQ(TorrentEngineCount(), 2);
+  EXPECT_EQ(TorrentRowsH(), 44);
+  EXPECT_EQ(AppStatusAreaH(view) - bottom, 44) << "the bottom area grew by two rows";
+  Draw();
+  vorn::El* first = ViewFindEl(root, "torrent-" + std::to_string(IdOf(0)));
+  vorn::El* firstCancel = ViewFindEl(root, "torrent-cancel-" + std::to_string(IdOf(0)));
+  vorn::El* second = ViewFindEl(root, "torrent-cancel-" + std::to_string(IdOf(1)));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(firstCancel, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->bounds.w, 120);
+  EXPECT_EQ(first->bounds.h, 6);
+  EXPECT_EQ(second->bounds.y - firstCancel->bounds.y, 22) << "rows of 22 points, in the engine's order";
+  EXPECT_LE(second->bounds.y + second->bounds.h, float(kH));
+  EXPECT_TRUE(Shown("0.0% of " + Std(TransferSizeTemp(3 << 20)))) << "a .torrent file brings its size";
+  EXPECT_TRUE(Shown(Std(TransferSizeTemp(0)) + "/s"));
+  EXPECT_TRUE(Shown("Getting torrent info")) << "the magnet link waits for its metadata";
+  vorn::HeadlessFrame f(window, kW, kH);
+  EXPECT_TRUE(f.WritePng("torrents_png", "two_rows.png"));
+
+  int kept = IdOf(0);
+  vorn::TestSimulateClick(
+      window, base::PointF{second->bounds.x + second->bounds.w / 2, second->bounds.y + second->bounds.h / 2}, {});
+  Draw();
+  ASSERT_EQ(TorrentEngineCount(), 1);
+  EXPECT_EQ(IdOf(0), kept);
+  EXPECT_TRUE(Shown("waiting.iso"));
+  EXPECT_FALSE(Shown("Cancelled"));
+  EXPECT_TRUE(Messages().empty()) << "cancelling says nothing";
+  ASSERT_EQ(Names(Pending()).size(), 1u);
+  EXPECT_NE(Names(Pending())[0].find(".torrent"), std::string::npos) << "only the cancelled one's file went";
+}
+
+TEST_F(TorrentsTest, WithoutAHomeFolderAPasteCannotStart) {
+  unsetenv("HOME");
+  Clip(MagnetOf('6', "Nowhere"));
+  Paste();
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(TorrentEngineCount(), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Could not start torrent from the clipboard"});
+}
+
+TEST_F(TorrentsTest, StartUpRestoresThePendingDownloadsButNotInTheScreenshotMode) {
+  TorrentTestWrite(fs::path(Pending()) / (Hash('7') + ".magnet"), MagnetOf('7', "Kept"));
+  gForScreenshots = true;
+  TorrentsRestorePending();
+  EXPECT_EQ(TorrentEngineCount(), 0) << "nothing restored while taking screenshots";
+  Clip(MagnetOf('8', "Shot"));
+  Paste();
+  EXPECT_EQ(TorrentEngineCount(), 1);
+  EXPECT_EQ(Names(Pending()), std::vector<std::string>{Hash('7') + ".magnet"}) << "nothing kept for the next run";
+
+  TorrentsShutdown();
+  TorrentsForgetInit();
+  gForScreenshots = false;
+  TorrentsRestorePending();
+  EXPECT_EQ(TorrentEngineCount(), 1);
+  Draw();
+  EXPECT_TRUE(Shown("Kept"));
+}
+
+}  // namespace
