@@ -50,10 +50,9 @@ double EngineSeconds(const std::string& torrent, const std::string& save, const 
 // Seconds aria2c took for the same torrent, with nothing but the tracker and the seeder to ask.
 double AriaSeconds(const std::string& torrent, const std::string& save) {
   auto start = std::chrono::steady_clock::now();
-  bool ok = BenchRunCommand({"aria2c", "--dir=" + save, "--seed-time=0", "--enable-dht=false",
-                             "--enable-dht6=false", "--bt-enable-lpd=false", "--enable-peer-exchange=false",
-                             "--file-allocation=none", "--summary-interval=0", "--console-log-level=error",
-                             "--quiet=true", torrent});
+  bool ok = BenchRunCommand({"aria2c", "--dir=" + save, "--seed-time=0", "--enable-dht=false", "--enable-dht6=false",
+                             "--bt-enable-lpd=false", "--enable-peer-exchange=false", "--file-allocation=none",
+                             "--summary-interval=0", "--console-log-level=error", "--quiet=true", torrent});
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return ok ? seconds : -1;
 }

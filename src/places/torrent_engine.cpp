@@ -78,7 +78,9 @@ std::string TorrentStdStr(base::Str s) { return s.len > 0 ? std::string(s.s, siz
 
 base::Str TorrentStrOf(const std::string& s) { return base::Str(s.data(), int(s.size())); }
 
-std::string TorrentPendingPath(const std::string& hashHex, const char* ext) { return gPendingDir + "/" + hashHex + ext; }
+std::string TorrentPendingPath(const std::string& hashHex, const char* ext) {
+  return gPendingDir + "/" + hashHex + ext;
+}
 
 bool TorrentEndsWith(base::Str s, const char* tail) {
   int n = int(strlen(tail));
@@ -288,7 +290,7 @@ TorrentAddResult AddSource(base::Str source, bool persist) {
   item->saveDir = gSaveDir;
   base::Str fileBytes;
   bool parsed = TorrentStartsWithI(source, "magnet:") ? TorrentItemFromMagnet(source, item.get())
-                                                          : TorrentItemFromFile(source, item.get(), &fileBytes);
+                                                      : TorrentItemFromFile(source, item.get(), &fileBytes);
   TorrentAddResult result = parsed ? TorrentAddSourceParsed(item, fileBytes, persist) : TorrentAddCouldNotStart;
   base::StrFree(fileBytes);
   return result;
