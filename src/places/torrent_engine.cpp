@@ -291,6 +291,9 @@ TorrentAddResult AddSource(base::Str source, bool persist) {
   base::Str fileBytes;
   bool parsed = TorrentStartsWithI(source, "magnet:") ? TorrentItemFromMagnet(source, item.get())
                                                       : TorrentItemFromFile(source, item.get(), &fileBytes);
+  // The save folder is made when something is to be saved into it: a start that downloads
+  // nothing leaves the home folder as it was.
+  if (parsed) dir::CreateAll(TorrentStrOf(gSaveDir), nullptr);
   TorrentAddResult result = parsed ? TorrentAddSourceParsed(item, fileBytes, persist) : TorrentAddCouldNotStart;
   base::StrFree(fileBytes);
   return result;
@@ -303,7 +306,7 @@ void TorrentEngineInit(base::Str saveDir, base::Str stateDir, base::Str pendingD
   gStateDir = TorrentStdStr(stateDir);
   gPendingDir = TorrentStdStr(pendingDir);
   gListenInterface = TorrentStdStr(listenInterface);
-  for (const std::string* dir : {&gSaveDir, &gStateDir, &gPendingDir}) {
+  for (const std::string* dir : {&gStateDir, &gPendingDir}) {
     if (!dir->empty()) dir::CreateAll(TorrentStrOf(*dir), nullptr);
   }
 }
