@@ -258,13 +258,7 @@ bool FsRunCreateRecursive(int root_fd, base::Str root, base::Str relative, base:
       close(current);
       return false;
     }
-    int next = openat(current, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    close(current);
-    if (next < 0) {
-      SyscallError(error, "open", root, relative);
-      return false;
-    }
-    current = next;
+    if (!FsStepInto(&current, name.c_str(), root, relative, error)) return false;
   }
   close(current);
   return true;
@@ -396,6 +390,14 @@ bool CheckComponent(base::Str component, base::Str relative, base::Str* error) {
   return !bad;
 }
 
+bool FsStepInto(int* current, const char* name, base::Str root, base::Str relative, base::Str* error) {
+  int next = openat(*current, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  close(*current);
+  *current = next;
+  if (next < 0) SyscallError(error, "open", root, relative);
+  return next >= 0;
+}
+
 int CheckComponentsAndDupRoot(int root_fd, base::Str root, base::Str relative, base::Str* error) {
   // Every component is checked before anything is opened.
   for (int i = 0, start = 0; i <= relative.len; i++) {
@@ -476,13 +478,7 @@ bool OpenParent(int root_fd, base::Str relative, int* parent_fd, base::Str* last
       return true;
     }
     std::string name = FsComponentText(part);
-    int next = openat(current, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    close(current);
-    if (next < 0) {
-      SyscallError(error, "open", root, relative);
-      return false;
-    }
-    current = next;
+    if (!FsStepInto(&current, name.c_str(), root, relative, error)) return false;
   }
   close(current);
   return false;

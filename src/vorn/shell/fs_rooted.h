@@ -80,6 +80,9 @@ bool OpenParent(int root_fd, base::Str relative, int* parent_fd, base::Str* last
 bool StatAt(int root_fd, base::Str root, base::Str relative, bool refuse_links, FsResult* result, base::Str* error);
 // Refuses "", ".", "..", a backslash, a NUL and 256 bytes or more.
 bool CheckComponent(base::Str component, base::Str relative, base::Str* error);
+// Replaces *current by the folder `name` inside it, never through a link; the old descriptor is
+// closed either way; false with the error when the folder cannot be opened.
+bool FsStepInto(int* current, const char* name, base::Str root, base::Str relative, base::Str* error);
 // Checks every component of `relative`, then gives a descriptor of its own for the root to walk
 // down from; -1 with the error set when a component is refused or the root cannot be duplicated.
 int CheckComponentsAndDupRoot(int root_fd, base::Str root, base::Str relative, base::Str* error);
