@@ -102,6 +102,10 @@ class TorrentTestSwarm {
     lt::settings_pack pack = TorrentTestLoopbackSettings();
     // Every peer of the tests is on 127.0.0.1: one address, many peers.
     pack.set_bool(lt::settings_pack::allow_multiple_connections_per_ip, true);
+    // TCP only, as aria2c (the benchmark's peer) speaks it: both clients fetch over the same kind
+    // of connection from this seeder.
+    pack.set_bool(lt::settings_pack::enable_incoming_utp, false);
+    pack.set_bool(lt::settings_pack::enable_outgoing_utp, false);
     seeder_ = std::make_unique<lt::session>(lt::session_params(pack));
     for (int i = 0; i < 100 && seeder_->listen_port() == 0; i++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
