@@ -425,6 +425,7 @@ void FinishInspectorPick(Window* w) {
   if (w->paint.inspectorFound) {
     in.selected = true;
     in.selectedBounds = w->paint.inspectorBounds;
+    WindowInspectorKeepPick(w);
   }
   in.pickPending = false;
   in.picking = false;

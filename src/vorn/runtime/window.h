@@ -91,6 +91,31 @@ struct MotionEntry {
   int size;  // bytes of the buffer
 };
 
+// The element picked last, copied out of the frame that painted it. Its id and text are heap
+// copies: the frame arena they pointed into is rewound by the next frame.
+struct InspectorPicked {
+  base::Str id{};    // heap; empty when the element has none
+  base::Str text{};  // heap
+  int clickId = 0;
+  u8 kind = 0;
+  int depth = 0;    // paint depth
+  bool row = true;  // its flex direction is row
+  f32 padding = 0;  // the largest of its four paddings
+  f32 gap = 0;      // the larger of its two gaps
+  f32 radius = 0, border = 0, fontSize = 0;
+  bool hasBg = false;
+  Rgba bg;
+  Style style;  // its own style as painted
+
+  InspectorPicked() = default;
+  InspectorPicked(const InspectorPicked&) = delete;
+  InspectorPicked& operator=(const InspectorPicked&) = delete;
+  ~InspectorPicked() {
+    base::StrFree(id);
+    base::StrFree(text);
+  }
+};
+
 struct InspectorState {
   bool open = false;
   bool picking = false;
@@ -99,6 +124,7 @@ struct InspectorState {
   bool pickPending = false;  // a pick at pickPoint waits for the next frame's paint
   base::PointF pickPoint;
   Bounds selectedBounds;  // of the element picked last
+  InspectorPicked picked;
 };
 
 // Bounds events reported by the platform's window delegate.
@@ -417,6 +443,8 @@ void WindowRequestVirtualKeyboard(Window* w);
 void WindowToggleInspector(Window* w);
 void WindowInspectorPick(Window* w, bool picking);
 InspectorState* WindowInspector(Ctx* ctx);
+// Copies the element the paint pass picked into the window's inspector record.
+void WindowInspectorKeepPick(Window* w);
 // The element drag in progress in the Ctx's window (kind, value, payload), or null when none
 // is (and without a window). Valid until the drag ends.
 const ElementDrag* WindowActiveDrag(Ctx* ctx);
