@@ -33,10 +33,17 @@ class TextWheelWindow : public ProgramWindowTest {
       return settled && Changed(from, s, x0, y0, x1, y1) > 0;
     });
   }
+  // The pointer moves to the window's point once: nothing else moves it, and a synchronous move
+  // relative to a window that finds the pointer already there waits out the tool's whole timeout
+  // (it compares the window's coordinates with the screen's) instead of returning.
   void Wheel(const std::string& window, int x, int y, int button, int steps) {
-    Pointer("mousemove --window " + window + " --sync " + std::to_string(x) + " " + std::to_string(y));
+    std::string at = window + " " + std::to_string(x) + " " + std::to_string(y);
+    if (at != pointerAt_)
+      Pointer("mousemove --window " + window + " --sync " + std::to_string(x) + " " + std::to_string(y));
+    pointerAt_ = at;
     Pointer("click --repeat " + std::to_string(steps) + " --delay 60 " + std::to_string(button));
   }
+  std::string pointerAt_;
 };
 
 TEST_F(TextWheelWindow, TheWheelScrollsTheTextAndASidewaysWheelALongLine) {
