@@ -100,7 +100,9 @@ set(MVX_UNITY_SKIP
   tests/fs/archive_index_test.cpp
   tests/fs/archive_index_build_test.cpp
   tests/fs/fs_ops_test.cpp
-  tests/vorn/runtime/preferred_locales_test.cpp)
+  tests/vorn/runtime/preferred_locales_test.cpp
+  # Xlib's macros (Bool, Status, None) rename what the files after it in a batch declare.
+  tests/gtk/window_shot.cpp)
 foreach(file ${MVX_UNITY_SKIP})
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()

@@ -91,10 +91,11 @@ class ProgramWindowTest : public ::testing::Test {
                        const std::function<bool(const WindowShot&)>& done) {
     WindowShot s;
     for (int i = 0; i < 100; i++) {
-      s = Shot(window, name);
+      s = TakeWindowShot(x_.Display(), window, "");
       if (s.Ok() && done(s)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    SaveWindowShot(s, vorn::ArtefactPath(shotFolder_, name));
     return s;
   }
   // The settled frame: two shots in a row that agree.

@@ -1,11 +1,11 @@
-// A screenshot of a program's window on a private X server (ImageMagick's import), read back as
-// RGB pixels through gdk-pixbuf, for the real-window tests that check what the window shows.
+// A screenshot of a program's window on a private X server, read straight from the server
+// (XGetImage on the window, as a screen-grabbing tool does) as RGB pixels, for the real-window
+// tests that check what the window shows. Reading it in the test's process costs a few
+// milliseconds; a grabbing tool started per shot cost a third of a second of processor each, and
+// a test takes dozens of shots while it waits for a frame to settle. The shot a test keeps for a
+// person is written as a PNG.
 #pragma once
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-#include <string.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,21 +20,9 @@ struct WindowShot {
   }
 };
 
-// The window's content now, written to path as a PNG and read back; empty when either failed.
-inline WindowShot TakeWindowShot(const std::string& display, const std::string& window, const std::string& path) {
-  WindowShot s;
-  std::string cmd = "DISPLAY=" + display + " import -window " + window + " png:" + path + " 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) return s;
-  GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-  if (!pb) return s;
-  s.w = gdk_pixbuf_get_width(pb);
-  s.h = gdk_pixbuf_get_height(pb);
-  int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
-  const guchar* px = gdk_pixbuf_read_pixels(pb);
-  s.rgb.resize(size_t(s.w) * size_t(s.h) * 3);
-  for (int y = 0; y < s.h; y++) {
-    for (int x = 0; x < s.w; x++) memcpy(&s.rgb[(size_t(y) * size_t(s.w) + size_t(x)) * 3], px + y * stride + x * n, 3);
-  }
-  g_object_unref(pb);
-  return s;
-}
+// Writes the shot to path as a PNG; false when it could not.
+bool SaveWindowShot(const WindowShot& s, const std::string& path);
+
+// The window's content now (the part of it on the screen), written to path as a PNG when a path
+// is given; empty when the window is gone, unmapped or unreadable.
+WindowShot TakeWindowShot(const std::string& display, const std::string& window, const std::string& path);
