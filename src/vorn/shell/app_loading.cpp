@@ -320,7 +320,11 @@ void RetireApplicationState(ShellRuntimeImpl* impl, AppModule* application) {
   impl->callbacks.RetireApplication(impl->context, application);
   shell::RetireNestedViews(impl, application);
   shell::RetireTasks(impl, application);
-  shell::ReleaseRetainedOf(impl->owner, kNoEntity, application, 0);
+  if (impl->owner) {
+    base::Vec<u64> ids;
+    impl->owner->retained.ReleaseApplication(application, &ids);
+    shell::RetireRetainedCallbacks(impl->context, impl->owner, &ids);
+  }
   if (impl->owner) impl->owner->component_states.ReleaseApplication(application);
 }
 

@@ -12,6 +12,8 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
+#include "vorn/headless_components/calendar_date.h"
+#include "vorn/headless_components/otp_state.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_records.h"
@@ -22,6 +24,7 @@
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_natives.h"
 #include "vorn/shell/view_type.h"
+#include "vorn/text/input_state.h"
 
 namespace vorn {
 
@@ -307,6 +310,143 @@ void ShellRuntime::DispatchAction(u64 callback, base::Str action, bool* propagat
   JS_SetPropertyStr(cx, o, "action", JS_NewStringLen(cx, action.s ? action.s : "", (size_t)action.len));
   PublishPropagate publish(propagate);
   shell::DispatchArgs(this, callback, &o, 1, window, app);
+}
+
+void ShellRuntime::DispatchItemSecondaryClick(u64 callback, base::Str key, const MouseButtonEvent& e, Window* window,
+                                              App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  JSValue args[2];
+  args[0] = JS_NewStringLen(cx, key.s ? key.s : "", (size_t)(key.s ? key.len : 0));
+  JSValue o = JS_NewObject(cx);
+  JS_SetPropertyStr(cx, o, "button", JS_NewString(cx, ButtonName(e.button)));
+  JS_SetPropertyStr(cx, o, "click_count", JS_NewInt32(cx, e.clickCount));
+  JS_SetPropertyStr(cx, o, "position", PointObject(cx, e.x, e.y));
+  JS_SetPropertyStr(cx, o, "local_position", PointObject(cx, e.x - e.elementX, e.y - e.elementY));
+  JS_SetPropertyStr(cx, o, "modifiers", ModifiersObject(cx, e.modifiers));
+  args[1] = o;
+  shell::DispatchArgs(this, callback, args, 2, window, app);
+}
+
+void ShellRuntime::DispatchVisibleRange(u64 callback, u32 start, u32 end, u32 count, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  JSValue args[2];
+  args[0] = JS_NewObject(cx);
+  JS_SetPropertyStr(cx, args[0], "start", JS_NewUint32(cx, start));
+  JS_SetPropertyStr(cx, args[0], "end", JS_NewUint32(cx, end));
+  args[1] = JS_NewUint32(cx, count);
+  shell::DispatchArgs(this, callback, args, 2, window, app);
+}
+
+void ShellRuntime::DispatchIndex(u64 callback, u32 index, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  JSValue arg = JS_NewUint32(cx, index);
+  shell::DispatchArgs(this, callback, &arg, 1, window, app);
+}
+
+namespace {
+
+// The handlers of one retained event, copied before any runs: a handler that subscribes or
+// unsubscribes others changes the next event, not this one.
+bool RetainedHandlers(const shell::RetainedStore& store, u64 handle, bool local_allowed, u8 event,
+                      base::Vec<u64>* ids) {
+  const shell::RetainedEntry* entry =
+      local_allowed && (handle >> 32) == 0 ? store.FindLocal((u32)handle) : store.Find(handle);
+  if (!entry) return false;
+  for (const shell::RetainedCallback& c : entry->callbacks) {
+    if (c.event == event) ids->Append(c.id);
+  }
+  return ids->len > 0;
+}
+
+// "YYYY-MM-DD", or null when any part is unset.
+JSValue DateText(JSContext* cx, const base::LocalDate& d) {
+  if (d.year == 0 || d.month == 0 || d.day == 0) return JS_NULL;
+  char text[32];
+  int n = snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return JS_NewStringLen(cx, text, (size_t)n);
+}
+
+}  // namespace
+
+JSValue DateToParts(JSContext* cx, const Date& selection) {
+  JSValue array = JS_NewArray(cx);
+  JS_SetPropertyUint32(cx, array, 0, DateText(cx, selection.start));
+  if (selection.kind == 1) JS_SetPropertyUint32(cx, array, 1, DateText(cx, selection.end));
+  return array;
+}
+
+void ShellRuntime::DispatchInputEvent(u64 handle, const InputEvent& event, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  base::Vec<u64> ids;
+  u8 code = event.kind < 4 ? event.kind : (u8)shell::RetainedInputChange;
+  if (!cx || !RetainedHandlers(retained, handle, true, code, &ids)) {
+    ids.Free();
+    return;
+  }
+  for (u64 id : ids) {
+    JSValue o = JS_NewObject(cx);
+    if (code == shell::RetainedInputSubmit) {
+      JS_SetPropertyStr(cx, o, "secondary", JS_NewBool(cx, event.flagA != 0));
+      JS_SetPropertyStr(cx, o, "shift", JS_NewBool(cx, event.flagB != 0));
+    }
+    shell::DispatchArgs(this, id, &o, 1, window, app);
+  }
+  ids.Free();
+}
+
+void ShellRuntime::DispatchSliderEvent(u64 handle, const SliderEvent& event, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  base::Vec<u64> ids;
+  u8 code = event.phase == 1 ? shell::RetainedSliderRelease : shell::RetainedSliderChange;
+  if (!cx || !RetainedHandlers(retained, handle, true, code, &ids)) {
+    ids.Free();
+    return;
+  }
+  for (u64 id : ids) {
+    JSValue value;
+    if (event.flags & SliderRange) {
+      value = JS_NewArray(cx);
+      JS_SetPropertyUint32(cx, value, 0, JS_NewFloat64(cx, event.start));
+      JS_SetPropertyUint32(cx, value, 1, JS_NewFloat64(cx, event.value));
+    } else {
+      value = JS_NewFloat64(cx, event.value);
+    }
+    shell::DispatchArgs(this, id, &value, 1, window, app);
+  }
+  ids.Free();
+}
+
+void ShellRuntime::DispatchOtpEvent(u64 handle, const OtpEvent& event, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  base::Vec<u64> ids;
+  u8 kind = (u8)event.kind;
+  u8 code = (u8)(shell::RetainedOtpChange + (kind < 4 ? kind : 0));
+  if (!cx || !RetainedHandlers(retained, handle, true, code, &ids)) {
+    ids.Free();
+    return;
+  }
+  for (u64 id : ids) {
+    JSValue o = JS_NewObject(cx);
+    shell::DispatchArgs(this, id, &o, 1, window, app);
+  }
+  ids.Free();
+}
+
+void ShellRuntime::DispatchCalendarEvent(u64 handle, const CalendarEvent& event, Window* window, App* app) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  base::Vec<u64> ids;
+  if (!cx || event.kind != 0 || !RetainedHandlers(retained, handle, false, shell::RetainedCalendarChange, &ids)) {
+    ids.Free();
+    return;
+  }
+  for (u64 id : ids) {
+    JSValue dates = DateToParts(cx, event.date);
+    shell::DispatchArgs(this, id, &dates, 1, window, app);
+  }
+  ids.Free();
 }
 
 // --- Propagation natives ---

@@ -27,12 +27,6 @@ namespace {
 
 constexpr const char* kNewApi = "cx.new(Class, props)";
 
-bool InRenderOrLayout() {
-  if (!shell::ScopeHasCurrent()) return false;
-  u8 phase = shell::ScopeCurrentPhase();
-  return phase == ScopePhaseRender || phase == ScopePhaseLayout;
-}
-
 // The entry of the token made under the current scope's policy and application; -1 otherwise.
 int FindEntry(ShellRuntimeImpl* impl, u32 token) {
   if (!impl || token == 0) return -1;
@@ -80,16 +74,9 @@ JSValue ThrowNestedError(JSContext* cx, ShellError* error, const char* fallback)
 // Steps 1 to 3: the phase, the retained limit, the class, and a current view of this runtime
 // with a live host, whose window and App are written out. The host hold is given back at once.
 bool CheckNewView(JSContext* cx, ShellRuntimeImpl* impl, int argc, JSValueConst* argv, Window** window, App** app) {
-  if (InRenderOrLayout()) {
-    JS_ThrowTypeError(cx, "%s cannot run during render; create retained state in init() or an event handler", kNewApi);
-    return false;
-  }
+  if (shell::RefuseRetainedCreation(cx, kNewApi)) return false;
   if (!impl || !impl->owner) {
     JS_ThrowTypeError(cx, "%s needs a live script runtime", kNewApi);
-    return false;
-  }
-  if (impl->owner->retained.entries.len + impl->nested_views.len >= kRetainedEntityLimit) {
-    JS_ThrowRangeError(cx, "the application reached vorn-shell's retained entity limit; release unused handles");
     return false;
   }
   if (argc < 1 || !JS_IsFunction(cx, argv[0])) {
@@ -155,10 +142,7 @@ JSValue NativeViewNew(JSContext* cx, JSValueConst, int argc, JSValueConst* argv)
 }
 
 JSValue NativeViewRelease(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
-  if (InRenderOrLayout()) {
-    return JS_ThrowTypeError(
-        cx, "entity.release() cannot run during render or layout; mutate retained state from an event handler or task");
-  }
+  if (shell::RefuseRetainedMutation(cx, "entity.release()")) return JS_EXCEPTION;
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   u32 token = 0;
   if (!TokenOf(cx, argc, argv, &token)) return JS_EXCEPTION;
@@ -270,10 +254,7 @@ JSValue UpdateNestedView(JSContext* cx, ShellRuntimeImpl* impl, const NestedView
 }
 
 JSValue NativeViewSetProps(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
-  if (InRenderOrLayout()) {
-    return JS_ThrowTypeError(
-        cx, "%s cannot run during render or layout; mutate retained state from an event handler or task", kSetPropsApi);
-  }
+  if (shell::RefuseRetainedMutation(cx, kSetPropsApi)) return JS_EXCEPTION;
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   u32 token = 0;
   if (!TokenOf(cx, argc, argv, &token)) return JS_EXCEPTION;
@@ -361,13 +342,21 @@ ScriptCheckpoint ScriptCheckpointTake(const ShellRuntimeImpl* impl) {
   ScriptCheckpoint checkpoint;
   if (!impl) return checkpoint;
   checkpoint.next_nested_view_id = impl->next_nested_view_id;
-  if (impl->owner) checkpoint.next_retained_id = impl->owner->retained.next_id;
+  // A store whose ids ran out accepts nothing more, so nothing after the checkpoint can go.
+  if (impl->owner) {
+    i32 next = impl->owner->retained.next_local_id;
+    checkpoint.next_retained_id = next > 0 ? (u32)next : 0xFFFFFFFFu;
+  }
   checkpoint.task_count = impl->tasks.len;
   return checkpoint;
 }
 
 void ScriptCheckpointRollback(ShellRuntimeImpl* impl, const ScriptCheckpoint& checkpoint) {
-  if (impl) ReleaseRetainedOf(impl->owner, kNoEntity, nullptr, checkpoint.next_retained_id);
+  if (impl && impl->owner) {
+    base::Vec<u64> ids;
+    impl->owner->retained.Rollback(checkpoint.next_retained_id, &ids);
+    RetireRetainedCallbacks(impl->context, impl->owner, &ids);
+  }
   RollbackTasks(impl, checkpoint.task_count);
   u32 first = checkpoint.next_nested_view_id;
   DropEntries(impl, [first](const NestedViewEntry& e) { return e.token >= first; });

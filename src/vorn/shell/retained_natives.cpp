@@ -1,7 +1,7 @@
 // The retained states scripts make themselves that need no kit model of their own: focus handles
 // (cx.focus_handle(), an entry of the runtime's retained store holding a kit focus id that an
 // element takes with track_focus), and the node a retained element maker pushes for its state.
-// Invariants: a handle is the store's generation over the entry id, so a handle of another runtime
+// Invariants: a handle is the store's id over the entry's local id, so a handle of another runtime
 // or of a released entry finds nothing; an entry remembers the view and application that made it
 // and goes with either.
 
@@ -19,16 +19,14 @@ namespace vorn {
 
 namespace {
 
-bool InRenderOrLayoutPhase() {
-  if (!shell::ScopeHasCurrent()) return false;
-  u8 phase = shell::ScopeCurrentPhase();
-  return phase == ScopePhaseRender || phase == ScopePhaseLayout;
-}
-
 bool HandleOf(JSContext* cx, int argc, JSValueConst* argv, u64* handle) {
-  double value = 0;
-  if (JS_ToFloat64(cx, &value, argc > 0 ? argv[0] : JS_UNDEFINED) != 0) return false;
-  *handle = value >= 0 && value < 18446744073709551616.0 ? (u64)value : 0;
+  uint64_t value = 0;
+  if (argc < 1) {
+    JS_ThrowTypeError(cx, "a retained handle is missing");
+    return false;
+  }
+  if (JS_ToIndex(cx, &value, argv[0]) != 0) return false;
+  *handle = value;
   return true;
 }
 
@@ -42,32 +40,17 @@ const shell::RetainedEntry* FocusEntry(JSContext* cx, ShellRuntimeImpl* impl, u6
 
 JSValue NativeFocusHandleNew(JSContext* cx, JSValueConst, int, JSValueConst*) {
   constexpr const char* kApi = "cx.focus_handle()";
-  if (InRenderOrLayoutPhase()) {
-    return JS_ThrowTypeError(cx, "%s cannot run during render; create retained state in init() or an event handler",
-                             kApi);
-  }
+  if (shell::RefuseRetainedCreation(cx, kApi)) return JS_EXCEPTION;
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   shell::ScopeHostContext host = shell::ScopeCurrentHost();
   if (!impl || !impl->owner || !host.active) return JS_ThrowTypeError(cx, "%s needs a live host call", kApi);
-  if (impl->owner->retained.entries.len + impl->nested_views.len >= kRetainedEntityLimit) {
-    return JS_ThrowRangeError(cx, "the application reached vorn-shell's retained entity limit; release unused handles");
-  }
-  shell::RetainedEntry entry;
-  entry.kind = shell::RetainedFocusHandle;
-  entry.focus_id = FocusHandleNew(host.app);
-  entry.owner = shell::ScopeCurrentView();
-  entry.application = shell::ScopeCurrentApplication();
-  u64 handle = entry.focus_id != 0 ? impl->owner->retained.Add(entry) : 0;
+  u64 handle = impl->owner->retained.CreateFocus(host.app, shell::ScopeCurrentView(), shell::ScopeCurrentApplication());
   if (handle == 0) return JS_ThrowInternalError(cx, "creating focus handle failed");
   return JS_NewInt64(cx, (i64)handle);
 }
 
 JSValue NativeFocusFocus(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
-  if (InRenderOrLayoutPhase()) {
-    return JS_ThrowTypeError(
-        cx, "%s cannot run during render or layout; mutate retained state from an event handler or task",
-        "FocusHandle.focus()");
-  }
+  if (shell::RefuseRetainedMutation(cx, "FocusHandle.focus()")) return JS_EXCEPTION;
   u64 handle = 0;
   if (!HandleOf(cx, argc, argv, &handle)) return JS_EXCEPTION;
   const shell::RetainedEntry* entry = FocusEntry(cx, shell::RuntimeImplOf(cx), handle);
@@ -104,28 +87,10 @@ JSValue NativeRetainedRelease(JSContext* cx, JSValueConst, int argc, JSValueCons
   u64 handle = 0;
   if (!HandleOf(cx, argc, argv, &handle)) return JS_EXCEPTION;
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
-  return JS_NewBool(cx, impl && impl->owner && impl->owner->retained.Remove(handle));
+  return JS_NewBool(cx, impl && shell::ReleaseRetained(cx, impl->owner, handle));
 }
 
 }  // namespace
-
-namespace shell {
-
-void ReleaseRetainedOf(ShellRuntime* runtime, EntityId view, const AppModule* application, u32 first_id) {
-  if (!runtime) return;
-  base::Vec<RetainedEntry>& entries = runtime->retained.entries;
-  for (int i = entries.len - 1; i >= 0; i--) {
-    const RetainedEntry& e = entries[i];
-    // Only focus handles are made by scripts here; the other kinds' entries belong to whoever
-    // added them with their states.
-    bool goes = e.kind == RetainedFocusHandle &&
-                ((view.Valid() && e.owner == view) || (application && e.application == application) ||
-                 (first_id != 0 && e.id >= first_id));
-    if (goes) entries.RemoveAt(i);
-  }
-}
-
-}  // namespace shell
 
 const ShellNative kRetainedNatives[] = {
     {"__focus_handle_new", 0, -1, NativeFocusHandleNew},

@@ -84,9 +84,6 @@ struct HostEntry {
 };
 
 void AdvanceEntryGeneration(ShellRuntimeImpl* impl);
-// Removes the focus handles the view made, those of the application, and those from entry id
-// first_id on (0: none by id), newest first (retained_natives.cpp).
-void ReleaseRetainedOf(ShellRuntime* runtime, EntityId view, const AppModule* application, u32 first_id);
 // The common step of every event dispatch: the live handler of callback is called in an event
 // scope of its view with the prepared arguments (at most 2) and a fresh cx; it takes and frees
 // the arguments. A throw is logged, then the job queue is run.

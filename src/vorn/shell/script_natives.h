@@ -41,6 +41,10 @@ extern bool* gShellPropagate;
 base::Str ShellUtf8Temp(u32 code_point);
 // position, and local_position and bounds from the element's bounds (both undefined without).
 void SetPointerGeometry(JSContext* cx, JSValueConst object, f64 x, f64 y, const Bounds& bounds, bool has_bounds);
+// A calendar selection as the script sees it: ["YYYY-MM-DD"], with the end date too in range
+// mode; a date with an unset part is null.
+struct Date;
+JSValue DateToParts(JSContext* cx, const Date& selection);
 
 // --- Focus handles (retained_natives.cpp) ---
 extern const ShellNative kRetainedNatives[];

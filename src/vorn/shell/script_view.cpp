@@ -7,6 +7,8 @@
 
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_actions.h"
+#include "vorn/headless_components/calendar_date.h"
+#include "vorn/headless_components/otp_state.h"
 #include "vorn/headless_components/resizable.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_records.h"
@@ -17,6 +19,7 @@
 #include "vorn/shell/shell_action.h"
 #include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/stateful.h"
+#include "vorn/text/input_state.h"
 #include "vorn/text/open_url.h"
 #include "vorn/text_view/text_view_inline.h"
 
@@ -240,8 +243,26 @@ void ScriptView::OnComponentEvent(void* view, Ctx* ctx, const void* event, u64 b
   record->run(record, view, ctx, event);
 }
 
-void ScriptView::OnOtpEvent(void*, Ctx*, const void*, u64) {}
-void ScriptView::OnInputEvent(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnOtpEvent(void* view, Ctx* ctx, const void* event, u64 entry) {
+  if (ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event)) {
+    runtime->DispatchOtpEvent(entry, *static_cast<const OtpEvent*>(event), ctx->window, ctx->app);
+  }
+}
+void ScriptView::OnInputEvent(void* view, Ctx* ctx, const void* event, u64 entry) {
+  if (ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event)) {
+    runtime->DispatchInputEvent(entry, *static_cast<const InputEvent*>(event), ctx->window, ctx->app);
+  }
+}
+void ScriptView::OnSliderEvent(void* view, Ctx* ctx, const void* event, u64 entry) {
+  if (ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event)) {
+    runtime->DispatchSliderEvent(entry, *static_cast<const SliderEvent*>(event), ctx->window, ctx->app);
+  }
+}
+void ScriptView::OnCalendarEvent(void* view, Ctx* ctx, const void* event, u64 handle) {
+  if (ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event)) {
+    runtime->DispatchCalendarEvent(handle, *static_cast<const CalendarEvent*>(event), ctx->window, ctx->app);
+  }
+}
 
 void ScriptView::OnImageDeadline(void*, Ctx* ctx, const void*, u64) {
   if (ctx && ctx->window) AppInvalidate(ctx->window);

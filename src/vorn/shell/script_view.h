@@ -91,6 +91,9 @@ struct ScriptView {
   // arg: the retained entry id of the OTP or number input whose state reports the event.
   static void OnOtpEvent(void* view, Ctx* ctx, const void* event, u64 entry);
   static void OnInputEvent(void* view, Ctx* ctx, const void* event, u64 entry);
+  static void OnSliderEvent(void* view, Ctx* ctx, const void* event, u64 entry);
+  // arg: the calendar's whole retained handle.
+  static void OnCalendarEvent(void* view, Ctx* ctx, const void* event, u64 handle);
   // A document image's 30-second deadline passed: the view draws again, so the image shows failed.
   static void OnImageDeadline(void* view, Ctx* ctx, const void* event, u64 unused);
   // arg: the ShellScrollPosition to keep the event's offsets in.

@@ -19,32 +19,6 @@
 #include "vorn/shell/script_tasks.h"
 #include "vorn/shell/spec_arena.h"
 
-namespace vorn::shell {
-
-u64 RetainedStore::Add(RetainedEntry entry) {
-  entry.id = next_id;
-  if (!entries.Append(entry)) return 0;
-  next_id++;
-  return (u64)generation << 32 | entry.id;
-}
-
-const RetainedEntry* RetainedStore::Find(u64 handle) const {
-  if ((u32)(handle >> 32) != generation) return nullptr;
-  u32 id = (u32)handle;
-  for (int i = 0; i < entries.len; i++)
-    if (entries.els[i].id == id) return &entries.els[i];
-  return nullptr;
-}
-
-bool RetainedStore::Remove(u64 handle) {
-  const RetainedEntry* entry = Find(handle);
-  if (!entry) return false;
-  entries.RemoveAt((int)(entry - entries.els));
-  return true;
-}
-
-}  // namespace vorn::shell
-
 namespace vorn {
 
 namespace {
@@ -52,19 +26,12 @@ namespace {
 // Written by the host before it creates runtimes, on the main thread.
 bool gDevelopmentMode = false;
 ShellExitHandler gExitHandler = nullptr;
-u32 gNextStoreId = 1;
 
 // 1 MiB: deep enough for any sane script's recursion, and well inside the main thread's stack.
 constexpr size_t kScriptStackLimit = 1u << 20;
 
 void Fail(ShellError* error, const char* text) {
   if (error) ShellErrorSet(error, base::Str(text));
-}
-
-bool TakeStoreId(u32* id) {
-  if (gNextStoreId < 1 || gNextStoreId > kMaxStoreId) return false;
-  *id = gNextStoreId++;
-  return true;
 }
 
 base::Str NewStateProof() {
@@ -105,6 +72,7 @@ void Destroy(ShellRuntime* runtime) {
   if (ShellRuntimeImpl* impl = runtime->impl) {
     // The functions go while the context that owns them still exists.
     shell::FreeTasks(impl);
+    runtime->retained.Clear(nullptr);
     impl->callbacks.FreeAll(impl->context);
     shell::FreeNestedViews(impl);
     impl->script_views.Free();
@@ -136,7 +104,6 @@ void ShellSetDevelopmentMode(bool on) { gDevelopmentMode = on; }
 bool ShellDevelopmentMode() { return gDevelopmentMode; }
 void ShellOnExitRequest(ShellExitHandler handler) { gExitHandler = handler; }
 ShellExitHandler ShellExitRequestHandler() { return gExitHandler; }
-void ShellSetNextStoreId(u32 id) { gNextStoreId = id; }
 
 void ShellInit(App* app) { BaseInit(app); }
 
@@ -147,14 +114,14 @@ void ShellInitWithComponents(App* app, const shell::FrozenComponentRegistry* reg
 
 ShellRuntime* ShellRuntime::New(App* app, ShellError* error, const shell::FrozenComponentRegistry* registry) {
   if (error) ShellErrorClear(error);
-  u32 store_id = 0;
-  if (!TakeStoreId(&store_id)) {
+  ShellRuntime* runtime = new (std::nothrow) ShellRuntime();
+  if (runtime && runtime->retained.store_id == 0) {
     // Past 21 bits a retained id would no longer be an exact JavaScript number, and reusing an id
     // would let a stale handle reach another runtime's entries.
+    delete runtime;
     Fail(error, "could not create the QuickJS runtime: every script store id has been used");
     return nullptr;
   }
-  ShellRuntime* runtime = new (std::nothrow) ShellRuntime();
   ShellRuntimeImpl* impl = runtime ? new (std::nothrow) ShellRuntimeImpl() : nullptr;
   RuntimeControl* control = impl ? new (std::nothrow) RuntimeControl() : nullptr;
   if (!control) {
@@ -167,7 +134,6 @@ ShellRuntime* ShellRuntime::New(App* app, ShellError* error, const shell::Frozen
   runtime->control = control;
   control->runtime = runtime;
   runtime->registry = registry;
-  runtime->retained.generation = store_id;
   impl->owner = runtime;
   impl->state_proof = NewStateProof();
   impl->spec = new (std::nothrow) shell::SpecArena();
@@ -225,7 +191,9 @@ void ShellRuntime::ReleaseOwnedEntities(EntityId view) {
   if (!impl) return;
   shell::ReleaseNestedViewsOf(impl, view);
   shell::ReleaseTasksOf(impl, view);
-  shell::ReleaseRetainedOf(this, view, nullptr, 0);
+  base::Vec<u64> ids;
+  retained.ReleaseOwner(view, &ids);
+  shell::RetireRetainedCallbacks(impl->context, this, &ids);
 }
 
 void ShellRuntime::RecordMaterialize(i64 nanoseconds) {

@@ -15,6 +15,7 @@
 #include "vorn/base/vec.h"
 #include "vorn/runtime/app.h"
 #include "vorn/shell/component_state.h"
+#include "vorn/shell/retained_store.h"
 #include "vorn/shell/shell_error.h"
 
 namespace vorn {
@@ -32,35 +33,6 @@ struct FrozenComponentRegistry;
 struct MaterializedDependencies;
 struct SpecArena;
 
-enum RetainedKind : u8 { RetainedInput = 0, RetainedSlider = 2, RetainedOtp = 3, RetainedFocusHandle = 5 };
-
-struct RetainedEntry {
-  u32 id = 0;
-  u8 kind = RetainedInput;
-  i32 focus_id = 0;             // a focus handle's kit focus id
-  EntityId otp;                 // an OTP entry's OtpState entity
-  EntityId slider;              // a slider entry's SliderState entity
-  InputState* input = nullptr;  // an input entry's state
-  EntityId owner;               // the script view that made it; none for an entry the host added
-  AppModule* application = nullptr;
-};
-
-// Retained script objects behind 64-bit handles: the entry id in the low 32 bits, the store's
-// generation in the high 32 bits. The store keeps the records; the objects they name belong to
-// whoever added them (the natives that make retained states).
-struct RetainedStore {
-  u32 generation = 1;
-  u32 next_id = 1;  // ids are never reused within a store
-  base::Vec<RetainedEntry> entries;
-
-  // Adds the entry under a new id and returns its handle; 0 without memory.
-  u64 Add(RetainedEntry entry);
-  // The live entry of a handle; null for a stale generation or an unknown id.
-  const RetainedEntry* Find(u64 handle) const;
-  // False when the handle names no live entry.
-  bool Remove(u64 handle);
-};
-
 }  // namespace vorn::shell
 
 // The engine's records, named only by pointer here.
@@ -70,8 +42,13 @@ struct JSContext;
 namespace vorn {
 
 struct App;
+struct CalendarEvent;
 struct ClickEvent;
+struct InputEvent;
 struct KeyEvent;
+struct MouseButtonEvent;
+struct OtpEvent;
+struct SliderEvent;
 struct Modifiers;
 struct MouseMoveEvent;
 struct PinchEvent;
@@ -275,6 +252,20 @@ struct ShellRuntime {
                      App* app);
   void DispatchKey(u64 callback, const KeyEvent& event, bool* propagate, Window* window, App* app);
   void DispatchAction(u64 callback, base::Str action, bool* propagate, Window* window, App* app);
+  // The row's key, then the press without its bounds ({button, click_count, position,
+  // local_position from the row's origin, modifiers}).
+  void DispatchItemSecondaryClick(u64 callback, base::Str key, const MouseButtonEvent& event, Window* window, App* app);
+  // {start, end}, then the list's item count.
+  void DispatchVisibleRange(u64 callback, u32 start, u32 end, u32 count, Window* window, App* app);
+  void DispatchIndex(u64 callback, u32 index, Window* window, App* app);
+  // Retained-state events: handle names the entry (a handle whose high half is 0 is a local id of
+  // this store, as kit listeners carry it; calendars always need the full handle). Each handler
+  // subscribed to the event runs once, in subscription order, each with a fresh argument; the
+  // list is taken before the first runs.
+  void DispatchInputEvent(u64 handle, const InputEvent& event, Window* window, App* app);
+  void DispatchSliderEvent(u64 handle, const SliderEvent& event, Window* window, App* app);
+  void DispatchOtpEvent(u64 handle, const OtpEvent& event, Window* window, App* app);
+  void DispatchCalendarEvent(u64 handle, const CalendarEvent& event, Window* window, App* app);
 
   // Counts one materialize of the given duration (a negative one adds no time), here and in the
   // runtime's metrics when it has an engine; every counter saturates.

@@ -229,7 +229,7 @@ const RetainedEntry* BindOtp(Ctx* ctx, ShellRuntime* runtime, const Component& c
   auto* otp = static_cast<OtpState*>(EntityGet(ctx->app, entry->otp));
   if (!otp) return nullptr;
   otp->disabled = behavior.disabled;
-  otp->onEvent = ListenerWithArg(ctx->self, &ScriptView::OnOtpEvent, entry->id);
+  otp->onEvent = ListenerWithArg(ctx->self, &ScriptView::OnOtpEvent, entry->local_id);
   if (state) *state = otp;
   return entry;
 }
@@ -248,7 +248,7 @@ base::Str EntryId(Ctx* ctx, const char* prefix, u32 id) {
 
 El* OtpElement(Ctx* ctx, const RetainedEntry* entry) {
   if (!ctx || !entry) return nullptr;
-  return OtpInput::New(ctx, EntryId(ctx, "vorn-shell-otp-", entry->id), Entity<OtpState>{entry->otp});
+  return OtpInput::New(ctx, EntryId(ctx, "vorn-shell-otp-", entry->local_id), Entity<OtpState>{entry->otp});
 }
 
 const RetainedEntry* BindNumberInput(Ctx* ctx, ShellRuntime* runtime, const Component& component,
@@ -257,13 +257,13 @@ const RetainedEntry* BindNumberInput(Ctx* ctx, ShellRuntime* runtime, const Comp
   const RetainedEntry* entry = runtime && component.handle ? runtime->retained.Find(component.handle) : nullptr;
   if (!entry || entry->kind != RetainedInput || !entry->input || !ctx) return nullptr;
   entry->input->disabled = behavior.disabled;
-  entry->input->onEvent = ListenerWithArg(ctx->self, &ScriptView::OnInputEvent, entry->id);
+  entry->input->onEvent = ListenerWithArg(ctx->self, &ScriptView::OnInputEvent, entry->local_id);
   if (state) *state = entry->input;
   return entry;
 }
 
 base::Str NumberInputId(Ctx* ctx, const RetainedEntry* entry) {
-  return entry ? EntryId(ctx, "vorn-shell-number-input-", entry->id) : base::Str();
+  return entry ? EntryId(ctx, "vorn-shell-number-input-", entry->local_id) : base::Str();
 }
 
 // --- Slider parts ---

@@ -10,9 +10,15 @@
 #include <string>
 
 #include "click_host.h"
+#include "vorn/headless_components/calendar_date.h"
+#include "vorn/headless_components/otp_state.h"
 #include "vorn/runtime/input_records.h"
+#include "vorn/runtime/key_records.h"
+#include "vorn/runtime/slider_state.h"
+#include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_natives.h"
 #include "vorn/shell/shell_action.h"
+#include "vorn/text/input_state.h"
 
 namespace vorn {
 namespace {
@@ -96,10 +102,10 @@ struct EventsHost {
   shell_test::ShellHost host{400, 300};
 
   EventsHost() {
-    shell::RetainedEntry focus;
-    focus.kind = shell::RetainedFocusHandle;
-    focus.focus_id = kInnerFocus;
-    u64 handle = host.runtime->retained.Add(focus);
+    auto* focus = new shell::RetainedEntry();
+    focus->kind = shell::RetainedFocusHandle;
+    focus->focus_id = kInnerFocus;
+    u64 handle = host.runtime->retained.Push(focus);
     EXPECT_EQ(runtime_test::Eval(host.runtime, "globalThis.focusHandle = " + std::to_string(handle) + ";"), "");
     host.Write("main.js", kEventsApp);
     std::string failure;
@@ -194,6 +200,203 @@ TEST(EventDispatch, AnActionStopsAtItsFirstHandlerUnlessItPropagates) {
   TestDispatchAction(e.host.window, shell::ShellActionOf(base::Str("shell-test")), 0);
   EXPECT_EQ(e.Seen(), "inner:action:{\"action\":\"shell-test\"}\nouter:action:{\"action\":\"shell-test\"}")
       << "the last word of the handler counts";
+}
+
+// A persistent handler that records what it is given as JSON (undefined and absent told apart) in
+// globalThis.got; its callback id.
+u64 RecordingHandler(ClickHost& c, const std::string& name = "got") {
+  std::string make = "globalThis." + name +
+                     " = []; (e, cx) => { const o = {}; if (e !== null && typeof e === 'object' && !Array.isArray(e))"
+                     " { for (const k of Object.keys(e)) o[k] = e[k] === undefined ? '<undefined>' : e[k]; }"
+                     " globalThis." +
+                     name +
+                     ".push(JSON.stringify(Array.isArray(e) || typeof e !== 'object' ? e : o)"
+                     " + (typeof cx.notify === 'function' ? '' : ' no cx')); }";
+  ShellRuntimeImpl* impl = c.host.runtime->impl;
+  JSValue fn = JS_Eval(impl->context, make.c_str(), make.size(), "<test>", JS_EVAL_TYPE_GLOBAL);
+  EXPECT_TRUE(JS_IsFunction(impl->context, fn));
+  u64 id = impl->callbacks.PushPersistent(impl->context, fn, kNoEntity, nullptr, nullptr);
+  JS_FreeValue(impl->context, fn);
+  return id;
+}
+
+std::string Got(ClickHost& c, const std::string& name = "got") {
+  std::string got = runtime_test::Value(c.host.runtime, "globalThis." + name + ".join('\\n')");
+  EXPECT_EQ(runtime_test::Eval(c.host.runtime, "globalThis." + name + " = [];"), "");
+  return got;
+}
+
+TEST(EventDispatch, KeyObjects) {
+  ClickHost c;
+  u64 id = RecordingHandler(c);
+  const char* kMods = R"("modifiers":{"shift":%s,"control":%s,"alt":false,"platform":%s,"function":false})";
+  auto mods = [&](bool shift, bool ctrl, bool cmd) {
+    char text[160];
+    snprintf(text, sizeof text, kMods, shift ? "true" : "false", ctrl ? "true" : "false", cmd ? "true" : "false");
+    return std::string(text);
+  };
+  struct Case {
+    KeyEvent event;
+    std::string seen;
+  } cases[] = {
+      // A typed é with shift held: no key code, so the keystroke is the key.
+      {KeyEvent{0, 0xE9, true, true},
+       "{\"key\":\"shift-\xC3\xA9"
+       "\",\"keystroke\":\"shift-\xC3\xA9"
+       "\",\"key_char\":\"\xC3\xA9"
+       "\",\"is_held\":false," +
+           mods(true, false, false) + "}"},
+      {KeyEvent{83, 0, true, false, true, false, true},
+       "{\"key\":\"s\",\"keystroke\":\"ctrl-cmd-s\",\"key_char\":\"<undefined>\",\"is_held\":false," +
+           mods(false, true, true) + "}"},
+      {KeyEvent{124, 0, true},
+       "{\"key\":\"f13\",\"keystroke\":\"f13\",\"key_char\":\"<undefined>\",\"is_held\":false," +
+           mods(false, false, false) + "}"},
+      {KeyEvent{256, 0, true, false, false, false, false, false, true},
+       "{\"key\":\"f25\",\"keystroke\":\"f25\",\"key_char\":\"<undefined>\",\"is_held\":true," +
+           mods(false, false, false) + "}"},
+      // Key up: no is_held at all.
+      {KeyEvent{65, 0, false},
+       "{\"key\":\"a\",\"keystroke\":\"a\",\"key_char\":\"<undefined>\"," + mods(false, false, false) + "}"},
+  };
+  for (const Case& k : cases) {
+    bool propagate = true;
+    c.host.runtime->DispatchKey(id, k.event, &propagate, c.host.window, c.host.app);
+    EXPECT_EQ(Got(c), k.seen);
+    EXPECT_TRUE(propagate) << "a key goes on unless the script stops it";
+  }
+}
+
+TEST(EventDispatch, WheelObjectsAndPropagation) {
+  ClickHost c;
+  u64 id = RecordingHandler(c);
+  struct Case {
+    f32 dy;
+    bool precise;
+    u8 phase;
+    const char* lines;
+    const char* phase_name;
+  } cases[] = {
+      {96, false, TouchMoved, "{\"x\":0,\"y\":2}", "moved"},
+      {-48, false, TouchBegan, "{\"x\":0,\"y\":-1}", "started"},
+      {30, true, TouchEnded, "\"<undefined>\"", "ended"},
+      {10, true, TouchCancelled, "\"<undefined>\"", "moved"},
+  };
+  for (const Case& k : cases) {
+    ScrollWheelEvent e{};
+    e.x = 5;
+    e.y = 6;
+    e.dy = k.dy;
+    e.precise = k.precise;
+    e.phase = k.phase;
+    bool propagate = true;
+    c.host.runtime->DispatchScrollWheel(id, e, &propagate, c.host.window, c.host.app);
+    std::string got = Got(c);
+    EXPECT_NE(
+        got.find(std::string("\"delta_lines\":") + k.lines + ",\"touch_phase\":\"" + k.phase_name +
+                 "\",\"position\":{\"x\":5,\"y\":6},\"local_position\":\"<undefined>\",\"bounds\":\"<undefined>\""),
+        std::string::npos)
+        << got;
+  }
+
+  // Propagation: what the handler said last counts; an action starts consumed.
+  ASSERT_EQ(runtime_test::Eval(c.host.runtime, "globalThis.say = [];"), "");
+  std::string make =
+      "(e, cx) => { for (const word of globalThis.say) word === 'stop' ? cx.stop_propagation() : "
+      "cx.propagate(); }";
+  ShellRuntimeImpl* impl = c.host.runtime->impl;
+  JSValue fn = JS_Eval(impl->context, make.c_str(), make.size(), "<test>", JS_EVAL_TYPE_GLOBAL);
+  u64 speaker = impl->callbacks.PushPersistent(impl->context, fn, kNoEntity, nullptr, nullptr);
+  JS_FreeValue(impl->context, fn);
+  struct Say {
+    const char* words;
+    bool key_result;
+    bool action_result;
+  } says[] = {
+      {"[]", true, false},
+      {"['stop']", false, false},
+      {"['stop', 'go']", true, true},
+      {"['go', 'stop']", false, false},
+  };
+  for (const Say& k : says) {
+    ASSERT_EQ(runtime_test::Eval(c.host.runtime, std::string("globalThis.say = ") + k.words + ";"), "");
+    bool key = true;
+    c.host.runtime->DispatchKey(speaker, KeyEvent{65, 0, true}, &key, c.host.window, c.host.app);
+    EXPECT_EQ(key, k.key_result) << k.words;
+    bool action = false;
+    c.host.runtime->DispatchAction(speaker, base::Str("act"), &action, c.host.window, c.host.app);
+    EXPECT_EQ(action, k.action_result) << k.words;
+  }
+  EXPECT_EQ(gShellPropagate, nullptr) << "the published flag is put back";
+}
+
+TEST(EventDispatch, RetainedStatesHearTheirEvents) {
+  ClickHost c;
+  shell::RetainedStore& store = c.host.runtime->retained;
+  u64 input = store.CreateFocus(nullptr, kNoEntity, nullptr);
+  u64 first = RecordingHandler(c, "first");
+  u64 second = RecordingHandler(c, "second");
+  ASSERT_TRUE(store.AddCallback(input, shell::RetainedInputSubmit, first, false));
+  ASSERT_TRUE(store.AddCallback(input, shell::RetainedInputSubmit, second, false));
+  ASSERT_TRUE(store.AddCallback(input, shell::RetainedInputChange, first, false));
+  Window* w = c.host.window;
+  App* app = c.host.app;
+
+  c.host.runtime->DispatchInputEvent(input, InputEvent{InputEventSubmit, 1, 0}, w, app);
+  EXPECT_EQ(Got(c, "first"), "{\"secondary\":true,\"shift\":false}");
+  EXPECT_EQ(Got(c, "second"), "{\"secondary\":true,\"shift\":false}") << "both submit handlers run";
+  // Kit listeners carry the local id alone.
+  c.host.runtime->DispatchInputEvent((u32)input, InputEvent{InputEventChange, 0, 0}, w, app);
+  EXPECT_EQ(Got(c, "first"), "{}");
+  EXPECT_EQ(Got(c, "second"), "");
+  c.host.runtime->DispatchInputEvent(input + (1ull << 32), InputEvent{InputEventChange, 0, 0}, w, app);
+  EXPECT_EQ(Got(c, "first"), "") << "another store's handle";
+
+  u64 slider = store.CreateFocus(nullptr, kNoEntity, nullptr);
+  ASSERT_TRUE(store.AddCallback(slider, shell::RetainedSliderChange, first, false));
+  ASSERT_TRUE(store.AddCallback(slider, shell::RetainedSliderRelease, second, false));
+  c.host.runtime->DispatchSliderEvent(slider, SliderEvent{0, 2, 7.5f, 0}, w, app);
+  c.host.runtime->DispatchSliderEvent(slider, SliderEvent{0, 2, 7.5f, SliderRange}, w, app);
+  c.host.runtime->DispatchSliderEvent(slider, SliderEvent{1, 2, 4, 0}, w, app);
+  EXPECT_EQ(Got(c, "first"), "7.5\n[2,7.5]");
+  EXPECT_EQ(Got(c, "second"), "4");
+
+  u64 otp = store.CreateFocus(nullptr, kNoEntity, nullptr);
+  ASSERT_TRUE(store.AddCallback(otp, shell::RetainedOtpComplete, first, true));
+  c.host.runtime->DispatchOtpEvent(otp, OtpEvent{OtpEventKind::Complete}, w, app);
+  c.host.runtime->DispatchOtpEvent(otp, OtpEvent{OtpEventKind::Change}, w, app);
+  EXPECT_EQ(Got(c, "first"), "{}");
+
+  u64 calendar = store.CreateFocus(nullptr, kNoEntity, nullptr);
+  ASSERT_TRUE(store.AddCallback(calendar, shell::RetainedCalendarChange, first, true));
+  CalendarEvent range{};
+  range.date.kind = 1;
+  range.date.start = base::LocalDate{2026, 3, 7};
+  c.host.runtime->DispatchCalendarEvent(calendar, range, w, app);
+  CalendarEvent single{};
+  single.date.start = base::LocalDate{987, 12, 31};
+  c.host.runtime->DispatchCalendarEvent(calendar, single, w, app);
+  c.host.runtime->DispatchCalendarEvent((u32)calendar, single, w, app);
+  EXPECT_EQ(Got(c, "first"), "[\"2026-03-07\",null]\n[\"0987-12-31\"]") << "a calendar needs its whole handle";
+
+  // The first submit handler releases the state: the list was taken first, and the second
+  // handler, retired with the entry, is skipped without harm.
+  std::string make = "(e, cx) => { globalThis.released = __focus_release(" + std::to_string(input) + "); }";
+  ShellRuntimeImpl* impl = c.host.runtime->impl;
+  JSValue fn = JS_Eval(impl->context, make.c_str(), make.size(), "<test>", JS_EVAL_TYPE_GLOBAL);
+  u64 releaser = impl->callbacks.PushPersistent(impl->context, fn, kNoEntity, nullptr, nullptr);
+  JS_FreeValue(impl->context, fn);
+  u64 input2 = store.CreateFocus(nullptr, kNoEntity, nullptr);
+  (void)input2;
+  shell::RetainedEntry* entry = store.Find(input);
+  ASSERT_NE(entry, nullptr);
+  entry->callbacks.Clear();
+  ASSERT_TRUE(store.AddCallback(input, shell::RetainedInputSubmit, releaser, false));
+  ASSERT_TRUE(store.AddCallback(input, shell::RetainedInputSubmit, second, false));
+  c.host.runtime->DispatchInputEvent(input, InputEvent{InputEventSubmit, 0, 1}, w, app);
+  EXPECT_EQ(runtime_test::Value(c.host.runtime, "globalThis.released"), "true");
+  EXPECT_EQ(Got(c, "second"), "");
+  EXPECT_EQ(store.Find(input), nullptr);
 }
 
 TEST(EventDispatch, TypedCharactersBecomeUtf8) {

@@ -340,10 +340,10 @@ TEST(KindBuilders, AOneTimeCodeShowsItsDigitsAndTheCaretInTheNextCell) {
   state->count = 2;
   state->length = 6;
   state->focusHandle = FocusHandleNew(f.app);
-  RetainedEntry entry;
-  entry.kind = RetainedOtp;
-  entry.otp = otp.id;
-  handle = runtime.retained.Add(entry);
+  auto* entry = new RetainedEntry();
+  entry->kind = RetainedOtp;
+  entry->otp = otp.id;
+  handle = runtime.retained.Push(entry);
   WindowSetFocusId(f.w, state->focusHandle);
   f.Redraw();
 
@@ -373,7 +373,7 @@ TEST(KindBuilders, AOneTimeCodeShowsItsDigitsAndTheCaretInTheNextCell) {
   f.Redraw();
   EXPECT_EQ(ChildCount(f.el()->firstChild->next->next), 0) << "no caret without focus";
 
-  ASSERT_TRUE(runtime.retained.Remove(handle));
+  ASSERT_TRUE(runtime.retained.Release(handle, nullptr));
   f.Redraw();
   EXPECT_EQ(ChildCount(f.el()), 0) << "a released state draws an empty box without the node's children";
 }
@@ -435,10 +435,10 @@ struct ControlsHost {
   shell_test::ShellHost host{400, 300};
 
   ControlsHost() {
-    RetainedEntry focus;
-    focus.kind = RetainedFocusHandle;
-    focus.focus_id = kSelectFocus;
-    u64 handle = host.runtime->retained.Add(focus);
+    auto* focus = new RetainedEntry();
+    focus->kind = RetainedFocusHandle;
+    focus->focus_id = kSelectFocus;
+    u64 handle = host.runtime->retained.Push(focus);
     EXPECT_EQ(runtime_test::Eval(host.runtime, "globalThis.focusHandle = " + std::to_string(handle) + ";"), "");
     host.Write("main.js", kControlsApp);
     std::string failure;

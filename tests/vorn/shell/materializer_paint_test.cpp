@@ -145,12 +145,12 @@ TEST(SliderParts, IndicatorRangeAndThumbFollowTheRetainedState) {
     auto slider = EntityNewState<SliderState>(app);
     EntityGet(app, slider)->thumbStart = 0.25f;
     EntityGet(app, slider)->thumbValue = 0.75f;
-    RetainedEntry entry;
-    entry.kind = RetainedSlider;
-    entry.slider = slider.id;
-    u64 handle = runtime.retained.Add(entry);
+    auto* entry = new RetainedEntry();
+    entry->kind = RetainedSlider;
+    entry->slider = slider.id;
+    u64 handle = runtime.retained.Push(entry);
     ASSERT_NE(handle, 0u);
-    if (c.released) ASSERT_TRUE(runtime.retained.Remove(handle));
+    if (c.released) ASSERT_TRUE(runtime.retained.Release(handle, nullptr));
 
     SpecArena spec;
     SpecError e;

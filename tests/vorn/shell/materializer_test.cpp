@@ -543,7 +543,7 @@ TEST(ShellRuntimeCounters, Saturate) {
   r.RecordMaterialize(-3);
   EXPECT_EQ(r.materialize_count, ~0ull);
   EXPECT_EQ(r.materialize_ns, ~0ull);
-  EXPECT_EQ(r.retained.Find((u64)r.retained.generation << 32 | 1), nullptr);
+  EXPECT_EQ(r.retained.Find((u64)r.retained.store_id << 32 | 1), nullptr);
 }
 
 // Every kind with a kit builder gets that builder's element: its role, state and the behaviour
@@ -890,7 +890,7 @@ TEST_F(MaterializerTest, StepButtonsTakeLooksFromTheirSlot) {
 // Retained OTP and number-input states bind only through a live handle of the right kind.
 TEST_F(MaterializerTest, ReleasedInputStatesBindNothing) {
   Component otp = test::Kind(14, "code");  // OtpInput
-  otp.handle = (u64)(runtime.retained.generation + 1) << 32 | 3;
+  otp.handle = (u64)(runtime.retained.store_id + 1) << 32 | 3;
   MaterialBehavior b;
   OtpState* otp_state = reinterpret_cast<OtpState*>(&b);
   EXPECT_EQ(BindOtp(&ctx, &runtime, otp, b, &otp_state), nullptr);
@@ -902,7 +902,7 @@ TEST_F(MaterializerTest, ReleasedInputStatesBindNothing) {
   EXPECT_EQ(NumberInputId(&ctx, nullptr).len, 0);
 
   RetainedEntry entry;
-  entry.id = 12;
+  entry.local_id = 12;
   EXPECT_EQ(Text(NumberInputId(&ctx, &entry)), "vorn-shell-number-input-12");
   entry.kind = RetainedOtp;
   entry.otp = EntityNewState<OtpState>(app).id;

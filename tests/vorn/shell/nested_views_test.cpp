@@ -129,6 +129,59 @@ TEST(NestedViews, AThrowingUpdatePutsTheFieldsBackAndRemovesWhatItMade) {
   EXPECT_EQ(Rgb(HeadlessFrame(c.host.window, 400, 300), 50, 50), Token(c, "destructive"));
 }
 
+TEST(NestedViews, AHandleMountsOncePerRenderAndOnlyForItsMaker) {
+  ClickHost c;
+  ASSERT_EQ(c.Click(std::string(kChild) + "globalThis.h = cx.new(Kid, { tone: 'primary' }).__handle; return h;"), "1");
+  std::string twice = c.DuringRender("__child_view(globalThis.h); __child_view(globalThis.h);");
+  EXPECT_NE(twice.find("a child view handle can be mounted only once in one snapshot; create a second Entity for a "
+                       "second position"),
+            std::string::npos)
+      << twice;
+  EXPECT_EQ(c.DuringRender("__child_view(globalThis.h);"), "<none>") << "the next render mounts it again";
+
+  // Under another policy (another application's scope) the handle names nothing.
+  Policy* other = PolicyNew();
+  {
+    shell::CallScopeGuard scope =
+        shell::ScopeEnter(c.host.window, c.host.app, ScopePhaseEvent, c.view->entity, other, c.host.runtime, nullptr);
+    const char* kCalls[][2] = {
+        {"__view_set_props(globalThis.h, {})", "TypeError: this Entity has been released and can no longer be updated"},
+        {"__view_release(globalThis.h)", "TypeError: this Entity has been released and can no longer be released"},
+    };
+    for (const auto& call : kCalls) {
+      EXPECT_EQ(Value(c.host.runtime, std::string("(() => { try { ") + call[0] +
+                                          "; return 'done'; } catch (e) { return String(e); } })()"),
+                call[1]);
+    }
+  }
+  {
+    shell::CallScopeGuard scope =
+        shell::ScopeEnter(c.host.window, c.host.app, ScopePhaseRender, c.view->entity, other, c.host.runtime, nullptr);
+    std::string mounted =
+        Value(c.host.runtime,
+              "(() => { try { __child_view(globalThis.h); return 'done'; } catch (e) { return String(e); } })()");
+    EXPECT_NE(mounted.find("this Entity has been released and can no longer be mounted"), std::string::npos) << mounted;
+  }
+  PolicyRelease(other);
+  EXPECT_EQ(c.NestedViews(), 1) << "still its maker's";
+  EXPECT_EQ(c.Click("return __view_release(globalThis.h);"), "true");
+}
+
+// What a failed update made is rolled back with it, retained state included.
+TEST(NestedViews, AFailedUpdateTakesTheStateItMadeWithIt) {
+  ClickHost c;
+  c.Click(
+      "class Kid extends __vorn.View {"
+      "  update(props, cx) { this.focus = __focus_handle_new(); throw new Error('update gave up'); }"
+      "  render() { return __vorn.div(); } }"
+      "view.kid = cx.new(Kid);");
+  int entries = c.host.runtime->retained.entries.len;
+  std::string thrown = c.Click("try { view.kid.set_props({}); } catch (e) { return String(e); }");
+  EXPECT_EQ(thrown.rfind("InternalError: ", 0), 0u) << thrown;
+  EXPECT_NE(thrown.find("update gave up"), std::string::npos) << thrown;
+  EXPECT_EQ(c.host.runtime->retained.entries.len, entries);
+}
+
 TEST(NestedViews, SetPropsOnAViewWithoutUpdateOnlyDrawsAgainAndRefusesMisuse) {
   ClickHost c;
   c.Click(std::string(kChild) + "view.kid = cx.new(Kid, { tone: 'destructive' }); cx.notify();");

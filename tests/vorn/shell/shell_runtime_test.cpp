@@ -61,9 +61,9 @@ TEST(ShellRuntimeTest, RuntimesHaveTheirOwnGlobalsAndStoreIds) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(Eval(a, "globalThis.mine = 'a';"), "");
   EXPECT_EQ(Value(b, "typeof globalThis.mine"), "undefined");
-  EXPECT_NE(a->retained.generation, b->retained.generation);
-  EXPECT_GE(a->retained.generation, 1u);
-  EXPECT_LE(b->retained.generation, kMaxStoreId);
+  EXPECT_NE(a->retained.store_id, b->retained.store_id);
+  EXPECT_GE(a->retained.store_id, 1u);
+  EXPECT_LE(b->retained.store_id, kMaxStoreId);
   a->Release();
   b->Release();
 }
@@ -73,8 +73,8 @@ TEST(ShellRuntimeTest, StoreIdsEndAtTwentyOneBitsAndAreNeverReused) {
   ShellRuntime* a = NewRuntime();
   ShellRuntime* b = NewRuntime();
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(a->retained.generation, kMaxStoreId - 1);
-  EXPECT_EQ(b->retained.generation, kMaxStoreId);
+  EXPECT_EQ(a->retained.store_id, kMaxStoreId - 1);
+  EXPECT_EQ(b->retained.store_id, kMaxStoreId);
   // The highest retained id is still an exact JavaScript number.
   u64 highest = ((u64)kMaxStoreId << 32) | 0xFFFFFFFFu;
   EXPECT_LE(highest, (1ull << 53) - 1);
