@@ -77,6 +77,8 @@ void WindowSetFullScreen(Window* w, bool on) {
   if (HasNative(w) && Plat()->windowIsFullScreen(w) != on) Plat()->windowSetFullScreen(w, on);
 }
 
+bool WindowFullScreen(Window* w) { return HasNative(w) && Plat()->windowIsFullScreen(w); }
+
 f32 WindowOpacityAlpha(int percent) {
   int p = percent < 20 ? 20 : (percent > 100 ? 100 : percent);
   return (f32)p / 100.0f;

@@ -33,6 +33,7 @@ void WindowSetMinSize(Window* w, base::SizeF size);
 void WindowSetFrameAppearance(Window* w, FrameAppearance appearance);
 // Enters or leaves full screen only when the window is not already in the wished state.
 void WindowSetFullScreen(Window* w, bool on);
+bool WindowFullScreen(Window* w);
 // Percent clamped to 20..100; the window's alpha becomes percent / 100.
 void AppWindowSetOpacity(Window* w, int percent);
 f32 WindowOpacityAlpha(int percent);
