@@ -146,9 +146,21 @@ El* ShellDialogLayer::Render(ShellDialogLayer* layer, Ctx* ctx) {
     backdrop->OnMouseDown(Listen(self, &ShellDialogLayer::OnBackdropDown));
     el->Child(backdrop);
   }
-  if (El* content = RenderChild(ctx, layer->content)) el->Child(content);
+  // The panel takes its content's size; presses inside it stop there, never reaching the
+  // backdrop behind.
+  RootTokenSet t = RootTokens(ctx->app);
+  El* panel = Div(a)
+                  ->FlexCol()
+                  ->Bg(BackgroundSolidOf(t.colors.surface))
+                  ->Fg(t.colors.surface_foreground)
+                  ->Border(1, t.colors.border)
+                  ->Radius(t.radius.lg)
+                  ->Pad(t.spacing.lg)
+                  ->StopMouseDown();
+  if (El* content = RenderChild(ctx, layer->content)) panel->Child(content);
+  el->Child(panel);
   if (layer->topmost && layer->options.escape_dismissable) {
-    CancelBindKeys(ctx, el, "ShellDialog", base::fmt("shell-dialog-%d", layer->index),
+    CancelBindKeys(ctx, el, "ShellDialog", base::fmt("shell-dialog-%d", ctx->self.index),
                    Listen(self, &ShellDialogLayer::OnCancel));
   }
   return el;
@@ -179,23 +191,31 @@ El* ShellSheetLayer::Render(ShellSheetLayer* layer, Ctx* ctx) {
   backdrop->OnMouseDown(Listen(self, &ShellSheetLayer::OnBackdropDown));
   el->Child(backdrop);
   RootTokenSet t = RootTokens(ctx->app);
-  El* panel = Div(a)->Id(base::Str("shell-sheet"))->Absolute()->FlexCol()->Bg(BackgroundSolidOf(t.colors.surface));
+  El* panel = Div(a)
+                  ->Id(base::Str("shell-sheet"))
+                  ->Absolute()
+                  ->FlexCol()
+                  ->Bg(BackgroundSolidOf(t.colors.surface))
+                  ->Fg(t.colors.surface_foreground)
+                  ->Pad(t.spacing.lg)
+                  ->StopMouseDown();
   panel->FocusId(layer->focus_id);
   constexpr f32 kThird = 1.0f / 3.0f;
+  // The one edge that faces the window gets the border line.
   switch (layer->placement) {
     case PlacementTop:
-      panel->Top(0)->Left(0)->Right(0);
+      panel->Top(0)->Left(0)->Right(0)->BorderB(1, t.colors.border);
       panel->style.hFrac = kThird;
       break;
     case PlacementBottom:
-      panel->Bottom(0)->Left(0)->Right(0);
+      panel->Bottom(0)->Left(0)->Right(0)->BorderT(1, t.colors.border);
       panel->style.hFrac = kThird;
       break;
     case PlacementLeft:
-      panel->Top(0)->Left(0)->Bottom(0)->WFrac(kThird);
+      panel->Top(0)->Left(0)->Bottom(0)->WFrac(kThird)->BorderR(1, t.colors.border);
       break;
     default:
-      panel->Top(0)->Right(0)->Bottom(0)->WFrac(kThird);
+      panel->Top(0)->Right(0)->Bottom(0)->WFrac(kThird)->BorderL(1, t.colors.border);
   }
   if (El* content = RenderChild(ctx, layer->content)) panel->Child(content);
   el->Child(panel);

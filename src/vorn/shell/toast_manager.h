@@ -96,20 +96,27 @@ struct ToastManager {
     return any;
   }
 
-  // Moves every toast by the time since its last update. A visible toast counts down only on
-  // advances that find it visible already, so a zero timeout leaves on the first advance after it
-  // became visible. Removed toasts go to *removed (the caller frees their values).
-  bool Advance(i64 now, bool paused, base::Vec<Entry>* removed) {
+  // Moves every toast by the time since its last update (at most 2^31 - 1 ms a step). A visible
+  // toast counts down only on advances that find it visible already, so a zero timeout leaves on
+  // the first advance after it became visible; a step that overshoots a phase's end is not
+  // carried into the next. Pausing stops only the countdown of visible toasts. Removed toasts go
+  // to *removed (the caller frees their values); the ids of toasts that finished entering and of
+  // those whose time ran out go to *entered and *timed_out when given (views of the held ids).
+  bool Advance(i64 now, bool paused, base::Vec<Entry>* removed, base::Vec<Id>* entered = nullptr,
+               base::Vec<Id>* timed_out = nullptr) {
+    constexpr i64 kLongestStep = 2147483647;
     bool changed = false;
     for (int i = 0; i < toasts.len; i++) {
       Entry& t = toasts[i];
       i64 elapsed = now > t.updated_ms ? now - t.updated_ms : 0;
+      if (elapsed > kLongestStep) elapsed = kLongestStep;
       t.updated_ms = now;
-      t.phase_ms += elapsed;
       if (t.phase == ToastManagerEntering) {
+        t.phase_ms += elapsed;
         if (t.phase_ms >= enter_ms) {
           t.phase = ToastManagerVisible;
           t.phase_ms = 0;
+          if (entered) entered->Append(t.id);
           changed = true;
         }
       } else if (t.phase == ToastManagerVisible) {
@@ -117,8 +124,12 @@ struct ToastManager {
         t.remaining_ms -= elapsed;
         if (t.remaining_ms <= 0) {
           Exit(&t, now);
+          t.remaining_ms = 0;
+          if (timed_out) timed_out->Append(t.id);
           changed = true;
         }
+      } else {
+        t.phase_ms += elapsed;
       }
     }
     for (int i = toasts.len - 1; i >= 0; i--) {

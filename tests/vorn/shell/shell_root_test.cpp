@@ -181,6 +181,65 @@ TEST(ShellRootToasts, IdsReplaceRemoveAndAreMadeWhenMissing) {
   EXPECT_EQ(ShellRootToastCount(h.w, h.app), 0);
 }
 
+// The queue alone, stepped by hand: a step past a phase's end is not carried over, pausing stops
+// only the countdown, and each advance names what entered and what ran out.
+TEST(ToastQueue, StepsPhasesAndTellsWhatChanged) {
+  using Manager = ToastManager<int, int>;
+  Manager m;
+  m.Reset(400, 200);
+  auto entry = [](int id, i64 timeout, bool auto_dismiss) {
+    Manager::Entry e;
+    e.id = id;
+    e.value = id * 10;
+    e.auto_dismiss = auto_dismiss;
+    e.remaining_ms = timeout;
+    return e;
+  };
+  ASSERT_TRUE(m.Push(
+      entry(1, 5000, true), [](int id) { return id == 1; }, nullptr));
+  ASSERT_TRUE(m.Push(
+      entry(2, 0, false), [](int id) { return id == 2; }, nullptr));
+  struct Step {
+    i64 now;
+    bool paused;
+    std::vector<int> entered, timed_out, removed;
+    std::vector<u8> phases;
+    std::vector<i64> phase_ms;
+  } steps[] = {
+      // 1,000 ms of entering make it visible with no time in the new phase, not 600.
+      {1000, false, {1, 2}, {}, {}, {ToastManagerVisible, ToastManagerVisible}, {0, 0}},
+      // Paused: the visible toast keeps its time.
+      {9000, true, {}, {}, {}, {ToastManagerVisible, ToastManagerVisible}, {0, 0}},
+      {13999, false, {}, {}, {}, {ToastManagerVisible, ToastManagerVisible}, {0, 0}},
+      {14000, false, {}, {1}, {}, {ToastManagerExiting, ToastManagerVisible}, {0, 0}},
+      // A paused advance still moves a leaving toast.
+      {14199, true, {}, {}, {}, {ToastManagerExiting, ToastManagerVisible}, {199, 0}},
+      {14200, true, {}, {}, {1}, {ToastManagerVisible}, {0}},
+      {900000, false, {}, {}, {}, {ToastManagerVisible}, {0}},
+  };
+  i64 t0 = 0;
+  for (Manager::Entry& e : m.toasts) e.updated_ms = t0;
+  for (const Step& s : steps) {
+    base::Vec<Manager::Entry> removed;
+    base::Vec<int> entered, timed_out;
+    m.Advance(s.now, s.paused, &removed, &entered, &timed_out);
+    EXPECT_EQ(std::vector<int>(entered.els, entered.els + entered.len), s.entered) << s.now;
+    EXPECT_EQ(std::vector<int>(timed_out.els, timed_out.els + timed_out.len), s.timed_out) << s.now;
+    std::vector<int> gone;
+    for (const Manager::Entry& e : removed) gone.push_back(e.id);
+    EXPECT_EQ(gone, s.removed) << s.now;
+    ASSERT_EQ(m.toasts.len, (int)s.phases.size()) << s.now;
+    for (int i = 0; i < m.toasts.len; i++) {
+      EXPECT_EQ(m.toasts[i].phase, s.phases[i]) << s.now << " #" << i;
+      EXPECT_EQ(m.toasts[i].phase_ms, s.phase_ms[i]) << s.now << " #" << i;
+    }
+    removed.Free();
+    entered.Free();
+    timed_out.Free();
+  }
+  m.toasts.Free();
+}
+
 TEST(ToastLevels, NamesBothWays) {
   struct Case {
     const char* name;
@@ -387,6 +446,21 @@ TEST(ShellRootPictures, DialogBackdropAndARightSheetOneThirdWide) {
     std::vector<int> corner = Px(frame, 3, 3);
     EXPECT_NEAR(corner[0], 127, 2) << "half-transparent black over the white page";
     EXPECT_EQ(corner[0], corner[2]);
+    // The panel around the 200 x 100 body: the border's 1 px line, then the surface and the
+    // padding up to the body, all undimmed.
+    int left = -1;
+    for (int x = 0; x < kW / 2 && left < 0; x++) {
+      if (Px(frame, x, kH / 2)[0] > 140) left = x;
+    }
+    ASSERT_GT(left, 0) << "no panel at the window's middle row";
+    EXPECT_LT(left, kW / 2 - 100 - 2) << "the panel is wider than its body";
+    EXPECT_EQ(Px(frame, kW / 2 - 100 + 1, kH / 2), (std::vector<int>{255, 255, 255})) << "the body";
+    ASSERT_EQ(ShellRootOpenDialogView(h.w, h.app, h.Body(), DialogOptions{}), 2);
+    TestDraw(h.w);
+    HeadlessFrame second(h.w, kW, kH);
+    second.WritePng("shell_frames", "root_two_dialogs.png");
+    EXPECT_NEAR(Px(second, 3, 3)[0], 127, 2) << "one backdrop: the lower dialog has none";
+    EXPECT_GT(Px(second, left, kH / 2)[0], 140) << "the second dialog covers the first, undimmed";
   }
   {
     Host h;
