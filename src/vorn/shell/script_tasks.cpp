@@ -187,7 +187,7 @@ JSValue NativeTaskReject(JSContext* cx, JSValueConst, int argc, JSValueConst* ar
   // The line is written even when the task is already gone: the rejection happened either way.
   base::Str text;
   if (argc > 1 && !JsString(cx, argv[1], nullptr, &text)) return JS_EXCEPTION;
-  base::log(base::fmt("unhandled rejection in cx.spawn: %.*s\n", text.len, text.s ? text.s : ""));
+  base::log(base::fmt("unhandled rejection in cx.spawn: %s\n", text));
   base::StrFree(text);
   shell::ForgetTask(shell::RuntimeImplOf(cx), id, true);
   return JS_UNDEFINED;
@@ -287,7 +287,7 @@ void DeliverTask(ShellRuntime* runtime, const ShellTask& task, JSValue callback,
   JS_FreeValue(cx, result);
   ShellError error;
   if (!runtime->DrainJobs(kTaskJobLimit, &error)) {
-    base::log(base::fmt("%.*s\n", (int)error.len, error.text ? error.text : ""));
+    base::log(base::Str(error.text, (int)error.len));
   }
   ShellErrorClear(&error);
 }
@@ -453,7 +453,7 @@ void SettleShellTask(ShellTaskLease* lease, bool failed, base::Str error,
       JS_FreeValue(cx, result);
       ShellError drain;
       if (!runtime->DrainJobs(kTaskJobLimit, &drain)) {
-        base::log(base::fmt("%.*s\n", (int)drain.len, drain.text ? drain.text : ""));
+        base::log(base::Str(drain.text, (int)drain.len));
       }
       ShellErrorClear(&drain);
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "click_host.h"
+#include "shell_test_util.h"
 #include "vorn/platform/headless/test_platform.h"
 
 namespace vorn {
@@ -96,8 +97,14 @@ TEST(ScriptTasks, SpawnedBodiesEndAsTasks) {
   EXPECT_EQ(Value(c.host.runtime, "globalThis.done + ',' + h.is_done()"), "true,true");
   EXPECT_EQ(c.Click("const t = cx.spawn(() => { throw new Error('at once'); }); return t.is_done();"), "true")
       << "a body that throws still hands back a handle, of a task already rejected";
-  EXPECT_EQ(c.Click("return String(__task_reject(424242, 'late'));"), "undefined")
-      << "a rejection of a finished task is only logged";
+  {
+    shell_test::LogCapture log;
+    EXPECT_EQ(c.Click("return String(__task_reject(424242, 'late'));"), "undefined")
+        << "a rejection of a finished task is only logged";
+    bool logged = false;
+    for (const std::string& line : log.lines) logged |= line == "unhandled rejection in cx.spawn: late\n";
+    EXPECT_TRUE(logged) << "the log names the rejection's reason";
+  }
   EXPECT_EQ(Tasks(c), 0);
 }
 
