@@ -383,7 +383,7 @@ El* Highlighter::IntoEl() {
   }
   bool withPanel = input && searchable;
   auto panelInto = [&](El* parent) {
-    SearchPanel* panel = SearchPanel::New(ctx, base::StrDup(arena, base::fmt("%.*s-search", id.len, id.s)), input);
+    SearchPanel* panel = SearchPanel::New(ctx, base::StrDup(arena, base::fmt("%s-search", id)), input);
     return panel ? panel->IntoEl(parent) : nullptr;
   };
   El* result = frame;

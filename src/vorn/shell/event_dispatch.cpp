@@ -176,7 +176,7 @@ void DispatchArgs(ShellRuntime* runtime, u64 callback, JSValue* args, int count,
   }
   ShellError error;
   if (!runtime->DrainJobs(kDispatchJobLimit, &error)) {
-    base::log(base::fmt("%.*s\n", (int)error.len, error.text ? error.text : ""));
+    base::log(base::Str(error.text, (int)error.len));
   }
   ShellErrorClear(&error);
 }

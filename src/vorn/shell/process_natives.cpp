@@ -533,7 +533,7 @@ void DeliverStreamEvents(ShellRuntime* runtime, u32 id, Window* window, App* app
         JS_FreeValue(cx, result);
         ShellError drain;
         if (!runtime->DrainJobs(kStreamJobLimit, &drain)) {
-          base::log(base::fmt("%.*s\n", (int)drain.len, drain.text ? drain.text : ""));
+          base::log(base::Str(drain.text, (int)drain.len));
         }
         ShellErrorClear(&drain);
       }

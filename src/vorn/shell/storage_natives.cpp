@@ -191,7 +191,7 @@ void StorageFlushDone(StorageFlushState* state, shell::StorageOutcome outcome) {
         JS_FreeValue(cx, result);
         ShellError drain;
         if (!runtime->DrainJobs(kStorageJobLimit, &drain)) {
-          base::log(base::fmt("%.*s\n", (int)drain.len, drain.text ? drain.text : ""));
+          base::log(base::Str(drain.text, (int)drain.len));
         }
         ShellErrorClear(&drain);
       }

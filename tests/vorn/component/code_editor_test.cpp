@@ -263,11 +263,12 @@ bool TakePaste(void*, InputState*, App*, Window*, const ClipboardItem*) { return
 TEST_F(CodeEditorTest, AReadOnlyEditorColoursFoldsAndSearchesButTakesNoPaste) {
   InputSetValue(&input, base::Str("int main() {\n  return 0;\n  // done\n}\n"));
   bool readOnly = true;
+  El* built = nullptr;
   Open([&](Ctx* c) {
     Editor* e =
         Editor::New(c, base::Str("clipboard-entry"), &input)->H(420)->Readonly(readOnly)->Language(base::Str("cpp"));
     e->pasteHandler.fn = TakePaste;
-    return Div(c->arena)->FlexCol()->W(-2)->H(-2)->Child(e->IntoEl());
+    return built = Div(c->arena)->FlexCol()->W(-2)->H(-2)->Child(e->IntoEl());
   });
   EXPECT_TRUE(input.readOnly);
   EXPECT_EQ(input.pasteHandler.fn, nullptr) << "no paste handler while read-only";
@@ -283,6 +284,8 @@ TEST_F(CodeEditorTest, AReadOnlyEditorColoursFoldsAndSearchesButTakesNoPaste) {
   EXPECT_TRUE(InputPerform(&input, app, w, InputAction::Search, false, false));
   Draw();
   EXPECT_TRUE(input.search.open);
+  // The search row is the editor's own: its id (and so its kept state) carries the editor's.
+  EXPECT_NE(ComponentFindId(built, "clipboard-entry-search"), nullptr);
   readOnly = false;
   Draw();
   EXPECT_EQ(input.pasteHandler.fn, TakePaste) << "the next frame takes the change";
