@@ -80,7 +80,5 @@ bool TextMultiClickRangeIn(PaintCtx* pc, f32 x, f32 y, int clicks, int scope, in
 bool TextClickWordRangeAt(base::Str text, int offset, int* start, int* end);
 // From after the line feed before the offset to the next line feed at or after it.
 void TextLineRangeAt(base::Str text, int offset, int* start, int* end);
-// Whether a block selected as a whole lies inside a selection dragged between two points.
-bool CustomBlockIsSelected(Bounds block, base::PointF a, base::PointF b);
 
 }  // namespace vorn

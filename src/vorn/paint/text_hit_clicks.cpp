@@ -160,20 +160,4 @@ void TextLineRangeAt(base::Str text, int offset, int* start, int* end) {
   if (end) *end = e;
 }
 
-bool CustomBlockIsSelected(Bounds block, base::PointF a, base::PointF b) {
-  if ((a.x == b.x && a.y == b.y) || block.w <= 0 || block.h <= 0) return false;
-  bool inA = Inside(block, a.x, a.y), inB = Inside(block, b.x, b.y);
-  if (inA != inB) return true;
-  if (inA) return false;  // the selection lies within the block
-  base::PointF top = a.y <= b.y ? a : b, bottom = a.y <= b.y ? b : a;
-  f32 blockBottom = block.y + block.h;
-  if (top.y > blockBottom || bottom.y < block.y) return false;
-  f32 c = block.x + block.w * 0.5f;
-  bool topInRows = top.y >= block.y && top.y <= blockBottom;
-  bool bottomInRows = bottom.y >= block.y && bottom.y <= blockBottom;
-  if (topInRows && bottomInRows) return (c >= top.x && c <= bottom.x) || (c >= bottom.x && c <= top.x);
-  if (topInRows) return c >= top.x;
-  return bottom.y > blockBottom || c <= bottom.x;
-}
-
 }  // namespace vorn

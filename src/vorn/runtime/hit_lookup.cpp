@@ -54,4 +54,24 @@ bool TextTableCellAt(PaintCtx* pc, f32 x, f32 y, Bounds* cell) {
   return false;
 }
 
+namespace {
+bool HlInside(const Bounds& b, f32 x, f32 y) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; }
+}  // namespace
+
+bool CustomBlockIsSelected(Bounds block, base::PointF a, base::PointF b) {
+  if ((a.x == b.x && a.y == b.y) || block.w <= 0 || block.h <= 0) return false;
+  bool inA = HlInside(block, a.x, a.y), inB = HlInside(block, b.x, b.y);
+  if (inA != inB) return true;
+  if (inA) return false;  // the selection lies within the block
+  base::PointF top = a.y <= b.y ? a : b, bottom = a.y <= b.y ? b : a;
+  f32 blockBottom = block.y + block.h;
+  if (top.y > blockBottom || bottom.y < block.y) return false;
+  f32 c = block.x + block.w * 0.5f;
+  bool topInRows = top.y >= block.y && top.y <= blockBottom;
+  bool bottomInRows = bottom.y >= block.y && bottom.y <= blockBottom;
+  if (topInRows && bottomInRows) return (c >= top.x && c <= bottom.x) || (c >= bottom.x && c <= top.x);
+  if (topInRows) return c >= top.x;
+  return bottom.y > blockBottom || c <= bottom.x;
+}
+
 }  // namespace vorn

@@ -221,5 +221,7 @@ int HitTest(PaintCtx* pc, f32 x, f32 y);
 HitRect* HitTestDrop(PaintCtx* pc, f32 x, f32 y, base::Str type);
 // The table cell under a point, last painted first.
 bool TextTableCellAt(PaintCtx* pc, f32 x, f32 y, Bounds* cell);
+// Whether a block selected as a whole lies inside a selection dragged between two points.
+bool CustomBlockIsSelected(Bounds block, base::PointF a, base::PointF b);
 
 }  // namespace vorn

@@ -331,6 +331,10 @@ struct TextViewState {
   bool HasSelection(const Window* window) const;
   void ClearSelection(Window* window, App* app);
   void SelectAll(Window* window, App* app);
+  // The window selection's part in this markdown view as a range of its source: the whole source
+  // when selected whole, else its painted hits mapped through their source maps; false for an
+  // HTML view, a view without a part of the selection, or one that cannot be mapped.
+  bool SelectedSourceRange(const Window* window, Span* out) const;
 
   // --- Entity handlers ---
   static void OnScroll(TextViewState* s, Ctx* ctx, const ScrollEvent* e);

@@ -8,11 +8,13 @@
 //                                            └─ CopyTextHitsFiltered over the painted range
 
 #include "vorn/base/fmt.h"
+#include "vorn/rich_text/source_range.h"
 #include "vorn/runtime/app.h"
 #include "vorn/text/text_selection.h"
 
 namespace vorn {
 
+struct PaintCtx;
 struct Window;
 
 // The selection's format: a single text view owner decides (HTML views copy plain text), else the
@@ -29,6 +31,11 @@ int WindowSelectionTextForEntity(Window* w, EntityId owner, char* dst, int capac
 // The selected text: a select-all view's whole text, else the participants' texts, else the
 // painted range; into the builder when one is given (emptied first), else the buffer.
 int SelectedTextInto(Window* w, App* app, char* dst, int capacity, base::StrBuilder* builder);
+
+// The source range of the part of [start, end) that one view painted in the scope (its text hits
+// with a source map): hits through their segments, atoms and blocks selected whole by their whole
+// source; unmapped when any piece cannot be mapped.
+SourceRangeSelection TextHitsSourceRange(const PaintCtx* pc, int start, int end, int scopeKey, EntityId view);
 
 namespace TextSelection {
 int SelectedText(Window* w, App* app, char* dst, int capacity);

@@ -480,3 +480,63 @@ TEST_F(CopyTest, AnOwnerThatGivesTextIsCopiedInsteadOfThePaintedRange) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The selection inside a markdown view as a source range: a selected word, a range across style
+// runs, a select-all (the whole source), and no range for an HTML view or a view outside it.
+TEST_F(ViewCopyTest, TheSelectedSourceRangeOfAPaintedRangeAndOfASelectAll) {
+  Open(false, true);
+  Views* v = EntityGet(app, views);
+  TextViewState* first = EntityGet(app, v->states[0]);
+  TextViewState* second = EntityGet(app, v->states[1]);
+  std::string source(first->Source().s, size_t(first->Source().len));  // "# Head\n\nSome **bold** text."
+  struct Case {
+    const char* from;  // the first painted hit of the range starts with this
+    int fromSkip;      // bytes of that hit left out
+    const char* to;    // the last painted hit, taken up to its end
+    const char* expected;
+  } cases[] = {
+      {"bold", 0, "bold", "bold"},
+      {"Some", 0, "text.", "Some **bold** text."},
+      {"Some", 2, "bold", "me **bold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    WindowSelection* s = WindowSelectionEnsure(w);
+    int a = -1, b = -1;
+    for (const TextHit& h : w->paint.textHits) {
+      std::string t(h.text.s ? h.text.s : "", size_t(h.text.len));
+      if (h.owner != first->self) continue;
+      if (a < 0 && t.rfind(c.from, 0) == 0) a = h.textStart + c.fromSkip, s->scopeKey = h.scope;
+      if (a >= 0 && t.find(c.to) != std::string::npos) b = h.textStart + int(t.find(c.to) + std::strlen(c.to));
+    }
+    ASSERT_GE(a, 0);
+    ASSERT_GT(b, a);
+    s->anchor = b, s->focus = a, s->hasText = true, s->present = true;  // dragged backwards
+    WindowSelectionApply(w);
+    Span r;
+    ASSERT_TRUE(first->SelectedSourceRange(w, &r));
+    EXPECT_EQ(source.substr(size_t(r.start), size_t(r.end - r.start)), c.expected);
+    EXPECT_FALSE(second->SelectedSourceRange(w, &r));
+    EXPECT_FALSE(first->SelectedSourceRange(w, nullptr));
+  }
+  WindowSelectionSelectAll(w, second->self);
+  Span r;
+  ASSERT_TRUE(second->SelectedSourceRange(w, &r));
+  EXPECT_EQ(r.start, 0);
+  EXPECT_EQ(r.end, second->Source().len);
+  EXPECT_FALSE(first->SelectedSourceRange(w, &r));
+}
+
+TEST_F(ViewCopyTest, AnHtmlViewHasNoSelectedSourceRange) {
+  Open(true, false);
+  TextViewState* view = EntityGet(app, EntityGet(app, views)->states[0]);
+  WindowSelectionSelectAll(w, view->self);
+  Span r;
+  EXPECT_FALSE(view->SelectedSourceRange(w, &r));
+}
+
+}  // namespace
+}  // namespace vorn
