@@ -12,9 +12,9 @@
 #include "vorn/component/popover.h"
 #include "vorn/component/separator.h"
 #include "vorn/component/translations.h"
-#include "vorn/editor_view/touch_handles.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/positioner.h"
+#include "vorn/paint/touch_handles.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/layout_direction.h"
 #include "vorn/runtime/window.h"
@@ -191,7 +191,7 @@ void PaintInputTouchHandles(PaintCtx* pc, El*, void* data) {
   if (!pc || !p || !p->state) return;
   TouchSelectionSnapshot snap;
   if (!InputTouchSelection(p->state, pc->window, &snap) || snap.IsEmpty()) return;
-  PaintTouchHandles(pc, &snap, p->colour);
+  PaintTouchHandles(pc, snap, p->colour);
 }
 
 // --- The overlay and the edit menu ---

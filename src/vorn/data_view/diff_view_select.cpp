@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "vorn/data_view/diff_view.h"
-#include "vorn/editor_view/touch_handles.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/paint/canvas.h"
+#include "vorn/paint/touch_handles.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/window.h"
@@ -613,7 +613,7 @@ void PaintDiffTouchHandles(PaintCtx* pc, El* root, void* state) {
   Rgba colour = DiffToken(&ctx, "selection.background");
   colour.a = 255;
   CanvasPushClip(pc, root->bounds.x, root->bounds.y, root->bounds.w, root->bounds.h);
-  PaintTouchHandles(pc, &snap, colour);
+  PaintTouchHandles(pc, snap, colour);
   CanvasPopClip(pc);
 }
 

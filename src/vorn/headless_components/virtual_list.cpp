@@ -64,16 +64,20 @@ float* VlArenaFloats(base::Arena* arena, int n) {
 void VlGeometryBuild(VlGeometry* g, const VirtualListOpts& o, base::Arena* arena, bool origins) {
   int n = o.count > 0 ? o.count : 0;
   bool fresh = g->count != n;
+  bool estimated = o.sizes && o.dynamic;  // unmeasured sizes stand at item_size
   g->count = n;
   g->uniform = !o.sizes && o.gap == 0;
   g->size = o.item_size;
   g->stride = double(o.item_size) + o.gap;
-  if (!g->uniform && o.gap == 0) {
+  if (!g->uniform && o.gap == 0 && !estimated) {
     g->extents = o.sizes;
   } else if (!g->uniform) {
     if (fresh || !g->gapped) g->gapped = VlArenaFloats(arena, n);
-    for (int i = 0; g->gapped && i < n; i++)
-      g->gapped[i] = (o.sizes ? o.sizes[i] : o.item_size) + (i + 1 < n ? o.gap : 0);
+    for (int i = 0; g->gapped && i < n; i++) {
+      float size = o.sizes ? o.sizes[i] : o.item_size;
+      if (estimated && !VirtualListSizeKnown(size)) size = o.item_size;
+      g->gapped[i] = size + (i + 1 < n ? o.gap : 0);
+    }
     g->extents = g->gapped;
   }
   if (!g->uniform && origins && (fresh || !g->origins)) g->origins = VlArenaFloats(arena, n);
@@ -263,6 +267,15 @@ void VlSetOffset(El* el, bool vertical, double offset) {
   }
 }
 
+// Whether item i waits to be measured: marked, or with measured sizes not measured yet or
+// dynamic and not measured in this frame.
+bool VlNeedsMeasure(const VirtualListOpts& o, int i, const u8* done) {
+  if (o.needs_measure && o.needs_measure[i]) return true;
+  if (!o.dynamic) return false;
+  if (done && done[i]) return false;
+  return !VirtualListSizeKnown(o.sizes[i]) || o.dynamic[i];
+}
+
 // Step 4: measures the marked items near the offset until their sizes settle, keeping the item
 // under the offset where it was. Returns the offset after measuring.
 double VlMeasureMarked(PaintCtx* pc, VirtualListPaint* rec, El* el, VlGeometry* g, double offset, float viewport,
@@ -271,10 +284,17 @@ double VlMeasureMarked(PaintCtx* pc, VirtualListPaint* rec, El* el, VlGeometry* 
   bool vertical = VlVertical(o);
   float cross = vertical ? inner_w : inner_h;
   bool every = false;
-  if (vertical && o.measured_width && *o.measured_width != inner_w) {
+  if (vertical && o.measured_width && o.needs_measure && *o.measured_width != inner_w) {
     for (int i = 0; i < g->count; i++) o.needs_measure[i] = 1;
     *o.measured_width = inner_w;
     every = true;
+  }
+  // With measured sizes, each item is measured at most once a frame.
+  u8* done = nullptr;
+  if (o.dynamic && g->count > 0) {
+    done = static_cast<u8*>(rec->arena->Push(u64(g->count), 1, false));
+    if (!done) return offset;
+    std::memset(done, 0, size_t(g->count));
   }
   Ctx ctx = VlCtx(rec);
   for (int pass = 0; pass < g->count; pass++) {
@@ -291,9 +311,17 @@ double VlMeasureMarked(PaintCtx* pc, VirtualListPaint* rec, El* el, VlGeometry* 
     double anchor_origin = g->count ? g->Origin(anchor) : 0;
     int measured = 0;
     for (int i = first; i < end; i++) {
-      if (!o.needs_measure[i]) continue;
+      if (!VlNeedsMeasure(o, i, done)) continue;
       El* item = o.render_item(o.user_data, &ctx, i);
       float m = VlMeasureExtent(rec, pc, item, cross);
+      if (done) {
+        // An item that measures nothing keeps a size that counts as measured, so that it stands
+        // at no height instead of the estimate and is not built again every frame.
+        done[i] = 1;
+        o.sizes[i] = VirtualListSizeKnown(m) ? m : kVirtualListEmptyItem;
+        measured++;
+        continue;
+      }
       if (!(m > 0) && !every) continue;
       o.sizes[i] = m > 0 ? m : 0;
       o.needs_measure[i] = 0;
@@ -355,7 +383,7 @@ void VirtualListPrePaint(PaintCtx* pc, El* el, void* data) {
     VirtualListHandleLayout(o.handle, g.Extents(), g.count, float(g.size), viewport);
     offset = o.handle->offset;
   }
-  if (o.needs_measure && o.sizes && o.render_item && g.count > 0)
+  if ((o.needs_measure || o.dynamic) && o.sizes && o.render_item && g.count > 0)
     offset = VlMeasureMarked(pc, rec, el, &g, offset, viewport, inner_w, inner_h, had_pending, saved);
   VlSetOffset(el, vertical, offset);
   el->contentW = !vertical && g.content > inner_w ? float(g.content) : inner_w;
@@ -386,6 +414,7 @@ void VirtualListPrePaint(PaintCtx* pc, El* el, void* data) {
       el->contentW = float(std::fmax(sum, inner_w));
     }
   }
+  if (o.total_size) *o.total_size = float(g.content);
 }
 
 void VirtualListAfterPaint(PaintCtx* pc, El* el, void* data) {
@@ -430,7 +459,7 @@ El* VirtualList::New(Ctx* ctx, base::Str id, const VirtualListOpts& opts) {
   float along = along_given > 0 ? along_given + 2 * pad : (o.measure && along_given == -1) ? float(g.content) : -2;
   float cross = cross_given > 0 ? cross_given : (o.measure && cross_given == -1) ? measured_cross : -2;
   double offset = o.logical_top ? VlLogicalTopOffset(o) : vertical ? o.scroll_y : o.scroll_x;
-  if (along_given > 0 && o.handle && !o.needs_measure) {
+  if (along_given > 0 && o.handle && !o.needs_measure && !o.dynamic) {
     o.handle->axis = o.axis;
     VirtualListHandleLayout(o.handle, g.Extents(), g.count, float(g.size), along_given);
     offset = o.handle->offset;

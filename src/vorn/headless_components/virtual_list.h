@@ -91,6 +91,11 @@ void VirtualListScrollToItemDeferredWithOffset(VirtualListScrollHandle* h, int i
                                                int delta);
 void VirtualListScrollToBottomDeferred(VirtualListScrollHandle* h);
 
+// A measured size: a positive finite number (0, negative, infinite or NaN: not measured).
+inline bool VirtualListSizeKnown(float size) { return size > 0 && size < 3.0e38f; }
+// The size an item that measured nothing is given, so that it counts as measured.
+constexpr float kVirtualListEmptyItem = 1e-4f;
+
 using VirtualListItemFn = El* (*)(void* user, Ctx* ctx, int index);
 // Fills out[0 .. end - first) with one element per index of the range.
 using VirtualListRangeFn = void (*)(void* user, Ctx* ctx, int first, int end, El** out);
@@ -102,8 +107,14 @@ struct VirtualListOpts {
                                 // measure: from the content; else 100% of the parent
   bool measure = false;         // measure item measure_index to size the list
   int measure_index = 0;
-  float* sizes = nullptr;            // one size per item along the axis, or null; written when measured
-  u8* needs_measure = nullptr;       // 1 marks an item to measure
+  float* sizes = nullptr;       // one size per item along the axis, or null; written when measured
+  u8* needs_measure = nullptr;  // 1 marks an item to measure
+  // Measured sizes: with this array (one flag per item), a size that is not a positive finite
+  // number counts as not measured yet: the item stands at item_size until the list measures it as
+  // it comes near the viewport. Items flagged 1 can change size after their first layout and are
+  // measured again whenever they are built, once a frame.
+  const u8* dynamic = nullptr;
+  float* total_size = nullptr;       // receives the content size after every layout
   float* measured_width = nullptr;   // a vertical list re-measures every item when its width changes
   float scroll_y = 0, scroll_x = 0;  // used without a handle (along the axis) and across it
   VirtualListScrollHandle* handle = nullptr;

@@ -374,7 +374,7 @@ bool WindowKeepsTextSelectionAt(Window* w, f32 x, f32 y) {
 }
 
 bool WindowSelectionTouchUiContains(Window* w, f32 x, f32 y) {
-  if (!w || !w->selection || !w->selection->editMenuOpen) return false;
+  if (!w || !w->selection || !w->selection->touchUiRegistered) return false;
   const base::RectF& m = w->selection->editMenuRect;
   return BoundsContain(Bounds{m.x, m.y, m.w, m.h}, x, y);
 }

@@ -59,7 +59,7 @@ const TextHit* CaptureSourcePoint(const PaintCtx& pc, int offset, int scopeKey, 
 
 // The offset of a captured point in this frame: its block's start plus the offset in the block,
 // when one of the block's hits holds it.
-const TextHit* RestoreSourcePoint(const PaintCtx& pc, int scopeKey, const TextSelectionSourcePoint& point,
+const TextHit* ReflowRestorePoint(const PaintCtx& pc, int scopeKey, const TextSelectionSourcePoint& point,
                                   EntityId view, int* outOffset) {
   const SourceBlock* b = point.block >= 0 ? BlockByIndex(pc, view, scopeKey, point.block) : nullptr;
   if (!b) return nullptr;
@@ -137,6 +137,15 @@ void Restored(Window* w, const TextSelectionReflow& r, const TextHit* a, int anc
 
 }  // namespace
 
+const TextHit* RestoreSourcePoint(const PaintCtx& pc, const TextSelectionReflow& record,
+                                  const TextSelectionSourcePoint& point, bool /*upperEnd*/, int* outOffset,
+                                  EntityId view) {
+  int offset = -1;
+  const TextHit* h = ReflowRestorePoint(pc, record.scopeKey, point, view.Valid() ? view : record.view, &offset);
+  if (h && outOffset) *outOffset = offset;
+  return h;
+}
+
 TextSelectionReflow WindowSelectionCaptureReflow(Window* w) {
   TextSelectionReflow r;
   WindowSelection* s = w ? w->selection : nullptr;
@@ -171,9 +180,9 @@ void WindowSelectionRestoreReflow(Window* w, const TextSelectionReflow* reflow) 
   }
   if (r.secondView.Valid() && !OwnerAlive(w, r.secondView)) return WindowSelectionClear(w);
   int anchor = -1, focus = -1;
-  const TextHit* a = RestoreSourcePoint(w->paint, r.scopeKey, r.anchorPoint, r.view, &anchor);
+  const TextHit* a = ReflowRestorePoint(w->paint, r.scopeKey, r.anchorPoint, r.view, &anchor);
   const TextHit* f =
-      RestoreSourcePoint(w->paint, r.scopeKey, r.focusPoint, r.secondView.Valid() ? r.secondView : r.view, &focus);
+      ReflowRestorePoint(w->paint, r.scopeKey, r.focusPoint, r.secondView.Valid() ? r.secondView : r.view, &focus);
   if (a && f) return Restored(w, r, a, anchor, f, focus, awaiting);
   s->pendingReflow = r;
   UpdatePaintSelection(s, r);

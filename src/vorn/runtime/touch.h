@@ -79,6 +79,9 @@ struct TouchSelectionSnapshot {
   TouchSelectionSnapshot WithEdgeVisible(SelectionEdge edge, bool visible) const;
   TouchSelectionSnapshot WithMenuOpen(bool open) const;
   TouchSelectionSnapshot WithDragging(SelectionEdge edge) const;
+  TouchSelectionSnapshot WithoutDragging() const;
+  // The union of the visible handle boxes; false when neither is visible.
+  bool BoundsOfVisible(Bounds* out) const;
 
   bool IsEdgeVisible(u8 edge) const { return edge == SelectionStart ? start_visible : end_visible; }
   Bounds Edge(u8 edge) const { return edge == SelectionStart ? start_handle : end_handle; }
@@ -93,10 +96,17 @@ struct TouchSelectionSnapshot {
 // extent, edges included.
 bool TouchCaretInView(Bounds caret, Bounds view);
 
+// The caret line of a handle: (x, y, 0, height).
+Bounds TouchCaretLineBox(base::PointF point, float height);
+
 struct TouchHandle {
   // The touch area of a handle: 44 points wide around its x; the start handle reaches 12
   // points above its top, the end handle 12 points below its bottom.
   static base::RectF HitBounds(u8 edge, Bounds handle);
+  // The stem along a caret line: 2 points wide, centred on its x.
+  static Bounds BarBounds(Bounds caretLine);
+  // The 10-point knob: above the line at the start, below it at the end.
+  static Bounds KnobBounds(SelectionEdge edge, Bounds caretLine);
 };
 
 // A handle drag keeps the offset between the finger and the handle's centre it started with.
@@ -106,6 +116,11 @@ struct TouchEdgeDrag {
   f32 offset_y = 0;
 
   static TouchEdgeDrag Begin(SelectionEdge edge, Bounds handle, base::PointF pointer);
+  TouchEdgeDrag WithEdge(SelectionEdge other) const {
+    TouchEdgeDrag d = *this;
+    d.edge = other;
+    return d;
+  }
   base::PointF TextPosition(base::PointF point) const { return base::PointF{point.x + offset_x, point.y + offset_y}; }
 };
 

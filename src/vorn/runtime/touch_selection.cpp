@@ -4,6 +4,8 @@
 // than the handles so that a finger can hit them: 44 points wide, reaching 12 points beyond the
 // handle's outer end. A custom selection owner, while installed, answers all of this itself.
 
+#include <cmath>
+
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/touch.h"
 #include "vorn/runtime/window.h"
@@ -15,7 +17,6 @@ namespace {
 
 constexpr f32 kHandleHalfWidth = 22;
 constexpr f32 kHandleReach = 12;
-constexpr f32 kCaretHandleHeight = 16;
 
 }  // namespace
 
@@ -50,6 +51,32 @@ TouchSelectionSnapshot TouchSelectionSnapshot::WithDragging(SelectionEdge edge) 
   t.dragging_edge = edge;
   t.dragging = true;
   return t;
+}
+
+TouchSelectionSnapshot TouchSelectionSnapshot::WithoutDragging() const {
+  TouchSelectionSnapshot t = *this;
+  t.dragging = false;
+  return t;
+}
+
+bool TouchSelectionSnapshot::BoundsOfVisible(Bounds* out) const {
+  if (!start_visible && !end_visible) return false;
+  Bounds b = start_visible ? start_handle : end_handle;
+  if (start_visible && end_visible) {
+    f32 x0 = std::fmin(b.x, end_handle.x), y0 = std::fmin(b.y, end_handle.y);
+    f32 x1 = std::fmax(b.x + b.w, end_handle.x + end_handle.w), y1 = std::fmax(b.y + b.h, end_handle.y + end_handle.h);
+    b = Bounds{x0, y0, x1 - x0, y1 - y0};
+  }
+  if (out) *out = b;
+  return true;
+}
+
+Bounds TouchCaretLineBox(base::PointF point, float height) { return Bounds{point.x, point.y, 0, height}; }
+
+Bounds TouchHandle::BarBounds(Bounds line) { return Bounds{line.x - 1, line.y, 2, line.h}; }
+
+Bounds TouchHandle::KnobBounds(SelectionEdge edge, Bounds line) {
+  return Bounds{line.x - 5, edge == SelectionStart ? line.y - 10 : line.y + line.h, 10, 10};
 }
 
 bool TouchCaretInView(Bounds caret, Bounds view) {
@@ -99,8 +126,7 @@ bool WindowSelectionTouchSnapshot(Window* w, TouchSelectionSnapshot* out) {
     return state && o->snapshot && o->snapshot(state, out);
   }
   if (!s->touchActive || !s->painted || !WindowSelectionHas(w)) return false;
-  *out = TouchSelectionSnapshot::New(Bounds{s->startCaret.x, s->startCaret.y, 0, kCaretHandleHeight},
-                                     Bounds{s->endCaret.x, s->endCaret.y, 0, kCaretHandleHeight});
+  *out = s->paintedTouchGeometry;
   if (s->edgeDragActive) *out = out->WithDragging(SelectionEdge(s->dragEdge));
   *out = out->WithMenuOpen(s->editMenuOpen && !s->edgeDragActive);
   return true;

@@ -18,6 +18,7 @@ namespace vorn {
 
 struct PaintApp;
 struct PaintCtx;
+struct TextHit;
 struct Window;
 
 // --- Paint resources (paint_app.cpp) ---
@@ -202,8 +203,18 @@ bool TextSelectionIsSelectableAt(Window* w, float x, float y);
 // whole, with its text painted or not, and becomes the select-all view.
 void WindowSelectionSelectAll(Window* w, EntityId owner);
 
-// Paints the handles of a touch selection of one owner's text in the given colour (drawn opaque).
+// Paints the handles of a touch selection of one owner's text in the given colour (drawn opaque),
+// each visible handle clipped to the scroll area its end was painted in (selection_touch_handles.cpp).
 void WindowSelectionPaintTouchHandles(PaintCtx* pc, EntityId owner, Rgba colour);
+// The handle boxes of the selection's two ends in the frame being painted and whether each lies in
+// the scroll area its text was painted in (clips receives those areas when given); only ends in
+// the owner's text unless the owner is invalid. Mapped through the reflow record while the ends
+// are held as source points. Dragged edge, menu and dragging are left clear.
+TouchSelectionSnapshot PaintedTouchGeometry(PaintCtx* pc, const WindowSelection& s, EntityId owner, Bounds clips[2]);
+// The offset of a captured point in the current frame (in the record's view, or in `view` when it
+// is valid) and the hit holding it; null when it is not painted (selection_reflow.cpp).
+const TextHit* RestoreSourcePoint(const PaintCtx& pc, const TextSelectionReflow& record,
+                                  const TextSelectionSourcePoint& point, bool upperEnd, int* outOffset, EntityId view);
 
 void WindowSelectionUpdateAutoScroll(Window* w, base::PointF point);
 

@@ -110,8 +110,26 @@ void WindowSelectionFinishFrame(Window* w) {
     if (s->hasLastDragPoint) WindowSelectionDragAt(w, s->lastDragPoint.x, s->lastDragPoint.y);
   }
   s->painted = s->present;
+  // The edit menu's rectangle keeps the selection only while the menu registers it every frame.
+  if (!s->touchUiRegisteredThisFrame) s->touchUiRegistered = false;
+  s->touchUiRegisteredThisFrame = false;
   if (w->app && s->autoscrollRunning) WindowRequestAnimationFrame(w);
   WindowSelectionPruneParticipants(w);
+  if (!w->selection) return;
+  // The handles of a touch selection as painted: a menu open beside them follows a handle that moved.
+  if (s->touchActive && !(s->hasOwner && s->owner.snapshot) && (WindowSelectionHas(w) || AwaitingSelectionReflow(s))) {
+    TouchSelectionSnapshot g = PaintedTouchGeometry(&w->paint, *s, kNoEntity, nullptr);
+    const TouchSelectionSnapshot& was = s->paintedTouchGeometry;
+    bool moved = false;
+    for (u8 e : {u8(SelectionStart), u8(SelectionEnd)}) {
+      Bounds a = g.Edge(e), b = was.Edge(e);
+      moved |= g.IsEdgeVisible(e) != was.IsEdgeVisible(e) || a.x != b.x || a.y != b.y || a.h != b.h;
+    }
+    if (moved && s->editMenuOpen) WindowRequestAnimationFrame(w);
+    s->paintedTouchGeometry = g;
+    s->paintedRange[0] = s->anchor < s->focus ? s->anchor : s->focus;
+    s->paintedRange[1] = s->anchor < s->focus ? s->focus : s->anchor;
+  }
   WindowSelectionPublish(w);
 }
 

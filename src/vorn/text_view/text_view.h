@@ -29,6 +29,7 @@ struct PaintCtx;
 struct MdCodeScroll;
 struct MdTableScroll;
 struct TextViewBlockFrame;
+struct TextViewVirtualFrame;
 
 // A named markdown plugin of a view: a parse function claiming nodes and a render function.
 struct MdPlugin {
@@ -181,6 +182,18 @@ struct TextView {
   void WindowSeen(TextViewBlockFrame* frame, int index);
   void WindowAbove(El* parent, TextViewBlockFrame* frame);
   void WindowBelow(El* parent, TextViewBlockFrame* frame);
+  // --- Virtual blocks (scrollable views; text_view_virtual_blocks.cpp) ---
+  // Whether this frame's blocks may go through the virtual list (the view scrolls, has a live
+  // state and a window, is no inherited-colour copy, and the window selection allows it).
+  bool VirtualAllowed(TextViewState* s, bool copyMade);
+  // The scrolling list of the document's top-level blocks, or null when they must be rendered in
+  // full this frame (no measurements, or a reflow record whose ends lie outside the built rows).
+  El* VirtualBlocks(TextViewState* s, const MdNode* document, u32 key, Listener onScroll, TextViewVirtualFrame** out,
+                    const TextSelectionReflow* reflow);
+  // The row renderer of the list: block `index` in a copy of the builder.
+  static El* RenderVirtualBlock(void* frame, Ctx* rowCtx, int index);
+  static void VirtualBlocksArranged(PaintCtx* pc, El* list, void* frame);
+  static void VirtualBlocksPainted(PaintCtx* pc, El* list, void* frame);
   // Prepare hook of the inherited-colour copy: renders the view again in the colour it inherits.
   static void PrepareInheritedColor(PaintCtx* pc, El* el, Rgba inherited, void* copy);
 
@@ -290,6 +303,8 @@ struct TextView {
   // Paint hooks of the scroll container (data: the builder): after layout and after paint.
   static void RevealArranged(PaintCtx* pc, El* container, void* view);
   static void RevealPainted(PaintCtx* pc, El* container, void* view);
+  // After the view's text is painted: the handles of a touch selection in it (data: the builder).
+  static void SelectionPainted(PaintCtx* pc, El* container, void* view);
 };
 
 // The paint hook of a plugin block inside a surface block that is a reveal target (data: the builder).

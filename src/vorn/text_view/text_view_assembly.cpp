@@ -433,6 +433,15 @@ El* TextView::Block(const MdNode* node, int depth, bool tight, bool last) {
   }
 }
 
+f32 TextViewHeadingBottom(TextView* v, const MdNode* heading) {
+  if (!v || !heading) return 0;
+  HeadingFactors f = HeadingFactorsOf(heading->level);
+  vorn::Style hs;
+  u32 mask = v->style.Heading(u8(heading->level), &hs);
+  f32 s = (mask & StyleField::FontSize) && hs.fontSize > 0 ? hs.fontSize : f.size * v->fontSize;
+  return 0.35f * (s * 16 / AsmRem(v));
+}
+
 El* TextView::Blocks(El* parent, const MdNode* container, int depth, bool tight, El* rest) {
   if (!parent || !container) return parent;
   base::Arena* a = AsmArena(this);
@@ -527,6 +536,14 @@ void TextView::PrepareInheritedColor(PaintCtx*, El* el, Rgba inherited, void* da
 
 El* TextView::IntoEl() {
   base::Arena* a = AsmArena(this);
+  // The hooks of this frame's elements reach the context through the builder after the caller's
+  // context record (often on its stack) is gone: the builder keeps its own copy in the arena.
+  if (ctx && arena) {
+    if (Ctx* kept = base::ArenaNew<Ctx>(arena)) {
+      *kept = *ctx;
+      ctx = kept;
+    }
+  }
   App* app = AsmApp(this);
   Window* w = AsmWindow(this);
   TextViewDefaults defaults = TextViewDefaults::Global(app);
@@ -628,10 +645,28 @@ El* TextView::IntoEl() {
   if (copy) copy->root = rootEl;
   if (LayoutDirectionGlobal(app) == LayoutRtl) rootEl->TextAlignment(2);
   if (style.foreground.a != 0) rootEl->Fg(style.foreground);
-  // 11. The content: every block, or those near the visible part once they are all measured.
-  blockFrame = !copy && document ? BlockWindow(s, document) : nullptr;
-  if (!copy && document) Blocks(rootEl, document, 0, false, nullptr);
-  if (blockFrame) rootEl->LayoutHook(&TextView::BlocksArranged, blockFrame)->PaintHook(&TextView::BlocksPainted);
+  // 11. The content: a scrolling view's blocks as rows of the virtual list when it may; else every
+  // block, or, in a long view that does not scroll, those near the visible part once they are all
+  // measured.
+  if (scrollable && w && s) {
+    u32 k = u32(state.id.index) * 1000003u + u32(state.id.gen) + 1000004u;
+    u32 h = k * 0x9E3779B1u;
+    scrollKey = ((h << 6) + (h >> 2) + 0x9E5CA63Cu) ^ h;
+    if (!scrollKey) scrollKey = 1;
+  }
+  El* virtualList = nullptr;
+  TextViewVirtualFrame* virtualFrame = nullptr;
+  if (document && VirtualAllowed(s, copy != nullptr))
+    virtualList =
+        VirtualBlocks(s, document, scrollKey, Listen(state, &TextViewState::OnScroll), &virtualFrame, nullptr);
+  blockFrame = nullptr;
+  if (virtualList) {
+    rootEl->SizeFull()->MinH(0)->Child(virtualList);
+  } else {
+    blockFrame = !copy && document && !scrollable ? BlockWindow(s, document) : nullptr;
+    if (!copy && document) Blocks(rootEl, document, 0, false, nullptr);
+    if (blockFrame) rootEl->LayoutHook(&TextView::BlocksArranged, blockFrame)->PaintHook(&TextView::BlocksPainted);
+  }
   // 12.
   BaseTextViewStatePop(app);
   f32 rem = AsmRem(this);
@@ -644,11 +679,13 @@ El* TextView::IntoEl() {
   // 14. Scrolling.
   El* outer = rootEl;
   El* scroller = nullptr;
-  if (scrollable && w && s) {
-    u32 k = u32(state.id.index) * 1000003u + u32(state.id.gen) + 1000004u;
-    u32 h = k * 0x9E3779B1u;
-    scrollKey = ((h << 6) + (h >> 2) + 0x9E5CA63Cu) ^ h;
-    if (!scrollKey) scrollKey = 1;
+  if (virtualList) {
+    // The list scrolls itself; the band wraps the root that holds it.
+    if (ScrollBounce* b = ScrollBounce::New(ctx, base::Str("text-view-bounce"), rootEl)) {
+      b->OnScroll(Listen(state, &TextViewState::OnScroll));
+      if (El* bounced = b->IntoEl()) outer = bounced->SizeFull()->MinH(0);
+    }
+  } else if (scrollable && w && s) {
     scroller = Scrollbar::Apply(ctx, Div(a)->FlexCol()->SizeFull(), base::Str(), s->scroll_y, 0,
                                 Listen(state, &TextViewState::OnScroll), ScrollbarAxisVertical);
     scroller->ScrollId(int(scrollKey))->Child(rootEl);
@@ -674,7 +711,9 @@ El* TextView::IntoEl() {
   }
   // 18 and 19. The reveal's measurement and its hooks.
   El* container = scroller ? scroller : rootEl;
-  if (s && s->reveal.pending && reveal) {
+  if (s && s->reveal.pending && reveal && virtualList) {
+    if (!(virtualList->events && virtualList->events->boundsOut)) virtualList->BoundsOut(&s->reveal.container);
+  } else if (s && s->reveal.pending && reveal) {
     if (!(container->events && container->events->boundsOut)) container->BoundsOut(&s->reveal.container);
     container->LayoutHook(&TextView::RevealArranged, this);
     container->PaintHook(&TextView::RevealPainted, this);
@@ -687,6 +726,12 @@ El* TextView::IntoEl() {
       container->ext->prepareHook = &TextView::PrepareInheritedColor;
       container->ext->hookCtx = copy;
     }
+  }
+  // After the text: the handles of a touch selection (the virtual list's painted hook draws them).
+  if (s && selectable && !virtualList && container->EnsureExt() && !container->ext->thirdHook &&
+      (!container->ext->hookCtx || container->ext->hookCtx == copy)) {
+    container->ext->thirdHook = &TextView::SelectionPainted;
+    if (!container->ext->hookCtx) container->ext->hookCtx = this;
   }
   // 21. Accessibility.
   outer->Role(RoleDocument);

@@ -11,6 +11,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/elements/style.h"
+#include "vorn/headless_components/virtual_list.h"
 #include "vorn/rich_text/document.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/input_records.h"
@@ -36,6 +37,51 @@ struct TextViewBlockFrame {
   TextViewBlockMetric* seen = nullptr;  // per block: what the assembly handed it (measured: visited)
   base::ArenaVec<int> children;         // per child of the root: its block, -1 a spacer
 };
+
+// A top-level block of a virtual view and the last block before it that draws something.
+struct TextViewVirtualBlock {
+  const MdNode* node = nullptr;
+  const MdNode* prevDrawing = nullptr;
+};
+
+// What frames measured of a virtual view's top-level blocks, kept per window under the view's
+// scroll key. A height that is not a positive finite number is not measured yet.
+struct TextViewBlockMeasurements {
+  base::Vec<float> heights;
+  base::Vec<u8> dynamic;  // 1: the block can change size after its first layout
+  float total = -1;       // the content height of the last layout; -1: the heights are stale
+  float rem = 0, fontSize = 0;
+  u64 parsedGeneration = 0, layoutRevision = 0;
+  bool made = true;
+  VirtualListScrollHandle handle;
+  float width = -1;       // the list width the heights were measured at
+  int invalidations = 0;  // how often the heights went stale (for tests)
+
+  TextViewBlockMeasurements() = default;
+  TextViewBlockMeasurements(const TextViewBlockMeasurements&) = delete;
+  TextViewBlockMeasurements& operator=(const TextViewBlockMeasurements&) = delete;
+  ~TextViewBlockMeasurements();
+};
+
+// One frame of a virtual view (frame arena): the builder's copy with its own context, the state,
+// the measurements, the blocks, and the virtual list's own hooks that the view's hooks call.
+struct TextViewVirtualFrame {
+  TextView view;
+  TextViewState* state = nullptr;
+  TextViewBlockMeasurements* measurements = nullptr;
+  TextViewVirtualBlock* blocks = nullptr;
+  int count = 0;
+  bool retainedHighlight = false;
+  ElHookFn listArranged = nullptr;
+  void* listArrangedData = nullptr;
+  ElHookFn listPainted = nullptr;
+  void* listPaintedData = nullptr;
+};
+
+// Surface, HTML and plugin blocks, blocks with an image or atomic run, and blocks holding one.
+bool TextBlockHasDynamicSize(const MdNode* node);
+// The bottom padding a heading leaves (what the block after it is spaced by).
+f32 TextViewHeadingBottom(TextView* view, const MdNode* heading);
 
 // The vertical offset of a scrolling code block.
 struct MdCodeScroll {

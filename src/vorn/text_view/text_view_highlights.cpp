@@ -519,8 +519,6 @@ void TextView::RevealPainted(PaintCtx* pc, El* container, void* data) {
   if (!s) return;
   // Text streamed in since a select-all joins the selection.
   if (w->selection && w->selection->selectAllView == s->self) WindowSelectionSelectAll(w, s->self);
-  if (view->selectable && w->selection && w->selection->touchActive)
-    WindowSelectionPaintTouchHandles(pc, s->self, TextViewEffectiveStyle(view, view->ctx->app).selection);
   if (!s->reveal.pending) return;
   TextViewReveal& r = s->reveal;
   if (TvhEmpty(r.target)) {
@@ -552,6 +550,14 @@ void TextView::RevealPainted(PaintCtx* pc, El* container, void* data) {
   }
   if (r.block_level) r.pending = false;
   TvhAskFrame(pc);
+}
+
+void TextView::SelectionPainted(PaintCtx* pc, El* /*container*/, void* data) {
+  auto* view = static_cast<TextView*>(data);
+  Window* w = pc ? pc->window : nullptr;
+  if (!w || !view || !view->ctx || !view->selectable || !w->selection || !w->selection->touchActive) return;
+  TextViewState* s = EntityGet(view->ctx->app, view->state);
+  if (s) WindowSelectionPaintTouchHandles(pc, s->self, TextViewEffectiveStyle(view, view->ctx->app).selection);
 }
 
 void SurfaceCustomPainted(PaintCtx* pc, El* el, void* data) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct ListView {
   bool use_handle = false;
   std::vector<float> sizes;
   std::vector<u8> marks;
+  std::vector<u8> dynamic;
+  float total = -1;
   float measured_width = 0;
   bool track_width = false;
   float actual = 20;       // the height a measured item reports
@@ -51,6 +54,10 @@ struct ListView {
     if (!v->sizes.empty()) o.sizes = v->sizes.data();
     if (!v->marks.empty()) o.needs_measure = v->marks.data();
     if (v->track_width) o.measured_width = &v->measured_width;
+    if (!v->dynamic.empty()) {
+      o.dynamic = v->dynamic.data();
+      o.total_size = &v->total;
+    }
     v->list = VirtualList::New(ctx, base::Str("list"), o);
     return Div(ctx->arena)->SizeFull()->Bg(BackgroundSolidOf(RgbaHex(kPage)))->Child(v->list);
   }
@@ -209,6 +216,47 @@ TEST(VirtualList, MeasuredItemsArePlacedByTheirMeasuredSizesAndTheGap) {
     }
     EXPECT_GE(placed, 4);  // the rows a viewport of 100 shows
   }
+}
+
+// Measured sizes: unmeasured items (0, negative, NaN, infinite) stand at the item size until they
+// come into view, are measured once and keep their size; dynamic items are measured again in every
+// frame that builds them; an item that measures nothing stands at no height; the total slot
+// receives the content size.
+TEST(VirtualList, UnmeasuredSizesStandAtTheItemSizeAndDynamicItemsAreMeasuredEachFrame) {
+  Fixture f(200, 20, 100);
+  f.V()->sizes.assign(200, 0);
+  f.V()->sizes[1] = -3;
+  f.V()->sizes[2] = std::nanf("");
+  f.V()->sizes[3] = INFINITY;
+  f.V()->dynamic.assign(200, 0);
+  f.V()->dynamic[4] = 1;
+  f.V()->actual = 30;
+  f.Open();
+  // The rows of a viewport of 100 were measured at 30; the rest still stand at 20.
+  for (int i = 0; i < 4; i++) EXPECT_FLOAT_EQ(f.V()->sizes[size_t(i)], 30) << i;
+  EXPECT_FLOAT_EQ(f.V()->sizes[150], 0);
+  int measured = 0;
+  for (float s : f.V()->sizes) measured += s > 0;
+  EXPECT_LT(measured, 10);
+  EXPECT_FLOAT_EQ(f.V()->total, 30.0f * float(measured) + 20.0f * float(200 - measured));
+  EXPECT_FLOAT_EQ(f.V()->list->contentH, f.V()->total);
+  // A second frame measures only the dynamic row again (each measurement renders it once more).
+  f.Redraw();
+  int row0 = 0, row4 = 0;
+  for (int i : f.V()->rendered) row0 += i == 0, row4 += i == 4;
+  EXPECT_EQ(row0, 1);
+  EXPECT_EQ(row4, 2);
+  // An item that lays out to nothing counts as measured, at no height.
+  f.V()->actual = 0;
+  f.V()->dynamic[4] = 0;
+  f.V()->sizes[0] = 0;
+  f.Redraw();
+  EXPECT_GT(f.V()->sizes[0], 0);
+  EXPECT_LT(f.V()->sizes[0], 0.01f);
+  f.Redraw();
+  row0 = 0;
+  for (int i : f.V()->rendered) row0 += i == 0;
+  EXPECT_EQ(row0, 1);
 }
 
 TEST(VirtualList, AWidthChangeRemeasuresEveryItemInThatFrame) {

@@ -127,8 +127,7 @@ TEST_F(TouchHostTest, ATouchOnASelectionHandleDragsItAtOnce) {
   WindowSelection* s = WindowSelectionEnsure(w);
   s->present = s->painted = s->touchActive = true;
   s->anchor = 0, s->focus = 5;
-  s->startCaret = base::PointF{100, 100};
-  s->endCaret = base::PointF{200, 100};
+  s->paintedTouchGeometry = TouchSelectionSnapshot::New(Bounds{100, 100, 0, 16}, Bounds{200, 100, 0, 16});
   WindowTouchBegin(w, 122, 100);  // x + 22 of the start handle: outside it
   EXPECT_EQ(w->longPressState, TouchUndecided);
   EXPECT_FALSE(s->edgeDragActive);

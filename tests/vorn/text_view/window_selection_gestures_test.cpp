@@ -112,11 +112,10 @@ TEST_F(GestureTest, PressesInsideAKeptAreaOrOnSuppressedTextChangeNothingOrClear
   Down(Mid(p0, 6, 10), 2);
   Up(Mid(p0, 6, 10), 2);
   ASSERT_EQ(Selected(), "beta");
-  S()->editMenuOpen = true;
-  S()->editMenuRect = base::RectF{0, 0, 420, 400};
+  WindowSelectionRegisterTouchUi(w, Bounds{0, 0, 420, 400});
   WindowSelectionPress(w, Mid(p0, 1, 2).x, Mid(p0, 1, 2).y, 1, false);
   EXPECT_EQ(Selected(), "beta");
-  S()->editMenuOpen = false;
+  S()->touchUiRegistered = false;
   BaseSuppressTextSelection(app);
   WindowSelectionPress(w, Mid(p0, 1, 2).x, Mid(p0, 1, 2).y, 2, false);
   EXPECT_FALSE(WindowSelectionHas(w));

@@ -1,0 +1,25 @@
+#pragma once
+// The handles of a touch selection, shared by the text inputs, the diff viewer and the window
+// selection of text views: at each visible end a 2-point stem along the caret line and a round
+// knob, above the line at the start and below it at the end, where a finger grabs the handle.
+
+#include "vorn/elements/color.h"
+#include "vorn/runtime/touch.h"
+
+namespace vorn {
+
+struct PaintCtx;
+
+// The knob's radius (a 10-point circle) and the stem's width, in points.
+inline constexpr f32 kTouchKnobRadius = 5;
+inline constexpr f32 kTouchStemWidth = 2;
+
+// Paints the visible ends of the snapshot in the colour, its alpha scaled by the paint context's
+// opacity when that is below 1; nothing when both handle boxes are equal (a caret shows none).
+void PaintTouchHandles(PaintCtx* pc, const TouchSelectionSnapshot& snapshot, Rgba colour);
+
+// The alpha a handle is painted with under an opacity: alpha x opacity (negative as 0), rounded,
+// within 0 ... 255; the alpha itself at an opacity of 1 or more.
+u8 TouchHandleAlpha(u8 alpha, f32 opacity);
+
+}  // namespace vorn
