@@ -45,6 +45,10 @@ struct HttpReq {
   void* sinkData = nullptr;
   // Milliseconds without progress before the exchange fails: 0 means 15 s, negative no limit.
   int timeoutMs = 0;
+  // A collected body longer than this stops the exchange as soon as maxBody + 1 bytes are held;
+  // the response is reported with those bytes, so the caller sees it was too long without
+  // waiting for (or holding) the rest. 0: only the collected-body limit.
+  int maxBody = 0;
 };
 
 // Filled by the client; strings and body are the record's heap memory, freed by HttpRspFree.

@@ -69,6 +69,7 @@ HttpAsyncJob* NewJob(const HttpReq& req, base::Func1<HttpAsyncResult> callback) 
   job->req.headerCount = job->headerCount;
   job->req.noRedirect = req.noRedirect;
   job->req.timeoutMs = req.timeoutMs;  // the caller's limit holds for the asynchronous form too
+  job->req.maxBody = req.maxBody;
   job->callback = callback;
   return job;
 }

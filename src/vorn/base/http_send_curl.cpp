@@ -32,6 +32,7 @@ struct Exchange {
   i64 supplied = 0;      // bytes the body reader gave so far
   bool aborted = false;  // a sink, reader or growth failure stopped the exchange
   bool overflow = false;
+  bool cut = false;  // the body passed the request's maxBody and was kept to maxBody + 1 bytes
   bool idleExpired = false;
   int idleMs = 0;  // 0: no idle limit
   double lastMoved = 0;
@@ -60,6 +61,14 @@ long StatusOf(CURL* h) {
 }
 
 bool AppendBody(Exchange* x, const char* p, size_t len) {
+  int max = x->req->maxBody;
+  if (max > 0 && max < kHttpMaxCollectedBody && (size_t)x->body.len + len > (size_t)max) {
+    size_t keep = (size_t)max + 1 - (size_t)x->body.len;
+    u8* at = keep > 0 ? x->body.AppendBlanks((int)keep) : nullptr;
+    if (at) std::memcpy(at, p, keep);
+    x->cut = at != nullptr;
+    return false;
+  }
   if ((size_t)x->body.len + len > (size_t)kHttpMaxCollectedBody) {
     x->overflow = true;
     return false;
@@ -314,7 +323,7 @@ bool MoveBody(Exchange* x, HttpRsp* rsp) {
 // The collected form's outcome: a response (true), a cut or failed exchange with the transport's
 // text in error, a timeout that leaves the response untouched, or an oversized body.
 bool FinishCollected(Exchange* x, CURLcode code, HttpRsp* rsp) {
-  if (code == CURLE_OK && StatusOf(x->h) > 0) {
+  if ((code == CURLE_OK || x->cut) && StatusOf(x->h) > 0) {
     FillHead(x, rsp);
     return MoveBody(x, rsp);
   }

@@ -53,6 +53,8 @@ const NativeRows kNativeTable[] = {
     {kStorageNatives, &kStorageNativeCount},
     {kFsNatives, &kFsNativeCount},
     {kProcessNatives, &kProcessNativeCount},
+    {kFetchNatives, &kFetchNativeCount},
+    {kWebNatives, &kWebNativeCount},
     {kPropagationNatives, &kPropagationNativeCount},
     {kElementNatives, &kElementNativeCount},
 };

@@ -70,6 +70,17 @@ extern const int kFsNativeCount;
 extern const ShellNative kProcessNatives[];
 extern const int kProcessNativeCount;
 
+// --- fetch (fetch_natives.cpp) ---
+extern const ShellNative kFetchNatives[];
+extern const int kFetchNativeCount;
+
+// --- Console, clipboard, hashing, compression, text encoding and the environment (web_natives.cpp) ---
+extern const ShellNative kWebNatives[];
+extern const int kWebNativeCount;
+// The bytes an ArrayBuffer, typed array or DataView holds for the text decoder; nothing for null
+// or undefined. False with the exception thrown.
+bool BufferSource(JSContext* cx, JSValueConst value, const u8** bytes, int* len);
+
 // --- Element builders (element_natives.cpp) ---
 extern const ShellNative kElementNatives[];
 extern const int kElementNativeCount;

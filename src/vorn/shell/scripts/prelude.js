@@ -1133,5 +1133,622 @@
     exit: (code = 0) => __process_exit(Number(code)),
     platform: G.__shell_platform,
     arch: G.__shell_arch,
+    get env() {
+      return __process_env();
+    },
+    get dataDir() {
+      return __process_data_dir();
+    },
   });
+})();
+
+// --- The small standard library of web pages and server-side script hosts: console, Buffer,
+// hashing, compression, paths, URLs, fetch, os and text encoding, over the natives ---
+(() => {
+  const G = globalThis;
+  const WINDOWS = G.__shell_is_windows === true;
+  const SEP = WINDOWS ? "\\" : "/";
+
+  G.console = Object.freeze({
+    log: (...args) => __console_log(...args),
+    debug: (...args) => __console_debug(...args),
+    info: (...args) => __console_info(...args),
+    warn: (...args) => __console_warn(...args),
+    error: (...args) => __console_error(...args),
+  });
+
+  // --- Bytes and text ---
+
+  // UTF-8 through the engine's URI component coding: an unpaired surrogate throws its URIError.
+  function utf8Encode(text) {
+    const encoded = encodeURIComponent(text);
+    const out = [];
+    for (let i = 0; i < encoded.length; i++) {
+      const c = encoded.charCodeAt(i);
+      if (c === 37) {
+        out.push(parseInt(encoded.substr(i + 1, 2), 16));
+        i += 2;
+      } else {
+        out.push(c);
+      }
+    }
+    return out;
+  }
+  const HEX = Array.from({ length: 256 }, (_, i) => (i < 16 ? "0" : "") + i.toString(16));
+  const PERCENT = HEX.map((h) => "%" + h);
+  function utf8Decode(bytes) {
+    let text = "";
+    for (let at = 0; at < bytes.length; at += 8192) {
+      let chunk = "";
+      const end = Math.min(bytes.length, at + 8192);
+      for (let i = at; i < end; i++) chunk += PERCENT[bytes[i]];
+      text += chunk;
+    }
+    return decodeURIComponent(text);
+  }
+  function hexEncode(bytes) {
+    let out = "";
+    for (let i = 0; i < bytes.length; i++) out += HEX[bytes[i]];
+    return out;
+  }
+
+  const B64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  function base64Encode(bytes) {
+    let out = "";
+    for (let i = 0; i < bytes.length; i += 3) {
+      const left = bytes.length - i;
+      const n = (bytes[i] << 16) | ((left > 1 ? bytes[i + 1] : 0) << 8) | (left > 2 ? bytes[i + 2] : 0);
+      out += B64[(n >> 18) & 63] + B64[(n >> 12) & 63];
+      out += left > 1 ? B64[(n >> 6) & 63] : "=";
+      out += left > 2 ? B64[n & 63] : "=";
+    }
+    return out;
+  }
+  function base64Digit(ch) {
+    const d = ch === undefined ? -1 : B64.indexOf(ch);
+    if (d < 0) throw new TypeError("invalid base64");
+    return d;
+  }
+  function base64Decode(text) {
+    const s = String(text).replace(/\s+/g, "");
+    const out = [];
+    for (let i = 0; i < s.length; i += 4) {
+      const a = base64Digit(s[i]);
+      const b = base64Digit(s[i + 1]);
+      out.push(((a << 2) | (b >> 4)) & 255);
+      if (s[i + 2] === "=") {
+        if (s[i + 3] !== "=") throw new TypeError("invalid base64");
+        continue;
+      }
+      const c = base64Digit(s[i + 2]);
+      out.push(((b << 4) | (c >> 2)) & 255);
+      if (s[i + 3] === "=") continue;
+      const d = base64Digit(s[i + 3]);
+      out.push(((c << 6) | d) & 255);
+    }
+    return out;
+  }
+
+  class Buffer extends Uint8Array {
+    static from(value, encoding = "utf8") {
+      if (typeof value === "string") {
+        const name = String(encoding).toLowerCase();
+        if (name === "hex") {
+          const out = new Buffer(value.length >> 1);
+          for (let i = 0; i < out.length; i++) out[i] = parseInt(value.substr(2 * i, 2), 16);
+          return out;
+        }
+        return new Buffer(name === "base64" ? base64Decode(value) : utf8Encode(value));
+      }
+      if (value instanceof ArrayBuffer) return new Buffer(value);
+      return new Buffer(value);
+    }
+    static alloc(size, fill = 0) {
+      return new Buffer(size).fill(fill);
+    }
+    static allocUnsafe(size) {
+      return new Buffer(size);
+    }
+    static isBuffer(value) {
+      return value instanceof Buffer;
+    }
+    static byteLength(value, encoding) {
+      return Buffer.from(value, encoding).length;
+    }
+    static concat(list, length) {
+      const total = length === undefined ? list.reduce((n, item) => n + item.length, 0) : length;
+      const out = new Buffer(total);
+      let at = 0;
+      for (const item of list) {
+        if (at >= total) break;
+        const part = item.length > total - at ? item.subarray(0, total - at) : item;
+        out.set(part, at);
+        at += part.length;
+      }
+      return out;
+    }
+    toString(encoding = "utf8", start = 0, end = this.length) {
+      const bytes = this.subarray(start, end);
+      const name = String(encoding).toLowerCase();
+      if (name === "hex") return hexEncode(bytes);
+      if (name === "base64") return base64Encode(bytes);
+      return utf8Decode(bytes);
+    }
+  }
+  const toBuffer = (bytes) => new Buffer(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  G.Buffer = Buffer;
+  G.__shell_buffer = Object.freeze({ Buffer });
+
+  function byteInput(value, name) {
+    if (typeof value === "string") return new Uint8Array(utf8Encode(value));
+    if (value instanceof Uint8Array) return value;
+    throw new TypeError(name + " expects a string or Uint8Array");
+  }
+
+  // --- Hashing and random numbers ---
+
+  const HASH_LIMIT = 67108864;
+  const algorithmName = (name) => String(name).toLowerCase().replace(/-/g, "");
+
+  function createHash(algorithm) {
+    if (algorithmName(algorithm) !== "sha256") throw new TypeError("'" + algorithm + "' not available");
+    const parts = [];
+    let total = 0;
+    let done = false;
+    const hash = {
+      update(data) {
+        if (done) throw new Error("Digest already called");
+        const bytes = byteInput(data, "Hash.update");
+        if (total + bytes.length > HASH_LIMIT) throw new RangeError("hash input exceeds the 64 MiB limit");
+        total += bytes.length;
+        parts.push(bytes.slice());
+        return hash;
+      },
+      digest(encoding) {
+        if (done) throw new Error("Digest already called");
+        done = true;
+        let all = parts.length === 1 ? parts[0] : new Uint8Array(total);
+        if (parts.length !== 1) {
+          let at = 0;
+          for (const part of parts) {
+            all.set(part, at);
+            at += part.length;
+          }
+        }
+        parts.length = 0;
+        const digest = toBuffer(__crypto_sha256(all));
+        if (encoding === undefined) return digest;
+        const name = String(encoding).toLowerCase();
+        if (name === "hex") return hexEncode(digest);
+        if (name === "base64") return base64Encode(digest);
+        if (name === "utf8" || name === "utf-8") return utf8Decode(digest);
+        throw new TypeError("unsupported digest encoding: " + encoding);
+      },
+    };
+    return hash;
+  }
+
+  const INTEGER_ARRAYS = [
+    Int8Array,
+    Uint8Array,
+    Uint8ClampedArray,
+    Int16Array,
+    Uint16Array,
+    Int32Array,
+    Uint32Array,
+    BigInt64Array,
+    BigUint64Array,
+  ];
+  function getRandomValues(array) {
+    if (!INTEGER_ARRAYS.some((T) => array instanceof T)) {
+      throw new TypeError("crypto.getRandomValues expects an integer typed array");
+    }
+    if (array.byteLength > 65536) throw new RangeError("crypto.getRandomValues accepts at most 65536 bytes");
+    new Uint8Array(array.buffer, array.byteOffset, array.byteLength).set(__crypto_random(array.byteLength));
+    return array;
+  }
+  function randomUUID() {
+    const b = __crypto_random(16);
+    b[6] = (b[6] & 0x0f) | 0x40;
+    b[8] = (b[8] & 0x3f) | 0x80;
+    const h = hexEncode(b);
+    return [h.slice(0, 8), h.slice(8, 12), h.slice(12, 16), h.slice(16, 20), h.slice(20)].join("-");
+  }
+  const randomBytes = (size) => toBuffer(__crypto_random(size));
+  const subtle = Object.freeze({
+    digest(algorithm, data) {
+      return new Promise((resolve) => {
+        const name = algorithm !== null && typeof algorithm === "object" ? algorithm.name : algorithm;
+        if (algorithmName(name) !== "sha256") throw new TypeError("unsupported digest algorithm");
+        let bytes;
+        if (data instanceof ArrayBuffer) bytes = new Uint8Array(data);
+        else if (ArrayBuffer.isView(data)) bytes = new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+        else throw new TypeError("crypto.subtle.digest expects a BufferSource");
+        const d = __crypto_sha256(bytes);
+        resolve(d.buffer.slice(d.byteOffset, d.byteOffset + d.byteLength));
+      });
+    },
+  });
+  const webcrypto = Object.freeze({ getRandomValues, randomUUID, subtle });
+  G.crypto = webcrypto;
+  G.__shell_crypto = Object.freeze({
+    createHash,
+    randomBytes,
+    randomUUID,
+    getRandomValues,
+    crypto: webcrypto,
+    webcrypto,
+  });
+
+  // --- Compression ---
+
+  G.__shell_zlib = Object.freeze({
+    deflateSync: (data) => toBuffer(__zlib_deflate(byteInput(data, "zlib.deflateSync"))),
+    inflateSync: (data) => toBuffer(__zlib_inflate(byteInput(data, "zlib.inflateSync"))),
+    gzipSync: (data) => toBuffer(__zlib_gzip(byteInput(data, "zlib.gzipSync"))),
+    gunzipSync: (data) => toBuffer(__zlib_gunzip(byteInput(data, "zlib.gunzipSync"))),
+  });
+
+  // --- Paths ---
+
+  function normalize(path) {
+    let s = String(path).replace(/\\/g, "/");
+    let drive = "";
+    if (WINDOWS && /^[A-Za-z]:/.test(s)) {
+      drive = s.slice(0, 2);
+      s = s.slice(2);
+    }
+    const absolute = s.startsWith("/") || drive !== "";
+    const parts = [];
+    for (const part of s.split("/")) {
+      if (part === "" || part === ".") continue;
+      if (part === "..") {
+        if (parts.length > 0 && parts[parts.length - 1] !== "..") parts.pop();
+        else if (!absolute) parts.push("..");
+        continue;
+      }
+      parts.push(part);
+    }
+    let out = (drive ? drive + "/" : absolute ? "/" : "") + parts.join("/");
+    if (out === "") out = absolute ? "/" : ".";
+    return WINDOWS ? out.replace(/\//g, "\\") : out;
+  }
+  function isAbsolute(path) {
+    const s = String(path);
+    return s.startsWith("/") || s.startsWith("\\") || (WINDOWS && s.length > 2 && s[1] === ":");
+  }
+  const join = (...parts) =>
+    normalize(
+      parts
+        .map(String)
+        .filter((p) => p !== "")
+        .join(SEP),
+    );
+  const resolve = (...parts) => normalize(parts.map(String).join(SEP));
+  function basename(path, suffix) {
+    const parts = String(path).replace(/\\/g, "/").split("/").filter(Boolean);
+    let base = parts.length > 0 ? parts[parts.length - 1] : "";
+    if (suffix !== undefined && String(suffix) !== "" && base.endsWith(String(suffix))) {
+      base = base.slice(0, base.length - String(suffix).length);
+    }
+    return base;
+  }
+  function dirname(path) {
+    const n = normalize(path);
+    const i = Math.max(n.lastIndexOf("/"), n.lastIndexOf("\\"));
+    if (i < 0) return ".";
+    if (i === 0) return SEP;
+    return n.slice(0, i);
+  }
+  function extname(path) {
+    const base = basename(path);
+    const i = base.lastIndexOf(".");
+    return i > 0 ? base.slice(i) : "";
+  }
+  // Names on Linux are case-sensitive, so leading parts match only when equal.
+  const samePart = WINDOWS ? (a, b) => a.toLowerCase() === b.toLowerCase() : (a, b) => a === b;
+  function relative(from, to) {
+    const a = normalize(from).split(/[\\/]/).filter(Boolean);
+    const b = normalize(to).split(/[\\/]/).filter(Boolean);
+    let i = 0;
+    while (i < a.length && i < b.length && samePart(a[i], b[i])) i++;
+    return a
+      .slice(i)
+      .map(() => "..")
+      .concat(b.slice(i))
+      .join(SEP);
+  }
+  function parse(path) {
+    const s = String(path);
+    const root = isAbsolute(s) ? SEP : "";
+    const base = basename(s);
+    const ext = extname(s);
+    const dir = /[\\/]/.test(s.replace(/[\\/]+$/, "")) ? dirname(s) : "";
+    return { root, dir, base, ext, name: ext ? base.slice(0, base.length - ext.length) : base };
+  }
+  function format(parts) {
+    const head = parts.dir || parts.root || "";
+    const tail = parts.base || (parts.name || "") + (parts.ext || "");
+    // A root or dir that already ends in a separator gets no second one.
+    const sep = head && !/[\\/]$/.test(head) ? SEP : "";
+    return head + sep + tail;
+  }
+  G.__shell_path = Object.freeze({
+    sep: SEP,
+    delimiter: WINDOWS ? ";" : ":",
+    normalize,
+    isAbsolute,
+    join,
+    resolve,
+    basename,
+    dirname,
+    extname,
+    relative,
+    parse,
+    format,
+  });
+
+  // --- URLs ---
+
+  const percentDecode = (text) => {
+    try {
+      return decodeURIComponent(text);
+    } catch {
+      return text;
+    }
+  };
+  class URLSearchParams {
+    #list = [];
+    constructor(init = "") {
+      let s = String(init);
+      if (s.startsWith("?")) s = s.slice(1);
+      for (const part of s.split("&")) {
+        if (part === "") continue;
+        const eq = part.indexOf("=");
+        const name = eq < 0 ? part : part.slice(0, eq);
+        const value = eq < 0 ? "" : part.slice(eq + 1);
+        this.#list.push([percentDecode(name), percentDecode(value)]);
+      }
+    }
+    append(name, value) {
+      this.#list.push([String(name), String(value)]);
+    }
+    get(name) {
+      const entry = this.#list.find(([k]) => k === String(name));
+      return entry ? entry[1] : null;
+    }
+    getAll(name) {
+      return this.#list.filter(([k]) => k === String(name)).map(([, v]) => v);
+    }
+    has(name) {
+      return this.#list.some(([k]) => k === String(name));
+    }
+    set(name, value) {
+      this.delete(name);
+      this.append(name, value);
+    }
+    delete(name) {
+      this.#list = this.#list.filter(([k]) => k !== String(name));
+    }
+    toString() {
+      return this.#list.map(([k, v]) => encodeURIComponent(k) + "=" + encodeURIComponent(v)).join("&");
+    }
+    entries() {
+      return this.#list.map(([k, v]) => [k, v])[Symbol.iterator]();
+    }
+    [Symbol.iterator]() {
+      return this.entries();
+    }
+  }
+
+  class URL {
+    #protocol = "";
+    #host = "";
+    #pathname = "/";
+    #hash = "";
+    #params = new URLSearchParams();
+    constructor(input, base) {
+      let text = String(input);
+      if (base !== undefined && base !== null && !text.includes(":")) {
+        const b = String(base);
+        text = b.slice(0, b.lastIndexOf("/") + 1) + text;
+      }
+      this.#parse(text);
+    }
+    #parse(text) {
+      const colon = text.indexOf(":");
+      if (colon <= 0) throw new TypeError("invalid URL");
+      let rest = text.slice(colon + 1);
+      let host = "";
+      if (rest.startsWith("//")) {
+        const m = /[/?#]/.exec(rest.slice(2));
+        const end = m ? m.index + 2 : rest.length;
+        host = rest.slice(2, end);
+        rest = rest.slice(end);
+      }
+      let hash = "";
+      const h = rest.indexOf("#");
+      if (h >= 0) {
+        hash = rest.slice(h);
+        rest = rest.slice(0, h);
+      }
+      let search = "";
+      const q = rest.indexOf("?");
+      if (q >= 0) {
+        search = rest.slice(q);
+        rest = rest.slice(0, q);
+      }
+      this.#protocol = text.slice(0, colon + 1);
+      this.#host = host;
+      this.#pathname = rest === "" ? "/" : rest;
+      this.#hash = hash;
+      this.#params = new URLSearchParams(search);
+    }
+    get protocol() {
+      return this.#protocol;
+    }
+    get host() {
+      return this.#host;
+    }
+    // The port follows the host's last ':' (after the brackets of an IPv6 literal).
+    #portColon() {
+      const from = this.#host.startsWith("[") ? this.#host.indexOf("]") : 0;
+      const i = this.#host.lastIndexOf(":");
+      return i > 0 && i > from ? i : -1;
+    }
+    get hostname() {
+      const i = this.#portColon();
+      return i < 0 ? this.#host : this.#host.slice(0, i);
+    }
+    get port() {
+      const i = this.#portColon();
+      return i < 0 ? "" : this.#host.slice(i + 1);
+    }
+    get pathname() {
+      return this.#pathname;
+    }
+    get search() {
+      const text = this.#params.toString();
+      return text ? "?" + text : "";
+    }
+    get searchParams() {
+      return this.#params;
+    }
+    get hash() {
+      return this.#hash;
+    }
+    get origin() {
+      return this.#protocol + "//" + this.#host;
+    }
+    get href() {
+      return this.#protocol + (this.#host ? "//" + this.#host : "") + this.#pathname + this.search + this.#hash;
+    }
+    set href(text) {
+      this.#parse(String(text));
+    }
+    toString() {
+      return this.href;
+    }
+    toJSON() {
+      return this.href;
+    }
+  }
+  function pathToFileURL(path) {
+    return new URL("file://" + (WINDOWS ? "/" : "") + String(path).replace(/\\/g, "/"));
+  }
+  function fileURLToPath(url) {
+    const u = url instanceof URL ? url : new URL(String(url));
+    if (u.protocol !== "file:") throw new TypeError("URL is not file:");
+    const path = percentDecode(u.pathname);
+    return WINDOWS ? path.slice(1).replace(/\//g, "\\") : path;
+  }
+  G.URL = URL;
+  G.URLSearchParams = URLSearchParams;
+  G.__shell_url = Object.freeze({ URL, URLSearchParams, pathToFileURL, fileURLToPath });
+
+  // --- fetch ---
+
+  const FETCH_OPTIONS = ["method", "headers", "body"];
+  G.fetch = (url, options) => {
+    const href = new URL(String(url)).href;
+    let method = "GET";
+    const headers = [];
+    let body;
+    if (options !== undefined && options !== null) {
+      if (typeof options !== "object" || Array.isArray(options)) {
+        throw new TypeError("fetch(url, options) expects an options object");
+      }
+      for (const key of Object.keys(options)) {
+        if (!FETCH_OPTIONS.includes(key)) {
+          throw new TypeError("unknown option `" + key + "` for fetch(url, options); expected method, headers or body");
+        }
+      }
+      if (options.method !== undefined) method = String(options.method);
+      const h = options.headers;
+      if (h !== undefined) {
+        if (h === null || typeof h !== "object" || Array.isArray(h)) {
+          throw new TypeError("fetch(url, options).headers expects a plain object of string values");
+        }
+        for (const key of Object.keys(h)) {
+          if (typeof h[key] !== "string") throw new TypeError("fetch(url, options).headers expects string header values");
+          headers.push(key, h[key]);
+        }
+      }
+      if (options.body !== undefined) {
+        if (typeof options.body !== "string" && !(options.body instanceof Uint8Array)) {
+          throw new TypeError("fetch(url, options).body expects a string or Uint8Array");
+        }
+        body = options.body;
+      }
+    }
+    return __fetch_send(href, method, headers, body);
+  };
+  G.__shell_fetch_response = (status, url, text, bytes) =>
+    Object.freeze({
+      status,
+      ok: status >= 200 && status <= 299,
+      url,
+      text: () => Promise.resolve(text),
+      json: () => new Promise((done) => done(JSON.parse(text))),
+      arrayBuffer: () => Promise.resolve(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)),
+      bytes: () => Promise.resolve(bytes.slice()),
+    });
+
+  // --- os ---
+
+  G.__shell_os = Object.freeze({
+    platform: () => G.__shell_platform,
+    arch: () => G.__shell_arch,
+    EOL: WINDOWS ? "\r\n" : "\n",
+    homedir: () => __os_homedir(),
+  });
+
+  // --- Text encoding (UTF-8 only) ---
+
+  class TextEncoder {
+    get encoding() {
+      return "utf-8";
+    }
+    encode(text) {
+      return __text_encode(text);
+    }
+    encodeInto(text, destination) {
+      return __text_encode_into(text, destination);
+    }
+  }
+  const UTF8_LABELS = ["utf-8", "utf8", "unicode-1-1-utf-8"];
+  class TextDecoder {
+    #fatal = false;
+    #ignoreBOM = false;
+    constructor(label, options) {
+      if (label !== undefined && label !== null) {
+        const name = String(label).trim().toLowerCase();
+        if (!UTF8_LABELS.includes(name)) {
+          throw new RangeError(
+            "TextDecoder encoding `" + String(label) + "` is not supported; only utf-8 is available",
+          );
+        }
+      }
+      if (options !== undefined && options !== null) {
+        if (options.fatal !== undefined && options.fatal !== null) this.#fatal = Boolean(options.fatal);
+        if (options.ignoreBOM !== undefined && options.ignoreBOM !== null) this.#ignoreBOM = Boolean(options.ignoreBOM);
+      }
+      this._pending = new Uint8Array(0);
+      this._started = false;
+    }
+    get encoding() {
+      return "utf-8";
+    }
+    get fatal() {
+      return this.#fatal;
+    }
+    get ignoreBOM() {
+      return this.#ignoreBOM;
+    }
+    decode(input, options) {
+      return __text_decode(this, input, options);
+    }
+  }
+  G.TextEncoder = TextEncoder;
+  G.TextDecoder = TextDecoder;
 })();
