@@ -1,10 +1,10 @@
 #pragma once
 // Images a script's rich text view refers to by URL: whether one may be loaded under the
-// script's grants, the GET that loads it (without the URL's fragment, redirects not followed, so
-// a grant is never walked around), the answer the loader gets, and the SVG check that refuses an
-// image pointing at further files.
+// script's grants, the GET that loads it (without the URL's fragment, through the shell's fetch,
+// which authorises every redirect hop again, so a grant is never walked around), the answer the
+// loader gets, and the SVG check that refuses an image pointing at further files.
 //
-//   TextViewImageRequest ── TextViewImageUrl ── HttpSendAsync ── main thread: completion(response)
+//   TextViewImageRequest ── TextViewImageUrl ── FetchSendAsync ── main thread: completion(response)
 
 #include "vorn/base/func.h"
 #include "vorn/base/str.h"
@@ -15,6 +15,8 @@ struct Capabilities;
 }  // namespace vorn
 
 namespace vorn::shell {
+
+struct FetchResult;
 
 // A body larger than this is no image the view will take.
 constexpr i32 kTextViewImageMaxBytes = 8 << 20;
@@ -36,7 +38,12 @@ bool TextViewImageUrl(const Capabilities& capabilities, base::Str url);
 // A deadline of 0 means 30 s after now on the kit clock; past it the transfer is given up.
 // False (and no completion) when the URL is refused or the request cannot be sent.
 bool TextViewImageRequest(const Capabilities& capabilities, base::Str url, TextViewImageFetch completion, f64 deadline);
-// True when the bytes hold an SVG `image` element whose href or xlink:href is not a data: URL.
+// The fetch's completion: calls the request's completion with an ok answer for a 2xx body of at
+// most 8 MiB (else one without bytes) and frees the record.
+void TextViewImageFetched(void* record, const FetchResult* result);
+// True when the bytes would make an SVG renderer load something further: an `image`, `use` or
+// `feImage` whose href or xlink:href, or a url() or @import whose target, is neither a fragment
+// ("#...") nor a data: URL.
 bool TextViewSvgReferencesFile(base::Str bytes);
 
 }  // namespace vorn::shell

@@ -207,6 +207,7 @@ TEST_F(DocumentImagesTest, OnlySuccessfulSelfContainedImagesLand) {
   const Case kCases[] = {
       {"/img/missing.png", 404, "not found", false},
       {"/img/moved.png", 302, "", false},
+      {"/img/hop.png", 302, "", true},
       {"/img/linked.svg", 200, "<svg><image href=\"photo.png\"/></svg>", false},
       {"/img/xlinked.svg", 200, "<svg><IMAGE xlink:href='file:///etc/passwd'></svg>", false},
       {"/img/inline.svg", 200, "<svg><image href=\"data:image/png;base64,AAAA\"/></svg>", true},
@@ -215,7 +216,9 @@ TEST_F(DocumentImagesTest, OnlySuccessfulSelfContainedImagesLand) {
   handler = [&](const TestHttpRequest& r, TestHttpConn& c) {
     for (const Case& k : kCases) {
       if (r.target == k.path) {
-        c.Respond(k.status, k.body, k.status == 302 ? "Location: /img/plain.png\r\n" : "");
+        // A hop is followed only where the grants reach: /img is granted, /secret is not.
+        const char* to = std::string(k.path) == "/img/hop.png" ? "/img/plain.png" : "/secret/plain.png";
+        c.Respond(k.status, k.body, k.status == 302 ? std::string("Location: ") + to + "\r\n" : "");
         return;
       }
     }
@@ -231,7 +234,51 @@ TEST_F(DocumentImagesTest, OnlySuccessfulSelfContainedImagesLand) {
       EXPECT_EQ(StateOf(s), ImageFailed) << k.path;
     }
   }
-  EXPECT_EQ(server->RequestCount(), 6) << "a redirect is answered, not followed";
+  EXPECT_EQ(server->RequestCount(), 8) << "the redirect to an ungranted path was never sent";
+}
+
+struct ImageAnswer {
+  int calls = 0;
+  bool ok = false;
+  int len = -1;
+};
+void OnImageAnswer(ImageAnswer* answer, const shell::TextViewImageResponse* response) {
+  answer->calls++;
+  answer->ok = response->ok;
+  answer->len = response->len;
+}
+
+// The answers a request gives its completion: 2xx bodies up to 8 MiB, an empty 204 among them.
+TEST_F(DocumentImagesTest, TheRequestAnswersOkOnlyForSuccessfulBodiesUpToTheCap) {
+  handler = [](const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target == "/img/empty") return (void)c.Respond(204, "");
+    if (r.target == "/img/same") return (void)c.Respond(304, "");
+    uint64_t n = r.target == "/img/8mib" ? 8u << 20 : 9u << 20;
+    if (c.Write("HTTP/1.1 200 X\r\nContent-Length: " + std::to_string(n) + "\r\n\r\n")) TestHttpWriteBytes(c, 0, n);
+  };
+  struct Case {
+    const char* path;
+    bool ok;
+    int len;
+  } cases[] = {{"/img/empty", true, 0}, {"/img/same", false, 0}, {"/img/8mib", true, 8 << 20}, {"/img/9mib", false, 0}};
+  for (const Case& k : cases) {
+    ImageAnswer answer;
+    ASSERT_TRUE(shell::TextViewImageRequest(policy->capabilities, Url(server->Url(k.path)),
+                                            base::MakeFunc1(&OnImageAnswer, &answer), 0))
+        << k.path;
+    ASSERT_TRUE(DrainUntil([&] { return answer.calls > 0; })) << k.path;
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_EQ(answer.ok, k.ok) << k.path;
+    EXPECT_EQ(answer.len, k.len) << k.path;
+  }
+  ImageAnswer never;
+  for (const char* refused : {"file:///etc/hostname", "data:image/png;base64,AA", "https://10.0.0.1/img/a.png"}) {
+    EXPECT_FALSE(
+        shell::TextViewImageRequest(policy->capabilities, Url(refused), base::MakeFunc1(&OnImageAnswer, &never), 0));
+  }
+  ExecDrain();
+  EXPECT_EQ(never.calls, 0);
+  EXPECT_EQ(server->RequestCount(), 4);
 }
 
 TEST(TextViewSvgReferencesFile, LinksToFilesAreFound) {
@@ -256,8 +303,18 @@ TEST(TextViewSvgReferencesFile, LinksToFilesAreFound) {
       {"<image x=1 href=\"a.png\">", true},
       {"<image href=\"data:x\"><image href=\"b.png\">", true},
       {"<image> href=\"a.png\"", false},
-      {"<use href=\"a.svg\"/>", false},
       {"<image href=\"a.png", true},
+      {"<image href=\"#inner\"/>", false},
+      {"<use href=\"a.svg#icon\"/>", true},
+      {"<use xlink:href=\"#icon\"/>", false},
+      {"<user href=\"a.svg\"/>", false},
+      {"<feImage href=\"photo.jpg\"/>", true},
+      {"<rect fill=\"url(#grad)\"/>", false},
+      {"<rect style=\"fill: url( 'pattern.svg#p' )\"/>", true},
+      {"<rect style=\"fill:url(&quot;data:image/png,AA&quot;)\"/>", false},
+      {"<image href=\"#a\" style=\"mask:url(m.svg)\"/>", true},
+      {"<style>@import 'fonts.css';</style>", true},
+      {"<style>@import url(data:text/css,a{});</style>", false},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(shell::TextViewSvgReferencesFile(base::Str(c.text)), c.links) << c.text;
