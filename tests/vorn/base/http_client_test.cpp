@@ -322,6 +322,37 @@ TEST(HttpSend, CollectedBodiesStopAtSixteenMebibytes) {
   EXPECT_EQ(exact.body.len, vorn::kHttpMaxCollectedBody);
 }
 
+// A request's maxBody keeps one byte past it and ends the exchange there: the caller sees the
+// body was too long without waiting for the rest, whatever the status.
+TEST(HttpSend, AMaximumBodyCutsTheExchangeOneBytePastIt) {
+  TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& c) {
+    int status = r.target == "/missing" ? 404 : 200;
+    if (!c.Write("HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: 4194304\r\n\r\n")) return;
+    TestHttpWriteBytes(c, 0, 1 << 20);
+    // The rest only after the client has its answer (or gave up the connection).
+    if (server.WaitRelease()) TestHttpWriteBytes(c, 1 << 20, 3 << 20);
+  });
+  for (const char* path : {"/ok", "/missing"}) {
+    vorn::HttpReq req;
+    std::string url = server.Url(path);
+    req.url = S(url);
+    req.maxBody = 1000;
+    Rsp rsp;
+    ASSERT_TRUE(vorn::HttpSend(req, &rsp)) << path;
+    EXPECT_EQ(rsp.status, std::string(path) == "/ok" ? 200 : 404);
+    EXPECT_EQ(Body(rsp), TestHttpBytes(0, 1001));
+    server.Release();
+  }
+  vorn::HttpReq fits;
+  std::string url = server.Url("/ok");
+  fits.url = S(url);
+  fits.maxBody = 4 << 20;
+  server.Release();
+  Rsp whole;
+  ASSERT_TRUE(vorn::HttpSend(fits, &whole));
+  EXPECT_EQ(whole.body.len, 4 << 20) << "a body of exactly maxBody is whole";
+}
+
 TEST(HttpSend, StreamedErrorBodiesStopAtSixteenMebibytes) {
   std::string atLimit(vorn::kHttpMaxCollectedBody, 'e');
   TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& c) {
