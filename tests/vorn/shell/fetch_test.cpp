@@ -358,6 +358,54 @@ TEST(ShellFetch, TheAsynchronousFormFollowsRedirectsAndAnswersOnce) {
   EXPECT_EQ(a.server.RequestCount(), before);
 }
 
+// The send replacement stands in for the client on both walks: it sees every hop with the
+// client's redirects off and the body cap set, and its answers are walked like the network's.
+std::vector<std::string> gCannedSeen;
+bool CannedSend(const HttpReq& req, HttpRsp* rsp) {
+  std::string url(req.url.s, (size_t)req.url.len);
+  gCannedSeen.push_back(url + (req.noRedirect ? " noredirect" : "") + " max=" + std::to_string(req.maxBody));
+  if (url == "http://canned.test/start") {
+    rsp->status = 308;
+    rsp->location = base::StrDup(S("http://canned.test/end"));
+    return true;
+  }
+  if (url == "http://canned.test/down") return false;
+  rsp->status = 201;
+  const char body[] = "canned";
+  u8* at = rsp->body.AppendBlanks(6);
+  memcpy(at, body, 6);
+  return true;
+}
+
+TEST(ShellFetch, TheSendReplacementAnswersBothWalks) {
+  ExecInit();
+  gCannedSeen.clear();
+  shell::FetchSetHttpSendForTests(&CannedSend);
+  Capabilities caps;
+  caps.AddNetworkHost(S("canned.test"));
+  Sent sync = Send("http://canned.test/start", "GET", {}, "", caps);
+  Sent down = Send("http://canned.test/down", "GET", {}, "", caps);
+  shell::FetchRequest request;
+  request.url = base::StrDup(S("http://canned.test/start"));
+  bool started = false;
+  AsyncOutcome async = RunAsync(request, caps, &started);
+  shell::FetchSetHttpSendForTests(nullptr);
+  EXPECT_TRUE(sync.ok) << sync.error;
+  EXPECT_EQ(sync.status, 201);
+  EXPECT_EQ(sync.url, "http://canned.test/end");
+  EXPECT_EQ(sync.body, "canned");
+  EXPECT_EQ(down.error, "fetching http://canned.test/down failed");
+  ASSERT_TRUE(started);
+  EXPECT_EQ(async.calls, 1);
+  EXPECT_EQ(async.status, 201);
+  EXPECT_EQ(async.body, "canned");
+  std::vector<std::string> expected = {
+      "http://canned.test/start noredirect max=8388608", "http://canned.test/end noredirect max=8388608",
+      "http://canned.test/down noredirect max=8388608", "http://canned.test/start noredirect max=8388608",
+      "http://canned.test/end noredirect max=8388608"};
+  EXPECT_EQ(gCannedSeen, expected);
+}
+
 // --- The script's fetch ---
 
 struct ScriptFetch {
