@@ -144,6 +144,9 @@ TEST(ShellLibraryModules, UrlsAndSearchParameters) {
       {"new URL('http://h').pathname", "/"},
       {"(() => { const u = new URL('http://h/x'); u.searchParams.append('k', 'v w'); return u.href; })()",
        "http://h/x?k=v%20w"},
+      {"new URL('http://h/s?q=a+b&flag&x=%2B').href", "http://h/s?q=a+b&flag&x=%2B"},
+      {"(() => { const u = new URL('http://h/s?q=a+b'); u.searchParams.set('q', 'c'); return u.href; })()",
+       "http://h/s?q=c"},
       {"(() => { const u = new URL('http://h/x'); u.href = 'https://g/y#z'; return u.toString() + ' ' + "
        "JSON.stringify({ u }); })()",
        "https://g/y#z {\"u\":\"https://g/y#z\"}"},

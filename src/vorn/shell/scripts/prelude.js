@@ -1547,6 +1547,10 @@
     #pathname = "/";
     #hash = "";
     #params = new URLSearchParams();
+    // The query as written and its parameters' text then: an unchanged query keeps its own
+    // spelling ("+", "%2B" and bare names mean different things to servers).
+    #rawSearch = "";
+    #parsedSearch = "";
     constructor(input, base) {
       let text = String(input);
       if (base !== undefined && base !== null && !text.includes(":")) {
@@ -1583,6 +1587,8 @@
       this.#pathname = rest === "" ? "/" : rest;
       this.#hash = hash;
       this.#params = new URLSearchParams(search);
+      this.#rawSearch = search === "?" ? "" : search;
+      this.#parsedSearch = this.#params.toString();
     }
     get protocol() {
       return this.#protocol;
@@ -1609,6 +1615,7 @@
     }
     get search() {
       const text = this.#params.toString();
+      if (text === this.#parsedSearch) return this.#rawSearch;
       return text ? "?" + text : "";
     }
     get searchParams() {
