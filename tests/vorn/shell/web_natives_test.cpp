@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <quickjs.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "click_host.h"
 #include "runtime_test_util.h"
 #include "shell_test_util.h"
+#include "vorn/shell/engine_compat.h"
 #include "vorn/shell/policy.h"
 #include "vorn/shell/shell_home.h"
 
@@ -36,6 +38,26 @@ std::string JsBytes(const std::string& bytes) {
   std::string out = "[";
   for (size_t i = 0; i < bytes.size(); i++) out += (i ? "," : "") + std::to_string((unsigned char)bytes[i]);
   return out + "]";
+}
+
+// The bytes of a global Uint8Array, and a global Uint8Array set to bytes, through the engine's
+// own calls (text conversions of large byte arrays are slow under the sanitizers).
+std::string WebGlobalBytes(ShellRuntime* runtime, const char* name) {
+  JSContext* cx = runtime->impl->context;
+  JSValue global = JS_GetGlobalObject(cx);
+  JSValue v = JS_GetPropertyStr(cx, global, name);
+  size_t size = 0;
+  uint8_t* bytes = JS_GetUint8Array(cx, &size, v);
+  std::string out(bytes ? (const char*)bytes : "", bytes ? size : 0);
+  JS_FreeValue(cx, v);
+  JS_FreeValue(cx, global);
+  return out;
+}
+void WebSetGlobalBytes(ShellRuntime* runtime, const char* name, const std::string& bytes) {
+  JSContext* cx = runtime->impl->context;
+  JSValue global = JS_GetGlobalObject(cx);
+  JS_SetPropertyStr(cx, global, name, JS_NewUint8ArrayCopy(cx, (const uint8_t*)bytes.data(), bytes.size()));
+  JS_FreeValue(cx, global);
 }
 
 TEST(ShellWebNatives, ConsoleWritesOneLogLinePerCall) {
@@ -227,50 +249,46 @@ TEST(ShellWebNatives, Sha256EqualsTheSha256sumTool) {
 // every level inflated by us.
 TEST(ShellWebNatives, CompressionAgreesWithPythonAndGzip) {
   if (!shell_test::HaveTool("python3") || !shell_test::HaveTool("gzip")) GTEST_SKIP() << "python3 or gzip missing";
+  // Debian's interpreter itself: a version manager's shim in front of it costs seconds a start.
+  const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
   shell_test::TempDir dir;
   WebRuntime r;
   std::string text = "The quick brown fox jumps over the lazy dog. ";
   std::string source;
   for (int i = 0; i < 100; i++) source += text + std::to_string(i);
   shell_test::WriteFile(dir / "plain", source);
-  // The script writes its outputs as hexadecimal, read back here.
-  std::string make =
-      "const s = globalThis.__src; return [__shell_zlib.deflateSync(s).toString('hex'),"
-      " __shell_zlib.gzipSync(s).toString('hex')].join(' ');";
   ASSERT_EQ(runtime_test::Eval(r.runtime, "globalThis.__src = '" + source + "';"), "");
-  std::string both = Value(r.runtime, "(() => { " + make + " })()");
-  size_t space = both.find(' ');
-  ASSERT_NE(space, std::string::npos) << both.substr(0, 200);
-  auto unhex = [](const std::string& h) {
-    std::string out;
-    for (size_t i = 0; i + 1 < h.size(); i += 2) out += (char)strtol(h.substr(i, 2).c_str(), nullptr, 16);
-    return out;
-  };
-  shell_test::WriteFile(dir / "ours.z", unhex(both.substr(0, space)));
-  shell_test::WriteFile(dir / "ours.gz", unhex(both.substr(space + 1)));
+  ASSERT_EQ(runtime_test::Eval(r.runtime,
+                               "globalThis.__z = __shell_zlib.deflateSync(__src);"
+                               "globalThis.__gz = __shell_zlib.gzipSync(__src);"),
+            "");
+  shell_test::WriteFile(dir / "ours.z", WebGlobalBytes(r.runtime, "__z"));
+  shell_test::WriteFile(dir / "ours.gz", WebGlobalBytes(r.runtime, "__gz"));
   int status = 0;
-  std::string py = shell_test::RunTool("python3 -c \"import sys, zlib; sys.stdout.buffer.write(zlib.decompress(open('" +
-                                           dir / "ours.z" + "', 'rb').read()))\"",
-                                       &status);
+  std::string py =
+      shell_test::RunTool(python + " -c \"import sys, zlib; sys.stdout.buffer.write(zlib.decompress(open('" +
+                              dir / "ours.z" + "', 'rb').read()))\"",
+                          &status);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(py == source) << py.substr(0, 200);
   std::string gz = shell_test::RunTool("gzip -dc " + dir / "ours.gz", &status);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(gz == source) << gz.substr(0, 200);
   // python3 at levels 0 to 9, zlib and gzip wrappers, read back through the script's zlib.
-  std::string levels = shell_test::RunTool(
-      "python3 -c \"import zlib, gzip; d = open('" + dir / "plain" +
-          "', 'rb').read(); print(' '.join(zlib.compress(d, l).hex() + ':' + gzip.compress(d, l).hex() for l in "
-          "range(10)))\"",
-      &status);
-  ASSERT_EQ(status, 0) << levels.substr(0, 200);
-  ASSERT_EQ(runtime_test::Eval(r.runtime, "globalThis.__levels = '" + levels.substr(0, levels.size() - 1) + "';"), "");
-  ExpectValue(r.runtime,
-              "globalThis.__levels.split(' ').map((pair) => pair.split(':').map((h, i) => {"
-              " const b = Buffer.from(h, 'hex');"
-              " return (i ? __shell_zlib.gunzipSync(b) : __shell_zlib.inflateSync(b)).toString() === globalThis.__src;"
-              " })).flat().every((x) => x)",
-              "true");
+  std::string made = shell_test::RunTool("cd " + std::string(dir.path) + " && " + python +
+                                             " -c \"import zlib, gzip; d = open('plain', 'rb').read()\n"
+                                             "for l in range(10): open('py%d.z' % l, 'wb').write(zlib.compress(d, l)); "
+                                             "open('py%d.gz' % l, 'wb').write(gzip.compress(d, l))\"",
+                                         &status);
+  ASSERT_EQ(status, 0) << made;
+  for (int level = 0; level < 10; level++) {
+    for (const char* kind : {"z", "gz"}) {
+      std::string file = "py" + std::to_string(level) + "." + kind;
+      WebSetGlobalBytes(r.runtime, "__in", shell_test::ReadFile(dir / file.c_str()));
+      std::string call = std::string(kind) == "z" ? "inflateSync" : "gunzipSync";
+      ExpectValue(r.runtime, "__shell_zlib." + call + "(__in).toString() === __src", "true");
+    }
+  }
   const std::pair<std::string, std::string> errors[] = {
       {"__zlib_inflate('x')", "<threw: TypeError: zlib.inflateSync expects a Uint8Array"},
       {"__zlib_gunzip(new Uint8Array([1, 2, 3]))", "<threw: TypeError: "},

@@ -1176,33 +1176,29 @@
   }
   const HEX = Array.from({ length: 256 }, (_, i) => (i < 16 ? "0" : "") + i.toString(16));
   const PERCENT = HEX.map((h) => "%" + h);
+  // Texts are joined from arrays of pieces: growing a string a piece at a time copies it each time.
   function utf8Decode(bytes) {
-    let text = "";
-    for (let at = 0; at < bytes.length; at += 8192) {
-      let chunk = "";
-      const end = Math.min(bytes.length, at + 8192);
-      for (let i = at; i < end; i++) chunk += PERCENT[bytes[i]];
-      text += chunk;
-    }
-    return decodeURIComponent(text);
+    const pieces = new Array(bytes.length);
+    for (let i = 0; i < bytes.length; i++) pieces[i] = PERCENT[bytes[i]];
+    return decodeURIComponent(pieces.join(""));
   }
   function hexEncode(bytes) {
-    let out = "";
-    for (let i = 0; i < bytes.length; i++) out += HEX[bytes[i]];
-    return out;
+    const pieces = new Array(bytes.length);
+    for (let i = 0; i < bytes.length; i++) pieces[i] = HEX[bytes[i]];
+    return pieces.join("");
   }
 
   const B64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   function base64Encode(bytes) {
-    let out = "";
+    const pieces = [];
     for (let i = 0; i < bytes.length; i += 3) {
       const left = bytes.length - i;
       const n = (bytes[i] << 16) | ((left > 1 ? bytes[i + 1] : 0) << 8) | (left > 2 ? bytes[i + 2] : 0);
-      out += B64[(n >> 18) & 63] + B64[(n >> 12) & 63];
-      out += left > 1 ? B64[(n >> 6) & 63] : "=";
-      out += left > 2 ? B64[n & 63] : "=";
+      pieces.push(
+        B64[(n >> 18) & 63] + B64[(n >> 12) & 63] + (left > 1 ? B64[(n >> 6) & 63] : "=") + (left > 2 ? B64[n & 63] : "="),
+      );
     }
-    return out;
+    return pieces.join("");
   }
   function base64Digit(ch) {
     const d = ch === undefined ? -1 : B64.indexOf(ch);
