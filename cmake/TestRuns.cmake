@@ -77,6 +77,8 @@ function(mvx_add_gtest_runs target file_count runs)
                  MVX_STOCKS_QUOTE_SITE=https://127.0.0.1:9 MVX_STOCKS_SYMBOLS_SITE=https://127.0.0.1:9)
     # Torrents keep to the loopback interface: no DHT, local peer discovery, UPnP or NAT-PMP.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_TORRENT_LISTEN_INTERFACE=127.0.0.1)
+    # Clean PC's download of winapp2.ini: a closed port unless a test names its stand-in.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_WINAPP2_URL=http://127.0.0.1:9/Winapp2.ini)
     # The put.io sign-in listens on a port below the automatic local ports (32768 and up), which
     # the loopback connections of the tests running beside it could otherwise be holding.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_PUTIO_AUTH_PORT=23682)

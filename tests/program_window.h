@@ -59,6 +59,7 @@ inline pid_t LaunchProgram(const std::string& display, const std::string& home, 
     setenv("MVX_STOCKS_SYMBOLS_SITE", "https://127.0.0.1:9", 1);
     // Torrents keep to the loopback interface: no DHT and no peer beyond it.
     setenv("MVX_TORRENT_LISTEN_INTERFACE", "127.0.0.1", 1);
+    setenv("MVX_WINAPP2_URL", "http://127.0.0.1:9/Winapp2.ini", 1);  // Clean PC's download
     for (const auto& [name, value] : env) {
       if (value) setenv(name, value, 1);
       else unsetenv(name);

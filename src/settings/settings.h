@@ -181,6 +181,7 @@ struct Settings {
   base::Str StocksQuoteSite;
   base::Str StocksSymbolsSite;
   base::Str TorrentListenInterface;
+  base::Str Winapp2Url;
   base::Vec<S3Store*>* S3Stores;
   base::Vec<PutioStore*>* PutioStores;
   base::Vec<PixeldrainStore*>* PixeldrainStores;

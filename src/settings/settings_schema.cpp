@@ -115,6 +115,8 @@ const char* const kContextMenuValues[] = {"app", "os", nullptr};
   F2(TorrentListenInterface, String, 0, nullptr,                                                                       \
      "the address torrents listen on alone, such as 127.0.0.1, with no DHT, local peer discovery,",                    \
      "UPnP or NAT-PMP; empty for all; MVX_TORRENT_LISTEN_INTERFACE in the environment overrides it")                   \
+  F2(Winapp2Url, String, "https://raw.githubusercontent.com/MoscaDotTo/Winapp2/master/Non-CCleaner/Winapp2.ini",       \
+     nullptr, "the address Clean PC downloads winapp2.ini from; MVX_WINAPP2_URL in the environment", "overrides it")   \
   F1(S3Stores, Array, &gS3StoreInfo, nullptr, "S3 buckets shown with the drives in the home view")                     \
   F1(PutioStores, Array, &gPutioStoreInfo, nullptr, "Put.io accounts shown with the drives in the home view")          \
   F1(PixeldrainStores, Array, &gPixeldrainStoreInfo, nullptr,                                                          \

@@ -125,12 +125,12 @@ TEST_F(SettingsAccessTest, PaletteListsScalarsInSchemaOrder) {
     ASSERT_TRUE(SettingsScalarAt(i, &info));
     EXPECT_STREQ(info.name, expected[i]);
   }
-  // 31 top-level scalars, 12 + 1 + 1 + 12 in the embedded records.
-  EXPECT_EQ(SettingsScalarCount(), 31 + 26);
+  // 32 top-level scalars, 12 + 1 + 1 + 12 in the embedded records.
+  EXPECT_EQ(SettingsScalarCount(), 32 + 26);
   for (const char* name :
        {"FileList.DateFormat", "Winget.ListUpgradeAvailableFirst", "Preview.FileList", "Preview.Height",
         "StatusBarDateTimeFormat", "UpdateSite", "UpdateDownloadPrefixes", "TailscaleConsole", "StocksChartSite",
-        "StocksQuoteSite", "StocksSymbolsSite", "TorrentListenInterface"}) {
+        "StocksQuoteSite", "StocksSymbolsSite", "TorrentListenInterface", "Winapp2Url"}) {
     EXPECT_GE(ScalarIndex(name), 0) << name;
   }
   for (const char* name : {"Favorites", "PinnedProcesses", "S3Stores"}) EXPECT_EQ(ScalarIndex(name), -1) << name;
