@@ -135,10 +135,10 @@ struct AppVisibleRowsCache {
   FileFilter filter;
 };
 
-// What a tab keeps of the process and connection places it shows: each place's selection by
-// identity (never by position, so it survives sorting, filtering and refreshes) and sort, a
-// keyboard reveal of the selected process, and the list's scroll offset, which the places share
-// since a tab shows one place at a time.
+// What a tab keeps of the list places it shows (processes, connections, winget, Clean PC): each
+// place's selection by identity (never by position, so it survives sorting, filtering and
+// refreshes) and sort, a keyboard reveal of the selected process, and the list's scroll offset,
+// which the places share since a tab shows one place at a time.
 struct AppPlaceListState {
   u32 procSelected = 0;  // pid; 0 none
   u8 procReveal = 0;     // the next frame scrolls the selected process into view
@@ -147,7 +147,17 @@ struct AppPlaceListState {
   u64 connSelected = 0;  // connection id; 0 none
   u8 connSortColumn = 0;
   u8 connSortDesc = 0;
+  u64 wingetSelected = 0;  // package row id; 0 none
   float scroll = 0;
+  // Clean PC: the open category and cleaner (-1 none), the database generation they belong to,
+  // the cursor row, the rows to return to at the category and cleaner levels, and the scroll.
+  int cleanCategory = -1;
+  int cleanCleaner = -1;
+  u64 cleanDbGeneration = 0;
+  int cleanCursor = 0;
+  int cleanCategoryRow = 0;
+  int cleanCleanerRow = 0;
+  float cleanScroll = 0;
 };
 
 // One tab of a pane: a file list with its history, inputs, cursor, sort and view settings, and
@@ -264,7 +274,7 @@ struct AppTab {
   u8 fileMenuKeyboard = 0;
   base::PointF fileMenuAt{};
 
-  // 12. The process and connection places.
+  // 12. The list places (processes, connections, winget, Clean PC).
   AppPlaceListState placeList;
 
   AppTab();
@@ -314,6 +324,11 @@ struct AppView : AppTab {
   u64 diskTreeGeneration = 0;
   struct ProcViewState* procState = nullptr;
   struct ConnViewState* connState = nullptr;
+  // Clean PC: the confirmation is open in this window; the change generation it last drew.
+  bool cleanConfirmOpen = false;
+  u64 cleanChangeSeen = 0;
+  // Winget: the package generation this window last drew.
+  u64 wingetDrawnGeneration = 0;
 
   // Update dialog: open while an offer waits for an answer; the offered version (heap).
   bool updateDialogOpen = false;

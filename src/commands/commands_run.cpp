@@ -229,10 +229,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
       return true;
 
     // Commands whose operations the window does not have yet: they do nothing.
-    case kCmdCleanPcAnalyze:
-    case kCmdCleanPcClean:
-    case kCmdCleanPcToggle:
-    case kCmdCleanPcUpdateWinapp2:
     case kCmdToggleQuickAccess:
     case kCmdLastScreenshot:
     case kCmdSystemMenu:
@@ -243,9 +239,9 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
   }
 }
 
-// The ids outside the command table that the context menu and the place views produce, none of
-// which has an operation in the window yet. They must not reach the place lookup: a place is
-// shown only for the command that carries it.
+// The ids outside the command table that the context menu and the place views produce: they run
+// only through an operation a place registered for them (winget's), and must not reach the place
+// lookup: a place is shown only for the command that carries it.
 bool CmdRunWithoutOperation(CmdId id) {
   if (id >= kCmdWingetUpgrade && id <= kCmdWingetUpgradesFirst) return true;
   // Permanently Delete has its operation (the recycle bin's own, or the selection's delete).
