@@ -108,6 +108,8 @@ void DiskLayoutDir(DiskLayoutCtx* lc, DiskNode* folder, int depth, float x, floa
   for (DiskNode* k : kids) sum += double(k->bytes);
   if (sum <= 0) return;
   double scale = double(w) * double(h) / sum;
+  // The space left, by axis: at[0], size[0] across (x, w), at[1], size[1] down (y, h).
+  float at[2] = {x, y}, size[2] = {w, h};
   size_t n = kids.size(), i = 0;
   bool small = false;
   while (i < n) {
@@ -116,7 +118,7 @@ void DiskLayoutDir(DiskLayoutCtx* lc, DiskNode* folder, int depth, float x, floa
       small = true;
       break;
     }
-    double s = std::min(w, h), s2 = s * s;
+    double s = std::min(size[0], size[1]), s2 = s * s;
     double worst = std::max(s2 / first, first / s2);
     double row = first;
     size_t j = i + 1;
@@ -129,35 +131,29 @@ void DiskLayoutDir(DiskLayoutCtx* lc, DiskNode* folder, int depth, float x, floa
       worst = next;
       row = r;
     }
-    if (h <= w) {
-      float colW = float(row / h), at = y;
-      for (size_t k = i; k < j; k++) {
-        float ch = float(double(kids[k]->bytes) * scale / colW);
-        DiskTile tile;
-        tile.x = x, tile.y = at, tile.w = colW, tile.h = ch, tile.node = kids[k], tile.depth = depth;
-        DiskEmitTile(lc, tile);
-        at += ch;
-      }
-      x += colW;
-      w -= colW;
-    } else {
-      float rowH = float(row / w), at = x;
-      for (size_t k = i; k < j; k++) {
-        float cw = float(double(kids[k]->bytes) * scale / rowH);
-        DiskTile tile;
-        tile.x = at, tile.y = y, tile.w = cw, tile.h = rowH, tile.node = kids[k], tile.depth = depth;
-        DiskEmitTile(lc, tile);
-        at += cw;
-      }
-      y += rowH;
-      h -= rowH;
+    // The strip runs along the shorter side: a column at the left of a space no taller than
+    // wide, else a row at the top. Its thickness (on axis `thick`) is its area over its length.
+    int thick = size[1] <= size[0] ? 0 : 1, along = 1 - thick;
+    float thickness = float(row / size[along]), pos = at[along];
+    for (size_t k = i; k < j; k++) {
+      float length = float(double(kids[k]->bytes) * scale / thickness);
+      float tileAt[2], tileSize[2];
+      tileAt[thick] = at[thick], tileAt[along] = pos;
+      tileSize[thick] = thickness, tileSize[along] = length;
+      DiskTile tile;
+      tile.x = tileAt[0], tile.y = tileAt[1], tile.w = tileSize[0], tile.h = tileSize[1], tile.node = kids[k];
+      tile.depth = depth;
+      DiskEmitTile(lc, tile);
+      pos += length;
     }
+    at[thick] += thickness;
+    size[thick] -= thickness;
     i = j;
-    if (!(w >= 1 && h >= 1)) break;  // children that no longer fit are not drawn
+    if (!(size[0] >= 1 && size[1] >= 1)) break;  // children that no longer fit are not drawn
   }
   if (small) {
     DiskTile tile;
-    tile.x = x, tile.y = y, tile.w = w, tile.h = h, tile.folder = folder, tile.depth = depth;
+    tile.x = at[0], tile.y = at[1], tile.w = size[0], tile.h = size[1], tile.folder = folder, tile.depth = depth;
     tile.smallCount = u64(n - i);
     for (size_t k = i; k < n; k++) tile.smallBytes += kids[k]->bytes;
     DiskEmitTile(lc, tile);
