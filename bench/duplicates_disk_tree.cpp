@@ -1,4 +1,5 @@
-// The duplicate finder's scan of a tree of 200,000 files beside `jdupes -r -q` on the same tree,
+// The duplicate finder's scan of a tree of 200,000 files beside `jdupes -r -q` on the same tree
+// (the scan reads on one thread per processor it may use, at most four; jdupes on one),
 // and the disk tree's four-worker scan of a tree of 1,000,000 entries beside `du -sb`, both with
 // a warm cache. The scan's groups must number those the tree was made with, the map's root must
 // hold every byte and file `find` counts. The trees are made under TMPDIR (else /tmp) and removed

@@ -5,6 +5,7 @@
 // to the transfer engine.
 //
 //   DuplicatesOpen ── DupThread (detached): DupOnChild ── DupCompareNew every 256 files ── groups
+//                       └─ DupReaders: the scan thread and its helpers read heads and compare
 //     └─ DupView window: DupOnTick takes results ── DupView::Render ── marks ── DupOnDelete
 //          └─ DupVerifyThread (detached) ── DupOnTick: AppStartSync (delete steps) ── DupCloseNow
 //
@@ -52,13 +53,18 @@ struct DupGroup {
   int distinct = 0;
 };
 
+struct DupRuns;
+struct DupReaders;
+struct DupReadBuffers;
+
 // One scan, shared with its thread under the mutex.
 struct DupScan {
   pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
   base::Str root;               // heap
-  base::Vec<DupFile*> files;    // every file found (owned); its first `sorted` are ordered by size
-  int sorted = 0;               // the compared prefix of files
-  base::Vec<DupFile*> scratch;  // the merge's buffer
+  base::Vec<DupFile*> files;    // every file found (owned), in the order listed
+  int sorted = 0;               // the prefix of files already taken into a comparison pass
+  DupRuns* runs = nullptr;      // the files of each size (the scan thread's own)
+  int readers = 0;              // threads that read files, the scan thread included; 0: one per processor
   base::Vec<DupFile*> results;  // confirmed duplicates in the order found (not owning)
   base::Vec<int> classSizes;    // files per class id
   base::Vec<DupGroup> groups;   // the final groups, once done
@@ -111,6 +117,11 @@ inline constexpr i64 kDupHeadBytes = 65536;
 inline constexpr int kDupComparePass = 256;
 // Folders waiting to be listed, at most.
 inline constexpr int kDupMaxPendingFolders = 1000000;
+// Bytes each side of a byte comparison reads at a time.
+inline constexpr i64 kDupCompareChunk = 524288;
+// Threads that read files during one scan, at most (the scan thread included): small files cost
+// system calls, not bandwidth, so a few readers finish sooner; more only crowd the disk.
+inline constexpr int kDupMaxReaders = 4;
 
 // --- Opening ---
 
@@ -147,6 +158,36 @@ using DupThreadStarter = bool (*)(base::Func0 fn);
 DupThreadStarter DupSetThreadStarter(DupThreadStarter start);
 // Starts a thread through the current starter.
 bool DupStartThread(base::Func0 fn);
+
+// --- Reading (duplicates_read.cpp) ---
+
+enum DupHeadResult { kDupHeadOk, kDupHeadLink, kDupHeadUnreadable };
+// One item of a batch of reads, on any reader, with that reader's buffers.
+using DupReadFn = void (*)(void* ctx, int item, DupReadBuffers* buffers);
+
+// A path of the local file system (read straight from the kernel), not a store or an archive.
+bool DupIsLocalFile(base::Str path);
+// Sets F's head hash (FNV-1a 64 of its first kDupHeadBytes) and, for a local file, its file id.
+// kDupHeadLink: the local path is a symbolic link now, not read.
+DupHeadResult DupReadHead(DupFile* f, bool local, DupReadBuffers* buffers);
+// 1 when both files hold the same bytes, 0 when they differ, -1 when either cannot be read or the
+// progress callback (called per chunk) answered false.
+int DupCompareContent(const DupFile* a, const DupFile* b, bool local, DupReadBuffers* buffers, FsProgressFn progress,
+                      void* ctx);
+// The readers to start for a scan that asked for `asked` (0: one per usable processor), 1 to
+// kDupMaxReaders.
+int DupReaderCount(int asked);
+// The scan thread's reader and count - 1 helper threads (fewer when a thread cannot start); null
+// without memory for the buffers.
+DupReaders* DupReadersStart(int count);
+// Runs fn for every item 0 .. items - 1 on the calling thread and the helpers, each item once;
+// returns when every item is done.
+void DupReadersRun(DupReaders* readers, int items, DupReadFn fn, void* ctx);
+// The calling (scan) thread's buffers.
+DupReadBuffers* DupReadersOwnBuffers(DupReaders* readers);
+int DupReadersCount(const DupReaders* readers);
+// Ends and joins the helpers and frees the buffers.
+void DupReadersStop(DupReaders* readers);
 
 // --- The tool (main thread) ---
 

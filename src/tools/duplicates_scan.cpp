@@ -1,13 +1,16 @@
 // The duplicate finder's scan and verification threads and the tool's marks. Content is read only
 // for files that share their size with another file; a 64 KiB head hash splits each size before a
 // byte comparison, each file is compared with one representative per content class, and hard
-// links are recognised by file id without reading. Every record the window reads is complete
-// before the thread publishes it under the scan's mutex.
+// links are recognised by file id without reading. A pass reads the heads of its files, and then
+// each file's first comparison, on every reader at once; the classes are then given on the scan
+// thread alone, size by size and hash by hash, so they are the same for any number of readers.
+// Every record the window reads is complete before the thread publishes it under the scan's mutex.
 
 #include <stdlib.h>
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -106,51 +109,211 @@ void DupOnChild(const FsChild* child, void* ctx) {
 
 bool DupOnProgress(u64, void* ctx) { return !DupStopped(static_cast<DupScan*>(ctx)); }
 
-// --- Comparison pass ---
+}  // namespace
 
-bool DupBySizeOnly(const DupFile* a, const DupFile* b) { return a->size > b->size; }
+// --- The files of each size ---
 
-// The run [lo, hi) of files of that size in the sorted prefix.
-void DupSizeRun(DupScan* s, u64 size, int* lo, int* hi) {
-  DupFile** begin = s->files.els;
-  DupFile** end = begin + s->sorted;
-  DupFile key;
-  key.size = size;
-  auto range = std::equal_range(begin, end, &key, &DupBySizeOnly);
-  *lo = int(range.first - begin);
-  *hi = int(range.second - begin);
+// One file of a size run with its head hash beside it, so that ordering a run reads no record.
+struct DupRunEntry {
+  u64 hash;
+  DupFile* file;
+};
+
+// The files of one size: unhashed in the order listed while there is one; once there are two,
+// ordered by head hash, files of one hash in the order they arrived (earlier passes first).
+struct DupRun {
+  std::vector<DupRunEntry> entries;
+  bool hashed = false;  // every entry has been hashed
+  int added = 0;        // entries the running pass appended
+};
+
+// The scan thread's own bookkeeping: the runs by size and the readers.
+struct DupRuns {
+  std::unordered_map<u64, DupRun> bySize;
+  DupReaders* readers = nullptr;
+  bool local = false;  // the root is a local folder: files are read straight from the kernel
+};
+
+namespace {
+
+DupRuns* DupRunsOf(DupScan* s) {
+  if (s->runs) return s->runs;
+  auto* runs = new DupRuns;
+  runs->local = DupIsLocalFile(s->root);
+  // Stores and archives are read on the scan thread alone, one request at a time.
+  runs->readers = DupReadersStart(runs->local ? DupReaderCount(s->readers) : 1);
+  if (!runs->readers) {
+    delete runs;
+    return nullptr;
+  }
+  s->runs = runs;
+  return runs;
 }
 
-// Hashes the run's files not yet hashed; true when any was.
-bool DupHashRun(DupScan* s, int lo, int hi) {
-  bool any = false;
-  for (int i = lo; i < hi; i++) {
-    DupFile* f = s->files[i];
-    if (f->hashed) continue;
-    f->hashed = 1;
-    any = true;
-    bool local = DupIsLocal(f->path);
-    if (local && FsPathIsLink(f->path)) {
-      // Became a link after the listing: never a copy of its own.
-      f->processed = 1;
-      DupCount(s, &s->processed, 1);
-      continue;
-    }
-    char err[256];
-    u64 hash = 0;
-    if (!FsxHashHead(f->path, kDupHeadBytes, &hash, err, int(sizeof err))) {
-      f->processed = 1;
-      pthread_mutex_lock(&s->mutex);
-      s->processed++;
-      s->unreadable++;
-      pthread_mutex_unlock(&s->mutex);
-      continue;
-    }
-    f->headHash = hash;
-    f->hashOk = 1;
-    if (local && !FsFileIdOf(f->path, &f->id)) f->id = FsFileId{};
+void DupRunsFree(DupScan* s) {
+  if (!s->runs) return;
+  DupReadersStop(s->runs->readers);
+  delete s->runs;
+  s->runs = nullptr;
+}
+
+bool DupEntryHashLess(const DupRunEntry& a, const DupRunEntry& b) { return a.hash < b.hash; }
+
+// --- Comparison pass ---
+
+// A size among the new files of a pass.
+struct DupPassRun {
+  u64 size;
+  DupRun* run;
+  int firstNew;                // entries from here on were hashed in this pass
+  int hashFirst, hashEnd = 0;  // the pass's head hashes of those entries, ascending and distinct
+};
+
+// A byte comparison of D with the representative it will be compared with first, made on the
+// readers before the classification, which takes its answer when it asks for that same pair.
+struct DupAhead {
+  DupFile* d;
+  DupFile* rep;
+  int result = -1;
+};
+
+struct DupPass {
+  DupScan* scan;
+  DupRuns* runs;
+  std::vector<DupPassRun> sizes;  // largest first
+  std::vector<u64> hashes;
+  std::vector<DupFile*> toHash;
+  std::vector<DupAhead> ahead;  // in the order the classification meets them
+  size_t aheadTaken = 0;
+};
+
+// Step 1: the new files join the runs of their sizes.
+void DupPassAddFiles(DupPass* p, int from, int to) {
+  for (int i = from; i < to; i++) {
+    DupFile* f = p->scan->files[i];
+    DupRun& run = p->runs->bySize[f->size];
+    if (run.added == 0) p->sizes.push_back(DupPassRun{f->size, &run, 0, 0, 0});
+    run.entries.push_back(DupRunEntry{0, f});
+    run.added++;
   }
-  return any;
+  std::sort(p->sizes.begin(), p->sizes.end(), [](const DupPassRun& a, const DupPassRun& b) { return a.size > b.size; });
+}
+
+// Step 2: files whose size another file shares.
+void DupPassCountCandidates(DupPass* p) {
+  int delta = 0;
+  for (const DupPassRun& pr : p->sizes) {
+    int after = int(pr.run->entries.size()), before = after - pr.run->added;
+    delta += (after >= 2 ? after : 0) - (before >= 2 ? before : 0);
+  }
+  DupCount(p->scan, &p->scan->candidates, delta);
+}
+
+void DupHashItem(void* ctx, int item, DupReadBuffers* buffers) {
+  auto* p = static_cast<DupPass*>(ctx);
+  DupScan* s = p->scan;
+  DupFile* f = p->toHash[size_t(item)];
+  if (DupStopped(s)) return;
+  f->hashed = 1;
+  DupHeadResult r = DupReadHead(f, p->runs->local, buffers);
+  if (r == kDupHeadOk) {
+    f->hashOk = 1;
+    return;
+  }
+  // A link (made after the listing) is never a copy of its own; a failed read is counted.
+  f->processed = 1;
+  pthread_mutex_lock(&s->mutex);
+  s->processed++;
+  if (r == kDupHeadUnreadable) s->unreadable++;
+  pthread_mutex_unlock(&s->mutex);
+}
+
+// Step 3.1: every file of a run of two or more that has no hash yet, all sizes at once.
+void DupPassHash(DupPass* p) {
+  for (DupPassRun& pr : p->sizes) {
+    DupRun& run = *pr.run;
+    int n = int(run.entries.size());
+    pr.firstNew = n;
+    if (n < 2) continue;
+    pr.firstNew = run.hashed ? n - run.added : 0;
+    run.hashed = true;
+    for (int k = pr.firstNew; k < n; k++) p->toHash.push_back(run.entries[size_t(k)].file);
+  }
+  DupReadersRun(p->runs->readers, int(p->toHash.size()), &DupHashItem, p);
+}
+
+// Step 3.2, the order: the newly hashed entries merge into the run by hash (a stable sort of the
+// whole run); their distinct hashes name the sub-runs that have files to classify.
+void DupPassOrder(DupPass* p) {
+  for (DupPassRun& pr : p->sizes) {
+    std::vector<DupRunEntry>& e = pr.run->entries;
+    pr.hashFirst = pr.hashEnd = int(p->hashes.size());
+    if (pr.firstNew >= int(e.size())) continue;
+    auto mid = e.begin() + pr.firstNew;
+    for (auto it = mid; it != e.end(); ++it) it->hash = it->file->headHash;
+    std::stable_sort(mid, e.end(), &DupEntryHashLess);
+    for (auto it = mid; it != e.end(); ++it) {
+      if (int(p->hashes.size()) == pr.hashFirst || p->hashes.back() != it->hash) p->hashes.push_back(it->hash);
+    }
+    pr.hashEnd = int(p->hashes.size());
+    std::inplace_merge(e.begin(), mid, e.end(), &DupEntryHashLess);
+  }
+}
+
+// The sub-run of one head hash, as records.
+void DupSubRun(const DupPassRun& pr, u64 hash, std::vector<DupFile*>* out) {
+  out->clear();
+  std::vector<DupRunEntry>& e = pr.run->entries;
+  auto range = std::equal_range(e.begin(), e.end(), DupRunEntry{hash, nullptr}, &DupEntryHashLess);
+  for (auto it = range.first; it != range.second; ++it) out->push_back(it->file);
+}
+
+bool DupSharesId(const std::vector<DupFile*>& run, const DupFile* d) {
+  for (const DupFile* other : run) {
+    if (other != d && DupSameId(other->id, d->id)) return true;
+  }
+  return false;
+}
+
+// The comparisons the classification will make first: each file to classify against the sub-run's
+// first representative, which is an earlier pass's or else the first file to classify (it finds
+// no representative and becomes one). A file that shares its id with another is left to the
+// classification: it may be a hard link, read by nobody.
+void DupPlanAhead(DupPass* p, const std::vector<DupFile*>& run) {
+  DupFile* first = nullptr;
+  for (DupFile* f : run) {
+    if (f->representative) {
+      first = f;
+      break;
+    }
+  }
+  for (DupFile* d : run) {
+    if (!d->hashOk || d->processed) continue;
+    if (!first) {
+      first = d;
+      continue;
+    }
+    if (!DupSharesId(run, d)) p->ahead.push_back(DupAhead{d, first});
+  }
+}
+
+void DupAheadItem(void* ctx, int item, DupReadBuffers* buffers) {
+  auto* p = static_cast<DupPass*>(ctx);
+  DupAhead& a = p->ahead[size_t(item)];
+  if (DupStopped(p->scan)) return;
+  a.result = DupCompareContent(a.d, a.rep, p->runs->local, buffers, &DupOnProgress, p->scan);
+}
+
+// Step 3.2, the reading: the first comparisons of every sub-run, on all readers.
+void DupPassCompareAhead(DupPass* p) {
+  std::vector<DupFile*> run;
+  for (const DupPassRun& pr : p->sizes) {
+    for (int h = pr.hashFirst; h < pr.hashEnd; h++) {
+      DupSubRun(pr, p->hashes[size_t(h)], &run);
+      DupPlanAhead(p, run);
+    }
+  }
+  DupReadersRun(p->runs->readers, int(p->ahead.size()), &DupAheadItem, p);
 }
 
 void DupAddResult(DupScan* s, DupFile* f) {
@@ -161,13 +324,19 @@ void DupAddResult(DupScan* s, DupFile* f) {
   pthread_mutex_unlock(&s->mutex);
 }
 
+// D's comparison with REP: the answer read ahead for this pair, else read now.
+int DupCompareWith(DupPass* p, DupFile* d, DupFile* rep, const DupAhead* ahead) {
+  if (ahead && ahead->rep == rep) return ahead->result;
+  return DupCompareContent(d, rep, p->runs->local, DupReadersOwnBuffers(p->runs->readers), &DupOnProgress, p->scan);
+}
+
 // Gives D a class: a hard link's by its id, else by byte comparison with each representative of
 // the sub-run. False when the comparison failed or was stopped (D stays without a class).
-bool DupClassifyFile(DupScan* s, DupFile** run, int n, DupFile* d, bool* hardLink) {
+bool DupClassifyFile(DupPass* p, const std::vector<DupFile*>& run, DupFile* d, const DupAhead* ahead, bool* hardLink) {
+  DupScan* s = p->scan;
   *hardLink = false;
   if (DupIdValid(d->id)) {
-    for (int j = 0; j < n; j++) {
-      DupFile* other = run[j];
+    for (DupFile* other : run) {
       if (other != d && other->cls >= 0 && DupSameId(other->id, d->id)) {
         d->cls = other->cls;
         *hardLink = true;
@@ -175,14 +344,11 @@ bool DupClassifyFile(DupScan* s, DupFile** run, int n, DupFile* d, bool* hardLin
       }
     }
   }
-  for (int j = 0; j < n; j++) {
-    DupFile* rep = run[j];
+  for (DupFile* rep : run) {
     if (!rep->representative || rep == d) continue;
     if (DupStopped(s)) return false;
     DupCount(s, &s->comparisons, 1);
-    char err[256];
-    u64 diff = 0;
-    int r = FsxCompareFiles(d->path, rep->path, &diff, err, int(sizeof err), &DupOnProgress, s);
+    int r = DupCompareWith(p, d, rep, ahead);
     if (r < 0) {
       if (!DupStopped(s)) DupCount(s, &s->unreadable, 1);
       return false;
@@ -200,21 +366,24 @@ bool DupClassifyFile(DupScan* s, DupFile** run, int n, DupFile* d, bool* hardLin
 }
 
 // Compares the files of one sub-run of equal size and head hash; false once stopped.
-bool DupCompareSubRun(DupScan* s, DupFile** run, int n) {
-  for (int i = 0; i < n; i++) {
-    DupFile* d = run[i];
+bool DupCompareSubRun(DupPass* p, const std::vector<DupFile*>& run) {
+  DupScan* s = p->scan;
+  for (DupFile* d : run) {
     if (!d->hashOk || d->processed) continue;
     if (DupStopped(s)) return false;
+    // The plan met the files in this same order.
+    const DupAhead* ahead = nullptr;
+    if (p->aheadTaken < p->ahead.size() && p->ahead[p->aheadTaken].d == d) ahead = &p->ahead[p->aheadTaken++];
     bool hardLink = false;
-    DupClassifyFile(s, run, n, d, &hardLink);
+    DupClassifyFile(p, run, d, ahead, &hardLink);
     if (DupStopped(s)) return false;
     d->processed = 1;
     DupCount(s, &s->processed, 1);
     if (d->cls < 0 || s->classSizes[d->cls] < 2) continue;
     if (s->classSizes[d->cls] == 2 && !hardLink) {
       // The class just became a pair: its first member joins the results with D.
-      for (int j = 0; j < n; j++) {
-        if (run[j]->cls == d->cls) DupAddResult(s, run[j]);
+      for (DupFile* f : run) {
+        if (f->cls == d->cls) DupAddResult(s, f);
       }
     } else {
       DupAddResult(s, d);
@@ -223,21 +392,13 @@ bool DupCompareSubRun(DupScan* s, DupFile** run, int n) {
   return true;
 }
 
-// One size of the new files: hash the run, then compare each sub-run of equal head hash.
-bool DupCompareSize(DupScan* s, u64 size) {
+// Step 3.2, the classification of one size: each sub-run with new files, by hash ascending.
+bool DupCompareSize(DupPass* p, const DupPassRun& pr) {
   TempArenaScope scope;
-  int lo = 0, hi = 0;
-  DupSizeRun(s, size, &lo, &hi);
-  if (hi - lo < 2) return true;
-  if (!DupHashRun(s, lo, hi)) return true;
-  DupFile** run = s->files.els + lo;
-  std::stable_sort(run, run + (hi - lo), &DupCmpSize);
-  int n = hi - lo;
-  for (int a = 0; a < n;) {
-    int b = a + 1;
-    while (b < n && run[b]->headHash == run[a]->headHash) b++;
-    if (!DupCompareSubRun(s, run + a, b - a)) return false;
-    a = b;
+  std::vector<DupFile*> run;
+  for (int h = pr.hashFirst; h < pr.hashEnd; h++) {
+    DupSubRun(pr, p->hashes[size_t(h)], &run);
+    if (!DupCompareSubRun(p, run)) return false;
   }
   return true;
 }
@@ -286,31 +447,25 @@ void DupCompareNew(DupScan* s) {
   int total = s->files.len;  // only this thread appends
   int old = s->sorted;
   if (total == old) return;
-  DupFile** all = s->files.els;
-  std::stable_sort(all + old, all + total, &DupCmpSize);
-  // The sizes among the new files, each with its count of new files.
-  std::vector<std::pair<u64, int>> sizes;
-  for (int i = old; i < total; i++) {
-    if (sizes.empty() || sizes.back().first != all[i]->size) sizes.push_back({all[i]->size, 0});
-    sizes.back().second++;
-  }
-  std::inplace_merge(all, all + old, all + total, &DupBySizeOnly);
+  DupPass pass;
+  pass.scan = s;
+  pass.runs = DupRunsOf(s);
+  if (!pass.runs) return;
+  DupPassAddFiles(&pass, old, total);
   s->sorted = total;
   pthread_mutex_lock(&s->mutex);
   s->sinceCompare = 0;
   pthread_mutex_unlock(&s->mutex);
-  int delta = 0;
-  for (const auto& [size, added] : sizes) {
-    int lo = 0, hi = 0;
-    DupSizeRun(s, size, &lo, &hi);
-    int after = hi - lo, before = after - added;
-    delta += (after >= 2 ? after : 0) - (before >= 2 ? before : 0);
+  DupPassCountCandidates(&pass);
+  if (!DupStopped(s)) {
+    DupPassHash(&pass);
+    DupPassOrder(&pass);
+    DupPassCompareAhead(&pass);
+    for (const DupPassRun& pr : pass.sizes) {
+      if (DupStopped(s) || !DupCompareSize(&pass, pr)) break;
+    }
   }
-  DupCount(s, &s->candidates, delta);
-  for (const auto& entry : sizes) {
-    if (DupStopped(s)) return;
-    if (!DupCompareSize(s, entry.first)) return;
-  }
+  for (DupPassRun& pr : pass.sizes) pr.run->added = 0;
 }
 
 // --- The thread ---
@@ -345,10 +500,10 @@ void DupThread(DupScan* s) {
   pthread_mutex_lock(&s->mutex);
   s->listingDone = true;
   pthread_mutex_unlock(&s->mutex);
-  if (!DupStopped(s)) {
-    DupCompareNew(s);
-    if (!DupStopped(s)) DupFinishGroups(s);
-  }
+  if (!DupStopped(s)) DupCompareNew(s);
+  // The helpers end before the records they read can be freed.
+  DupRunsFree(s);
+  if (!DupStopped(s)) DupFinishGroups(s);
   pthread_mutex_lock(&s->mutex);
   s->done = true;
   bool abandoned = s->abandoned;
@@ -358,6 +513,7 @@ void DupThread(DupScan* s) {
 
 void DupScanFree(DupScan* s) {
   if (!s) return;
+  DupRunsFree(s);
   for (DupFile* f : s->files) DupFileFree(f);
   base::StrFree(s->root);
   delete s;
@@ -441,6 +597,7 @@ bool DupToolTakeResults(DupTool* tool) {
   pthread_mutex_lock(&s->mutex);
   bool done = s->done;
   bool arrived = false;
+  int had = tool->files.len;
   if (!done) {
     for (int i = tool->taken; i < s->results.len; i++) tool->files.Append(s->results[i]);
     arrived = s->results.len > tool->taken;
@@ -459,7 +616,9 @@ bool DupToolTakeResults(DupTool* tool) {
     return true;
   }
   if (arrived) {
-    std::stable_sort(tool->files.begin(), tool->files.end(), &DupCmpGroupThenPath);
+    // The files taken before are in order already: only the new ones are sorted, then merged.
+    std::stable_sort(tool->files.begin() + had, tool->files.end(), &DupCmpGroupThenPath);
+    std::inplace_merge(tool->files.begin(), tool->files.begin() + had, tool->files.end(), &DupCmpGroupThenPath);
     DupBuildGroups(tool->files, tool->groups);
     DupToolBuildRows(tool);
   }

@@ -38,10 +38,11 @@ void DupWriteFile(const std::string& path, const std::string& bytes, time_t mtim
 }
 
 // Runs the scan's thread body on this thread and takes its result as the window does.
-DupTool* DupScanTree(const std::string& root) {
+DupTool* DupScanTree(const std::string& root, int readers = 0) {
   auto* tool = new DupTool;
   tool->root = base::StrDup(DS(root));
   tool->scan = DupScanNew(DS(root));
+  tool->scan->readers = readers;
   DupThread(tool->scan);
   EXPECT_TRUE(DupToolTakeResults(tool));
   EXPECT_EQ(tool->scan, nullptr);
@@ -144,6 +145,90 @@ TEST(DupScanTest, GroupsEqualJdupesOnAGeneratedTreeWithHardLinks) {
   EXPECT_FALSE(ours.empty());
   EXPECT_EQ(ours, comparable);
   DupToolFree(tool);
+}
+
+// The groups by content read whole: paths of equal bytes, where at least two are distinct files.
+std::set<std::set<std::string>> DupGroupsByContent(const std::string& root) {
+  std::map<std::string, std::set<std::string>> byContent;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file() || e.is_symlink() || e.file_size() == 0) continue;
+    byContent[ReadAll(e.path())].insert(e.path());
+  }
+  std::set<std::set<std::string>> out;
+  for (const auto& [content, paths] : byContent) {
+    std::set<ino_t> inodes;
+    for (const auto& p : paths) {
+      struct stat st;
+      stat(p.c_str(), &st);
+      inodes.insert(st.st_ino);
+    }
+    if (inodes.size() >= 2) out.insert(paths);
+  }
+  return out;
+}
+
+// The final list as the window shows it: each file's path and class, in order.
+std::vector<std::pair<std::string, int>> DupListOf(const DupTool* tool) {
+  std::vector<std::pair<std::string, int>> out;
+  for (const DupFile* f : tool->files) out.push_back({DStd(f->path), f->cls});
+  return out;
+}
+
+TEST(DupScanTest, AnyNumberOfReadersFindsTheGroupsOfTheContentInOneOrder) {
+  TestDir dir;
+  std::mt19937 rng(2207);
+  // Several passes of files; sizes shared by many contents, heads shared by some, hard links.
+  std::string head(size_t(kDupHeadBytes), 'h');
+  std::vector<std::string> contents;
+  for (int i = 0; i < 40; i++) {
+    if (i % 8 == 0) {
+      contents.push_back(head + "tail " + std::to_string(i % 3));  // equal heads, tails of one size
+    } else {
+      std::string bytes(size_t(50 + i % 5), 'a');
+      for (char& c : bytes) c = char('a' + rng() % 3);
+      contents.push_back(bytes);
+    }
+  }
+  std::vector<std::string> paths;
+  for (int n = 0; n < 700; n++) {
+    std::string path = dir / ("d" + std::to_string(n % 13) + "/f" + std::to_string(n));
+    DupWriteFile(path, contents[rng() % contents.size()]);
+    paths.push_back(path);
+  }
+  std::filesystem::create_directories(dir / "links");
+  for (int n = 0; n < 20; n++) {
+    ASSERT_EQ(::link(paths[size_t(n * 7)].c_str(), (dir / ("links/l" + std::to_string(n))).c_str()), 0);
+  }
+  DupTool* one = DupScanTree(dir.path, 1);
+  DupTool* many = DupScanTree(dir.path, kDupMaxReaders);
+  EXPECT_EQ(DupGroupsOf(one), DupGroupsByContent(dir.path));
+  EXPECT_EQ(DupListOf(many), DupListOf(one));
+  ASSERT_EQ(many->groups.len, one->groups.len);
+  for (int g = 0; g < one->groups.len; g++) {
+    EXPECT_EQ(many->groups[g].first, one->groups[g].first);
+    EXPECT_EQ(many->groups[g].count, one->groups[g].count);
+    EXPECT_EQ(many->groups[g].distinct, one->groups[g].distinct);
+  }
+  DupToolFree(one);
+  DupToolFree(many);
+}
+
+TEST(DupScanTest, AFileUnlikeTheFirstRepresentativeIsMatchedWithALaterOne) {
+  TestDir dir;
+  // One size and one head: whichever file comes first, a copy of the other content is compared
+  // with it first, differs, and must still find its own twin.
+  std::string head(size_t(kDupHeadBytes), 'x');
+  DupWriteFile(dir / "x1", head + "one");
+  DupWriteFile(dir / "y1", head + "two");
+  DupWriteFile(dir / "x2", head + "one");
+  DupWriteFile(dir / "y2", head + "two");
+  DupWriteFile(dir / "z", head + "six");
+  for (int readers : {1, kDupMaxReaders}) {
+    DupTool* tool = DupScanTree(dir.path, readers);
+    EXPECT_EQ(DupGroupsOf(tool), (std::set<std::set<std::string>>{{dir / "x1", dir / "x2"}, {dir / "y1", dir / "y2"}}))
+        << readers << " readers";
+    DupToolFree(tool);
+  }
 }
 
 TEST(DupScanTest, EqualHeadsThatDifferLaterAndEmptyFilesFormNoGroup) {

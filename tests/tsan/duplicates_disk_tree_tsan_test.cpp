@@ -44,6 +44,7 @@ TEST(DuplicatesTsan, TheWindowTakesResultsAndClosingStopsTheScan) {
   auto* tool = new DupTool;
   tool->root = base::StrDup(base::Str(dir.path.c_str()));
   tool->scan = DupScanNew(tool->root);
+  tool->scan->readers = kDupMaxReaders;  // helper threads read beside the scan thread
   ASSERT_TRUE(DupStartThread(base::MakeFunc0(&DupThread, tool->scan)));
   // The window's timer: status text and results while the thread lists and compares.
   for (int i = 0; i < 50 && tool->scan; i++) {
