@@ -117,12 +117,13 @@ El* DivInspector::Render(const InspectorPicked* pick, Ctx* ctx) {
                  ->H(-2)
                  ->OnFocus(Listen(self, &DivInspector::OnFocus))
                  ->IntoEl();
-  El* editing = Div(a)->FlexCol()->W(-2)->Flex1()->GapY(0.25f * base)->Child(area);
+  // Zero minimum heights: the text area takes what is left of the panel and scrolls its text.
+  El* editing = Div(a)->FlexCol()->W(-2)->Flex1()->MinH(0)->GapY(0.25f * base)->Child(area);
   if (d->error.len > 0) {
     base::Str message = base::StrDup(a, d->error);
     editing->Child(Alert::Error(ctx, base::Str("style-error"), message)->WithSize(UiSize::XSmall())->IntoEl());
   }
-  return Div(a)->FlexCol()->W(-2)->Flex1()->GapY(0.75f * base)->Child(header)->Child(editing);
+  return Div(a)->FlexCol()->W(-2)->Flex1()->MinH(0)->GapY(0.75f * base)->Child(header)->Child(editing);
 }
 
 }  // namespace vorn::component

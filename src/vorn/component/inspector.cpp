@@ -120,7 +120,9 @@ El* InEditor(Ctx* ctx, const Theme& t, const InspectorState& in) {
 
 El* InBody(Ctx* ctx, const Theme& t, const InspectorState& in, f32 base) {
   base::Arena* a = ctx->arena;
-  El* body = Div(a)->FlexCol()->W(-2)->Flex1()->Pad(0.75f * base)->GapX(0.75f * base)->GapY(0.75f * base);
+  // A zero minimum height lets the body shrink to the panel, so that a long JSON text scrolls
+  // inside the editor instead of pushing the panel past the window.
+  El* body = Div(a)->FlexCol()->W(-2)->Flex1()->MinH(0)->Pad(0.75f * base)->GapX(0.75f * base)->GapY(0.75f * base);
   if (!in.selected) return body->Child(InText(a, base::Str("Pick an element to inspect it."), t.muted_foreground));
   body->Child(InText(a, base::Str(InKindName(in.picked.kind)), t.foreground));
   body->Child(InDescription(ctx, in));

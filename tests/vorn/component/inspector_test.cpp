@@ -151,6 +151,12 @@ TEST_F(InspectorPanelTest, APickedElementIsDescribedFromTheWindowsOwnCopies) {
   EXPECT_NE(ComponentFindId(panel, "style-json"), nullptr);
   std::string json = InStr(InputValue(&Editor()->editor));
   EXPECT_NE(json.find("\"background\": \"#285ac8\""), std::string::npos) << json;
+  // A text longer than the room left scrolls inside the editor: the panel stays in the window.
+  Type("{\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n}");
+  El* editor = ComponentFindId(V()->panel, "style-json");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_GT(editor->bounds.h, 40);
+  EXPECT_LE(editor->bounds.y + editor->bounds.h, kInH);
 
   // The text of a picked text element outlives the frame that painted it.
   Pick(&InLabel);
@@ -197,8 +203,16 @@ TEST_F(InspectorPanelTest, InvalidJsonKeepsTheLastOverrideTheNextValidOneReplace
   EXPECT_TRUE(ComponentNear(TargetPixel(), kInTargetFill, 2)) << "Reset restores the element's own style";
   EXPECT_EQ(InStr(InputValue(&Editor()->editor)), base) << "and the editor's text";
 
-  // Closing the inspector leaves an override in place.
-  Type("{\"background\": \"#ff0000\"}");
+  // Closing the inspector leaves an override in place; this time the text is typed.
+  El* json = ComponentFindId(V()->panel, "style-json");
+  ASSERT_NE(json, nullptr);
+  TestSimulateClick(w, Centre(json), Modifiers{});
+  Frame();
+  ASSERT_TRUE(Editor()->editor.focused) << "a click focuses the editor";
+  TestSimulateKeystrokes(w, "ctrl-a");
+  TestSimulateInput(w, base::Str("{\"background\": \"#ff0000\"}"));
+  Frame();
+  EXPECT_EQ(InStr(InputValue(&Editor()->editor)), "{\"background\": \"#ff0000\"}");
   El* close = ComponentFindId(V()->panel, "inspector-close");
   ASSERT_NE(close, nullptr);
   TestSimulateClick(w, Centre(close), Modifiers{});
