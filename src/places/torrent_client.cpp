@@ -108,8 +108,9 @@ void ApplyNetworkSettings(lt::settings_pack* pack, const std::string& iface) {
   pack->set_bool(lt::settings_pack::enable_upnp, open);
   pack->set_bool(lt::settings_pack::enable_natpmp, open);
   if (!open) pack->set_str(lt::settings_pack::dht_bootstrap_nodes, "");
-  // The engine polls each download's status itself; no alert is read, so none is raised.
-  pack->set_int(lt::settings_pack::alert_mask, 0);
+  // The engine reads each download's status itself; only a change of state wakes it between its
+  // rounds, so only those alerts are raised.
+  pack->set_int(lt::settings_pack::alert_mask, lt::alert_category::status);
 }
 
 }  // namespace
@@ -158,6 +159,11 @@ TorrentClient* TorrentClientStart(const TorrentClientOptions& options) {
     lt::session_params params = LoadSessionParams(client->stateFile);
     ApplyNetworkSettings(&params.settings, options.listenInterface);
     client->session = std::make_unique<lt::session>(std::move(params));
+    if (options.onEvent) {
+      void (*onEvent)(void*) = options.onEvent;
+      void* context = options.eventContext;
+      client->session->set_alert_notify([onEvent, context] { onEvent(context); });
+    }
     return client.release();
   } catch (...) {
     return nullptr;
@@ -176,7 +182,8 @@ void TorrentClientStop(TorrentClient* client) {
     // the state is lost; the DHT bootstraps again next time
   }
   try {
-    client->session.reset();  // waits for the library's threads, trackers told briefly
+    client->session->set_alert_notify([] {});  // nothing is told of the session's last alerts
+    client->session.reset();                   // waits for the library's threads, trackers told briefly
   } catch (...) {}
   delete client;
 }
@@ -234,6 +241,17 @@ bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClie
       }
     }
     return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TorrentClientTakeEvents(TorrentClient* client) {
+  if (!client) return false;
+  try {
+    std::vector<lt::alert*> alerts;
+    client->session->pop_alerts(&alerts);
+    return !alerts.empty();
   } catch (...) {
     return false;
   }

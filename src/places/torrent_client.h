@@ -4,7 +4,7 @@
 // library's headers; everything here is plain data, and no call throws.
 //
 //   engine worker: c = TorrentClientStart(options) ── TorrentClientAdd* ── TorrentClientStatusOf
-//                  ── TorrentClientRemove ── TorrentClientStop(c)
+//                  ── TorrentClientTakeEvents ── TorrentClientRemove ── TorrentClientStop(c)
 
 #include <memory>
 #include <string>
@@ -37,6 +37,12 @@ bool TorrentReadMetadata(base::Str bytes, TorrentSource* out);
 struct TorrentClientOptions {
   std::string stateDir;         // the DHT's saved state lives here; empty: none kept
   std::string listenInterface;  // such as "127.0.0.1"; empty: every interface
+  // Called when the session has news of a download (its state changed: metadata came, the last
+  // piece was checked, an error stopped it) and no earlier news waits untaken. It runs on one of
+  // the library's threads, or inside a client call: it must be short, must not block for long and
+  // must not call the client. Null for none.
+  void (*onEvent)(void* context) = nullptr;
+  void* eventContext = nullptr;
 };
 
 struct TorrentClient;
@@ -63,5 +69,8 @@ struct TorrentClientStatus {
 };
 // False when the session does not know the hash.
 bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClientStatus* out);
+// Takes the news that made onEvent run, so that the next news calls it again. False when there
+// was none.
+bool TorrentClientTakeEvents(TorrentClient* client);
 // Stops the download's transfers; the files downloaded so far stay.
 void TorrentClientRemove(TorrentClient* client, const u8 hash[20]);

@@ -27,7 +27,9 @@ namespace {
 constexpr int kMaxTorrentFileBytes = 64 << 20;
 // A kept magnet link; links are a few hundred bytes, a kilobyte or two with many trackers.
 constexpr int kMaxMagnetFileBytes = 1 << 20;
-// The worker's round: at least once a second, and at once for a removal or the stop.
+// The worker's round: at least once a second, and at once for a removal, the stop, or news from
+// the client (a download got its metadata or finished), so a finish shows without waiting out
+// the second.
 constexpr int kTorrentRoundMs = 1000;
 // Speed samples closer than this keep the last speed, so it is steady at the front end's
 // 500 ms refresh.
@@ -70,6 +72,8 @@ std::string gStateDir;
 std::string gPendingDir;
 std::string gListenInterface;
 int gNextHandle = 1;
+int gRoundMs = kTorrentRoundMs;
+bool gClientEvent = false;  // the client has news the worker has not taken yet
 volatile int gStop = 0;
 bool gWorkerDone = false;
 void (*gWorkerGate)() = nullptr;
@@ -165,10 +169,19 @@ void TorrentWorkerVisitItem(TorrentClient* client, TorrentItem* item) {
   if (!wasFinished && st.complete) TorrentClientRemove(client, item->hash);
 }
 
-// Waits on gWake with gMutex held until the stop, a removal, or the end of the round.
+// On one of the client's threads: the next round starts now.
+void TorrentWorkerOnClientEvent(void*) {
+  gMutex.Lock();
+  gClientEvent = true;
+  gWake.Signal();
+  gMutex.Unlock();
+}
+
+// Waits on gWake with gMutex held until the stop, a removal, news from the client, or the end of
+// the round. An add alone is waited through: the next round picks it up.
 void TorrentWorkerWaitLocked() {
-  TorrentClock::time_point until = TorrentClock::now() + std::chrono::milliseconds(kTorrentRoundMs);
-  while (!AtomicBoolGet(&gStop) && gRemoved.empty()) {
+  TorrentClock::time_point until = TorrentClock::now() + std::chrono::milliseconds(gRoundMs);
+  while (!AtomicBoolGet(&gStop) && gRemoved.empty() && !gClientEvent) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - TorrentClock::now()).count();
     if (left <= 0) return;
     gWake.WaitFor(&gMutex, int(left));
@@ -181,7 +194,10 @@ void TorrentWorkerLoop(TorrentClient* client) {
     std::vector<TorrentItemHandle> removed;
     removed.swap(gRemoved);
     std::vector<TorrentItemHandle> items = gItems;
+    // Cleared before the news is taken: news that comes after the take sets it again.
+    gClientEvent = false;
     gMutex.Unlock();
+    TorrentClientTakeEvents(client);
     for (const TorrentItemHandle& item : removed) {
       if (item->added) TorrentClientRemove(client, item->hash);
     }
@@ -201,6 +217,7 @@ void TorrentWorker() {
   TorrentClientOptions options;
   options.stateDir = gStateDir;
   options.listenInterface = gListenInterface;
+  options.onEvent = &TorrentWorkerOnClientEvent;
   TorrentClient* client = TorrentClientStart(options);
   if (!client) base::log(base::Str("torrents: the BitTorrent session could not start"));
   TorrentWorkerLoop(client);
@@ -401,7 +418,10 @@ void TorrentEngineShutdown() {
   gRemoved.clear();
   AtomicBoolSet(&gStop, false);
   gWorkerDone = false;
+  gClientEvent = false;
   gMutex.Unlock();
 }
 
 void TorrentEngineSetWorkerGate(void (*gate)()) { gWorkerGate = gate; }
+
+void TorrentEngineSetRoundMs(int ms) { gRoundMs = ms > 0 ? ms : kTorrentRoundMs; }

@@ -53,3 +53,7 @@ void TorrentEngineShutdown();
 // Called by the worker first, before it starts the client: a test holds the worker here.
 // Null (the default) for none. Set only while no worker runs.
 void TorrentEngineSetWorkerGate(void (*gate)());
+// The longest wait between the worker's rounds, in milliseconds; 0 or less restores the second.
+// A test lengthens it to show that news from the client wakes the worker. Set only while no
+// worker runs.
+void TorrentEngineSetRoundMs(int ms);

@@ -86,6 +86,7 @@ class TorrentEngineTest : public ::testing::Test {
   void TearDown() override {
     TorrentEngineShutdown();
     TorrentEngineSetWorkerGate(nullptr);
+    TorrentEngineSetRoundMs(0);
   }
   void Init(const std::string& save) {
     TorrentEngineInit(S(save), S(dir_ / "torrent-dht"), S(pending_), base::Str("127.0.0.1"));
@@ -258,6 +259,33 @@ TEST_F(TorrentEngineTest, AMagnetWithAPeerGetsTheMetadataThenTheData) {
   EXPECT_EQ(row.name, "from-peer.bin") << "the metadata names the first file";
   EXPECT_EQ(row.totalSize, uint64_t(1 << 20));
   EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/from-peer.bin")), Sha256Hex(bytes));
+}
+
+// With rounds far longer than the deadline, the only round that can see a download finish is one
+// the client's news starts: a finish, or the metadata of a magnet link, wakes the worker.
+TEST_F(TorrentEngineTest, TheClientsNewsWakesTheWorkerBetweenItsRounds) {
+  TorrentEngineSetRoundMs(1000 * 60 * 60);
+  TorrentTestSwarm swarm;
+  std::string fileBytes = TorrentTestBytes(1 << 20, 12);
+  std::string peerBytes = TorrentTestBytes(300000, 13);
+  TorrentTestWrite(fs::path(seeds_) / "by-tracker.bin", fileBytes);
+  TorrentTestWrite(fs::path(seeds_) / "by-peer.bin", peerBytes);
+  std::string fileTorrent = TorrentFile("by-tracker.bin", swarm.TrackerUrl());
+  std::string peerTorrent = TorrentTestMake(seeds_, "by-peer.bin", "");
+  swarm.Seed(TorrentTestRead(fileTorrent), seeds_);
+  swarm.Seed(peerTorrent, seeds_);
+
+  ASSERT_EQ(TorrentEngineAdd(S(fileTorrent)), TorrentAddStarted);
+  int fileId = LastId();
+  ASSERT_EQ(TorrentEngineAdd(S(TorrentTestMagnet(TorrentTestHashHex(peerTorrent), "", swarm.SeederPort()))),
+            TorrentAddStarted);
+  int magnetId = LastId();
+  ASSERT_TRUE(Eventually([&] { return Finished(fileId) && Finished(magnetId); }, kDownloadSeconds))
+      << "progress " << RowOf(fileId).progress << " and " << RowOf(magnetId).progress;
+  EXPECT_DOUBLE_EQ(RowOf(fileId).progress, 1.0);
+  EXPECT_EQ(RowOf(magnetId).name, "by-peer.bin");
+  EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/by-tracker.bin")), Sha256Hex(fileBytes));
+  EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/by-peer.bin")), Sha256Hex(peerBytes));
 }
 
 TEST_F(TorrentEngineTest, CancellingDeletesBothPendingFilesAndKeepsTheData) {
