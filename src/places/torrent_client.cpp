@@ -12,6 +12,7 @@
 #include <libtorrent/session.hpp>
 #include <libtorrent/session_params.hpp>
 #include <libtorrent/settings_pack.hpp>
+#include <libtorrent/torrent_flags.hpp>
 #include <libtorrent/torrent_handle.hpp>
 #include <libtorrent/torrent_info.hpp>
 #include <libtorrent/torrent_status.hpp>
@@ -38,6 +39,11 @@ constexpr int kMaxDhtStateBytes = 4 << 20;
 // files may need more tokens than its default allows, never more than these.
 constexpr int kMaxTorrentBytes = 64 << 20;
 constexpr int kMaxTorrentTokens = 20000000;
+// The wait for a peer's answer to the first uTP packet before the session tries that peer over
+// TCP instead. The library's 3 s cost every peer that speaks TCP only 4 s before its first byte;
+// 1 s is TCP's own first retransmission timeout, and a peer slower than that is still reached,
+// over TCP.
+constexpr int kUtpConnectTimeoutMs = 1000;
 
 lt::sha1_hash HashOf(const u8 hash[20]) { return lt::sha1_hash(reinterpret_cast<const char*>(hash)); }
 
@@ -84,6 +90,11 @@ std::string ListenInterfacesOf(const std::string& iface) {
   return iface + ":0";
 }
 
+// A download begins when it is added. It stays auto-managed, so the session still queues it when
+// too many run; added paused, as the library adds by default, it would wait for the session's
+// next queue round, half a second on.
+void TorrentStartAtOnce(lt::add_torrent_params* params) { params->flags &= ~lt::torrent_flags::paused; }
+
 lt::session_params LoadSessionParams(const std::string& stateFile) {
   if (stateFile.empty()) return lt::session_params();
   base::Str bytes, err;
@@ -108,6 +119,7 @@ void ApplyNetworkSettings(lt::settings_pack* pack, const std::string& iface) {
   pack->set_bool(lt::settings_pack::enable_upnp, open);
   pack->set_bool(lt::settings_pack::enable_natpmp, open);
   if (!open) pack->set_str(lt::settings_pack::dht_bootstrap_nodes, "");
+  pack->set_int(lt::settings_pack::utp_connect_timeout, kUtpConnectTimeoutMs);
   // The engine reads each download's status itself; only a change of state wakes it between its
   // rounds, so only those alerts are raised.
   pack->set_int(lt::settings_pack::alert_mask, lt::alert_category::status);
@@ -195,6 +207,7 @@ bool TorrentClientAddMetadata(TorrentClient* client, const TorrentMeta& meta, co
     // The session's copy: the library may change what it holds, the engine's item keeps its own.
     params.ti = std::make_shared<lt::torrent_info>(*meta.info);
     params.save_path = saveDir;
+    TorrentStartAtOnce(&params);
     lt::error_code ec;
     client->session->add_torrent(std::move(params), ec);
     return !ec;
@@ -210,6 +223,7 @@ bool TorrentClientAddMagnet(TorrentClient* client, const std::string& magnet, co
     lt::add_torrent_params params = lt::parse_magnet_uri(MagnetWithLowerScheme(magnet.data(), magnet.size()), ec);
     if (ec) return false;
     params.save_path = saveDir;
+    TorrentStartAtOnce(&params);
     client->session->add_torrent(std::move(params), ec);
     return !ec;
   } catch (...) {
