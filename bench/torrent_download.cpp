@@ -1,11 +1,15 @@
 // The torrent engine downloading 256 MiB from a seeder on 127.0.0.1 (the tests' tracker stand-in
 // and seeding session, tests/torrent_test_peer.h) beside `aria2c` fetching the same torrent from
-// the same seeder. Each fetch starts into an empty folder; the figures are MiB/s from the add to
-// the last byte on disk, and the ratio ours / aria2c's throughput (the goal is at least 0.8).
+// the same seeder. Each fetch starts into an empty folder after the last one's data is synced, so
+// neither pays for the other's writes; the two take turns, three fetches each, first in turn, so a
+// busy moment of the machine falls on both. The figures are the median MiB/s from the add to the
+// last byte on disk, and the ratio ours / aria2c's throughput (the goal is at least 0.8).
 // The content lives under TMPDIR (else /tmp) and is removed at the end. Nothing leaves 127.0.0.1:
 // both clients keep to it (no DHT, no local peer discovery, no UPnP or NAT-PMP).
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr size_t kBenchBytes = size_t(256) << 20;
 constexpr int kBenchDeadlineSeconds = 600;
+constexpr int kBenchRounds = 3;
 
 base::Str BenchStr(const std::string& s) { return base::Str(s.data(), int(s.size())); }
 
@@ -62,6 +67,12 @@ bool SameSize(const std::string& path) {
   return fs::file_size(path, ec) == kBenchBytes && !ec;
 }
 
+// The median of the fetches' seconds; negative when any of them failed.
+double MedianSeconds(std::vector<double> seconds) {
+  std::sort(seconds.begin(), seconds.end());
+  return seconds.front() < 0 ? -1 : seconds[seconds.size() / 2];
+}
+
 }  // namespace
 
 int main() {
@@ -75,15 +86,32 @@ int main() {
   TorrentTestWrite(torrentPath, torrent);
   swarm.Seed(torrent, seeds);
 
-  double ours = EngineSeconds(torrentPath, dir + "/engine", dir + "/state");
-  bool oursOk = ours > 0 && SameSize(dir + "/engine/big.bin");
-  double peer = AriaSeconds(torrentPath, dir + "/aria2");
-  bool peerOk = peer > 0 && SameSize(dir + "/aria2/big.bin");
   double mib = double(kBenchBytes) / (1 << 20);
-  std::printf("torrent download of %.0f MiB over 127.0.0.1\n", mib);
-  std::printf("  torrent engine: %s\n", oursOk ? (std::to_string(mib / ours) + " MiB/s").c_str() : "did not finish");
-  std::printf("  aria2c:         %s\n", peerOk ? (std::to_string(mib / peer) + " MiB/s").c_str() : "did not finish");
-  if (oursOk && peerOk) std::printf("  ratio (ours / aria2c throughput): %.2f (goal 0.8 or more)\n", peer / ours);
+  std::vector<double> ours, peer;
+  auto fetch = [&](bool engine) {
+    std::string save = dir + (engine ? "/engine" : "/aria2");
+    fs::remove_all(save);
+    sync();
+    double seconds = engine ? EngineSeconds(torrentPath, save, dir + "/state") : AriaSeconds(torrentPath, save);
+    if (seconds > 0 && !SameSize(save + "/big.bin")) seconds = -1;
+    (engine ? ours : peer).push_back(seconds);
+    std::fprintf(stderr, "  %s fetch: %.1f MiB/s\n", engine ? "engine" : "aria2c", seconds > 0 ? mib / seconds : 0.0);
+  };
+  for (int round = 0; round < kBenchRounds; round++) {
+    fetch(round % 2 == 0);
+    fetch(round % 2 != 0);
+  }
+  double oursSeconds = MedianSeconds(ours);
+  double peerSeconds = MedianSeconds(peer);
+  bool oursOk = oursSeconds > 0, peerOk = peerSeconds > 0;
+  std::printf("torrent download of %.0f MiB over 127.0.0.1, median of %d\n", mib, kBenchRounds);
+  std::printf("  torrent engine: %s\n",
+              oursOk ? (std::to_string(mib / oursSeconds) + " MiB/s").c_str() : "did not finish");
+  std::printf("  aria2c:         %s\n",
+              peerOk ? (std::to_string(mib / peerSeconds) + " MiB/s").c_str() : "did not finish");
+  if (oursOk && peerOk) {
+    std::printf("  ratio (ours / aria2c throughput): %.2f (goal 0.8 or more)\n", peerSeconds / oursSeconds);
+  }
   fs::remove_all(dir);
   return oursOk && peerOk ? 0 : 1;
 }
