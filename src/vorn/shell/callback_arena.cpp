@@ -61,14 +61,30 @@ u64 CallbackArena::PushPersistent(JSContext* cx, JSValueConst function, EntityId
   return Append(cx, function, view, policy, shell::ScopeCurrentGeneration(), application, kNoCallback, true);
 }
 
-void CallbackArena::RetireId(JSContext* cx, u64 id) {
-  for (int i = 0; i < entries.len; i++) {
-    if (entries[i]->id != id) continue;
-    FreeEntry(cx, entries[i]);
-    entries.RemoveAt(i);
-    if ((u32)i < build_mark) build_mark--;
-    return;
+// Ids are handed out in increasing order and entries are only appended, or removed keeping the
+// order of the rest, so the ids ascend along the list: a binary search finds one among tens of
+// thousands as fast as among a few (a click's dispatch looks its handler up this way).
+int CallbackArena::IndexOf(u64 id) const {
+  int lo = 0, hi = entries.len - 1;
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;
+    u64 at = entries.els[mid]->id;
+    if (at == id) return mid;
+    if (at < id) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
   }
+  return -1;
+}
+
+void CallbackArena::RetireId(JSContext* cx, u64 id) {
+  int i = IndexOf(id);
+  if (i < 0) return;
+  FreeEntry(cx, entries[i]);
+  entries.RemoveAt(i);
+  if ((u32)i < build_mark) build_mark--;
 }
 
 void CallbackArena::FreeTail(JSContext* cx, u32 count) {
@@ -139,9 +155,8 @@ void CallbackArena::BeginTokenFrame(JSContext* cx, u32 key) {
 }
 
 const CallbackEntry* CallbackArena::Find(u64 id) const {
-  for (const CallbackEntry* entry : entries)
-    if (entry->live && entry->id == id) return entry;
-  return nullptr;
+  int i = IndexOf(id);
+  return i >= 0 && entries.els[i]->live ? entries.els[i] : nullptr;
 }
 
 TokenModeScope::TokenModeScope(ShellRuntimeImpl* impl, u64 snapshot_frame) {

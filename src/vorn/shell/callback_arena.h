@@ -76,6 +76,8 @@ struct CallbackArena {
   u32 Count() const { return (u32)entries.len; }
 
  private:
+  // The position of the entry with the id; -1 when none.
+  int IndexOf(u64 id) const;
   // Frees entries whose position passes keep(entry) == false, keeping the others in order, and
   // lowers the mark to the new count when it lay above it.
   template <typename Drop>

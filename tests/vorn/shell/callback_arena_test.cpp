@@ -175,6 +175,33 @@ TEST_F(CallbackArenaTest, TruncationAndApplicationUnloadFreeTheirEntries) {
   EXPECT_TRUE(Callable(b));
 }
 
+// The lookup by id among many entries, with holes retired out of the middle and a build's
+// entries (not yet callable) after them.
+TEST_F(CallbackArenaTest, IdsAreFoundAmongThousandsWithHolesRetired) {
+  std::vector<u64> ids;
+  for (int i = 0; i < 5000; i++) ids.push_back(Persistent());
+  for (int i = 1; i < 5000; i += 3) arena->RetireId(cx, ids[i]);
+  arena->BeginBuild(cx);
+  u64 pending = arena->Push(cx, fn, kNoEntity, nullptr, 0, nullptr);
+  for (int i = 0; i < 5000; i++) {
+    const CallbackEntry* e = arena->Find(ids[i]);
+    if (i % 3 == 1) {
+      EXPECT_EQ(e, nullptr) << i;
+    } else {
+      ASSERT_NE(e, nullptr) << i;
+      EXPECT_EQ(e->id, ids[i]);
+    }
+  }
+  EXPECT_EQ(arena->Find(pending), nullptr) << "not callable before its build seals";
+  arena->SealBuild();
+  EXPECT_NE(arena->Find(pending), nullptr);
+  EXPECT_EQ(arena->Find(pending + 1), nullptr);
+  EXPECT_EQ(arena->Find(0), nullptr);
+  arena->RetireId(cx, ids[0]);
+  EXPECT_EQ(arena->Find(ids[0]), nullptr);
+  EXPECT_NE(arena->Find(ids[2]), nullptr);
+}
+
 TEST_F(CallbackArenaTest, EntriesHoldTheirPolicyUntilFreed) {
   Policy* policy = PolicyNew();
   arena->BeginBuild(cx);
