@@ -1,16 +1,24 @@
 // Script applications in a real window on a private X server, loaded through the shell's loading
 // calls into a shell root and shown in a gtk window: the rows fixture's three rows show the theme's
 // surface, muted and primary colours; the overlays fixture, clicked with xdotool, shows a dialog
-// over a dimmed window, a toast card at the top right and the FPS monitor at the bottom left.
+// over a dimmed window, a toast card at the top right and the FPS monitor at the bottom left; the
+// interactive fixture, under a window manager, counts clicks on a Button, opens a dialog from a
+// key it bound and closes it with Escape, and maximizes its window.
 
 #include <gtest/gtest.h>
 #include <quickjs.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "gtk_fixture.h"
 #include "vorn/elements/element.h"
+#include "vorn/runtime/window_native.h"
 #include "vorn/shell/app_loading.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/policy.h"
@@ -125,6 +133,130 @@ TEST_F(GtkShellAppTest, AClickOpensADialogAToastAndTheMonitor) {
   EXPECT_EQ(dimmed_hits, 100 * 40) << "the backdrop dims the window around it";
   EXPECT_EQ(card_hits, 30 * 8) << "the toast card at the top right, above the backdrop";
   EXPECT_EQ(hud_hits, 5 * 10) << "the monitor's dark card 12 px in from the bottom left";
+}
+
+// A window manager on the suite's server for one case: bare Xvfb ignores a request to maximize.
+// Start returns once the manager names itself on the root window (a deadline for a loaded
+// machine); the process is ended with the case.
+struct Openbox {
+  pid_t pid = -1;
+  bool Start() {
+    if (access("/usr/bin/openbox", X_OK) != 0) return false;
+    pid = fork();
+    if (pid == 0) {
+      FILE* devnull = fopen("/dev/null", "w");
+      if (devnull) {
+        dup2(fileno(devnull), 1);
+        dup2(fileno(devnull), 2);
+      }
+      execl("/usr/bin/openbox", "openbox", "--sm-disable", (char*)nullptr);
+      _exit(127);
+    }
+    if (pid < 0) return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  ~Openbox() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+
+TEST_F(GtkShellAppTest, AButtonCountsABoundKeyOpensADialogAndTheWindowZooms) {
+  Openbox wm;
+  if (!wm.Start()) GTEST_SKIP() << "openbox is not installed or did not take the screen";
+  ASSERT_NO_FATAL_FAILURE(Load("interactive"));
+
+  Rgb primary = TokenRgb(w, app, "primary");
+  enum Stage { kFirstClick, kSecondClick, kKey, kEscape, kZoom, kDone };
+  const char* kStageNames[] = {"first click", "second click", "ctrl-d", "Escape", "zoom", "done"};
+  int stage = kFirstClick;
+  double acted_at = -1;
+  int bar_hits = 0, beyond_hits = 0, dialog_hits = 0, zoom_hits = 0;
+  ScreenBounds zoomed_frame{}, placed{};
+  double placed_at = 0;
+  int code = RunScript([&](double t) {
+    if (!view->snapshot || t < 0.3) return true;
+    ScreenBounds f = WindowContentBounds(w);  // where the window manager placed the content
+    auto at = [&](int x, int y) { return std::to_string(f.x + x) + " " + std::to_string(f.y + y); };
+    // The manager reparents and places the window after it maps: act on a frame that stayed put.
+    if (f.x != placed.x || f.y != placed.y || f.w != placed.w || f.h != placed.h) {
+      placed = f;
+      placed_at = t;
+    }
+    if (t - placed_at < 0.5) return true;
+    if (acted_at < 0) {
+      bool sent = false;
+      switch (stage) {
+        case kFirstClick:
+        case kSecondClick:
+          sent = Xdotool("mousemove " + at(50, 20) + " click 1");
+          break;
+        case kKey:
+          sent = Xdotool("key ctrl+d");
+          break;
+        case kEscape:
+          sent = Xdotool("key Escape");
+          break;
+        case kZoom:
+          sent = Xdotool("mousemove " + at(50, 80) + " click 1");
+          break;
+        default:
+          return false;
+      }
+      EXPECT_TRUE(sent) << kStageNames[stage];
+      acted_at = t;
+      return true;
+    }
+    bool reached = false;
+    switch (stage) {
+      case kFirstClick:
+      case kSecondClick: {
+        int width = stage == kFirstClick ? 40 : 80;
+        bar_hits = CountInBox(f, Bounds{0, 45, (f32)width, 10}, RgbNear, primary);
+        beyond_hits = CountInBox(f, Bounds{(f32)width + 4, 45, 30, 10}, RgbNear, primary);
+        reached = bar_hits == width * 10 && beyond_hits == 0;
+        break;
+      }
+      case kKey:
+        dialog_hits = CountInBox(f, Bounds{(f32)(f.w / 2 - 50), (f32)(f.h / 2 - 20), 100, 40}, RgbNear, primary);
+        reached = root->dialogs.len == 1 && dialog_hits == 100 * 40;
+        break;
+      case kEscape:
+        reached = root->dialogs.len == 0 &&
+                  CountInBox(f, Bounds{(f32)(f.w / 2 - 50), (f32)(f.h / 2 - 20), 100, 40}, RgbNear, primary) == 0;
+        break;
+      case kZoom:
+        zoom_hits = CountInBox(f, Bounds{10, 70, 80, 20}, RgbNear, primary);
+        zoomed_frame = f;
+        reached = w->zoomed && zoom_hits == 80 * 20;
+        break;
+      default:
+        return false;
+    }
+    if (reached) {
+      stage++;
+      acted_at = -1;
+      return stage != kDone;
+    }
+    if (t - acted_at > 20) {
+      ADD_FAILURE() << "stuck at the " << kStageNames[stage] << " stage";
+      return false;
+    }
+    return true;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(stage, kDone) << "stopped at the " << kStageNames[stage < kDone ? stage : kDone] << " stage; bar "
+                          << bar_hits << ", beyond " << beyond_hits << ", dialog " << dialog_hits << ", zoom box "
+                          << zoom_hits;
+  EXPECT_GT(zoomed_frame.w, 400) << "the maximized window is wider than it opened";
 }
 
 // The script's files, program runs and storage from one click: the box turns the primary colour
