@@ -8,12 +8,18 @@
 // images resolve against no base, and nothing contacts any host.
 // Targets: our first frame at most 1.5 times the peer's; our warm frame under 16 ms, its median
 // (a warm frame lays out only the blocks near the visible part, which the first frame measured).
-// Usage: bench_text_view_frame [kilobytes]
+// The long case (`long`): 1 MB of the corpus in a scrollable view of 1200 by 800, whose blocks are
+// rows of the virtual list: the first frame after the parse (target under 100 ms), frames that
+// each scroll one viewport further (99th percentile under 16 ms), the resident memory those frames
+// add (under 100 MB), and the source to its first painted frame with the parse (at most 1.5 times
+// the peer's load to first paint of the same text).
+// Usage: bench_text_view_frame [kilobytes | long]
 #include <cairo.h>
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -130,6 +136,104 @@ bool Ours(const std::string& source, double* first, double* warm, double* warmBe
   return ok;
 }
 
+// --- The long case ---
+
+std::string HtmlOf(const std::string& markdown);
+bool Peer(const std::string& html, double* firstPaint);
+
+constexpr int kLongHeight = 800;
+constexpr int kLongScrolls = 100;
+
+struct LongView {
+  vorn::Entity<vorn::TextViewState> state;
+  static vorn::El* Render(LongView* h, vorn::Ctx* ctx) {
+    vorn::El* root = vorn::Div(ctx->arena)->SizeFull()->FlexCol();
+    if (h->state.Valid()) root->Child(vorn::TextView::New(ctx, h->state)->Scrollable(true)->IntoEl());
+    return root;
+  }
+};
+
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  FILE* f = fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  fclose(f);
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double DrawLongMs(vorn::Window* w, cairo_surface_t* surface) {
+  w->redraw = true;
+  cairo_t* cr = cairo_create(surface);
+  double t0 = NowMs();
+  vorn::WindowDrawFrame(w, cr, kWidth, kLongHeight, kWidth, kLongHeight);
+  cairo_surface_flush(surface);
+  double ms = NowMs() - t0;
+  cairo_destroy(cr);
+  return ms;
+}
+
+struct LongFigures {
+  int blocks = 0;
+  double sourceToFrame = 0, firstFrame = 0, scrollP99 = 0, scrollMedian = 0, addedMb = 0;
+};
+
+bool OursLong(const std::string& source, LongFigures* out) {
+  vorn::App* app = vorn::TestAppNew();
+  auto host = vorn::EntityNew<LongView>(app);
+  vorn::Window* w = vorn::TestWindowOpen(app, host.id, kWidth, kLongHeight, 1);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kLongHeight);
+  DrawLongMs(w, surface);  // fonts and caches of an empty window
+  double t0 = NowMs();
+  LongView* h = vorn::EntityGet(app, host);
+  h->state = vorn::TextViewState::Markdown(app, base::Str(source.data(), int(source.size())));
+  bool ok = vorn::ExecWaitIdle(60000);
+  vorn::TestRunUntilParked(app);
+  vorn::TextViewState* s = vorn::EntityGet(app, h->state);
+  if (!ok || !s || !s->ParsedDocument()) {
+    fprintf(stderr, "benchmark FAILED: the long document did not parse\n");
+    return false;
+  }
+  out->blocks = s->ParsedBlockCount();
+  double before = ResidentMb();
+  out->firstFrame = DrawLongMs(w, surface);
+  out->sourceToFrame = NowMs() - t0;
+  std::vector<double> frames;
+  for (int i = 0; i < kLongScrolls; i++) {
+    s = vorn::EntityGet(app, h->state);
+    s->scroll_y += kLongHeight;
+    frames.push_back(DrawLongMs(w, surface));
+  }
+  out->addedMb = ResidentMb() - before;
+  std::sort(frames.begin(), frames.end());
+  out->scrollMedian = frames[frames.size() / 2];
+  out->scrollP99 = frames[std::min(frames.size() - 1, size_t(double(frames.size()) * 0.99))];
+  cairo_surface_destroy(surface);
+  vorn::TestAppFree(app);
+  return true;
+}
+
+int LongCase() {
+  std::string source = markdown_corpus::Corpus(1024 * 1024);
+  source.resize(1024 * 1024);
+  LongFigures f;
+  if (!OursLong(source, &f)) return 1;
+  XvfbServer server;
+  if (!server.ShareOrStart(1600, 1000)) return 1;
+  double peer = 0;
+  if (!Peer(HtmlOf(source), &peer)) return 1;
+  printf("text view frame, long case: 1024 KB of markdown, %d top-level blocks, scrollable %d x %d\n", f.blocks, kWidth,
+         kLongHeight);
+  printf("  ours  first frame after the parse %8.2f ms (target under 100 ms)\n", f.firstFrame);
+  printf("        one-viewport scroll frames %.2f ms median, %.2f ms 99th percentile of %d (target under 16 ms)\n",
+         f.scrollMedian, f.scrollP99, kLongScrolls);
+  printf("        memory the frames add %.1f MB (target under 100 MB)\n", f.addedMb);
+  printf("        source to first painted frame, parse included %8.2f ms\n", f.sourceToFrame);
+  printf("  peer  WebKitGTK load to first paint %7.2f ms (median of %d loads)\n", peer, kPeerLoads);
+  printf("  source to first frame %.2fx the peer's (target at most 1.5x)\n", f.sourceToFrame / peer);
+  return 0;
+}
+
 // --- The peer ---
 
 std::string HtmlOf(const std::string& markdown) {
@@ -210,6 +314,7 @@ bool Peer(const std::string& html, double* firstPaint) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "long") return LongCase();
   size_t kb = argc > 1 ? size_t(std::max(1, atoi(argv[1]))) : 64;
   std::string source = markdown_corpus::Corpus(kb * 1024);
   source.resize(kb * 1024);
