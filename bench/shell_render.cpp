@@ -3,14 +3,19 @@
 // arena) and materialized into kit elements, beside the same script and library on the bare
 // engine whose natives do nothing but count. Each side runs 15 times after an untimed warm-up;
 // medians, the ratio ours / peer (the target is at most 2) and the 100 ms render warning are
-// printed. A run whose tree lacks its 1,000 rows fails the benchmark.
+// printed, and beside them the same medians in the thread's processor time, which a machine busy
+// with other work inflates far less than the wall clock. A run whose tree lacks its 1,000 rows
+// fails the benchmark.
 
 #include <quickjs.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "fs_bench_util.h"
 #include "vorn/elements/element.h"
@@ -97,6 +102,25 @@ bool PeerRender(JSContext* cx, JSValueConst instance) {
   return ok;
 }
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+// Runs run and adds the processor time it took to times.
+bool ProcessorTimed(const std::function<bool()>& run, std::vector<double>* times) {
+  double start = ThreadSeconds();
+  bool ok = run();
+  times->push_back(ThreadSeconds() - start);
+  return ok;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
 }  // namespace
 
 int main() {
@@ -147,9 +171,12 @@ int main() {
   }
   auto none = [] {};
   failed |= !ours() || !PeerRender(peer, instance);
+  std::vector<double> peer_cpu, ours_cpu;
   double peer_s = BenchMedianSeconds(
-      15, none, [&] { return PeerRender(peer, instance); }, &failed);
-  double ours_s = BenchMedianSeconds(15, none, ours, &failed);
+      15, none, [&] { return ProcessorTimed([&] { return PeerRender(peer, instance); }, &peer_cpu); }, &failed);
+  double ours_s = BenchMedianSeconds(
+      15, none, [&] { return ProcessorTimed(ours, &ours_cpu); }, &failed);
+  double peer_cpu_s = Median(peer_cpu), ours_cpu_s = Median(ours_cpu);
   std::printf("1,000-row script view, one render and materialization, median of 15\n");
   std::printf("  snapshot + materialize (ours)          %.2f ms\n", ours_s * 1e3);
   std::printf("    the last run's snapshot build        %.2f ms\n", build_s * 1e3);
@@ -157,6 +184,8 @@ int main() {
   std::printf("  bare engine, no-op natives (peer)      %.2f ms\n", peer_s * 1e3);
   std::printf("  ratio ours / peer                      %.2f (target at most 2)\n", peer_s > 0 ? ours_s / peer_s : 0.0);
   std::printf("  render warning                         %s 100 ms\n", ours_s < 0.1 ? "under" : "OVER");
+  std::printf("  processor time: ours %.2f ms, peer %.2f ms, ratio %.2f\n", ours_cpu_s * 1e3, peer_cpu_s * 1e3,
+              peer_cpu_s > 0 ? ours_cpu_s / peer_cpu_s : 0.0);
   JS_FreeValue(peer, instance);
   JS_FreeContext(peer);
   JS_FreeRuntime(bare);
