@@ -7,7 +7,9 @@
 
 #include <quickjs.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/capabilities.h"
@@ -144,8 +146,81 @@ bool InList(const char* const (&list)[N], base::Str name) {
   return false;
 }
 
-bool IsBehavior(base::Str name) { return InList(kBehaviorNames, name); }
-bool IsHandler(base::Str name) { return InList(kHandlerNames, name); }
+// --- Method names ---
+
+// What a method name is to the apply native. A render makes a method call for every chained style,
+// so the name is looked up once in a sorted index rather than compared with every list in turn.
+enum MethodNameFlag : u8 {
+  MethodHandler = 1,      // takes one function
+  MethodBehavior = 2,     // recorded as a call whatever its arguments
+  MethodTwoArgument = 4,  // a button or action name, then a function
+  MethodChecked = 8,      // CheckNamedMethod has a rule for it
+};
+
+// A name and what it stands for: a method's MethodNameFlag bits, or a component kind.
+struct NameRow {
+  base::Str name;
+  u8 value = 0;
+};
+
+int CompareMethodName(base::Str a, base::Str b) {
+  int n = a.len < b.len ? a.len : b.len;
+  int c = n > 0 ? std::memcmp(a.s, b.s, (size_t)n) : 0;
+  if (c != 0) return c;
+  return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
+}
+
+constexpr int kMethodNameCapacity = 128;
+
+struct MethodNameIndex {
+  NameRow rows[kMethodNameCapacity];
+  int count = 0;
+
+  MethodNameIndex() {
+    for (const char* name : kHandlerNames) Add(name, MethodHandler);
+    for (const char* name : kBehaviorNames) Add(name, MethodBehavior);
+    for (const char* name : kDockCommandNames) Add(name, MethodChecked);
+    for (const char* name : {"on_mouse_down", "on_mouse_up", "on_action"}) Add(name, MethodTwoArgument);
+    for (const char* name : {"href", "group", "with_follow_mode", "role"}) Add(name, MethodChecked);
+    std::sort(rows, rows + count,
+              [](const NameRow& a, const NameRow& b) { return CompareMethodName(a.name, b.name) < 0; });
+  }
+
+  // A name in two lists keeps both meanings.
+  void Add(const char* text, u8 flags) {
+    base::Str name(text);
+    for (int i = 0; i < count; i++) {
+      if (CompareMethodName(rows[i].name, name) == 0) {
+        rows[i].value |= flags;
+        return;
+      }
+    }
+    if (count < kMethodNameCapacity) rows[count++] = NameRow{name, flags};
+  }
+
+  u8 Find(base::Str name) const {
+    int lo = 0, hi = count;
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      int c = CompareMethodName(name, rows[mid].name);
+      if (c == 0) return rows[mid].value;
+      if (c < 0) hi = mid;
+      else lo = mid + 1;
+    }
+    return 0;
+  }
+};
+
+static_assert(sizeof kHandlerNames / sizeof kHandlerNames[0] + sizeof kBehaviorNames / sizeof kBehaviorNames[0] +
+                      sizeof kDockCommandNames / sizeof kDockCommandNames[0] + 7 <=
+                  kMethodNameCapacity,
+              "the method name index holds every listed name");
+
+u8 MethodNameFlags(base::Str name) {
+  // Built once, thread-safely, on first use.
+  static const MethodNameIndex index;
+  return index.Find(name);
+}
 
 // Kinds that other natives make (child views, text views, paths, dock areas, lists) have no name
 // a script can ask for by kind.
@@ -352,6 +427,7 @@ struct MethodCall {
   JSValueConst args;
   u32 count;
   base::Arena* scratch;
+  u8 flags;  // MethodNameFlag bits of name
 };
 
 // In the layout phase a handler has no lifetime of its own unless a token frame or a list build
@@ -462,6 +538,7 @@ bool IsOneString(const SpecOp& op) { return op.arg_count == 1 && op.args[0].kind
 
 // The checks of step 7 on the bridged arguments; false with the exception thrown.
 bool CheckNamedMethod(const MethodCall& call, const SpecOp& op) {
+  if (!(call.flags & MethodChecked)) return true;
   JSContext* cx = call.cx;
   base::Str name = call.name;
   if (base::StrEq(name, "href")) {
@@ -519,7 +596,7 @@ JSValue OrdinaryMethod(const MethodCall& call) {
   op.name = call.name;
   if (shell::IsParamStyleName(call.name)) {
     op.kind = shell::SpecOpStyle;
-  } else if (call.count > 0 || IsBehavior(call.name)) {
+  } else if (call.count > 0 || (call.flags & MethodBehavior)) {
     op.kind = shell::SpecOpCall;
   } else {
     op.kind = shell::SpecOpNullaryStyle;
@@ -575,13 +652,14 @@ bool HasSlotArgument(const MethodCall& call, bool* failed) {
 
 JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
-  MethodCall call{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, 0, nullptr};
+  MethodCall call{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, 0, nullptr, 0};
   if (argc < 3 || !call.spec || !ToNode(cx, argv[0], &call.node)) {
     return JS_ThrowTypeError(cx, "element method has no live receiver");
   }
   ScratchMark scratch;
   call.scratch = scratch.arena;
   if (!JsString(cx, argv[1], scratch.arena, &call.name)) return JS_EXCEPTION;
+  call.flags = MethodNameFlags(call.name);
   bool readable = JS_IsArray(cx, argv[2]);
   if (readable) {
     JSValue length = JS_GetPropertyStr(cx, argv[2], "length");
@@ -602,11 +680,8 @@ JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
     }
     if (failed) return JS_EXCEPTION;
   }
-  if (base::StrEq(call.name, "on_mouse_down") || base::StrEq(call.name, "on_mouse_up") ||
-      base::StrEq(call.name, "on_action")) {
-    return TwoArgumentHandler(call);
-  }
-  if (IsHandler(call.name)) return OneFunctionHandler(call);
+  if (call.flags & MethodTwoArgument) return TwoArgumentHandler(call);
+  if (call.flags & MethodHandler) return OneFunctionHandler(call);
   return OrdinaryMethod(call);
 }
 
@@ -615,15 +690,29 @@ JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
 namespace shell {
 
 u8 ComponentKindOf(base::Str name) {
-  // The dump names the resizable panel by its factory ("resizable_panel"); scripts name its kind.
-  if (base::StrEq(name, "ResizablePanel")) return kKindResizablePanel;
-  for (u8 kind = 0; kind < SpecRegistered; kind++) {
-    if (MadeByOtherNatives(kind) || kind == kKindResizablePanel) continue;
-    Component c;
-    c.kind = kind;
-    if (base::StrEq(name, ComponentName(c))) return kind;
-  }
-  return SpecDiv;
+  // Every element a render makes asks for its kind: the names are sorted once, and each kind keeps
+  // the first name that listed it.
+  struct KindIndex {
+    NameRow rows[SpecRegistered + 1];
+    int count = 0;
+    KindIndex() {
+      // The dump names the resizable panel by its factory ("resizable_panel"); scripts name its kind.
+      rows[count++] = NameRow{base::Str("ResizablePanel"), kKindResizablePanel};
+      for (u8 kind = 0; kind < SpecRegistered; kind++) {
+        if (MadeByOtherNatives(kind) || kind == kKindResizablePanel) continue;
+        Component c;
+        c.kind = kind;
+        rows[count++] = NameRow{base::Str(ComponentName(c)), kind};
+      }
+      std::stable_sort(rows, rows + count,
+                       [](const NameRow& a, const NameRow& b) { return CompareMethodName(a.name, b.name) < 0; });
+    }
+  };
+  static const KindIndex index;
+  const NameRow* end = index.rows + index.count;
+  const NameRow* at = std::lower_bound(
+      index.rows, end, name, [](const NameRow& row, base::Str key) { return CompareMethodName(row.name, key) < 0; });
+  return at != end && CompareMethodName(at->name, name) == 0 ? at->value : (u8)SpecDiv;
 }
 
 }  // namespace shell

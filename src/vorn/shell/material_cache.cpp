@@ -25,6 +25,14 @@ void MaterialCacheFree(MaterialCache* cache) {
   delete cache;
 }
 
+void MaterialCacheRewind(MaterialCache* cache) {
+  if (!cache) return;
+  // No entry survives: the next lookup fills the table again whatever the arena's revision.
+  cache->memory->Reset();
+  cache->nodes = nullptr;
+  cache->count = 0;
+}
+
 namespace {
 
 bool IsCall(const SpecOp& op, const char* name) { return op.kind == SpecOpCall && base::StrEq(op.name, name); }
@@ -59,8 +67,9 @@ void Fill(MaterialCache* cache, const SpecNode& node, MaterialNodeInfo* info) {
     }
   }
   if (styles > 0) {
+    // Every entry is written below: no zeroing.
     auto* list = static_cast<MaterialOpStyle*>(
-        cache->memory->Push(sizeof(MaterialOpStyle) * (u64)styles, alignof(MaterialOpStyle), true));
+        cache->memory->Push(sizeof(MaterialOpStyle) * (u64)styles, alignof(MaterialOpStyle), false));
     if (!list) return;  // stays unknown: the caller reads the ops itself
     int at = 0;
     for (const SpecOp& op : node.ops) {

@@ -24,13 +24,13 @@ void LeaseRelease(void* owner) { ControlRelease(static_cast<RuntimeControl*>(own
 void LeaseRetire(void* owner, u64 frame) { ShellRuntimeRetireSnapshot(static_cast<RuntimeControl*>(owner), frame); }
 
 // One spare arena is enough: a view holds one snapshot, and its next build takes the spare the
-// previous one left.
+// previous one left. Its materializer cache keeps its memory too, emptied: the next frame fills it
+// for the next tree without mapping and faulting in fresh pages.
 bool LeaseRecycle(void* owner, shell::SpecArena* spec) {
   RuntimeControl* control = static_cast<RuntimeControl*>(owner);
   ShellRuntimeImpl* impl = control->runtime ? control->runtime->impl : nullptr;
   if (!impl || impl->spare_spec || !spec->owns_arena) return false;
-  shell::MaterialCacheFree(spec->material);
-  spec->material = nullptr;
+  shell::MaterialCacheRewind(spec->material);
   spec->Reset();
   spec->snapshot = nullptr;
   impl->spare_spec = spec;

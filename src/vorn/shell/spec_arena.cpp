@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace vorn::shell {
 
@@ -346,9 +347,11 @@ bool SpecArena::AppendNode(SpecNode* node, u8 attached_flag, u8 claimed_flag, i3
 }
 
 u32 SpecArena::Push(const Component& component) {
-  SpecNode* node = base::ArenaNew<SpecNode>(arena);
-  if (!node) return kSpecNoNode;
-  node->component = CopyComponent(component);
+  // Built in place from the copy: every member has its initializer, so the memory needs no zeroing
+  // (a render pushes a node per element).
+  void* memory = arena ? arena->Push(sizeof(SpecNode), alignof(SpecNode), false) : nullptr;
+  if (!memory) return kSpecNoNode;
+  SpecNode* node = new (memory) SpecNode{CopyComponent(component)};
   if (!AppendNode(node, 0, 0, -1, 1)) return kSpecNoNode;
   structure = StructureMix(structure, component.kind == SpecRegistered ? StructureMix(59, (u64)(i64)component.index)
                                                                        : StructureMix(0, component.kind));

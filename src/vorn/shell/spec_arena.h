@@ -166,6 +166,8 @@ constexpr u32 kSpecNoNode = 0xFFFFFFFFu;
 // What materializing keeps of an arena between frames (material_cache.h); freed with the arena.
 struct MaterialCache;
 void MaterialCacheFree(MaterialCache* cache);
+// Drops every entry but keeps the cache's memory, for an arena that is kept for another render.
+void MaterialCacheRewind(MaterialCache* cache);
 
 struct SpecArena {
   RenderSnapshot* snapshot = nullptr;

@@ -7,10 +7,12 @@
 #include <quickjs.h>
 
 #include <string>
+#include <vector>
 
 #include "runtime_test_util.h"
 #include "shell_host.h"
 #include "vorn/elements/element.h"
+#include "vorn/shell/materializer.h"
 #include "vorn/shell/spec_arena.h"
 
 namespace vorn {
@@ -152,6 +154,49 @@ TEST(ScriptViewSnapshots, AReleasedSnapshotsArenaIsReusedEmptyByTheNextBuild) {
   EXPECT_EQ(host.runtime->impl->spec, arena);
   EXPECT_EQ(shell_test::Take(second->DebugTree(nullptr)), "div\n  TextView markdown \"d\" \"# doc\"\n");
   second->Release();
+  ViewObjectRelease(object);
+}
+
+// The materializer's cache rides along with an arena that is kept for the next build: each frame
+// must still show its own tree's values, not those cached for the tree the arena held before.
+TEST(ScriptViewSnapshots, AKeptArenaShowsEachBuildsOwnStyles) {
+  ShellHost host;
+  std::string failure;
+  ViewObject* object = host.Instantiate(App("const n = globalThis.frame || 0;\n"
+                                            "return V.div().w(10 + n).bg(n % 2 ? '#ff0000' : '#0000ff')\n"
+                                            "  .child(V.div().h(20 + n).child('row ' + n));"),
+                                        &failure);
+  ASSERT_NE(object, nullptr) << failure;
+  JSContext* cx = host.runtime->impl->context;
+  base::Arena* frame = base::ArenaNew();
+  std::vector<shell::SpecArena*> arenas;
+  for (int n = 0; n < 4; n++) {
+    SCOPED_TRACE(n);
+    JSValue global = JS_GetGlobalObject(cx);
+    JS_SetPropertyStr(cx, global, "frame", JS_NewInt32(cx, n));
+    JS_FreeValue(cx, global);
+    ShellError error;
+    RenderSnapshot* snapshot =
+        host.runtime->BuildSnapshot(object, host.window, host.app, kNoEntity, host.policy, &error);
+    ASSERT_NE(snapshot, nullptr) << Error(error);
+    arenas.push_back(snapshot->spec);
+    frame->Reset();
+    Ctx ctx{host.app, host.window, frame, kNoEntity, 0};
+    El* el = ShellMaterialize(&ctx, host.runtime, snapshot, &error);
+    ASSERT_NE(el, nullptr);
+    EXPECT_EQ(el->style.w, 10 + n);
+    EXPECT_EQ(el->style.bg.color.r, n % 2 ? 255 : 0);
+    EXPECT_EQ(el->style.bg.color.b, n % 2 ? 0 : 255);
+    ASSERT_NE(el->firstChild, nullptr);
+    EXPECT_EQ(el->firstChild->style.h, 20 + n);
+    ASSERT_NE(el->firstChild->firstChild, nullptr);
+    EXPECT_NE(shell_test::Take(snapshot->DebugTree(nullptr)).find("\"row " + std::to_string(n) + "\""),
+              std::string::npos);
+    snapshot->Release();
+    EXPECT_NE(host.runtime->impl->spare_spec, nullptr) << "the arena is kept for the next build";
+  }
+  EXPECT_EQ(arenas[2], arenas[0]) << "the third build materialized in the first build's kept arena";
+  base::ArenaDelete(frame);
   ViewObjectRelease(object);
 }
 
