@@ -10,13 +10,55 @@ endif()
 file(READ ${MVX_QUICKJS_DIR}/VERSION MVX_QUICKJS_VERSION)
 string(STRIP "${MVX_QUICKJS_VERSION}" MVX_QUICKJS_VERSION)
 
-# The engine's main file is compiled through our compat file, which includes it and adds what this
-# engine version does not export (src/vorn/shell/engine_compat.h).
+# The engine's main file as compiled: a copy in the build folder with one mend, the fetched sources
+# left as they are. Running out of memory while an error's stack trace is written throws a new
+# error, which frees the error being written when the runtime's current exception was its only
+# holder; the writer then went on with freed memory (a script that filled its heap could end the
+# program). The writer now holds a reference of its own while it works.
+set(MVX_QUICKJS_MENDED ${CMAKE_BINARY_DIR}/engine/quickjs.c)
+file(READ ${MVX_QUICKJS_DIR}/quickjs.c mvx_engine_source)
+set(mvx_trace_head "static void build_backtrace(JSContext *ctx, JSValueConst error_obj,
+                            const char *filename, int line_num,
+                            int backtrace_flags)
+{")
+set(mvx_trace_mended "static void build_backtrace_unheld(JSContext *ctx, JSValueConst error_obj,
+                                   const char *filename, int line_num,
+                                   int backtrace_flags);
+static void build_backtrace(JSContext *ctx, JSValueConst error_obj,
+                            const char *filename, int line_num,
+                            int backtrace_flags)
+{
+    JSValue held = JS_DupValue(ctx, error_obj);
+    build_backtrace_unheld(ctx, held, filename, line_num, backtrace_flags);
+    JS_FreeValue(ctx, held);
+}
+static void build_backtrace_unheld(JSContext *ctx, JSValueConst error_obj,
+                                   const char *filename, int line_num,
+                                   int backtrace_flags)
+{")
+string(FIND "${mvx_engine_source}" "${mvx_trace_head}" mvx_trace_at)
+if(mvx_trace_at EQUAL -1)
+  message(FATAL_ERROR "The script engine's stack-trace writer is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
+endif()
+string(REPLACE "${mvx_trace_head}" "${mvx_trace_mended}" mvx_engine_source "${mvx_engine_source}")
+set(mvx_engine_written "")
+if(EXISTS ${MVX_QUICKJS_MENDED})
+  file(READ ${MVX_QUICKJS_MENDED} mvx_engine_written)
+endif()
+# Written only when it changes, so that a configure run does not recompile the engine.
+if(NOT mvx_engine_written STREQUAL mvx_engine_source)
+  file(WRITE ${MVX_QUICKJS_MENDED} "${mvx_engine_source}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MVX_QUICKJS_DIR}/quickjs.c)
+
+# The engine's main file is compiled through our compat file, which includes it (the mended copy
+# comes first in the include path) and adds what this engine version does not export
+# (src/vorn/shell/engine_compat.h).
 add_library(quickjs STATIC
   ${CMAKE_SOURCE_DIR}/src/vorn/shell/engine_compat.c ${MVX_QUICKJS_DIR}/libregexp.c
   ${MVX_QUICKJS_DIR}/libunicode.c ${MVX_QUICKJS_DIR}/cutils.c ${MVX_QUICKJS_DIR}/libbf.c)
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/vorn/shell/engine_compat.c APPEND PROPERTY OBJECT_DEPENDS
-             ${MVX_QUICKJS_DIR}/quickjs.c)
+             ${MVX_QUICKJS_MENDED})
 # BigInt needs the big-number code; the engine is third-party C, so its warnings are not ours.
 target_compile_definitions(quickjs PRIVATE _GNU_SOURCE CONFIG_VERSION="${MVX_QUICKJS_VERSION}" CONFIG_BIGNUM)
 target_compile_options(quickjs PRIVATE -w)
@@ -34,7 +76,7 @@ endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   target_compile_options(quickjs PRIVATE -O1)
 endif()
-target_include_directories(quickjs PRIVATE ${MVX_QUICKJS_DIR})
+target_include_directories(quickjs PRIVATE ${CMAKE_BINARY_DIR}/engine ${MVX_QUICKJS_DIR})
 target_link_libraries(quickjs PUBLIC m Threads::Threads)
 target_link_libraries(vorn PUBLIC quickjs)
 
