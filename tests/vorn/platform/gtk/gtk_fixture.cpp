@@ -128,27 +128,24 @@ int GtkTest::RunMenuScript(const std::function<bool(double)>& step, double limit
   return RunScript(step, limitSeconds);
 }
 
+// The whole screen as RGB bytes, read from the server in this process: a grabbing tool started per
+// shot cost a third of a second of processor, and the checks take one per colour they look for.
 std::string GtkTest::Screenshot(int* width, int* height) {
   gdk_display_sync(gdk_display_get_default());
-  char path[] = "/tmp/vorn-gtk-shot-XXXXXX.png";
-  int fd = mkstemps(path, 4);
-  if (fd < 0) return "";
-  close(fd);
-  std::string cmd = "import -window root png:" + std::string(path) + " 2>/dev/null";
+  GdkWindow* root = gdk_get_default_root_window();
   std::string rgb;
-  if (std::system(cmd.c_str()) == 0) {
-    if (GdkPixbuf* pb = gdk_pixbuf_new_from_file(path, nullptr)) {
-      *width = gdk_pixbuf_get_width(pb);
-      *height = gdk_pixbuf_get_height(pb);
-      int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
-      const guchar* px = gdk_pixbuf_read_pixels(pb);
-      for (int y = 0; y < *height; y++) {
-        for (int x = 0; x < *width; x++) rgb.append((const char*)px + y * stride + x * n, 3);
-      }
-      g_object_unref(pb);
-    }
+  GdkPixbuf* pb =
+      root ? gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root)) : nullptr;
+  if (!pb) return rgb;
+  *width = gdk_pixbuf_get_width(pb);
+  *height = gdk_pixbuf_get_height(pb);
+  int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
+  const guchar* px = gdk_pixbuf_read_pixels(pb);
+  rgb.reserve(size_t(*width) * size_t(*height) * 3);
+  for (int y = 0; y < *height; y++) {
+    for (int x = 0; x < *width; x++) rgb.append((const char*)px + y * stride + x * n, 3);
   }
-  unlink(path);
+  g_object_unref(pb);
   return rgb;
 }
 
