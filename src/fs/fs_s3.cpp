@@ -17,7 +17,6 @@
 namespace {
 
 constexpr u64 kS3MaxUpload = 5368709120ull;  // 5 GiB: the largest single PUT a service takes
-constexpr int kScanMaxPages = kS3MaxPages - 1;
 
 const char kNotS3Path[] = "Not an S3 path.";
 const char kNotFound[] = "S3 connection not found.";
@@ -110,11 +109,11 @@ int ScanSizes(base::Str path, DirSizeAcc* acc, base::Str token) {
   base::Str sent = base::StrDup(token);
   int answer = 2;
   char err[kS3ErrLen];
-  for (int page = 0; page < kScanMaxPages && answer == 2; page++) {
+  for (int page = 0; page < S3ListMaxPages() - 1 && answer == 2; page++) {
     base::Vec<S3Item> items;
     bool truncated = false;
     base::Str next;
-    if (!ListPage(&c, prefix, sent, true, kS3PageKeys, items, &truncated, &next, err, sizeof err) ||
+    if (!ListPage(&c, prefix, sent, true, S3ListPageKeys(), items, &truncated, &next, err, sizeof err) ||
         (truncated && sent.len > 0 && str::Eq(next, sent))) {
       answer = 1;
     } else {
@@ -149,7 +148,7 @@ void AddIndexItem(base::Str name, u64 size, u64 time, bool isDir, void* ctx) {
 bool ListForSizes(S3Conn* c, base::Str path, base::Str prefix, base::Vec<S3Item>& items, char* err, int errLen) {
   bool truncated = false;
   base::Str next;
-  if (!ListPage(c, prefix, base::Str(), true, kS3PageKeys, items, &truncated, &next, err, errLen)) {
+  if (!ListPage(c, prefix, base::Str(), true, S3ListPageKeys(), items, &truncated, &next, err, errLen)) {
     base::StrFree(next);
     return false;
   }

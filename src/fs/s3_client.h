@@ -141,6 +141,12 @@ struct S3Item {
 
 constexpr int kS3PageKeys = 1000;
 constexpr int kS3MaxPages = 2000;
+// The page size and page limit the listings use: the two above, unless a test lowered them so that
+// a listing of several pages needs few objects and few requests.
+int S3ListPageKeys();
+int S3ListMaxPages();
+// Sets both (a value of 0 restores its constant); tests only.
+void S3SetListLimitsForTest(int pageKeys, int maxPages);
 constexpr int kS3ErrLen = 512;
 
 extern const char kS3NoConnection[];

@@ -3,6 +3,7 @@
 // into one level, settling a connection's region, and the account dialog's access check. The
 // scan never builds a tree and always moves forward: an opening tag whose closing tag is missing
 // ends the scan of that reply.
+#include <atomic>
 #include <cstring>
 
 #include "base/str_util.h"
@@ -185,6 +186,26 @@ bool TakeListing(S3Conn* c, base::Str body, base::Str prefix, bool flat, base::V
 
 }  // namespace
 
+namespace {
+std::atomic<int> gS3PageKeys{0};
+std::atomic<int> gS3MaxPages{0};
+}  // namespace
+
+int S3ListPageKeys() {
+  int n = gS3PageKeys.load(std::memory_order_relaxed);
+  return n > 0 ? n : kS3PageKeys;
+}
+
+int S3ListMaxPages() {
+  int n = gS3MaxPages.load(std::memory_order_relaxed);
+  return n > 0 ? n : kS3MaxPages;
+}
+
+void S3SetListLimitsForTest(int pageKeys, int maxPages) {
+  gS3PageKeys.store(pageKeys, std::memory_order_relaxed);
+  gS3MaxPages.store(maxPages, std::memory_order_relaxed);
+}
+
 // --- XML readers ---
 
 base::Str XmlDecodeDup(base::Str text) {
@@ -346,10 +367,10 @@ bool ListPage(S3Conn* c, base::Str prefix, base::Str token, bool flat, int maxKe
 bool S3List(S3Conn* c, base::Str prefix, base::Vec<S3Item>& items, char* err, int errLen) {
   base::Str token;
   bool ok = false;
-  for (int page = 0; page < kS3MaxPages; page++) {
+  for (int page = 0; page < S3ListMaxPages(); page++) {
     bool truncated = false;
     base::Str next;
-    if (!ListPage(c, prefix, token, false, kS3PageKeys, items, &truncated, &next, err, errLen)) {
+    if (!ListPage(c, prefix, token, false, S3ListPageKeys(), items, &truncated, &next, err, errLen)) {
       base::StrFree(next);
       base::StrFree(token);
       return false;

@@ -157,10 +157,16 @@ std::string S3rverFS::endpoint;
 TEST_F(S3rverFS, ALongFolderListsInOrderOverThreePages) {
   S3Conn conn;
   ASSERT_TRUE(ConnInit(&conn, S(kS3rverKey), S(kS3rverKey), S("bkt"), S(endpoint)));
+  // Pages of 10 keys instead of the services' 1,000, so that three pages need 25 objects.
+  EXPECT_EQ(S3ListPageKeys(), 1000);
+  S3SetListLimitsForTest(10, 0);
+  struct Restore {
+    ~Restore() { S3SetListLimitsForTest(0, 0); }
+  } restore;
   std::vector<std::string> keys;
-  for (int i = 0; i < 2500; i++) {
+  for (int i = 0; i < 25; i++) {
     char key[32];
-    snprintf(key, sizeof key, "long/k%04d", 2499 - i);
+    snprintf(key, sizeof key, "long/k%04d", 24 - i);
     keys.push_back(key);
   }
   std::atomic<int> failed{0};
@@ -181,15 +187,16 @@ TEST_F(S3rverFS, ALongFolderListsInOrderOverThreePages) {
   for (std::thread& th : threads) th.join();
   ASSERT_EQ(failed.load(), 0);
 
-  // Page by page: 1000, 1000, then the last 500.
+  // Page by page: 10, 10, then the last 5.
   base::Vec<S3Item> items;
   base::Str token;
   int pages = 0;
   for (bool truncated = true; truncated; pages++) {
     base::Str next;
     char err[kS3ErrLen] = "";
-    ASSERT_TRUE(ListPage(&conn, S("long/"), token, false, 1000, items, &truncated, &next, err, sizeof err)) << err;
-    EXPECT_EQ(items.len, std::min(2500, (pages + 1) * 1000));
+    ASSERT_TRUE(ListPage(&conn, S("long/"), token, false, S3ListPageKeys(), items, &truncated, &next, err, sizeof err))
+        << err;
+    EXPECT_EQ(items.len, std::min(25, (pages + 1) * 10));
     base::StrFree(token);
     token = next;
     ASSERT_LT(pages, 3);
@@ -201,7 +208,7 @@ TEST_F(S3rverFS, ALongFolderListsInOrderOverThreePages) {
   std::string error;
   std::vector<std::string> listed = S3ListOf(fs, P("long"), FSListForOperation, &error);
   ASSERT_EQ(error, "");
-  ASSERT_EQ(listed.size(), 2500u);
+  ASSERT_EQ(listed.size(), 25u);
   std::sort(keys.begin(), keys.end());
   for (size_t i = 0; i < listed.size(); i++) ASSERT_EQ(listed[i], keys[i].substr(5) + "=1") << i;
   ConnFree(&conn);

@@ -299,9 +299,13 @@ TEST(S3ListingServer, TooManyPages) {
   });
   base::Vec<S3Item> items;
   char err[kS3ErrLen] = "";
+  // The limit of 2,000 pages, lowered to 5 so that the case asks 5 pages instead of 2,000.
+  EXPECT_EQ(S3ListMaxPages(), 2000);
+  S3SetListLimitsForTest(0, 5);
   EXPECT_FALSE(S3List(&s.conn, base::Str(), items, err, sizeof err));
+  S3SetListLimitsForTest(0, 0);
   EXPECT_STREQ(err, "Too many files.");
-  EXPECT_EQ(pages.load(), 2000);
+  EXPECT_EQ(pages.load(), 5);
   FreeItems(items);
 }
 
