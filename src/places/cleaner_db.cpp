@@ -338,25 +338,9 @@ base::Str CleanDisplayName(base::Arena* arena, base::Str name, base::Str categor
 }
 
 bool CleanWildMatch(base::Str pattern, base::Str name) {
+  // "*.*" is every name, with a dot or without, as the database's rules mean it.
   if (pattern.len == 3 && memcmp(pattern.s, "*.*", 3) == 0) return true;
-  int p = 0, n = 0, starP = -1, starN = 0;
-  while (n < name.len) {
-    if (p < pattern.len && pattern.s[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (p < pattern.len && (pattern.s[p] == '?' || CleanLower(pattern.s[p]) == CleanLower(name.s[n]))) {
-      p++;
-      n++;
-    } else if (starP >= 0) {
-      // Back to just after the last star, which now swallows one more byte of the name.
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.len && pattern.s[p] == '*') p++;
-  return p == pattern.len;
+  return WildcardMatch(pattern, name);
 }
 
 // --- Parsing ---
