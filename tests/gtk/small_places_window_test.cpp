@@ -44,15 +44,29 @@ class SmallPlacesWindow : public ProgramWindowTest {
     Type(main, title);
     Keys(main, "Return");
   }
-  // The first text of the last frame made of six digits; empty when none is.
-  std::string ShownCode() const {
-    for (const LayoutBox& b : Boxes()) {
+  // The first box of the last frame whose text is six digits; null when none is.
+  static const LayoutBox* CodeBox(const std::vector<LayoutBox>& boxes) {
+    for (const LayoutBox& b : boxes) {
       if (b.text.size() != 6) continue;
       bool digits = true;
       for (char c : b.text) digits = digits && c >= '0' && c <= '9';
-      if (digits) return b.text;
+      if (digits) return &b;
     }
-    return "";
+    return nullptr;
+  }
+  std::string ShownCode() const {
+    std::vector<LayoutBox> boxes = Boxes();
+    const LayoutBox* b = CodeBox(boxes);
+    return b ? b->text : "";
+  }
+  // Clicks where the code is shown. By its place, not its text: the thirty-second step may turn
+  // between reading the code and clicking it, and the next code takes the same place.
+  bool ClickShownCode() {
+    std::vector<LayoutBox> boxes = Boxes();
+    const LayoutBox* b = CodeBox(boxes);
+    if (!b) return false;
+    ClickAt(int(b->CentreX()), int(b->CentreY()));
+    return true;
   }
 
   std::string dump_;
@@ -117,7 +131,7 @@ TEST_F(SmallPlacesWindow, AuthenticatorImportsCopiesSecretlyAndHistoryTakesOther
   EXPECT_TRUE(codes.count(shown)) << shown;
   Shot(main, "authenticator.png");
 
-  ASSERT_TRUE(ClickText(shown));
+  ASSERT_TRUE(ClickShownCode());
   std::string copied;
   Eventually([&] {
     copied = ShellOut(Display() + "timeout 5 xclip -selection clipboard -o 2>/dev/null");
