@@ -434,7 +434,19 @@ const char kCleanGoodIni[] =
 TEST_F(CleanEngineTest, DownloadSavesOnlyADatabaseAndKeepsTheOldFileOtherwise) {
   std::string body = kCleanGoodIni;
   int status = 200;
-  TestHttpServer server([&](const TestHttpRequest&, TestHttpConn& c) { c.Respond(status, body); });
+  // The server's thread may still be sending the last reply when the client has its bytes: it
+  // copies the reply under a lock that the test also takes when it sets the next one.
+  std::mutex reply;
+  TestHttpServer server([&](const TestHttpRequest&, TestHttpConn& c) {
+    int s;
+    std::string b;
+    {
+      std::lock_guard<std::mutex> lock(reply);
+      s = status;
+      b = body;
+    }
+    c.Respond(s, b);
+  });
   setenv("MVX_WINAPP2_URL", server.Url("/Winapp2.ini").c_str(), 1);
   auto download = [&] {
     std::lock_guard<std::mutex> lock(gClean);
@@ -459,8 +471,11 @@ TEST_F(CleanEngineTest, DownloadSavesOnlyADatabaseAndKeepsTheOldFileOtherwise) {
       {500, kCleanGoodIni, "Couldn't download winapp2.ini: HTTP 500"},
   };
   for (const CleanBad& b : bads) {
-    status = b.status;
-    body = b.body;
+    {
+      std::lock_guard<std::mutex> lock(reply);
+      status = b.status;
+      body = b.body;
+    }
     gCleanState.reloadRequested = false;
     download();
     RunStarted();
@@ -470,8 +485,11 @@ TEST_F(CleanEngineTest, DownloadSavesOnlyADatabaseAndKeepsTheOldFileOtherwise) {
     EXPECT_EQ(ReadAll(Winapp2()), kCleanGoodIni) << "the old file stays";
   }
 
-  status = 200;
-  body = std::string(kCleanGoodIni) + "[Second]\nDetect=HKCU\\X\nFileKey1=C:\\Y|*\n";
+  {
+    std::lock_guard<std::mutex> lock(reply);
+    status = 200;
+    body = std::string(kCleanGoodIni) + "[Second]\nDetect=HKCU\\X\nFileKey1=C:\\Y|*\n";
+  }
   gCleanSeams.writeFile = [](base::Str, base::Str, base::Str* error) {
     *error = base::Str("No space left on device");
     return false;
