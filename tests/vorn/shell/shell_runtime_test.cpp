@@ -172,6 +172,42 @@ INSTANTIATE_TEST_SUITE_P(Limits, HeapLimitTest,
                                            HeapCase{(32ll << 20) + 12345, "32 MiB", false},
                                            HeapCase{0, nullptr, true}));
 
+// Sets the heap limit a given number of bytes above what the heap holds at the call, so that the
+// script's next large allocation fails with about that much room left.
+JSValue HeapLimitAboveUse(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  int32_t room = 0;
+  if (argc < 1 || JS_ToInt32(cx, &room, argv[0]) < 0) return JS_EXCEPTION;
+  JSMemoryUsage usage;
+  JS_ComputeMemoryUsage(JS_GetRuntime(cx), &usage);
+  JS_SetMemoryLimit(JS_GetRuntime(cx), (size_t)(usage.malloc_size + room));
+  return JS_UNDEFINED;
+}
+
+// An allocation fails inside a call, the engine makes its out-of-memory error in the room left,
+// and then runs out again while it writes that error's stack trace: the second failure replaces
+// the first as the current exception while the trace writer is still writing it, which must not
+// touch freed memory (the sanitizer stops here). The room steps through the sizes where the error
+// fits but its trace does not.
+TEST(ShellRuntimeTest, RunningOutWhileTheTraceIsWrittenIsStillAnError) {
+  ShellRuntime* r = NewRuntime();
+  ASSERT_NE(r, nullptr);
+  JSContext* cx = r->impl->context;
+  JSValue global = JS_GetGlobalObject(cx);
+  JS_SetPropertyStr(cx, global, "__limit_above_use", JS_NewCFunction(cx, HeapLimitAboveUse, "__limit_above_use", 1));
+  JS_FreeValue(cx, global);
+  ASSERT_EQ(Eval(r,
+                 "globalThis.inner = () => new Array(100000).fill(1);"
+                 "globalThis.outer = (room) => { __limit_above_use(room); return inner(); };"),
+            "");
+  for (int room = 0; room <= 3072; room += 8) {
+    std::string failure = Eval(r, "outer(" + std::to_string(room) + ")");
+    JS_SetMemoryLimit(r->impl->engine, (size_t)-1);
+    EXPECT_FALSE(failure.empty()) << room;
+    EXPECT_EQ(Value(r, "[1, 2].length"), "2") << room;
+  }
+  r->Release();
+}
+
 TEST(ShellRuntimeTest, ProcessSwitches) {
   EXPECT_FALSE(ShellDevelopmentMode());
   ShellSetDevelopmentMode(true);
