@@ -36,9 +36,8 @@
 
 namespace {
 
-constexpr int kCleanKeyBackspace = 8, kCleanKeyEnter = 13, kCleanKeySpace = 32, kCleanKeyPageUp = 33,
-              kCleanKeyPageDown = 34, kCleanKeyEnd = 35, kCleanKeyHome = 36, kCleanKeyLeft = 37, kCleanKeyUp = 38,
-              kCleanKeyRight = 39, kCleanKeyDown = 40, kCleanKeyInsert = 45, kCleanKeyDelete = 46;
+constexpr int kCleanKeyBackspace = 8, kCleanKeyEnter = 13, kCleanKeySpace = 32, kCleanKeyLeft = 37, kCleanKeyRight = 39,
+              kCleanKeyInsert = 45, kCleanKeyDelete = 46;
 constexpr int kCleanPreviewPairs = 48;
 constexpr int kCleanMaxWarnings = 8;
 
@@ -207,20 +206,12 @@ void AskClean(AppView* view, base::Vec<CleanEntry*>* scope) {
   view->cleanConfirmOpen = true;
 }
 
-int CleanPage(AppView* view) {
-  float h = PlaceListViewport(view).h;
-  if (h <= 0) return 10;
-  int page = (int)(h / (float)UiRowH()) - 1;
-  return page < 1 ? 1 : page;
-}
-
 }  // namespace
 
 // --- Keys ---
 
 bool CleanerPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
-  if (!CleanShowsPlace(view) || !event || !event->down || event->ctrl || event->alt) return false;
-  if (view->filterInput.focused || view->pathInput.focused) return false;
+  if (!CleanShowsPlace(view) || !PlaceListTakesKey(view, event)) return false;
   // The character event of the space bar: the key itself toggles below.
   if (event->key == 0 && event->character == ' ') return true;
   AppPlaceListState& s = view->placeList;
@@ -264,24 +255,6 @@ bool CleanerPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* even
         ToggleRow(v, s.cleanCursor);
         move = 1;
         break;
-      case kCleanKeyUp:
-        move = -1;
-        break;
-      case kCleanKeyDown:
-        move = 1;
-        break;
-      case kCleanKeyPageUp:
-        move = -CleanPage(view);
-        break;
-      case kCleanKeyPageDown:
-        move = CleanPage(view);
-        break;
-      case kCleanKeyHome:
-        move = -(v.count + 1);
-        break;
-      case kCleanKeyEnd:
-        move = v.count + 1;
-        break;
       case kCleanKeyDelete: {
         base::Vec<CleanEntry*> scope;
         RowScope(v, s.cleanCursor, v.level == 0, &scope);
@@ -291,11 +264,13 @@ bool CleanerPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* even
         break;
       }
       default:
-        return false;
+        // Up, Down, the page keys, Home and End move as in the other list places.
+        move = PlaceListKeyStep(key, PlaceListViewport(view).h);
+        if (move == 0) return false;
+        break;
     }
     if (moves && v.count > 0) {
-      long next = (long)s.cleanCursor + move;
-      s.cleanCursor = (int)(next < 0 ? 0 : next >= v.count ? v.count - 1 : next);
+      s.cleanCursor = PlaceListStepTo(s.cleanCursor, move, v.count);
       RevealRow(view, s.cleanCursor);
     }
   }

@@ -532,8 +532,7 @@ int ConnIndexOf(const ConnRows& rows, u64 id) {
 }  // namespace
 
 bool ConnectionsPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
-  if (!ConnShowsPlace(view) || !event || !event->down || event->ctrl || event->alt) return false;
-  if (view->filterInput.focused || view->pathInput.focused) return false;
+  if (!ConnShowsPlace(view) || !PlaceListTakesKey(view, event)) return false;
   int step = PlaceListKeyStep(event->key, PlaceListViewport(view).h);
   if (step == 0) return false;
   ConnRows rows = LoadConnRows(view);

@@ -17,6 +17,11 @@ void PlaceListSort(int* order, int count, int (*compare)(int a, int b)) {
   std::sort(order, order + count, [compare](int a, int b) { return compare(a, b) < 0; });
 }
 
+bool PlaceListTakesKey(AppView* view, const vorn::KeyEvent* event) {
+  if (!view || !event || !event->down || event->ctrl || event->alt) return false;
+  return !view->filterInput.focused && !view->pathInput.focused;
+}
+
 int PlaceListKeyStep(int key, float viewportHeight) {
   constexpr int kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyUp = 38, kKeyDown = 40;
   int page = viewportHeight > 0 ? (int)(viewportHeight / (float)UiRowH()) - 1 : 10;

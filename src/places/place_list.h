@@ -1,15 +1,20 @@
-// What the list places (processes, connections) share: the order of their rows, the keys that
-// move the selection, scrolling a row into view within the tab's place list state, the pane and
-// viewport they are drawn in, and the rows area that draws only the rows in view.
+// What the list places (processes, connections, winget, Clean PC) share: the order of their rows,
+// the keys they take and the rows those keys move the selection by, scrolling a row into view
+// within the tab's place list state, the pane and viewport they are drawn in, and the rows area
+// that draws only the rows in view.
 #pragma once
 
 #include "app/app_view.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/input_records.h"
+#include "vorn/runtime/key_records.h"
 #include "vorn/theme/theme.h"
 
 // Sorts row indexes by a comparison of two indexes (negative, zero, positive) that is a total order.
 void PlaceListSort(int* order, int count, int (*compare)(int a, int b));
+// A key the place's list may take: pressed, without Ctrl or Alt, while neither the filter nor the
+// path field has the focus.
+bool PlaceListTakesKey(AppView* view, const vorn::KeyEvent* event);
 // The rows a navigation key moves the selection by in a viewport of that height (0: not a
 // navigation key; Home and End move by a million, which the caller clamps).
 int PlaceListKeyStep(int key, float viewportHeight);

@@ -406,8 +406,7 @@ int ProcIndexOfPid(const ProcRows& rows, u32 pid) {
 }  // namespace
 
 bool ProcessesPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
-  if (!ProcShowsPlace(view) || !event || !event->down || event->ctrl || event->alt) return false;
-  if (view->filterInput.focused || view->pathInput.focused) return false;
+  if (!ProcShowsPlace(view) || !PlaceListTakesKey(view, event)) return false;
   int step = PlaceListKeyStep(event->key, PlaceListViewport(view).h);
   if (step == 0) return false;
   TempArenaScope scope;

@@ -363,8 +363,7 @@ void WingetOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent
 }  // namespace
 
 bool WingetPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
-  if (!WingetShowsPlace(view) || !event || !event->down || event->ctrl || event->alt) return false;
-  if (view->filterInput.focused || view->pathInput.focused) return false;
+  if (!WingetShowsPlace(view) || !PlaceListTakesKey(view, event)) return false;
   int step = PlaceListKeyStep(event->key, PlaceListViewport(view).h);
   if (step == 0) return false;
   TempArenaScope scope;
