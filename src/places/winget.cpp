@@ -252,6 +252,16 @@ float WingetTextW(vorn::Ctx* ctx, base::Str text, float size) {
   return pc ? UiMeasureText(pc, text, size, false).w : kWingetBytePoints * (float)text.len;
 }
 
+// The longest version and id texts among the rows, by byte length (temp arena).
+void WingetWidestTextsTemp(const WingetRows& rows, base::Str* version, base::Str* id) {
+  for (int i = 0; i < rows.count; i++) {
+    const WingetPackage* p = rows.packages[rows.order[i]];
+    base::Str v = WingetVersionTextTemp(p);
+    if (v.len > version->len) *version = v;
+    if (p->id.len > id->len) *id = p->id;
+  }
+}
+
 // The widest version and id texts among the rows (by byte length), measured; cached across frames
 // and windows until the generation, the filter or the font changes.
 void WingetWidest(vorn::Ctx* ctx, AppView* view, const WingetRows& rows, float* versionW, float* idW) {
@@ -261,12 +271,7 @@ void WingetWidest(vorn::Ctx* ctx, AppView* view, const WingetRows& rows, float* 
   if (c.generation != gWingetViewGen || !str::Eq(c.filter, filter) || c.font != UiFont() || c.measured != measured) {
     TempArenaScope scope;
     base::Str widestVersion, widestId;
-    for (int i = 0; i < rows.count; i++) {
-      const WingetPackage* p = rows.packages[rows.order[i]];
-      base::Str v = WingetVersionTextTemp(p);
-      if (v.len > widestVersion.len) widestVersion = v;
-      if (p->id.len > widestId.len) widestId = p->id;
-    }
+    WingetWidestTextsTemp(rows, &widestVersion, &widestId);
     c.versionW = WingetTextW(measured ? ctx : nullptr, widestVersion, (float)UiFont());
     c.idW = WingetTextW(measured ? ctx : nullptr, widestId, (float)UiFont());
     c.generation = gWingetViewGen;
@@ -319,12 +324,7 @@ WingetColumns WingetColumnsFrom(vorn::Ctx* ctx, float versionText, float idText,
 WingetColumns WingetComputeColumns(vorn::Ctx* ctx, const WingetRows& rows, float panelWidth) {
   TempArenaScope scope;
   base::Str widestVersion, widestId;
-  for (int i = 0; i < rows.count; i++) {
-    const WingetPackage* p = rows.packages[rows.order[i]];
-    base::Str v = WingetVersionTextTemp(p);
-    if (v.len > widestVersion.len) widestVersion = v;
-    if (p->id.len > widestId.len) widestId = p->id;
-  }
+  WingetWidestTextsTemp(rows, &widestVersion, &widestId);
   float font = (float)UiFont();
   return WingetColumnsFrom(ctx, WingetTextW(ctx, widestVersion, font), WingetTextW(ctx, widestId, font), panelWidth);
 }
