@@ -6,6 +6,7 @@
 
 #include <quickjs.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -111,6 +112,50 @@ JSValue NativeSha256(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) 
   if (!bytes) return JS_EXCEPTION;
   u8 digest[32];
   shell::Sha256(base::Str((const char*)bytes, len), digest);
+  return JS_NewUint8ArrayCopy(cx, digest, sizeof digest);
+}
+
+// createHash keeps its running digest in a Uint8Array holding a Sha256Ctx, so each update is
+// hashed as it arrives: no copy of the input is kept, and a buffer the caller reuses between
+// updates hashes the bytes it held at each call.
+JSValue NativeSha256Begin(JSContext* cx, JSValueConst, int, JSValueConst*) {
+  shell::Sha256Ctx ctx;
+  shell::Sha256Init(&ctx);
+  return JS_NewUint8ArrayCopy(cx, (const uint8_t*)&ctx, sizeof ctx);
+}
+
+// The context held in state, read into *ctx; false with a TypeError when state is not one
+// NativeSha256Begin made (a script can reach these natives, so a bad tail length is refused).
+bool WebSha256State(JSContext* cx, JSValueConst state, shell::Sha256Ctx* ctx) {
+  size_t size = 0;
+  const u8* bytes = JS_IsObject(state) ? JS_GetUint8Array(cx, &size, state) : nullptr;
+  if (bytes) std::memcpy(ctx, bytes, std::min(size, sizeof *ctx));
+  if (!bytes || size != sizeof *ctx || ctx->tailLen < 0 || ctx->tailLen >= 64) {
+    if (!bytes && JS_IsObject(state)) JS_FreeValue(cx, JS_GetException(cx));
+    JS_ThrowTypeError(cx, "crypto.createHash: not a hash state");
+    return false;
+  }
+  return true;
+}
+
+JSValue NativeSha256Update(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  shell::Sha256Ctx ctx;
+  if (!WebSha256State(cx, argc > 0 ? argv[0] : JS_UNDEFINED, &ctx)) return JS_EXCEPTION;
+  int len = 0;
+  const u8* bytes = WebUint8Argument(cx, argc > 1 ? argv[1] : JS_UNDEFINED, "crypto.createHash", &len);
+  if (!bytes) return JS_EXCEPTION;
+  shell::Sha256Update(&ctx, bytes, len);
+  size_t size = 0;
+  u8* state = JS_GetUint8Array(cx, &size, argv[0]);
+  if (state && size == sizeof ctx) std::memcpy(state, &ctx, sizeof ctx);
+  return JS_UNDEFINED;
+}
+
+JSValue NativeSha256Digest(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  shell::Sha256Ctx ctx;
+  if (!WebSha256State(cx, argc > 0 ? argv[0] : JS_UNDEFINED, &ctx)) return JS_EXCEPTION;
+  u8 digest[32];
+  shell::Sha256Final(&ctx, digest);
   return JS_NewUint8ArrayCopy(cx, digest, sizeof digest);
 }
 
@@ -465,6 +510,9 @@ const ShellNative kWebNatives[] = {
     {"__console_warn", 0, 3, nullptr, NativeConsole},
     {"__console_error", 0, 4, nullptr, NativeConsole},
     {"__crypto_sha256", 1, -1, NativeSha256, nullptr},
+    {"__crypto_sha256_begin", 0, -1, NativeSha256Begin, nullptr},
+    {"__crypto_sha256_update", 2, -1, NativeSha256Update, nullptr},
+    {"__crypto_sha256_digest", 1, -1, NativeSha256Digest, nullptr},
     {"__crypto_random", 1, -1, NativeRandom, nullptr},
     {"__zlib_deflate", 1, 0, nullptr, NativeZlib},
     {"__zlib_inflate", 1, 1, nullptr, NativeZlib},

@@ -241,8 +241,26 @@ TEST(ShellWebNatives, Sha256EqualsTheSha256sumTool) {
     std::string body = "const b = new Uint8Array(" + std::to_string(size) + "); const src = " + JsBytes(bytes) +
                        "; b.set(src); return __shell_crypto.createHash('SHA-256').update(b).digest('hex');";
     EXPECT_EQ(Value(r.runtime, "(() => { " + body + " })()"), tool) << size;
+    // The same bytes fed in uneven pieces through one buffer that is refilled after each update:
+    // every piece counts as it was when it was passed.
+    std::string pieces = "const src = " + JsBytes(bytes) +
+                         "; const h = __shell_crypto.createHash('sha256'); const b = new Uint8Array(128);"
+                         "for (let at = 0, n = 1; at < src.length; at += n, n = n % 97 + 7) {"
+                         "  const piece = src.slice(at, at + n); b.set(piece); h.update(b.subarray(0, piece.length));"
+                         "  b.fill(0xA5); }"
+                         "return h.digest('hex');";
+    EXPECT_EQ(Value(r.runtime, "(() => { " + pieces + " })()"), tool) << size << " in pieces";
   }
   ExpectValue(r.runtime, "__crypto_sha256('text')", "<threw: TypeError: crypto.createHash expects a Uint8Array");
+  ExpectValue(r.runtime, "__crypto_sha256_update(__crypto_sha256_begin(), 'text')",
+              "<threw: TypeError: crypto.createHash expects a Uint8Array");
+  // The running state is a script-visible array: one that no begin made, or whose tail length
+  // was overwritten, is refused rather than trusted.
+  ExpectValue(r.runtime, "__crypto_sha256_update(new Uint8Array(8), new Uint8Array(1))",
+              "<threw: TypeError: crypto.createHash: not a hash state");
+  ExpectValue(r.runtime,
+              "(() => { const s = __crypto_sha256_begin(); s.fill(255); return __crypto_sha256_digest(s); })()",
+              "<threw: TypeError: crypto.createHash: not a hash state");
 }
 
 // Our stored-block streams inflated by python3's zlib and the gzip tool, and python3's output at

@@ -1288,7 +1288,9 @@
 
   function createHash(algorithm) {
     if (algorithmName(algorithm) !== "sha256") throw new TypeError("'" + algorithm + "' not available");
-    const parts = [];
+    // Each update is hashed as it arrives: nothing is copied or kept, and a buffer reused
+    // between updates hashes the bytes it held at each call.
+    const state = __crypto_sha256_begin();
     let total = 0;
     let done = false;
     const hash = {
@@ -1297,22 +1299,13 @@
         const bytes = byteInput(data, "Hash.update");
         if (total + bytes.length > HASH_LIMIT) throw new RangeError("hash input exceeds the 64 MiB limit");
         total += bytes.length;
-        parts.push(bytes.slice());
+        __crypto_sha256_update(state, bytes);
         return hash;
       },
       digest(encoding) {
         if (done) throw new Error("Digest already called");
         done = true;
-        let all = parts.length === 1 ? parts[0] : new Uint8Array(total);
-        if (parts.length !== 1) {
-          let at = 0;
-          for (const part of parts) {
-            all.set(part, at);
-            at += part.length;
-          }
-        }
-        parts.length = 0;
-        const digest = toBuffer(__crypto_sha256(all));
+        const digest = toBuffer(__crypto_sha256_digest(state));
         if (encoding === undefined) return digest;
         const name = String(encoding).toLowerCase();
         if (name === "hex") return hexEncode(digest);
