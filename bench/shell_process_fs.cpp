@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fs_bench_util.h"
+#include "shell_bench_util.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/shell/call_scope.h"
@@ -47,18 +48,6 @@ bool WriteText(const std::string& path, long long bytes) {
   return fclose(f) == 0;
 }
 
-std::string Global(vorn::ShellRuntime* runtime, const char* name) {
-  JSContext* cx = runtime->impl->context;
-  JSValue global = JS_GetGlobalObject(cx);
-  JSValue v = JS_GetPropertyStr(cx, global, name);
-  const char* s = JS_ToCString(cx, v);
-  std::string out = s ? s : "";
-  JS_FreeCString(cx, s);
-  JS_FreeValue(cx, v);
-  JS_FreeValue(cx, global);
-  return out;
-}
-
 // Evaluates start inside an event call of the window, then drives the pool, the main queue and the
 // task timers until globalThis.done is set; its text.
 std::string RunScript(vorn::ShellRuntime* runtime, vorn::App* app, vorn::Window* window, vorn::Policy* policy,
@@ -77,7 +66,7 @@ std::string RunScript(vorn::ShellRuntime* runtime, vorn::App* app, vorn::Window*
   }
   for (int round = 0; round < 10000000; round++) {
     vorn::TestRunUntilParked(app);
-    std::string done = Global(runtime, "done");
+    std::string done = ShellBenchGlobal(runtime, "done");
     if (done != "undefined") return done;
     vorn::TestAdvanceClock(app, 10);
   }

@@ -13,6 +13,7 @@
 
 #include "../tests/http_test_server.h"
 #include "fs_bench_util.h"
+#include "shell_bench_util.h"
 #include "vorn/shell/capabilities.h"
 #include "vorn/shell/engine_compat.h"
 #include "vorn/shell/fetch.h"
@@ -70,27 +71,6 @@ std::string HashFile() {
   return path;
 }
 
-std::string Eval(vorn::ShellRuntime* runtime, const std::string& source) {
-  vorn::ShellError error;
-  bool ok =
-      vorn::shell::EvalGlobalScript(runtime->impl, base::Str(source.data(), (int)source.size()), "<bench>", &error);
-  std::string text = ok ? "" : std::string(error.text ? error.text : "failed", error.text ? error.len : 6);
-  vorn::ShellErrorClear(&error);
-  return text;
-}
-
-std::string Global(vorn::ShellRuntime* runtime, const char* name) {
-  JSContext* cx = runtime->impl->context;
-  JSValue global = JS_GetGlobalObject(cx);
-  JSValue v = JS_GetPropertyStr(cx, global, name);
-  const char* s = JS_ToCString(cx, v);
-  std::string out = s ? s : "";
-  JS_FreeCString(cx, s);
-  JS_FreeValue(cx, v);
-  JS_FreeValue(cx, global);
-  return out;
-}
-
 void BM_ScriptSha256(benchmark::State& state) {
   vorn::ShellError error;
   vorn::ShellRuntime* runtime = vorn::ShellRuntime::New(nullptr, &error, nullptr);
@@ -102,7 +82,7 @@ void BM_ScriptSha256(benchmark::State& state) {
   // The pattern's 2 MiB period, repeated: the same bytes as the file.
   std::string period = TestHttpBytes(0, kTestHttpPeriod);
   std::string fill = "globalThis.data = new Uint8Array(" + std::to_string(kHashBytes) + ");";
-  std::string failure = Eval(runtime, fill);
+  std::string failure = ShellBenchEval(runtime, fill);
   JSContext* cx = runtime->impl->context;
   JSValue global = JS_GetGlobalObject(cx);
   JSValue data = JS_GetPropertyStr(cx, global, "data");
@@ -113,7 +93,8 @@ void BM_ScriptSha256(benchmark::State& state) {
   JS_FreeValue(cx, global);
   std::string expected;
   for (auto _ : state) {
-    failure = Eval(runtime, "globalThis.hex = __shell_crypto.createHash('sha256').update(data).digest('hex');");
+    failure =
+        ShellBenchEval(runtime, "globalThis.hex = __shell_crypto.createHash('sha256').update(data).digest('hex');");
     if (!failure.empty()) state.SkipWithError(failure.c_str());
   }
   // Checked against the tool outside the timing.
@@ -124,7 +105,8 @@ void BM_ScriptSha256(benchmark::State& state) {
     if (!std::fgets(line, sizeof line, p)) line[0] = 0;
     pclose(p);
   }
-  if (Global(runtime, "hex") != std::string(line, 64)) state.SkipWithError("the digest differs from sha256sum's");
+  if (ShellBenchGlobal(runtime, "hex") != std::string(line, 64))
+    state.SkipWithError("the digest differs from sha256sum's");
   state.SetBytesProcessed((int64_t)kHashBytes * state.iterations());
   runtime->Release();
 }
