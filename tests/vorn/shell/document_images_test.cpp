@@ -190,11 +190,8 @@ TEST_F(DocumentImagesTest, AnswerLandingAfterTheRecordWentIsDropped) {
   server->Release();
   // The entry lives on through the request's reference and goes with it; the sanitizers see the
   // rest.
-  ASSERT_TRUE(DrainUntil([&] { return server->RequestCount() == 1; }));
-  for (int i = 0; i < 20; i++) {
-    ExecDrain();
-    usleep(5000);
-  }
+  ASSERT_TRUE(ExecWaitIdle(10000)) << "the late answer was taken";
+  EXPECT_EQ(server->RequestCount(), 1);
 }
 
 TEST_F(DocumentImagesTest, OnlySuccessfulSelfContainedImagesLand) {

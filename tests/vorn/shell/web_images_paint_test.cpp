@@ -86,12 +86,15 @@ export default class Images extends V.View {
     bluePixels = Count(frame, 240, 200, 0, 0, 255);
     if (redPixels == 0 || bluePixels == 0) usleep(10000);
   }
-  // A few more frames let the refused SVG land too, were it going to.
-  for (int i = 0; i < 20; i++) {
-    ExecDrain();
+  // Every request answered and every answer taken (the pool and the main queue empty after a
+  // frame), so the refused SVG has had its chance to land and the linkless one has landed.
+  bool settled = false;
+  for (int round = 0; round < 100 && !settled; round++) {
+    settled = ExecWaitIdle(10000);
     TestDraw(host.window);
-    usleep(5000);
+    settled = settled && ExecPending() == 0 && ExecQueued() == 0;
   }
+  ASSERT_TRUE(settled) << "the image loads did not finish";
   HeadlessFrame frame(host.window, 240, 200);
   frame.WritePng("shell_frames", "script_web_images.png");
   EXPECT_GT(Count(frame, 240, 200, 255, 0, 0), 100) << "the network PNG is drawn";
