@@ -363,7 +363,7 @@ bool RetainedHandlers(const shell::RetainedStore& store, u64 handle, bool local_
 
 // "YYYY-MM-DD", or null when any part is unset.
 JSValue DateText(JSContext* cx, const base::LocalDate& d) {
-  if (d.year == 0 || d.month == 0 || d.day == 0) return JS_NULL;
+  if (!LocalDateIsSet(d)) return JS_NULL;
   char text[32];
   int n = snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
   return JS_NewStringLen(cx, text, (size_t)n);

@@ -182,21 +182,10 @@ JSValue NativeDispatchAction(JSContext* cx, JSValueConst, int argc, JSValueConst
 
 constexpr i64 kMaxBindings = 4096;
 
-bool WindowNativesIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// One to three chords separated by runs of white space, each one the kit's chord parser takes.
+// One to three chords separated by white space, as the keymap parses them when it binds.
 bool KeystrokeParses(base::Str text) {
-  int chords = 0;
-  i64 i = 0;
-  while (i < text.len) {
-    while (i < text.len && WindowNativesIsSpace(text.s[i])) i++;
-    if (i >= text.len) break;
-    i64 start = i;
-    while (i < text.len && !WindowNativesIsSpace(text.s[i])) i++;
-    KeyChord chord;
-    if (++chords > 3 || !KeyChordParse(base::Str(text.s + start, i - start), &chord)) return false;
-  }
-  return chords > 0;
+  KeyChord chords[3];
+  return KeyChordsParse(text, chords, 3) > 0;
 }
 
 // The property as text into the arena when it is a string; false otherwise (also on a throw,
