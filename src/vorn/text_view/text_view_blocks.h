@@ -49,7 +49,10 @@ struct TextViewVirtualBlock {
 struct TextViewBlockMeasurements {
   base::Vec<float> heights;
   base::Vec<u8> dynamic;  // 1: the block can change size after its first layout
-  float total = -1;       // the content height of the last layout; -1: the heights are stale
+  // The document and plugin state the dynamic flags were worked out for.
+  const MdNode* dynamicDocument = nullptr;
+  bool dynamicPlugged = false;
+  float total = -1;  // the content height of the last layout; -1: the heights are stale
   float rem = 0, fontSize = 0;
   u64 parsedGeneration = 0, layoutRevision = 0;
   bool made = true;

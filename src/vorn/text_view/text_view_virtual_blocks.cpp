@@ -112,16 +112,22 @@ El* TextView::VirtualBlocks(TextViewState* s, const MdNode* document, u32 key, L
     if (!MdDrawsNothing(b)) lastDrawing = b;
   }
   f->count = count;
-  // 4. One height and one dynamic flag per block.
+  // 4. One height and one dynamic flag per block. The flags walk every node and run of the
+  // document, so they are worked out once per parsed document, not in every frame.
+  float rem = WindowRemSize(ctx->window);
+  bool stale = m->parsedGeneration != s->parsed_generation || m->layoutRevision != s->layout_revision ||
+               m->rem != rem || m->fontSize != fontSize;
   int had = m->heights.len;
   if (!m->heights.Resize(count) || !m->dynamic.Resize(count)) return nullptr;
   for (int k = had; k < count; k++) m->heights[k] = 0;
   bool plugged = plugins.Size() > 0;
-  for (int k = 0; k < count; k++) m->dynamic[k] = u8(plugged || TextBlockHasDynamicSize(f->blocks[k].node));
+  if (stale || had != count || m->dynamicDocument != document || m->dynamicPlugged != plugged) {
+    for (int k = 0; k < count; k++) m->dynamic[k] = u8(plugged || TextBlockHasDynamicSize(f->blocks[k].node));
+    m->dynamicDocument = document;
+    m->dynamicPlugged = plugged;
+  }
   // 5. Heights measured for another document, layout, root font or font size are stale.
-  float rem = WindowRemSize(ctx->window);
-  if (m->parsedGeneration != s->parsed_generation || m->layoutRevision != s->layout_revision || m->rem != rem ||
-      m->fontSize != fontSize) {
+  if (stale) {
     m->total = -1;
     m->parsedGeneration = s->parsed_generation, m->layoutRevision = s->layout_revision;
     m->rem = rem, m->fontSize = fontSize;

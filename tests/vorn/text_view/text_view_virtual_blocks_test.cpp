@@ -145,6 +145,28 @@ TEST_F(VirtualBlocksTest, ARootFontChangeMakesTheHeightsStaleOnce) {
   EXPECT_NE(m->heights[0], heading);
 }
 
+TEST_F(VirtualBlocksTest, TheDynamicFlagsFollowANewDocument) {
+  Draw();
+  TextViewBlockMeasurements* m = Measurements();
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->dynamic.len, 2 * kVbSections);
+  for (int k = 0; k < m->dynamic.len; k++) ASSERT_EQ(m->dynamic[k], 0) << "block " << k;
+  // The same number of blocks, the fourth paragraph now holding an image: its row may change size.
+  std::string md = VbDocument();
+  size_t at = md.find("Paragraph 3 ");
+  ASSERT_NE(at, std::string::npos);
+  md.insert(at, "![logo](logo.png) ");
+  State()->SetText(base::Str(md.c_str()), app, w);
+  ASSERT_TRUE(ExecWaitIdle(20000));
+  TestRunUntilParked(app);
+  ASSERT_EQ(State()->ParsedBlockCount(), 2 * kVbSections);
+  Draw();
+  ASSERT_EQ(m->dynamic.len, 2 * kVbSections);
+  EXPECT_EQ(m->dynamic[2 * 3 + 1], 1);
+  EXPECT_EQ(m->dynamic[2 * 2 + 1], 0);
+  EXPECT_EQ(m->dynamic[2 * 3], 0);
+}
+
 TEST_F(VirtualBlocksTest, AFarRevealScrollsToItsBlockInTheSameFrame) {
   Draw();
   Span target = RenderedSpanOf("Paragraph 120 ");
