@@ -81,9 +81,10 @@ bool StyleJsonReadPadding(const JsonValue* obj, Style* style, u32* mask, base::S
 // --- Writer ---
 
 void JsonColor(base::StrBuilder* b, const char* key, Rgba c) {
+  base::Str hex = RgbaToHex(nullptr, c, false);
   char line[96];
-  int n = c.a == 255 ? std::snprintf(line, sizeof line, "  \"%s\": \"#%02x%02x%02x\",\n", key, c.r, c.g, c.b)
-                     : std::snprintf(line, sizeof line, "  \"%s\": \"#%02x%02x%02x%02x\",\n", key, c.r, c.g, c.b, c.a);
+  int n = std::snprintf(line, sizeof line, "  \"%s\": \"%.*s\",\n", key, hex.len, hex.s ? hex.s : "");
+  base::StrFree(hex);
   if (n > 0) b->Append(base::Str(line, n < int(sizeof line) ? n : int(sizeof line) - 1));
 }
 
