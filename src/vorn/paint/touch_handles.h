@@ -10,10 +10,6 @@ namespace vorn {
 
 struct PaintCtx;
 
-// The knob's radius (a 10-point circle) and the stem's width, in points.
-inline constexpr f32 kTouchKnobRadius = 5;
-inline constexpr f32 kTouchStemWidth = 2;
-
 // Paints the visible ends of the snapshot in the colour, its alpha scaled by the paint context's
 // opacity when that is below 1; nothing when both handle boxes are equal (a caret shows none).
 void PaintTouchHandles(PaintCtx* pc, const TouchSelectionSnapshot& snapshot, Rgba colour);

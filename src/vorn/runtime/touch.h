@@ -99,6 +99,11 @@ bool TouchCaretInView(Bounds caret, Bounds view);
 // The caret line of a handle: (x, y, 0, height).
 Bounds TouchCaretLineBox(base::PointF point, float height);
 
+// The knob's radius (a 10-point circle) and the stem's width, in points: the geometry below and
+// the painter share them.
+inline constexpr f32 kTouchKnobRadius = 5;
+inline constexpr f32 kTouchStemWidth = 2;
+
 struct TouchHandle {
   // The touch area of a handle: 44 points wide around its x; the start handle reaches 12
   // points above its top, the end handle 12 points below its bottom.

@@ -73,10 +73,13 @@ bool TouchSelectionSnapshot::BoundsOfVisible(Bounds* out) const {
 
 Bounds TouchCaretLineBox(base::PointF point, float height) { return Bounds{point.x, point.y, 0, height}; }
 
-Bounds TouchHandle::BarBounds(Bounds line) { return Bounds{line.x - 1, line.y, 2, line.h}; }
+Bounds TouchHandle::BarBounds(Bounds line) {
+  return Bounds{line.x - kTouchStemWidth / 2, line.y, kTouchStemWidth, line.h};
+}
 
 Bounds TouchHandle::KnobBounds(SelectionEdge edge, Bounds line) {
-  return Bounds{line.x - 5, edge == SelectionStart ? line.y - 10 : line.y + line.h, 10, 10};
+  f32 d = 2 * kTouchKnobRadius;
+  return Bounds{line.x - kTouchKnobRadius, edge == SelectionStart ? line.y - d : line.y + line.h, d, d};
 }
 
 bool TouchCaretInView(Bounds caret, Bounds view) {
