@@ -55,7 +55,6 @@ struct TextViewBlockMeasurements {
   float total = -1;  // the content height of the last layout; -1: the heights are stale
   float rem = 0, fontSize = 0;
   u64 parsedGeneration = 0, layoutRevision = 0;
-  bool made = true;
   VirtualListScrollHandle handle;
   float width = -1;       // the list width the heights were measured at
   int invalidations = 0;  // how often the heights went stale (for tests)
