@@ -59,22 +59,37 @@ const TextHit* CaptureSourcePoint(const PaintCtx& pc, int offset, int scopeKey, 
 
 // The offset of a captured point in this frame: its block's start plus the offset in the block,
 // when one of the block's hits holds it.
+// At the boundary of two hits a lower end goes into the later one and an upper end into the
+// earlier one, so that no character outside the selection is highlighted.
 const TextHit* ReflowRestorePoint(const PaintCtx& pc, int scopeKey, const TextSelectionSourcePoint& point,
-                                  EntityId view, int* outOffset) {
+                                  EntityId view, bool upperEnd, int* outOffset) {
   const SourceBlock* b = point.block >= 0 ? BlockByIndex(pc, view, scopeKey, point.block) : nullptr;
   if (!b) return nullptr;
   long long at = (long long)b->indexStart + point.offsetInBlock;
   if (at < 0 || at > INT_MAX) return nullptr;
+  const TextHit* first = nullptr;
   for (int i = b->hitsStart; i < b->hitsEnd && i < pc.textHits.len; i++) {
     const TextHit& h = pc.textHits[i];
     if (!HitCounts(h, scopeKey, view) || !Holds(h, int(at))) continue;
     *outOffset = int(at);
-    return &h;
+    bool inside = upperEnd ? at > h.textStart : at < h.textStart + h.text.len;
+    if (inside) return &h;
+    if (!first) first = &h;
   }
-  return nullptr;
+  return first;
 }
 
 bool OwnerAlive(Window* w, EntityId id) { return id.Valid() && EntityGet(w->app, id) != nullptr; }
+
+// Whether a captured view still holds the text it had: alive, and a text view with the same
+// required generation (its text was not replaced; appended text keeps it).
+bool SameText(Window* w, EntityId view, bool textView, u64 generation) {
+  if (!OwnerAlive(w, view)) return false;
+  if (!textView) return true;
+  u64 now = 0;
+  bool upToDate = true;
+  return TextViewOwnerGeneration(w->app, view, &now, &upToDate) && now == generation;
+}
 
 // What painting shows: the two offsets, or, while waiting, the two ends as atom positions of the
 // one view they lie in (nothing when they lie in two).
@@ -138,10 +153,10 @@ void Restored(Window* w, const TextSelectionReflow& r, const TextHit* a, int anc
 }  // namespace
 
 const TextHit* RestoreSourcePoint(const PaintCtx& pc, const TextSelectionReflow& record,
-                                  const TextSelectionSourcePoint& point, bool /*upperEnd*/, int* outOffset,
-                                  EntityId view) {
+                                  const TextSelectionSourcePoint& point, bool upperEnd, int* outOffset, EntityId view) {
   int offset = -1;
-  const TextHit* h = ReflowRestorePoint(pc, record.scopeKey, point, view.Valid() ? view : record.view, &offset);
+  const TextHit* h =
+      ReflowRestorePoint(pc, record.scopeKey, point, view.Valid() ? view : record.view, upperEnd, &offset);
   if (h && outOffset) *outOffset = offset;
   return h;
 }
@@ -157,14 +172,24 @@ TextSelectionReflow WindowSelectionCaptureReflow(Window* w) {
   const TextHit* a = CaptureSourcePoint(w->paint, s->anchor, s->scopeKey, &r.anchorPoint, clip);
   const TextHit* f = CaptureSourcePoint(w->paint, s->focus, s->scopeKey, &r.focusPoint, clip);
   if (!a || !f || !OwnerAlive(w, a->owner)) return TextSelectionReflow{};
+  // A text view's ends are captured only while its shown parse is up to date, with the generation
+  // of the text they belong to.
+  bool upToDate = true;
+  r.viewIsTextView = TextViewOwnerGeneration(w->app, a->owner, &r.viewGeneration, &upToDate);
+  if (!upToDate) return TextSelectionReflow{};
   if (f->owner != a->owner) {
     if (!OwnerAlive(w, f->owner)) return TextSelectionReflow{};
+    if (TextViewOwnerGeneration(w->app, f->owner, &r.secondViewGeneration, &upToDate) && !upToDate)
+      return TextSelectionReflow{};
     r.secondView = f->owner;
   }
   r.view = a->owner;
   r.anchorHitBounds = a->box, r.focusHitBounds = f->box;
   r.scopeKey = s->scopeKey, r.anchor = s->anchor, r.focus = s->focus;
   r.valid = true;
+  // The selected text of one view is kept for the frames its ends are not painted in.
+  if (r.secondView.Valid()) ClearCopyProjection(&s->projection);
+  else if (r.viewIsTextView && !caret) CaptureSelectionCopy(w, r.view, r);
   return r;
 }
 
@@ -174,15 +199,20 @@ void WindowSelectionRestoreReflow(Window* w, const TextSelectionReflow* reflow) 
   const TextSelectionReflow& r = *reflow;
   if (s->scopeKey != r.scopeKey || s->anchor != r.anchor || s->focus != r.focus) return;  // input moved it
   bool awaiting = AwaitingSelectionReflow(s);
-  if (!OwnerAlive(w, r.view)) {
+  if (!SameText(w, r.view, r.viewIsTextView, r.viewGeneration)) {
     if (awaiting || r.secondView.Valid()) WindowSelectionClear(w);
     return;
   }
-  if (r.secondView.Valid() && !OwnerAlive(w, r.secondView)) return WindowSelectionClear(w);
+  if (r.secondView.Valid()) {
+    u64 now = 0;
+    bool upToDate = true;
+    bool textView = TextViewOwnerGeneration(w->app, r.secondView, &now, &upToDate);
+    if (!SameText(w, r.secondView, textView, textView ? r.secondViewGeneration : 0)) return WindowSelectionClear(w);
+  }
   int anchor = -1, focus = -1;
-  const TextHit* a = ReflowRestorePoint(w->paint, r.scopeKey, r.anchorPoint, r.view, &anchor);
-  const TextHit* f =
-      ReflowRestorePoint(w->paint, r.scopeKey, r.focusPoint, r.secondView.Valid() ? r.secondView : r.view, &focus);
+  const TextHit* a = ReflowRestorePoint(w->paint, r.scopeKey, r.anchorPoint, r.view, r.focus < r.anchor, &anchor);
+  const TextHit* f = ReflowRestorePoint(w->paint, r.scopeKey, r.focusPoint,
+                                        r.secondView.Valid() ? r.secondView : r.view, r.anchor < r.focus, &focus);
   if (a && f) return Restored(w, r, a, anchor, f, focus, awaiting);
   s->pendingReflow = r;
   UpdatePaintSelection(s, r);

@@ -87,7 +87,27 @@ struct TextSelectionReflow {
   Bounds anchorHitBounds, focusHitBounds;
   base::PointF pendingPoint;
   u8 pendingInput = PendingNone;
+  // The required generations of the two views at capture, when their owners are text views.
+  u64 viewGeneration = 0, secondViewGeneration = 0;
+  bool viewIsTextView = false;
+  u8 anchorCopied = 0;
 };
+
+// The selected text of a selection inside one text view, taken while both ends were painted and
+// kept while they are not, so that a retained selection still copies (texts on the heap, freed
+// by ClearCopyProjection). Keyed by the view, the two points and the view's parse and layout.
+struct TextSelectionCopyProjection {
+  EntityId view = kNoEntity;
+  TextSelectionSourcePoint anchorPoint, focusPoint;
+  u64 parsedGeneration = 0, layoutRevision = 0;
+  base::Str plain, markdown;
+  u8 assemble = 0;
+  u8 crossesStyles = 0;
+  int sourceStart = -1, sourceEnd = -1;
+};
+
+// Frees the projection's texts and makes it fresh.
+void ClearCopyProjection(TextSelectionCopyProjection* p);
 
 // Both handles visible, as a selection starts before anything was painted.
 inline TouchSelectionSnapshot FreshTouchGeometry() { return TouchSelectionSnapshot::New(Bounds{}, Bounds{}); }
@@ -148,6 +168,7 @@ struct WindowSelection {
   // The two ends (anchor and focus, as text indices or atom positions), the participant marker
   // (owner and scope) and a dragged rectangle: what the frame driver hands to the paint context.
   PaintSelectionState ends;
+  TextSelectionCopyProjection projection;  // the text of a selection inside one text view
 
   // Shown with two different ends set: a caret or a half-made selection names no text.
   bool HasRange() const { return present && anchor >= 0 && focus >= 0 && anchor != focus; }
@@ -211,6 +232,14 @@ void WindowSelectionPaintTouchHandles(PaintCtx* pc, EntityId owner, Rgba colour)
 // the owner's text unless the owner is invalid. Mapped through the reflow record while the ends
 // are held as source points. Dragged edge, menu and dragging are left clear.
 TouchSelectionSnapshot PaintedTouchGeometry(PaintCtx* pc, const WindowSelection& s, EntityId owner, Bounds clips[2]);
+// Of the text views (text_view): whether the owner is a text view, with its required generation
+// and whether its shown parse is up to date; the capture of the selection's text into the
+// projection (cleared when the selected range leaves the view); and the view a retained selection
+// waits in (null unless it waits, in one view, whose projection holds, with the same text).
+bool TextViewOwnerGeneration(App* app, EntityId owner, u64* requiredGeneration, bool* upToDate);
+void CaptureSelectionCopy(Window* w, EntityId view, const TextSelectionReflow& record);
+bool RetainedSelectionViewId(const Window* w, EntityId* out);
+
 // The offset of a captured point in the current frame (in the record's view, or in `view` when it
 // is valid) and the hit holding it; null when it is not painted (selection_reflow.cpp).
 const TextHit* RestoreSourcePoint(const PaintCtx& pc, const TextSelectionReflow& record,

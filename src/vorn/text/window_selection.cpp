@@ -29,6 +29,13 @@ void* WindowSelectionOwnerState(Window* w, const SelectionOwner** owner) {
   return EntityGet(w->app, w->selection->owner.entity);
 }
 
+void ClearCopyProjection(TextSelectionCopyProjection* p) {
+  if (!p) return;
+  base::StrFree(p->plain);
+  base::StrFree(p->markdown);
+  *p = TextSelectionCopyProjection{};
+}
+
 namespace {
 
 // An outside owner is removed before it hears of the clear: whatever its callback does to the
@@ -65,6 +72,7 @@ void WindowSelectionClear(Window* w) {
   s->anchor = s->focus = -1;
   s->pointsValid = false;
   s->pendingReflow = TextSelectionReflow{};  // a cleared selection waits for nothing
+  ClearCopyProjection(&s->projection);
   s->selectAllView = kNoEntity;
   s->scopeKey = 0;
   s->clipToBounds = false;
@@ -91,6 +99,8 @@ void WindowSelectionFree(Window* w) {
   if (!w || !w->selection) return;
   WindowSelectionClear(w);
   WindowSelectionReleaseParticipants(w);
+  if (!w->selection) return;
+  ClearCopyProjection(&w->selection->projection);
   delete w->selection;
   w->selection = nullptr;
 }

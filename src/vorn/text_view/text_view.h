@@ -185,7 +185,9 @@ struct TextView {
   // --- Virtual blocks (scrollable views; text_view_virtual_blocks.cpp) ---
   // Whether this frame's blocks may go through the virtual list (the view scrolls, has a live
   // state and a window, is no inherited-colour copy, and the window selection allows it).
-  bool VirtualAllowed(TextViewState* s, bool copyMade);
+  // With a selection kept across the frame's reflow: whether its highlight comes from the reflow
+  // record, and the record handed to VirtualBlocks (a drag), else null.
+  bool VirtualAllowed(TextViewState* s, bool copyMade, bool* retained, const TextSelectionReflow** handed);
   // The scrolling list of the document's top-level blocks, or null when they must be rendered in
   // full this frame (no measurements, or a reflow record whose ends lie outside the built rows).
   El* VirtualBlocks(TextViewState* s, const MdNode* document, u32 key, Listener onScroll, TextViewVirtualFrame** out,

@@ -489,6 +489,8 @@ El* TextView::Blocks(El* parent, const MdNode* container, int depth, bool tight,
         pendingSlices = base::ArenaVec<base::Str>();
       }
       el->SelSourceBlock(slice, index);
+      // The block counts as the view's, so that a selection's ends can be held by block.
+      if (outermost && state.Valid()) el->SelectionOwner(state.id);
     }
     if (!rest || (first && !container->first_run && container->kind != MdKind::List && c->kind != MdKind::List))
       parent->Child(el);
@@ -656,9 +658,11 @@ El* TextView::IntoEl() {
   }
   El* virtualList = nullptr;
   TextViewVirtualFrame* virtualFrame = nullptr;
-  if (document && VirtualAllowed(s, copy != nullptr))
-    virtualList =
-        VirtualBlocks(s, document, scrollKey, Listen(state, &TextViewState::OnScroll), &virtualFrame, nullptr);
+  bool retainedHighlight = false;
+  const TextSelectionReflow* handed = nullptr;
+  if (document && VirtualAllowed(s, copy != nullptr, &retainedHighlight, &handed))
+    virtualList = VirtualBlocks(s, document, scrollKey, Listen(state, &TextViewState::OnScroll), &virtualFrame, handed);
+  if (virtualFrame) virtualFrame->retainedHighlight = retainedHighlight;
   blockFrame = nullptr;
   if (virtualList) {
     rootEl->SizeFull()->MinH(0)->Child(virtualList);

@@ -146,6 +146,10 @@ Entity<TextViewState> NewTextViewState(App* app, base::Str text, TextViewFormat 
   s->source = TvsHeapCopy(n ? text.s : "", n);
   s->source_len = s->source ? n : 0;
   s->generation = s->required_generation = 1;
+  // The first parse runs with the default configuration: it carries that configuration's
+  // fingerprint, so that a view showing the state with default extensions takes it as it is
+  // instead of parsing the whole text again (and counting it as replaced) in its first frame.
+  if (format == TextViewMarkdown) s->fingerprint = MarkdownExtensions{}.ParserFingerprint();
   s->StartParse(app, nullptr, nullptr, false);
   return e;
 }

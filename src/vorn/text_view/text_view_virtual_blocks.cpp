@@ -50,14 +50,36 @@ float VbHeight(const TextViewBlockMeasurements* m, int i) {
   return VirtualListSizeKnown(h) ? h : kVbEstimate;
 }
 
-// Step 2 of the decision: a selectable view whose window holds a selection record goes virtual
-// only while no selection is dragged or shown and no selection waits on its blocks.
-bool VbSelectionAllows(const TextView* v, Window* w, EntityId self) {
+// Step 2: a selectable view whose window holds a selection record goes virtual only while no
+// selection is dragged or shown and no selection waits on its blocks. Step 3: the frame's reflow
+// record of a selection inside one view decides instead, when the window keeps that selection's
+// text (or a caret is dragged): another view's rows are free; this view's go virtual once both
+// ends have a block, their highlight taken from the record, and a drag hands the record on so
+// that the frame renders every block when an end falls outside the rows.
+bool VbSelectionAllows(const TextView* v, Window* w, const TextViewState* s, bool* retained,
+                       const TextSelectionReflow** handed) {
   WindowSelection* sel = w ? w->selection : nullptr;
-  if (!v->selectable || !sel || sel->selectAllView.Valid()) return true;
-  if (sel->selecting || WindowSelectionHas(w)) return false;
-  const TextSelectionReflow& r = sel->pendingReflow;
-  return !(r.valid && (r.view == self || r.secondView == self));
+  EntityId self = v->state.id;
+  bool allowed = true;
+  if (v->selectable && sel && !sel->selectAllView.Valid()) {
+    allowed = !(sel->selecting || WindowSelectionHas(w));
+    const TextSelectionReflow& p = sel->pendingReflow;
+    if (allowed) allowed = !(p.valid && (p.view == self || p.secondView == self));
+  }
+  const TextSelectionReflow* r = w ? w->paint.reflow : nullptr;
+  if (!sel || !r || !r->valid || !r->view.Valid() || r->pendingInput != PendingNone || r->secondView.Valid())
+    return allowed;
+  bool drag = false;
+  if (sel->projection.view == r->view) drag = sel->selecting;
+  else if (sel->selecting && sel->anchor >= 0 && sel->anchor == sel->focus) drag = true;
+  else return allowed;
+  if (r->view != self) return true;
+  if (sel->unitExtension || !r->viewIsTextView || r->viewGeneration != s->required_generation ||
+      r->anchorPoint.block < 0 || r->focusPoint.block < 0)
+    return allowed;
+  *retained = true;
+  if (drag && !r->anchorCopied) *handed = r;
+  return true;
 }
 
 }  // namespace
@@ -76,10 +98,12 @@ TextViewBlockMeasurements::~TextViewBlockMeasurements() {
   dynamic.Free();
 }
 
-bool TextView::VirtualAllowed(TextViewState* s, bool copyMade) {
+bool TextView::VirtualAllowed(TextViewState* s, bool copyMade, bool* retained, const TextSelectionReflow** handed) {
   Window* w = ctx ? ctx->window : nullptr;
+  *retained = false;
+  *handed = nullptr;
   if (!scrollable || !s || !w || copyMade || inheritedColorCopy) return false;
-  return VbSelectionAllows(this, w, state.id);
+  return VbSelectionAllows(this, w, s, retained, handed);
 }
 
 El* TextView::VirtualBlocks(TextViewState* s, const MdNode* document, u32 key, Listener onScroll,
@@ -241,6 +265,7 @@ El* TextView::RenderVirtualBlock(void* data, Ctx* rowCtx, int index) {
           node->block_src_end <= v->sliceSource.len)
         slice = base::Str(v->sliceSource.s + node->block_src_start, node->block_src_end - node->block_src_start);
       el->SelSourceBlock(slice, index);
+      if (v->state.Valid()) el->SelectionOwner(v->state.id);
     }
     if (v->reveal && v->reveal->pending && v->reveal->block_level && v->reveal->block == index && v->revealBounds)
       el->BoundsOut(v->revealBounds);

@@ -110,6 +110,18 @@ int PutAll(char* dst, int capacity, base::StrBuilder* builder, base::Str text) {
   return out.failed ? 0 : out.written;
 }
 
+// The kept text of a selection that waits in one text view, in the format asked (the automatic
+// format takes markdown when the kept range crosses styles); false unless such a selection waits.
+bool RetainedText(const Window* w, SelectionFormat format, base::Str* out) {
+  EntityId view;
+  if (!RetainedSelectionViewId(w, &view)) return false;
+  const TextSelectionCopyProjection& p = w->selection->projection;
+  bool markdown = format == SelectionSource || (format == SelectionAuto && p.crossesStyles);
+  if (const TextViewState* v = ViewOf(w, view); v && v->format == TextViewHtml) markdown = false;
+  *out = markdown ? p.markdown : p.plain;
+  return true;
+}
+
 bool OnlySpace(base::Str t) {
   for (int i = 0; i < t.len; i++) {
     char c = t.s[i];
@@ -229,6 +241,8 @@ int WindowSelectionTextAs(Window* w, char* dst, int capacity, SelectionFormat fo
   TempMark mark;
   if (OwnerText(w, &owned)) return PutAll(dst, capacity, nullptr, owned);
   if (TextViewState* v = ViewOf(w, s->selectAllView)) return PutAll(dst, capacity, nullptr, v->SelectAllText(format));
+  base::Str kept;
+  if (RetainedText(w, format, &kept)) return PutAll(dst, capacity, nullptr, kept);
   if (!HasRange(s) || AwaitingSelectionReflow(s)) return 0;
   return CopyTextHitsFiltered(&w->paint, s->anchor, s->focus, s->scopeKey, kNoEntity, dst, capacity, format, nullptr,
                               nullptr);
@@ -240,6 +254,8 @@ int WindowSelectionText(Window* w, char* dst, int capacity) {
 
 bool WindowSelectionHasEntity(const Window* w, EntityId owner) {
   const WindowSelection* s = w ? w->selection : nullptr;
+  EntityId retained;
+  if (s && owner.Valid() && RetainedSelectionViewId(w, &retained)) return retained == owner;
   if (!s || !owner.Valid() || !Holds(s)) return false;
   if (s->selectAllView.Valid()) return s->selectAllView == owner;
   bool found = false;
@@ -256,6 +272,8 @@ int WindowSelectionTextForEntity(Window* w, EntityId owner, char* dst, int capac
   if (!WindowSelectionHasEntity(w, owner)) return 0;
   WindowSelection* s = w->selection;
   if (TextViewState* v = ViewOf(w, s->selectAllView)) return PutAll(dst, capacity, nullptr, v->SelectAllText(format));
+  base::Str kept;
+  if (RetainedText(w, format, &kept)) return PutAll(dst, capacity, nullptr, kept);
   if (AwaitingSelectionReflow(s)) return 0;
   return CopyTextHitsFiltered(&w->paint, s->anchor, s->focus, s->scopeKey, owner, dst, capacity, format, nullptr,
                               nullptr);
@@ -271,6 +289,13 @@ int SelectedTextInto(Window* w, App* app, char* dst, int capacity, base::StrBuil
   if (whole) {
     if (builder) builder->Reset(base::Str{});
     return PutAll(dst, capacity, builder, whole->SelectAllText(ViewFormat(whole)));
+  }
+  EntityId retained;
+  if (!owned && RetainedSelectionViewId(w, &retained)) {
+    if (builder) builder->Reset(base::Str{});
+    base::Str kept;
+    RetainedText(w, ViewFormat(ViewOf(w, retained)), &kept);
+    return PutAll(dst, capacity, builder, kept);
   }
   CopyOut out;
   out.buf = dst, out.cap = capacity, out.builder = builder;
@@ -301,7 +326,7 @@ int SelectedText(Window* w, App* app, char* dst, int capacity) {
 bool HasSelection(Window* w, const App* app) {
   WindowSelection* s = w ? w->selection : nullptr;
   if (!s || !app) return false;
-  if (WindowSelectionHas(w)) return true;
+  if (WindowSelectionHas(w) || RetainedSelectionViewId(w, nullptr)) return true;
   for (EntityId id : s->participants) {
     auto* p = EntityGet(const_cast<App*>(app), Entity<TextSelectionParticipantState>{id});
     if (p && p->localSelection) return true;

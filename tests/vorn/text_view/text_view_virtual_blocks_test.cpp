@@ -18,6 +18,7 @@
 #include "vorn/text/runtime_services.h"
 #include "vorn/text_view/text_view_blocks.h"
 #include "vorn/text_view/text_view_state.h"
+#include "vorn/text_view/window_selection_text.h"
 
 namespace vorn {
 namespace {
@@ -126,6 +127,20 @@ TEST_F(VirtualBlocksTest, OnlyTheRowsNearTheViewportAreBuilt) {
   EXPECT_LT(c.rows.size(), 40u);
 }
 
+// A state parsed before it is shown is taken as it is by the view's default configuration: the
+// first frame starts no second parse of the whole text and does not count it as replaced.
+TEST_F(VirtualBlocksTest, AParsedStateIsShownWithoutParsingItAgain) {
+  u64 required = State()->required_generation;
+  const MdNode* parsed = State()->ParsedDocument();
+  ASSERT_NE(parsed, nullptr);
+  Draw();
+  Draw();
+  EXPECT_EQ(State()->required_generation, required);
+  EXPECT_GE(State()->parsed_generation, State()->required_generation);
+  EXPECT_EQ(State()->job, nullptr);
+  EXPECT_EQ(State()->ParsedDocument(), parsed);
+}
+
 TEST_F(VirtualBlocksTest, ARootFontChangeMakesTheHeightsStaleOnce) {
   Draw();
   TextViewBlockMeasurements* m = Measurements();
@@ -188,14 +203,22 @@ TEST_F(VirtualBlocksTest, AFarRevealScrollsToItsBlockInTheSameFrame) {
 TEST_F(VirtualBlocksTest, ADraggedSelectionARecordOutsideTheRowsOrNoWindowRenderEveryBlock) {
   Draw();
   ASSERT_LT(Count().paragraphs, 20);
-  // A press on the first paragraph starts a drag: every block is laid out while it lasts.
+  // A press on the first paragraph starts a drag. Its caret is held by block in the frame's
+  // reflow record, inside the rows: the rows stay virtual.
   El* first = ElTreeTextStarting(EntityGet(app, host)->shown, "Paragraph ");
   ASSERT_NE(first, nullptr);
   WindowSelectionPress(w, first->bounds.x + 4, first->bounds.y + first->bounds.h / 2, 1, false);
   w->selection->selecting = true;
   Draw();
+  EXPECT_LT(Count().paragraphs, 20);
+  EXPECT_FALSE(Count().rows.empty());
+  // A word drag whose unit bounds have no block gives no usable record: every block is laid out
+  // while it lasts.
+  w->selection->unitExtension = true;
+  Draw();
   EXPECT_EQ(Count().paragraphs, kVbSections);
   EXPECT_TRUE(Count().rows.empty());
+  w->selection->unitExtension = false;
   WindowSelectionRelease(w);
   WindowSelectionClear(w);
   Draw();
@@ -225,6 +248,66 @@ TEST_F(VirtualBlocksTest, ADraggedSelectionARecordOutsideTheRowsOrNoWindowRender
   int paragraphs = 0;
   for (El* e : all) paragraphs += e->kind == ElText && ElTreeText(e).rfind("Paragraph ", 0) == 0;
   EXPECT_EQ(paragraphs, kVbSections);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// A selection over the first blocks of a virtual view, then scrolled far down: its ends are not
+// painted any more, yet it copies the whole selected text and answers for its source range; back
+// at the top it is highlighted and live again with the same text.
+TEST_F(VirtualBlocksTest, ASelectionScrolledOutOfTheRowsIsKeptCopiedAndRestored) {
+  Draw();
+  const TextHit* from = nullptr;
+  const TextHit* to = nullptr;
+  for (const TextHit& h : w->paint.textHits) {
+    std::string t(h.text.s ? h.text.s : "", size_t(h.text.len));
+    if (!from && t.rfind("Paragraph ", 0) == 0) from = &h;
+    if (t.rfind("Part 2", 0) == 0) to = &h;
+  }
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  WindowSelection* s = WindowSelectionEnsure(w);
+  s->anchor = from->textStart, s->focus = to->textStart + 4, s->scopeKey = from->scope;
+  s->hasText = true, s->present = true;
+  WindowSelectionApply(w);
+  Draw();
+  ASSERT_TRUE(WindowSelectionHas(w));
+  char buf[4096];
+  std::string selected(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)));
+  ASSERT_NE(selected.find("Paragraph 0"), std::string::npos);
+  ASSERT_NE(selected.find("Part 1"), std::string::npos);
+  Span source;
+  ASSERT_TRUE(State()->SelectedSourceRange(w, &source));
+  // Far down: the rows there only; the selection waits with its text.
+  State()->scroll_y = 5000;
+  Draw();
+  VbCount c = Count();
+  ASSERT_FALSE(c.rows.empty());
+  EXPECT_GT(c.rows.front(), 20);
+  EXPECT_LT(c.paragraphs, 20);
+  EXPECT_TRUE(AwaitingSelectionReflow(w->selection));
+  EXPECT_EQ(std::string(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain))), selected);
+  TestPlatformClipboardClear();
+  ASSERT_TRUE(WindowSelectionCopy(w, false));
+  base::Arena* arena = base::ArenaNew();
+  base::Str clip = TestReadFromClipboard(arena);
+  EXPECT_EQ(std::string(clip.s ? clip.s : "", size_t(clip.len)), selected);
+  base::ArenaDelete(arena);
+  Span kept;
+  ASSERT_TRUE(State()->SelectedSourceRange(w, &kept));
+  EXPECT_EQ(kept.start, source.start);
+  EXPECT_EQ(kept.end, source.end);
+  // Back at the top: painted, live and the same text.
+  State()->scroll_y = 0;
+  Draw();
+  Draw();
+  EXPECT_FALSE(AwaitingSelectionReflow(w->selection));
+  EXPECT_TRUE(WindowSelectionHas(w));
+  EXPECT_EQ(std::string(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain))), selected);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+// The selected text of a selection inside one text view, kept while its ends are not painted: the
+// capture before each frame copies it (plain and markdown, with its source range) whenever the
+// selection, the view's parse or its layout changed, and drops it once the selected range reaches
+// text of anything else; a retained selection copies from it.
+
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/paint/text_copy.h"
+#include "vorn/runtime/hit_records.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/runtime_services.h"
+#include "vorn/text_view/text_view_state.h"
+#include "vorn/text_view/window_selection_text.h"
+
+namespace vorn {
+
+namespace {
+
+bool ScpSamePoint(const TextSelectionSourcePoint& a, const TextSelectionSourcePoint& b) {
+  return a.block == b.block && a.offsetInBlock == b.offsetInBlock;
+}
+
+// Text of another owner inside [lower, upper): a block or atom counts as one character.
+bool ScpOtherTextInRange(const PaintCtx& pc, int lower, int upper, int scopeKey, EntityId view) {
+  for (const TextHit& h : pc.textHits) {
+    if (h.textStart >= upper) break;
+    if (scopeKey >= 0 && h.scope != scopeKey) continue;
+    if (h.owner == view) continue;
+    int len = h.atom || h.customBlock ? 1 : h.text.len;
+    if (len <= 0) continue;
+    if (h.textStart < upper && h.textStart + len > lower) return true;
+  }
+  return false;
+}
+
+base::Str ScpCopy(PaintCtx* pc, int lower, int upper, int scopeKey, const Bounds* clip, SelectionFormat format) {
+  base::StrBuilder b;
+  CopyTextHitsFiltered(pc, lower, upper, scopeKey, kNoEntity, nullptr, 0, format, clip, &b);
+  return b.TakeStr();
+}
+
+}  // namespace
+
+bool TextViewOwnerGeneration(App* app, EntityId owner, u64* requiredGeneration, bool* upToDate) {
+  TextViewState* v = app && owner.Valid() ? EntityGet(app, Entity<TextViewState>{owner}) : nullptr;
+  if (!v) return false;
+  if (requiredGeneration) *requiredGeneration = v->required_generation;
+  if (upToDate) *upToDate = v->parsed_generation >= v->required_generation;
+  return true;
+}
+
+void CaptureSelectionCopy(Window* w, EntityId view, const TextSelectionReflow& r) {
+  WindowSelection* s = w ? w->selection : nullptr;
+  TextViewState* v = s && w->app ? EntityGet(w->app, Entity<TextViewState>{view}) : nullptr;
+  if (!v) return;
+  TextSelectionCopyProjection& p = s->projection;
+  int lower = r.anchor < r.focus ? r.anchor : r.focus, upper = r.anchor < r.focus ? r.focus : r.anchor;
+  // 1. A selection that leaves the view keeps no projection.
+  if (ScpOtherTextInRange(w->paint, lower, upper, r.scopeKey, view)) {
+    ClearCopyProjection(&p);
+    return;
+  }
+  // 2. Nothing changed since the last capture.
+  if (p.view == view && ScpSamePoint(p.anchorPoint, r.anchorPoint) && ScpSamePoint(p.focusPoint, r.focusPoint) &&
+      p.parsedGeneration == v->parsed_generation && p.layoutRevision == v->layout_revision && !p.assemble)
+    return;
+  // 3. The texts of the range as painted now.
+  ClearCopyProjection(&p);
+  p.view = view;
+  p.anchorPoint = r.anchorPoint, p.focusPoint = r.focusPoint;
+  p.parsedGeneration = v->parsed_generation, p.layoutRevision = v->layout_revision;
+  const Bounds* clip = s->clipToBounds ? &s->clipBounds : nullptr;
+  p.plain = ScpCopy(&w->paint, lower, upper, r.scopeKey, clip, SelectionPlain);
+  p.markdown = ScpCopy(&w->paint, lower, upper, r.scopeKey, clip, SelectionSource);
+  p.crossesStyles = u8(TextHitsUseSourceAcrossStyles(&w->paint, lower, upper, r.scopeKey, view));
+  Span range;
+  if (TextHitsSourceRange(&w->paint, lower, upper, r.scopeKey, view).IntoRange(&range))
+    p.sourceStart = range.start, p.sourceEnd = range.end;
+}
+
+bool RetainedSelectionViewId(const Window* w, EntityId* out) {
+  const WindowSelection* s = w ? w->selection : nullptr;
+  if (!s || !AwaitingSelectionReflow(s)) return false;
+  const TextSelectionReflow& r = s->pendingReflow;
+  if (r.secondView.Valid() || !r.viewIsTextView || s->projection.view != r.view) return false;
+  TextViewState* v = w->app ? EntityGet(w->app, Entity<TextViewState>{r.view}) : nullptr;
+  if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation) return false;
+  if (out) *out = r.view;
+  return true;
+}
+
+}  // namespace vorn
