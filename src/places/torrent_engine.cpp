@@ -86,22 +86,6 @@ std::string TorrentPendingPath(const std::string& hashHex, const char* ext) {
   return gPendingDir + "/" + hashHex + ext;
 }
 
-bool TorrentEndsWith(base::Str s, const char* tail) {
-  int n = int(strlen(tail));
-  return s.len >= n && memcmp(s.s + s.len - n, tail, size_t(n)) == 0;
-}
-
-bool TorrentStartsWithI(base::Str s, const char* head) {
-  int n = int(strlen(head));
-  if (s.len < n) return false;
-  for (int i = 0; i < n; i++) {
-    char c = s.s[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != head[i]) return false;
-  }
-  return true;
-}
-
 bool TorrentHashIsZero(const u8 hash[20]) {
   for (int i = 0; i < 20; i++) {
     if (hash[i] != 0) return false;
@@ -306,8 +290,8 @@ TorrentAddResult AddSource(base::Str source, bool persist) {
   TorrentItemHandle item = std::make_shared<TorrentItem>();
   item->saveDir = gSaveDir;
   base::Str fileBytes;
-  bool parsed = TorrentStartsWithI(source, "magnet:") ? TorrentItemFromMagnet(source, item.get())
-                                                      : TorrentItemFromFile(source, item.get(), &fileBytes);
+  bool parsed = base::StrStartsWithI(source, "magnet:") ? TorrentItemFromMagnet(source, item.get())
+                                                        : TorrentItemFromFile(source, item.get(), &fileBytes);
   // The save folder is made when something is to be saved into it: a start that downloads
   // nothing leaves the home folder as it was.
   if (parsed) dir::CreateAll(TorrentStrOf(gSaveDir), nullptr);
@@ -334,12 +318,12 @@ TorrentAddResult TorrentEngineRestore(base::Str name) {
   if (gSaveDir.empty() || name.len <= 0 || gPendingDir.empty()) return TorrentAddCouldNotStart;
   if (memchr(name.s, '/', size_t(name.len))) return TorrentAddCouldNotStart;  // a name, never a path
   std::string path = gPendingDir + "/" + TorrentStdStr(name);
-  if (name.len >= 9 && TorrentEndsWith(name, ".torrent")) {
+  if (name.len >= 9 && base::StrEndsWith(name, base::Str(".torrent"))) {
     TorrentAddResult result = AddSource(TorrentStrOf(path), false);
     if (result == TorrentAddCouldNotStart && access(path.c_str(), R_OK) == 0) file::Delete(TorrentStrOf(path));
     return result;
   }
-  if (name.len >= 8 && TorrentEndsWith(name, ".magnet")) {
+  if (name.len >= 8 && base::StrEndsWith(name, base::Str(".magnet"))) {
     base::Str link, err;
     vorn::shell::ReadWholeFile(TorrentStrOf(path), kMaxMagnetFileBytes, &link, &err);
     base::StrFree(err);

@@ -253,9 +253,7 @@ bool ClipboardHasMagnet(vorn::Window* window) {
   return any;
 }
 
-bool PathIsTorrentFile(base::Str path) {
-  return path.len >= 9 && str::EqI(base::Str(path.s + path.len - 8, 8), base::Str(".torrent"));
-}
+bool PathIsTorrentFile(base::Str path) { return path.len >= 9 && base::StrEndsWithI(path, base::Str(".torrent")); }
 
 void TorrentStartFile(vorn::Window* window, base::Str path) {
   TorrentsInit();
