@@ -199,7 +199,9 @@ void DupHelperMain(DupHelperStart* start) {
   int index = start->index;
   delete start;
   pthread_mutex_lock(&r->mutex);
-  u64 seen = r->batch;
+  // Batches count from 1: a helper that first runs after the scan thread began one still joins it
+  // (one it finds over takes no item).
+  u64 seen = 0;
   for (;;) {
     while (!r->quit && r->batch == seen) pthread_cond_wait(&r->wake, &r->mutex);
     if (r->quit) break;

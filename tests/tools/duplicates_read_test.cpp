@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,42 @@ TEST(DupReadTest, EveryItemOfEveryBatchRunsOnceOnAnyNumberOfReaders) {
   EXPECT_EQ(DupReaderCount(99), kDupMaxReaders);
   EXPECT_EQ(DupReaderCount(1), 1);
   EXPECT_GE(DupReaderCount(0), 1);
+}
+
+// A batch whose first item (the scan thread's) waits until another reader has taken the second:
+// it ends only when a helper joins it.
+struct DupReadJoinBatch {
+  std::mutex mutex;
+  std::condition_variable taken;
+  bool secondTaken = false;
+  DupReadBuffers* firstBuffers = nullptr;
+  DupReadBuffers* secondBuffers = nullptr;
+};
+
+void DupReadJoinItem(void* ctx, int item, DupReadBuffers* buffers) {
+  auto* batch = static_cast<DupReadJoinBatch*>(ctx);
+  std::unique_lock<std::mutex> lock(batch->mutex);
+  if (item == 1) {
+    batch->secondBuffers = buffers;
+    batch->secondTaken = true;
+    batch->taken.notify_all();
+    return;
+  }
+  batch->firstBuffers = buffers;
+  batch->taken.wait_for(lock, std::chrono::seconds(30), [&] { return batch->secondTaken; });
+}
+
+TEST(DupReadTest, AHelperThatStartsAfterTheFirstBatchBeganStillJoinsIt) {
+  // The batch begins at once after the start, before the helper has had a chance to run.
+  DupReaders* readers = DupReadersStart(2);
+  ASSERT_TRUE(readers);
+  ASSERT_EQ(DupReadersCount(readers), 2);
+  DupReadJoinBatch batch;
+  DupReadersRun(readers, 2, &DupReadJoinItem, &batch);
+  EXPECT_TRUE(batch.secondTaken) << "the helper took the second item";
+  EXPECT_EQ(batch.firstBuffers, DupReadersOwnBuffers(readers));
+  EXPECT_NE(batch.secondBuffers, batch.firstBuffers) << "on a reader of its own";
+  DupReadersStop(readers);
 }
 
 }  // namespace
