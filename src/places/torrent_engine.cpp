@@ -73,6 +73,7 @@ std::string gPendingDir;
 std::string gListenInterface;
 int gNextHandle = 1;
 int gRoundMs = kTorrentRoundMs;
+int gShutdownWaitMs = kTorrentShutdownWaitMs;
 bool gClientEvent = false;  // the client has news the worker has not taken yet
 volatile int gStop = 0;
 bool gWorkerDone = false;
@@ -383,7 +384,7 @@ void TorrentEngineShutdown() {
   }
   AtomicBoolSet(&gStop, true);
   gWake.Signal();
-  TorrentClock::time_point until = TorrentClock::now() + std::chrono::milliseconds(kTorrentShutdownWaitMs);
+  TorrentClock::time_point until = TorrentClock::now() + std::chrono::milliseconds(gShutdownWaitMs);
   while (!gWorkerDone) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - TorrentClock::now()).count();
     if (left <= 0) break;
@@ -409,3 +410,5 @@ void TorrentEngineShutdown() {
 void TorrentEngineSetWorkerGate(void (*gate)()) { gWorkerGate = gate; }
 
 void TorrentEngineSetRoundMs(int ms) { gRoundMs = ms > 0 ? ms : kTorrentRoundMs; }
+
+void TorrentEngineSetShutdownWaitMs(int ms) { gShutdownWaitMs = ms > 0 ? ms : kTorrentShutdownWaitMs; }

@@ -57,3 +57,8 @@ void TorrentEngineSetWorkerGate(void (*gate)());
 // A test lengthens it to show that news from the client wakes the worker. Set only while no
 // worker runs.
 void TorrentEngineSetRoundMs(int ms);
+// The longest wait of TorrentEngineShutdown for the worker, in milliseconds; 0 or less restores
+// the 3 s. A test lengthens it, so that a stop slowed by a loaded machine is waited for instead of
+// ending the test program with status 0, which would pass every test it had not run yet. Set only
+// while no worker runs.
+void TorrentEngineSetShutdownWaitMs(int ms);

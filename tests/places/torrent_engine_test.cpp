@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 
 // Deadlines made for a loaded two-core machine.
 constexpr int kDownloadSeconds = 120;
+// What shutdown waits for the worker here: a slow stop is waited for, never taken for a hang.
+constexpr int kStopWaitSeconds = 60;
 constexpr int kStateSeconds = 30;
 
 struct EngineRow {
@@ -82,11 +84,15 @@ std::vector<std::string> Names(const std::string& folder) {
 
 class TorrentEngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { Init(save_); }
+  void SetUp() override {
+    TorrentEngineSetShutdownWaitMs(kStopWaitSeconds * 1000);
+    Init(save_);
+  }
   void TearDown() override {
     TorrentEngineShutdown();
     TorrentEngineSetWorkerGate(nullptr);
     TorrentEngineSetRoundMs(0);
+    TorrentEngineSetShutdownWaitMs(0);
   }
   void Init(const std::string& save) {
     TorrentEngineInit(S(save), S(dir_ / "torrent-dht"), S(pending_), base::Str("127.0.0.1"));
@@ -404,6 +410,7 @@ TEST_F(TorrentEngineTest, AWorkerThatDoesNotStopEndsTheProcessWithStatusZero) {
     close(err[0]);
     dup2(err[1], 2);
     TorrentEngineSetWorkerGate(&HoldForever);
+    TorrentEngineSetShutdownWaitMs(0);  // the program's own wait
     if (TorrentEngineAdd(base::Str("magnet:?xt=urn:btih:7777777777777777777777777777777777777777")) != 0) _exit(5);
     TorrentEngineShutdown();
     _exit(6);  // shutdown came back: the worker was joined, which it cannot be

@@ -33,6 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kDownloadSeconds = 120;  // a loaded two-core machine
+// What shutdown waits for the worker here: a slow stop is waited for, never taken for a hang.
+constexpr int kTorrentsStopWaitMs = 60000;
 
 std::string Hash(char digit) { return std::string(40, digit); }
 
@@ -45,10 +47,12 @@ class TorrentsTest : public ViewWindowTest {
   void SetUp() override {
     ViewWindowTest::SetUp();
     TorrentsForgetInit();
+    TorrentEngineSetShutdownWaitMs(kTorrentsStopWaitMs);
     home = getenv("HOME");
   }
   void TearDown() override {
     TorrentsShutdown();
+    TorrentEngineSetShutdownWaitMs(0);
     TorrentsForgetInit();
     gForScreenshots = false;
     ViewWindowTest::TearDown();
