@@ -295,7 +295,9 @@ TEST_F(TorrentEngineTest, TheClientsNewsWakesTheWorkerBetweenItsRounds) {
 }
 
 TEST_F(TorrentEngineTest, CancellingDeletesBothPendingFilesAndKeepsTheData) {
-  TorrentTestSwarm swarm(256 << 10);  // slow, so the download is cancelled half way
+  // Slow enough that the 5 MiB take minutes: the download is cancelled half way however long this
+  // thread waits between seeing the first data and cancelling.
+  TorrentTestSwarm swarm(32 << 10);
   TorrentTestWrite(fs::path(seeds_) / "slow.bin", TorrentTestBytes(5 << 20, 9));
   std::string file = TorrentFile("slow.bin", swarm.TrackerUrl());
   std::string hash = TorrentTestHashHex(TorrentTestRead(file));
