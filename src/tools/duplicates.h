@@ -188,6 +188,10 @@ DupReadBuffers* DupReadersOwnBuffers(DupReaders* readers);
 int DupReadersCount(const DupReaders* readers);
 // Ends and joins the helpers and frees the buffers.
 void DupReadersStop(DupReaders* readers);
+// Test seam: called on each helper thread as it starts, before it first looks for a batch; null
+// removes it. Returns the previous hook.
+using DupHelperStartHook = void (*)(int index);
+DupHelperStartHook DupSetHelperStartHook(DupHelperStartHook hook);
 
 // --- The tool (main thread) ---
 

@@ -180,6 +180,9 @@ struct DupHelperStart {
   int index;
 };
 
+// Set before the readers start and read by their helpers only after: the thread's start orders it.
+DupHelperStartHook gDupHelperStartHook = nullptr;
+
 // Takes items of the running batch until none is left; the mutex is held on entry and exit.
 void DupTakeItems(DupReaders* r, int index) {
   r->inside++;
@@ -198,6 +201,7 @@ void DupHelperMain(DupHelperStart* start) {
   DupReaders* r = start->readers;
   int index = start->index;
   delete start;
+  if (gDupHelperStartHook) gDupHelperStartHook(index);
   pthread_mutex_lock(&r->mutex);
   // Batches count from 1: a helper that first runs after the scan thread began one still joins it
   // (one it finds over takes no item).
@@ -212,6 +216,12 @@ void DupHelperMain(DupHelperStart* start) {
 }
 
 }  // namespace
+
+DupHelperStartHook DupSetHelperStartHook(DupHelperStartHook hook) {
+  DupHelperStartHook previous = gDupHelperStartHook;
+  gDupHelperStartHook = hook;
+  return previous;
+}
 
 int DupReaderCount(int asked) {
   int n = asked > 0 ? asked : UsableCoreCount();

@@ -174,15 +174,25 @@ TEST(DupReadTest, EveryItemOfEveryBatchRunsOnceOnAnyNumberOfReaders) {
   EXPECT_GE(DupReaderCount(0), 1);
 }
 
-// A batch whose first item (the scan thread's) waits until another reader has taken the second:
-// it ends only when a helper joins it.
+// A batch whose first item (the scan thread's) lets the helper start, then waits until another
+// reader has taken the second: it ends only when a helper that first ran after it began joins it.
 struct DupReadJoinBatch {
   std::mutex mutex;
-  std::condition_variable taken;
+  std::condition_variable changed;
+  bool begun = false;
   bool secondTaken = false;
   DupReadBuffers* firstBuffers = nullptr;
   DupReadBuffers* secondBuffers = nullptr;
 };
+
+DupReadJoinBatch* gDupReadJoinBatch = nullptr;
+
+// Holds the helper before it first looks for a batch until the batch has begun.
+void DupReadJoinHelperStart(int) {
+  DupReadJoinBatch* batch = gDupReadJoinBatch;
+  std::unique_lock<std::mutex> lock(batch->mutex);
+  batch->changed.wait_for(lock, std::chrono::seconds(30), [&] { return batch->begun; });
+}
 
 void DupReadJoinItem(void* ctx, int item, DupReadBuffers* buffers) {
   auto* batch = static_cast<DupReadJoinBatch*>(ctx);
@@ -190,19 +200,33 @@ void DupReadJoinItem(void* ctx, int item, DupReadBuffers* buffers) {
   if (item == 1) {
     batch->secondBuffers = buffers;
     batch->secondTaken = true;
-    batch->taken.notify_all();
+    batch->changed.notify_all();
     return;
   }
   batch->firstBuffers = buffers;
-  batch->taken.wait_for(lock, std::chrono::seconds(30), [&] { return batch->secondTaken; });
+  batch->begun = true;
+  batch->changed.notify_all();
+  batch->changed.wait_for(lock, std::chrono::seconds(30), [&] { return batch->secondTaken; });
 }
 
+struct DupReadJoinHookSet {
+  DupHelperStartHook previous;
+  explicit DupReadJoinHookSet(DupReadJoinBatch* batch) {
+    gDupReadJoinBatch = batch;
+    previous = DupSetHelperStartHook(&DupReadJoinHelperStart);
+  }
+  ~DupReadJoinHookSet() {
+    DupSetHelperStartHook(previous);
+    gDupReadJoinBatch = nullptr;
+  }
+};
+
 TEST(DupReadTest, AHelperThatStartsAfterTheFirstBatchBeganStillJoinsIt) {
-  // The batch begins at once after the start, before the helper has had a chance to run.
+  DupReadJoinBatch batch;
+  DupReadJoinHookSet hook(&batch);
   DupReaders* readers = DupReadersStart(2);
   ASSERT_TRUE(readers);
   ASSERT_EQ(DupReadersCount(readers), 2);
-  DupReadJoinBatch batch;
   DupReadersRun(readers, 2, &DupReadJoinItem, &batch);
   EXPECT_TRUE(batch.secondTaken) << "the helper took the second item";
   EXPECT_EQ(batch.firstBuffers, DupReadersOwnBuffers(readers));
