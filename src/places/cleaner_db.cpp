@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/path_names.h"
 #include "vorn/base/fmt.h"
@@ -61,29 +62,6 @@ constexpr CleanBrowser kChromiumBrowsers[] = {
     {"Vivaldi", "3033", "%LocalAppData%\\Vivaldi\\User Data"},
 };
 
-bool CleanIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-base::Str CleanTrim(base::Str s) {
-  int a = 0, b = s.len;
-  while (a < b && CleanIsSpace(s.s[a])) a++;
-  while (b > a && CleanIsSpace(s.s[b - 1])) b--;
-  return base::Str(s.s + a, b - a);
-}
-
-char CleanLower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-bool CleanEqI(base::Str a, base::Str b) {
-  if (a.len != b.len) return false;
-  for (int i = 0; i < a.len; i++) {
-    if (CleanLower(a.s[i]) != CleanLower(b.s[i])) return false;
-  }
-  return true;
-}
-
-bool CleanStartsWithI(base::Str s, base::Str prefix) {
-  return s.len >= prefix.len && CleanEqI(base::Str(s.s, prefix.len), prefix);
-}
-
 // A decimal number of at most nine digits; -1 for anything else.
 int CleanDecimal(base::Str s) {
   if (s.len <= 0 || s.len > 9) return -1;
@@ -114,7 +92,7 @@ void CleanFreeLists(CleanEntry* e) {
 // The category of that name (ASCII case ignored), made with the order key on first use.
 int CleanCategoryFor(CleanDb* db, base::Str name, int order) {
   for (int i = 0; i < db->categories.len; i++) {
-    if (CleanEqI(db->categories[i].name, name)) return i;
+    if (str::EqI(db->categories[i].name, name)) return i;
   }
   CleanCategory c;
   c.name = base::StrDup(db->arena, name);
@@ -183,7 +161,7 @@ void FinishEntry(CleanDb* db, CleanBuilding* b, bool fromFile) {
   if (fromFile) {
     for (int i = 0; i < db->entries.len; i++) {
       CleanEntry* old = db->entries[i];
-      if (old->fromFile || old->recycleBin || !CleanEqI(old->name, kept->name)) continue;
+      if (old->fromFile || old->recycleBin || !str::EqI(old->name, kept->name)) continue;
       CleanFreeLists(old);
       db->entries[i] = kept;
       return;
@@ -226,7 +204,7 @@ void CleanAddExclude(CleanEntry* e, base::Str value) {
   int n = SplitBar(value, parts, 3);
   if (n < 2 || parts[1].len == 0) return;
   CleanExclude x;
-  x.kind = CleanEqI(parts[0], base::Str("PATH")) ? 1 : CleanEqI(parts[0], base::Str("REG")) ? 2 : 0;
+  x.kind = str::EqI(parts[0], base::Str("PATH")) ? 1 : str::EqI(parts[0], base::Str("REG")) ? 2 : 0;
   x.path = parts[1];
   x.pattern = n > 2 ? parts[2] : base::Str();
   e->excludes.Append(x);
@@ -234,19 +212,19 @@ void CleanAddExclude(CleanEntry* e, base::Str value) {
 
 void CleanApplyKey(CleanBuilding* b, base::Str key, base::Str value) {
   CleanEntry* e = &b->entry;
-  if (CleanEqI(key, base::Str("LangSecRef"))) {
+  if (str::EqI(key, base::Str("LangSecRef"))) {
     b->langSecRef = CleanDecimal(value);
-  } else if (CleanEqI(key, base::Str("Section"))) {
+  } else if (str::EqI(key, base::Str("Section"))) {
     b->section = value;
-  } else if (CleanEqI(key, base::Str("Warning"))) {
+  } else if (str::EqI(key, base::Str("Warning"))) {
     e->warning = value;
-  } else if (CleanEqI(key, base::Str("Default"))) {
-    e->isDefault = CleanEqI(value, base::Str("True"));
-  } else if (CleanEqI(key, base::Str("Special"))) {
-    if (CleanEqI(value, base::Str("RecycleBin"))) e->recycleBin = true;
-  } else if (CleanEqI(key, base::Str("SpecialDetect"))) {
+  } else if (str::EqI(key, base::Str("Default"))) {
+    e->isDefault = str::EqI(value, base::Str("True"));
+  } else if (str::EqI(key, base::Str("Special"))) {
+    if (str::EqI(value, base::Str("RecycleBin"))) e->recycleBin = true;
+  } else if (str::EqI(key, base::Str("SpecialDetect"))) {
     e->specialDetect = value;
-  } else if (CleanEqI(key, base::Str("KeepNewerThanHours"))) {
+  } else if (str::EqI(key, base::Str("KeepNewerThanHours"))) {
     int h = CleanDecimal(value);
     e->keepHours = h < 0 ? 0 : h > kCleanMaxKeepHours ? kCleanMaxKeepHours : h;
   } else if (KeyIs(key, "DetectFile", false)) {
@@ -264,8 +242,8 @@ void CleanApplyKey(CleanBuilding* b, base::Str key, base::Str value) {
 
 // A section line's name: between the brackets, trimmed, without trailing '*' and spaces.
 base::Str CleanSectionName(base::Str line) {
-  base::Str name = CleanTrim(base::Str(line.s + 1, line.len - 2));
-  while (name.len > 0 && (name.s[name.len - 1] == '*' || CleanIsSpace(name.s[name.len - 1]))) name.len--;
+  base::Str name = base::StrTrimAscii(base::Str(line.s + 1, line.len - 2));
+  while (name.len > 0 && (name.s[name.len - 1] == '*' || str::IsWs(name.s[name.len - 1]))) name.len--;
   return name;
 }
 
@@ -275,7 +253,7 @@ base::Str CleanSectionName(base::Str line) {
 
 bool KeyIs(base::Str key, const char* name, bool numbered) {
   base::Str n(name);
-  if (!CleanStartsWithI(key, n)) return false;
+  if (!str::StartsWithI(key, n)) return false;
   if (key.len == n.len) return !numbered;
   for (int i = n.len; i < key.len; i++) {
     if (key.s[i] < '0' || key.s[i] > '9') return false;
@@ -289,7 +267,7 @@ int SplitBar(base::Str value, base::Str* parts, int n) {
   while (count < n) {
     int start = i;
     while (i < value.len && value.s[i] != '|') i++;
-    parts[count++] = CleanTrim(base::Str(value.s + start, i - start));
+    parts[count++] = base::StrTrimAscii(base::Str(value.s + start, i - start));
     if (i >= value.len) break;
     i++;  // past the bar
   }
@@ -297,40 +275,31 @@ int SplitBar(base::Str value, base::Str* parts, int n) {
 }
 
 u8 FlagOf(base::Str word) {
-  if (CleanEqI(word, base::Str("RECURSE"))) return kCleanRecurse;
-  if (CleanEqI(word, base::Str("REMOVESELF"))) return kCleanRemoveSelf;
+  if (str::EqI(word, base::Str("RECURSE"))) return kCleanRecurse;
+  if (str::EqI(word, base::Str("REMOVESELF"))) return kCleanRemoveSelf;
   return kCleanNoFlag;
 }
 
 base::Str ReplaceAllTemp(base::Str text, base::Str what, base::Str with) {
-  if (what.len <= 0) return base::StrDupTemp(text);
-  base::StrBuilder out;
-  out.arena = base::GetTempArena();
-  int i = 0;
-  while (i < text.len) {
-    if (i + what.len <= text.len && memcmp(text.s + i, what.s, (size_t)what.len) == 0) {
-      out.Append(with);
-      i += what.len;
-    } else {
-      out.AppendChar(text.s[i++]);
-    }
-  }
-  return out.TakeStr();
+  // The library hands back the text itself when nothing is replaced; the result lives in the
+  // temp arena either way.
+  base::Str out = base::StrReplaceAll(text, what, with);
+  return out.s == text.s ? base::StrDupTemp(text) : out;
 }
 
 base::Str CleanDisplayName(base::Arena* arena, base::Str name, base::Str categoryName) {
   if (categoryName.len <= 0 || name.len <= categoryName.len) return name;
-  if (CleanStartsWithI(name, categoryName) && name.s[categoryName.len] == ' ') {
-    base::Str rest = CleanTrim(base::Str(name.s + categoryName.len, name.len - categoryName.len));
+  if (str::StartsWithI(name, categoryName) && name.s[categoryName.len] == ' ') {
+    base::Str rest = base::StrTrimAscii(base::Str(name.s + categoryName.len, name.len - categoryName.len));
     if (rest.len > 0) return base::StrDup(arena, rest);
   }
   // The category named at a word start within the first 25 bytes, followed by a space.
   for (int at = 1; at <= 25 && at + categoryName.len < name.len; at++) {
     if (name.s[at - 1] != ' ') continue;
-    if (!CleanEqI(base::Str(name.s + at, categoryName.len), categoryName) || name.s[at + categoryName.len] != ' ')
+    if (!str::EqI(base::Str(name.s + at, categoryName.len), categoryName) || name.s[at + categoryName.len] != ' ')
       continue;
     int after = at + categoryName.len;
-    base::Str rest = CleanTrim(base::Str(name.s + after, name.len - after));
+    base::Str rest = base::StrTrimAscii(base::Str(name.s + after, name.len - after));
     if (rest.len > 0) return base::StrDup(arena, rest);
     break;
   }
@@ -381,13 +350,14 @@ void ParseIni(CleanDb* db, base::Str text, bool fromFile) {
   while (i < text.len) {
     int start = i;
     while (i < text.len && text.s[i] != '\n' && text.s[i] != '\r') i++;
-    base::Str line = CleanTrim(base::Str(text.s + start, i - start));
+    base::Str line = base::StrTrimAscii(base::Str(text.s + start, i - start));
     while (i < text.len && (text.s[i] == '\n' || text.s[i] == '\r')) i++;
-    if (line.len >= 3 && memcmp(line.s, "\xEF\xBB\xBF", 3) == 0) line = CleanTrim(base::Str(line.s + 3, line.len - 3));
+    if (line.len >= 3 && memcmp(line.s, "\xEF\xBB\xBF", 3) == 0)
+      line = base::StrTrimAscii(base::Str(line.s + 3, line.len - 3));
     if (line.len == 0 || line.s[0] == '#' || line.s[0] == ';') {
       base::Str tag("; Version:");
-      if (fromFile && !inSection && db->version.len == 0 && CleanStartsWithI(line, tag)) {
-        db->version = CleanArenaStr(db, CleanTrim(base::Str(line.s + tag.len, line.len - tag.len)));
+      if (fromFile && !inSection && db->version.len == 0 && str::StartsWithI(line, tag)) {
+        db->version = CleanArenaStr(db, base::StrTrimAscii(base::Str(line.s + tag.len, line.len - tag.len)));
       }
       continue;
     }
@@ -396,7 +366,7 @@ void ParseIni(CleanDb* db, base::Str text, bool fromFile) {
       inSection = true;
       base::Str name = CleanSectionName(line);
       b = CleanBuilding{};
-      if (CleanStartsWithI(name, base::Str("Winapp2")) || CleanStartsWithI(name, base::Str("version"))) continue;
+      if (str::StartsWithI(name, base::Str("Winapp2")) || str::StartsWithI(name, base::Str("version"))) continue;
       b.open = true;
       b.entry.name = name;
       continue;
@@ -404,8 +374,8 @@ void ParseIni(CleanDb* db, base::Str text, bool fromFile) {
     int eq = 0;
     while (eq < line.len && line.s[eq] != '=') eq++;
     if (!b.open || eq >= line.len) continue;
-    base::Str key = CleanTrim(base::Str(line.s, eq));
-    base::Str value = CleanTrim(base::Str(line.s + eq + 1, line.len - eq - 1));
+    base::Str key = base::StrTrimAscii(base::Str(line.s, eq));
+    base::Str value = base::StrTrimAscii(base::Str(line.s + eq + 1, line.len - eq - 1));
     if (value.len == 0) continue;
     CleanApplyKey(&b, key, value);
   }

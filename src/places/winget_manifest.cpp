@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "base/str_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 
@@ -37,15 +38,6 @@ int YamlIndentOf(base::Str line) {
 }
 
 bool YamlOnlySpaces(base::Str line) { return YamlIndentOf(line) == line.len; }
-
-bool YamlIsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-base::Str YamlTrim(base::Str s) {
-  int a = 0, b = s.len;
-  while (a < b && YamlIsAsciiSpace(s.s[a])) a++;
-  while (b > a && YamlIsAsciiSpace(s.s[b - 1])) b--;
-  return base::Str(s.s + a, b - a);
-}
 
 // Where the quote that closes a scalar stands in the text (scanning from `from`), -1 when the text
 // does not close it: in double quotes a backslash skips the next byte; in single quotes a doubled
@@ -154,7 +146,7 @@ base::Str YamlValueTemp(base::Str text, base::Str key, int indent) {
   base::Str first;
   int pos = 0;
   if (YamlFindKeyLine(text, key, indent, &first, &pos) < 0) return base::Str();
-  first = YamlTrim(first);
+  first = base::StrTrimAscii(first);
   if (first.len == 0) return base::Str();
   YamlStyle style = first.s[0] == '|'    ? kYamlLiteral
                     : first.s[0] == '>'  ? kYamlFolded
@@ -187,7 +179,7 @@ base::Str YamlValueTemp(base::Str text, base::Str key, int indent) {
     pos = line.next;
     if (quoted && YamlClosingQuote(piece, 0, quote) >= 0) break;
   }
-  base::Str v = YamlTrim(value.AsStr());
+  base::Str v = base::StrTrimAscii(value.AsStr());
   if (quoted && v.len >= 2 && v.s[v.len - 1] == quote) {
     base::Str inner(v.s + 1, v.len - 2);
     return quote == '"' ? YamlUnescapeTemp(inner) : YamlSingleQuotedTemp(inner);
@@ -265,7 +257,7 @@ base::Str YamlTagsTemp(base::Str text) {
     YamlLine line = YamlLineAt(text, pos);
     base::Str l = line.text;
     if (l.len < 2 || l.s[0] != '-' || l.s[1] != ' ') break;
-    base::Str tag = YamlTrim(base::Str(l.s + 2, l.len - 2));
+    base::Str tag = base::StrTrimAscii(base::Str(l.s + 2, l.len - 2));
     if (tag.len >= 2 && (tag.s[0] == '"' || tag.s[0] == '\'') && tag.s[tag.len - 1] == tag.s[0]) {
       base::Str inner(tag.s + 1, tag.len - 2);
       tag = tag.s[0] == '"' ? YamlUnescapeTemp(inner) : inner;
@@ -300,17 +292,6 @@ base::Str WingetNextSegment(base::Str s, int* at) {
   return base::Str(s.s + start, i - start);
 }
 
-int WingetTextCompare(base::Str a, base::Str b) {
-  int n = a.len < b.len ? a.len : b.len;
-  for (int i = 0; i < n; i++) {
-    char x = a.s[i], y = b.s[i];
-    if (x >= 'A' && x <= 'Z') x = (char)(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = (char)(y - 'A' + 'a');
-    if (x != y) return (unsigned char)x < (unsigned char)y ? -1 : 1;
-  }
-  return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
-}
-
 }  // namespace
 
 int WingetVersionCompare(base::Str a, base::Str b) {
@@ -326,7 +307,7 @@ int WingetVersionCompare(base::Str a, base::Str b) {
     if (numA && numB) {
       r = na < nb ? -1 : na > nb ? 1 : 0;
     } else {
-      r = WingetTextCompare(sa, sb);
+      r = str::CmpI(sa, sb);
     }
     if (r != 0) return r;
   }
