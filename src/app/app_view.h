@@ -150,14 +150,13 @@ struct AppPlaceListState {
   u64 wingetSelected = 0;  // package row id; 0 none
   float scroll = 0;
   // Clean PC: the open category and cleaner (-1 none), the database generation they belong to,
-  // the cursor row, the rows to return to at the category and cleaner levels, and the scroll.
+  // the cursor row and the rows to return to at the category and cleaner levels.
   int cleanCategory = -1;
   int cleanCleaner = -1;
   u64 cleanDbGeneration = 0;
   int cleanCursor = 0;
   int cleanCategoryRow = 0;
   int cleanCleanerRow = 0;
-  float cleanScroll = 0;
 };
 
 // One tab of a pane: a file list with its history, inputs, cursor, sort and view settings, and

@@ -117,18 +117,6 @@ void RowScope(const CleanView& v, int row, bool checkedOnly, base::Vec<CleanEntr
 
 namespace {
 
-void RevealRow(AppView* view, int row) {
-  float h = PlaceListViewport(view).h, r = (float)UiRowH();
-  if (h <= r) return;
-  float t = r * (float)row;
-  float& scroll = view->placeList.cleanScroll;
-  if (t < scroll) {
-    scroll = t;
-  } else if (t + r > scroll + h) {
-    scroll = t + r - h;
-  }
-}
-
 // Opens the row under the cursor (the caller holds gClean).
 void OpenRow(AppView* view, const CleanView& v) {
   AppPlaceListState& s = view->placeList;
@@ -139,12 +127,12 @@ void OpenRow(AppView* view, const CleanView& v) {
     s.cleanCategory = row;
     s.cleanCleaner = -1;
     s.cleanCursor = 0;
-    s.cleanScroll = 0;
+    s.scroll = 0;
   } else if (v.level == 1) {
     s.cleanCleanerRow = s.cleanCursor;
     s.cleanCleaner = row;
     s.cleanCursor = 0;
-    s.cleanScroll = 0;
+    s.scroll = 0;
     CleanEntry* e = v.db->entries[row];
     bool busy = e->state == kCleanWaiting || e->state == kCleanAnalysing || e->state == kCleanCleaning;
     if (!e->results && !busy) QueueLocked(&e, 1, false);
@@ -235,7 +223,7 @@ bool CleanerPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* even
           s.cleanCategory = -1;
           s.cleanCursor = s.cleanCategoryRow;
         }
-        s.cleanScroll = 0;
+        s.scroll = 0;
         moves = false;
         break;
       case kCleanKeyEnter:
@@ -271,7 +259,7 @@ bool CleanerPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* even
     }
     if (moves && v.count > 0) {
       s.cleanCursor = PlaceListStepTo(s.cleanCursor, move, v.count);
-      RevealRow(view, s.cleanCursor);
+      PlaceListScrollTo(view, s.cleanCursor, PlaceListViewport(view).h);
     }
   }
   OpenItem(view, open);
@@ -545,11 +533,7 @@ vorn::El* RenderCleanerPreview(AppView* view, vorn::Ctx* ctx) {
 
 bool CleanerMenuPoint(AppView* view, vorn::Ctx*, float* x, float* y) {
   if (!CleanShowsPlace(view) || !x || !y) return false;
-  vorn::Bounds vp = PlaceListViewport(view);
-  float rowH = (float)UiRowH();
-  float mid = vp.y + ((float)view->placeList.cleanCursor + 0.5f) * rowH - view->placeList.cleanScroll;
-  *x = vp.x + 60;
-  *y = mid < vp.y ? vp.y : mid > vp.y + vp.h ? vp.y + vp.h : mid;
+  PlaceListMenuPoint(view, view->placeList.cleanCursor, x, y);
   return true;
 }
 

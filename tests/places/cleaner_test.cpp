@@ -18,12 +18,14 @@
 #include "http_test_server.h"
 #include "place_frame.h"
 #include "places/cleaner_db.h"
+#include "places/place_list.h"
 #include "settings/settings.h"
 #include "test_files.h"
 #include "tools/file_preview.h"
 #include "transfer/view_window_fixture.h"
 #include "vorn/runtime/key_records.h"
 #include "window/notifications.h"
+#include "window/ui_style.h"
 
 namespace {
 
@@ -168,6 +170,31 @@ TEST_F(CleanerTest, LevelsAndKeys) {
   typed.down = true;
   typed.character = ' ';
   EXPECT_TRUE(CleanerPanelOnKey(view, &ctx, &typed)) << "the typed space is taken and does nothing";
+}
+
+// The cursor is kept in view in the list places' shared scroll, which a new level starts at the
+// top of, and the keyboard's menu opens beside the cursor's row as it is scrolled.
+TEST_F(CleanerTest, TheCursorStaysInViewAndTheMenuOpensBesideIt) {
+  LoadAndShow();
+  float rowH = (float)UiRowH();
+  AppDockNode& pane = view->dock[PlaceListPaneIndex(view)];
+  ASSERT_TRUE(pane.used);
+  pane.listBounds = vorn::Bounds{10, 100, 400, 2 * rowH};  // two rows in view
+  float x = 0, y = 0;
+  ASSERT_TRUE(Key(kEnter));  // Windows: three cleaners
+  ASSERT_TRUE(Key(kEnd));
+  EXPECT_FLOAT_EQ(view->placeList.scroll, rowH) << "the last of three rows in a view of two";
+  ASSERT_TRUE(CleanerMenuPoint(view, &ctx, &x, &y));
+  EXPECT_FLOAT_EQ(x, 70);
+  EXPECT_FLOAT_EQ(y, 100 + 1.5f * rowH) << "the middle of the cursor's row as scrolled";
+  ASSERT_TRUE(Key(kUp));
+  ASSERT_TRUE(Key(kUp));
+  EXPECT_FLOAT_EQ(view->placeList.scroll, 0);
+  ASSERT_TRUE(Key(kEnd));
+  ASSERT_TRUE(Key(kLeft));
+  EXPECT_FLOAT_EQ(view->placeList.scroll, 0) << "a level is shown from its top";
+  ASSERT_TRUE(CleanerMenuPoint(view, &ctx, &x, &y));
+  EXPECT_FLOAT_EQ(y, 100 + 0.5f * rowH) << "beside the category row the cursor returned to";
 }
 
 TEST_F(CleanerTest, CheckboxesAreExceptionsToTheDefaults) {
