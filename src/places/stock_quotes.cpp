@@ -17,6 +17,7 @@
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
+#include "places/stock_symbols_store.h"
 #include "places/stocks_dialog.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
@@ -67,7 +68,6 @@ u64 gStocksEpoch = 1;
 constexpr float kStripH = 22;
 constexpr float kPanelRowH = 30;
 constexpr int kPanelScrollIdBase = 961;  // plus the pane index
-constexpr int kPortfolioMax = 256;
 constexpr i64 kRoundAgainSeconds = 300;
 constexpr i64 kClosedAgainSeconds = 3600;
 
@@ -79,8 +79,6 @@ constexpr int kQuotesKeyEnd = 35;
 constexpr int kQuotesKeyHome = 36;
 constexpr int kQuotesKeyUp = 38;
 constexpr int kQuotesKeyDown = 40;
-
-bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 void FreeQuote(StockQuote* q) {
   if (!q) return;
@@ -101,12 +99,7 @@ base::Str EnvOrSettingTemp(const char* env, base::Str setting) {
 
 // The next symbol of the text from *at, upper-cased in the temp arena; empty at the end.
 base::Str NextSymbolTemp(base::Str text, int* at) {
-  int i = *at;
-  while (i < text.len && IsAsciiSpace(text.s[i])) i++;
-  int start = i;
-  while (i < text.len && !IsAsciiSpace(text.s[i])) i++;
-  *at = i;
-  base::Str sym = base::StrDupTemp(base::Str(text.s + start, i - start));
+  base::Str sym = base::StrDupTemp(StockNextWord(text, at));
   for (int k = 0; k < sym.len; k++) {
     if (sym.s[k] >= 'a' && sym.s[k] <= 'z') sym.s[k] = char(sym.s[k] - 'a' + 'A');
   }
@@ -642,14 +635,8 @@ void PanelOpenQuote(int index) {
 bool FileListLoadStocks(FileList* list) {
   TempArenaScope scope;
   base::Str text = SettingsStocksPortfolio();
-  base::Str symbols[kPortfolioMax];
-  int n = 0;
-  for (int i = 0; i < text.len && n < kPortfolioMax;) {
-    while (i < text.len && IsAsciiSpace(text.s[i])) i++;
-    int start = i;
-    while (i < text.len && !IsAsciiSpace(text.s[i])) i++;
-    if (i > start) symbols[n++] = base::Str(text.s + start, i - start);
-  }
+  base::Str symbols[kStockChosenMax];
+  int n = StockWords(text, symbols, kStockChosenMax);
   if (!FileListBeginInfo(list, kPlaceKindStocks, base::Str("Stocks"), n)) return false;
   for (int i = 0; i < n; i++) {
     FileRow tmpl{};

@@ -283,13 +283,21 @@ void OnSymbolsPart(int* slot, vorn::HttpAsyncResult result) {
 
 // --- Search ---
 
-int ChosenSymbols(base::Str text, base::Str* out, int max) {
-  int n = 0;
-  for (int i = 0; i < text.len && n < max;) {
-    while (i < text.len && SymIsSpace(text.s[i])) i++;
-    int start = i;
-    while (i < text.len && !SymIsSpace(text.s[i])) i++;
-    if (i > start) out[n++] = base::Str(text.s + start, i - start);
+base::Str StockNextWord(base::Str text, int* at) {
+  int i = *at;
+  while (i < text.len && SymIsSpace(text.s[i])) i++;
+  int start = i;
+  while (i < text.len && !SymIsSpace(text.s[i])) i++;
+  *at = i;
+  return i > start ? base::Str(text.s + start, i - start) : base::Str();
+}
+
+int StockWords(base::Str text, base::Str* out, int max) {
+  int n = 0, at = 0;
+  while (n < max) {
+    base::Str word = StockNextWord(text, &at);
+    if (word.len == 0) break;
+    out[n++] = word;
   }
   return n;
 }
@@ -339,15 +347,9 @@ void FindMatches(base::Str query, StockMatch* result) {
     return;
   }
   base::Str words[8];
-  int wordCount = 0;
-  for (int i = 0; i < query.len && wordCount < 8;) {
-    while (i < query.len && SymIsSpace(query.s[i])) i++;
-    int start = i;
-    while (i < query.len && !SymIsSpace(query.s[i])) i++;
-    if (i > start) words[wordCount++] = base::Str(query.s + start, i - start);
-  }
+  int wordCount = StockWords(query, words, 8);
   static base::Str chosen[kStockChosenMax];
-  int chosenCount = ChosenSymbols(portfolio, chosen, kStockChosenMax);
+  int chosenCount = StockWords(portfolio, chosen, kStockChosenMax);
   static int scores[kStockMatchMax];
   int n = 0;
   for (int i = 0; i < gSymbols.len; i++) {

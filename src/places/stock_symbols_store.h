@@ -54,9 +54,12 @@ base::Str StockSymbolsCacheTextTemp(i64 now, base::Str nasdaqListed, base::Str o
 // A security name without its share-class suffixes.
 base::Str CleanName(base::Str name);
 
-// The symbols of a portfolio text, at most kStockChosenMax, split at ASCII white space (views
-// into the text).
-int ChosenSymbols(base::Str text, base::Str* out, int max);
+// The next word of a text from *at, split at ASCII white space (a view into the text); empty at
+// the end. The one reading of a portfolio: the strip, the place and the dialog see the same
+// symbols, and a search its words.
+base::Str StockNextWord(base::Str text, int* at);
+// The words of a text, at most max (views into the text): a portfolio's symbols, a query's words.
+int StockWords(base::Str text, base::Str* out, int max);
 // The search, with its one-result cache.
 void FindMatches(base::Str query, StockMatch* result);
 

@@ -55,7 +55,7 @@ void DialogRepaint(vorn::Ctx* ctx) {
 }
 
 // The chosen symbols (views into the setting's text, valid until the setting changes).
-int DialogChosen(base::Str* out) { return ChosenSymbols(SettingsStocksPortfolio(), out, kStockChosenMax); }
+int DialogChosen(base::Str* out) { return StockWords(SettingsStocksPortfolio(), out, kStockChosenMax); }
 
 // The name of a chosen symbol in the list (same length, equal ignoring case); empty when unknown.
 base::Str NameOf(base::Str symbol) {
@@ -63,17 +63,6 @@ base::Str NameOf(base::Str symbol) {
     if (s.symbol.len == symbol.len && symbol.len > 0 && base::StrEqIRest(s.symbol, symbol)) return s.name;
   }
   return base::Str();
-}
-
-int QueryWords(base::Str query, base::Str* words, int max) {
-  int n = 0;
-  for (int i = 0; i < query.len && n < max;) {
-    while (i < query.len && (query.s[i] == ' ' || query.s[i] == '\t')) i++;
-    int start = i;
-    while (i < query.len && query.s[i] != ' ' && query.s[i] != '\t') i++;
-    if (i > start) words[n++] = base::Str(query.s + start, i - start);
-  }
-  return n;
 }
 
 void ClearSearch(AppView* view, vorn::Ctx* ctx) {
@@ -306,7 +295,7 @@ vorn::El* MatchPopup(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, base::
   popup->ScrollY(view->stocksMatchScroll)->ScrollId(kMatchScrollId)->Id(base::Str("stocks-matches"));
   popup->OnScroll(vorn::Listen(DialogSelf(view, ctx), &StocksOnMatchScroll))->StopMouseDown();
   base::Str words[8];
-  int wordCount = QueryWords(query, words, 8);
+  int wordCount = StockWords(query, words, 8);
   const base::Vec<StockSymbol>& symbols = StockSymbols();
   for (int i = 0; i < matches.count; i++) {
     const StockSymbol& s = symbols[matches.indexes[i]];
@@ -339,16 +328,12 @@ void SetChosen(const base::Str* symbols, int count) {
     if (i > 0) b.AppendChar(' ');
     b.Append(symbols[i]);
   }
-  // The dialog reads only the first symbols of a longer portfolio; the rest stay as they were
-  // instead of being dropped by the dialog's change.
+  // The dialog reads only the first symbols of a longer portfolio; the rest, from the end of the
+  // last one it read, stay as they were instead of being dropped by the dialog's change.
   base::Str text = SettingsStocksPortfolio();
-  int at = 0, seen = 0;
-  while (at < text.len && seen < kStockChosenMax) {
-    while (at < text.len && base::StrStartsWithAny(base::Str(text.s + at, 1), " \t\n\f\r")) at++;
-    if (at >= text.len) break;
-    while (at < text.len && !base::StrStartsWithAny(base::Str(text.s + at, 1), " \t\n\f\r")) at++;
-    seen++;
-  }
+  base::Str shown[kStockChosenMax];
+  int seen = StockWords(text, shown, kStockChosenMax);
+  int at = seen > 0 ? int(shown[seen - 1].s + shown[seen - 1].len - text.s) : 0;
   base::Str rest = base::StrTrimAscii(base::Str(text.s + at, text.len - at));
   if (seen == kStockChosenMax && rest.len > 0) {
     if (b.len > 0) b.AppendChar(' ');

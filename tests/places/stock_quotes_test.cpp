@@ -247,6 +247,21 @@ TEST_F(StockQuotesTest, ALowerCaseSymbolIsAskedUpperCasedAndAnAddedSymbolAlone) 
   EXPECT_TRUE(Quote("SPY")->hasData);
 }
 
+TEST_F(StockQuotesTest, TheStripAndThePlaceReadThePortfolioAsTheDialogDoes) {
+  SettingsSetStocksPortfolio(S("spy\vQQQ"));  // a vertical tab is white space to the dialog
+  Run(kCmdShowStocks);
+  ASSERT_EQ(view->list.count, 2);
+  EXPECT_EQ(Std(view->list.rows[0]->name), "spy");
+  EXPECT_EQ(Std(view->list.rows[1]->name), "QQQ");
+  Round();
+  std::vector<std::string> asked = Requested();
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"QQQ", "SPY"}));
+  ASSERT_EQ(StocksList().len, 2);
+  EXPECT_TRUE(Quote("SPY")->hasData);
+  EXPECT_TRUE(Quote("QQQ")->hasData);
+}
+
 TEST_F(StockQuotesTest, BrokenRepliesAreFailuresAndAStockWithDataKeepsIt) {
   SettingsSetStocksPortfolio(S("SPY BAD HUGE"));
   {

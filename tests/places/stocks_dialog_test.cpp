@@ -340,6 +340,20 @@ TEST_F(StocksDialogTest, SymbolsPastTheFirst256StayInThePortfolioAndAFullListTak
   EXPECT_EQ(Query(), "");
 }
 
+TEST_F(StocksDialogTest, TheSymbolsPastTheFirst256StayWhateverWhiteSpaceSeparatesThem) {
+  // A vertical tab separates the first two: the dialog reads two symbols there, and what it keeps
+  // unread begins where the 256th it read ends.
+  std::string all = "S0\vS1";
+  for (int i = 2; i < 258; i++) all += " S" + std::to_string(i);
+  SettingsSetStocksPortfolio(S(all));
+  WriteCache(kNow, "NEW|New Company\n");
+  Open();
+  StocksRemove(view, 0);
+  std::string kept = "S1";
+  for (int i = 2; i < 258; i++) kept += " S" + std::to_string(i);
+  EXPECT_EQ(Portfolio(), kept) << "S256 and S257, which the dialog does not show, are kept";
+}
+
 TEST(StockSymbolsText, NamesLoseTheirShareSuffixes) {
   struct Case {
     const char* name;
