@@ -266,13 +266,6 @@ TorrentAddResult TorrentAddSourceParsed(const TorrentItemHandle& item, base::Str
   base::HexEncode(item->hash, 20, hex);
   item->hashHex.assign(hex, 40);
   if (item->name.empty()) item->name = item->hashHex;
-  if (persist) {
-    gMutex.Lock();
-    bool already = TorrentListHasHashLocked(item->hashHex);
-    gMutex.Unlock();
-    if (already) return TorrentAddAlreadyDownloading;
-    TorrentKeepPending(*item, fileBytes);
-  }
   gMutex.Lock();
   if (TorrentListHasHashLocked(item->hashHex)) {
     gMutex.Unlock();
@@ -283,6 +276,9 @@ TorrentAddResult TorrentAddSourceParsed(const TorrentItemHandle& item, base::Str
   TorrentStartWorkerLocked();
   gWake.Signal();
   gMutex.Unlock();
+  // Written unlocked, so the worker never waits on the disk; only the main thread adds and
+  // removes, so no removal of this item comes between. The worker reads none of what it writes.
+  if (persist) TorrentKeepPending(*item, fileBytes);
   return TorrentAddStarted;
 }
 
