@@ -371,6 +371,12 @@ double ChangePercent(const StockQuote* q) {
   return q->previousClose > 0 ? (q->price - q->previousClose) / q->previousClose * 100 : 0;
 }
 
+// The change as the strip and the panel show it: "+1.25%", "-0.50%" (temp arena).
+base::Str ChangePercentTemp(const StockQuote* q) {
+  double pct = ChangePercent(q);
+  return base::fmt("%s%.2f%%", pct >= 0 ? "+" : "", pct);
+}
+
 vorn::El* GraphEl(base::Arena* arena, const StockQuote* q, bool fill) {
   vorn::El* el = vorn::Div(arena);
   auto* data = base::ArenaNew<StockGraph>(arena);
@@ -417,8 +423,7 @@ vorn::El* StripItem(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const S
   item->Child(text(q->symbol, t.foreground)->Semibold());
   if (!q->hasData) return item->Child(text(base::Str(q->failed ? "n/a" : "..."), t.muted_foreground));
   item->Child(text(StockPriceTextTemp(q->price), t.foreground));
-  double pct = ChangePercent(q);
-  item->Child(text(base::fmt("%s%.2f%%", pct >= 0 ? "+" : "", pct), pct >= 0 ? t.base_green : t.base_red));
+  item->Child(text(ChangePercentTemp(q), ChangePercent(q) >= 0 ? t.base_green : t.base_red));
   return item->Child(GraphEl(arena, q, true)->W(26)->H(-2)->Shrink0());
 }
 
@@ -427,11 +432,6 @@ vorn::El* StripItem(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const S
 struct PanelWidths {
   float symbol, price, pct, diff;
 };
-
-base::Str PanelPctTemp(const StockQuote* q) {
-  double pct = ChangePercent(q);
-  return base::fmt("%s%.2f%s", pct >= 0 ? "+" : "", pct, "%");
-}
 
 base::Str PanelDiffTemp(const StockQuote* q) {
   double diff = q->price - q->previousClose;
@@ -457,7 +457,7 @@ PanelWidths PanelColumnWidths(vorn::Ctx* ctx) {
   for (const StockQuote* q : gStocks) {
     float s = QuotesMeasureW(ctx, q->symbol, font, true);
     float p = QuotesMeasureW(ctx, PanelPriceTemp(q), font, false);
-    float c = q->hasData ? QuotesMeasureW(ctx, PanelPctTemp(q), font, false) : 0;
+    float c = q->hasData ? QuotesMeasureW(ctx, ChangePercentTemp(q), font, false) : 0;
     float d = q->hasData ? QuotesMeasureW(ctx, PanelDiffTemp(q), font, false) : 0;
     w.symbol = s > w.symbol ? s : w.symbol;
     w.price = p > w.price ? p : w.price;
@@ -492,10 +492,6 @@ void PanelOnRow(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click, u6
   QuotesRepaint(ctx);
 }
 
-void PanelOnConfigure(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
-  if (view) AppOpenStocksDialog(view, ctx);
-}
-
 vorn::El* PanelCell(base::Arena* arena, float width, vorn::El* text) {
   return vorn::Div(arena)->FlexRow()->W(width)->Shrink0()->JustifyEnd()->ItemsCenter()->Child(text);
 }
@@ -515,7 +511,7 @@ vorn::El* PanelRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const Pa
   row->Child(GraphEl(arena, q, false)->Grow(1)->MinW(0)->H(-2));
   row->Child(PanelCell(arena, w.price, text(PanelPriceTemp(q), q->hasData ? t.foreground : t.muted_foreground)));
   vorn::Rgba change = q->price >= q->previousClose ? t.base_green : t.base_red;
-  row->Child(PanelCell(arena, w.pct, text(q->hasData ? PanelPctTemp(q) : base::Str(), change)));
+  row->Child(PanelCell(arena, w.pct, text(q->hasData ? ChangePercentTemp(q) : base::Str(), change)));
   row->Child(PanelCell(arena, w.diff, text(q->hasData ? PanelDiffTemp(q) : base::Str(), change)));
   return row;
 }
@@ -527,7 +523,7 @@ vorn::El* PanelEmpty(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
   vorn::El* choose = vorn::Div(arena)->FlexRow()->H(28)->PadX(12)->Radius(6)->ItemsCenter()->Shrink0();
   choose->Border(1, t.border)->Bg(vorn::BackgroundSolidOf(t.background))->Cursor(vorn::CursorPointingHand);
   choose->HoverBg(vorn::BackgroundSolidOf(t.muted_background))->Id(base::Str("stocks-panel-choose"));
-  choose->OnClick(vorn::Listen(QuotesSelf(view, ctx), &PanelOnConfigure));
+  choose->OnClick(vorn::Listen(QuotesSelf(view, ctx), &StocksOnConfigure));
   choose->Child(vorn::TextEl(arena, base::Str("Choose stocks"))->Font((float)UiFont())->Fg(t.foreground));
   return col->Child(choose);
 }
@@ -670,7 +666,7 @@ vorn::El* RenderStocksPanel(AppView* view, vorn::Ctx* ctx) {
   header->Child(vorn::TextEl(arena, clock)->Font(font)->Fg(t.muted_foreground));
   header->Child(vorn::Div(arena)->Grow(1));
   header->Child(PanelButton(ctx, base::Str("stocks-panel-configure"), "icons/gear.svg",
-                            vorn::Listen(QuotesSelf(view, ctx), &PanelOnConfigure), 12));
+                            vorn::Listen(QuotesSelf(view, ctx), &StocksOnConfigure), 12));
   panel->Child(header);
 
   vorn::El* columns = vorn::Div(arena)->FlexRow()->W(-2)->H(24)->Shrink0()->PadX(12)->Gap(12)->ItemsCenter();
