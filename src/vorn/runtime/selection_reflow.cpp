@@ -40,6 +40,8 @@ const SourceBlock* BlockByIndex(const PaintCtx& pc, EntityId owner, int scopeKey
   return nullptr;
 }
 
+}  // namespace
+
 // The hit holding an offset in the text of a live owner (the first of the offset's scope, and
 // with a clip, painted under exactly that clip) and its block; null when no block holds it.
 const TextHit* CaptureSourcePoint(const PaintCtx& pc, int offset, int scopeKey, TextSelectionSourcePoint* out,
@@ -56,6 +58,8 @@ const TextHit* CaptureSourcePoint(const PaintCtx& pc, int offset, int scopeKey, 
   }
   return nullptr;
 }
+
+namespace {
 
 // The offset of a captured point in this frame: its block's start plus the offset in the block,
 // when one of the block's hits holds it.
@@ -190,6 +194,13 @@ TextSelectionReflow WindowSelectionCaptureReflow(Window* w) {
   // The selected text of one view is kept for the frames its ends are not painted in.
   if (r.secondView.Valid()) ClearCopyProjection(&s->projection);
   else if (r.viewIsTextView && !caret) CaptureSelectionCopy(w, r.view, r);
+  // While a mouse drag goes on in one view, the text around its anchor is kept too: the anchor's
+  // block may then scroll out of a long view and the drag still selects from it. A drag confined
+  // to an area inside the view (a code block, a table) waits for its ends instead; the area of
+  // the view's own rows confines it to nothing but the view.
+  bool confined = s->clipToBounds && !TextViewVirtualArea(w->app, r.view, s->clipBounds);
+  if (!r.secondView.Valid() && r.viewIsTextView && s->selecting && !confined && !s->touchActive)
+    r.anchorCopied = u8(CaptureAnchorCopy(w, r.view, r, r.anchorPoint, s->anchor, &s->anchorCopies[0]));
   return r;
 }
 

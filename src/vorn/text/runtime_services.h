@@ -109,6 +109,23 @@ struct TextSelectionCopyProjection {
 // Frees the projection's texts and makes it fresh.
 void ClearCopyProjection(TextSelectionCopyProjection* p);
 
+// The text of one end's block on either side of the end, taken while the block was painted, so
+// that a selection whose other end is painted far away can still be copied whole (texts on the
+// heap, freed by ClearAnchorCopy). Keyed by the view, its parse and layout, and the point.
+struct TextSelectionAnchorCopy {
+  EntityId view = kNoEntity;
+  u64 parsedGeneration = 0, layoutRevision = 0;
+  TextSelectionSourcePoint point;
+  base::Str plainBefore, plainAfter, markdownBefore, markdownAfter;
+  int sourceStart[2] = {-1, -1}, sourceEnd[2] = {-1, -1};  // of the before and the after range
+};
+
+// Anchor, two unit bounds and a spare for the moving end.
+constexpr int kAnchorCopySlots = 4;
+constexpr int kAnchorCopySpare = 3;
+
+void ClearAnchorCopy(TextSelectionAnchorCopy* c);
+
 // Both handles visible, as a selection starts before anything was painted.
 inline TouchSelectionSnapshot FreshTouchGeometry() { return TouchSelectionSnapshot::New(Bounds{}, Bounds{}); }
 
@@ -169,6 +186,7 @@ struct WindowSelection {
   // (owner and scope) and a dragged rectangle: what the frame driver hands to the paint context.
   PaintSelectionState ends;
   TextSelectionCopyProjection projection;  // the text of a selection inside one text view
+  TextSelectionAnchorCopy anchorCopies[kAnchorCopySlots];
 
   // Shown with two different ends set: a caret or a half-made selection names no text.
   bool HasRange() const { return present && anchor >= 0 && focus >= 0 && anchor != focus; }
@@ -239,6 +257,23 @@ TouchSelectionSnapshot PaintedTouchGeometry(PaintCtx* pc, const WindowSelection&
 bool TextViewOwnerGeneration(App* app, EntityId owner, u64* requiredGeneration, bool* upToDate);
 void CaptureSelectionCopy(Window* w, EntityId view, const TextSelectionReflow& record);
 bool RetainedSelectionViewId(const Window* w, EntityId* out);
+// Whether the clip is the area a text view's virtual rows were last painted in.
+bool TextViewVirtualArea(App* app, EntityId view, Bounds clip);
+// The text of the point's painted block before and after `offset` into the copy, unless it holds
+// that already; false when the block is not painted.
+bool CaptureAnchorCopy(Window* w, EntityId view, const TextSelectionReflow& record,
+                       const TextSelectionSourcePoint& point, int offset, TextSelectionAnchorCopy* copy);
+// The point captured from the painted hit that holds the offset (of a live owner, the offset's
+// scope and, with a clip, painted under exactly that clip); null when no block holds it
+// (selection_reflow.cpp).
+const TextHit* CaptureSourcePoint(const PaintCtx& pc, int offset, int scopeKey, TextSelectionSourcePoint* out,
+                                  const Bounds* clip);
+// A drag while the selection waits with an end that is not painted: the point becomes the focus,
+// held by block; false when the point names no text of the waiting view (text_view).
+bool DragPendingVirtualSelection(Window* w, base::PointF point);
+// The focus of a waiting selection moved to the nearest text at the point: the record's focus
+// point and bounds, and the offset; false unless the point lies in the record's view.
+bool ResolveUnpaintedEndpoint(Window* w, base::PointF point, TextSelectionReflow* record, int* outOffset);
 
 // The offset of a captured point in the current frame (in the record's view, or in `view` when it
 // is valid) and the hit holding it; null when it is not painted (selection_reflow.cpp).

@@ -36,6 +36,24 @@ void ClearCopyProjection(TextSelectionCopyProjection* p) {
   *p = TextSelectionCopyProjection{};
 }
 
+void ClearAnchorCopy(TextSelectionAnchorCopy* c) {
+  if (!c) return;
+  base::StrFree(c->plainBefore);
+  base::StrFree(c->plainAfter);
+  base::StrFree(c->markdownBefore);
+  base::StrFree(c->markdownAfter);
+  *c = TextSelectionAnchorCopy{};
+}
+
+namespace {
+
+void ClearKeptTexts(WindowSelection* s) {
+  ClearCopyProjection(&s->projection);
+  for (TextSelectionAnchorCopy& c : s->anchorCopies) ClearAnchorCopy(&c);
+}
+
+}  // namespace
+
 namespace {
 
 // An outside owner is removed before it hears of the clear: whatever its callback does to the
@@ -72,7 +90,7 @@ void WindowSelectionClear(Window* w) {
   s->anchor = s->focus = -1;
   s->pointsValid = false;
   s->pendingReflow = TextSelectionReflow{};  // a cleared selection waits for nothing
-  ClearCopyProjection(&s->projection);
+  ClearKeptTexts(s);
   s->selectAllView = kNoEntity;
   s->scopeKey = 0;
   s->clipToBounds = false;
@@ -100,7 +118,7 @@ void WindowSelectionFree(Window* w) {
   WindowSelectionClear(w);
   WindowSelectionReleaseParticipants(w);
   if (!w->selection) return;
-  ClearCopyProjection(&w->selection->projection);
+  ClearKeptTexts(w->selection);
   delete w->selection;
   w->selection = nullptr;
 }

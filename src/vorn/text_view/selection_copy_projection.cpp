@@ -32,13 +32,54 @@ bool ScpOtherTextInRange(const PaintCtx& pc, int lower, int upper, int scopeKey,
   return false;
 }
 
-base::Str ScpCopy(PaintCtx* pc, int lower, int upper, int scopeKey, const Bounds* clip, SelectionFormat format) {
+// The range as the window's copy takes it (every owner of the scope).
+base::Str ScpCopy(PaintCtx* pc, int lower, int upper, int scopeKey, SelectionFormat format) {
   base::StrBuilder b;
-  CopyTextHitsFiltered(pc, lower, upper, scopeKey, kNoEntity, nullptr, 0, format, clip, &b);
+  CopyTextHitsFiltered(pc, lower, upper, scopeKey, kNoEntity, nullptr, 0, format, nullptr, &b);
   return b.TakeStr();
 }
 
+const SourceBlock* ScpBlock(const PaintCtx& pc, EntityId view, int scopeKey, int block, int offset) {
+  for (const SourceBlock& b : pc.selSources)
+    if (b.atom == block && b.owner == view && b.scope == scopeKey && b.indexStart <= offset && offset <= b.indexEnd)
+      return &b;
+  return nullptr;
+}
+
 }  // namespace
+
+bool CaptureAnchorCopy(Window* w, EntityId view, const TextSelectionReflow& r, const TextSelectionSourcePoint& point,
+                       int offset, TextSelectionAnchorCopy* c) {
+  TextViewState* v = w && w->app ? EntityGet(w->app, Entity<TextViewState>{view}) : nullptr;
+  if (!v || !c || point.block < 0) return false;
+  if (c->view == view && c->parsedGeneration == v->parsed_generation && c->layoutRevision == v->layout_revision &&
+      ScpSamePoint(c->point, point))
+    return true;
+  const SourceBlock* b = ScpBlock(w->paint, view, r.scopeKey, point.block, offset);
+  if (!b) return false;
+  ClearAnchorCopy(c);
+  c->view = view;
+  c->parsedGeneration = v->parsed_generation, c->layoutRevision = v->layout_revision;
+  c->point = point;
+  int start = b->indexStart, end = b->indexEnd;
+  c->plainBefore = ScpCopy(&w->paint, start, offset, r.scopeKey, SelectionPlain);
+  c->markdownBefore = ScpCopy(&w->paint, start, offset, r.scopeKey, SelectionSource);
+  c->plainAfter = ScpCopy(&w->paint, offset, end, r.scopeKey, SelectionPlain);
+  c->markdownAfter = ScpCopy(&w->paint, offset, end, r.scopeKey, SelectionSource);
+  Span range;
+  if (TextHitsSourceRange(&w->paint, start, offset, r.scopeKey, view).IntoRange(&range))
+    c->sourceStart[0] = range.start, c->sourceEnd[0] = range.end;
+  if (TextHitsSourceRange(&w->paint, offset, end, r.scopeKey, view).IntoRange(&range))
+    c->sourceStart[1] = range.start, c->sourceEnd[1] = range.end;
+  return true;
+}
+
+bool TextViewVirtualArea(App* app, EntityId view, Bounds clip) {
+  TextViewState* v = app && view.Valid() ? EntityGet(app, Entity<TextViewState>{view}) : nullptr;
+  if (!v || v->virtual_area.w <= 0 || v->virtual_area.h <= 0) return false;
+  const Bounds& a = v->virtual_area;
+  return a.x == clip.x && a.y == clip.y && a.w == clip.w && a.h == clip.h;
+}
 
 bool TextViewOwnerGeneration(App* app, EntityId owner, u64* requiredGeneration, bool* upToDate) {
   TextViewState* v = app && owner.Valid() ? EntityGet(app, Entity<TextViewState>{owner}) : nullptr;
@@ -68,9 +109,8 @@ void CaptureSelectionCopy(Window* w, EntityId view, const TextSelectionReflow& r
   p.view = view;
   p.anchorPoint = r.anchorPoint, p.focusPoint = r.focusPoint;
   p.parsedGeneration = v->parsed_generation, p.layoutRevision = v->layout_revision;
-  const Bounds* clip = s->clipToBounds ? &s->clipBounds : nullptr;
-  p.plain = ScpCopy(&w->paint, lower, upper, r.scopeKey, clip, SelectionPlain);
-  p.markdown = ScpCopy(&w->paint, lower, upper, r.scopeKey, clip, SelectionSource);
+  p.plain = ScpCopy(&w->paint, lower, upper, r.scopeKey, SelectionPlain);
+  p.markdown = ScpCopy(&w->paint, lower, upper, r.scopeKey, SelectionSource);
   p.crossesStyles = u8(TextHitsUseSourceAcrossStyles(&w->paint, lower, upper, r.scopeKey, view));
   Span range;
   if (TextHitsSourceRange(&w->paint, lower, upper, r.scopeKey, view).IntoRange(&range))

@@ -245,6 +245,9 @@ struct TextViewState {
   u64 revision = 0;
   u64 layout_revision = 0;
   float scroll_y = 0;
+  // Where the rows of the virtual list were painted last (window coordinates; empty when the last
+  // frame built every block): a selection made in it may outlive its anchor's row.
+  Bounds virtual_area;
   bool selectable = true;
   bool scrollable = false;
   int max_lines = -1;

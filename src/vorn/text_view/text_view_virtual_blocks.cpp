@@ -303,6 +303,7 @@ void TextView::VirtualBlocksPainted(PaintCtx* pc, El* list, void* data) {
   if (!f || !list) return;
   if (f->listPainted) f->listPainted(pc, list, f->listPaintedData);
   f->state->scroll_y = f->measurements->handle.offset;
+  f->state->virtual_area = list->bounds;
   RevealPainted(pc, list, &f->view);
   SelectionPainted(pc, list, &f->view);
 }

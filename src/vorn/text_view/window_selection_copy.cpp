@@ -110,15 +110,59 @@ int PutAll(char* dst, int capacity, base::StrBuilder* builder, base::Str text) {
   return out.failed ? 0 : out.written;
 }
 
+// One block's text after those before it: blocks of markdown apart by a blank line (their
+// trailing line breaks dropped), plain blocks on lines of their own.
+void AppendSelectionBlock(base::StrBuilder* b, base::Str block, bool markdown) {
+  int n = block.s ? block.len : 0;
+  if (markdown)
+    while (n > 0 && block.s[n - 1] == '\n') n--;
+  if (n <= 0) return;
+  base::Str have = b->AsStr();
+  if (have.len > 0) {
+    if (markdown) b->Append(base::Str("\n\n"));
+    else if (have.s[have.len - 1] != '\n') b->Append(base::Str("\n"));
+  }
+  b->Append(base::Str(block.s, n));
+}
+
+// The text of a selection whose ends lie in two blocks that were not painted together: the
+// earlier end's block after it, the whole blocks between, the later end's block before it.
+base::Str AssembleRetained(const WindowSelection* s, const TextViewState* v, bool markdown) {
+  const TextSelectionCopyProjection& p = s->projection;
+  const TextSelectionAnchorCopy* a = nullptr;
+  const TextSelectionAnchorCopy* f = nullptr;
+  for (const TextSelectionAnchorCopy& c : s->anchorCopies) {
+    if (c.view != p.view || c.parsedGeneration != p.parsedGeneration || c.layoutRevision != p.layoutRevision) continue;
+    if (c.point.block == p.anchorPoint.block && c.point.offsetInBlock == p.anchorPoint.offsetInBlock) a = &c;
+    if (c.point.block == p.focusPoint.block && c.point.offsetInBlock == p.focusPoint.offsetInBlock) f = &c;
+  }
+  if (!a || !f) return base::Str{};
+  bool focusFirst = f->point.block != a->point.block ? f->point.block < a->point.block
+                                                     : f->point.offsetInBlock < a->point.offsetInBlock;
+  const TextSelectionAnchorCopy& e = focusFirst ? *f : *a;
+  const TextSelectionAnchorCopy& l = focusFirst ? *a : *f;
+  SelectionFormat format = markdown ? SelectionSource : SelectionPlain;
+  base::StrBuilder b;
+  AppendSelectionBlock(&b, markdown ? e.markdownAfter : e.plainAfter, markdown);
+  for (int block = e.point.block + 1; block < l.point.block; block++)
+    AppendSelectionBlock(&b, v->SelectionBlockText(block, format), markdown);
+  AppendSelectionBlock(&b, markdown ? l.markdownBefore : l.plainBefore, markdown);
+  return b.TakeStr();
+}
+
 // The kept text of a selection that waits in one text view, in the format asked (the automatic
-// format takes markdown when the kept range crosses styles); false unless such a selection waits.
+// format takes markdown when the kept range crosses styles), assembled on first use when it was
+// kept as its ends' block copies; false unless such a selection waits.
 bool RetainedText(const Window* w, SelectionFormat format, base::Str* out) {
   EntityId view;
   if (!RetainedSelectionViewId(w, &view)) return false;
-  const TextSelectionCopyProjection& p = w->selection->projection;
+  TextSelectionCopyProjection& p = w->selection->projection;
   bool markdown = format == SelectionSource || (format == SelectionAuto && p.crossesStyles);
-  if (const TextViewState* v = ViewOf(w, view); v && v->format == TextViewHtml) markdown = false;
-  *out = markdown ? p.markdown : p.plain;
+  const TextViewState* v = ViewOf(w, view);
+  if (v && v->format == TextViewHtml) markdown = false;
+  base::Str& slot = markdown ? p.markdown : p.plain;
+  if (p.assemble && !slot.s && v) slot = AssembleRetained(w->selection, v, markdown);
+  *out = slot;
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/runtime_services.h"
+#include "vorn/text_view/text_view_state.h"
 
 namespace vorn {
 
@@ -262,6 +263,8 @@ void WindowSelectionDragAt(Window* w, float x, float y) {
   // (behind a waiting press, whose point it moves) and the restore replays it.
   if (AwaitingSelectionReflow(s)) {
     TextSelectionReflow& r = s->pendingReflow;
+    // A mouse drag whose anchor was kept as text goes on by block (a queued press comes first).
+    if (r.anchorCopied && r.pendingInput == PendingNone && DragPendingVirtualSelection(w, base::PointF{x, y})) return;
     if (r.pendingInput != PendingPress) r.pendingInput = PendingDrag;
     r.pendingPoint = base::PointF{x, y};
     return WindowRequestAnimationFrame(w);
@@ -280,6 +283,92 @@ void WindowSelectionDragAt(Window* w, float x, float y) {
     if (s->edgeDragActive) s->dragEdge = s->focus >= s->anchor ? SelectionEnd : SelectionStart;
   }
   WindowSelectionApply(w);
+}
+
+bool ResolveUnpaintedEndpoint(Window* w, base::PointF point, TextSelectionReflow* r, int* outOffset) {
+  WindowSelection* s = w ? w->selection : nullptr;
+  // Unit-wise extension of a waiting selection is not kept by block: it waits for its ends.
+  if (!s || !r || r->anchorPoint.block < 0 || s->unitExtension) return false;
+  int at = OffsetAt(w, point, Query(s, r->scopeKey, true));
+  if (at < 0) return false;
+  TextSelectionSourcePoint focus;
+  const TextHit* h = CaptureSourcePoint(w->paint, at, r->scopeKey, &focus, nullptr);
+  if (!h || h->owner != r->view || focus.block < 0) return false;
+  r->focusPoint = focus;
+  r->focusHitBounds = h->box;
+  if (outOffset) *outOffset = at;
+  return true;
+}
+
+namespace {
+
+bool SameCopyKey(const TextSelectionAnchorCopy& c, EntityId view, const TextViewState* v,
+                 const TextSelectionSourcePoint& p) {
+  return c.view == view && c.parsedGeneration == v->parsed_generation && c.layoutRevision == v->layout_revision &&
+         c.point.block == p.block && c.point.offsetInBlock == p.offsetInBlock;
+}
+
+bool PointBefore(const TextSelectionSourcePoint& a, const TextSelectionSourcePoint& b) {
+  return a.block != b.block ? a.block < b.block : a.offsetInBlock < b.offsetInBlock;
+}
+
+}  // namespace
+
+// The drag works on a copy of the waiting record: in the anchor's block the ends are offsets
+// again; across blocks they become order markers (0 for the earlier end, 1 for the later) and the
+// text is assembled from the two ends' block copies and the whole blocks between them.
+bool DragPendingVirtualSelection(Window* w, base::PointF point) {
+  WindowSelection* s = w ? w->selection : nullptr;
+  if (!s || !AwaitingSelectionReflow(s)) return false;
+  TextSelectionReflow r = s->pendingReflow;
+  if (r.secondView.Valid() || !r.viewIsTextView) return false;
+  TextViewState* v = EntityGet(w->app, Entity<TextViewState>{r.view});
+  if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation) return false;
+  int at = -1;
+  if (!ResolveUnpaintedEndpoint(w, point, &r, &at)) return false;
+  TextSelectionCopyProjection& p = s->projection;
+  if (r.anchorPoint.block == r.focusPoint.block) {
+    int anchor = -1;
+    bool upper = PointBefore(r.focusPoint, r.anchorPoint);
+    if (!RestoreSourcePoint(w->paint, r, r.anchorPoint, upper, &anchor, kNoEntity)) return false;
+    r.anchor = anchor, r.focus = at;
+    if (anchor == at) ClearCopyProjection(&p);
+    else CaptureSelectionCopy(w, r.view, r);
+  } else {
+    const TextSelectionAnchorCopy* a = nullptr;
+    for (int i = 0; i < kAnchorCopySpare; i++)
+      if (SameCopyKey(s->anchorCopies[i], r.view, v, r.anchorPoint)) a = &s->anchorCopies[i];
+    if (!a) return false;
+    TextSelectionAnchorCopy& f = s->anchorCopies[kAnchorCopySpare];
+    if (!CaptureAnchorCopy(w, r.view, r, r.focusPoint, at, &f)) return false;
+    bool sameKey = p.view == r.view && p.parsedGeneration == v->parsed_generation &&
+                   p.layoutRevision == v->layout_revision && SameCopyKey(f, r.view, v, p.focusPoint) &&
+                   p.anchorPoint.block == r.anchorPoint.block &&
+                   p.anchorPoint.offsetInBlock == r.anchorPoint.offsetInBlock;
+    if (!sameKey || !p.assemble) {
+      ClearCopyProjection(&p);
+      p.view = r.view;
+      p.anchorPoint = r.anchorPoint, p.focusPoint = r.focusPoint;
+      p.parsedGeneration = v->parsed_generation, p.layoutRevision = v->layout_revision;
+      p.assemble = 1;
+      p.crossesStyles = 1;
+      bool focusFirst = r.focusPoint.block < r.anchorPoint.block;
+      const TextSelectionAnchorCopy& earlier = focusFirst ? f : *a;
+      const TextSelectionAnchorCopy& later = focusFirst ? *a : f;
+      if (earlier.sourceStart[1] >= 0 && later.sourceEnd[0] >= 0)
+        p.sourceStart = earlier.sourceStart[1], p.sourceEnd = later.sourceEnd[0];
+    }
+    bool focusFirst = r.focusPoint.block < r.anchorPoint.block;
+    r.anchor = focusFirst ? 1 : 0;
+    r.focus = focusFirst ? 0 : 1;
+  }
+  s->anchor = r.anchor, s->focus = r.focus;
+  s->focusPoint = point;
+  s->pointsValid = true;
+  s->pendingReflow = r;
+  if (s->selecting) s->hasText = true;
+  WindowRequestAnimationFrame(w);
+  return true;
 }
 
 void SelectionUnitExtend(Window* w, float x, float y) {

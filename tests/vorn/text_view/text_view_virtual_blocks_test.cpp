@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -308,6 +309,82 @@ TEST_F(VirtualBlocksTest, ASelectionScrolledOutOfTheRowsIsKeptCopiedAndRestored)
   EXPECT_FALSE(AwaitingSelectionReflow(w->selection));
   EXPECT_TRUE(WindowSelectionHas(w));
   EXPECT_EQ(std::string(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain))), selected);
+}
+
+// A drag from the first paragraph that goes on after the paragraph's block scrolled out of the
+// rows extends block by block: from the press to the point under the pointer, kept as the two
+// ends' block texts and the whole blocks between, in plain text and markdown.
+TEST_F(VirtualBlocksTest, ADragWhoseAnchorScrolledOutOfTheRowsExtendsBlockByBlock) {
+  Draw();
+  El* first = ElTreeTextStarting(EntityGet(app, host)->shown, "Paragraph ");
+  ASSERT_NE(first, nullptr);
+  f32 y = first->bounds.y + 8;
+  WindowSelectionPress(w, first->bounds.x + 30, y, 1, false);
+  ASSERT_TRUE(w->selection->selecting);
+  WindowSelectionDragAt(w, first->bounds.x + 120, y);
+  Draw();
+  Draw();
+  ASSERT_TRUE(WindowSelectionHas(w));
+  EXPECT_EQ(w->selection->anchorCopies[0].view, State()->self);
+  char buf[16384];
+  std::string head(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)));
+  ASSERT_FALSE(head.empty());
+  // Far down: the anchor's block is not built; the drag goes on over the rows there.
+  State()->scroll_y = 3000;
+  Draw();
+  ASSERT_TRUE(AwaitingSelectionReflow(w->selection));
+  // Drags to the first paragraph after paragraph *number whose row lies below the top; its
+  // number and its first text.
+  auto dragTo = [&](int* number) {
+    std::vector<El*> all;
+    ElTreeAll(EntityGet(app, host)->shown, &all);
+    for (El* row : all) {
+      std::string id = row->id.s ? std::string(row->id.s, size_t(row->id.len)) : std::string();
+      if (id.rfind("text-block-", 0) != 0) continue;
+      int block = std::stoi(id.substr(11));
+      if (block % 2 == 0 || (block - 1) / 2 <= *number || row->bounds.y < 40) continue;
+      El* text = ElTreeTextStarting(row, "Paragraph ");
+      if (!text) continue;
+      *number = (block - 1) / 2;
+      WindowSelectionDragAt(w, text->bounds.x + 30, text->bounds.y + 8);
+      return ElTreeText(text);
+    }
+    return std::string();
+  };
+  int n = 0;
+  std::string target = dragTo(&n);
+  ASSERT_FALSE(target.empty());
+  ASSERT_GT(n, 20);
+  EXPECT_TRUE(AwaitingSelectionReflow(w->selection));
+  std::string text(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)));
+  // Paragraph 0's block from the press, the blocks up to Paragraph n's (one line each), and the
+  // start of Paragraph n's.
+  EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 200);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 * n) << text.substr(0, 200);
+  EXPECT_NE(text.find("\nPart 1\nParagraph 1 holds a few marked words"), std::string::npos);
+  std::string last = text.substr(text.rfind('\n') + 1);
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(target.rfind(last, 0), 0u) << last;
+  std::string markdown(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionSource)));
+  EXPECT_NE(markdown.find("\n\n## Part 1\n\nParagraph 1 holds a few **marked** words"), std::string::npos);
+  Span source;
+  ASSERT_TRUE(State()->SelectedSourceRange(w, &source));
+  EXPECT_LT(source.start, source.end);
+  // One block further: the selection grows by it.
+  Draw();
+  int before = n;
+  ASSERT_FALSE(dragTo(&n).empty());
+  ASSERT_EQ(n, before + 1);
+  std::string grown(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)));
+  EXPECT_EQ(std::count(grown.begin(), grown.end(), '\n'), 2 * n);
+  EXPECT_NE(grown.find(target), std::string::npos);
+  TestPlatformClipboardClear();
+  ASSERT_TRUE(WindowSelectionCopy(w, false));
+  base::Arena* arena = base::ArenaNew();
+  base::Str clip = TestReadFromClipboard(arena);
+  EXPECT_EQ(std::string(clip.s ? clip.s : "", size_t(clip.len)), grown);
+  base::ArenaDelete(arena);
+  WindowSelectionRelease(w);
 }
 
 }  // namespace
