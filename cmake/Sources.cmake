@@ -26,6 +26,8 @@ endforeach()
 foreach(folder file_list window window_chrome)
   set(MVX_TEST_PROGRAM_${folder} file_list)
 endforeach()
+# The vorn-shell command's real-window test runs with the kit's other real-window tests.
+set(MVX_TEST_PROGRAM_vorn_shell_gtk vorn_platform_gtk)
 foreach(folder transfer text_tab)
   set(MVX_TEST_PROGRAM_${folder} transfer)
 endforeach()

@@ -41,8 +41,8 @@ bool TakeApplication(Invocation* in, bool* taken, base::Str word, base::Str* err
 }
 
 constexpr const char* kCommandWords[] = {"run", "dev", "new", "list", "check", "types", "agents", "bundle"};
-constexpr ShellCommand kCommandOf[] = {ShellCommand::Run,   ShellCommand::Run,   ShellCommand::New,
-                                       ShellCommand::List,  ShellCommand::Check, ShellCommand::Types,
+constexpr ShellCommand kCommandOf[] = {ShellCommand::Run,    ShellCommand::Run,   ShellCommand::New,
+                                       ShellCommand::List,   ShellCommand::Check, ShellCommand::Types,
                                        ShellCommand::Agents, ShellCommand::Bundle};
 
 }  // namespace
@@ -85,15 +85,10 @@ bool ShellParseInvocation(const char* const* args, int count, Invocation* out, b
     if (CliIs(word, "--platform")) {
       base::Str value;
       if (!FlagValue(args, count, &i, word, "macos, linux or windows", &value, error)) return false;
-      if (base::StrEq(value, "macos"))
-        in->platform = BundlePlatform::macos;
-      else if (base::StrEq(value, "linux"))
-        in->platform = BundlePlatform::linux;
-      else if (base::StrEq(value, "windows"))
-        in->platform = BundlePlatform::windows;
-      else
-        return CliFail(error,
-                       base::fmt("unknown platform `%s`; `--platform` is macos, linux or windows", value));
+      if (base::StrEq(value, "macos")) in->platform = BundlePlatform::macos;
+      else if (base::StrEq(value, "linux")) in->platform = BundlePlatform::linux;
+      else if (base::StrEq(value, "windows")) in->platform = BundlePlatform::windows;
+      else return CliFail(error, base::fmt("unknown platform `%s`; `--platform` is macos, linux or windows", value));
       in->platform_given = true;
       if (!bundleOnly) bundleOnly = word;
     } else if (CliIs(word, "--icon")) {
@@ -141,8 +136,7 @@ bool ShellParseInvocation(const char* const* args, int count, Invocation* out, b
   }
   if (!commandSeen) {
     if (applicationTaken) {
-      base::Str shown = in->source == ApplicationSource::Name ? in->application
-                                                              : base::fmt("-d %s", in->application);
+      base::Str shown = in->source == ApplicationSource::Name ? in->application : base::fmt("-d %s", in->application);
       return CliFail(error, base::fmt("an application runs with `vorn-shell run %s`", shown));
     }
     in->command = ShellCommand::RunBesideExecutable;
@@ -237,7 +231,8 @@ void ShellFormatHelp(base::StrBuilder* out) {
       "  --platform <platform>\n"
       "               With bundle, the platform: macos, linux or windows. Defaults to\n"
       "               the one this runs on.\n"
-      "  --icon <png> With bundle, a square PNG icon, ideally 1024\xc3\x97" "1024.\n"
+      "  --icon <png> With bundle, a square PNG icon, ideally 1024\xc3\x97"
+      "1024.\n"
       "  --out <directory>\n"
       "               With bundle, where the bundle is written. Defaults to ./dist.\n"
       "  --download-url <url>\n"

@@ -77,8 +77,8 @@ bool ShellHomeUsable(base::Str* error) {
   ok = ok && lstat(home.s, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
   if (!ok && error)
-    *error = base::StrDup(base::fmt(
-        "the shell home %s is in a shared folder and is not yours alone; set VORN_SHELL_HOME or HOME", home));
+    *error = base::StrDup(
+        base::fmt("the shell home %s is in a shared folder and is not yours alone; set VORN_SHELL_HOME or HOME", home));
   base::StrFree(home);
   return ok;
 }
@@ -102,10 +102,8 @@ bool ShellBundledApplication(base::Str* directory) {
   for (const char* candidate : candidates) {
     base::Str path = PathJoin(base::Str(exe, len), base::Str(candidate));
     if (path.len > 0 && IsApplication(path)) {
-      if (directory)
-        *directory = path;
-      else
-        base::StrFree(path);
+      if (directory) *directory = path;
+      else base::StrFree(path);
       return true;
     }
     base::StrFree(path);
@@ -125,10 +123,8 @@ bool ShellResolveApplication(const Invocation& invocation, base::Str* directory,
       base::Str path = PathJoin(apps, invocation.application);
       base::StrFree(apps);
       if (path.len > 0 && IsApplication(path)) {
-        if (directory)
-          *directory = path;
-        else
-          base::StrFree(path);
+        if (directory) *directory = path;
+        else base::StrFree(path);
         return true;
       }
       base::Str message = base::fmt(

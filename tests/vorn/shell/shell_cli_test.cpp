@@ -86,13 +86,13 @@ TEST(ShellParseInvocation, EveryWordRule) {
       {"new", "`new` expects the directory to create", C::Run, A::None, ""},
       {"list", nullptr, C::List, A::None, ""},
       {"list x", "`list` takes no application", C::Run, A::None, ""},
-      {"bundle --platform Linux", "unknown platform `Linux`; `--platform` is macos, linux or windows", C::Run,
-       A::None, ""},
+      {"bundle --platform Linux", "unknown platform `Linux`; `--platform` is macos, linux or windows", C::Run, A::None,
+       ""},
       {"bundle --platform", "`--platform` expects macos, linux or windows", C::Run, A::None, ""},
       {"bundle --icon --out", "`--icon` expects a PNG image", C::Run, A::None, ""},
       {"bundle --out", "`--out` expects a directory", C::Run, A::None, ""},
-      {"bundle --download-url HTTPS://x", "`--download-url` expects an http(s) URL, not `HTTPS://x`", C::Run,
-       A::None, ""},
+      {"bundle --download-url HTTPS://x", "`--download-url` expects an http(s) URL, not `HTTPS://x`", C::Run, A::None,
+       ""},
       {"bundle --download-url http://", nullptr, C::Bundle, A::CurrentDirectory, ""},
       {"bundle --download-url", "`--download-url` expects a URL", C::Run, A::None, ""},
       {"-d", "`--dir` expects an application directory", C::Run, A::None, ""},
@@ -170,17 +170,13 @@ class ScopedEnv {
   void Set(const char* name, const char* value) {
     const char* old = std::getenv(name);
     saved_.push_back({name, old ? std::string(old) : std::string(), old != nullptr});
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
   }
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had)
-        setenv(it->name.c_str(), it->value.c_str(), 1);
-      else
-        unsetenv(it->name.c_str());
+      if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
+      else unsetenv(it->name.c_str());
     }
   }
 
@@ -218,14 +214,10 @@ TEST(ShellFolders, TheHomeChain) {
   };
   std::string relative = std::string(cwd) + "/relative/dir";
   const Row rows[] = {
-      {"relative/dir", "/h", "", "", "", relative.c_str()},
-      {"C:/x", "/h", "", "", "", "C:/x"},
-      {"/abs/home", "/h", "", "", "", "/abs/home"},
-      {"", "/Users/a", "/p", "/t", "", "/Users/a/.vorn-shell"},
-      {"", "", "/p", "/t", "", "/p/.vorn-shell"},
-      {"", "", "", "", "/var/tmpx", "/var/tmpx/.vorn-shell"},
-      {"", "", "", "/t/", "/x", "/t/.vorn-shell"},
-      {"", "", "", "", "", "/tmp/.vorn-shell"},
+      {"relative/dir", "/h", "", "", "", relative.c_str()}, {"C:/x", "/h", "", "", "", "C:/x"},
+      {"/abs/home", "/h", "", "", "", "/abs/home"},         {"", "/Users/a", "/p", "/t", "", "/Users/a/.vorn-shell"},
+      {"", "", "/p", "/t", "", "/p/.vorn-shell"},           {"", "", "", "", "/var/tmpx", "/var/tmpx/.vorn-shell"},
+      {"", "", "", "/t/", "/x", "/t/.vorn-shell"},          {"", "", "", "", "", "/tmp/.vorn-shell"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.shell) + "|" + r.home + "|" + r.profile + "|" + r.temp + "|" + r.tmp);
@@ -334,7 +326,8 @@ TEST(ShellFolders, ApplicationIdentitiesAndTheirDataFolders) {
   for (const char* id : {"My", "-a", "a.", "a..b", "a/b", "", "_a", "a b"}) {
     ShellError error;
     EXPECT_EQ(ShellAppDataDirectory(base::Str(id), arena, &error).len, 0) << id;
-    EXPECT_EQ(S(base::Str(error.text, int(error.len))), std::string("`") + id + "` is not a usable application identity");
+    EXPECT_EQ(S(base::Str(error.text, int(error.len))),
+              std::string("`") + id + "` is not a usable application identity");
     ShellErrorClear(&error);
   }
   env.Set("XDG_DATA_HOME", "");

@@ -1,0 +1,168 @@
+// vorn-shell: runs and checks script applications from the command line. The words are parsed
+// first (a usage error exits 2 with its message), the application word becomes a folder, and the
+// command runs: `run` in a desktop window until it closes, `check` in a window of the headless
+// platform, so that it needs no display. Exit status 0 on success, 1 on a failure.
+
+#include <quickjs.h>
+
+#include <cstdio>
+
+#include "component_shell/registry.h"
+#include "vorn/base/arena.h"
+#include "vorn/base/fmt.h"
+#include "vorn/platform/gtk/gtk_backend.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/app.h"
+#include "vorn/shell/app_loading.h"
+#include "vorn/shell/fetch.h"
+#include "vorn/shell/policy.h"
+#include "vorn/shell/shell_cli.h"
+#include "vorn/shell/shell_folders.h"
+#include "vorn/shell/shell_runtime.h"
+
+namespace {
+
+using namespace vorn;
+using namespace vorn::shell;
+
+void PrintTo(FILE* out, base::Str text) { std::fwrite(text.s, 1, size_t(text.len), out); }
+
+int Fail(base::Str message) {
+  PrintTo(stderr, base::fmt("vorn-shell: %s\n", message));
+  return 1;
+}
+
+int PrintHelp() {
+  base::StrBuilder help;
+  ShellFormatHelp(&help);
+  PrintTo(stdout, help.AsStr());
+  return 0;
+}
+
+// What the root builder of the run's window needs, and what it reports back.
+struct RunContext {
+  ShellRuntime* runtime = nullptr;
+  base::Str folder;
+  ShellError error;
+  bool loaded = false;
+};
+
+EntityId BuildApplicationRoot(Window* window, App* app, void* user) {
+  auto* run = static_cast<RunContext*>(user);
+  EntityId root = ShellLoadApplication(run->runtime, run->folder, window, app, nullptr, &run->error, nullptr);
+  run->loaded = root.Valid();
+  return root;
+}
+
+// The last part of the folder's path, the window's title.
+base::Str FolderName(base::Str folder) {
+  int end = folder.len;
+  while (end > 1 && folder.s[end - 1] == '/') end--;
+  int start = end;
+  while (start > 0 && folder.s[start - 1] != '/') start--;
+  return base::Str(folder.s + start, end - start);
+}
+
+int Run(const Invocation& in, base::Str folder) {
+  ShellSetDevelopmentMode(in.development);
+  PlatInstall(PlatGtkBackend());
+  App* app = AppMake(true);
+  if (!app || !app->plat || !app->plat->initialised) return Fail(base::Str("cannot open a window: no display"));
+  const FrozenComponentRegistry& components = component_shell::Components();
+  RunContext run;
+  run.folder = folder;
+  run.runtime = ShellRuntime::New(app, &run.error, &components);
+  if (!run.runtime) return Fail(ShellErrorText(run.error));
+  ComponentWindowOptions options;
+  options.title = FolderName(folder);
+  options.width = 800, options.height = 600;
+  Window* window = ShellOpenWindow(app, &components, options, BuildApplicationRoot, &run);
+  int status = 1;
+  if (!window) {
+    Fail(base::Str("cannot open the application's window"));
+  } else if (!run.loaded) {
+    Fail(ShellErrorText(run.error));
+  } else {
+    status = AppRun(app) == 0 ? 0 : 1;
+  }
+  ShellErrorClear(&run.error);
+  run.runtime->Release();
+  AppRelease(app, false);
+  PlatInstall(nullptr);
+  return status;
+}
+
+int Check(const Invocation& in, base::Str folder) {
+  App* app = TestAppNew();
+  const FrozenComponentRegistry& components = component_shell::Components();
+  ShellError error;
+  ShellRuntime* runtime = ShellRuntime::New(app, &error, &components);
+  int status = 1;
+  if (runtime) {
+    struct Blank {
+      static El* Render(Blank*, Ctx* ctx) { return Div(ctx->arena); }
+    };
+    Window* window = TestWindowOpen(app, EntityNew<Blank>(app).id, 800, 600, 1);
+    base::Arena* arena = base::GetTempArena();
+    base::Str spec = ShellCheckApplication(arena, runtime, folder, window, app, nullptr, &error);
+    if (ShellErrorIsEmpty(error)) {
+      if (in.print_spec) PrintTo(stdout, spec);
+      status = 0;
+    }
+    runtime->Release();
+  }
+  if (!ShellErrorIsEmpty(error)) Fail(ShellErrorText(error));
+  ShellErrorClear(&error);
+  TestAppFree(app);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int kept = VornTakeRuntimeArgs(argc, argv);
+  Invocation in;
+  base::Str error;
+  if (!ShellParseInvocation(argv + 1, kept - 1, &in, &error)) {
+    PrintTo(stderr, base::fmt("vorn-shell: %s\n", error));
+    base::StrFree(error);
+    return 2;
+  }
+  switch (in.command) {
+    case ShellCommand::Help:
+      return PrintHelp();
+    case ShellCommand::Version:
+      PrintTo(stdout, base::fmt("vorn-shell %s\n", kShellVersion));
+      return 0;
+    default:
+      break;
+  }
+  if (in.source == ApplicationSource::Name && !ShellHomeUsable(&error)) {
+    int status = Fail(error);
+    base::StrFree(error);
+    return status;
+  }
+  base::Str folder;
+  if (in.command == ShellCommand::RunBesideExecutable && kept <= 1 && !ShellBundledApplication(nullptr))
+    return PrintHelp();
+  if (in.source != ApplicationSource::None && !ShellResolveApplication(in, &folder, &error)) {
+    int status = Fail(error);
+    base::StrFree(error);
+    return status;
+  }
+  int status = 1;
+  switch (in.command) {
+    case ShellCommand::Run:
+    case ShellCommand::RunBesideExecutable:
+      status = Run(in, folder);
+      break;
+    case ShellCommand::Check:
+      status = Check(in, folder);
+      break;
+    default:
+      status = Fail(base::Str("this command is not available in this build"));
+      break;
+  }
+  base::StrFree(folder);
+  return status;
+}

@@ -1,0 +1,159 @@
+// The vorn-shell command under a private X server: `run -d` the counter fixture shows "Clicked 0
+// times"; a click on its button, aimed with the layout dump's boxes, makes it "Clicked 1 times",
+// and the pixels of that line change on screen; closing the window the way a window manager's
+// close button does ends the command with status 0.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gtk/layout_boxes.h"
+#include "program_window.h"
+#include "xvfb_server.h"
+
+namespace {
+
+// Polls until the condition holds or the deadline passes (made for a loaded two-core machine).
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+class VornShellWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(x_.Start());
+    char tmpl[] = "/tmp/vorn-shell-win-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    dump_ = dir_ + "/layout.txt";
+    display_ = XOpenDisplay(x_.Display().c_str());
+    ASSERT_NE(display_, nullptr);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (display_) XCloseDisplay(display_);
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+
+  void Launch(const std::string& fixture) {
+    std::string exe = std::string(MVX_BINARY_DIR) + "/vorn-shell";
+    std::string folder = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/" + fixture;
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", x_.Display().c_str(), 1);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // GTK keeps its caches until exit
+      setenv("HOME", dir_.c_str(), 1);
+      setenv("NO_AT_BRIDGE", "1", 1);
+      setenv("VORN_LAYOUT_DUMP", dump_.c_str(), 1);
+      execl(exe.c_str(), exe.c_str(), "run", "-d", folder.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+  }
+
+  // The exit status once the command ends; -1 when it is still running after the deadline.
+  int WaitExit(double seconds) {
+    int status = -1;
+    bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
+    if (!ended) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // The pixels of a part of the window, read from the server.
+  std::vector<unsigned long> Pixels(Window window, const LayoutBox& b) {
+    std::vector<unsigned long> out;
+    XImage* image = XGetImage(display_, window, int(b.x), int(b.y), unsigned(b.w), unsigned(b.h), AllPlanes, ZPixmap);
+    if (!image) return out;
+    for (int y = 0; y < image->height; y++)
+      for (int x = 0; x < image->width; x++) out.push_back(XGetPixel(image, x, y) & 0xffffff);
+    XDestroyImage(image);
+    return out;
+  }
+
+  // What a window manager's close button sends.
+  void RequestClose(Window window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &e);
+    XFlush(display_);
+  }
+
+  XvfbServer x_;
+  Display* display_ = nullptr;
+  std::string dir_, dump_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(VornShellWindow, RunShowsTheCounterAClickCountsAndClosingExitsZero) {
+  Launch("counter");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Clicked 0 times"); }, 60)) << "no frame showed the count";
+  LayoutBox line = BoxesWithText(frame, "Clicked 0 times")[0];
+  std::vector<LayoutBox> button = BoxesWithText(frame, "Click me");
+  ASSERT_FALSE(button.empty());
+
+  // The window is titled after the application's folder.
+  std::string id;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        id = ShellOut("DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^counter$' 2>/dev/null");
+        return !id.empty();
+      },
+      30));
+  id = id.substr(0, id.find('\n'));
+  Window window = Window(std::stoul(id));
+  std::vector<unsigned long> before = Pixels(window, line);
+  ASSERT_FALSE(before.empty());
+
+  std::string click = "DISPLAY=" + x_.Display() + " xdotool mousemove --window " + id + " " +
+                      std::to_string(int(button[0].CentreX())) + " " + std::to_string(int(button[0].CentreY())) +
+                      " click 1";
+  ASSERT_EQ(std::system(click.c_str()), 0);
+  ASSERT_TRUE(WaitFor([&] { return shows("Clicked 1 times"); }, 30)) << "the click was not counted";
+  // The frame is on screen once the dump has it: the line's pixels are the new count's, with
+  // text in them (more than the background's one colour).
+  std::vector<unsigned long> after;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        after = Pixels(window, line);
+        return after.size() == before.size() && after != before;
+      },
+      30));
+  std::vector<unsigned long> colours(after);
+  std::sort(colours.begin(), colours.end());
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 2);
+
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+}  // namespace
