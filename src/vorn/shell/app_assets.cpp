@@ -51,14 +51,7 @@ void ErrorOutClear(base::Str* error) {
   *error = base::Str();
 }
 
-int CompareAssetNames(base::Str a, base::Str b) {
-  int n = a.len < b.len ? a.len : b.len;
-  for (int i = 0; i < n; i++) {
-    unsigned char x = (unsigned char)a.s[i], y = (unsigned char)b.s[i];
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.len - b.len;
-}
+int CompareAssetNames(base::Str a, base::Str b) { return base::StrCmp(a, b); }
 
 AppAssets::AppAssets(base::Str folder) : root(base::StrDup(folder)) {}
 

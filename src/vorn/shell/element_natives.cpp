@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/capabilities.h"
@@ -163,11 +162,14 @@ struct NameRow {
   u8 value = 0;
 };
 
-int CompareMethodName(base::Str a, base::Str b) {
-  int n = a.len < b.len ? a.len : b.len;
-  int c = n > 0 ? std::memcmp(a.s, b.s, (size_t)n) : 0;
-  if (c != 0) return c;
-  return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
+bool NameRowBefore(const NameRow& a, const NameRow& b) { return base::StrCmp(a.name, b.name) < 0; }
+
+// The row of name among count rows sorted by NameRowBefore; null when none has it.
+const NameRow* FindNameRow(const NameRow* rows, int count, base::Str name) {
+  const NameRow* end = rows + count;
+  const NameRow* at = std::lower_bound(
+      rows, end, name, [](const NameRow& row, base::Str key) { return base::StrCmp(row.name, key) < 0; });
+  return at != end && base::StrCmp(at->name, name) == 0 ? at : nullptr;
 }
 
 constexpr int kMethodNameCapacity = 128;
@@ -182,15 +184,14 @@ struct MethodNameIndex {
     for (const char* name : kDockCommandNames) Add(name, MethodChecked);
     for (const char* name : {"on_mouse_down", "on_mouse_up", "on_action"}) Add(name, MethodTwoArgument);
     for (const char* name : {"href", "group", "with_follow_mode", "role"}) Add(name, MethodChecked);
-    std::sort(rows, rows + count,
-              [](const NameRow& a, const NameRow& b) { return CompareMethodName(a.name, b.name) < 0; });
+    std::sort(rows, rows + count, NameRowBefore);
   }
 
   // A name in two lists keeps both meanings.
   void Add(const char* text, u8 flags) {
     base::Str name(text);
     for (int i = 0; i < count; i++) {
-      if (CompareMethodName(rows[i].name, name) == 0) {
+      if (base::StrCmp(rows[i].name, name) == 0) {
         rows[i].value |= flags;
         return;
       }
@@ -199,15 +200,8 @@ struct MethodNameIndex {
   }
 
   u8 Find(base::Str name) const {
-    int lo = 0, hi = count;
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      int c = CompareMethodName(name, rows[mid].name);
-      if (c == 0) return rows[mid].value;
-      if (c < 0) hi = mid;
-      else lo = mid + 1;
-    }
-    return 0;
+    const NameRow* row = FindNameRow(rows, count, name);
+    return row ? row->value : 0;
   }
 };
 
@@ -704,15 +698,12 @@ u8 ComponentKindOf(base::Str name) {
         c.kind = kind;
         rows[count++] = NameRow{base::Str(ComponentName(c)), kind};
       }
-      std::stable_sort(rows, rows + count,
-                       [](const NameRow& a, const NameRow& b) { return CompareMethodName(a.name, b.name) < 0; });
+      std::stable_sort(rows, rows + count, NameRowBefore);
     }
   };
   static const KindIndex index;
-  const NameRow* end = index.rows + index.count;
-  const NameRow* at = std::lower_bound(
-      index.rows, end, name, [](const NameRow& row, base::Str key) { return CompareMethodName(row.name, key) < 0; });
-  return at != end && CompareMethodName(at->name, name) == 0 ? at->value : (u8)SpecDiv;
+  const NameRow* row = FindNameRow(index.rows, index.count, name);
+  return row ? row->value : (u8)SpecDiv;
 }
 
 }  // namespace shell
