@@ -381,4 +381,20 @@ void LogException(JSContext* cx) {
   base::StrFree(text);
 }
 
+void DrainJobsLogged(ShellRuntime* runtime) {
+  constexpr int kScriptJobLimit = 1024;
+  ShellError error;
+  if (!runtime->DrainJobs(kScriptJobLimit, &error)) base::log(base::Str(error.text, (int)error.len));
+  ShellErrorClear(&error);
+}
+
+void FinishScriptCall(ShellRuntime* runtime, JSContext* cx, JSValue result) {
+  if (JS_IsException(result)) {
+    LogException(cx);
+    return;
+  }
+  JS_FreeValue(cx, result);
+  DrainJobsLogged(runtime);
+}
+
 }  // namespace vorn

@@ -59,6 +59,11 @@ void DiscardApplication(ShellRuntimeImpl* impl, AppModule* application);
 
 // The pending exception's text into the log.
 void LogException(JSContext* cx);
+// Runs the jobs a call into script code queued, at most 1024, and logs a drain failure's text.
+void DrainJobsLogged(ShellRuntime* runtime);
+// The end of a call from the host into script code: a throw is logged; otherwise the result is
+// freed and the jobs the call queued run (DrainJobsLogged).
+void FinishScriptCall(ShellRuntime* runtime, JSContext* cx, JSValue result);
 // Calls the global function name (one the script library defines); a new reference to the
 // result, or JS_EXCEPTION.
 JSValue CallGlobal(JSContext* cx, const char* name, int argc, JSValueConst* argv);

@@ -30,9 +30,6 @@ namespace vorn {
 
 namespace {
 
-// The job-queue bound after one handler, as for any other entry into script code.
-constexpr int kDispatchJobLimit = 1024;
-
 void FreeAll(JSContext* cx, JSValue* values, int count) {
   for (int i = 0; i < count; i++) JS_FreeValue(cx, values[i]);
 }
@@ -174,11 +171,7 @@ void DispatchArgs(ShellRuntime* runtime, u64 callback, JSValue* args, int count,
     LogException(cx);
     return;
   }
-  ShellError error;
-  if (!runtime->DrainJobs(kDispatchJobLimit, &error)) {
-    base::log(base::Str(error.text, (int)error.len));
-  }
-  ShellErrorClear(&error);
+  DrainJobsLogged(runtime);
 }
 
 }  // namespace shell

@@ -81,7 +81,6 @@ constexpr const char* kProcessRunArgsCall = "process.run(command, args)";
 constexpr const char* kProcessSpawnCall = "process.spawn(command, args, options)";
 constexpr int kProcessMaxArguments = 4096;
 constexpr long long kProcessMaxArgumentBytes = 1048576;
-constexpr int kStreamJobLimit = 1024;
 constexpr int kStreamPollMs = 10;
 
 JSValue ProcessJobResolved(ShellRuntime* runtime, ProcessJob* job) {
@@ -527,16 +526,7 @@ void DeliverStreamEvents(ShellRuntime* runtime, u32 id, Window* window, App* app
                          JS_GetPropertyStr(cx, global, "__ambient_context")};
       JSValue result = JS_IsException(args[1]) ? JS_EXCEPTION : JS_Call(cx, callback, JS_UNDEFINED, 3, args);
       for (JSValue& a : args) JS_FreeValue(cx, a);
-      if (JS_IsException(result)) {
-        LogException(cx);
-      } else {
-        JS_FreeValue(cx, result);
-        ShellError drain;
-        if (!runtime->DrainJobs(kStreamJobLimit, &drain)) {
-          base::log(base::Str(drain.text, (int)drain.len));
-        }
-        ShellErrorClear(&drain);
-      }
+      FinishScriptCall(runtime, cx, result);
     }
     JS_FreeValue(cx, global);
     JS_FreeValue(cx, callback);

@@ -25,7 +25,6 @@ namespace vorn {
 
 namespace {
 
-constexpr int kTaskJobLimit = 1024;
 constexpr const char* kTaskLimitMessage = "the runtime reached its 1024 outstanding task limit";
 constexpr const char* kHostTaskLimitMessage = "the runtime reached its outstanding host task limit";
 
@@ -280,16 +279,7 @@ void DeliverTask(ShellRuntime* runtime, const ShellTask& task, JSValue callback,
     result = JS_IsException(context) ? context : JS_Call(cx, callback, JS_UNDEFINED, 1, &context);
     JS_FreeValue(cx, context);
   }
-  if (JS_IsException(result)) {
-    LogException(cx);
-    return;
-  }
-  JS_FreeValue(cx, result);
-  ShellError error;
-  if (!runtime->DrainJobs(kTaskJobLimit, &error)) {
-    base::log(base::Str(error.text, (int)error.len));
-  }
-  ShellErrorClear(&error);
+  FinishScriptCall(runtime, cx, result);
 }
 
 }  // namespace
@@ -447,16 +437,7 @@ void SettleShellTask(ShellTaskLease* lease, bool failed, base::Str error,
       result = JS_Call(cx, settle, JS_UNDEFINED, 1, &value);
       JS_FreeValue(cx, value);
     }
-    if (JS_IsException(result)) {
-      LogException(cx);
-    } else {
-      JS_FreeValue(cx, result);
-      ShellError drain;
-      if (!runtime->DrainJobs(kTaskJobLimit, &drain)) {
-        base::log(base::Str(drain.text, (int)drain.len));
-      }
-      ShellErrorClear(&drain);
-    }
+    FinishScriptCall(runtime, cx, result);
     JS_FreeValue(cx, settle);
   }
   runtime->Release();

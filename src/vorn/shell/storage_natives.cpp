@@ -35,8 +35,6 @@ struct StorageFlushState {
 
 namespace {
 
-constexpr int kStorageJobLimit = 1024;
-
 void StorageFreeFlushState(StorageFlushState* state) {
   ControlRelease(state->control);
   shell::StorageHolderRelease(state->holder);
@@ -185,16 +183,7 @@ void StorageFlushDone(StorageFlushState* state, shell::StorageOutcome outcome) {
       JSValue argument = outcome.ok ? JS_UNDEFINED : shell::ShellNewError(cx, text);
       JSValue result = JS_IsException(argument) ? argument : JS_Call(cx, settle, JS_UNDEFINED, 1, &argument);
       JS_FreeValue(cx, argument);
-      if (JS_IsException(result)) {
-        LogException(cx);
-      } else {
-        JS_FreeValue(cx, result);
-        ShellError drain;
-        if (!runtime->DrainJobs(kStorageJobLimit, &drain)) {
-          base::log(base::Str(drain.text, (int)drain.len));
-        }
-        ShellErrorClear(&drain);
-      }
+      FinishScriptCall(runtime, cx, result);
       JS_FreeValue(cx, settle);
     }
     runtime->Release();
