@@ -341,17 +341,26 @@ void ShellRuntime::DispatchIndex(u64 callback, u32 index, Window* window, App* a
 
 namespace {
 
-// The handlers of one retained event, copied before any runs: a handler that subscribes or
+// Calls each handler subscribed to the retained event once, in subscription order, with the
+// argument make(cx) gives it. The list is copied before any runs: a handler that subscribes or
 // unsubscribes others changes the next event, not this one.
-bool RetainedHandlers(const shell::RetainedStore& store, u64 handle, bool local_allowed, u8 event,
-                      base::Vec<u64>* ids) {
+template <typename Make>
+void DispatchRetained(ShellRuntime* runtime, u64 handle, bool local_allowed, u8 event, Window* window, App* app,
+                      Make make) {
+  JSContext* cx = runtime->impl ? runtime->impl->context : nullptr;
+  const shell::RetainedStore& store = runtime->retained;
   const shell::RetainedEntry* entry =
       local_allowed && (handle >> 32) == 0 ? store.FindLocal((u32)handle) : store.Find(handle);
-  if (!entry) return false;
+  if (!cx || !entry) return;
+  base::Vec<u64> ids;
   for (const shell::RetainedCallback& c : entry->callbacks) {
-    if (c.event == event) ids->Append(c.id);
+    if (c.event == event) ids.Append(c.id);
   }
-  return ids->len > 0;
+  for (u64 id : ids) {
+    JSValue argument = make(cx);
+    shell::DispatchArgs(runtime, id, &argument, 1, window, app);
+  }
+  ids.Free();
 }
 
 // "YYYY-MM-DD", or null when any part is unset.
@@ -372,74 +381,38 @@ JSValue DateToParts(JSContext* cx, const Date& selection) {
 }
 
 void ShellRuntime::DispatchInputEvent(u64 handle, const InputEvent& event, Window* window, App* app) {
-  JSContext* cx = impl ? impl->context : nullptr;
-  base::Vec<u64> ids;
   u8 code = event.kind < 4 ? event.kind : (u8)shell::RetainedInputChange;
-  if (!cx || !RetainedHandlers(retained, handle, true, code, &ids)) {
-    ids.Free();
-    return;
-  }
-  for (u64 id : ids) {
+  DispatchRetained(this, handle, true, code, window, app, [&](JSContext* cx) {
     JSValue o = JS_NewObject(cx);
     if (code == shell::RetainedInputSubmit) {
       JS_SetPropertyStr(cx, o, "secondary", JS_NewBool(cx, event.flagA != 0));
       JS_SetPropertyStr(cx, o, "shift", JS_NewBool(cx, event.flagB != 0));
     }
-    shell::DispatchArgs(this, id, &o, 1, window, app);
-  }
-  ids.Free();
+    return o;
+  });
 }
 
 void ShellRuntime::DispatchSliderEvent(u64 handle, const SliderEvent& event, Window* window, App* app) {
-  JSContext* cx = impl ? impl->context : nullptr;
-  base::Vec<u64> ids;
   u8 code = event.phase == 1 ? shell::RetainedSliderRelease : shell::RetainedSliderChange;
-  if (!cx || !RetainedHandlers(retained, handle, true, code, &ids)) {
-    ids.Free();
-    return;
-  }
-  for (u64 id : ids) {
-    JSValue value;
-    if (event.flags & SliderRange) {
-      value = JS_NewArray(cx);
-      JS_SetPropertyUint32(cx, value, 0, JS_NewFloat64(cx, event.start));
-      JS_SetPropertyUint32(cx, value, 1, JS_NewFloat64(cx, event.value));
-    } else {
-      value = JS_NewFloat64(cx, event.value);
-    }
-    shell::DispatchArgs(this, id, &value, 1, window, app);
-  }
-  ids.Free();
+  DispatchRetained(this, handle, true, code, window, app, [&](JSContext* cx) {
+    if (!(event.flags & SliderRange)) return JS_NewFloat64(cx, event.value);
+    JSValue range = JS_NewArray(cx);
+    JS_SetPropertyUint32(cx, range, 0, JS_NewFloat64(cx, event.start));
+    JS_SetPropertyUint32(cx, range, 1, JS_NewFloat64(cx, event.value));
+    return range;
+  });
 }
 
 void ShellRuntime::DispatchOtpEvent(u64 handle, const OtpEvent& event, Window* window, App* app) {
-  JSContext* cx = impl ? impl->context : nullptr;
-  base::Vec<u64> ids;
   u8 kind = (u8)event.kind;
   u8 code = (u8)(shell::RetainedOtpChange + (kind < 4 ? kind : 0));
-  if (!cx || !RetainedHandlers(retained, handle, true, code, &ids)) {
-    ids.Free();
-    return;
-  }
-  for (u64 id : ids) {
-    JSValue o = JS_NewObject(cx);
-    shell::DispatchArgs(this, id, &o, 1, window, app);
-  }
-  ids.Free();
+  DispatchRetained(this, handle, true, code, window, app, [](JSContext* cx) { return JS_NewObject(cx); });
 }
 
 void ShellRuntime::DispatchCalendarEvent(u64 handle, const CalendarEvent& event, Window* window, App* app) {
-  JSContext* cx = impl ? impl->context : nullptr;
-  base::Vec<u64> ids;
-  if (!cx || event.kind != 0 || !RetainedHandlers(retained, handle, false, shell::RetainedCalendarChange, &ids)) {
-    ids.Free();
-    return;
-  }
-  for (u64 id : ids) {
-    JSValue dates = DateToParts(cx, event.date);
-    shell::DispatchArgs(this, id, &dates, 1, window, app);
-  }
-  ids.Free();
+  if (event.kind != 0) return;
+  DispatchRetained(this, handle, false, shell::RetainedCalendarChange, window, app,
+                   [&](JSContext* cx) { return DateToParts(cx, event.date); });
 }
 
 // --- Propagation natives ---
