@@ -5,7 +5,6 @@
 
 #include <quickjs.h>
 
-#include <cstring>
 #include <new>
 
 #include "vorn/headless_components/calendar_date.h"
@@ -55,25 +54,24 @@ RetainedEntry* RetainedStore::Find(u64 handle) const {
 }
 
 RetainedEntry* RetainedStore::FindLocal(u32 local) const {
-  if (local == 0) return nullptr;
+  int at = IndexOfLocal(local);
+  return at >= 0 ? entries.els[at] : nullptr;
+}
+
+int RetainedStore::IndexOfLocal(u32 local) const {
+  if (local == 0) return -1;
   // Local ids ascend along the list: a binary search.
   int lo = 0, hi = entries.len - 1;
   while (lo <= hi) {
     int mid = lo + (hi - lo) / 2;
     u32 id = entries.els[mid]->local_id;
-    if (id == local) return entries.els[mid];
+    if (id == local) return mid;
     if (id < local) {
       lo = mid + 1;
     } else {
       hi = mid - 1;
     }
   }
-  return nullptr;
-}
-
-int RetainedStore::IndexOf(const RetainedEntry* entry) const {
-  for (int i = entries.len - 1; i >= 0; i--)
-    if (entries.els[i] == entry) return i;
   return -1;
 }
 
@@ -129,32 +127,47 @@ void RetainedStore::Destroy(RetainedEntry* entry, base::Vec<u64>* ids) {
 }
 
 bool RetainedStore::Release(u64 handle, base::Vec<u64>* ids) {
-  RetainedEntry* entry = Find(handle);
-  int at = entry ? IndexOf(entry) : -1;
+  u32 local = 0;
+  int at = Belongs(handle, &local) ? IndexOfLocal(local) : -1;
   if (at < 0) return false;
+  RetainedEntry* entry = entries.els[at];
   entries.RemoveAt(at);
   Destroy(entry, ids);
   return true;
 }
 
+namespace {
+
+// Takes the entries goes() picks out of the list in one pass, keeping the others in order, then
+// destroys them newest first: the list is whole and holds none of them while their kit entities
+// are dropped.
+template <typename Goes>
+void RetainedReleaseWhere(base::Vec<RetainedEntry*>* entries, Goes goes, base::Vec<u64>* ids) {
+  base::Vec<RetainedEntry*> going;
+  int kept = 0;
+  for (int i = 0; i < entries->len; i++) {
+    RetainedEntry* entry = entries->els[i];
+    // An entry that cannot be set aside stays, as if it were not picked.
+    if (goes(*entry) && going.Append(entry)) continue;
+    entries->els[kept++] = entry;
+  }
+  entries->len = kept;
+  for (int i = going.len - 1; i >= 0; i--) RetainedStore::Destroy(going.els[i], ids);
+  going.Free();
+}
+
+}  // namespace
+
 void RetainedStore::ReleaseOwner(EntityId owner, base::Vec<u64>* ids) {
   if (!owner.Valid()) return;
-  for (int i = entries.len - 1; i >= 0; i--) {
-    if (i >= entries.len || !(entries.els[i]->owner == owner)) continue;
-    RetainedEntry* entry = entries.els[i];
-    entries.RemoveAt(i);
-    Destroy(entry, ids);
-  }
+  RetainedReleaseWhere(
+      &entries, [owner](const RetainedEntry& e) { return e.owner == owner; }, ids);
 }
 
 void RetainedStore::ReleaseApplication(const AppModule* application, base::Vec<u64>* ids) {
   if (!application) return;
-  for (int i = entries.len - 1; i >= 0; i--) {
-    if (i >= entries.len || entries.els[i]->application != application) continue;
-    RetainedEntry* entry = entries.els[i];
-    entries.RemoveAt(i);
-    Destroy(entry, ids);
-  }
+  RetainedReleaseWhere(
+      &entries, [application](const RetainedEntry& e) { return e.application == application; }, ids);
 }
 
 void RetainedStore::Rollback(u32 first, base::Vec<u64>* ids) {
@@ -292,7 +305,7 @@ bool RetainedEventOf(u8 kind, base::Str name, u8* event, bool* replace) {
     names = kInput, count = 4, first = RetainedOtpChange;
   }
   for (int i = 0; i < count; i++) {
-    if (name.len != (i64)strlen(names[i]) || memcmp(name.s, names[i], (size_t)name.len) != 0) continue;
+    if (!base::StrEq(name, names[i])) continue;
     *event = (u8)(first + i);
     // An OTP field has one handler per event; the other kinds gather them.
     *replace = kind == RetainedOtp;

@@ -134,7 +134,8 @@ struct RetainedStore {
   u64 CreateVirtualScroll(App* app, EntityId owner, AppModule* application);
 
  private:
-  int IndexOf(const RetainedEntry* entry) const;
+  // The position of the entry with the local id; -1 when none.
+  int IndexOfLocal(u32 local) const;
 };
 
 // Which event a state's on(name) subscribes to, and whether a second handler replaces the first
