@@ -118,9 +118,7 @@ bool TextViewImageRequest(const Capabilities& capabilities, base::Str url, TextV
   if (!request.url.s || !request.method.s) return false;
   auto* fetch = new (std::nothrow) ImageFetch{completion};
   if (!fetch) return false;
-  auto done = base::Func1<const FetchResult*>{reinterpret_cast<base::FuncPtr>(&TextViewImageFetched),
-                                              reinterpret_cast<intptr_t>(fetch)};
-  if (!FetchSendAsync(request, capabilities, done)) {
+  if (!FetchSendAsync(request, capabilities, base::MakeFunc1(&TextViewImageFetched, (void*)fetch))) {
     delete fetch;
     return false;
   }
