@@ -287,11 +287,8 @@ JSValue NativePaginationItems(JSContext* cx, JSValueConst, int argc, JSValueCons
                              "pagination_items(current_page, total_pages, visible_pages?) expects non-negative page "
                              "numbers up to 4294967295 and at most 1000000 visible pages");
   }
-  i64 pages = (i64)total < 1 ? 1 : (i64)total;
-  i64 page = (i64)current == 0 ? 1 : ((i64)current < pages ? (i64)current : pages);
-  PaginationState state = PaginationStateNew(page, pages);
-  state.page = page;
-  state.page_count = pages;
+  // The state clamps the page into 1 to the page count, itself at least 1.
+  PaginationState state = PaginationStateNew((i64)current, (i64)total);
   state.visible = (i64)visible > 0 ? (i64)visible : 5;
   PaginationItem items[kMaxPageItems];
   int count = PaginationItems(state, items, kMaxPageItems);

@@ -185,6 +185,8 @@ TEST(WindowNatives, PageLists) {
        "[{\"page\":1},{\"ellipsis\":[2,2]},{\"page\":3},{\"page\":4},{\"page\":5},{\"page\":6},"
        "{\"page\":7},{\"ellipsis\":[8,9]},{\"page\":10}]"},
       {"1, 10", "[{\"page\":1},{\"page\":2},{\"page\":3},{\"page\":4},{\"ellipsis\":[5,9]},{\"page\":10}]"},
+      // Page 0 stands for the first.
+      {"0, 10", "[{\"page\":1},{\"page\":2},{\"page\":3},{\"page\":4},{\"ellipsis\":[5,9]},{\"page\":10}]"},
       {"0, 0", "[]"},
       {"9, 3, 200", "[{\"page\":1},{\"page\":2},{\"page\":3}]"},
       {"1, 10, 0", "[{\"page\":1},{\"page\":2},{\"page\":3},{\"ellipsis\":[4,9]},{\"page\":10}]"},
