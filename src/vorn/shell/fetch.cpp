@@ -140,8 +140,9 @@ bool FetchSendBlocking(const HttpReq& req, HttpRsp* rsp) {
 }
 
 // One answered hop. Returns 1 when the walk moved to the Location (send again), 0 when the
-// response is final and stored in the result, -1 on a failure (the message in result->error).
-int FetchTakeResponse(FetchWalk* walk, const Capabilities& capabilities, const HttpRsp& rsp, FetchResult* result) {
+// response is final and stored in the result (its body moved there, not copied), -1 on a failure
+// (the message in result->error).
+int FetchTakeResponse(FetchWalk* walk, const Capabilities& capabilities, HttpRsp& rsp, FetchResult* result) {
   if (FetchFollowsLocation(rsp.status)) {
     if (rsp.location.len <= 0) {
       FetchErrorF(&result->error, "redirect from %.*s has no valid Location header", walk->url.len, walk->url.s);
@@ -171,12 +172,11 @@ int FetchTakeResponse(FetchWalk* walk, const Capabilities& capabilities, const H
     return -1;
   }
   base::Str url = base::StrDup(walk->url);
-  if (!url.s || !base::VecAppendVec(result->body, rsp.body)) {
-    base::StrFree(url);
-    result->body.Free();
+  if (!url.s) {
     FetchErrorF(&result->error, "allocating the fetch response failed");
     return -1;
   }
+  result->body = static_cast<base::Vec<u8>&&>(rsp.body);
   result->status = rsp.status;
   result->url = url;
   return 0;
@@ -443,7 +443,7 @@ void FetchAsyncFinish(FetchAsyncState* state) {
 bool FetchAsyncStart(FetchAsyncState* state);
 
 // One arrived (or failed) hop, on the main thread.
-void FetchAsyncResponse(FetchAsyncState* state, bool ok, const HttpRsp* rsp) {
+void FetchAsyncResponse(FetchAsyncState* state, bool ok, HttpRsp* rsp) {
   base::Str url = state->walk.url;
   if (state->cancel.fn && state->cancel.fn(state->cancel.context)) {
     FetchErrorF(&state->result.error, "fetching %.*s was cancelled", url.len, url.s);
