@@ -26,6 +26,9 @@ struct ShellNative {
 // The host of the scope with that generation (by_generation) or of the current scope; when it
 // cannot be held, an empty context with a TypeError pending: the scope's own text, else message.
 shell::ScopeHostContext HostForCall(JSContext* cx, bool by_generation, u64 generation, const char* message);
+// HostForCall with the generation argument a native received: undefined names the current scope,
+// anything else must convert to an index. False with the exception pending.
+bool HostForGeneration(JSContext* cx, JSValueConst generation, const char* message, shell::ScopeHostContext* host);
 
 // --- The window and cx.notify (window_natives.cpp) ---
 extern const ShellNative kWindowNatives[];

@@ -122,15 +122,7 @@ base::Str BuildSnapshot(const shell::ThemeTokenCache& c) {
 // The revision and snapshot natives hold the host of the given scope generation, or of the current
 // scope when the argument is absent or undefined. Null context with an exception pending.
 bool HoldThemeHost(JSContext* cx, int argc, JSValueConst* argv, shell::ScopeHostContext* host) {
-  bool by_generation = argc > 0 && !JS_IsUndefined(argv[0]);
-  u64 generation = 0;
-  if (by_generation) {
-    uint64_t index = 0;
-    if (JS_ToIndex(cx, &index, argv[0]) < 0) return false;
-    generation = index;
-  }
-  *host = HostForCall(cx, by_generation, generation, "cx.theme() needs a live host call");
-  return host->active;
+  return HostForGeneration(cx, argc > 0 ? argv[0] : JS_UNDEFINED, "cx.theme() needs a live host call", host);
 }
 
 JSValue ThemeRevision(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
@@ -410,6 +402,14 @@ shell::ScopeHostContext HostForCall(JSContext* cx, bool by_generation, u64 gener
   }
   ShellErrorClear(&error);
   return host;
+}
+
+bool HostForGeneration(JSContext* cx, JSValueConst generation, const char* message, shell::ScopeHostContext* host) {
+  bool by_generation = !JS_IsUndefined(generation);
+  uint64_t value = 0;
+  if (by_generation && JS_ToIndex(cx, &value, generation) < 0) return false;
+  *host = HostForCall(cx, by_generation, value, message);
+  return host->active;
 }
 
 const ShellNative kThemeNatives[] = {

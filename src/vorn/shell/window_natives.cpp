@@ -310,15 +310,6 @@ JSValue NativePaginationItems(JSContext* cx, JSValueConst, int argc, JSValueCons
 
 // --- Handing things to the desktop ---
 
-// The host of the call: the scope the generation names (undefined: the innermost one).
-bool HostOfGeneration(JSContext* cx, JSValueConst generation, const char* message, shell::ScopeHostContext* host) {
-  bool by_generation = !JS_IsUndefined(generation);
-  uint64_t value = 0;
-  if (by_generation && JS_ToIndex(cx, &value, generation) != 0) return false;
-  *host = HostForCall(cx, by_generation, value, message);
-  return host->active;
-}
-
 JSValue NativeOpenUrl(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   const char* kShape = "cx.open_url(url) expects an absolute HTTP(S) URL with a host";
   if (argc < 2) return JS_ThrowTypeError(cx, "%s", kShape);
@@ -332,7 +323,7 @@ JSValue NativeOpenUrl(JSContext* cx, JSValueConst, int argc, JSValueConst* argv)
   // A mail, file or custom-scheme link could start a program; scripts open web pages only.
   if (!IsOpenableUrl(url)) return JS_ThrowTypeError(cx, "%s", kShape);
   shell::ScopeHostContext host;
-  if (!HostOfGeneration(cx, argv[0], "cx.open_url(url) needs a live host call", &host)) return JS_EXCEPTION;
+  if (!HostForGeneration(cx, argv[0], "cx.open_url(url) needs a live host call", &host)) return JS_EXCEPTION;
   OpenUrl(url);
   return JS_UNDEFINED;
 }
@@ -374,9 +365,9 @@ JSValue NativeOpenPath(JSContext* cx, JSValueConst, int argc, JSValueConst* argv
   }
   base::StrFree(error);
   shell::ScopeHostContext host;
-  if (!HostOfGeneration(cx, argv[0],
-                        "cx.open_path(path) needs a live host call; call it from render, an event handler or a task",
-                        &host)) {
+  if (!HostForGeneration(cx, argv[0],
+                         "cx.open_path(path) needs a live host call; call it from render, an event handler or a task",
+                         &host)) {
     resolved.Free();
     return JS_EXCEPTION;
   }
