@@ -63,12 +63,9 @@ TouchSelectionSnapshot PaintedTouchGeometry(PaintCtx* pc, const WindowSelection&
       Bounds caret = TextHitCaretBounds(pc, hit, offset - hit->textStart, endEdge);
       line = TouchCaretLineBox(base::PointF{caret.x, caret.y}, caret.h);
     }
-    const Bounds& area = hit->clip;
-    bool visible =
-        area.y < line.y + line.h && line.y < area.y + area.h && line.x >= area.x && line.x <= area.x + area.w;
     (endEdge ? snap.end_handle : snap.start_handle) = line;
-    (endEdge ? snap.end_visible : snap.start_visible) = visible;
-    if (clips) clips[edge] = area;
+    (endEdge ? snap.end_visible : snap.start_visible) = TouchCaretInView(line, hit->clip);
+    if (clips) clips[edge] = hit->clip;
   }
   return snap;
 }
