@@ -40,13 +40,6 @@ f32 AsmRem(const TextView* v) { return WindowRemSize(AsmWindow(v)); }
 f32 AsmGap(const TextView* v) { return v->paragraphGap * AsmRem(v) / 16; }
 Rgba AsmInheritedFg(const TextView* v) { return v->inheritedFgSet ? v->inheritedFg : kInheritFg; }
 
-// The kit's keyed-state combination: h = hash × 0x9E3779B1, then (k + (h << 6) + (h >> 2) + add) ^ h.
-u32 AsmCombine(u32 hash, u32 kind, u32 add) {
-  u32 h = hash * 0x9E3779B1u;
-  u32 key = (kind + (h << 6) + (h >> 2) + add) ^ h;
-  return key ? key : 1;
-}
-
 u32 AsmMasked30(u32 h) {
   h &= 0x3FFFFFFF;
   return h < 2 ? 1 : h;
@@ -59,7 +52,7 @@ u32 ImplicitStateKey(const TextView* v) {
   u32 scope = v->ctx && v->ctx->scope ? v->ctx->scope : base::kFnv32Offset;
   u32 h = base::Fnv1a32(scope, "/", 1);
   if (v->source.s && v->source.len > 0) h = base::Fnv1a32(h, v->source.s, size_t(v->source.len));
-  return AsmCombine(h, k, 0x9E3779B9u);
+  return TextViewKeyMix(h, k);
 }
 
 // An implicit state takes the builder's text when it is fresh or holds another text.
@@ -124,6 +117,12 @@ bool AsmAllBlank(const MdRun* r) {
 }
 
 }  // namespace
+
+u32 TextViewKeyMix(u32 hash, u32 kind) {
+  u32 h = hash * 0x9E3779B1u;
+  u32 key = (kind + (h << 6) + (h >> 2) + 0x9E3779B9u) ^ h;
+  return key ? key : 1;
+}
 
 bool MdDrawsNothing(const MdNode* node) {
   if (!node) return true;

@@ -80,6 +80,9 @@ struct TextViewVirtualFrame {
   void* listPaintedData = nullptr;
 };
 
+// A window key of one kind of a view's state: the kit's keyed-state mix of a hash (a text under the
+// element-id scope, the view's scroll key) and the kind. Never 0.
+u32 TextViewKeyMix(u32 hash, u32 kind);
 // Surface, HTML and plugin blocks, blocks with an image or atomic run, and blocks holding one.
 bool TextBlockHasDynamicSize(const MdNode* node);
 // The bottom padding a heading leaves (what the block after it is spaced by).

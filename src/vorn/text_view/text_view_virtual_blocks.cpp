@@ -28,12 +28,6 @@ constexpr float kVbEstimate = 32;
 // The type constant the measurements' key is combined with (FNV-1a of "TextViewBlockMeasurements").
 constexpr u32 kVbMeasurementsKind = 0xF0DD0EA5u;
 
-u32 VbCombine(u32 hash, u32 kind) {
-  u32 h = hash * 0x9E3779B1u;
-  u32 key = (kind + (h << 6) + (h >> 2) + 0x9E3779B9u) ^ h;
-  return key ? key : 1;
-}
-
 bool VbRunsDynamic(const MdRun* r) {
   for (; r; r = r->next)
     if (r->image.len > 0 || (r->atomic & 1)) return true;
@@ -120,7 +114,7 @@ El* TextView::VirtualBlocks(TextViewState* s, const MdNode* document, u32 key, L
   f->view.ctx = c;
   f->state = s;
   // 2. The measurements.
-  auto* m = KeyedState<TextViewBlockMeasurements>(ctx, VbCombine(key, kVbMeasurementsKind));
+  auto* m = KeyedState<TextViewBlockMeasurements>(ctx, TextViewKeyMix(key, kVbMeasurementsKind));
   if (!m) return nullptr;
   f->measurements = m;
   // 3. The flattened blocks.
