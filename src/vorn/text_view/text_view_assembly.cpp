@@ -105,6 +105,15 @@ HeadingFactors HeadingFactorsOf(int level) {
   return {0.866667f, 1.35f, 1.4f};
 }
 
+// A heading's text size in the view's points (its style's font size when set, else its level's
+// factor of the view's) and the style the view's style gives the level, with its field mask.
+f32 AsmHeadingSize(TextView* v, int level, vorn::Style* hs, u32* mask) {
+  *mask = v->style.Heading(u8(level), hs);
+  f32 s =
+      (*mask & StyleField::FontSize) && hs->fontSize > 0 ? hs->fontSize : HeadingFactorsOf(level).size * v->fontSize;
+  return s * 16 / AsmRem(v);
+}
+
 bool AsmAllBlank(const MdRun* r) {
   for (; r; r = r->next) {
     if (r->image.len > 0 || (r->atomic & 1)) return false;
@@ -304,9 +313,8 @@ El* TextView::Block(const MdNode* node, int depth, bool tight, bool last) {
       int level = node->level;
       HeadingFactors f = HeadingFactorsOf(level);
       vorn::Style hs;
-      u32 mask = style.Heading(u8(level), &hs);
-      f32 s = (mask & StyleField::FontSize) && hs.fontSize > 0 ? hs.fontSize : f.size * fontSize;
-      s = s * 16 / AsmRem(this);
+      u32 mask = 0;
+      f32 s = AsmHeadingSize(this, level, &hs, &mask);
       char hashes[8];
       int n = level >= 1 && level <= 7 ? level : 1;
       std::memset(hashes, '#', size_t(n));
@@ -434,11 +442,9 @@ El* TextView::Block(const MdNode* node, int depth, bool tight, bool last) {
 
 f32 TextViewHeadingBottom(TextView* v, const MdNode* heading) {
   if (!v || !heading) return 0;
-  HeadingFactors f = HeadingFactorsOf(heading->level);
   vorn::Style hs;
-  u32 mask = v->style.Heading(u8(heading->level), &hs);
-  f32 s = (mask & StyleField::FontSize) && hs.fontSize > 0 ? hs.fontSize : f.size * v->fontSize;
-  return 0.35f * (s * 16 / AsmRem(v));
+  u32 mask = 0;
+  return 0.35f * AsmHeadingSize(v, heading->level, &hs, &mask);
 }
 
 El* TextView::Blocks(El* parent, const MdNode* container, int depth, bool tight, El* rest) {
