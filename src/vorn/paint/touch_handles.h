@@ -10,12 +10,9 @@ namespace vorn {
 
 struct PaintCtx;
 
-// Paints the visible ends of the snapshot in the colour, its alpha scaled by the paint context's
-// opacity when that is below 1; nothing when both handle boxes are equal (a caret shows none).
+// Paints the visible ends of the snapshot in the colour, its alpha scaled once by the paint
+// context's opacity when that is below 1 (the canvas's rule); nothing when both handle boxes are
+// equal (a caret shows none).
 void PaintTouchHandles(PaintCtx* pc, const TouchSelectionSnapshot& snapshot, Rgba colour);
-
-// The alpha a handle is painted with under an opacity: alpha x opacity (negative as 0), rounded,
-// within 0 ... 255; the alpha itself at an opacity of 1 or more.
-u8 TouchHandleAlpha(u8 alpha, f32 opacity);
 
 }  // namespace vorn

@@ -15,8 +15,10 @@ TEST(PaintColorFaded, OpacityRule) {
     f32 opacity;
     u8 alpha, want;
   } cases[] = {
-      {1, 200, 200}, {1.5f, 200, 200}, {0.5f, 255, 128},  // 127.5 rounds up
-      {-1, 255, 0},  {0.25f, 3, 1},    {0, 255, 0},      {std::numeric_limits<f32>::quiet_NaN(), 255, 0},
+      {1, 200, 200},    {1.5f, 200, 200}, {0.5f, 255, 128},  // 127.5 rounds up
+      {-1, 255, 0},     {0.25f, 3, 1},    {0, 255, 0},      {std::numeric_limits<f32>::quiet_NaN(), 255, 0},
+      {2, 255, 255},    {0, 200, 0},      {-1, 200, 0},     {0.5f, 3, 2},  // 1.5 rounds up
+      {0.25f, 255, 64},
   };
   for (const Case& c : cases) {
     Rgba out = PaintColorFaded(Rgba{10, 20, 30, c.alpha}, c.opacity);

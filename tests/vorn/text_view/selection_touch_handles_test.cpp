@@ -152,16 +152,6 @@ TEST_F(TouchHandlesTest, AnEndAtALineBreakSitsAtTheUpperLinesEndAStartAtTheLower
   EXPECT_LT(startAtBreak.start_handle.x, endAtBreak.end_handle.x);
 }
 
-TEST(TouchHandleAlpha, AnOpacityBelowOneScalesTheAlpha) {
-  struct Case {
-    u8 alpha;
-    f32 opacity;
-    u8 painted;
-  } cases[] = {{255, 0.5f, 128}, {255, 1, 255}, {255, 2, 255},   {200, 0, 0},
-               {200, -1, 0},     {3, 0.5f, 2},  {255, 0.25f, 64}};
-  for (const Case& c : cases) EXPECT_EQ(TouchHandleAlpha(c.alpha, c.opacity), c.painted) << c.opacity;
-}
-
 TEST_F(TouchHandlesTest, TheEditMenuRectangleKeepsTheSelectionForOneFrameOnly) {
   Open(ThLines(3));
   WindowSelectionRegisterTouchUi(w, Bounds{20, 20, 80, 30});
