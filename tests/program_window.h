@@ -36,14 +36,20 @@ inline std::string WaitForProgramWindow(const std::string& display) {
 }
 
 // Starts the program on the display in a fixture home (its working folder and $HOME) with the
-// given data folder, its window of w x h at the screen's corner. The child first sets the
-// variables of `env` (a null value removes one). The child's pid, or -1 when fork failed.
+// given data folder, its window at the screen's corner, w x h (no size option when either is 0),
+// followed by the test's own arguments. The child first sets the variables of `env` (a null value
+// removes one). The child's pid, or -1 when fork failed.
 inline pid_t LaunchProgram(const std::string& display, const std::string& home, const std::string& dataDir, int w,
-                           int h, const std::vector<std::pair<const char*, const char*>>& env = {}) {
+                           int h, const std::vector<std::pair<const char*, const char*>>& env = {},
+                           const std::vector<std::string>& args = {}) {
   // Everything the child needs is built before the fork.
-  std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
-  std::string data = "-data-dir=" + dataDir;
-  std::string size = "-win-size=" + std::to_string(w) + "x" + std::to_string(h);
+  std::vector<std::string> all = {std::string(MVX_BINARY_DIR) + "/MorvaneFileManager", "-data-dir=" + dataDir,
+                                  "-win-pos=0,0"};
+  if (w > 0 && h > 0) all.push_back("-win-size=" + std::to_string(w) + "x" + std::to_string(h));
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(home.c_str()) != 0) _exit(126);
@@ -64,7 +70,7 @@ inline pid_t LaunchProgram(const std::string& display, const std::string& home, 
       if (value) setenv(name, value, 1);
       else unsetenv(name);
     }
-    execl(exe.c_str(), exe.c_str(), data.c_str(), "-win-pos=0,0", size.c_str(), (char*)nullptr);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   return pid;

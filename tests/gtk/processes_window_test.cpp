@@ -68,31 +68,7 @@ class ProcessesWindow : public ProgramWindowTest {
   std::string Launch(const std::vector<std::string>& args = {}) {
     dump_ = fx_.root / "layout.txt";
     if (args.empty()) return LaunchAndWait({{"VORN_LAYOUT_DUMP", dump_.c_str()}});
-    // The program with arguments of the test's own after the fixture's.
-    std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
-    std::vector<std::string> all = {exe, "-data-dir=" + fx_.data, "-win-pos=0,0"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string display = x_.Display();
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(fx_.home.c_str()) != 0) _exit(126);
-      setenv("DISPLAY", display.c_str(), 1);
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      setenv("HOME", fx_.home.c_str(), 1);
-      setenv("NO_AT_BRIDGE", "1", 1);
-      setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
-      setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);
-      setenv("MVX_STOCKS_CHART_SITE", "https://127.0.0.1:9", 1);
-      setenv("MVX_STOCKS_SYMBOLS_SITE", "https://127.0.0.1:9", 1);
-      setenv("MVX_TORRENT_LISTEN_INTERFACE", "127.0.0.1", 1);
-      setenv("VORN_LAYOUT_DUMP", dump_.c_str(), 1);
-      execv(exe.c_str(), argv.data());
-      _exit(127);
-    }
-    return WaitForProgramWindow(x_.Display());
+    return LaunchWithArgsAndWait(args, {{"VORN_LAYOUT_DUMP", dump_.c_str()}});
   }
   std::vector<LayoutBox> Boxes() const { return LastLayoutFrame(dump_); }
   // Whether an icon sits just right of the header title, on its line.

@@ -49,10 +49,17 @@ class ProgramWindowTest : public ::testing::Test {
   // Starts the program in the fixture home with the variables of `env` set (a null value removes
   // one); its window's id, empty when none appeared.
   std::string LaunchAndWait(const std::vector<std::pair<const char*, const char*>>& env = {}) {
+    return LaunchWithArgsAndWait({}, env, kW, kH);
+  }
+  // The same with the test's own arguments after the fixture's, and no window size unless one is
+  // given (the arguments may name their own).
+  std::string LaunchWithArgsAndWait(const std::vector<std::string>& args,
+                                    const std::vector<std::pair<const char*, const char*>>& env = {}, int w = 0,
+                                    int h = 0) {
     // No input-method server runs under Xvfb.
     std::vector<std::pair<const char*, const char*>> all = {{"GTK_IM_MODULE", "gtk-im-context-simple"}};
     all.insert(all.end(), env.begin(), env.end());
-    pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, kW, kH, all);
+    pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, w, h, all, args);
     return WaitForProgramWindow(x_.Display());
   }
 

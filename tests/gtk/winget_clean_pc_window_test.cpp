@@ -25,31 +25,8 @@ class WingetCleanPcWindow : public ProgramWindowTest {
   // The program with the place switches, the download address pointed at the stand-in.
   std::string Launch(const std::string& winapp2Url) {
     dump_ = fx_.root / "layout.txt";
-    std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
-    std::vector<std::string> all = {exe, "-data-dir=" + fx_.data, "-win-pos=0,0", "--winget", "--clean-pc"};
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string display = x_.Display();
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(fx_.home.c_str()) != 0) _exit(126);
-      setenv("DISPLAY", display.c_str(), 1);
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      setenv("HOME", fx_.home.c_str(), 1);
-      setenv("NO_AT_BRIDGE", "1", 1);
-      setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
-      setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);
-      setenv("MVX_STOCKS_CHART_SITE", "https://127.0.0.1:9", 1);
-      setenv("MVX_STOCKS_QUOTE_SITE", "https://127.0.0.1:9", 1);
-      setenv("MVX_STOCKS_SYMBOLS_SITE", "https://127.0.0.1:9", 1);
-      setenv("MVX_TORRENT_LISTEN_INTERFACE", "127.0.0.1", 1);
-      setenv("MVX_WINAPP2_URL", winapp2Url.c_str(), 1);
-      setenv("VORN_LAYOUT_DUMP", dump_.c_str(), 1);
-      execv(exe.c_str(), argv.data());
-      _exit(127);
-    }
-    return WaitForProgramWindow(x_.Display());
+    return LaunchWithArgsAndWait({"--winget", "--clean-pc"},
+                                 {{"VORN_LAYOUT_DUMP", dump_.c_str()}, {"MVX_WINAPP2_URL", winapp2Url.c_str()}});
   }
   std::vector<LayoutBox> Boxes() const { return LastLayoutFrame(dump_); }
   bool Shows(const std::string& text) const { return !BoxesWithText(Boxes(), text).empty(); }
