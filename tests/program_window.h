@@ -1,5 +1,5 @@
 // The program's window on a private X server, for the tests that run the program itself: shell
-// commands with their output (xdotool, xwininfo, import), and the window id once it is mapped.
+// commands with their output (xdotool, xwininfo), and the window id once it is mapped.
 #pragma once
 
 #include <stdlib.h>

@@ -33,9 +33,8 @@ class ProgramWindowTest : public ::testing::Test {
 
   void SetUp() override {
     if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
-    if (access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/xwininfo", X_OK) != 0 ||
-        access("/usr/bin/import", X_OK) != 0) {
-      GTEST_SKIP() << "xdotool, xwininfo or ImageMagick is not installed";
+    if (access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/xwininfo", X_OK) != 0) {
+      GTEST_SKIP() << "xdotool or xwininfo is not installed";
     }
     ASSERT_TRUE(x_.Start(screenW_, screenH_));
   }
