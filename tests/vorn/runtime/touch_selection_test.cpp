@@ -1,5 +1,6 @@
-// The value records of a touch selection: the snapshot and its copies, the caret-in-view rule
-// with its edges, and the constant finger-to-handle offset of a handle drag.
+// The value records of a touch selection: the snapshot, its copies and the bounds of its shown
+// handles, the caret-in-view rule with its edges, and the constant finger-to-handle offset of a
+// handle drag.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,36 @@ TEST(TouchSelectionSnapshot, CopiesChangeOneThingEach) {
   EXPECT_TRUE(dragged.menu_open);
   EXPECT_FALSE(t.IsEmpty());
   EXPECT_TRUE(TouchSelectionSnapshot::New(a, a).IsEmpty());
+}
+
+TEST(TouchSelectionSnapshot, TheVisibleBoundsJoinTheShownHandlesOnly) {
+  Bounds a{10, 40, 0, 16}, b{50, 8, 4, 12};
+  TouchSelectionSnapshot t = TouchSelectionSnapshot::New(a, b);
+  struct Case {
+    const char* name;
+    TouchSelectionSnapshot snap;
+    bool any;
+    Bounds want;
+  } cases[] = {
+      {"both", t, true, {10, 8, 44, 48}},
+      {"the start alone", t.WithEdgeVisible(SelectionEnd, false), true, a},
+      {"the end alone", t.WithEdgeVisible(SelectionStart, false), true, b},
+      {"neither", t.WithEdgeVisible(SelectionStart, false).WithEdgeVisible(SelectionEnd, false), false, {}},
+  };
+  for (const Case& c : cases) {
+    Bounds out{-1, -1, -1, -1};
+    EXPECT_EQ(c.snap.BoundsOfVisible(&out), c.any) << c.name;
+    if (!c.any) continue;
+    EXPECT_EQ(out.x, c.want.x) << c.name;
+    EXPECT_EQ(out.y, c.want.y) << c.name;
+    EXPECT_EQ(out.w, c.want.w) << c.name;
+    EXPECT_EQ(out.h, c.want.h) << c.name;
+  }
+  TouchSelectionSnapshot dragged = t.WithMenuOpen(true).WithDragging(SelectionEnd);
+  TouchSelectionSnapshot let = dragged.WithoutDragging();
+  EXPECT_FALSE(let.dragging);
+  EXPECT_TRUE(let.menu_open) << "only the dragging flag changes";
+  EXPECT_TRUE(dragged.dragging) << "the original stays";
 }
 
 TEST(TouchCaretInView, EdgesCount) {
@@ -68,6 +99,11 @@ TEST(TouchEdgeDrag, KeepsTheOffsetFromTheFingerToTheHandlesCentre) {
     base::PointF moved = d.TextPosition(base::PointF{c.pointer.x + 7, c.pointer.y - 3});
     EXPECT_FLOAT_EQ(moved.x, c.handle.x + c.handle.w / 2 + 7) << "the handle moves with the finger";
     EXPECT_FLOAT_EQ(moved.y, c.handle.y + c.handle.h / 2 - 3);
+    TouchEdgeDrag other = d.WithEdge(SelectionStart);
+    EXPECT_EQ(other.edge, SelectionStart);
+    EXPECT_EQ(d.edge, SelectionEnd) << "the original stays";
+    EXPECT_FLOAT_EQ(other.offset_x, d.offset_x) << "the grab offset goes with the copy";
+    EXPECT_FLOAT_EQ(other.offset_y, d.offset_y);
   }
 }
 
