@@ -8,6 +8,7 @@
 
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
+#include "vorn/editor_view/input_element.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/base_init.h"
@@ -15,11 +16,13 @@
 #include "vorn/headless_components/dialog.h"
 #include "vorn/headless_components/dock_area.h"
 #include "vorn/headless_components/hover_card.h"
+#include "vorn/headless_components/number_input.h"
 #include "vorn/headless_components/otp_input.h"
 #include "vorn/headless_components/popover.h"
 #include "vorn/headless_components/positioner.h"
 #include "vorn/headless_components/resizable_group.h"
 #include "vorn/headless_components/select_trigger.h"
+#include "vorn/headless_components/slider.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/behavior.h"
@@ -47,7 +50,10 @@ enum : u8 {
   KindAccordionPanel = 19,
   KindAccordionTrigger = 20,
   KindTextView = 5,
+  KindNumberInput = 13,
   KindOtpInput = 14,
+  KindSlider = 34,
+  KindSliderTrack = 35,
   KindAvatar = 22,
   KindHResizable = 49,
   KindVResizable = 50,
@@ -333,6 +339,67 @@ El* OtpInputEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const Sp
   return el;
 }
 
+// --- Number inputs and sliders ---
+
+// A number input over its retained input state: the field between its step buttons (or with them
+// stacked on the right), which step by the entry's step within its bounds. With an on_step handler
+// the field does not step itself: the buttons and the Up and Down keys report the step to the
+// script instead. A released state draws an empty box.
+El* NumberInputEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node,
+                  const MaterialBehavior& b, ShellError* error) {
+  InputState* input = nullptr;
+  const RetainedEntry* entry = BindNumberInput(ctx, runtime, node.component, b, &input);
+  auto* keys = entry && input ? base::ArenaNew<ShellNumberKeyTarget>(ctx->arena) : nullptr;
+  if (!keys) return Div(ctx->arena);
+  NumberStepTarget& target = keys->target;
+  target.hasMin = entry->has_minimum;
+  target.min = entry->minimum;
+  target.hasMax = entry->has_maximum;
+  target.max = entry->maximum;
+  target.input = input;
+  target.step = NumberStep::Fixed(entry->has_step ? entry->step : 1.0);
+  target.apply = b.on_step == 0;
+  target.disabled = b.disabled;
+  keys->on_step = b.on_step;
+  Listener report = b.on_step ? ListenerWithArg(ctx->self, &ScriptView::OnNumberStep, b.on_step) : Listener{};
+  El* decrement =
+      NumberStepButton(ctx, runtime, arena, SlotId(node, "decrement_button"), base::Str("decrement"), b.disabled,
+                       NumberInputStepCallback(ctx, &target, StepAction::Decrement, report), error);
+  El* increment =
+      NumberStepButton(ctx, runtime, arena, SlotId(node, "increment_button"), base::Str("increment"), b.disabled,
+                       NumberInputStepCallback(ctx, &target, StepAction::Increment, report), error);
+  El* field = Input::New(ctx, input);
+  El* el = NumberInput::Compose(ctx, NumberInputId(ctx, entry), input, b.disabled, decrement, field, increment,
+                                b.controls_right, nullptr, true);
+  // In the capture phase: the field inside would take Up and Down as caret moves.
+  if (el && !b.disabled) el->CaptureKeyDown(ListenerWithArg(ctx->self, &ScriptView::OnNumberKey, (u64)keys));
+  return el ? el : Div(ctx->arena);
+}
+
+// A Slider or SliderTrack over its retained slider state, which pointer drags and the slider keys
+// move; each change and the release at the end of a drag go to the view's slider entry point, so
+// the script's "change" and "release" handlers hear them. Pointer positions map onto the track's
+// painted bounds: the SliderTrack's, else the Slider's own (a child paints after its parent, so the
+// track's bounds are the ones left). A disabled slider shows the state but takes no input; a
+// released state draws an empty box.
+El* SliderEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, const MaterialBehavior& b) {
+  const RetainedEntry* entry =
+      runtime && node.component.handle ? runtime->retained.Find(node.component.handle) : nullptr;
+  SliderState* state =
+      entry && entry->kind == RetainedSlider ? RetainedSliderState(ctx, runtime, node.component.handle) : nullptr;
+  if (!state) return Div(ctx->arena);
+  u8 axis = b.vertical ? SliderVertical : SliderHorizontal;
+  SliderState* bound = b.disabled ? nullptr : state;
+  if (bound) bound->onChange = ListenerWithArg(ctx->self, &ScriptView::OnSliderEvent, entry->local_id);
+  El* el = node.component.kind == KindSliderTrack
+               ? SliderTrack::New(ctx, bound, axis)
+               : Slider::New(ctx, bound, axis, FocusHandle{0}, b.accessibility_label);
+  if (!el) return Div(ctx->arena);
+  el->BindSliderBounds(state);
+  if (b.disabled) el->AriaDisabled(true);
+  return el;
+}
+
 // --- Resizable panel groups ---
 
 // A resizable_panel child sets its own size, range and visibility; any other child grows from a
@@ -421,6 +488,12 @@ El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u
     case KindOtpInput:
       *children_done = true;
       return OtpInputEl(ctx, runtime, arena, node, b, error);
+    case KindNumberInput:
+      *children_done = true;
+      return NumberInputEl(ctx, runtime, arena, node, b, error);
+    case KindSlider:
+    case KindSliderTrack:
+      return SliderEl(ctx, runtime, node, b);
     case KindHResizable:
     case KindVResizable:
       *children_done = true;

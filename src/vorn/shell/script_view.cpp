@@ -1,7 +1,7 @@
 // The script view's listener entry points: each takes the kit's event record, picks the dispatch
 // of its kind on the view's runtime and, for key, wheel, pinch and action events, writes back
-// whether the script let the event go on outwards. Deliveries not built yet (toggle changes, the
-// retained states' events) deliver nothing.
+// whether the script let the event go on outwards. Toggle changes reach scripts through
+// OnBoundBool; OnChange delivers nothing.
 
 #include "vorn/shell/script_view.h"
 
@@ -12,6 +12,7 @@
 #include "vorn/headless_components/resizable.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_records.h"
+#include "vorn/runtime/key_dispatch.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/capabilities.h"
@@ -262,6 +263,43 @@ void ScriptView::OnCalendarEvent(void* view, Ctx* ctx, const void* event, u64 ha
   if (ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event)) {
     runtime->DispatchCalendarEvent(handle, *static_cast<const CalendarEvent*>(event), ctx->window, ctx->app);
   }
+}
+
+void ScriptView::OnNumberStep(void* view, Ctx* ctx, const void* event, u64 callback) {
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
+  if (!runtime || callback == 0) return;
+  bool up = static_cast<const NumberInputEvent*>(event)->action == StepAction::Increment;
+  runtime->DispatchString(callback, base::Str(up ? "increment" : "decrement"), ctx->window, ctx->app);
+}
+
+void ScriptView::OnNumberKey(void* view, Ctx* ctx, const void* event, u64 target) {
+  const auto* record = reinterpret_cast<const ShellNumberKeyTarget*>(target);
+  if (!ScriptViewRuntimeFor(view, ctx, event) || !record) return;
+  auto* key = static_cast<KeyEvent*>(const_cast<void*>(event));
+  StepAction action = StepAction::Increment;
+  if (key->key == 38) {
+    action = StepAction::Increment;
+  } else if (key->key == 40) {
+    action = StepAction::Decrement;
+  } else {
+    return;
+  }
+  Listener step =
+      record->on_step != 0 ? ListenerWithArg(ctx->self, &ScriptView::OnNumberStep, record->on_step) : Listener{};
+  if (!NumberInputApplyStep(&record->target, ctx->app, ctx->window, action, step)) return;
+  key->propagate = false;
+  NotifyEntity(ctx->app, ctx->self, ctx->window);
+}
+
+// The kit reports a dock's layout change as one byte, its kind.
+void ScriptView::OnDockEvent(void* view, Ctx* ctx, const void* event, u64 callback) {
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
+  if (runtime && *static_cast<const u8*>(event) == 0) runtime->DispatchSignal(callback, ctx->window, ctx->app);
+}
+
+void ScriptView::OnDispatchAction(void*, Ctx* ctx, const void*, u64 action) {
+  if (action == 0 || !ctx || !ctx->window) return;
+  WindowDispatchActionAtFocus(ctx->window, FocusHandle{0}, (u32)action, 0);
 }
 
 void ScriptView::OnImageDeadline(void*, Ctx* ctx, const void*, u64) {

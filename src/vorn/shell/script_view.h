@@ -16,6 +16,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/headless_components/number_input.h"
 #include "vorn/runtime/app.h"
 #include "vorn/shell/shell_error.h"
 
@@ -94,6 +95,16 @@ struct ScriptView {
   static void OnSliderEvent(void* view, Ctx* ctx, const void* event, u64 entry);
   // arg: the calendar's whole retained handle.
   static void OnCalendarEvent(void* view, Ctx* ctx, const void* event, u64 handle);
+  // A number input's reported step: "increment" or "decrement" to the on_step handler (nothing for
+  // id 0).
+  static void OnNumberStep(void* view, Ctx* ctx, const void* event, u64 callback);
+  // arg: the number input's ShellNumberKeyTarget. Up and Down step the field, or report the step
+  // to the script's on_step handler; a key that stepped goes no further and the view draws again.
+  static void OnNumberKey(void* view, Ctx* ctx, const void* event, u64 target);
+  // A dock area's layout change (the event's first byte, kind 0) as an empty object.
+  static void OnDockEvent(void* view, Ctx* ctx, const void* event, u64 callback);
+  // A native menu row's click: the row's action id dispatched at the window's focus.
+  static void OnDispatchAction(void* view, Ctx* ctx, const void* event, u64 action);
   // A document image's 30-second deadline passed: the view draws again, so the image shows failed.
   static void OnImageDeadline(void* view, Ctx* ctx, const void* event, u64 unused);
   // arg: the ShellScrollPosition to keep the event's offsets in.
@@ -144,6 +155,13 @@ struct ShellSelectBinding {
 // The closing half of the select handlers: on_dismiss, then on_open_change(false), then the focus
 // goes back.
 void ShellSelectClose(ScriptView* view, Ctx* ctx, const ShellSelectBinding& binding);
+
+// A number input's key record (frame arena): what a step changes, and the script's on_step
+// handler that hears the step when the field does not step itself (0 none).
+struct ShellNumberKeyTarget {
+  NumberStepTarget target;
+  u64 on_step = 0;
+};
 
 // The pinch handler's record (frame arena).
 struct ShellPinchRecord {

@@ -18,6 +18,7 @@
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_natives.h"
 #include "vorn/shell/shell_action.h"
+#include "vorn/shell/spec_arena.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {
@@ -100,6 +101,7 @@ constexpr i32 kInnerFocus = -900001;
 
 struct EventsHost {
   shell_test::ShellHost host{400, 300};
+  ScriptView* view = nullptr;
 
   EventsHost() {
     auto* focus = new shell::RetainedEntry();
@@ -109,7 +111,8 @@ struct EventsHost {
     EXPECT_EQ(runtime_test::Eval(host.runtime, "globalThis.focusHandle = " + std::to_string(handle) + ";"), "");
     host.Write("main.js", kEventsApp);
     std::string failure;
-    EXPECT_NE(host.Mount(&failure), nullptr) << failure;
+    view = host.Mount(&failure);
+    EXPECT_NE(view, nullptr) << failure;
     TestDraw(host.window);
     TestFocus(host.window, FocusHandle{kInnerFocus});
   }
@@ -397,6 +400,159 @@ TEST(EventDispatch, RetainedStatesHearTheirEvents) {
   EXPECT_EQ(runtime_test::Value(c.host.runtime, "globalThis.released"), "true");
   EXPECT_EQ(Got(c, "second"), "");
   EXPECT_EQ(store.Find(input), nullptr);
+}
+
+// --- Number inputs and sliders over retained states ---
+
+// Stands in for the native that turns a state's handle into an element node: a node of the named
+// kind holding the handle.
+JSValue EventTestRetainedNode(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  if (argc < 2) return JS_ThrowTypeError(cx, "kind and handle");
+  const char* kind = JS_ToCString(cx, argv[0]);
+  u64 handle = 0;
+  if (!kind || JS_ToIndex(cx, &handle, argv[1]) < 0) {
+    JS_FreeCString(cx, kind);
+    return JS_EXCEPTION;
+  }
+  shell::Component node;
+  node.kind = shell::ComponentKindOf(base::Str(kind));
+  node.handle = handle;
+  JS_FreeCString(cx, kind);
+  shell::SpecArena* spec = shell::RuntimeImplOf(cx)->spec;
+  return spec ? JS_NewUint32(cx, spec->Push(node)) : JS_ThrowTypeError(cx, "no render");
+}
+
+// A number input (with 30-point step buttons on both sides) over globalThis.number, its on_step
+// handler only while globalThis.report is set, and a slider over globalThis.slider; the root
+// records the keys that reach it.
+const char* kStepsApp = R"(
+const V = __vorn;
+globalThis.seen = [];
+export default class Steps extends V.View {
+  render() {
+    const number = V.NumberInput.new({ __handle: globalThis.number }).absolute().left(0).top(0).w(200).h(30)
+      .decrement_button(V.div().w(30).h(30))
+      .increment_button(V.div().w(30).h(30));
+    if (globalThis.report) number.on_step((action, cx) => seen.push('step:' + action));
+    return V.div().size_full()
+      .on_key_down((e) => seen.push('root:' + e.key))
+      .child(number)
+      .child(V.Slider.new({ __handle: globalThis.slider }).absolute().left(0).top(100).w(200).h(20));
+  }
+}
+)";
+
+TEST(EventDispatch, NumberInputsStepOrReportAndSlidersReportTheirValues) {
+  shell_test::ShellHost host{400, 300};
+  shell::RetainedStore& store = host.runtime->retained;
+  u64 number = store.CreateInput(false, base::Str(), base::Str("5"), 0, host.app, kNoEntity, nullptr);
+  shell::RetainedEntry* entry = store.Find(number);
+  ASSERT_NE(entry, nullptr);
+  entry->has_step = true;
+  entry->step = 2;
+  entry->has_maximum = true;
+  entry->maximum = 8;
+  u64 slider = store.CreateSlider(0, 100, 1, SliderLinear, 0, 50, false, host.app, kNoEntity, nullptr);
+  ASSERT_NE(slider, 0u);
+  ShellRuntimeImpl* impl = host.runtime->impl;
+  JSValue global = JS_GetGlobalObject(impl->context);
+  JS_SetPropertyStr(impl->context, global, "__retained_component",
+                    JS_NewCFunction(impl->context, EventTestRetainedNode, "__retained_component", 2));
+  JS_FreeValue(impl->context, global);
+  ASSERT_EQ(runtime_test::Eval(host.runtime, "globalThis.number = " + std::to_string(number) +
+                                                 "; globalThis.slider = " + std::to_string(slider) + ";"),
+            "");
+  for (const char* event : {"change", "release"}) {
+    std::string handler = std::string("(value, cx) => globalThis.seen.push('") + event + ":' + JSON.stringify(value))";
+    JSValue fn = JS_Eval(impl->context, handler.c_str(), handler.size(), "<test>", JS_EVAL_TYPE_GLOBAL);
+    u64 id = impl->callbacks.PushPersistent(impl->context, fn, kNoEntity, nullptr, nullptr);
+    JS_FreeValue(impl->context, fn);
+    u8 code = event[0] == 'c' ? shell::RetainedSliderChange : shell::RetainedSliderRelease;
+    ASSERT_TRUE(store.AddCallback(slider, code, id, false));
+  }
+  host.Write("main.js", kStepsApp);
+  std::string failure;
+  ScriptView* view = host.Mount(&failure);
+  ASSERT_NE(view, nullptr) << failure;
+  TestDraw(host.window);
+  auto seen = [&] {
+    std::string text = runtime_test::Value(host.runtime, "globalThis.seen.join()");
+    EXPECT_EQ(runtime_test::Eval(host.runtime, "globalThis.seen = [];"), "");
+    return text;
+  };
+  auto value = [&] { return shell_test::Str(InputValue(entry->input)); };
+
+  // The field steps itself: by 2, clamped at 8; a key at the bound, or any other key, goes on.
+  TestSimulateClick(host.window, base::PointF{185, 15}, Modifiers{});
+  TestDraw(host.window);
+  EXPECT_EQ(value(), "7");
+  struct Key {
+    const char* key;
+    const char* value;
+    const char* seen;
+  } keys[] = {{"up", "8", ""}, {"up", "8", "root:up"}, {"down", "6", ""}, {"f5", "6", "root:f5"}};
+  for (const Key& k : keys) {
+    TestSimulateKeystrokes(host.window, k.key);
+    TestDraw(host.window);
+    EXPECT_EQ(value(), k.value) << k.key;
+    EXPECT_EQ(seen(), k.seen) << k.key;
+  }
+
+  // With on_step the script hears the step and the field keeps its text.
+  ASSERT_EQ(runtime_test::Eval(host.runtime, "globalThis.report = true;"), "");
+  ScriptView::Refresh(view, nullptr);
+  TestDraw(host.window);
+  TestSimulateClick(host.window, base::PointF{15, 15}, Modifiers{});
+  TestDraw(host.window);
+  TestSimulateKeystrokes(host.window, "up");
+  TestDraw(host.window);
+  EXPECT_EQ(seen(), "step:decrement,step:increment");
+  EXPECT_EQ(value(), "6");
+
+  // A press on the slider's track moves it and the script hears the value.
+  TestSimulateMouseDown(host.window, base::PointF{150, 110}, MouseLeft, Modifiers{}, 1);
+  TestSimulateMouseUp(host.window, base::PointF{150, 110}, MouseLeft, Modifiers{}, 1);
+  TestDraw(host.window);
+  EXPECT_EQ(seen(), "change:75,release:75");
+  EXPECT_FLOAT_EQ(EntityGet(host.app, Entity<SliderState>{store.Find(slider)->slider})->value, 75);
+
+  // A released state draws an empty box: nothing steps.
+  ASSERT_TRUE(store.Release(number, nullptr));
+  ScriptView::Refresh(view, nullptr);
+  TestDraw(host.window);
+  TestSimulateClick(host.window, base::PointF{185, 15}, Modifiers{});
+  TestDraw(host.window);
+  EXPECT_EQ(seen(), "");
+}
+
+TEST(EventDispatch, ADockLayoutChangeReachesTheScript) {
+  ClickHost c;
+  u64 id = RecordingHandler(c);
+  Ctx ctx{};
+  ctx.app = c.host.app;
+  ctx.window = c.host.window;
+  ctx.self = c.view->entity;
+  const u8 layout = 0, other = 1;
+  ScriptView::OnDockEvent(c.view, &ctx, &layout, id);
+  ScriptView::OnDockEvent(c.view, &ctx, &other, id);
+  EXPECT_EQ(Got(c), "{}") << "a layout change only";
+  ScriptView::OnDockEvent(nullptr, &ctx, &layout, id);
+  EXPECT_EQ(Got(c), "") << "a listener of another view";
+}
+
+TEST(EventDispatch, AMenuRowDispatchesItsActionAtTheFocus) {
+  EventsHost e;
+  Ctx ctx{};
+  ctx.app = e.host.app;
+  ctx.window = e.host.window;
+  ctx.self = e.view->entity;
+  ClickEvent click{};
+  ScriptView::OnDispatchAction(e.view, &ctx, &click, shell::ShellActionOf(base::Str("shell-test")));
+  EXPECT_EQ(e.Seen(), "inner:action:{\"action\":\"shell-test\"}") << "from the focused box, consumed there";
+  ScriptView::OnDispatchAction(e.view, &ctx, &click, 0);
+  ctx.window = nullptr;
+  ScriptView::OnDispatchAction(e.view, &ctx, &click, shell::ShellActionOf(base::Str("shell-test")));
+  EXPECT_EQ(e.Seen(), "") << "no action, or no window";
 }
 
 TEST(EventDispatch, TypedCharactersBecomeUtf8) {
