@@ -16,6 +16,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/script_natives.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {
@@ -368,6 +369,26 @@ bool WindowHost(JSContext* cx, const char* operation, bool changes_window, Windo
   *window = host.window;
   *app = host.app;
   return true;
+}
+
+CalendarState* LiveCalendar(JSContext* cx, JSValueConst handle, App** app, Window** window) {
+  ShellRuntimeImpl* impl = RuntimeImplOf(cx);
+  u64 value = 0;
+  const RetainedEntry* entry = nullptr;
+  if (impl && impl->owner && JS_ToIndex(cx, &value, handle) == 0) entry = impl->owner->retained.Find(value);
+  if (!entry || entry->kind != RetainedCalendar) {
+    // A handle that does not convert reads as released too: this exception replaces its own.
+    JS_ThrowTypeError(cx, "this %s state has been released", "calendar");
+    return nullptr;
+  }
+  ScopeHostContext host = ScopeCurrentHost();
+  if (!host.active || !host.app) {
+    JS_ThrowTypeError(cx, "a CalendarState needs a live host call; call it from render(), init() or an event handler");
+    return nullptr;
+  }
+  *app = host.app;
+  if (window) *window = host.window;
+  return EntityGet(host.app, Entity<CalendarState>{entry->calendar});
 }
 
 void RetireRetainedCallbacks(JSContext* cx, ShellRuntime* runtime, base::Vec<u64>* ids) {

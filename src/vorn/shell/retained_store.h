@@ -152,6 +152,7 @@ bool RefuseRetainedMutation(JSContext* cx, const char* operation);
 // The window and App of the current host call for the window natives; false with a TypeError
 // pending (a changing operation outside an event or a task, or no live host call).
 bool WindowHost(JSContext* cx, const char* operation, bool changes_window, Window** window, App** app);
+// LiveCalendar, the calendar-handle lookup, is declared with the natives (script_natives.h).
 // Removes the entry of handle when it is the runtime's and retires its callbacks; false when it
 // names none. No phase rule: a release is allowed at any time.
 bool ReleaseRetained(JSContext* cx, ShellRuntime* runtime, u64 handle);

@@ -53,6 +53,15 @@ JSValue DateToParts(JSContext* cx, const Date& selection);
 extern const ShellNative kRetainedNatives[];
 extern const int kRetainedNativeCount;
 
+// The calendar state behind a calendar handle, for the calendar natives (retained_store.cpp): null
+// with a TypeError pending when the handle names no calendar entry of this runtime or there is no
+// live host call; else the host's App (and window) written out, and null without an exception when
+// the state's entity is gone.
+struct CalendarState;
+namespace shell {
+CalendarState* LiveCalendar(JSContext* cx, JSValueConst handle, App** app, Window** window = nullptr);
+}  // namespace shell
+
 // --- Tasks and timers (script_tasks.cpp) ---
 extern const ShellNative kTaskNatives[];
 extern const int kTaskNativeCount;

@@ -16,6 +16,7 @@
 #include "vorn/headless_components/otp_state.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/script_natives.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn::shell {
@@ -251,6 +252,60 @@ TEST(RetainedStore, AnInitThatThrowsLeavesNoStateAndNoTimer) {
   EXPECT_EQ(c.host.runtime->retained.entries.len, entries);
   EXPECT_EQ(c.host.runtime->impl->tasks.len, tasks);
   EXPECT_EQ(c.NestedViews(), 0);
+}
+
+// Stands in for a calendar native: the calendar's shown month, or null for a state whose entity is
+// gone.
+JSValue RetainedTestShownMonth(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  App* app = nullptr;
+  Window* window = nullptr;
+  CalendarState* state = LiveCalendar(cx, argc > 0 ? argv[0] : JS_UNDEFINED, &app, &window);
+  JSValue thrown = JS_GetException(cx);
+  if (!JS_IsNull(thrown)) {
+    JS_Throw(cx, thrown);
+    return JS_EXCEPTION;
+  }
+  if (!state) return JS_NULL;
+  return JS_NewInt32(cx, app && window ? state->shownMonth : -1);
+}
+
+TEST(RetainedStore, ACalendarHandleResolvesOnlyToALiveCalendarInAHostCall) {
+  shell_test::ClickHost c;
+  RetainedStore& store = c.host.runtime->retained;
+  Ctx ctx{};
+  ctx.app = c.host.app;
+  ctx.window = c.host.window;
+  u64 calendar = store.CreateCalendar(&ctx, kNoEntity, nullptr);
+  u64 gone = store.CreateCalendar(&ctx, kNoEntity, nullptr);
+  u64 focus = PushFocus(&store);
+  u64 released = store.CreateCalendar(&ctx, kNoEntity, nullptr);
+  ASSERT_TRUE(store.Release(released, nullptr));
+  EntityDrop(c.host.app, store.Find(gone)->calendar);
+  int month = EntityGet(c.host.app, Entity<CalendarState>{store.Find(calendar)->calendar})->shownMonth;
+  JSContext* cx = c.host.runtime->impl->context;
+  JSValue global = JS_GetGlobalObject(cx);
+  JS_SetPropertyStr(cx, global, "shownMonth", JS_NewCFunction(cx, RetainedTestShownMonth, "shownMonth", 1));
+  JS_FreeValue(cx, global);
+  const std::string kReleased = "TypeError: this calendar state has been released";
+  struct Case {
+    std::string handle;
+    std::string result;
+  } cases[] = {
+      {std::to_string(calendar), std::to_string(month)},
+      {std::to_string(gone), "null"},
+      {std::to_string(focus), kReleased},
+      {std::to_string(released), kReleased},
+      {std::to_string(calendar + (1ull << 32)), kReleased},
+      {"-1", kReleased},
+      {"'abc'", kReleased},
+  };
+  for (const Case& k : cases) EXPECT_EQ(c.Click("return shownMonth(" + k.handle + ");"), k.result) << k.handle;
+  std::string outside = runtime_test::Eval(c.host.runtime, "shownMonth(" + std::to_string(calendar) + ");");
+  EXPECT_EQ(
+      outside.rfind(
+          "TypeError: a CalendarState needs a live host call; call it from render(), init() or an event handler", 0),
+      0u)
+      << outside;
 }
 
 }  // namespace
