@@ -92,7 +92,6 @@ struct ShellSheetLayer {
   int focus_id = 0;
   int saved_focus = 0;
   static El* Render(ShellSheetLayer* layer, Ctx* ctx);
-  static void OnBackdropDown(ShellSheetLayer* layer, Ctx* ctx, const void* event);
   static void OnCancel(ShellSheetLayer* layer, Ctx* ctx, const void* event);
   ~ShellSheetLayer();
 };

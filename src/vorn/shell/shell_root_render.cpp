@@ -6,6 +6,8 @@
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/dialog.h"
+#include "vorn/headless_components/focus_trap.h"
+#include "vorn/headless_components/sheet.h"
 #include "vorn/headless_components/text_selection_layer.h"
 #include "vorn/headless_components/tooltip.h"
 #include "vorn/runtime/input_records.h"
@@ -88,7 +90,13 @@ El* ToastStackEl(Ctx* ctx, ShellRoot* root, const RootTokenSet& t) {
     }
   }
   El* el = stack->IntoEl();
-  return el->Absolute()->Top(t.spacing.lg)->Right(t.spacing.lg)->W(kToastStackWidth)->ZIndex(kToastStackLevel);
+  // Deferred like the dialogs and the sheet, so that its higher level keeps it above them.
+  return el->Absolute()
+      ->Top(t.spacing.lg)
+      ->Right(t.spacing.lg)
+      ->W(kToastStackWidth)
+      ->ZIndex(kToastStackLevel)
+      ->Deferred();
 }
 
 }  // namespace
@@ -136,19 +144,16 @@ bool CloseTopDialogOf(Ctx* ctx, EntityId root_id) {
 
 }  // namespace
 
+// The dialog host (role dialog, labelled "dialog", id "shell-dialog-<slot>") holds the backdrop,
+// on the top layer only, and the centring wrapper around the panel. The wrapper is the dialog's
+// focus trap, under the hash of that id: Tab stays inside, focus moves in on the first frame, and
+// the Cancel and Confirm elements inside act on it. Only the top layer answers Escape.
 El* ShellDialogLayer::Render(ShellDialogLayer* layer, Ctx* ctx) {
   base::Arena* a = ctx->arena;
   Entity<ShellDialogLayer> self{ctx->self};
-  El* el = Cover(Div(a))->FlexCol()->ItemsCenter()->JustifyCenter()->ZIndex(kDialogLevel + layer->index);
-  el->FocusId(layer->focus_id);
-  if (layer->topmost) {
-    El* backdrop = Cover(Div(a)->Id(base::Str("dialog-backdrop")))->Bg(Backdrop());
-    backdrop->OnMouseDown(Listen(self, &ShellDialogLayer::OnBackdropDown));
-    el->Child(backdrop);
-  }
+  RootTokenSet t = RootTokens(ctx->app);
   // The panel takes its content's size; presses inside it stop there, never reaching the
   // backdrop behind.
-  RootTokenSet t = RootTokens(ctx->app);
   El* panel = Div(a)
                   ->FlexCol()
                   ->Bg(BackgroundSolidOf(t.colors.surface))
@@ -157,13 +162,29 @@ El* ShellDialogLayer::Render(ShellDialogLayer* layer, Ctx* ctx) {
                   ->Radius(t.radius.lg)
                   ->Pad(t.spacing.lg)
                   ->StopMouseDown();
+  panel->FocusId(layer->focus_id)->TabStop(false)->FocusRing(false);
   if (El* content = RenderChild(ctx, layer->content)) panel->Child(content);
-  el->Child(panel);
+  El* wrapper = Cover(Div(a))->FlexCol()->ItemsCenter()->JustifyCenter()->Child(panel);
+  base::Str id = base::StrDup(a, base::fmt("shell-dialog-%d", ctx->self.index));
   if (layer->topmost && layer->options.escape_dismissable) {
-    CancelBindKeys(ctx, el, "ShellDialog", base::fmt("shell-dialog-%d", ctx->self.index),
-                   Listen(self, &ShellDialogLayer::OnCancel));
+    DialogBindKeys(ctx, wrapper, id, Listener{}, Listener{}, Listen(self, &ShellDialogLayer::OnCancel));
   }
-  return el;
+  DialogBuilder<Dialog>* host = DialogBuilder<Dialog>::NewHost(ctx, RoleDialog, id);
+  if (!host || !host->host) return Div(a);
+  host->host->Id(id)->AriaLabel(base::Str("dialog"));
+  if (layer->topmost) {
+    El* backdrop = Cover(Div(a)->Id(base::Str("dialog-backdrop")))->Bg(Backdrop());
+    backdrop->OnMouseDown(Listen(self, &ShellDialogLayer::OnBackdropDown));
+    host->host->Child(backdrop);
+  }
+  int trap = FocusTrapId(id);
+  wrapper->TrapId(trap);
+  DialogAnchorControlActions(wrapper, trap);
+  FocusTrapArm(ctx->window, trap, trap);
+  host->host->Child(wrapper);
+  El* el = host->IntoEl();
+  int depth = layer->index < -32778 ? -32778 : layer->index > 32757 ? 32757 : layer->index;
+  return el->Deferred()->ZIndex(kDialogLevel + depth);
 }
 
 void ShellDialogLayer::OnBackdropDown(ShellDialogLayer* layer, Ctx* ctx, const void* event) {
@@ -183,13 +204,11 @@ ShellDialogLayer::~ShellDialogLayer() {
 
 // --- Sheet layer ---
 
+// The kit's sheet (trap "shell-sheet") over the dimmed backdrop: it traps focus, and Escape or a
+// primary press on the backdrop closes it through the layer.
 El* ShellSheetLayer::Render(ShellSheetLayer* layer, Ctx* ctx) {
   base::Arena* a = ctx->arena;
   Entity<ShellSheetLayer> self{ctx->self};
-  El* el = Cover(Div(a))->ZIndex(kDialogLevel - 1);
-  El* backdrop = Cover(Div(a))->Bg(Backdrop());
-  backdrop->OnMouseDown(Listen(self, &ShellSheetLayer::OnBackdropDown));
-  el->Child(backdrop);
   RootTokenSet t = RootTokens(ctx->app);
   El* panel = Div(a)
                   ->Id(base::Str("shell-sheet"))
@@ -199,7 +218,7 @@ El* ShellSheetLayer::Render(ShellSheetLayer* layer, Ctx* ctx) {
                   ->Fg(t.colors.surface_foreground)
                   ->Pad(t.spacing.lg)
                   ->StopMouseDown();
-  panel->FocusId(layer->focus_id);
+  panel->FocusId(layer->focus_id)->TabStop(false)->FocusRing(false);
   constexpr f32 kThird = 1.0f / 3.0f;
   // The one edge that faces the window gets the border line.
   switch (layer->placement) {
@@ -218,14 +237,13 @@ El* ShellSheetLayer::Render(ShellSheetLayer* layer, Ctx* ctx) {
       panel->Top(0)->Right(0)->Bottom(0)->WFrac(kThird)->BorderL(1, t.colors.border);
   }
   if (El* content = RenderChild(ctx, layer->content)) panel->Child(content);
-  el->Child(panel);
-  CancelBindKeys(ctx, panel, "ShellSheet", base::Str("shell-sheet"), Listen(self, &ShellSheetLayer::OnCancel));
-  return el;
-}
-
-void ShellSheetLayer::OnBackdropDown(ShellSheetLayer* layer, Ctx* ctx, const void* event) {
-  const auto* press = static_cast<const MouseButtonEvent*>(event);
-  if (layer && press && press->button == MouseLeft && ctx && ctx->window) ShellRootCloseSheet(ctx->window, ctx->app);
+  Sheet* sheet = Sheet::New(ctx);
+  if (!sheet) return Div(a);
+  sheet->Trap(base::Str("shell-sheet"))
+      ->Overlay(Cover(Div(a))->Bg(Backdrop()))
+      ->Surface(panel)
+      ->RequestClose(Listen(self, &ShellSheetLayer::OnCancel));
+  return sheet->IntoEl()->Deferred()->ZIndex(kDialogLevel - 1);
 }
 
 void ShellSheetLayer::OnCancel(ShellSheetLayer* layer, Ctx* ctx, const void*) {

@@ -12,8 +12,10 @@
 #include "headless_frame.h"
 #include "vorn/base/exec.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/focus_trap.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_dispatch.h"
@@ -384,6 +386,53 @@ TEST(ShellRootDialogs, EscapeAndTheBackdropCloseWhenAllowed) {
     }
     EXPECT_EQ(ShellRootDialogCount(h.w, h.app), c.closes ? 0 : 1) << c.name;
   }
+}
+
+// The dialogs the window's accessibility tree shows, in tree order.
+std::vector<const AccessibilityNode*> DialogNodes(Window* w) {
+  std::vector<const AccessibilityNode*> nodes;
+  const AccessibilityTree* t = WindowAccessibilityTreeIf(w);
+  for (int i = 0; t && i < t->nodes.Size(); i++) {
+    if (t->nodes[i].role == RoleDialog) nodes.push_back(&t->nodes[i]);
+  }
+  return nodes;
+}
+
+// The focus trap of the dialog layer at depth i: the hash of "shell-dialog-<slot>".
+int DialogTrap(Host& h, int i) {
+  std::string id = "shell-dialog-" + std::to_string(h.root()->dialogs[i].index);
+  return FocusTrapId(base::Str(id.c_str(), (i32)id.size()));
+}
+
+TEST(ShellRootDialogs, EachIsADialogForAssistiveToolsAndTabStaysInsideTheTopOne) {
+  Host h;
+  int page_focus = EntityGet(h.app, h.page)->focus;
+  WindowSetFocusId(h.w, page_focus);
+  TestDraw(h.w);
+  EntityId first = h.Body(), second = h.Body();
+  EntityGet(h.app, Entity<PageView>{first})->focus = FocusHandleNew(h.app);
+  EntityGet(h.app, Entity<PageView>{second})->focus = FocusHandleNew(h.app);
+  for (int open = 1; open <= 2; open++) {
+    ASSERT_EQ(ShellRootOpenDialogView(h.w, h.app, open == 1 ? first : second, DialogOptions{}), open);
+    TestDraw(h.w);
+    TestDraw(h.w);
+    std::vector<const AccessibilityNode*> dialogs = DialogNodes(h.w);
+    ASSERT_EQ((int)dialogs.size(), open);
+    for (const AccessibilityNode* d : dialogs) EXPECT_EQ(shell_test::Str(d->name), "dialog");
+    int trap = DialogTrap(h, open - 1);
+    EXPECT_EQ(FocusTrapActive(h.w), trap) << "focus moved into dialog " << open;
+    for (int tab = 0; tab < 4; tab++) {
+      TestSimulateKeystrokes(h.w, tab % 2 ? "shift-tab" : "tab");
+      TestDraw(h.w);
+      EXPECT_EQ(FocusTrapActive(h.w), trap) << "tab " << tab << " of dialog " << open;
+      EXPECT_NE(WindowFocusedId(h.w), page_focus);
+    }
+  }
+  EXPECT_NE(DialogTrap(h, 0), DialogTrap(h, 1));
+  TestSimulateKeystrokes(h.w, "escape");
+  TestDraw(h.w);
+  EXPECT_EQ(ShellRootDialogCount(h.w, h.app), 1);
+  EXPECT_EQ(FocusTrapActive(h.w), DialogTrap(h, 0)) << "back in the dialog below";
 }
 
 TEST(ShellRootSheets, ASecondSheetReplacesTheFirstAndClosingReturnsToTheFocusBeforeIt) {
