@@ -522,32 +522,20 @@ void ConnRedraw(vorn::Ctx* ctx) {
   if (ctx) vorn::Notify(ctx);
 }
 
-int ConnIndexOf(const ConnRows& rows, u64 id) {
-  for (int i = 0; i < rows.count; i++) {
-    if (gConnView[rows.order[i]]->id == id) return i;
-  }
-  return -1;
-}
+u64 ConnIdAt(const ConnRows& rows, int index) { return gConnView[rows.order[index]]->id; }
 
 }  // namespace
 
 bool ConnectionsPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
-  if (!ConnShowsPlace(view) || !PlaceListTakesKey(view, event)) return false;
-  int step = PlaceListKeyStep(event->key, PlaceListViewport(view).h);
-  if (step == 0) return false;
-  ConnRows rows = LoadConnRows(view);
-  if (rows.count == 0) return true;
-  int next = PlaceListStepTo(ConnIndexOf(rows, view->placeList.connSelected), step, rows.count);
-  view->placeList.connSelected = gConnView[rows.order[next]]->id;
-  PlaceListScrollTo(view, next, PlaceListViewport(view).h);
-  ConnRedraw(ctx);
-  return true;
+  if (!ConnShowsPlace(view)) return false;
+  return PlaceListStepSelection(
+      view, ctx, event, &view->placeList.connSelected, [view] { return LoadConnRows(view); }, &ConnIdAt);
 }
 
 bool ConnectionsMenuPoint(AppView* view, vorn::Ctx*, float* x, float* y) {
   if (!ConnShowsPlace(view) || !x || !y) return false;
   ConnRows rows = LoadConnRows(view);
-  PlaceListMenuPoint(view, ConnIndexOf(rows, view->placeList.connSelected), x, y);
+  PlaceListMenuPoint(view, PlaceListIndexOf(rows, view->placeList.connSelected, &ConnIdAt), x, y);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/app_view.h"
+#include "base/temp_arena_scope.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_records.h"
@@ -15,6 +16,15 @@ void PlaceListSort(int* order, int count, int (*compare)(int a, int b));
 // A key the place's list may take: pressed, without Ctrl or Alt, while neither the filter nor the
 // path field has the focus.
 bool PlaceListTakesKey(AppView* view, const vorn::KeyEvent* event);
+// The index of the row whose id is the selection among the rows (anything with a count), idAt(rows,
+// index) giving a row's id; -1 when no row has it.
+template <class Rows, class Id, class IdAt>
+int PlaceListIndexOf(const Rows& rows, Id selected, IdAt idAt) {
+  for (int i = 0; i < rows.count; i++) {
+    if (idAt(rows, i) == selected) return i;
+  }
+  return -1;
+}
 // The rows a navigation key moves the selection by in a viewport of that height (0: not a
 // navigation key; Home and End move by a million, which the caller clamps).
 int PlaceListKeyStep(int key, float viewportHeight);
@@ -35,6 +45,25 @@ vorn::Bounds PlaceListViewport(AppView* view);
 // The row a navigation key's step moves the selection to among count rows (count > 0) from the
 // current one (-1: none, which lands on the first row).
 int PlaceListStepTo(int current, int step, int count);
+// A navigation key moves a list place's selection, kept as a row id (never a position): load() gives
+// the rows, only for a navigation key; the selection lands on a row, which is scrolled into view.
+// False when the list does not take the key.
+template <class Id, class Load, class IdAt>
+bool PlaceListStepSelection(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event, Id* selected, Load load,
+                            IdAt idAt) {
+  if (!PlaceListTakesKey(view, event)) return false;
+  float viewportHeight = PlaceListViewport(view).h;
+  int step = PlaceListKeyStep(event->key, viewportHeight);
+  if (step == 0) return false;
+  TempArenaScope scope;
+  auto rows = load();
+  if (rows.count == 0) return true;
+  int next = PlaceListStepTo(PlaceListIndexOf(rows, *selected, idAt), step, rows.count);
+  *selected = idAt(rows, next);
+  PlaceListScrollTo(view, next, viewportHeight);
+  if (ctx) vorn::Notify(ctx);
+  return true;
+}
 // Where a menu opened from the keyboard appears: beside the row at the index, kept inside the
 // viewport; the top left corner when no frame has laid the list out yet.
 void PlaceListMenuPoint(AppView* view, int index, float* x, float* y);

@@ -395,35 +395,22 @@ void ProcRedraw(vorn::Ctx* ctx) {
   if (ctx) vorn::Notify(ctx);
 }
 
-// Index of the pid in the order; -1 when it is not there.
-int ProcIndexOfPid(const ProcRows& rows, u32 pid) {
-  for (int i = 0; i < rows.count; i++) {
-    if (rows.records[rows.order[i]]->pid == pid) return i;
-  }
-  return -1;
-}
+u32 ProcPidAt(const ProcRows& rows, int index) { return rows.records[rows.order[index]]->pid; }
 
 }  // namespace
 
 bool ProcessesPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
-  if (!ProcShowsPlace(view) || !PlaceListTakesKey(view, event)) return false;
-  int step = PlaceListKeyStep(event->key, PlaceListViewport(view).h);
-  if (step == 0) return false;
-  TempArenaScope scope;
-  ProcRows rows = LoadProcRows(view, base::GetTempArena());
-  if (rows.count == 0) return true;
-  int next = PlaceListStepTo(ProcIndexOfPid(rows, view->placeList.procSelected), step, rows.count);
-  view->placeList.procSelected = rows.records[rows.order[next]]->pid;
-  PlaceListScrollTo(view, next, PlaceListViewport(view).h);
-  ProcRedraw(ctx);
-  return true;
+  if (!ProcShowsPlace(view)) return false;
+  return PlaceListStepSelection(
+      view, ctx, event, &view->placeList.procSelected, [view] { return LoadProcRows(view, base::GetTempArena()); },
+      &ProcPidAt);
 }
 
 bool ProcessesMenuPoint(AppView* view, vorn::Ctx*, float* x, float* y) {
   if (!ProcShowsPlace(view) || !x || !y) return false;
   TempArenaScope scope;
   ProcRows rows = LoadProcRows(view, base::GetTempArena());
-  PlaceListMenuPoint(view, ProcIndexOfPid(rows, view->placeList.procSelected), x, y);
+  PlaceListMenuPoint(view, PlaceListIndexOf(rows, view->placeList.procSelected, &ProcPidAt), x, y);
   return true;
 }
 
@@ -586,7 +573,7 @@ vorn::El* RenderProcessesPanel(AppView* view, vorn::Ctx* ctx) {
   AppPlaceListState& s = view->placeList;
   if (s.procReveal && rows.count > 0) {
     s.procReveal = 0;
-    int index = ProcIndexOfPid(rows, s.procSelected);
+    int index = PlaceListIndexOf(rows, s.procSelected, &ProcPidAt);
     if (index >= 0) PlaceListScrollTo(view, index, vp.h);
   }
   PlaceListRowsArea area = PlaceListRows(view, ctx, rows.count, kProcScrollIdBase);

@@ -341,12 +341,7 @@ bool WingetOperationPending() { return gWingetOperationId != 0; }
 
 namespace {
 
-int WingetIndexOfRow(const WingetRows& rows, u64 rowId) {
-  for (int i = 0; i < rows.count; i++) {
-    if (WingetRowId(rows.packages[rows.order[i]]->id) == rowId) return i;
-  }
-  return -1;
-}
+u64 WingetRowIdAt(const WingetRows& rows, int index) { return WingetRowId(rows.packages[rows.order[index]]->id); }
 
 void WingetOnRow(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 rowId) {
   if (!view) return;
@@ -363,24 +358,17 @@ void WingetOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent
 }  // namespace
 
 bool WingetPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
-  if (!WingetShowsPlace(view) || !PlaceListTakesKey(view, event)) return false;
-  int step = PlaceListKeyStep(event->key, PlaceListViewport(view).h);
-  if (step == 0) return false;
-  TempArenaScope scope;
-  WingetRows rows = LoadWingetRows(view, base::GetTempArena());
-  if (rows.count == 0) return true;
-  int next = PlaceListStepTo(WingetIndexOfRow(rows, view->placeList.wingetSelected), step, rows.count);
-  view->placeList.wingetSelected = WingetRowId(rows.packages[rows.order[next]]->id);
-  PlaceListScrollTo(view, next, PlaceListViewport(view).h);
-  WingetRedraw(ctx);
-  return true;
+  if (!WingetShowsPlace(view)) return false;
+  return PlaceListStepSelection(
+      view, ctx, event, &view->placeList.wingetSelected, [view] { return LoadWingetRows(view, base::GetTempArena()); },
+      &WingetRowIdAt);
 }
 
 bool WingetMenuPoint(AppView* view, vorn::Ctx*, float* x, float* y) {
   if (!WingetShowsPlace(view) || !x || !y) return false;
   TempArenaScope scope;
   WingetRows rows = LoadWingetRows(view, base::GetTempArena());
-  PlaceListMenuPoint(view, WingetIndexOfRow(rows, view->placeList.wingetSelected), x, y);
+  PlaceListMenuPoint(view, PlaceListIndexOf(rows, view->placeList.wingetSelected, &WingetRowIdAt), x, y);
   return true;
 }
 
@@ -461,7 +449,7 @@ vorn::El* RenderWingetPanel(AppView* view, vorn::Ctx* ctx) {
   }
   WingetRows rows = LoadWingetRows(view, arena);
   if (view->placeList.wingetSelected == 0 && rows.count > 0) {
-    view->placeList.wingetSelected = WingetRowId(rows.packages[rows.order[0]]->id);
+    view->placeList.wingetSelected = WingetRowIdAt(rows, 0);
   }
   panel->Child(PlaceListSummary(arena, t, WingetSummaryTemp(rows)));
   vorn::Bounds vp = PlaceListViewport(view);
