@@ -400,13 +400,11 @@ vorn::El* RenderCleanerPanel(AppView* view, vorn::Ctx* ctx) {
   if (!view || !ctx) return nullptr;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   base::Arena* arena = ctx->arena;
-  vorn::El* panel = vorn::Div(arena)->FlexCol()->W(-2)->Grow(1)->MinH(0)->MinW(0);
-  panel->Bg(vorn::BackgroundSolidOf(t.list_background));
+  vorn::El* panel = PlaceListPanel(arena, t);
   // The list area reports its bounds so that keys page and reveal by its height.
   int leaf = PlaceListPaneIndex(view);
   if (leaf < (int)view->dock.size()) panel->BoundsOut(&view->dock[leaf].listBounds);
-  base::Str message("Clean PC is only on Windows");
-  return panel->Child(PlaceListMutedText(arena, t, message, (float)UiFont())->Pad(12));
+  return panel->Child(PlaceListNotice(arena, t, base::Str("Clean PC is only on Windows")));
 }
 
 namespace {

@@ -637,11 +637,10 @@ vorn::El* RenderConnectionsPanel(AppView* view, vorn::Ctx* ctx) {
   if (!view || !ctx) return nullptr;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   base::Arena* arena = ctx->arena;
-  float font = (float)UiFont(), rowH = (float)UiRowH();
-  vorn::El* panel = vorn::Div(arena)->FlexCol()->W(-2)->Grow(1)->MinH(0)->MinW(0);
-  panel->Bg(vorn::BackgroundSolidOf(t.list_background));
+  float rowH = (float)UiRowH();
+  vorn::El* panel = PlaceListPanel(arena, t);
   if (!ConnectionsSupported()) {
-    return panel->Child(PlaceListMutedText(arena, t, base::Str("Not available on this system"), font)->Pad(12));
+    return panel->Child(PlaceListNotice(arena, t, base::Str("Not available on this system")));
   }
   ConnRows rows = LoadConnRows(view);
   AppPlaceListState& s = view->placeList;

@@ -110,6 +110,15 @@ bool PlaceListRowPress(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent
   return true;
 }
 
+vorn::El* PlaceListPanel(base::Arena* arena, const vorn::Theme& t) {
+  vorn::El* panel = vorn::Div(arena)->FlexCol()->W(-2)->Grow(1)->MinH(0)->MinW(0);
+  return panel->Bg(vorn::BackgroundSolidOf(t.list_background));
+}
+
+vorn::El* PlaceListNotice(base::Arena* arena, const vorn::Theme& t, base::Str text) {
+  return PlaceListMutedText(arena, t, text, (float)UiFont())->Pad(12);
+}
+
 vorn::El* PlaceListSummary(base::Arena* arena, const vorn::Theme& t, base::Str text) {
   float font = (float)UiFont(), rowH = (float)UiRowH();
   vorn::El* summary = vorn::Div(arena)->FlexRow()->W(-2)->H(rowH + 4)->Shrink0()->PadX(10)->ItemsCenter();

@@ -70,6 +70,10 @@ void PlaceListMenuPoint(AppView* view, int index, float* x, float* y);
 // A press in the rows gives the list the keys, away from the filter field. True for a right
 // press, which opens the menu where it is released (the caller selects the pressed row).
 bool PlaceListRowPress(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* e);
+// The place's panel: a column filling the list area on the list's background.
+vorn::El* PlaceListPanel(base::Arena* arena, const vorn::Theme& t);
+// The line a place's panel holds instead of rows when the place cannot list anything here.
+vorn::El* PlaceListNotice(base::Arena* arena, const vorn::Theme& t, base::Str text);
 // The place's summary line above its column headers.
 vorn::El* PlaceListSummary(base::Arena* arena, const vorn::Theme& t, base::Str text);
 
