@@ -530,13 +530,10 @@ TEST_F(CleanEngineTest, TheLoaderReadsTheSavedFileAndSwapsWhole) {
   EXPECT_EQ(CleanStr(logs->fileRules[0].path), "C:\\New");
   ASSERT_TRUE(Entry("Stand In Cleaner"));
 
-  // A file larger than the cap leaves the built-in database.
-  {
-    std::ofstream big(Winapp2());
-    big << kCleanGoodIni;
-    std::string pad(1 << 20, ';');
-    for (int i = 0; i < 65; i++) big << pad;
-  }
+  // A file larger than the cap leaves the built-in database. The file is extended past the cap
+  // sparsely: only its size is read before it is refused, and the test writes no 64 MiB.
+  std::ofstream(Winapp2()) << kCleanGoodIni;
+  ASSERT_EQ(truncate(Winapp2().c_str(), (off_t)kCleanMaxFileBytes + 1), 0);
   {
     std::lock_guard<std::mutex> lock(gClean);
     ASSERT_TRUE(CleanStartLoadLocked());
