@@ -40,9 +40,16 @@ void MsRequestTail(MessageScrollerState* s) {
   h.pending_inset = 0;
 }
 
+// A height that is not a finite number counts as nothing, so one bad measurement cannot turn
+// every offset after it into a non-number.
+float MsHeight(const MessageScrollerState* s, int row) {
+  float h = s->row_heights.els[row];
+  return std::isfinite(h) ? h : 0;
+}
+
 double MsSumHeights(const MessageScrollerState* s, int end) {
   double sum = 0;
-  for (int i = 0; i < end && i < s->row_heights.len; i++) sum += s->row_heights.els[i];
+  for (int i = 0; i < end && i < s->row_heights.len; i++) sum += MsHeight(s, i);
   return sum;
 }
 
@@ -96,9 +103,11 @@ bool MessageScrollerState::Init(MessageScrollerState* s, int count) {
   if (!s->row_heights.Reserve(n) || !s->row_needs_measure.Reserve(n)) return false;
   s->row_heights.Clear();
   s->row_needs_measure.Clear();
-  for (int i = 0; i < n; i++) {
-    s->row_heights.Append(kMessageRowEstimate);
-    s->row_needs_measure.Append(1);
+  float* heights = s->row_heights.AppendBlanks(n);
+  u8* flags = s->row_needs_measure.AppendBlanks(n);
+  for (int i = 0; heights && flags && i < n; i++) {
+    heights[i] = kMessageRowEstimate;
+    flags[i] = 1;
   }
   VirtualListScrollHandle& h = s->handle;
   h.axis = 1;
@@ -130,10 +139,10 @@ ListOffset MessageScrollerState::LogicalScrollTop() const {
   float value = handle.offset > 0 ? handle.offset : 0;
   if (n == 0 || !row_heights.els) return ListOffset{0, value};
   int i = 0;
-  while (i < n && !(row_heights.els[i] > 0)) i++;
+  while (i < n && !(MsHeight(this, i) > 0)) i++;
   if (i == n) return ListOffset{0, value};
-  while (i < n && row_heights.els[i] > 0 && value >= row_heights.els[i]) {
-    value -= row_heights.els[i];
+  while (i < n && MsHeight(this, i) > 0 && value >= MsHeight(this, i)) {
+    value -= MsHeight(this, i);
     i++;
   }
   return ListOffset{i, value};
@@ -151,10 +160,12 @@ bool MessageScrollerState::Splice(Ctx* ctx, int first, int end, int count) {
   }
   row_heights.RemoveAt(first, end - first);
   row_needs_measure.RemoveAt(first, end - first);
-  // Within the reserved room: these cannot fail.
-  for (int i = 0; i < count; i++) {
-    row_heights.InsertAt(first, kMessageRowEstimate);
-    row_needs_measure.InsertAt(first, 1);
+  // One move of the rows after the range, within the reserved room: these cannot fail.
+  auto* heights = static_cast<float*>(base::VecInsertSpaceNT(row_heights.NT(), int(sizeof(float)), first, count));
+  auto* flags = static_cast<u8*>(base::VecInsertSpaceNT(row_needs_measure.NT(), 1, first, count));
+  for (int i = 0; heights && flags && i < count; i++) {
+    heights[i] = kMessageRowEstimate;
+    flags[i] = 1;
   }
   handle.count = n;
   MsShiftRequest(this, first, end, count);
@@ -195,7 +206,7 @@ bool MessageScrollerState::ScrollToOffset(Ctx* ctx, ListOffset at) {
   handle.pending_delta = 0;
   handle.pending_strategy = ScrollStart;
   handle.pending_inset = inset;
-  float row = row_heights.els[at.item];
+  float row = MsHeight(this, at.item);
   double target = MsSumHeights(this, at.item) + (inset < row ? inset : row);
   double room = double(handle.content) - handle.viewport;
   if (handle.viewport > 0 && handle.content > 0 && target > room) target = room > 0 ? room : 0;

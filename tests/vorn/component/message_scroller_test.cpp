@@ -89,6 +89,7 @@ TEST(MessageScrollerState, SplicesAsATable) {
       {"append 2 to 5",             MsFlat(5, 80), 100, true, 5, 5, 2, true, 100, 7, {4, 5, 6}},
       {"remove the middle",         MsFlat(6, 80), 100, false, 2, 4, 0, true, 100, 4, {1, 3}},
       {"a shift above the top",     {80, 80, 80}, 10, false, 0, 3, 0, true, 0, 0, {}},
+      {"a height not a number",     {NAN, 80}, 100, false, 0, 1, 1, true, 164, 2, {0, 1}},
       {"end before first",          MsFlat(5, 80), 100, false, 3, 2, 1, false, 100, 5, {}},
       {"end past the rows",         MsFlat(5, 80), 100, false, 4, 6, 1, false, 100, 5, {}},
       {"negative first",            MsFlat(5, 80), 100, false, -1, 0, 1, false, 100, 5, {}},
@@ -246,6 +247,11 @@ TEST(MessageScrollerState, LogicalTopWalksTheMeasuredRows) {
   top = s.LogicalScrollTop();
   EXPECT_EQ(top.item, 5);
   EXPECT_FLOAT_EQ(top.offset, 380);
+  // A height that is not a number stops the walk like a row of no height.
+  MsSetRows(&s, {50, NAN, 30}, 60, false);
+  top = s.LogicalScrollTop();
+  EXPECT_EQ(top.item, 1);
+  EXPECT_FLOAT_EQ(top.offset, 10);
   MsSetRows(&s, {0, 0}, 12, false);
   top = s.LogicalScrollTop();
   EXPECT_EQ(top.item, 0);
