@@ -139,8 +139,8 @@ TEST(ChatGallery, LightAndDarkFramesShowATranscript) {
     Bounds u = shown.uploading;
     int barY = int(u.y + u.h - 2.5f);  // inside the card's one-point border
     EXPECT_TRUE(ComponentNear(ComponentPixel(frame, int(u.x + u.w * 0.3f), barY), t.primary_background, 24))
-      << what << " " << ComponentHex(ComponentPixel(frame, int(u.x + u.w * 0.3f), barY)) << " at " << u.x << ","
-      << u.y << " " << u.w << "x" << u.h;
+        << what << " " << ComponentHex(ComponentPixel(frame, int(u.x + u.w * 0.3f), barY)) << " at " << u.x << ","
+        << u.y << " " << u.w << "x" << u.h;
     EXPECT_FALSE(ComponentNear(ComponentPixel(frame, int(u.x + u.w * 0.6f), barY), t.primary_background, 24)) << what;
     // The failed card's border in the danger colour.
     Bounds f = shown.failed;
