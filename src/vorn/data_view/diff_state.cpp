@@ -30,7 +30,7 @@ void DeleteFiles(DiffState* s) {
 void ClearWindowSelections(DiffState* s) {
   if (!s->app || !s->entity.Valid()) return;
   for (Window* w : s->app->windows) {
-    if (w && w->selection && w->selection->hasOwner && w->selection->owner.entity == s->entity) {
+    if (w && w->selection && w->selection->hasTouchSource && w->selection->touchSource.owner == s->entity) {
       WindowSelectionClear(w);
     }
   }

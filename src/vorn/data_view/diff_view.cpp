@@ -477,9 +477,7 @@ void RecordDiffScrollRange(PaintCtx* pc, El* root, void* state) {
   s->bounds[2] = root->bounds.w;
   s->bounds[3] = root->bounds.h;
   Window* w = pc ? pc->window : nullptr;
-  if (w && w->selection && w->selection->hasOwner && w->selection->owner.entity == s->entity) {
-    w->selection->ownerFrame = w->frame;
-  }
+  WindowSelectionTouchSourcePainted(w, s->entity);
   bool again = false;
   if (s->row_heights.len > 0 && s->layout_width >= 0 && root->bounds.w != s->layout_width) again = true;
   (void)old_width;

@@ -49,7 +49,7 @@ bool ModsEq(Modifiers a, Modifiers b) {
 }
 
 bool TouchOwned(const DiffState* s, Window* w) {
-  return w && w->selection && w->selection->hasOwner && w->selection->owner.entity == s->entity;
+  return w && w->selection && w->selection->hasTouchSource && w->selection->touchSource.owner == s->entity;
 }
 
 bool TouchDragging(const DiffState* s, Window* w) { return TouchOwned(s, w) && w->selection->edgeDragActive; }
@@ -423,37 +423,24 @@ void DiffSelectionScrollTick(DiffState* s, Ctx* ctx, const void*) {
 
 namespace {
 
-bool SnapshotOf(void* state, TouchSelectionSnapshot* out) {
+// Asked without a snapshot: whether the viewer holds a touch selection.
+bool SnapshotOf(void* state, Window* w, TouchSelectionSnapshot* out) {
   auto* s = static_cast<DiffState*>(state);
-  Window* w = nullptr;
-  if (s->app) {
-    for (Window* win : s->app->windows) {
-      if (TouchOwned(s, win)) w = win;
-    }
-  }
-  return DiffTouchSnapshot(s, w, out);
+  return DiffTouchSnapshot(s, TouchOwned(s, w) ? w : nullptr, out);
 }
 
-void DragOf(void* state, base::PointF point, bool, u8 edge) {
+// Moves the end it is handed (a dragged handle's, else the one that moved last) and answers the
+// end that moves now: one dragged past the other becomes it.
+u8 DragOf(void* state, Window* w, u8 end, f32 x, f32 y) {
   auto* s = static_cast<DiffState*>(state);
-  if (!s->app) return;
-  for (Window* w : s->app->windows) {
-    if (TouchOwned(s, w)) {
-      ExtendDiffTouch(s, w, edge, point);
-      return;
-    }
-  }
+  if (!TouchOwned(s, w)) return end;
+  return u8(ExtendDiffTouch(s, w, end, base::PointF{x, y}) ? 1 : 0);
 }
 
-void ReleaseOf(void* state) {
+void ReleaseOf(void* state, Window* w) {
   auto* s = static_cast<DiffState*>(state);
-  if (!s->app) return;
-  for (Window* w : s->app->windows) {
-    if (TouchOwned(s, w)) EndDiffTouchDrag(s, w);
-  }
+  if (TouchOwned(s, w)) EndDiffTouchDrag(s, w);
 }
-
-bool HasOf(void* state) { return DiffTouchSnapshot(static_cast<DiffState*>(state), nullptr, nullptr); }
 
 // The window let go of the touch selection (a press elsewhere, new text in a view): the
 // viewer's own selection goes with it.
@@ -486,17 +473,15 @@ void OnDiffCodeLongPress(DiffState* s, Ctx* ctx, const LongPressEvent* e, u64 re
   s->text_range[1] = word[1];
   s->text_dragging = false;
   s->text_selected = true;
-  SelectionOwner owner;
-  owner.entity = s->entity;
-  owner.snapshot = &SnapshotOf;
-  owner.drag = &DragOf;
-  owner.release = &ReleaseOf;
-  owner.clear = &ClearOf;
-  owner.has = &HasOf;
-  owner.text = &TextOf;
-  WindowSelectionSetOwner(w, &owner);
-  if (WindowSelection* sel = WindowSelectionEnsure(w)) {
-    sel->ownerFrame = w->frame;
+  TouchSelectionSource source;
+  source.owner = s->entity;
+  source.snapshot = &SnapshotOf;
+  source.drag = &DragOf;
+  source.clear = &ClearOf;
+  source.text = &TextOf;
+  source.release = &ReleaseOf;
+  WindowSelectionAttachTouchSource(w, source);
+  if (WindowSelection* sel = w->selection) {
     sel->touchActive = true;
     sel->present = true;
   }

@@ -168,7 +168,7 @@ const TextHit* RestoreSourcePoint(const PaintCtx& pc, const TextSelectionReflow&
 TextSelectionReflow WindowSelectionCaptureReflow(Window* w) {
   TextSelectionReflow r;
   WindowSelection* s = w ? w->selection : nullptr;
-  if (!s || s->hasOwner || s->selectAllView.Valid()) return r;
+  if (!s || s->hasTouchSource || s->selectAllView.Valid()) return r;
   if (AwaitingSelectionReflow(s)) return s->pendingReflow;  // the frame tries it again
   bool caret = s->selecting && s->anchor >= 0 && s->anchor == s->focus;
   if (!caret && !s->HasRange()) return r;

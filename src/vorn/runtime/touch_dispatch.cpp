@@ -198,7 +198,7 @@ void DispatchLongPress(Window* w, const LongPressEvent& e) {
       }
       // An element that takes the long press keeps the window selection out, unless a custom
       // owner holds a selection of its own: its drag then follows the finger.
-      bool owned = w->selection && w->selection->hasOwner;
+      bool owned = w->selection && w->selection->hasTouchSource;
       p.longPressSelection = ElementLongPress(w, e) ? owned && WindowSelectionHas(w)
                                                     : WindowSelectionLongPressStart(w, e.start.x, e.start.y);
     }

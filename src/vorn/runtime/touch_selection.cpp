@@ -109,10 +109,10 @@ base::RectF TouchHandle::HitBounds(u8 edge, Bounds handle) {
 
 bool WindowSelectionHas(Window* w) {
   if (!w || !w->selection) return false;
-  if (w->selection->hasOwner) {
-    const SelectionOwner* o = nullptr;
-    void* state = WindowSelectionOwnerState(w, &o);
-    return state && o->has && o->has(state);
+  if (w->selection->hasTouchSource) {
+    const TouchSelectionSource* o = nullptr;
+    void* state = WindowSelectionTouchSourceState(w, &o);
+    return state && o->snapshot && o->snapshot(state, w, nullptr);
   }
   const WindowSelection* s = w->selection;
   if (s->selectAllView.Valid() && EntityGet(w->app, s->selectAllView)) return true;
@@ -123,10 +123,10 @@ bool WindowSelectionHas(Window* w) {
 bool WindowSelectionTouchSnapshot(Window* w, TouchSelectionSnapshot* out) {
   if (!w || !w->selection || !out) return false;
   WindowSelection* s = w->selection;
-  if (s->hasOwner) {
-    const SelectionOwner* o = nullptr;
-    void* state = WindowSelectionOwnerState(w, &o);
-    return state && o->snapshot && o->snapshot(state, out);
+  if (s->hasTouchSource) {
+    const TouchSelectionSource* o = nullptr;
+    void* state = WindowSelectionTouchSourceState(w, &o);
+    return state && o->snapshot && o->snapshot(state, w, out);
   }
   if (!s->touchActive || !s->painted || !WindowSelectionHas(w)) return false;
   *out = s->paintedTouchGeometry;
@@ -143,8 +143,8 @@ void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, Bounds handle, base::
   s->dragEdge = edge;
   s->grabOffset = base::PointF{drag.offset_x, drag.offset_y};
   s->editMenuOpen = false;
-  if (s->hasOwner) return;       // the owner moves its own ends as it is told the drag
-  if (edge == SelectionStart) {  // the moving end is the focus: make the start handle the focus
+  if (s->hasTouchSource) return;  // the source moves its own ends as it is told the drag
+  if (edge == SelectionStart) {   // the moving end is the focus: make the start handle the focus
     base::PointF t = s->startCaret;
     s->startCaret = s->endCaret;
     s->endCaret = t;
@@ -156,10 +156,14 @@ void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, Bounds handle, base::
 void WindowSelectionDrag(Window* w, f32 x, f32 y) {
   if (!w || !w->selection) return;
   WindowSelection* s = w->selection;
-  if (s->hasOwner) {
-    const SelectionOwner* o = nullptr;
-    void* state = WindowSelectionOwnerState(w, &o);
-    if (state && o->drag) o->drag(state, base::PointF{x, y}, s->edgeDragActive, s->dragEdge);
+  if (s->hasTouchSource) {
+    const TouchSelectionSource* o = nullptr;
+    void* state = WindowSelectionTouchSourceState(w, &o);
+    u8 edge = s->edgeDragActive ? s->dragEdge : s->touchSourceDragState;
+    if (state && o->drag) {
+      u8 now = o->drag(state, w, edge, x, y);
+      if (w->selection) w->selection->touchSourceDragState = now;
+    }
     return;
   }
   if (!s->selecting) return;
@@ -171,10 +175,10 @@ void WindowSelectionDrag(Window* w, f32 x, f32 y) {
 void WindowSelectionRelease(Window* w) {
   if (!w || !w->selection) return;
   WindowSelection* s = w->selection;
-  if (s->hasOwner) {
-    const SelectionOwner* o = nullptr;
-    void* state = WindowSelectionOwnerState(w, &o);
-    if (state && o->release) o->release(state);
+  if (s->hasTouchSource) {
+    const TouchSelectionSource* o = nullptr;
+    void* state = WindowSelectionTouchSourceState(w, &o);
+    if (state && o->release) o->release(state, w);
   }
   s->edgeDragActive = false;
   ParticipantAutoScroll(w, s->lastDragPoint, true);

@@ -47,21 +47,23 @@ struct SelectionScrollAnchor {
   bool selfScroll = false;
 };
 
-// A view that keeps a selection of its own (outside the window's text) answers the touch side of
-// the window selection while it is installed: the handle snapshot, drags of the selection or a
-// handle, the release, whether anything is selected, and the selected text (allocated in the
-// arena it is given, the calling thread's temp arena; the copy and the selection's text take it
-// in place of the painted text). Clearing the window selection removes the owner and then tells
-// it to drop its own selection, so that nothing stays selected out of the window's sight. Each
-// callback gets the entity's state; a dead entity answers nothing.
-struct SelectionOwner {
-  EntityId entity;
-  bool (*snapshot)(void* state, TouchSelectionSnapshot* out) = nullptr;
-  void (*drag)(void* state, base::PointF point, bool handleDrag, u8 edge) = nullptr;
+// A view that keeps a touch selection of its own (outside the window's text) answers the touch
+// side of the window selection while it is attached: whether it holds a selection and its handle
+// snapshot (asked with a null snapshot for the first), drags of the selection or a handle, the
+// clear, the selected text (allocated in the arena it is given, the calling thread's temp arena;
+// the copy and the selection's text take it in place of the painted text) and the release.
+// Clearing the window selection detaches the source and then tells it to drop its own selection,
+// so that nothing stays selected out of the window's sight. Each callback gets the entity's state
+// and the window; a dead entity answers nothing.
+struct TouchSelectionSource {
+  EntityId owner;
+  bool (*snapshot)(void* state, Window* window, TouchSelectionSnapshot* out) = nullptr;
+  // Handed the edge of a dragged handle (0 start, 1 end), else the byte it answered last, and the
+  // pointer; answers the byte to keep (the end that moves now).
+  u8 (*drag)(void* state, Window* window, u8 dragState, f32 x, f32 y) = nullptr;
   void (*clear)(void* state, Window* window) = nullptr;
-  void (*release)(void* state) = nullptr;
-  bool (*has)(void* state) = nullptr;
   base::Str (*text)(void* state, Window* window, base::Arena* arena) = nullptr;
+  void (*release)(void* state, Window* window) = nullptr;
 };
 
 // A selection end in terms that survive re-layout: the rendered block that holds it (the atom
@@ -175,12 +177,12 @@ struct WindowSelection {
   u8 dragEdge = 0;  // 0 start, 1 end
   base::PointF grabOffset;
   base::PointF startCaret, endCaret;  // caret points of both ends in the last paint
-  SelectionOwner owner;               // an outside owner of the selection
-  bool hasOwner = false;
-  u64 ownerFrame = 0;          // the frame up to which the owner counts as painted
-  u8 ownerDragState = 1;       // what the owner's drag callback answered last
-  bool unitExtension = false;  // drags extend by whole units (a multi-click made the selection)
-  int unit = 2;                // 2 word, 3 and more line
+  TouchSelectionSource touchSource;   // an outside owner of the selection
+  bool hasTouchSource = false;
+  u64 touchSourceFrame = 0;     // the frame up to which the source counts as painted
+  u8 touchSourceDragState = 1;  // what the source's drag callback answered last (the end at first)
+  bool unitExtension = false;   // drags extend by whole units (a multi-click made the selection)
+  int unit = 2;                 // 2 word, 3 and more line
   int unitStart = -1, unitEnd = -1;
   // The two ends (anchor and focus, as text indices or atom positions), the participant marker
   // (owner and scope) and a dragged rectangle: what the frame driver hands to the paint context.
@@ -199,8 +201,8 @@ struct WindowSelection {
 // The selection record of a window, created on first use (null for a null window).
 WindowSelection* WindowSelectionEnsure(Window* w);
 
-// The installed owner's state, or null without an owner or when its entity is dead.
-void* WindowSelectionOwnerState(Window* w, const SelectionOwner** owner);
+// The attached source's state, or null without a source or when its entity is dead.
+void* WindowSelectionTouchSourceState(Window* w, const TouchSelectionSource** source);
 
 // Clears the selection and frees its record.
 void WindowSelectionFree(Window* w);

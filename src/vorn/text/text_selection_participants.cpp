@@ -307,7 +307,7 @@ bool Stale(Window* w, EntityId id) {
 // so it is left to its owner.
 void ClearWhenAnEndIsStale(Window* w) {
   const WindowSelection* s = w->selection;
-  if (s->hasOwner) return;
+  if (s->hasTouchSource) return;
   bool stale = s->anchorParticipant.Valid() && Stale(w, s->anchorParticipant);
   EntityId atFocus = kNoEntity;
   if (!stale && s->pointsValid && ParticipantAt(w, s->focusPoint, &atFocus)) stale = Stale(w, atFocus);

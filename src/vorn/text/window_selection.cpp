@@ -16,17 +16,30 @@ WindowSelection* WindowSelectionEnsure(Window* w) {
   return w->selection;
 }
 
-void WindowSelectionSetOwner(Window* w, const SelectionOwner* owner) {
-  WindowSelection* s = owner ? WindowSelectionEnsure(w) : (w ? w->selection : nullptr);
+void WindowSelectionAttachTouchSource(Window* w, const TouchSelectionSource& source) {
+  WindowSelection* s = WindowSelectionEnsure(w);
   if (!s) return;
-  s->owner = owner ? *owner : SelectionOwner{};
-  s->hasOwner = owner != nullptr;
+  s->touchSource = source;
+  s->hasTouchSource = true;
+  s->touchSourceFrame = w->frame;
 }
 
-void* WindowSelectionOwnerState(Window* w, const SelectionOwner** owner) {
-  if (!w || !w->selection || !w->selection->hasOwner) return nullptr;
-  if (owner) *owner = &w->selection->owner;
-  return EntityGet(w->app, w->selection->owner.entity);
+void WindowSelectionTouchSourcePainted(Window* w, EntityId owner) {
+  WindowSelection* s = w ? w->selection : nullptr;
+  if (s && s->hasTouchSource && owner.Valid() && s->touchSource.owner == owner) s->touchSourceFrame = w->frame;
+}
+
+void WindowSelectionDetachTouchSource(Window* w) {
+  WindowSelection* s = w ? w->selection : nullptr;
+  if (!s) return;
+  s->touchSource = TouchSelectionSource{};
+  s->hasTouchSource = false;
+}
+
+void* WindowSelectionTouchSourceState(Window* w, const TouchSelectionSource** source) {
+  if (!w || !w->selection || !w->selection->hasTouchSource) return nullptr;
+  if (source) *source = &w->selection->touchSource;
+  return EntityGet(w->app, w->selection->touchSource.owner);
 }
 
 void ClearCopyProjection(TextSelectionCopyProjection* p) {
@@ -60,11 +73,10 @@ namespace {
 // window selection then meets a selection that is no longer its own.
 void DetachOwner(Window* w) {
   WindowSelection* s = w->selection;
-  if (!s->hasOwner) return;
-  SelectionOwner owner = s->owner;
-  s->owner = SelectionOwner{};
-  s->hasOwner = false;
-  void* state = EntityGet(w->app, owner.entity);
+  if (!s->hasTouchSource) return;
+  TouchSelectionSource owner = s->touchSource;
+  WindowSelectionDetachTouchSource(w);
+  void* state = EntityGet(w->app, owner.owner);
   if (state && owner.clear) owner.clear(state, w);
 }
 
@@ -130,7 +142,7 @@ void WindowSelectionFinishFrame(Window* w) {
   if (!w || !w->selection) return;
   // An outside owner confirms itself while it paints; one this frame did not paint (its view
   // closed or hidden) lets go of the selection, so that nothing unseen stays selected and copied.
-  if (w->selection->hasOwner && w->selection->ownerFrame < w->frame) WindowSelectionClear(w);
+  if (w->selection->hasTouchSource && w->selection->touchSourceFrame < w->frame) WindowSelectionClear(w);
   if (!w->selection) return;
   WindowSelection* s = w->selection;
   if (s->redragPending) {
@@ -145,7 +157,8 @@ void WindowSelectionFinishFrame(Window* w) {
   WindowSelectionPruneParticipants(w);
   if (!w->selection) return;
   // The handles of a touch selection as painted: a menu open beside them follows a handle that moved.
-  if (s->touchActive && !(s->hasOwner && s->owner.snapshot) && (WindowSelectionHas(w) || AwaitingSelectionReflow(s))) {
+  if (s->touchActive && !(s->hasTouchSource && s->touchSource.snapshot) &&
+      (WindowSelectionHas(w) || AwaitingSelectionReflow(s))) {
     TouchSelectionSnapshot g = PaintedTouchGeometry(&w->paint, *s, kNoEntity, nullptr);
     const TouchSelectionSnapshot& was = s->paintedTouchGeometry;
     bool moved = false;

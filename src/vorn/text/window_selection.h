@@ -12,8 +12,13 @@ namespace vorn {
 
 struct Window;
 
-// Installs a custom selection owner (a copy of the record), or removes it for null.
-void WindowSelectionSetOwner(Window* w, const SelectionOwner* owner);
+// Attaches an outside touch source (a copy of the record, creating the selection), counted as
+// painted in the current frame; it lapses at the end of a frame that does not confirm it.
+void WindowSelectionAttachTouchSource(Window* w, const TouchSelectionSource& source);
+// Confirms the attached source as painted in this frame, when the owner is its owner.
+void WindowSelectionTouchSourcePainted(Window* w, EntityId owner);
+// Detaches the source without telling it.
+void WindowSelectionDetachTouchSource(Window* w);
 // End-of-frame upkeep of the participants (text_selection_participants.cpp).
 void WindowSelectionPruneParticipants(Window* w);
 // Unregisters every participant of a window whose selection goes away.

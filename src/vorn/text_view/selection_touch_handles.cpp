@@ -74,7 +74,7 @@ void WindowSelectionPaintTouchHandles(PaintCtx* pc, EntityId owner, Rgba colour)
   Window* w = pc ? pc->window : nullptr;
   WindowSelection* s = w ? w->selection : nullptr;
   if (!s || !s->touchActive) return;
-  if (s->hasOwner && s->owner.snapshot) return;  // an outside source paints its own handles
+  if (s->hasTouchSource && s->touchSource.snapshot) return;  // an outside source paints its own handles
   if (!WindowSelectionHas(w) && !AwaitingSelectionReflow(s)) return;
   Bounds clips[2];
   TouchSelectionSnapshot snap = PaintedTouchGeometry(pc, *s, owner, clips);

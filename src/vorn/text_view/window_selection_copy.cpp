@@ -38,16 +38,16 @@ SelectionFormat ViewFormat(const TextViewState* v) {
 // The outside owner's selected text, when an owner that gives text is installed and alive; the
 // text lies in the calling thread's temp arena.
 bool OwnerText(Window* w, base::Str* out) {
-  const SelectionOwner* o = nullptr;
-  void* state = WindowSelectionOwnerState(w, &o);
+  const TouchSelectionSource* o = nullptr;
+  void* state = WindowSelectionTouchSourceState(w, &o);
   if (!state || !o->text) return false;
   *out = o->text(state, w, base::GetTempArena());
   return true;
 }
 
 bool OwnerGivesText(Window* w) {
-  const SelectionOwner* o = nullptr;
-  return WindowSelectionOwnerState(w, &o) && o->text;
+  const TouchSelectionSource* o = nullptr;
+  return WindowSelectionTouchSourceState(w, &o) && o->text;
 }
 
 // Gives back the temp arena's room an owner's text took once that text has been copied out.

@@ -418,10 +418,10 @@ TEST_F(TouchSelectionTest, TheWindowSelectionMenuNeedsATouchSelection) {
   owned = TouchSelectionSnapshot::New(Bounds{40, 120, 0, 16}, Bounds{120, 120, 0, 16}).WithMenuOpen(true);
   WindowSelection* sel = WindowSelectionEnsure(w);
   ASSERT_NE(sel, nullptr);
-  sel->hasOwner = true;
-  sel->owner.entity = view.id;
-  sel->owner.snapshot = [](void*, TouchSelectionSnapshot* out) {
-    *out = owned;
+  sel->hasTouchSource = true;
+  sel->touchSource.owner = view.id;
+  sel->touchSource.snapshot = [](void*, Window*, TouchSelectionSnapshot* out) {
+    if (out) *out = owned;
     return true;
   };
   El* el = WindowTouchSelectionOverlay(&ctx);
@@ -437,7 +437,7 @@ TEST_F(TouchSelectionTest, TheWindowSelectionMenuNeedsATouchSelection) {
   ClickEvent click{};
   ListenerCall(app, w, copy->Events().onClick, &click);
   EXPECT_FALSE(sel->editMenuOpen);
-  sel->hasOwner = false;
+  sel->hasTouchSource = false;
 }
 
 // Two knobs under the edit bar: the start knob above the line, the end knob below it, in the

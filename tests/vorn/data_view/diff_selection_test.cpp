@@ -170,9 +170,9 @@ TEST(DiffSelection, NewFilesClearTheWindowSelectionsTheStateOwns) {
       sel->anchor = 0;
       sel->focus = 4;
       if (owner.Valid()) {
-        SelectionOwner o;
-        o.entity = owner;
-        WindowSelectionSetOwner(w, &o);
+        TouchSelectionSource o;
+        o.owner = owner;
+        WindowSelectionAttachTouchSource(w, o);
       }
       ASSERT_TRUE(sel->HasRange());
       windows.push_back(w);

@@ -204,7 +204,7 @@ TEST_F(DiffSelectTest, ALongPressSelectsAWordAndNothingPastTheLineEnd) {
   Frame();
   EXPECT_EQ(Selected(), "beta");
   ASSERT_NE(w->selection, nullptr);
-  EXPECT_TRUE(w->selection->hasOwner);
+  EXPECT_TRUE(w->selection->hasTouchSource);
   TouchSelectionSnapshot snap;
   ASSERT_TRUE(DiffTouchSnapshot(S(), w, &snap));
   EXPECT_TRUE(snap.start_visible);
@@ -248,11 +248,11 @@ TEST_F(DiffSelectTest, TheWindowsClearEndsATouchSelection) {
   Frame();
   EXPECT_EQ(Selected(), "gamma");
   ASSERT_NE(w->selection, nullptr);
-  EXPECT_TRUE(w->selection->hasOwner);
+  EXPECT_TRUE(w->selection->hasTouchSource);
   WindowSelectionPress(w, 1, 1, 1, false);  // as dispatch hands on a press no element takes
   Frame();
   EXPECT_EQ(Selected(), "<none>");
-  EXPECT_FALSE(w->selection->hasOwner);
+  EXPECT_FALSE(w->selection->hasTouchSource);
   TouchSelectionSnapshot snap;
   EXPECT_FALSE(WindowSelectionTouchSnapshot(w, &snap));
   char buf[64] = {};
@@ -271,10 +271,10 @@ TEST_F(DiffSelectTest, AViewerNoLongerPaintedLetsGoOfItsTouchSelection) {
   Frame();
   Frame();
   ASSERT_EQ(Selected(), "beta");
-  EXPECT_TRUE(w->selection->hasOwner);  // painted in every frame so far
+  EXPECT_TRUE(w->selection->hasTouchSource);  // painted in every frame so far
   view->hidden = true;
   Frame();
-  EXPECT_FALSE(w->selection->hasOwner);
+  EXPECT_FALSE(w->selection->hasTouchSource);
   EXPECT_EQ(Selected(), "<none>");
   char buf[64] = {};
   EXPECT_LE(WindowSelectionText(w, buf, int(sizeof buf)), 0);

@@ -145,32 +145,31 @@ TEST_F(TouchHostTest, ATouchOnASelectionHandleDragsItAtOnce) {
 struct OwnedSelection {
   bool has = true;
   std::vector<base::PointF> drags;
-  std::vector<bool> handleDrags;
+  std::vector<u8> handed;  // the byte each drag was handed
   int releases = 0;
-  static bool Snapshot(void* state, TouchSelectionSnapshot* out) {
+  static bool Snapshot(void* state, Window*, TouchSelectionSnapshot* out) {
     if (!static_cast<OwnedSelection*>(state)->has) return false;
-    *out = TouchSelectionSnapshot::New(Bounds{300, 300, 0, 16}, Bounds{400, 300, 0, 16});
+    if (out) *out = TouchSelectionSnapshot::New(Bounds{300, 300, 0, 16}, Bounds{400, 300, 0, 16});
     return true;
   }
-  static void Drag(void* state, base::PointF p, bool handleDrag, u8) {
-    static_cast<OwnedSelection*>(state)->drags.push_back(p);
-    static_cast<OwnedSelection*>(state)->handleDrags.push_back(handleDrag);
+  static u8 Drag(void* state, Window*, u8 dragState, f32 x, f32 y) {
+    static_cast<OwnedSelection*>(state)->drags.push_back(base::PointF{x, y});
+    static_cast<OwnedSelection*>(state)->handed.push_back(dragState);
+    return 7;  // kept by the window and handed to the next drag that is not a handle's
   }
-  static void Release(void* state) { static_cast<OwnedSelection*>(state)->releases++; }
-  static bool Has(void* state) { return static_cast<OwnedSelection*>(state)->has; }
+  static void Release(void* state, Window*) { static_cast<OwnedSelection*>(state)->releases++; }
 };
 
 void StopLongPress(void*, Ctx* ctx, const void*) { WindowStopPropagation(ctx); }
 
 TEST_F(TouchHostTest, ACustomSelectionOwnerAnswersForTheWindowSelection) {
   Entity<OwnedSelection> os = EntityNewState<OwnedSelection>(app);
-  SelectionOwner owner;
-  owner.entity = os.id;
-  owner.snapshot = &OwnedSelection::Snapshot;
-  owner.drag = &OwnedSelection::Drag;
-  owner.release = &OwnedSelection::Release;
-  owner.has = &OwnedSelection::Has;
-  WindowSelectionSetOwner(w, &owner);
+  TouchSelectionSource source;
+  source.owner = os.id;
+  source.snapshot = &OwnedSelection::Snapshot;
+  source.drag = &OwnedSelection::Drag;
+  source.release = &OwnedSelection::Release;
+  WindowSelectionAttachTouchSource(w, source);
   OwnedSelection& o = *EntityGet(app, os);
   EXPECT_TRUE(WindowSelectionHas(w));  // the window's own record says nothing is selected
 
@@ -180,7 +179,7 @@ TEST_F(TouchHostTest, ACustomSelectionOwnerAnswersForTheWindowSelection) {
   WindowTouchMove(w, 280, 305);
   WindowTouchEnd(w, 280, 305);
   ASSERT_EQ(o.drags.size(), 1u);
-  EXPECT_TRUE(o.handleDrags[0]);
+  EXPECT_EQ(o.handed[0], SelectionStart);  // the dragged handle's edge
   EXPECT_EQ(o.releases, 1);
 
   // An element that stops a long press hands the drag to the owner's selection.
@@ -191,7 +190,7 @@ TEST_F(TouchHostTest, ACustomSelectionOwnerAnswersForTheWindowSelection) {
   WindowTouchMove(w, 30, 10);
   WindowTouchEnd(w, 30, 10);
   ASSERT_EQ(o.drags.size(), 2u);
-  EXPECT_FALSE(o.handleDrags[1]);
+  EXPECT_EQ(o.handed[1], 7);  // no handle: the byte the source answered last
   EXPECT_EQ(o.releases, 2);
 
   // With nothing selected by the owner, the stopped long press selects nothing.
@@ -206,7 +205,7 @@ TEST_F(TouchHostTest, ACustomSelectionOwnerAnswersForTheWindowSelection) {
   TouchSelectionSnapshot snap;
   EXPECT_FALSE(WindowSelectionHas(w));
   EXPECT_FALSE(WindowSelectionTouchSnapshot(w, &snap));
-  WindowSelectionSetOwner(w, nullptr);
+  WindowSelectionDetachTouchSource(w);
 }
 
 TEST_F(TouchHostTest, TheWindowHasASelectionOnlyWithTwoDifferentSettledEnds) {

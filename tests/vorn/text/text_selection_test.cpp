@@ -93,7 +93,7 @@ TEST(WindowSelectionRecord, FreshState) {
   EXPECT_TRUE(s.paintedTouchGeometry.start_visible && s.paintedTouchGeometry.end_visible);
   EXPECT_EQ(s.paintedRange[0], -1);
   EXPECT_EQ(s.paintedRange[1], -1);
-  EXPECT_EQ(s.ownerDragState, 1);
+  EXPECT_EQ(s.touchSourceDragState, 1);
   EXPECT_EQ(s.unitStart, -1);
   EXPECT_FALSE(AwaitingSelectionReflow(&s));
   EXPECT_EQ(WindowSelectionOf(nullptr), nullptr);
@@ -218,17 +218,17 @@ struct ClearedOwner {
     auto* o = static_cast<ClearedOwner*>(state);
     o->clears++;
     o->window = w;
-    o->ownedWhenTold = w->selection && w->selection->hasOwner;
+    o->ownedWhenTold = w->selection && w->selection->hasTouchSource;
     if (o->clearAgain) WindowSelectionClear(w);
   }
-  static bool Has(void*) { return true; }
+  static bool Has(void*, Window*, TouchSelectionSnapshot*) { return true; }
   static Entity<ClearedOwner> Install(App* app, Window* w) {
     Entity<ClearedOwner> e = EntityNewState<ClearedOwner>(app);
-    SelectionOwner o;
-    o.entity = e.id;
-    o.has = &Has;
+    TouchSelectionSource o;
+    o.owner = e.id;
+    o.snapshot = &Has;
     o.clear = &Clear;
-    WindowSelectionSetOwner(w, &o);
+    WindowSelectionAttachTouchSource(w, o);
     return e;
   }
 };
@@ -253,9 +253,9 @@ TEST_F(ParticipantTest, ClearingLetsAnOutsideOwnerGoAndTellsItOnce) {
     if (!c.alive) EntityDrop(app, e.id);
     WindowSelectionClear(w);
     ASSERT_EQ(w->selection, s) << (&c - cases);
-    EXPECT_FALSE(s->hasOwner);
-    EXPECT_FALSE(s->owner.entity.Valid());
-    EXPECT_EQ(s->owner.clear, nullptr);
+    EXPECT_FALSE(s->hasTouchSource);
+    EXPECT_FALSE(s->touchSource.owner.Valid());
+    EXPECT_EQ(s->touchSource.clear, nullptr);
     EXPECT_FALSE(WindowSelectionHas(w));
     EXPECT_EQ(s->anchor, -1);
     EXPECT_FALSE(s->clearing);
@@ -283,11 +283,11 @@ TEST_F(ParticipantTest, AStaleAnchorParticipantLeavesAnOwnedSelectionAlone) {
   TestDraw(w);
   EntityDrop(app, a.entity.id);
   Entity<ClearedOwner> e = ClearedOwner::Install(app, w);
-  s->ownerFrame = w->frame;  // painted in the coming frame, as its view confirms itself
+  WindowSelectionTouchSourcePainted(w, e.id);  // as its view confirms itself while it paints
   TestDraw(w);
-  EXPECT_TRUE(s->hasOwner);
+  EXPECT_TRUE(s->hasTouchSource);
   EXPECT_EQ(EntityGet(app, e)->clears, 0);
-  WindowSelectionSetOwner(w, nullptr);
+  WindowSelectionDetachTouchSource(w);
   Select({5, 5}, {5, 45});
   TestDraw(w);  // the window's own selection still goes with its stale anchor
   EXPECT_EQ(s->anchor, -1);
@@ -298,12 +298,14 @@ TEST_F(ParticipantTest, AnOwnerThatAFrameDidNotPaintIsLetGo) {
   Entity<ClearedOwner> e = ClearedOwner::Install(app, w);
   WindowSelection* s = w->selection;
   for (int i = 0; i < 2; i++) {
-    s->ownerFrame = w->frame;
+    WindowSelectionTouchSourcePainted(w, kNoEntity);  // another's confirmation counts for nothing
+    WindowSelectionTouchSourcePainted(w, e.id);
     TestDraw(w);
-    ASSERT_TRUE(s->hasOwner) << i;
+    ASSERT_TRUE(s->hasTouchSource) << i;
   }
+  WindowSelectionTouchSourcePainted(w, EntityNewState<ClearedOwner>(app).id);
   TestDraw(w);
-  EXPECT_FALSE(s->hasOwner);
+  EXPECT_FALSE(s->hasTouchSource);
   EXPECT_EQ(EntityGet(app, e)->clears, 1);
 }
 

@@ -425,7 +425,7 @@ struct TextOwner {
     o->given = arena;
     return base::StrDup(arena, base::Str(o->text));
   }
-  static bool Has(void*) { return true; }
+  static bool Has(void*, Window*, TouchSelectionSnapshot*) { return true; }
 };
 
 TEST_F(CopyTest, AnOwnerThatGivesTextIsCopiedInsteadOfThePaintedRange) {
@@ -436,14 +436,14 @@ TEST_F(CopyTest, AnOwnerThatGivesTextIsCopiedInsteadOfThePaintedRange) {
   Up(Edge(p0, 9, 10, true));
   ASSERT_EQ(Selected(), "beta");
   Entity<TextOwner> owner = EntityNewState<TextOwner>(app);
-  SelectionOwner o;
-  o.entity = owner.id;
-  o.has = &TextOwner::Has;
+  TouchSelectionSource o;
+  o.owner = owner.id;
+  o.snapshot = &TextOwner::Has;
   // Without a text callback the painted range still answers.
-  WindowSelectionSetOwner(w, &o);
+  WindowSelectionAttachTouchSource(w, o);
   EXPECT_EQ(Selected(), "beta");
   o.text = &TextOwner::Text;
-  WindowSelectionSetOwner(w, &o);
+  WindowSelectionAttachTouchSource(w, o);
   WindowSelectionSetFormat(w, SelectionSource);
   EXPECT_EQ(WindowSelectionFormat(w), SelectionSource);  // the window's default, not a view's
   WindowSelectionSetFormat(w, SelectionPlain);
@@ -474,7 +474,7 @@ TEST_F(CopyTest, AnOwnerThatGivesTextIsCopiedInsteadOfThePaintedRange) {
   // An owner that is gone gives nothing: the painted range answers again.
   EntityDrop(app, owner.id);
   EXPECT_EQ(Selected(), "beta");
-  WindowSelectionSetOwner(w, nullptr);
+  WindowSelectionDetachTouchSource(w);
   base::ArenaDelete(arena);
 }
 
