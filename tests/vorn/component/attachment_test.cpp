@@ -13,6 +13,7 @@
 #include "test_str.h"
 #include "vorn/component/component_test.h"
 #include "vorn/elements/ids.h"
+#include "vorn/platform/headless/input_sim.h"
 
 namespace vorn::component {
 namespace {
@@ -238,6 +239,7 @@ TEST_F(AttachmentBuildTest, TheRemoveButtonShowsOnlyOverTheCard) {
 // A group of three cards in a window of the given width; the caller owns the offset.
 struct AgView {
   float offset = 0;
+  bool callerOwns = true;
   El* wrap = nullptr;
   static El* Render(AgView* self, Ctx* ctx) {
     AttachmentGroup* g = AttachmentGroup::New(ctx, base::Str("files"));
@@ -246,8 +248,8 @@ struct AgView {
       g->Child(Attachment::New(ctx, ElementIdNamed(ctx->arena, base::Str("f"), u64(i)))->Content(c)->IntoEl());
     }
     // A listener of the view itself: the caller owns the scroll.
-    g->TrackScroll(self->offset, Listen(Entity<AgView>{ctx->self}, &AgView::Scrolled))->WithEdgeFade(RgbaHex(0xFFFFFF));
-    self->wrap = g->IntoEl();
+    if (self->callerOwns) g->TrackScroll(self->offset, Listen(Entity<AgView>{ctx->self}, &AgView::Scrolled));
+    self->wrap = g->WithEdgeFade(RgbaHex(0xFFFFFF))->IntoEl();
     return Div(ctx->arena)->W(-2)->H(-2)->Child(self->wrap);
   }
   static void Scrolled(AgView* self, Ctx*, const ScrollEvent* e) { self->offset = e->offsetX; }
@@ -289,6 +291,29 @@ TEST_F(AttachmentGroupTest, EdgeFadesFollowTheOffset) {
   std::pair<float, float> end = Fades(400, 320);
   EXPECT_EQ(end.first, 1);
   EXPECT_EQ(end.second, 0);
+}
+
+TEST_F(AttachmentGroupTest, WithoutAnOwnerTheOffsetLivesInTheGroupsState) {
+  Entity<AgView> v = EntityNew<AgView>(app);
+  AgView* view = EntityGet(app, v);
+  view->callerOwns = false;
+  Window* w = TestWindowOpen(app, v.id, 400, 100, 1);
+  ASSERT_NE(w, nullptr);
+  TestDraw(w);
+  // A sideways wheel over the row scrolls it.
+  TestSimulateScrollWheel(w, base::PointF{200, 40}, base::PointF{-120, 0}, Modifiers{});
+  for (int i = 0; i < 2; i++) {
+    w->redraw = true;
+    TestDraw(w);
+  }
+  El* row = view->wrap->firstChild;
+  EXPECT_GT(row->scrollX, 0) << "the state's offset is shown";
+  EXPECT_EQ(view->offset, 0) << "the view was never asked";
+  float kept = row->scrollX;
+  TestAdvanceClock(app, 500);
+  w->redraw = true;
+  TestDraw(w);
+  EXPECT_EQ(view->wrap->firstChild->scrollX, kept) << "the offset survives frames";
 }
 
 }  // namespace

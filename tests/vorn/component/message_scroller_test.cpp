@@ -11,10 +11,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "test_str.h"
 #include "vorn/base/vec.h"
+#include "vorn/component/button.h"
 #include "vorn/component/component_test.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/runtime/accessibility.h"
@@ -37,6 +39,14 @@ void MsSetRows(MessageScrollerState* s, std::vector<float> heights, float offset
   for (float h : heights) content += h;
   s->handle.content = content;
   s->follow_tail = follow;
+}
+
+bool MsHasText(const El* el, const char* text, int depth = 0) {
+  if (!el || depth > 40) return false;
+  if (el->text.len > 0 && std::string(el->text.s, size_t(el->text.len)) == text) return true;
+  for (const El* c = el->firstChild; c; c = c->next)
+    if (MsHasText(c, text, depth + 1)) return true;
+  return false;
 }
 
 std::vector<float> MsFlat(int rows, float height) { return std::vector<float>(size_t(rows), height); }
@@ -280,10 +290,13 @@ constexpr float kMsW = 300, kMsH = 200;
 struct MsView {
   Entity<MessageScrollerState> state;
   bool scrollbar = true;
+  bool fade = false;
   El* root = nullptr;
+  static void Renderer(Button* button) { button->Label(base::Str("Latest")); }
   static El* Row(void*, Ctx* ctx, int row) { return Div(ctx->arena)->W(-2)->H(30 + float(row % 4) * 15); }
   static El* Render(MsView* self, Ctx* ctx) {
     MessageScroller* b = MessageScroller::New(ctx, base::Str("chat"), self->state, &Row, nullptr);
+    if (self->fade) b->WithBottomFade(RgbaHex(0x102030))->WithJumpButtonRenderer(&Renderer);
     self->root = Div(ctx->arena)->W(kMsW)->H(kMsH)->Child(b->Scrollbar(self->scrollbar)->IntoEl());
     return self->root;
   }
@@ -291,11 +304,12 @@ struct MsView {
 
 class MessageScrollerFrameTest : public ComponentAppTest {
  protected:
-  void Open(int rows, bool scrollbar = true) {
+  void Open(int rows, bool scrollbar = true, bool fade = false) {
     Entity<MsView> v = EntityNew<MsView>(app);
     viewId = v.id;
     view = EntityGet(app, v);
     view->scrollbar = scrollbar;
+    view->fade = fade;
     state = EntityNewState<MessageScrollerState>(app);
     view->state = state;
     ASSERT_TRUE(MessageScrollerState::Init(S(), rows));
@@ -421,6 +435,33 @@ TEST_F(MessageScrollerFrameTest, WithoutAScrollbarTheWheelStillScrolls) {
   TestSimulateScrollWheel(w, base::PointF{150, 100}, base::PointF{0, 300}, Modifiers{});
   Frames(1);
   EXPECT_LT(S()->handle.offset, start - 100);
+}
+
+TEST_F(MessageScrollerFrameTest, TheBottomFadeShowsWhileScrolledUpAndTheRendererShapesTheButton) {
+  Open(100, true, true);
+  El* content = view->root->firstChild->firstChild;
+  EXPECT_EQ(ComponentChildCount(content), 1) << "no fade at the bottom";
+  TestSimulateScrollWheel(w, base::PointF{150, 100}, base::PointF{0, 500}, Modifiers{});
+  Frames(1);
+  TestAdvanceClock(app, 300);
+  Frames(1);
+  content = view->root->firstChild->firstChild;
+  ASSERT_EQ(ComponentChildCount(content), 2);
+  El* fade = content->lastChild;
+  EXPECT_EQ(fade->style.h, 48);
+  EXPECT_EQ(fade->Insets().bottom, 0);
+  EXPECT_FLOAT_EQ(fade->style.opacity, 1);
+  EXPECT_EQ(fade->style.bg.kind, BackgroundLinearGradient);
+  EXPECT_EQ(fade->style.bg.from.color, RgbaHex(0x102030, 0));
+  EXPECT_EQ(fade->style.bg.to.color, RgbaHex(0x102030));
+  El* button = ComponentFindId(view->root, "jump-to-latest");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(MsHasText(button, "Latest")) << "the renderer saw the button before it was built";
+  S()->ScrollToEnd(nullptr);
+  Frames(2);
+  TestAdvanceClock(app, 300);
+  Frames(1);
+  EXPECT_EQ(ComponentChildCount(view->root->firstChild->firstChild), 1) << "faded out";
 }
 
 TEST_F(MessageScrollerFrameTest, ChangesRedrawTheViewAndRefusalsDoNot) {
