@@ -314,6 +314,11 @@ TEST_F(AttachmentGroupTest, WithoutAnOwnerTheOffsetLivesInTheGroupsState) {
   w->redraw = true;
   TestDraw(w);
   EXPECT_EQ(view->wrap->firstChild->scrollX, kept) << "the offset survives frames";
+  // A notch of a vertical wheel scrolls it sideways too.
+  Simulate(w, InputScrollWheel(200, 40, 0, -120, false, Modifiers{}, TouchMoved));
+  w->redraw = true;
+  TestDraw(w);
+  EXPECT_GT(view->wrap->firstChild->scrollX, kept) << "vertical wheel motion taken as horizontal";
 }
 
 }  // namespace
