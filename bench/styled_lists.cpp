@@ -8,7 +8,8 @@
 // a frame and its ratio to the bare list's (the aim: at most 1.3). Then each list scrolling on by
 // a point a frame from its middle, and each at 1,000 and at 1,000,000 rows in the middle: the aim
 // is a frame within 10 % of the small one.
-//   build/release/bench_styled_lists        (or with a kind's number alone: profile that list)
+//   build/release/bench_styled_lists        (or with a kind's number, and a number of frames: profile
+//                                           that list)
 
 #include <cairo.h>
 
@@ -243,22 +244,22 @@ void Scale() {
   }
 }
 
-// With a kind's number (0 to 4) alone: that list's frames in the middle of 100,000 rows for a
-// while, for a profiler to sample.
-void Profile(int kind) {
+// With a kind's number (0 to 4): that list's frames in the middle of 100,000 rows (6,000 unless
+// a number follows), for a profiler to sample or an instruction counter to count.
+void Profile(int kind, int frames) {
   Bench b(Kind(kind), 100000);
   double at, other;
   b.Warm(0.5, &at, &other);
   std::vector<double> ms;
-  b.Time(at, other, 6000, &ms);
+  b.Time(at, other, frames, &ms);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2) {
-    int kind = atoi(argv[1]);
-    if (kind >= 0 && kind < kKinds) Profile(kind);
+  if (argc == 2 || argc == 3) {
+    int kind = atoi(argv[1]), frames = argc == 3 ? atoi(argv[2]) : 6000;
+    if (kind >= 0 && kind < kKinds && frames > 0) Profile(kind, frames);
     return 0;
   }
   Positions(100000);
