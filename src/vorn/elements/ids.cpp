@@ -127,7 +127,17 @@ base::Str ElementIdNamed(base::Arena* arena, base::Str name, u64 n) {
   return FormatCopy(arena, "%.*s-%llu", name.len, name.s ? name.s : "", (unsigned long long)n);
 }
 
-base::Str ElementIdInteger(base::Arena* arena, u64 n) { return FormatCopy(arena, "%llu", (unsigned long long)n); }
+// Lists name every row they build by its index, a few dozen a frame: the digits are written
+// directly (the formatter's parse of "%llu" cost some twenty times the copy).
+base::Str ElementIdInteger(base::Arena* arena, u64 n) {
+  char buf[20];
+  int at = int(sizeof buf);
+  do {
+    buf[--at] = char('0' + n % 10);
+    n /= 10;
+  } while (n);
+  return base::StrDup(arena, base::Str(buf + at, int(sizeof buf) - at));
+}
 
 int ElementIdKindOf(base::Str id, int* extra) {
   if (!id.s) return 0;

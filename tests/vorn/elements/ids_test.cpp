@@ -131,6 +131,11 @@ TEST_F(IdsTest, DerivationStopsAtTheDepthBound) {
 TEST_F(IdsTest, Formatters) {
   EXPECT_EQ(Text(ElementIdNamed(arena, "row", 12)), "row-12");
   EXPECT_EQ(Text(ElementIdInteger(arena, 18446744073709551615ull)), "18446744073709551615");
+  EXPECT_EQ(Text(ElementIdInteger(arena, 0)), "0");
+  EXPECT_EQ(Text(ElementIdInteger(arena, 10)), "10");
+  base::Str terminated = ElementIdInteger(arena, 4096);
+  EXPECT_EQ(Text(terminated), "4096");
+  EXPECT_EQ(terminated.s[terminated.len], '\0');
   base::Str heap = ElementIdInteger(nullptr, 7);
   EXPECT_EQ(Text(heap), "7");
   base::StrFree(heap);
