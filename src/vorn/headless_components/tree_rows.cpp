@@ -35,7 +35,7 @@ void TreeAddRow(Ctx* ctx, El* box, Entity<TreeState> tree, TreeState* s, int i, 
   El* r =
       TreeItemEl::New(ctx, ElementIdInteger(ctx->arena, u64(i)), ListenWithArg(tree, &TreeState::OnRowClick, u64(i)));
   if (!r) return;
-  r->FlexCol()->WFrac(1);
+  r->FlexCol()->WFrac(1)->MinH(0);
   const TreeItem* item = TreeEntryItem(s, i);
   if (item && !item->disabled) r->OnMouseDown(ListenWithArg(tree, &TreeState::OnRowMouseDown, u64(i)), 1);
   TreeEntryState st{s->selected == i, s->right_clicked == i};
@@ -75,7 +75,7 @@ El* TreeRows(Ctx* ctx, Entity<TreeState> tree, TreeRowFn row, void* user, float 
   base::Arena* arena = ctx ? ctx->arena : nullptr;
   El* box = Div(arena);
   if (!box) return nullptr;
-  box->FlexCol()->WFrac(1);
+  box->FlexCol()->WFrac(1)->Shrink0()->MinH(0);
   TreeState* s = ctx ? EntityGet(ctx->app, tree) : nullptr;
   if (!s) return box;
   s->viewport_height = viewport_height;
