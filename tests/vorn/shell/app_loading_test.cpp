@@ -135,17 +135,25 @@ TEST(LoadApplications, RefusedModulesLeaveNoApplication) {
 TEST(LoadApplications, ManifestNamesTheEntryAndItsDependenciesAreRefusedClearly) {
   ShellHost host;
   host.Write("start.js", kCounter);
-  host.Write("vorn-shell.json", R"({"id": "demo", "entry": "start.js"})");
+  host.Write("vorn-shell.json", R"({"id": "demo", "name": "Demo", "entry": "start.js"})");
   ScriptView* view = host.Mount();
   ASSERT_NE(view, nullptr) << "the manifest's entry module is loaded";
   EXPECT_EQ(view->type->application->dependencies.list.len, 0);
-  host.Write("vorn-shell.json", R"({"entry": "start.js", "dependencies": {"ui": "https://example.invalid/ui.git"}})");
+  host.Write(
+      "vorn-shell.json",
+      R"({"id": "demo", "name": "Demo", "entry": "start.js", "dependencies": {"ui": "https://example.invalid/ui.git"}})");
   std::string failure;
   EXPECT_EQ(host.Mount(&failure), nullptr);
   EXPECT_EQ(failure, "Git dependency `ui` cannot be fetched: this build of vorn-shell does not fetch Git dependencies");
   host.Write("vorn-shell.json", "{ not json");
   EXPECT_EQ(host.Mount(&failure), nullptr);
-  EXPECT_EQ(failure, host.folder + "/vorn-shell.json: the manifest is not a JSON object");
+  EXPECT_EQ(failure, host.folder + "/vorn-shell.json: the manifest is not valid JSON");
+  // A manifest that does not validate is refused with the check's message.
+  host.Write("vorn-shell.json", R"({"id": "Demo", "name": "Demo", "entry": "start.js"})");
+  EXPECT_EQ(host.Mount(&failure), nullptr);
+  EXPECT_EQ(failure, host.folder +
+                         "/vorn-shell.json: invalid `id` `Demo`: use lowercase letters, digits, `.`, `-` and `_`, "
+                         "beginning and ending with a letter or digit");
 }
 
 TEST(LoadApplications, WithoutAManifestMainJsLoadsWithNoDependencies) {

@@ -19,37 +19,37 @@
 namespace vorn::shell {
 namespace {
 
-std::string S(base::Str s) { return std::string(s.s ? s.s : "", size_t(s.len > 0 ? s.len : 0)); }
+std::string CliS(base::Str s) { return std::string(s.s ? s.s : "", size_t(s.len > 0 ? s.len : 0)); }
 
 // Splits on blanks; "''" stands for an empty word.
-std::vector<std::string> Words(const std::string& line) {
+std::vector<std::string> CliWords(const std::string& line) {
   std::vector<std::string> words;
   std::istringstream in(line);
   for (std::string w; in >> w;) words.push_back(w == "''" ? std::string() : w);
   return words;
 }
 
-struct Parsed {
+struct CliParsed {
   bool ok = false;
   Invocation in;
   std::string error, application;
 };
 
-Parsed Parse(const std::string& line) {
+CliParsed CliParse(const std::string& line) {
   static std::vector<std::string> keep;  // the invocation's views point into the words
-  keep = Words(line);
+  keep = CliWords(line);
   std::vector<const char*> args;
   for (const std::string& w : keep) args.push_back(w.c_str());
-  Parsed p;
+  CliParsed p;
   base::Str error;
   p.ok = ShellParseInvocation(args.data(), int(args.size()), &p.in, &error);
-  p.error = S(error);
-  p.application = S(p.in.application);
+  p.error = CliS(error);
+  p.application = CliS(p.in.application);
   base::StrFree(error);
   return p;
 }
 
-struct Case {
+struct CliCase {
   const char* line;
   const char* error;  // null: parses
   ShellCommand command;
@@ -60,7 +60,7 @@ struct Case {
 TEST(ShellParseInvocation, EveryWordRule) {
   using C = ShellCommand;
   using A = ApplicationSource;
-  const Case cases[] = {
+  const CliCase cases[] = {
       {"", nullptr, C::RunBesideExecutable, A::BesideExecutable, ""},
       {"myapp", "an application runs with `vorn-shell run myapp`", C::Run, A::None, ""},
       {"./myapp", "an application runs with `vorn-shell run -d ./myapp`", C::Run, A::None, ""},
@@ -113,9 +113,9 @@ TEST(ShellParseInvocation, EveryWordRule) {
       {"run -", "unknown flag `-`", C::Run, A::None, ""},
       {"dev x dev", "unexpected argument `dev`; vorn-shell runs one application", C::Run, A::None, ""},
   };
-  for (const Case& c : cases) {
+  for (const CliCase& c : cases) {
     SCOPED_TRACE(c.line);
-    Parsed p = Parse(c.line);
+    CliParsed p = CliParse(c.line);
     if (c.error) {
       EXPECT_FALSE(p.ok);
       EXPECT_EQ(p.error, c.error);
@@ -130,7 +130,7 @@ TEST(ShellParseInvocation, EveryWordRule) {
 }
 
 TEST(ShellParseInvocation, FlagsAndTheDevCommand) {
-  Parsed dev = Parse("dev x --dev");
+  CliParsed dev = CliParse("dev x --dev");
   ASSERT_TRUE(dev.ok) << dev.error;
   EXPECT_EQ(dev.in.command, ShellCommand::Run);
   EXPECT_TRUE(dev.in.watch);
@@ -138,21 +138,22 @@ TEST(ShellParseInvocation, FlagsAndTheDevCommand) {
   EXPECT_TRUE(dev.in.development);
   EXPECT_FALSE(dev.in.packaged);
 
-  Parsed run = Parse("run x --watch --print-spec");
+  CliParsed run = CliParse("run x --watch --print-spec");
   ASSERT_TRUE(run.ok);
   EXPECT_TRUE(run.in.watch);
   EXPECT_FALSE(run.in.debug_log);
   EXPECT_TRUE(run.in.print_spec);
 
-  Parsed bundle = Parse("bundle --platform windows --icon i.png --out o --download-url https://h/x --platform linux");
+  CliParsed bundle =
+      CliParse("bundle --platform windows --icon i.png --out o --download-url https://h/x --platform linux");
   ASSERT_TRUE(bundle.ok) << bundle.error;
   EXPECT_TRUE(bundle.in.platform_given);
   EXPECT_EQ(bundle.in.platform, BundlePlatform::linux);  // a later value replaces an earlier one
-  EXPECT_EQ(S(bundle.in.icon), "i.png");
-  EXPECT_EQ(S(bundle.in.out), "o");
-  EXPECT_EQ(S(bundle.in.download_url), "https://h/x");
+  EXPECT_EQ(CliS(bundle.in.icon), "i.png");
+  EXPECT_EQ(CliS(bundle.in.out), "o");
+  EXPECT_EQ(CliS(bundle.in.download_url), "https://h/x");
 
-  Parsed plain = Parse("bundle");
+  CliParsed plain = CliParse("bundle");
   ASSERT_TRUE(plain.ok);
   EXPECT_FALSE(plain.in.platform_given);
 
@@ -165,7 +166,7 @@ TEST(ShellParseInvocation, FlagsAndTheDevCommand) {
 }
 
 // Environment values set for one test and put back after it.
-class ScopedEnv {
+class CliScopedEnv {
  public:
   void Set(const char* name, const char* value) {
     const char* old = std::getenv(name);
@@ -173,7 +174,7 @@ class ScopedEnv {
     if (value) setenv(name, value, 1);
     else unsetenv(name);
   }
-  ~ScopedEnv() {
+  ~CliScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
       if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
       else unsetenv(it->name.c_str());
@@ -188,7 +189,7 @@ class ScopedEnv {
   std::vector<Saved> saved_;
 };
 
-std::string ReadAll(const std::string& path) {
+std::string CliReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -196,14 +197,14 @@ std::string ReadAll(const std::string& path) {
 }
 
 TEST(ShellFormatHelp, MatchesTheGoldenText) {
-  ScopedEnv env;
+  CliScopedEnv env;
   env.Set("VORN_SHELL_HOME", "/home/u/.vorn-shell");
   base::StrBuilder b;
   ShellFormatHelp(&b);
   ShellFormatHelp(nullptr);
-  std::string golden = ReadAll(std::string(MVX_TEST_DATA_DIR) + "/vorn_shell/help.txt");
+  std::string golden = CliReadAll(std::string(MVX_TEST_DATA_DIR) + "/vorn_shell/help.txt");
   ASSERT_FALSE(golden.empty());
-  EXPECT_EQ(S(b.AsStr()), golden);
+  EXPECT_EQ(CliS(b.AsStr()), golden);
 }
 
 TEST(ShellFolders, TheHomeChain) {
@@ -221,28 +222,28 @@ TEST(ShellFolders, TheHomeChain) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.shell) + "|" + r.home + "|" + r.profile + "|" + r.temp + "|" + r.tmp);
-    ScopedEnv env;
+    CliScopedEnv env;
     env.Set("TEMP", r.temp);
     env.Set("TMP", r.tmp);
     base::Str home = ShellHomeFrom(base::Str(r.shell), base::Str(r.home), base::Str(r.profile));
-    EXPECT_EQ(S(home), r.want);
+    EXPECT_EQ(CliS(home), r.want);
     base::StrFree(home);
   }
-  ScopedEnv env;
+  CliScopedEnv env;
   env.Set("VORN_SHELL_HOME", "/s");
   base::Str apps = ShellApplicationsDirectory();
-  EXPECT_EQ(S(apps), "/s/apps");
+  EXPECT_EQ(CliS(apps), "/s/apps");
   base::StrFree(apps);
 }
 
 // A temporary folder removed with everything in it.
-class TempTree {
+class CliTempTree {
  public:
-  TempTree() {
+  CliTempTree() {
     char tmpl[] = "/tmp/vorn-shell-cli-XXXXXX";
     root_ = mkdtemp(tmpl);
   }
-  ~TempTree() { std::system(("rm -rf '" + root_ + "'").c_str()); }
+  ~CliTempTree() { std::system(("rm -rf '" + root_ + "'").c_str()); }
   const std::string& Root() const { return root_; }
   void Dir(const std::string& rel) { mkdir((root_ + "/" + rel).c_str(), 0755); }
   void File(const std::string& rel, const std::string& text = "x") { std::ofstream(root_ + "/" + rel) << text; }
@@ -252,7 +253,7 @@ class TempTree {
 };
 
 TEST(ShellFolders, ApplicationsAreFoldersWithAManifestOrAnEntry) {
-  TempTree t;
+  CliTempTree t;
   t.Dir("only-main");
   t.File("only-main/main.js");
   t.Dir("manifest-dir");
@@ -268,14 +269,14 @@ TEST(ShellFolders, ApplicationsAreFoldersWithAManifestOrAnEntry) {
 }
 
 TEST(ShellFolders, ResolvingEachKindOfApplicationWord) {
-  TempTree t;
+  CliTempTree t;
   t.Dir("apps");
   t.Dir("apps/a");
   t.File("apps/a/main.js");
   t.Dir("work");
   t.Dir("work/b");
   t.File("work/b/main.js");
-  ScopedEnv env;
+  CliScopedEnv env;
   env.Set("VORN_SHELL_HOME", t.Root().c_str());
   auto resolve = [](ApplicationSource source, const char* word, std::string* dir, std::string* error) {
     Invocation in;
@@ -283,7 +284,7 @@ TEST(ShellFolders, ResolvingEachKindOfApplicationWord) {
     in.application = base::Str(word);
     base::Str d, e;
     bool ok = ShellResolveApplication(in, &d, &e);
-    *dir = S(d), *error = S(e);
+    *dir = CliS(d), *error = CliS(e);
     base::StrFree(d), base::StrFree(e);
     return ok;
   };
@@ -316,45 +317,45 @@ TEST(ShellFolders, ResolvingEachKindOfApplicationWord) {
 }
 
 TEST(ShellFolders, ApplicationIdentitiesAndTheirDataFolders) {
-  ScopedEnv env;
+  CliScopedEnv env;
   env.Set("XDG_DATA_HOME", "/data");
   base::Arena* arena = base::GetTempArena();
   for (const char* id : {"my.app", "x", "a-b_c", "9"}) {
     ShellError error;
-    EXPECT_EQ(S(ShellAppDataDirectory(base::Str(id), arena, &error)), std::string("/data/vorn-shell/apps/") + id);
+    EXPECT_EQ(CliS(ShellAppDataDirectory(base::Str(id), arena, &error)), std::string("/data/vorn-shell/apps/") + id);
   }
   for (const char* id : {"My", "-a", "a.", "a..b", "a/b", "", "_a", "a b"}) {
     ShellError error;
     EXPECT_EQ(ShellAppDataDirectory(base::Str(id), arena, &error).len, 0) << id;
-    EXPECT_EQ(S(base::Str(error.text, int(error.len))),
+    EXPECT_EQ(CliS(base::Str(error.text, int(error.len))),
               std::string("`") + id + "` is not a usable application identity");
     ShellErrorClear(&error);
   }
   env.Set("XDG_DATA_HOME", "");
   env.Set("HOME", "/home/u");
   base::Str data = ShellDataHome();
-  EXPECT_EQ(S(data), "/home/u/.local/share");
+  EXPECT_EQ(CliS(data), "/home/u/.local/share");
   base::StrFree(data);
 }
 
 TEST(ShellFolders, ASharedTemporaryHomeMustBeTheUsersAlone) {
-  TempTree t;
-  ScopedEnv env;
+  CliTempTree t;
+  CliScopedEnv env;
   env.Set("VORN_SHELL_HOME", nullptr);
   env.Set("HOME", nullptr);
   env.Set("USERPROFILE", nullptr);
   env.Set("TEMP", t.Root().c_str());
   base::Str error;
   // Made 0700 on first use, and usable.
-  EXPECT_TRUE(ShellHomeUsable(&error)) << S(error);
+  EXPECT_TRUE(ShellHomeUsable(&error)) << CliS(error);
   struct stat st;
   ASSERT_EQ(stat((t.Root() + "/.vorn-shell").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   // Opened to others, it is refused until put right.
   chmod((t.Root() + "/.vorn-shell").c_str(), 0777);
   EXPECT_FALSE(ShellHomeUsable(&error));
-  EXPECT_EQ(S(error), "the shell home " + t.Root() +
-                          "/.vorn-shell is in a shared folder and is not yours alone; set VORN_SHELL_HOME or HOME");
+  EXPECT_EQ(CliS(error), "the shell home " + t.Root() +
+                             "/.vorn-shell is in a shared folder and is not yours alone; set VORN_SHELL_HOME or HOME");
   base::StrFree(error);
   // A link planted in its place is refused too.
   std::system(("rm -rf '" + t.Root() + "/.vorn-shell'").c_str());
