@@ -106,7 +106,9 @@ int Check(const Invocation& in, base::Str folder) {
     base::Arena* arena = base::GetTempArena();
     base::Str spec = ShellCheckApplication(arena, runtime, folder, window, app, nullptr, &error);
     if (ShellErrorIsEmpty(error)) {
-      if (in.print_spec) PrintTo(stdout, spec);
+      base::StrBuilder shown;
+      AppendPrintable(&shown, spec, true);
+      if (in.print_spec) PrintTo(stdout, shown.AsStr());
       status = 0;
     }
     runtime->Release();
@@ -137,7 +139,7 @@ int main(int argc, char** argv) {
     default:
       break;
   }
-  if (in.source == ApplicationSource::Name && !ShellHomeUsable(&error)) {
+  if ((in.source == ApplicationSource::Name || in.command == ShellCommand::List) && !ShellHomeUsable(&error)) {
     int status = Fail(error);
     base::StrFree(error);
     return status;
@@ -158,6 +160,9 @@ int main(int argc, char** argv) {
       break;
     case ShellCommand::Check:
       status = Check(in, folder);
+      break;
+    case ShellCommand::List:
+      status = ShellListApplications();
       break;
     default:
       status = Fail(base::Str("this command is not available in this build"));

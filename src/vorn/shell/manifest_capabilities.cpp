@@ -95,8 +95,8 @@ bool ParseCapabilities(const JsonValue* value, PluginManifest* out, ShellError* 
                                              "not \"%s\"; write [\"%s\"] to allow only that command",
                                              execute->string, execute->string));
       out->execute_any = true;
-    } else if (execute &&
-               !ParseStringArray(arena, execute, &out->fs_execute, base::Str("capabilities.fs.execute"), error, false)) {
+    } else if (execute && !ParseStringArray(arena, execute, &out->fs_execute, base::Str("capabilities.fs.execute"),
+                                            error, false)) {
       return false;
     }
   }
@@ -208,21 +208,16 @@ Capabilities PluginManifest::Grant(base::Str plugin_dir, base::Str data_dir) con
       // root that is granted.
       bool escaped = false;
       base::Str root = NormalizePath(base::GetTempArena(), path, &escaped);
-      if (pass == 0)
-        c.AddReadRoot(root);
-      else
-        c.AddWriteRoot(root);
+      if (pass == 0) c.AddReadRoot(root);
+      else c.AddWriteRoot(root);
       base::StrFree(path);
     }
   }
   base::StrFree(home);
   for (base::Str name : process_env) c.AddEnvVariable(name);
-  if (execute_any)
-    c.SetExecute(ExecuteGrant::Unrestricted());
-  else if (fs_execute.len > 0)
-    c.SetExecute(ExecuteGrant::Allowed(fs_execute.els, fs_execute.len));
-  else
-    c.SetExecute(ExecuteGrant::Denied());
+  if (execute_any) c.SetExecute(ExecuteGrant::Unrestricted());
+  else if (fs_execute.len > 0) c.SetExecute(ExecuteGrant::Allowed(fs_execute.els, fs_execute.len));
+  else c.SetExecute(ExecuteGrant::Denied());
   for (base::Str host : network_hosts) c.AddNetworkHost(host);
   for (const ManifestHttpGrant* g : http_grants) {
     HttpRequestGrant grant(g->host);

@@ -7,11 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "vorn/base/fmt.h"
+#include "vorn/base/platform.h"
+#include "vorn/shell/app_manifest.h"
 #include "vorn/shell/capabilities.h"
 
 namespace vorn::shell {
@@ -158,6 +164,85 @@ bool ShellResolveApplication(const Invocation& invocation, base::Str* directory,
       break;
   }
   return fail(base::Str("no application was named"));
+}
+
+void AppendPrintable(base::StrBuilder* out, base::Str text, bool keep_lines) {
+  for (int i = 0; i < text.len; i++) {
+    unsigned char c = (unsigned char)text.s[i];
+    if ((c < 0x20 && !(keep_lines && c == '\n')) || c == 0x7f) out->Append(base::fmt("\\x%02x", unsigned(c)));
+    else out->AppendChar(char(c));
+  }
+}
+
+int ShellListApplicationsTo(base::StrBuilder* out, base::StrBuilder* err) {
+  base::Str apps = ShellApplicationsDirectory();
+  std::vector<std::string> kept;
+  std::vector<base::DirEntry> entries(512);
+  int n = apps.len > 0 ? base::PlatListDir(apps.s, entries.data(), 512) : -1;
+  for (int i = 0; i < n; i++) {
+    if (!entries[i].isDir || entries[i].isLink) continue;
+    base::Str path = PathJoin(apps, base::Str(entries[i].name));
+    if (path.len > 0 && IsApplication(path)) kept.emplace_back(path.s, size_t(path.len));
+    base::StrFree(path);
+  }
+  if (kept.empty()) {
+    err->Append(
+        base::fmt("no application is installed in %s. Each application is a directory there holding main.js "
+                  "and, usually, vorn-shell.json.\n",
+                  apps));
+    base::StrFree(apps);
+    return 1;
+  }
+  base::StrFree(apps);
+  std::sort(kept.begin(), kept.end());
+  for (const std::string& dir : kept) {
+    base::Str folder(dir.c_str(), int(dir.size()));
+    size_t cut = dir.find_last_of("/\\");
+    AppendPrintable(out, base::Str(dir.c_str() + cut + 1, int(dir.size() - cut - 1)), false);
+    if (!FoldersIsFileAt(folder, "vorn-shell.json")) {
+      out->Append(base::fmt("\n    no %s: local defaults (storage only)\n", "vorn-shell.json"));
+      continue;
+    }
+    PluginManifest manifest;
+    ShellError error;
+    if (!PluginManifestRead(folder, &manifest, &error)) {
+      out->Append(base::Str("\n    invalid: "));
+      AppendPrintable(out, ShellErrorText(error), false);
+      out->AppendChar('\n');
+      ShellErrorClear(&error);
+      continue;
+    }
+    out->Append(base::Str("  "));
+    AppendPrintable(out, manifest.name, false);
+    out->AppendChar(' ');
+    AppendPrintable(out, manifest.version, false);
+    out->Append(base::Str(" ("));
+    AppendPrintable(out, manifest.id, false);
+    out->Append(base::Str(")\n"));
+    base::Str data = ShellAppDataDirectory(manifest.id, base::GetTempArena(), nullptr);
+    Capabilities granted = manifest.Grant(folder, data);
+    base::StrBuilder summary;
+    granted.AppendSummary(&summary);
+    base::Str text = summary.AsStr();
+    if (text.len == 0) out->Append(base::Str("    no capabilities\n"));
+    for (int at = 0; at < text.len;) {
+      int end = at;
+      while (end < text.len && text.s[end] != '\n') end++;
+      out->Append(base::Str("    "));
+      AppendPrintable(out, base::Str(text.s + at, end - at), false);
+      out->AppendChar('\n');
+      at = end + 1;
+    }
+  }
+  return 0;
+}
+
+int ShellListApplications() {
+  base::StrBuilder out, err;
+  int status = ShellListApplicationsTo(&out, &err);
+  std::fwrite(out.els, 1, size_t(out.len), stdout);
+  std::fwrite(err.els, 1, size_t(err.len), stderr);
+  return status;
 }
 
 base::Str ShellDataHome() {

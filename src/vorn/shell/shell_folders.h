@@ -8,6 +8,7 @@
 //   EXE/../Resources/app, EXE/app                               an application beside the executable
 
 #include "vorn/base/arena.h"
+#include "vorn/base/fmt.h"
 #include "vorn/base/str.h"
 #include "vorn/shell/shell_cli.h"
 #include "vorn/shell/shell_error.h"
@@ -37,6 +38,16 @@ bool ShellBundledApplication(base::Str* directory);
 // The invocation's application as a folder (heap, into *directory when given); false with a
 // message (heap, into *error when given).
 bool ShellResolveApplication(const Invocation& invocation, base::Str* directory, base::Str* error);
+
+// Prints the installed applications (folder name, then the manifest's name, version and id and
+// the capabilities it would be granted) to standard output and returns 0; with none installed, a
+// message to standard error and 1. Control bytes of what an application wrote print as \xNN.
+int ShellListApplications();
+// The same listing into builders.
+int ShellListApplicationsTo(base::StrBuilder* out, base::StrBuilder* err);
+// Appends text with its control bytes (below 0x20 but line breaks when keep_lines, and 0x7F) as
+// \xNN, so that an application's text cannot send a terminal its escape sequences.
+void AppendPrintable(base::StrBuilder* out, base::Str text, bool keep_lines);
 
 // The per-user data home: XDG_DATA_HOME when set and not empty, else HOME (or the user's home from
 // the password database) joined with ".local/share". Heap; empty when neither is known.

@@ -41,7 +41,8 @@ std::string ManifestDeps(const std::string& inner) {
 }
 
 std::string ManifestWin(const std::string& inner) {
-  return "invalid `window`: " + inner + ". Expected an object such as {\"width\": 360, \"height\": 520}, in logical "
+  return "invalid `window`: " + inner +
+         ". Expected an object such as {\"width\": 360, \"height\": 520}, in logical "
          "pixels";
 }
 
@@ -91,14 +92,16 @@ TEST(PluginManifestParse, TheFilesChecksAndTheirMessages) {
        "invalid `entry` `c:main.js`: expected a path inside the plugin directory"},
       {ManifestWith(R"("dependencies": [])"), ManifestDeps("the block must be an object")},
       {ManifestWith(R"("dependencies": {"x": 1})"), ManifestDeps("`x` must be a string or an object")},
-      {ManifestWith(R"("dependencies": {"x": "owner/repo#"})"), ManifestDeps("a string dependency #Git ref must not be empty")},
+      {ManifestWith(R"("dependencies": {"x": "owner/repo#"})"),
+       ManifestDeps("a string dependency #Git ref must not be empty")},
       {ManifestWith(R"("dependencies": {"x": "o/r#a#b"})"),
        ManifestDeps("a string dependency must be a Git URL or GitHub owner/repository with one optional #Git ref")},
       {ManifestWith(R"("dependencies": {"x": " o/r"})"),
        ManifestDeps("a string dependency must be a Git URL or GitHub owner/repository with one optional #Git ref")},
       {ManifestWith(R"("dependencies": {"x": "owner/repo/extra"})"),
        ManifestDeps("GitHub shorthand must contain exactly owner/repository plus an optional #Git ref")},
-      {ManifestWith(R"("dependencies": {"x": "o/r#a..b"})"), ManifestDeps("string dependency selector `a..b` is not a valid Git ref")},
+      {ManifestWith(R"("dependencies": {"x": "o/r#a..b"})"),
+       ManifestDeps("string dependency selector `a..b` is not a valid Git ref")},
       {ManifestWith(R"("dependencies": {"zlib": "o/r"})"),
        ManifestDeps("`zlib` is reserved by vorn-shell and cannot name a Git dependency")},
       {ManifestWith(R"("dependencies": {"vorn-kit": "o/r"})"),
@@ -121,7 +124,8 @@ TEST(PluginManifestParse, TheFilesChecksAndTheirMessages) {
       {ManifestWith(R"("dependencies": {"x": {"git": " ", "tag": "v1"}})"), ManifestDeps("`x.git` must not be empty")},
       {ManifestWith(R"("window": 3)"), ManifestWin("expected an object")},
       {ManifestWith(R"("window": {"width": 360})"), ManifestWin("missing field `height`")},
-      {ManifestWith(R"("window": {"width": 0, "height": 1})"), ManifestWin("`width` must be a positive number of logical pixels, found 0")},
+      {ManifestWith(R"("window": {"width": 0, "height": 1})"),
+       ManifestWin("`width` must be a positive number of logical pixels, found 0")},
       {ManifestWith(R"("window": {"width": "1", "height": 1})"),
        ManifestWin("`width` must be a positive number of logical pixels, found a non-number")},
       {ManifestWith(R"("window": {"width": 1, "height": 1, "x": 1})"), ManifestWin("unknown field `x`")},
@@ -205,7 +209,8 @@ TEST(PluginManifestParse, AValidManifestFillsTheRecord) {
     "window": {"width": 360, "height": 520, "width": 400}})";
   PluginManifest m;
   ShellError error;
-  ASSERT_TRUE(PluginManifestParse(base::Str(text.c_str(), int(text.size())), &m, &error)) << ManifestS(ShellErrorText(error));
+  ASSERT_TRUE(PluginManifestParse(base::Str(text.c_str(), int(text.size())), &m, &error))
+      << ManifestS(ShellErrorText(error));
   unsetenv("VORN_SHELL_GIT_HOST");
   EXPECT_EQ(ManifestS(m.id), "notes");
   EXPECT_EQ(ManifestS(m.version), "1.0.0");
@@ -250,7 +255,8 @@ TEST(PluginManifestGrant, PatternsExpandAgainstTheFoldersAndTheHome) {
   ShellError error;
   std::string text = ManifestWith(R"("capabilities": {"fs": {"read": ["data", "${dataDir}/x", "${homeDir}/docs",
       "${pluginDir}/../shared"], "write": ["/abs/${dataDir}"], "execute": []}})");
-  ASSERT_TRUE(PluginManifestParse(base::Str(text.c_str(), int(text.size())), &m, &error)) << ManifestS(ShellErrorText(error));
+  ASSERT_TRUE(PluginManifestParse(base::Str(text.c_str(), int(text.size())), &m, &error))
+      << ManifestS(ShellErrorText(error));
   setenv("HOME", "/home/u", 1);
   Capabilities c = m.Grant(base::Str("/apps/a"), base::Str("/d/a"));
   ASSERT_EQ(c.read_roots.len, 4);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vorn/base/arena.h"
+#include "vorn/shell/capabilities.h"
 #include "vorn/shell/shell_folders.h"
 
 namespace vorn::shell {
@@ -367,6 +368,58 @@ TEST(ShellFolders, ASharedTemporaryHomeMustBeTheUsersAlone) {
   // With a home of the user's own, nothing is checked.
   env.Set("HOME", "/nonexistent-home");
   EXPECT_TRUE(ShellHomeUsable(nullptr));
+}
+
+TEST(ShellFolders, TheListOfInstalledApplications) {
+  CliTempTree t;
+  CliScopedEnv env;
+  env.Set("VORN_SHELL_HOME", t.Root().c_str());
+  env.Set("XDG_DATA_HOME", "/data");
+  base::StrBuilder out, err;
+  EXPECT_EQ(ShellListApplicationsTo(&out, &err), 1);
+  EXPECT_EQ(CliS(err.AsStr()), "no application is installed in " + t.Root() +
+                                   "/apps. Each application is a directory there holding main.js and, usually, "
+                                   "vorn-shell.json.\n");
+  t.Dir("apps");
+  t.Dir("apps/b");
+  t.File("apps/b/main.js");
+  t.Dir("apps/ab");
+  t.File("apps/ab/vorn-shell.json", R"({"id": "ab", "name": "Notes\u001b[31m", "entry": "main.js",
+      "capabilities": {"storage": false}})");
+  t.Dir("apps/a");
+  t.File("apps/a/vorn-shell.json", R"({"id": "a.tool", "name": "Tool", "version": "1.2.0", "entry": "main.js",
+      "capabilities": {"clipboard": {"read": true}}})");
+  t.Dir("apps/c");
+  t.File("apps/c/vorn-shell.json", R"({"id": "C", "name": "x", "entry": "main.js"})");
+  t.Dir("elsewhere");
+  t.File("elsewhere/main.js");
+  ASSERT_EQ(symlink((t.Root() + "/elsewhere").c_str(), (t.Root() + "/apps/linked").c_str()), 0);
+  t.Dir("apps/not-an-app");
+  base::StrBuilder listed, none;
+  EXPECT_EQ(ShellListApplicationsTo(&listed, &none), 0);
+  EXPECT_EQ(none.len, 0);
+  Capabilities clipboard;
+  clipboard.Storage(true);
+  clipboard.ClipboardRead(true);
+  base::StrBuilder summary;
+  clipboard.AppendSummary(&summary);
+  std::string lines;
+  std::string text = CliS(summary.AsStr());
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines += "    " + text.substr(at, end - at) + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(CliS(listed.AsStr()),
+            "a  Tool 1.2.0 (a.tool)\n" + lines +
+                "ab  Notes\\x1b[31m unknown (ab)\n"
+                "    no capabilities\n"
+                "b\n    no vorn-shell.json: local defaults (storage only)\n"
+                "c\n    invalid: " +
+                t.Root() +
+                "/apps/c/vorn-shell.json: invalid `id` `C`: use lowercase letters, digits, `.`, `-` and `_`, "
+                "beginning and ending with a letter or digit\n");
 }
 
 }  // namespace
