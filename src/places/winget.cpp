@@ -30,6 +30,7 @@
 #include "tools/file_preview.h"
 #include "tools/preview.h"
 #include "vorn/base/fmt.h"
+#include "vorn/base/hash.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/file_panels.h"
@@ -126,12 +127,8 @@ WingetPackage* WingetPackageAlloc(const WingetPackage& value) {
 }
 
 u64 WingetRowId(base::Str id) {
-  u64 h = 14695981039346656037ull;
-  for (int i = 0; i < id.len; i++) {
-    h ^= (u8)id.s[i];
-    h *= 1099511628211ull;
-  }
-  return id.len > 0 ? (h | 1) : h;
+  if (id.len <= 0) return base::kFnv64Offset;
+  return base::Fnv1a64(base::kFnv64Offset, id.s, (size_t)id.len) | 1;
 }
 
 // --- Taking a list ---
