@@ -2,7 +2,8 @@
 // each end's handle where its caret is painted, hidden when that caret lies outside the scroll area
 // its text was painted in; a caret shows none; an end at a wrapped line's break sits at the end of
 // the upper line and a start there at the beginning of the lower one; a paint opacity scales the
-// handle's alpha; the edit menu's rectangle keeps the selection only while it is registered.
+// handle's alpha; the edit menu's rectangle keeps the selection only while it is registered; a
+// selection over a table and a code block shows both handles (kept as a PNG frame).
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,35 @@ TEST_F(TouchHandlesTest, TheEditMenuRectangleKeepsTheSelectionForOneFrameOnly) {
   w->redraw = true;
   TestDraw(w);  // a frame without the registration
   EXPECT_FALSE(WindowKeepsTextSelectionAt(w, 40, 30));
+}
+
+// A touch selection from a table cell into a code block, kept as a PNG frame: both handles
+// visible, the start knob above the start line and the end knob below the end line in the
+// selection colour, the selection colour behind the text between.
+TEST_F(TouchHandlesTest, ASelectionOverATableAndACodeBlockShowsBothHandles) {
+  Open("| Name | Value |\n|---|---|\n| alpha | 1 |\n\n```\nint x = 0;\nreturn x;\n```\n");
+  const TextHit* from = Hit("alpha");
+  const TextHit* to = Hit("int x");
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  Select(from->textStart + 1, to->textStart + 4, from->scope);
+  Select(from->textStart + 1, to->textStart + 4, from->scope);  // the frame after the first
+  ASSERT_TRUE(WindowSelectionHas(w));
+  const TouchSelectionSnapshot g = w->selection->paintedTouchGeometry;
+  ASSERT_TRUE(g.start_visible);
+  ASSERT_TRUE(g.end_visible);
+  EXPECT_LT(g.start_handle.y, g.end_handle.y);
+  HeadlessFrame frame(w, kThW, kThH);
+  EXPECT_TRUE(frame.WritePng("text_view_frames", "touch_selection_table_code.png"));
+  TextView probe;
+  Rgba sel = TextViewEffectiveStyle(&probe, app).selection;
+  const u8* start = frame.At(int(g.start_handle.x), int(g.start_handle.y - 5));
+  const u8* end = frame.At(int(g.end_handle.x), int(g.end_handle.y + g.end_handle.h + 5));
+  for (const u8* px : {start, end}) {
+    EXPECT_NEAR(px[2], sel.r, 2);
+    EXPECT_NEAR(px[1], sel.g, 2);
+    EXPECT_NEAR(px[0], sel.b, 2);
+  }
 }
 
 }  // namespace
