@@ -99,11 +99,10 @@ bool AppAssets::Load(base::Str name, base::Vec<u8>* out, base::Str* error) {
     if (!fits) {
       AssetErrorSet(
           error, base::fmt("asset `%s` is %d bytes, over the %d-byte limit", name, result.data.len, kAppAssetMaxBytes));
-    } else if (result.data.len > 0 && !out->AppendBlanks(result.data.len)) {
-      AssetErrorSet(error, base::Str("asset allocation failed"));
-      fits = false;
     } else if (result.data.len > 0) {
-      std::copy(result.data.s, result.data.s + result.data.len, (char*)out->els);
+      // The read's own heap block (NUL-terminated) becomes the output: no second copy of the file.
+      out->Adopt((u8*)result.data.s, result.data.len);
+      result.data = base::Str();
     }
     result.Free();
     return fits;
