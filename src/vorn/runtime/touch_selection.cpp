@@ -5,6 +5,7 @@
 // handle's outer end. A custom selection owner, while installed, answers all of this itself.
 
 #include <cmath>
+#include <utility>
 
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/touch.h"
@@ -144,10 +145,12 @@ void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, Bounds handle, base::
   s->grabOffset = base::PointF{drag.offset_x, drag.offset_y};
   s->editMenuOpen = false;
   if (s->hasTouchSource) return;  // the source moves its own ends as it is told the drag
-  if (edge == SelectionStart) {   // the moving end is the focus: make the start handle the focus
-    base::PointF t = s->startCaret;
-    s->startCaret = s->endCaret;
-    s->endCaret = t;
+  // A drag moves the focus: the dragged handle's end becomes it, the other end the anchor. Ends
+  // waiting for a re-layout are order markers of the record's points, which its drag orders.
+  bool startIsFocus = s->focus < s->anchor;
+  if (!s->pendingReflow.valid && (edge == SelectionStart) != startIsFocus) {
+    std::swap(s->anchor, s->focus);
+    std::swap(s->anchorPoint, s->focusPoint);
   }
   s->selecting = true;
   WindowSelectionPublish(w);

@@ -2,12 +2,14 @@
 // a press between paragraphs leaves a caret at the nearest text, double and triple clicks select
 // the word and the line, a shift-press after a double click extends by whole words, a unit drag
 // back into the first word keeps exactly it, a double tap right after a touch press selects
-// without starting a drag, a drag that began in a clipping area stays in its text, and a drag past
-// the edge of that area autoscrolls at the speed of its distance and stops once nothing moves.
+// without starting a drag, a touch handle drag moves its own end, a drag that began in a clipping
+// area stays in its text, and a drag past the edge of that area autoscrolls at the speed of its
+// distance and stops once nothing moves.
 
 #include "selection_page.h"
 #include "vorn/headless_components/runtime_services.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/touch.h"
 
 namespace vorn {
 namespace {
@@ -104,6 +106,29 @@ TEST_F(GestureTest, ADoubleTapSoonAfterATouchPressSelectsWithoutDragging) {
   WindowSelectionPress(w, at.x, at.y, 2, false);
   EXPECT_TRUE(S()->selecting);
   EXPECT_TRUE(S()->unitExtension);
+}
+
+// A handle drag moves the end whose handle is held: the start handle of a word a long press
+// selected moves its start, and the end handle dragged next moves its end.
+TEST_F(GestureTest, DraggingATouchHandleMovesItsOwnEnd) {
+  Open();
+  El* p0 = P()->paragraphs[0];
+  El* p1 = P()->paragraphs[1];
+  base::PointF word = Mid(p0, 11, 16);
+  BaseNoteTouch(app);
+  ASSERT_TRUE(WindowSelectionLongPressStart(w, word.x, word.y));
+  ASSERT_EQ(Selected(), "gamma");
+  ASSERT_FALSE(S()->unitExtension);
+  base::PointF to = Edge(p0, 6, 7, false);
+  WindowSelectionBeginTouchEdgeDrag(w, SelectionStart, Bounds{to.x, to.y, 0, 16}, to);
+  WindowSelectionDrag(w, to.x, to.y);
+  EXPECT_EQ(Selected(), "beta gamma");
+  WindowSelectionRelease(w);
+  base::PointF end = Edge(p1, 4, 5, true);
+  WindowSelectionBeginTouchEdgeDrag(w, SelectionEnd, Bounds{end.x, end.y, 0, 16}, end);
+  WindowSelectionDrag(w, end.x, end.y);
+  EXPECT_EQ(Selected(), "beta gamma\ndelta");
+  WindowSelectionRelease(w);
 }
 
 TEST_F(GestureTest, PressesInsideAKeptAreaOrOnSuppressedTextChangeNothingOrClear) {
