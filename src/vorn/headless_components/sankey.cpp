@@ -168,7 +168,15 @@ struct Work {
 // Ascending by the y0 of the chosen end, ties by link index; stable.
 void SortLinks(SankeyGraph* g, const f64* y0, int* list, int n, bool byTarget) {
   auto key = [&](int l) { return y0[byTarget ? g->links[l].target : g->links[l].source]; };
-  for (int i = 1; i < n; i++) {
+  // A list is mostly still in order after one node's move: walk the ordered front reading each key
+  // once, and insert only from the first link out of place.
+  int i = 1;
+  for (f64 last = n > 0 ? key(list[0]) : 0; i < n; i++) {
+    f64 k = key(list[i]);
+    if (last > k || (last == k && list[i - 1] > list[i])) break;
+    last = k;
+  }
+  for (; i < n; i++) {
     int moving = list[i];
     f64 k = key(moving);
     int j = i;

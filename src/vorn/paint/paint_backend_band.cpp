@@ -10,6 +10,10 @@
 
 #include <pixman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -197,6 +201,43 @@ inline void BandBlend(u32* p, const u32* ramp, i64 at, u32 m) {
   *p = s + BandMulUn8x4(*p, 255 - (s >> 24));
 }
 
+// Composites whole-coverage pixels down a column four rows at a time, each exactly as the scalar
+// blend does (the same rounding in 16-bit lanes); returns the first row left for the scalar loop.
+// p and at advance past the rows drawn.
+inline int BandBlendPlainRun(u32*& p, int stride, const u32* ramp, i64& at, i64 step, int r, int end) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi32(255);
+  for (; r + 4 <= end; r += 4) {
+    u32* q0 = p;
+    u32* q1 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q0) + stride);
+    u32* q2 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q1) + stride);
+    u32* q3 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q2) + stride);
+    __m128i source = _mm_set_epi32(int(ramp[(at + 3 * step + 32768) >> 16]), int(ramp[(at + 2 * step + 32768) >> 16]),
+                                   int(ramp[(at + step + 32768) >> 16]), int(ramp[(at + 32768) >> 16]));
+    __m128i dest = _mm_set_epi32(int(*q3), int(*q2), int(*q1), int(*q0));
+    // 255 less each source alpha, spread over the four 16-bit lanes of its pixel.
+    __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(source, 24));
+    keep = _mm_packs_epi32(keep, keep);
+    keep = _mm_unpacklo_epi16(keep, keep);
+    __m128i keepLo = _mm_unpacklo_epi32(keep, keep), keepHi = _mm_unpackhi_epi32(keep, keep);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dest, zero), keepLo), half);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dest, zero), keepHi), half);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    __m128i out = _mm_add_epi32(source, _mm_packus_epi16(lo, hi));
+    *q0 = u32(_mm_cvtsi128_si32(out));
+    *q1 = u32(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+    *q2 = u32(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+    *q3 = u32(_mm_cvtsi128_si32(_mm_srli_si128(out, 12)));
+    p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q3) + stride);
+    at += 4 * step;
+  }
+#else
+  (void)p, (void)stride, (void)ramp, (void)at, (void)step, (void)end;
+#endif
+  return r;
+}
+
 // The share of the row piece from lo, h high, that lies between the column's edges.
 f64 BandCover(const BandColumn& c, f64 lo, f64 h) {
   f64 sum = 0;
@@ -248,8 +289,17 @@ const f64* BandPieceCover(const BandClip& clip, const BandColumn& c, int r0, int
   return partial;
 }
 
+// A column's pixels lie a row apart, so the processor does not fetch the next cache lines of them
+// ahead: at one column of each line's sixteen the run asks for the next line's pixels of its rows,
+// which arrive while the columns between are drawn.
+constexpr int kBandLinePixels = 16, kBandPrefetchPhase = 4;
+
 void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn& c, int r0, int r1, const u32* ramp,
                     u8* pixels, int stride) {
+  if ((c.x & (kBandLinePixels - 1)) == kBandPrefetchPhase && c.x + kBandLinePixels < clip.x1) {
+    const u8* row = pixels + i64(r0) * stride + i64(c.x + kBandLinePixels) * 4;
+    for (int r = r0; r < r1; r++, row += stride) __builtin_prefetch(row, 1, 3);
+  }
   const f64* pieceCover = c.n > 1 ? BandPieceCover(clip, c, r0, r1) : nullptr;
   f64 topLow = c.top[0], bottomHigh = c.bottom[0];
   for (int k = 1; k <= c.n; k++) topLow = std::max(topLow, c.top[k]), bottomHigh = std::min(bottomHigh, c.bottom[k]);
@@ -265,6 +315,7 @@ void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn&
       // Most inner runs are whole pixels inside the gradient's span: no clamping, no coverage.
       i64 last = at + step * (inner1 - inner0 - 1);
       bool plain = inner == 255 && std::min(at, last) >= 0 && std::max(at, last) < (kBandRamp - 1) * i64(65536);
+      if (plain) r = BandBlendPlainRun(p, stride, ramp, at, step, r, inner1);
       for (; plain && r < inner1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride)) {
         u32 source = ramp[(at + 32768) >> 16];
         *p = source + BandMulUn8x4(*p, 255 - (source >> 24));
@@ -295,7 +346,9 @@ void BandDraw(const BandDevice& d, const BandClip& clip, const u32* ramp, u8* pi
     BandColumn c;
     c.x = x, c.w = xr - xl;
     f64 columnRise = rise * std::fabs(sr - sl);
-    c.n = std::clamp(BandCeil(std::sqrt(2 * std::fabs(columnRise - lastRise))), 1, kBandPieces);
+    // Most columns bend too little to cut (n = 1 exactly when the change is at most a half): no root.
+    f64 bend = 2 * std::fabs(columnRise - lastRise);
+    c.n = bend <= 1 ? 1 : std::clamp(BandCeil(std::sqrt(bend)), 1, kBandPieces);
     lastRise = columnRise;
     for (int k = 0; k <= c.n; k++) {
       c.at[k] = k == 0 ? xl : k == c.n ? xr : xl + c.w * k / c.n;

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <vector>
 
 #include "paint_test_canvas.h"
@@ -45,7 +46,7 @@ struct BandCase {
 
 // The background, then the band through the blit when `direct`, else through Cairo under the clip.
 std::vector<u8> BandPaint(const BandCase& c, RenderImage* background, bool direct, bool* blitted, int w = kBandW,
-                          int h = kBandH) {
+                          int h = kBandH, Rgba from = kBandFrom, Rgba to = kBandTo) {
   PaintCtx ctx;
   ctx.paintApp = TestPaintApp();
   std::vector<u8> pixels(size_t(w * h * 4));
@@ -55,10 +56,10 @@ std::vector<u8> BandPaint(const BandCase& c, RenderImage* background, bool direc
   PaintBackendRenderImageDraw(&ctx, background, all, all, 0, 0, false);
   bool began = direct && PaintBackendBlitBegin(&ctx);
   ctx.opacity = c.opacity;
-  *blitted = began && PaintBackendBlitFlowBand(&ctx, c.band, kBandFrom, kBandTo, c.clip);
+  *blitted = began && PaintBackendBlitFlowBand(&ctx, c.band, from, to, c.clip);
   if (!*blitted) {
     PaintBackendCanvasPushClip(&ctx, c.clip.x, c.clip.y, c.clip.w, c.clip.h);
-    PaintBackendFillFlowBand(&ctx, c.band, kBandFrom, kBandTo);
+    PaintBackendFillFlowBand(&ctx, c.band, from, to);
     PaintBackendCanvasPopClip(&ctx);
   }
   ctx.opacity = 1;
@@ -105,6 +106,45 @@ TEST(PaintBackendFlowBand, DrawnDirectlyItGivesCairosPixelsWithinAntialiasing) {
     EXPECT_LE(d.over, kBandW * 2) << "max " << d.maxDiff;
     // And the band was drawn at all: the background changed.
     EXPECT_GT(ComparePixels(direct, noise, 0).over, 20);
+  }
+  RenderImageRelease(background);
+}
+
+// Every pixel wholly inside a band is the exact OVER composite of the band's colour on the
+// background, over every background alpha, whichever rows of a column are blended together.
+TEST(PaintBackendFlowBand, WholePixelsInsideABandAreTheExactComposite) {
+  std::vector<u8> noise = BandNoise(kBandW, kBandH, 17);
+  RenderImage* background = RenderImageFromBgra(TestPaintApp(), noise.data(), kBandW, kBandH);
+  ASSERT_NE(background, nullptr);
+  const Bounds all{0, 0, kBandW, kBandH};
+  const Rgba colours[] = {{200, 120, 40, 255}, {30, 160, 220, 77}, {255, 255, 255, 1}, {0, 0, 0, 254}};
+  for (Rgba colour : colours) {
+    for (int top = 1; top <= 4; top++) {
+      SCOPED_TRACE(testing::Message() << "alpha " << int(colour.a) << ", top row " << top);
+      const BandCase band{"level", {2, f32(top), f32(top + 37), 62, f32(top), f32(top + 37)}, all, 1, 1};
+      BandCase none = band;
+      none.clip = Bounds{0, 0, 0, 0};
+      bool blitted = false, untouched = false;
+      std::vector<u8> drawn = BandPaint(band, background, true, &blitted, kBandW, kBandH, colour, colour);
+      std::vector<u8> under = BandPaint(none, background, true, &untouched, kBandW, kBandH, colour, colour);
+      ASSERT_TRUE(blitted);
+      // BGRA bytes of the premultiplied colour.
+      const f64 source[4] = {std::round(colour.b * colour.a / 255.0), std::round(colour.g * colour.a / 255.0),
+                             std::round(colour.r * colour.a / 255.0), f64(colour.a)};
+      int wrong = 0;
+      for (int y = top; y < top + 37; y++) {
+        for (int x = 2; x < 62; x++) {
+          for (int ch = 0; ch < 4; ch++) {
+            size_t i = size_t((y * kBandW + x) * 4 + ch);
+            int expected = int(source[ch] + std::round(under[i] * (255.0 - colour.a) / 255.0));
+            if (drawn[i] != expected && wrong++ < 5)
+              ADD_FAILURE() << "pixel " << x << "," << y << " byte " << ch << ": " << int(drawn[i]) << " not "
+                            << expected;
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
   }
   RenderImageRelease(background);
 }
