@@ -5,6 +5,8 @@
 
 #include <quickjs.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "component_shell/registry.h"
@@ -14,6 +16,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/shell/app_loading.h"
+#include "vorn/shell/app_manifest.h"
 #include "vorn/shell/fetch.h"
 #include "vorn/shell/policy.h"
 #include "vorn/shell/shell_cli.h"
@@ -39,9 +42,42 @@ int PrintHelp() {
   return 0;
 }
 
+// The grants an application runs with: its manifest's, with its data folder (created 0700) and the
+// storage file there when it may store; without a manifest, storage only, under the folder's
+// identity. Null with the manifest's message.
+Policy* ApplicationPolicy(base::Str folder, PluginManifest* manifest, ShellError* error) {
+  if (ManifestAt(folder) && !PluginManifestRead(folder, manifest, error)) return nullptr;
+  base::Arena* arena = base::GetTempArena();
+  base::Str id = manifest->id;
+  base::Str bundleId;
+  if (id.len == 0) id = bundleId = ShellBundleIdForPath(folder);
+  base::Str data = ShellAppDataDirectory(id, arena, nullptr);
+  Capabilities granted = manifest->Grant(folder, data);
+  Policy* policy = PolicyNew(granted);
+  PolicySetApplication(policy, id);
+  if (data.len > 0) {
+    // One level at a time, each private to the user: the data home may not exist yet.
+    for (int i = 1; i <= data.len; i++) {
+      if (i < data.len && data.s[i] != '/') continue;
+      base::Str prefix = base::StrDupTemp(data.s, i);
+      mkdir(prefix.s, 0700);
+    }
+    PolicySetDataDir(policy, data);
+    if (granted.storage) {
+      base::Str failure;
+      if (!PolicySetStoragePath(policy, base::fmt("%s/store.json", data), &failure))
+        PrintTo(stderr, base::fmt("vorn-shell: storage is unavailable for `%s`: %s\n", id, failure));
+      base::StrFree(failure);
+    }
+  }
+  base::StrFree(bundleId);
+  return policy;
+}
+
 // What the root builder of the run's window needs, and what it reports back.
 struct RunContext {
   ShellRuntime* runtime = nullptr;
+  Policy* policy = nullptr;
   base::Str folder;
   ShellError error;
   bool loaded = false;
@@ -49,7 +85,7 @@ struct RunContext {
 
 EntityId BuildApplicationRoot(Window* window, App* app, void* user) {
   auto* run = static_cast<RunContext*>(user);
-  EntityId root = ShellLoadApplication(run->runtime, run->folder, window, app, nullptr, &run->error, nullptr);
+  EntityId root = ShellLoadApplication(run->runtime, run->folder, window, app, run->policy, &run->error, nullptr);
   run->loaded = root.Valid();
   return root;
 }
@@ -71,11 +107,15 @@ int Run(const Invocation& in, base::Str folder) {
   const FrozenComponentRegistry& components = component_shell::Components();
   RunContext run;
   run.folder = folder;
+  PluginManifest manifest;
+  run.policy = ApplicationPolicy(folder, &manifest, &run.error);
+  if (!run.policy) return Fail(ShellErrorText(run.error));
   run.runtime = ShellRuntime::New(app, &run.error, &components);
   if (!run.runtime) return Fail(ShellErrorText(run.error));
   ComponentWindowOptions options;
-  options.title = FolderName(folder);
-  options.width = 800, options.height = 600;
+  options.title = manifest.name.len > 0 ? manifest.name : FolderName(folder);
+  options.width = manifest.has_window ? int(manifest.window_width + 0.5f) : 800;
+  options.height = manifest.has_window ? int(manifest.window_height + 0.5f) : 600;
   Window* window = ShellOpenWindow(app, &components, options, BuildApplicationRoot, &run);
   int status = 1;
   if (!window) {
@@ -86,6 +126,7 @@ int Run(const Invocation& in, base::Str folder) {
     status = AppRun(app) == 0 ? 0 : 1;
   }
   ShellErrorClear(&run.error);
+  PolicyRelease(run.policy);
   run.runtime->Release();
   AppRelease(app, false);
   PlatInstall(nullptr);
@@ -96,7 +137,9 @@ int Check(const Invocation& in, base::Str folder) {
   App* app = TestAppNew();
   const FrozenComponentRegistry& components = component_shell::Components();
   ShellError error;
-  ShellRuntime* runtime = ShellRuntime::New(app, &error, &components);
+  PluginManifest manifest;
+  Policy* policy = ApplicationPolicy(folder, &manifest, &error);
+  ShellRuntime* runtime = policy ? ShellRuntime::New(app, &error, &components) : nullptr;
   int status = 1;
   if (runtime) {
     struct Blank {
@@ -104,7 +147,7 @@ int Check(const Invocation& in, base::Str folder) {
     };
     Window* window = TestWindowOpen(app, EntityNew<Blank>(app).id, 800, 600, 1);
     base::Arena* arena = base::GetTempArena();
-    base::Str spec = ShellCheckApplication(arena, runtime, folder, window, app, nullptr, &error);
+    base::Str spec = ShellCheckApplication(arena, runtime, folder, window, app, policy, &error);
     if (ShellErrorIsEmpty(error)) {
       base::StrBuilder shown;
       AppendPrintable(&shown, spec, true);
@@ -115,6 +158,7 @@ int Check(const Invocation& in, base::Str folder) {
   }
   if (!ShellErrorIsEmpty(error)) Fail(ShellErrorText(error));
   ShellErrorClear(&error);
+  PolicyRelease(policy);
   TestAppFree(app);
   return status;
 }

@@ -1,7 +1,7 @@
-// The vorn-shell command under a private X server: `run -d` the counter fixture shows "Clicked 0
-// times"; a click on its button, aimed with the layout dump's boxes, makes it "Clicked 1 times",
-// and the pixels of that line change on screen; closing the window the way a window manager's
-// close button does ends the command with status 0.
+// The vorn-shell command under a private X server: `run -d` the counter fixture opens a window of
+// the size and title its manifest gives and shows "Clicked 0 times"; a click on its button, aimed with the layout
+// dump's boxes, makes it "Clicked 1 times", and the pixels of that line change on screen; closing the window the way a
+// window manager's close button does ends the command with status 0.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -63,6 +63,7 @@ class VornShellWindow : public ::testing::Test {
       setenv("DISPLAY", x_.Display().c_str(), 1);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // GTK keeps its caches until exit
       setenv("HOME", dir_.c_str(), 1);
+      setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
       setenv("NO_AT_BRIDGE", "1", 1);
       setenv("VORN_LAYOUT_DUMP", dump_.c_str(), 1);
       execl(exe.c_str(), exe.c_str(), "run", "-d", folder.c_str(), (char*)nullptr);
@@ -121,16 +122,20 @@ TEST_F(VornShellWindow, RunShowsTheCounterAClickCountsAndClosingExitsZero) {
   std::vector<LayoutBox> button = BoxesWithText(frame, "Click me");
   ASSERT_FALSE(button.empty());
 
-  // The window is titled after the application's folder.
+  // The window is titled and sized as the application's manifest asks.
   std::string id;
   ASSERT_TRUE(WaitFor(
       [&] {
-        id = ShellOut("DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^counter$' 2>/dev/null");
+        id = ShellOut("DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^Counter$' 2>/dev/null");
         return !id.empty();
       },
       30));
   id = id.substr(0, id.find('\n'));
   Window window = Window(std::stoul(id));
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(display_, window, &attributes), 0);
+  EXPECT_EQ(attributes.width, 360);
+  EXPECT_EQ(attributes.height, 240);
   std::vector<unsigned long> before = Pixels(window, line);
   ASSERT_FALSE(before.empty());
 
