@@ -7,6 +7,7 @@
 
 #include "vorn/base/json.h"
 #include "vorn/shell/app_manifest.h"
+#include "vorn/shell/shell_folders.h"
 #include "vorn/shell/shell_home.h"
 
 namespace vorn::shell {
@@ -188,12 +189,7 @@ bool ExpandPath(base::Str pattern, base::Str plugin_dir, base::Str data_dir, bas
   base::Str expanded = base::StrReplaceAll(pattern, base::Str("${pluginDir}"), plugin_dir);
   expanded = base::StrReplaceAll(expanded, base::Str("${dataDir}"), data_dir);
   expanded = base::StrReplaceAll(expanded, base::Str("${homeDir}"), home);
-  if (PathIsAbsolute(expanded)) {
-    *out = base::StrDup(expanded);
-  } else {
-    bool separator = plugin_dir.len > 0 && !CapSeparator(plugin_dir.s[plugin_dir.len - 1]);
-    *out = base::StrDup(base::fmt(separator ? "%s/%s" : "%s%s", plugin_dir, expanded));
-  }
+  *out = PathIsAbsolute(expanded) ? base::StrDup(expanded) : Join(nullptr, plugin_dir, expanded);
   return out->len > 0;
 }
 
