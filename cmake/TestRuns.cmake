@@ -75,6 +75,8 @@ function(mvx_add_gtest_runs target file_count runs)
     # And the stock quotes' services: the quotes strip is on by default and fetches at once.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_STOCKS_CHART_SITE=https://127.0.0.1:9
                  MVX_STOCKS_QUOTE_SITE=https://127.0.0.1:9 MVX_STOCKS_SYMBOLS_SITE=https://127.0.0.1:9)
+    # Bundle scripts name a closed port as the runtime's release site unless a test names its own.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT VORN_SHELL_RELEASE_BASE=http://127.0.0.1:9)
     # Torrents keep to the loopback interface: no DHT, local peer discovery, UPnP or NAT-PMP.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_TORRENT_LISTEN_INTERFACE=127.0.0.1)
     # Clean PC's download of winapp2.ini: a closed port unless a test names its stand-in.

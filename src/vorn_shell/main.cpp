@@ -17,6 +17,7 @@
 #include "vorn/runtime/app.h"
 #include "vorn/shell/app_loading.h"
 #include "vorn/shell/app_manifest.h"
+#include "vorn/shell/bundle.h"
 #include "vorn/shell/fetch.h"
 #include "vorn/shell/policy.h"
 #include "vorn/shell/shell_cli.h"
@@ -163,6 +164,16 @@ int Check(const Invocation& in, base::Str folder) {
   return status;
 }
 
+int Bundle(const Invocation& in, base::Str folder) {
+  base::Str message, error;
+  bool ok = ShellBundle(folder, in, &message, &error);
+  if (ok) PrintTo(stdout, base::fmt("%s\n", message));
+  else Fail(error);
+  base::StrFree(message);
+  base::StrFree(error);
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +218,9 @@ int main(int argc, char** argv) {
       break;
     case ShellCommand::List:
       status = ShellListApplications();
+      break;
+    case ShellCommand::Bundle:
+      status = Bundle(in, folder);
       break;
     default:
       status = Fail(base::Str("this command is not available in this build"));

@@ -5,6 +5,7 @@
 #include "vorn/shell/shell_cli.h"
 
 #include "vorn/runtime/window.h"
+#include "vorn/shell/bundle.h"
 #include "vorn/shell/fetch.h"
 #include "vorn/shell/shell_folders.h"
 
@@ -85,10 +86,8 @@ bool ShellParseInvocation(const char* const* args, int count, Invocation* out, b
     if (CliIs(word, "--platform")) {
       base::Str value;
       if (!FlagValue(args, count, &i, word, "macos, linux or windows", &value, error)) return false;
-      if (base::StrEq(value, "macos")) in->platform = BundlePlatform::macos;
-      else if (base::StrEq(value, "linux")) in->platform = BundlePlatform::linux;
-      else if (base::StrEq(value, "windows")) in->platform = BundlePlatform::windows;
-      else return CliFail(error, base::fmt("unknown platform `%s`; `--platform` is macos, linux or windows", value));
+      if (!BundlePlatformParse(value, &in->platform))
+        return CliFail(error, base::fmt("unknown platform `%s`; `--platform` is macos, linux or windows", value));
       in->platform_given = true;
       if (!bundleOnly) bundleOnly = word;
     } else if (CliIs(word, "--icon")) {
