@@ -1,0 +1,16 @@
+// The macOS bundle: an unsigned application bundle whose launcher finds or installs vorn-shell
+// and runs the packaged application with it; its Info.plist, PkgInfo and .icns icon.
+//
+//   BundleMacos ── launcher (BundleScriptOrFail) ── Info.plist, PkgInfo ── BundleWriteIcns
+//     └─ AddApplication ── staging folder ".bundle-partial" ── exchanged with the final A.app
+#pragma once
+
+#include "vorn/base/str.h"
+
+namespace vorn::shell {
+
+// The .icns file of a square RGBA icon (edge x edge pixels, row-major): one PNG member per edge of
+// 16 to 1024 pixels that is not larger than the icon. Heap result.
+bool BundleWriteIcns(const unsigned char* pixels, int edge, base::Str* out, base::Str* error);
+
+}  // namespace vorn::shell
