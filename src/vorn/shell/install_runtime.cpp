@@ -47,6 +47,7 @@ const NativeRows kNativeTable[] = {
     {kOverlayNatives, &kOverlayNativeCount},
     {kNestedViewNatives, &kNestedViewNativeCount},
     {kRetainedNatives, &kRetainedNativeCount},
+    {kCalendarNatives, &kCalendarNativeCount},
     {kThemeNatives, &kThemeNativeCount},
     {kTaskNatives, &kTaskNativeCount},
     {kHostCallNatives, &kHostCallNativeCount},

@@ -53,6 +53,10 @@ JSValue DateToParts(JSContext* cx, const Date& selection);
 extern const ShellNative kRetainedNatives[];
 extern const int kRetainedNativeCount;
 
+// --- Calendar states (calendar_natives.cpp) ---
+extern const ShellNative kCalendarNatives[];
+extern const int kCalendarNativeCount;
+
 // The calendar state behind a calendar handle, for the calendar natives (retained_store.cpp): null
 // with a TypeError pending when the handle names no calendar entry of this runtime or there is no
 // live host call; else the host's App (and window) written out, and null without an exception when
