@@ -326,6 +326,7 @@ void RetireApplicationState(ShellRuntimeImpl* impl, AppModule* application) {
     shell::RetireRetainedCallbacks(impl->context, impl->owner, &ids);
   }
   if (impl->owner) impl->owner->component_states.ReleaseApplication(application);
+  shell::FreeTemplates(impl, application);
 }
 
 void DiscardApplication(ShellRuntimeImpl* impl, AppModule* application) {

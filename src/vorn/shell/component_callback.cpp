@@ -1,12 +1,17 @@
-// Component callbacks and their listener records. Calling the script function behind a callback
-// id is the script runtime's (its callback arena and call scopes); until that lands here, a call
-// without the test seam fails with a sentence saying so instead of pretending to have run.
+// Component callbacks called as event handlers, and their listener records. A test seam can stand
+// in for the script, so that the bindings' own tests need no engine.
 
 #include "vorn/shell/component_callback.h"
+
+#include <quickjs.h>
 
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
 #include "vorn/runtime/window.h"
+#include "vorn/shell/app_loading.h"
+#include "vorn/shell/call_scope.h"
+#include "vorn/shell/component_invoke.h"
+#include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_view.h"
 
 namespace vorn::shell {
@@ -35,11 +40,64 @@ void SetComponentInvokeSeam(ComponentInvokeSeam seam, void* user) {
 bool ComponentCallback::InvokeWith(ShellRuntime* runtime, const ComponentDataValue* args, i32 count, Window* window,
                                    App* app, ComponentDataValue* result, base::Str* error, base::Arena* arena) const {
   if (result) *result = ComponentDataValue::Null();
-  if (!window || !app) return InvokeFailed(base::Str("component callback needs a live window"), error, arena);
-  if (gSeam) return gSeam(gSeamUser, runtime, id, args, count, window, app, result, error, arena);
-  return InvokeFailed(base::fmt("component callback %llu cannot run: this runtime does not call script callbacks yet",
-                                (unsigned long long)id),
-                      error, arena);
+  if (gSeam) {
+    if (!window || !app) return InvokeFailed(base::Str("component callback needs a live window"), error, arena);
+    return gSeam(gSeamUser, runtime, id, args, count, window, app, result, error, arena);
+  }
+  base::Arena* scratch = arena ? nullptr : base::ArenaNew();
+  base::Arena* memory = arena ? arena : scratch;
+  ShellRuntimeImpl* impl = runtime ? runtime->impl : nullptr;
+  base::Str message;
+  const CallbackEntry* entry = LiveComponentCallback(impl, id, app, &message, memory);
+  if (entry && (!window || !app)) {
+    entry = nullptr;
+    message = base::Str("component callback needs a live window");
+  }
+  bool ok = entry && impl->context;
+  if (ok) {
+    JSContext* cx = impl->context;
+    // The call may retire its own entry: the function is held for the call.
+    JSValue function = JS_DupValue(cx, entry->function);
+    CallScopeGuard scope =
+        ScopeEnter(window, app, ScopePhaseEvent, entry->view, entry->policy, runtime, entry->application);
+    {
+      HostEntry host(impl);
+      JSValue generation = JS_NewInt64(cx, (i64)ScopeCurrentGeneration());
+      JSValue context = CallGlobal(cx, "__context", 1, &generation);
+      JSValue value = JS_EXCEPTION;
+      if (!JS_IsException(context)) {
+        auto* values = (JSValue*)base::Alloc(memory, (int)sizeof(JSValue) * ((count > 0 ? count : 0) + 1));
+        if (values) {
+          for (i32 i = 0; i < count; i++) values[i] = ComponentDataToJs(cx, args[i]);
+          values[count > 0 ? count : 0] = JS_DupValue(cx, context);
+          value = JS_Call(cx, function, JS_UNDEFINED, (count > 0 ? count : 0) + 1, values);
+          for (i32 i = 0; i <= (count > 0 ? count : 0); i++) JS_FreeValue(cx, values[i]);
+        } else {
+          JS_ThrowOutOfMemory(cx);
+        }
+      }
+      JS_FreeValue(cx, context);
+      ComponentDataValue scalar;
+      int converted = JS_IsException(value) ? -1 : ScalarDataFromJs(cx, value, arena ? arena : memory, &scalar);
+      if (converted == 0) {
+        JS_ThrowTypeError(cx, "component callbacks may only return null, boolean, finite number, or string");
+      }
+      JS_FreeValue(cx, value);
+      if (converted == 1) {
+        // A string result lives in the caller's arena; without one it cannot outlive the call.
+        if (!arena && scalar.kind == ComponentDataString) scalar.text = base::Str();
+        if (result) *result = scalar;
+      } else {
+        ok = false;
+        message = TakeException(impl, memory);
+      }
+    }
+    JS_FreeValue(cx, function);
+    DrainJobsLogged(runtime);
+  }
+  if (!ok) InvokeFailed(message, error, arena);
+  base::ArenaDelete(scratch);
+  return ok;
 }
 
 bool ComponentCallback::InvokeAndReport(ShellRuntime* runtime, const char* context, const ComponentDataValue* args,

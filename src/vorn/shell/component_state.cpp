@@ -201,7 +201,7 @@ ComponentAppEffectQueue::~ComponentAppEffectQueue() {
   for (const ComponentInstalledEffect& e : installed) {
     base::StrFree(e.key);
     base::StrFree(e.value);
-    if (e.uninstall) e.uninstall(e.uninstall_data);
+    if (e.release) e.release(e.handle);
   }
   installed.Free();
 }

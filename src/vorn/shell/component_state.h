@@ -92,9 +92,9 @@ struct ComponentAppEffect {
 
 struct ComponentInstalledEffect {
   base::Str key, value;  // heap copies
-  void* state = nullptr;
-  void (*uninstall)(void* data) = nullptr;
-  void* uninstall_data = nullptr;
+  void (*uninstall)(App* app, void* handle) = nullptr;
+  void (*release)(void* handle) = nullptr;
+  void* handle = nullptr;
 };
 
 struct ComponentAppEffectQueue {
@@ -104,7 +104,8 @@ struct ComponentAppEffectQueue {
   ComponentAppEffectQueue() = default;
   ComponentAppEffectQueue(const ComponentAppEffectQueue&) = delete;
   ComponentAppEffectQueue& operator=(const ComponentAppEffectQueue&) = delete;
-  // Frees the pending entries, then each installed one after calling its uninstall function.
+  // Frees the pending entries, then each installed one after calling its release function (the
+  // runtime uninstalls them first while their App is there).
   ~ComponentAppEffectQueue();
 
   const base::Str* Pending(base::Str key) const;

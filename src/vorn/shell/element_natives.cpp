@@ -12,6 +12,7 @@
 
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/capabilities.h"
+#include "vorn/shell/component_natives.h"
 #include "vorn/shell/element_templates.h"
 #include "vorn/shell/policy.h"
 #include "vorn/shell/runtime_impl.h"
@@ -441,6 +442,19 @@ JSValue PushMethodOp(const MethodCall& call, const SpecOp& op) {
   return JS_UNDEFINED;
 }
 
+// After the operation's push: the slot that a template argument fills in it.
+JSValue NoteMethodSlot(const MethodCall& call, u8 kind, int position, int param) {
+  shell::Slot slot;
+  slot.node = (i32)call.node;
+  slot.kind = kind;
+  slot.arg = (u8)position;
+  slot.param = (u16)param;
+  if (!LastOpIndex(call.cx, call.impl, call.node, &slot.op) || !NoteSlot(call.cx, call.impl, slot)) {
+    return JS_EXCEPTION;
+  }
+  return JS_UNDEFINED;
+}
+
 JSValue OneFunctionHandler(const MethodCall& call) {
   JSContext* cx = call.cx;
   if (!HandlerAllowedHere(call.impl)) {
@@ -461,7 +475,15 @@ JSValue OneFunctionHandler(const MethodCall& call) {
   }
   if (slot >= 0) {
     JS_FreeValue(cx, fn);
-    return ThrowEscapedSlot(cx);
+    if (!TemplateRecordingActive(call.impl)) return ThrowEscapedSlot(cx);
+    // The handler each call passes fills this operation's callback.
+    SpecOp op;
+    op.kind = shell::SpecOpHandler;
+    op.name = call.name;
+    op.callback = kNoCallback;
+    JSValue pushed = PushMethodOp(call, op);
+    if (JS_IsException(pushed)) return pushed;
+    return NoteMethodSlot(call, 2, 0, slot);
   }
   if (!JS_IsFunction(cx, fn)) {
     JS_FreeValue(cx, fn);
@@ -599,19 +621,31 @@ JSValue OrdinaryMethod(const MethodCall& call) {
     op.args = (Bridged*)base::Alloc(call.scratch, (int)(sizeof(Bridged) * call.count));
     if (!op.args) return JS_ThrowOutOfMemory(cx);
   }
+  int sentinel = -1;  // the parameter of the call's one template argument
+  int sentinel_at = -1;
   for (u32 i = 0; i < call.count; i++) {
     JSValue value = Argument(call, i);
     if (JS_IsException(value)) return JS_EXCEPTION;
     int slot = SlotIndex(cx, value);
     bool ok = slot != kSlotReadFailed;
-    if (ok && slot >= 0) {
-      // No template body is ever open here yet (templates record their own arena), so a sentinel
-      // has always escaped the body that declared it.
-      JS_FreeValue(cx, value);
-      return ThrowEscapedSlot(cx);
-    }
     Bridged* out = &op.args[i];
     new (out) Bridged();
+    if (ok && slot >= 0) {
+      JS_FreeValue(cx, value);
+      if (!TemplateRecordingActive(call.impl)) return ThrowEscapedSlot(cx);
+      if (op.kind != shell::SpecOpStyle || sentinel >= 0 || i > (u32)kMaxSlotPosition) {
+        return JS_ThrowTypeError(cx,
+                                 "`%.*s` cannot take a template argument: a template fills text children, style "
+                                 "arguments and handlers. Compute the value where the template is called and pass "
+                                 "the result",
+                                 call.name.len, call.name.s);
+      }
+      // The argument's place holds nil until a call fills it.
+      sentinel = slot;
+      sentinel_at = (int)i;
+      op.arg_count = (i32)(i + 1);
+      continue;
+    }
     if (ok) {
       ok = op.kind == shell::SpecOpStyle ? BridgeStyleValue(cx, call.name, value, call.scratch, out)
                                          : BridgeValue(cx, value, call.scratch, out);
@@ -621,8 +655,10 @@ JSValue OrdinaryMethod(const MethodCall& call) {
     op.arg_count = (i32)(i + 1);
   }
   if (!CheckNamedMethod(call, op)) return JS_EXCEPTION;
-  if (op.kind == shell::SpecOpStyle && !StyleArgumentAccepts(cx, op)) return JS_EXCEPTION;
-  return PushMethodOp(call, op);
+  if (op.kind == shell::SpecOpStyle && sentinel < 0 && !StyleArgumentAccepts(cx, op)) return JS_EXCEPTION;
+  JSValue pushed = PushMethodOp(call, op);
+  if (JS_IsException(pushed) || sentinel < 0) return pushed;
+  return NoteMethodSlot(call, 1, sentinel_at, sentinel);
 }
 
 bool HasSlotArgument(const MethodCall& call, bool* failed) {
@@ -673,6 +709,10 @@ JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
                                call.name.len, call.name.s);
     }
     if (failed) return JS_EXCEPTION;
+    JSValue result = JS_UNDEFINED;
+    if (ApplyRegistered(cx, impl, call.node, call.spec->Node(call.node), call.name, call.args, call.count, &result)) {
+      return result;
+    }
   }
   if (call.flags & MethodTwoArgument) return TwoArgumentHandler(call);
   if (call.flags & MethodHandler) return OneFunctionHandler(call);

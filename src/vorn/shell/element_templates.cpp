@@ -1,11 +1,269 @@
-// Template argument sentinels as the element natives see them. A sentinel's own conversions
-// throw on purpose, so it is recognised by its `__slot` number without converting it.
+// Element templates: recording a body once behind argument sentinels, the checks at its end that
+// keep a recording safe to graft on every call (one root built inside it, no mounted entity, no
+// handler of its own baked in, every parameter used), and instantiation, which grafts the
+// recorded structure and writes only the call's arguments into its slots. A sentinel's own
+// conversions throw on purpose, so it is recognised by its `__slot` number without converting it.
 
 #include "vorn/shell/element_templates.h"
 
 #include <quickjs.h>
 
+#include <new>
+
+#include "vorn/base/fmt.h"
+#include "vorn/shell/call_scope.h"
+#include "vorn/shell/component_natives.h"
+#include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/script_natives.h"
+#include "vorn/shell/spec_arena.h"
+#include "vorn/shell/value_bridge.h"
+
 namespace vorn {
+
+namespace {
+
+// A slot's parameter and operation indexes are 16-bit.
+constexpr int kTemplateMaxIndex = 65535;
+
+void TemplateDropRecording(ShellRuntimeImpl* impl) {
+  shell::TemplateRecording* recording = impl->recording;
+  if (!recording) return;
+  impl->spec = recording->saved;
+  delete recording->arena;
+  recording->slots.Free();
+  delete recording;
+  impl->recording = nullptr;
+}
+
+bool TemplateToInt(JSContext* cx, JSValueConst value, i32* out) {
+  if (JS_ToInt32(cx, out, value) == 0) return true;
+  JS_FreeValue(cx, JS_GetException(cx));
+  return false;
+}
+
+// Step 5 of the end: the first handler the recording would bake in, by name; empty when none.
+base::Str TemplateBakedHandler(const shell::TemplateRecording& recording) {
+  const shell::SpecArena* arena = recording.arena;
+  for (u32 i = 0; i < arena->Len(); i++) {
+    const shell::SpecNode* node = arena->Node(i);
+    if (!node) continue;
+    const shell::ComponentPayload& payload = node->component.payload;
+    if (node->component.kind == shell::SpecRegistered && PayloadHasCallback(payload.args, payload.arg_count)) {
+      return node->component.id;
+    }
+    for (int j = 0; j < node->ops.Size(); j++) {
+      const shell::SpecOp& op = shell::NodeOp(*node, j);
+      if (op.kind == shell::SpecOpRegisteredMethod && PayloadHasCallback(op.payload.args, op.payload.arg_count)) {
+        return op.name;
+      }
+      // An action handler takes its own function as well: it would keep the first call's one.
+      if (op.kind == shell::SpecOpAction) return base::Str("on_action");
+      if (op.kind != shell::SpecOpHandler) continue;
+      bool fed = false;
+      for (const shell::Slot& slot : recording.slots) {
+        fed = fed || (slot.kind == 2 && slot.node == (i32)i && slot.op == (u16)j);
+      }
+      if (!fed || op.callback != kNoCallback) return op.name;
+    }
+  }
+  return base::Str();
+}
+
+JSValue NativeTemplateBegin(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  i32 arity = 0;
+  if (argc < 1 || !impl || !TemplateToInt(cx, argv[0], &arity) || arity < 0 || arity > kTemplateMaxIndex + 1) {
+    return JS_ThrowTypeError(cx, "template(build) needs an arity");
+  }
+  if (impl->recording) {
+    return JS_ThrowTypeError(cx,
+                             "a template body cannot define or call another template. Build the inner structure "
+                             "inline, or call the inner template where the outer one is called");
+  }
+  auto* recording = new (std::nothrow) shell::TemplateRecording();
+  shell::SpecArena* arena = recording ? new (std::nothrow) shell::SpecArena() : nullptr;
+  if (!arena) {
+    delete recording;
+    return JS_ThrowOutOfMemory(cx);
+  }
+  recording->arity = arity;
+  recording->saved = impl->spec;
+  recording->arena = arena;
+  impl->recording = recording;
+  impl->spec = arena;
+  return JS_UNDEFINED;
+}
+
+JSValue TemplateRefuse(JSContext* cx, ShellRuntimeImpl* impl, base::Str message) {
+  TemplateDropRecording(impl);
+  return JS_ThrowTypeError(cx, "%.*s", message.len, message.s);
+}
+
+JSValue NativeTemplateEnd(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  shell::TemplateRecording* recording = impl ? impl->recording : nullptr;
+  if (!recording) return JS_ThrowTypeError(cx, "no template is being defined");
+  impl->spec = recording->saved;
+  i32 root = -1;
+  if (argc < 1 || !JS_IsNumber(argv[0]) || !TemplateToInt(cx, argv[0], &root) || root < 0 ||
+      (u32)root >= recording->arena->Len()) {
+    return TemplateRefuse(cx, impl, base::Str("a template body must return one element built inside it"));
+  }
+  if (recording->arena->mounted.len > 0) {
+    return TemplateRefuse(cx, impl,
+                          base::Str("a template cannot mount a nested view or a dock area: it is grafted once per "
+                                    "call, and VORN mounts one entity at one place. Put the entity where the template "
+                                    "is called"));
+  }
+  base::Str baked = TemplateBakedHandler(*recording);
+  if (baked.s) {
+    return TemplateRefuse(cx, impl,
+                          base::fmt("`%s` inside a template body registers one handler for the life of the template, "
+                                    "which would capture this first call's values forever. Take the handler as a "
+                                    "parameter and pass it in",
+                                    baked));
+  }
+  for (i32 p = 0; p < recording->arity; p++) {
+    bool used = false;
+    for (const shell::Slot& slot : recording->slots) used = used || slot.param == (u16)p;
+    if (!used) {
+      return TemplateRefuse(cx, impl,
+                            base::fmt("template argument %d is never used in the body. A parameter that reaches no "
+                                      "builder call fills nothing, which is usually a value that was formatted or "
+                                      "compared instead of passed through",
+                                      p));
+    }
+  }
+  auto* made = new (std::nothrow) shell::Template();
+  if (!made || !impl->templates.Append(made)) {
+    delete made;
+    TemplateDropRecording(impl);
+    return JS_ThrowOutOfMemory(cx);
+  }
+  made->arena = recording->arena;
+  made->root = root;
+  made->slots = static_cast<base::Vec<shell::Slot>&&>(recording->slots);
+  made->arity = recording->arity;
+  made->application = shell::ScopeCurrentApplication();
+  recording->arena = nullptr;
+  delete recording;
+  impl->recording = nullptr;
+  return JS_NewInt32(cx, impl->templates.len - 1);
+}
+
+JSValue NativeTemplateAbort(JSContext* cx, JSValueConst, int, JSValueConst*) {
+  if (ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx)) TemplateDropRecording(impl);
+  return JS_UNDEFINED;
+}
+
+JSValue NativeTemplateTextSlot(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  i32 index = 0;
+  if (argc < 1 || !impl || !TemplateToInt(cx, argv[0], &index)) {
+    return JS_ThrowTypeError(cx, "a text slot needs its argument index");
+  }
+  if (!impl->recording) return ThrowEscapedSlot(cx);
+  if (index < 0 || index > kTemplateMaxIndex) return JS_ThrowTypeError(cx, "a text slot needs its argument index");
+  shell::Component text;
+  text.kind = shell::SpecText;
+  text.id = base::Str("", 0);
+  u32 node = impl->spec->Push(text);
+  if (node == shell::kSpecNoNode) return JS_ThrowOutOfMemory(cx);
+  shell::Slot slot;
+  slot.node = (i32)node;
+  slot.kind = 0;
+  slot.param = (u16)index;
+  if (!NoteSlot(cx, impl, slot)) return JS_EXCEPTION;
+  return JS_NewUint32(cx, node);
+}
+
+// Step 5 of instantiation: the value one slot takes from its argument; false with the exception.
+bool TemplateSlotValue(JSContext* cx, ShellRuntimeImpl* impl, const shell::Template& tmpl, const shell::Slot& slot,
+                       JSValueConst argument, base::Arena* scratch, shell::SlotValue* out) {
+  out->kind = slot.kind;
+  if (slot.kind == 2) {
+    if (!JS_IsFunction(cx, argument)) {
+      JS_ThrowTypeError(cx, "this template argument fills a handler and must be a function");
+      return false;
+    }
+    return RegisterCallback(cx, impl, argument, &out->callback);
+  }
+  if (slot.kind == 0) {
+    shell::Bridged checked;
+    if (!BridgeValue(cx, argument, scratch, &checked)) return false;
+    if (checked.kind == shell::BridgedNil || checked.kind == shell::BridgedBackground ||
+        checked.kind == shell::BridgedShadows) {
+      JS_ThrowTypeError(cx, "this template argument fills a text child and must be a string, a number or a boolean");
+      return false;
+    }
+    return JsString(cx, argument, scratch, &out->text);
+  }
+  const shell::SpecNode* node = tmpl.arena->Node((u32)slot.node);
+  const shell::SpecOp* op = node && slot.op < node->ops.Size() ? &shell::NodeOp(*node, slot.op) : nullptr;
+  if (!op || op->kind != shell::SpecOpStyle) return BridgeValue(cx, argument, scratch, &out->value);
+  if (!BridgeStyleValue(cx, op->name, argument, scratch, &out->value)) return false;
+  // The recorded call with this argument in its place, tried as a style, throws the style's own
+  // message for a value it refuses.
+  shell::SpecOp trial = *op;
+  trial.args =
+      (shell::Bridged*)base::Alloc(scratch, (int)sizeof(shell::Bridged) * (op->arg_count > 0 ? op->arg_count : 1));
+  if (!trial.args) {
+    JS_ThrowOutOfMemory(cx);
+    return false;
+  }
+  for (i32 i = 0; i < op->arg_count; i++) trial.args[i] = op->args[i];
+  if (slot.arg < op->arg_count) trial.args[slot.arg] = out->value;
+  return StyleArgumentAccepts(cx, trial);
+}
+
+JSValue NativeTemplateInstantiate(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  i32 id = 0;
+  if (argc < 2 || !impl || !TemplateToInt(cx, argv[0], &id))
+    return JS_ThrowTypeError(cx, "a template call needs its id");
+  if (impl->recording) {
+    return JS_ThrowTypeError(cx,
+                             "a template body cannot call another template. Call it where the outer template is "
+                             "called");
+  }
+  const shell::Template* tmpl = id >= 0 && id < impl->templates.len ? impl->templates[id] : nullptr;
+  if (!tmpl) return JS_ThrowTypeError(cx, "this template belongs to an application that has been unloaded");
+  u32 given = 0;
+  bool readable = JS_IsArray(cx, argv[1]);
+  if (readable) {
+    JSValue length = JS_GetPropertyStr(cx, argv[1], "length");
+    readable = !JS_IsException(length) && JS_ToUint32(cx, &given, length) == 0;
+    JS_FreeValue(cx, length);
+  }
+  if (!readable || given != (u32)tmpl->arity) {
+    return JS_ThrowTypeError(cx, "this template takes %d argument(s) and was given %d", tmpl->arity,
+                             readable ? (int)given : 0);
+  }
+  shell::SpecArena* spec = impl->spec;
+  if (!spec) return JS_ThrowTypeError(cx, "a template can only be called while a view builds its elements");
+  ScratchMark scratch;
+  int count = tmpl->slots.len;
+  auto* values = count ? (shell::SlotValue*)base::Alloc(scratch.arena, (int)sizeof(shell::SlotValue) * count) : nullptr;
+  if (count && !values) return JS_ThrowOutOfMemory(cx);
+  for (int i = 0; i < count; i++) {
+    const shell::Slot& slot = tmpl->slots[i];
+    new (&values[i]) shell::SlotValue();
+    JSValue argument = JS_GetPropertyUint32(cx, argv[1], slot.param);
+    if (JS_IsException(argument)) return JS_EXCEPTION;
+    bool ok = TemplateSlotValue(cx, impl, *tmpl, slot, argument, scratch.arena, &values[i]);
+    JS_FreeValue(cx, argument);
+    if (!ok) return JS_EXCEPTION;
+  }
+  u32 root = spec->Graft(*tmpl);
+  u32 base_index = root - (u32)tmpl->root;
+  for (int i = 0; i < count; i++) {
+    shell::SpecError error;
+    if (!spec->WriteSlot(base_index, tmpl->slots[i], values[i], &error)) return SpecFailure(cx, error);
+  }
+  return JS_NewUint32(cx, root);
+}
+
+}  // namespace
 
 int SlotIndex(JSContext* cx, JSValueConst value) {
   // Element handles answer every property read with a method, so only a number counts.
@@ -16,7 +274,7 @@ int SlotIndex(JSContext* cx, JSValueConst value) {
   if (JS_IsNumber(slot)) {
     double n = 0;
     JS_ToFloat64(cx, &n, slot);
-    if (n >= 0 && n <= 0x7fffffff && n == (double)(int)n) index = (int)n;
+    if (n >= 0 && n <= kTemplateMaxIndex) index = (int)n;
   }
   JS_FreeValue(cx, slot);
   return index;
@@ -27,5 +285,60 @@ JSValue ThrowEscapedSlot(JSContext* cx) {
                            "a template argument escaped the body that declared it. It can be passed to a builder call "
                            "inside the template, and nowhere else");
 }
+
+bool TemplateRecordingActive(ShellRuntimeImpl* impl) {
+  return impl && impl->recording && impl->spec == impl->recording->arena;
+}
+
+bool LastOpIndex(JSContext* cx, ShellRuntimeImpl* impl, u32 node, u16* index) {
+  const shell::SpecNode* n = impl && impl->spec ? impl->spec->Node(node) : nullptr;
+  int ops = n ? n->ops.Size() : 0;
+  if (ops == 0) {
+    JS_ThrowTypeError(cx, "no operation to attach a slot to");
+    return false;
+  }
+  if (ops > kTemplateMaxIndex + 1) {
+    JS_ThrowTypeError(cx, "one element recorded more operations than a template can address");
+    return false;
+  }
+  *index = (u16)(ops - 1);
+  return true;
+}
+
+bool NoteSlot(JSContext* cx, ShellRuntimeImpl* impl, const shell::Slot& slot) {
+  if (!impl || !impl->recording) {
+    JS_ThrowTypeError(cx, "no template is being defined");
+    return false;
+  }
+  if (!impl->recording->slots.Append(slot)) {
+    JS_ThrowOutOfMemory(cx);
+    return false;
+  }
+  return true;
+}
+
+namespace shell {
+
+void FreeTemplates(ShellRuntimeImpl* impl, const AppModule* application) {
+  if (!impl) return;
+  for (int i = 0; i < impl->templates.len; i++) {
+    Template* t = impl->templates[i];
+    if (!t || (application && t->application != application)) continue;
+    delete t;
+    impl->templates[i] = nullptr;
+  }
+  if (application) return;
+  impl->templates.Free();
+  TemplateDropRecording(impl);
+}
+
+}  // namespace shell
+
+const ShellNative kTemplateNatives[] = {
+    {"__template_begin", 1, -1, NativeTemplateBegin}, {"__template_end", 1, -1, NativeTemplateEnd},
+    {"__template_abort", 0, -1, NativeTemplateAbort}, {"__template_instantiate", 2, -1, NativeTemplateInstantiate},
+    {"__text_slot", 1, -1, NativeTemplateTextSlot},
+};
+const int kTemplateNativeCount = 5;
 
 }  // namespace vorn

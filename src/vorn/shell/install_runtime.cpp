@@ -6,6 +6,7 @@
 #include <quickjs.h>
 
 #include "vorn/base/arena.h"
+#include "vorn/shell/component_natives.h"
 #include "vorn/shell/component_registry.h"
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_natives.h"
@@ -58,51 +59,12 @@ const NativeRows kNativeTable[] = {
     {kWebNatives, &kWebNativeCount},
     {kPropagationNatives, &kPropagationNativeCount},
     {kElementNatives, &kElementNativeCount},
+    {kTemplateNatives, &kTemplateNativeCount},
 };
-
-// --- Registered components ---
 
 const shell::FrozenComponentRegistry* RegistryOf(JSContext* cx) {
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   return impl && impl->owner ? impl->owner->registry : nullptr;
-}
-
-// Calling a registered component is its own subsystem's business; until that is built into the
-// runtime, every catalog native says so by name instead of doing part of the work.
-JSValue ComponentUnavailable(JSContext* cx, JSValueConst, int, JSValueConst*, int magic) {
-  return JS_ThrowInternalError(cx, "registered component call %d is not available in this runtime yet", magic);
-}
-
-// The property is named by the parts joined with '.': "Kind.method", "Kind.release" or a name.
-void SetComponentNative(JSContext* cx, JSValueConst object, const char* first, const char* second, int length,
-                        int magic) {
-  base::StrBuilder name;
-  name.Append(base::Str(first));
-  if (second) {
-    name.AppendChar('.');
-    name.Append(base::Str(second));
-  }
-  base::Str text = name.TakeStr();
-  if (text.s) SetNative(cx, object, ShellNative{text.s, length, magic, nullptr, ComponentUnavailable});
-  base::StrFree(text);
-}
-
-JSValue BuildComponentObject(JSContext* cx, const shell::FrozenComponentRegistry* registry) {
-  JSValue object = JS_NewObject(cx);
-  if (!registry || JS_IsException(object)) return object;
-  int method = 0;
-  for (int s = 0; s < registry->states.len; s++) {
-    const shell::StateDescriptor* state = registry->states[s];
-    for (i32 m = 0; m < state->methods.count; m++) {
-      SetComponentNative(cx, object, state->kind, state->methods[m].name, 3, method++);
-    }
-    SetComponentNative(cx, object, state->kind, nullptr, 1, s);
-    SetComponentNative(cx, object, state->kind, "release", 2, s);
-  }
-  for (int c = 0; c < registry->descriptors.len; c++) {
-    SetComponentNative(cx, object, registry->descriptors[c]->name, nullptr, 1, c);
-  }
-  return object;
 }
 
 base::Str ScriptText(const unsigned char* bytes, size_t size) { return base::Str((const char*)bytes, (int)size); }

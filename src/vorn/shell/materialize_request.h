@@ -21,6 +21,7 @@ struct ShellRuntime;
 
 namespace vorn::shell {
 
+struct ComponentAppEffects;
 struct SpecArena;
 struct SpecNode;
 
@@ -95,6 +96,9 @@ struct MaterializeRequest {
   // The live retained state object of the argument (an optional one stands for its value) of that
   // state kind, from the runtime's component state store; null after failing the request.
   void* State(const ComponentArgument& argument, const char* kind);
+  // The app effects of the script view this request renders for (a live view of the request's
+  // runtime); false after failing the request otherwise.
+  bool AppEffects(ComponentAppEffects* out);
   bool HasStyle() const;
   El* ApplyStyle(El* element);
   DeferredStyle TakeStyle();

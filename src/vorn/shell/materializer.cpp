@@ -501,10 +501,7 @@ El* Construct(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index
 El* FailedComponent(Ctx* ctx, ShellRuntime* runtime, const char* name, base::Str failure) {
   base::Str message = failure.len > 0 ? failure : base::Str("no element");
   Log(base::fmt("shell: failed to materialize `%s`: %s\n", name, message));
-  if (runtime) {
-    ShellErrorSet(&runtime->last_failure, message);
-    runtime->failure_count++;
-  }
+  if (runtime) runtime->NoteComponentFailure(message);
   if (gMaterializeErrorFrame && ShellErrorIsEmpty(gMaterializeErrorFrame->message)) {
     ShellErrorSet(&gMaterializeErrorFrame->message, base::fmt("failed to materialize `%s`: %s", name, message));
   }

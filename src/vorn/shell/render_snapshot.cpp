@@ -10,6 +10,7 @@
 #include "vorn/base/kit_clock.h"
 #include "vorn/shell/app_loading.h"
 #include "vorn/shell/call_scope.h"
+#include "vorn/shell/component_invoke.h"
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/theme_tokens.h"
@@ -80,6 +81,16 @@ bool CallRender(JSContext* cx, JSValueConst object, u32* root) {
 }
 
 }  // namespace
+
+namespace shell {
+
+RenderSnapshot* NewRuntimeSnapshot(ShellRuntime* runtime, u64 frame, u32 root, SpecArena* spec) {
+  if (!runtime || !runtime->control || !spec) return nullptr;
+  SnapshotRuntimeLease lease{runtime->control, LeaseRetain, LeaseRelease, LeaseRetire, LeaseRecycle};
+  return new (std::nothrow) RenderSnapshot(frame, root, spec, lease);
+}
+
+}  // namespace shell
 
 RenderSnapshot* ShellRuntime::BuildSnapshot(ViewObject* object, Window* window, App* app, EntityId view, Policy* policy,
                                             ShellError* error) {

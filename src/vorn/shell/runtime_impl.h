@@ -19,7 +19,11 @@ struct AppModule;
 struct ShellTask;
 
 namespace shell {
+struct ComponentAppEffectHost;
 struct ProcessStream;
+struct ScheduledAppEffect;
+struct Template;
+struct TemplateRecording;
 }  // namespace shell
 
 // A script view's dirty flag, which cx.notify() and invalidation set.
@@ -68,6 +72,17 @@ struct ShellRuntimeImpl {
   // "vorn-shell-state-" and 32 hexadecimal digits of fresh random bytes.
   base::Str state_proof;
   base::Str catalog_source;  // heap; empty until the component module is first imported
+  // App effects of registered components: one host per owner, and the effects whose posted
+  // application has not run yet (component_invoke.cpp).
+  base::Vec<shell::ComponentAppEffectHost*> effect_hosts;
+  base::Vec<shell::ScheduledAppEffect*> scheduled_effects;
+  u64 next_effect_id = 1;
+  // Constructors whose deprecation was logged, by their number (component_natives.cpp).
+  base::Vec<i32> deprecations_logged;
+  // Element templates by id, null once their application is unloaded (ids are never reused), and
+  // the recording under way, if any (element_templates.cpp).
+  base::Vec<shell::Template*> templates;
+  shell::TemplateRecording* recording = nullptr;
   bool editor_files = true;
 };
 
@@ -95,6 +110,12 @@ JSValue EvalText(ShellRuntimeImpl* impl, base::Str source, const char* name, int
 // text in *error when it throws. The source need not end in a NUL.
 bool EvalGlobalScript(ShellRuntimeImpl* impl, base::Str source, const char* name, ShellError* error);
 ShellRuntimeImpl* RuntimeImplOf(JSContext* context);
+// Teardown of the app effects: scheduled ones release their install data, installed ones their
+// handles (no App is needed).
+void FreeComponentAppEffects(ShellRuntimeImpl* impl);
+// Frees the templates an application recorded, leaving their ids empty; every template and the
+// recording when application is null (teardown).
+void FreeTemplates(ShellRuntimeImpl* impl, const AppModule* application);
 
 }  // namespace shell
 

@@ -101,6 +101,10 @@ bool BufferSource(JSContext* cx, JSValueConst value, const u8** bytes, int* len)
 extern const ShellNative kElementNatives[];
 extern const int kElementNativeCount;
 
+// --- Element templates (element_templates.cpp) ---
+extern const ShellNative kTemplateNatives[];
+extern const int kTemplateNativeCount;
+
 // --- Nested views (nested_views.cpp) ---
 extern const ShellNative kNestedViewNatives[];
 extern const int kNestedViewNativeCount;

@@ -46,17 +46,19 @@ Bounds ScriptMouseBounds(const MouseButtonEvent& e) { return Bounds{e.elementX, 
 
 }  // namespace
 
-// A script view's click goes to its runtime's handler. A listener bound to another entity (a
-// component binding's host without a script runtime) goes through the component callback, which
-// the binding tests' seam answers and which otherwise logs that it cannot run.
+// A script view's click goes to its runtime's click dispatch. A component binding hosted by an
+// entity that is no script view (the bindings' own test hosts) has no dispatch of its own: its
+// click goes through the component call, which a test seam answers.
 void ScriptView::OnClick(void* view, Ctx* ctx, const void* event, u64 callback) {
   ScriptView* record = ctx ? ScriptView::Of(ctx->app, ctx->self) : nullptr;
-  if (record && record == view && record->runtime && event) {
-    record->runtime->DispatchClick(callback, *static_cast<const ClickEvent*>(event), ctx->window, ctx->app);
+  if (record) {
+    if (record == view && record->runtime && event) {
+      record->runtime->DispatchClick(callback, *static_cast<const ClickEvent*>(event), ctx->window, ctx->app);
+    }
     return;
   }
-  shell::ComponentCallback{callback}.InvokeWith(nullptr, nullptr, 0, ctx ? ctx->window : nullptr,
-                                                ctx ? ctx->app : nullptr, nullptr, nullptr, nullptr);
+  shell::ComponentCallback{callback}.InvokeAndReport(nullptr, "shell: click", nullptr, 0, ctx ? ctx->window : nullptr,
+                                                     ctx ? ctx->app : nullptr);
 }
 void ScriptView::OnTextLink(void* view, Ctx* ctx, const void* event, u64 link) {
   static const char kAnyEvent = 0;
@@ -240,8 +242,17 @@ void ScriptView::OnScriptAction(void* view, Ctx* ctx, const void* event, u64 cal
 
 void ScriptView::OnComponentEvent(void* view, Ctx* ctx, const void* event, u64 binding) {
   const auto* record = reinterpret_cast<const shell::ComponentEventBinding*>(binding);
-  if (!record || !record->run) return;
+  if (!record || !record->run || !ctx) return;
+  // A script view delivers only while it has its runtime; another host (the bindings' own test
+  // hosts) hands every event on.
+  ScriptView* self = ScriptView::Of(ctx->app, ctx->self);
+  if (self && (self != view || !self->runtime)) return;
   record->run(record, view, ctx, event);
+}
+
+void ScriptView::OnComponentAppEffect(void* view, Ctx* ctx, const void*, u64 effect) {
+  ScriptView* self = ctx ? ScriptView::Of(ctx->app, ctx->self) : nullptr;
+  if (self && self == view && self->runtime) self->runtime->ApplyComponentAppEffect(effect, ctx->app);
 }
 
 void ScriptView::OnOtpEvent(void* view, Ctx* ctx, const void* event, u64 entry) {

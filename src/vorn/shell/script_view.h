@@ -89,6 +89,9 @@ struct ScriptView {
   // arg: the frame-arena ComponentEventBinding of a registered component's event; calls its run
   // function with the view, the context and the event.
   static void OnComponentEvent(void* view, Ctx* ctx, const void* event, u64 binding);
+  // arg: the id of a scheduled app effect of this view's runtime, applied now (posted after the
+  // dispatch that asked for it).
+  static void OnComponentAppEffect(void* view, Ctx* ctx, const void* event, u64 effect);
   // arg: the retained entry id of the OTP or number input whose state reports the event.
   static void OnOtpEvent(void* view, Ctx* ctx, const void* event, u64 entry);
   static void OnInputEvent(void* view, Ctx* ctx, const void* event, u64 entry);

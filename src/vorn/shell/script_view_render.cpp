@@ -124,6 +124,7 @@ ScriptView* ScriptView::Of(App* app, EntityId id) { return EntityGet(app, Entity
 
 ScriptView::~ScriptView() {
   if (runtime && entity.Valid()) {
+    runtime->CleanupComponentAppEffects(entity);
     runtime->UnregisterScriptView(entity, &dirty);
     runtime->ReleaseOwnedEntities(entity);
   }

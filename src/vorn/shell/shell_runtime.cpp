@@ -72,6 +72,8 @@ void Destroy(ShellRuntime* runtime) {
   if (ShellRuntimeImpl* impl = runtime->impl) {
     // The functions go while the context that owns them still exists.
     shell::FreeTasks(impl);
+    shell::FreeComponentAppEffects(impl);
+    shell::FreeTemplates(impl, nullptr);
     runtime->retained.Clear(nullptr);
     impl->callbacks.FreeAll(impl->context);
     shell::FreeNestedViews(impl);

@@ -29,6 +29,7 @@ struct Arena;
 
 namespace vorn::shell {
 
+struct ComponentAppEffectInstall;
 struct FrozenComponentRegistry;
 struct MaterializedDependencies;
 struct SpecArena;
@@ -266,6 +267,27 @@ struct ShellRuntime {
   void DispatchSliderEvent(u64 handle, const SliderEvent& event, Window* window, App* app);
   void DispatchOtpEvent(u64 handle, const OtpEvent& event, Window* window, App* app);
   void DispatchCalendarEvent(u64 handle, const CalendarEvent& event, Window* window, App* app);
+
+  // --- Registered components (component_invoke.cpp) ---
+  const shell::FrozenComponentRegistry* Components() const { return registry; }
+  // The state object of a live handle of that kind; null with the store's reason otherwise.
+  void* ComponentState(u64 handle, const char* kind, base::Str* error, base::Arena* arena) const;
+  // Keeps a copy of the text as the last failure and counts it.
+  void NoteComponentFailure(base::Str text);
+  base::Str LastComponentFailure() const;
+  u64 ComponentFailureCount() const { return failure_count; }
+  // The owner key of a live script view of this runtime: its type's application, or the type
+  // itself for a view given by the host; null for any other entity.
+  const void* ScriptViewApplication(EntityId view, App* app) const;
+  // Queues payload under key for the owner's host and posts its application to the view; true
+  // when scheduled or already in place (see ComponentAppEffects::Replace).
+  bool ScheduleComponentAppEffect(const void* owner, EntityId view, base::Str key, base::Str payload, Window* window,
+                                  App* app, const shell::ComponentAppEffectInstall& install, base::Str* error,
+                                  base::Arena* arena);
+  // The posted task of a scheduled effect: installs it unless a later one for its key replaced it.
+  void ApplyComponentAppEffect(u64 id, App* app);
+  // The view goes: its hosts' scheduled effects are released, installed ones uninstalled.
+  void CleanupComponentAppEffects(EntityId view);
 
   // Counts one materialize of the given duration (a negative one adds no time), here and in the
   // runtime's metrics when it has an engine; every counter saturates.

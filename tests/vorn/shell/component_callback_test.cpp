@@ -86,19 +86,14 @@ class ComponentCallbackTest : public ::testing::Test {
 
 TEST_F(ComponentCallbackTest, FailuresAreReportedWithTheirContext) {
   ComponentCallback callback{9};
-  // Without the script runtime's callbacks (and no seam) a call says so instead of pretending.
+  // Without a runtime that holds the callback, nothing is called and the call says why.
   base::Str error;
   EXPECT_FALSE(callback.InvokeWith(nullptr, nullptr, 0, window, app, nullptr, &error, memory));
-  EXPECT_EQ(Text(error), "component callback 9 cannot run: this runtime does not call script callbacks yet");
+  EXPECT_EQ(Text(error), "component callback 9 belongs to a superseded render");
   EXPECT_FALSE(callback.InvokeWith(nullptr, nullptr, 0, window, app, nullptr, &error, nullptr));
   EXPECT_EQ(error.len, 0) << "an error slot without an arena gets an empty text";
   EXPECT_FALSE(callback.InvokeWith(nullptr, nullptr, 0, window, app, nullptr, nullptr, nullptr));
-  EXPECT_EQ(gLog, "shell: component callback 9 cannot run: this runtime does not call script callbacks yet\n");
-
-  // A script element's click goes the same way until the runtime calls its callbacks.
-  gLog.clear();
-  ListenerCall(app, window, ListenerWithArg(view.id, &ScriptView::OnClick, 12), nullptr);
-  EXPECT_EQ(gLog, "shell: component callback 12 cannot run: this runtime does not call script callbacks yet\n");
+  EXPECT_EQ(gLog, "shell: component callback 9 belongs to a superseded render\n");
 
   SetComponentInvokeSeam(Answer, nullptr);
   struct Case {

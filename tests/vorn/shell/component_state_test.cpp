@@ -187,11 +187,11 @@ TEST_F(ComponentStateTest, AWindowEffectRunsOncePerEvent) {
 
 // --- Application effects ---
 
-int gUninstalls = 0;
-void Uninstall(void*) { gUninstalls++; }
+int gReleases = 0;
+void ReleaseHandle(void*) { gReleases++; }
 
 TEST_F(ComponentStateTest, AppEffectsQueueOncePerValue) {
-  gUninstalls = 0;
+  gReleases = 0;
   {
     ComponentAppEffectQueue queue;
     base::Str theme("theme");
@@ -203,8 +203,8 @@ TEST_F(ComponentStateTest, AppEffectsQueueOncePerValue) {
     EXPECT_EQ(Text(*queue.Pending(theme)), "light");
 
     // The runtime installed "dark": asking for it again withdraws the pending "light".
-    queue.installed.Append(
-        ComponentInstalledEffect{base::StrDup(theme), base::StrDup(base::Str("dark")), nullptr, &Uninstall, nullptr});
+    queue.installed.Append(ComponentInstalledEffect{base::StrDup(theme), base::StrDup(base::Str("dark")), nullptr,
+                                                    &ReleaseHandle, nullptr});
     EXPECT_FALSE(QueueComponentAppEffect(&queue, theme, base::Str("dark")));
     EXPECT_EQ(queue.Pending(theme), nullptr);
     EXPECT_EQ(Text(queue.Installed(theme)->value), "dark");
@@ -213,7 +213,7 @@ TEST_F(ComponentStateTest, AppEffectsQueueOncePerValue) {
     EXPECT_EQ(queue.pending.len, 0);
     EXPECT_TRUE(QueueComponentAppEffect(&queue, theme, base::Str("light")));
   }
-  EXPECT_EQ(gUninstalls, 1) << "the queue uninstalls what it installed when it goes";
+  EXPECT_EQ(gReleases, 1) << "the queue releases what it installed when it goes";
 }
 
 }  // namespace

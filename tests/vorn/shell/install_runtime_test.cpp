@@ -114,15 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
 shell::StateMethodDescriptor kStateSMethods[] = {{"a", "a()", 0, nullptr}, {"b", "b()", 0, nullptr}};
 shell::StateMethodDescriptor kStateTMethods[] = {{"c", "c()", 0, nullptr}};
 
+shell::ConstructorDescriptor kButtonCtors[] = {{"Button"}};
+shell::ConstructorDescriptor kCardCtors[] = {{"Card"}, {"CardWide"}};
+
 TEST(InstallRuntimeTest, ComponentNativesFollowTheRegistryOrder) {
   shell::StateDescriptor s, t;
-  s.kind = "S";
+  s.export_name = "S";
+  s.kind = "SKind";
   s.methods = {kStateSMethods, 2};
-  t.kind = "T";
+  t.export_name = "T";
+  t.kind = "TKind";
   t.methods = {kStateTMethods, 1};
   shell::ComponentDescriptor button, card;
   button.name = "Button";
+  button.constructors = {kButtonCtors, 1};
   card.name = "Card";
+  card.constructors = {kCardCtors, 2};
   shell::FrozenComponentRegistry registry;
   registry.states.Append(&s);
   registry.states.Append(&t);
@@ -130,18 +137,21 @@ TEST(InstallRuntimeTest, ComponentNativesFollowTheRegistryOrder) {
   registry.descriptors.Append(&card);
   ShellRuntime* r = NewRuntime(false, &registry);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(Value(r, "Object.keys(__vorn_components).join()"), "S.a,S.b,S,S.release,T.c,T,T.release,Button,Card");
-  EXPECT_EQ(Value(r, "Object.values(__vorn_components).map((f) => f.length).join()"), "3,3,1,2,3,1,2,1,1");
-  // Each names its selector while registered calls are not built in: methods count across states.
+  // Per state: its methods, the state itself, release; then every constructor by its export name.
+  EXPECT_EQ(Value(r, "Object.keys(__vorn_components).join()"),
+            "S.a,S.b,S,S.release,T.c,T,T.release,Button,Card,CardWide");
+  EXPECT_EQ(Value(r, "Object.values(__vorn_components).map((f) => f.length).join()"), "3,3,1,2,3,1,2,1,1,1");
+  // Called without their arguments, each kind says what it is.
   struct {
     const char* call;
-    int selector;
-  } selectors[] = {{"S.a", 0}, {"S.b", 1},       {"S", 0},      {"S.release", 0}, {"T.c", 2},
-                   {"T", 1},   {"T.release", 1}, {"Button", 0}, {"Card", 1}};
-  for (auto& c : selectors) {
+    const char* failure;
+  } calls[] = {{"S.a", "TypeError: unknown registered state operation"},
+               {"S", "TypeError: unknown registered state export"},
+               {"T.release", "TypeError: unknown registered state operation"},
+               {"CardWide", "TypeError: unknown registered component export"}};
+  for (auto& c : calls) {
     std::string failure = Eval(r, std::string("__vorn_components['") + c.call + "']()");
-    EXPECT_EQ(failure.rfind("InternalError: registered component call " + std::to_string(c.selector) + " ", 0), 0u)
-        << c.call << ": " << failure;
+    EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.call << ": " << failure;
   }
   r->Release();
 }
