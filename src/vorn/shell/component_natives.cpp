@@ -408,9 +408,11 @@ JSValue NativeRegisteredConstructor(JSContext* cx, JSValueConst, int argc, JSVal
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   u32 component = 0;
   const shell::ConstructorDescriptor* ctor = nullptr;
-  if (argc < 1 || !impl || !impl->spec || !FindConstructor(CallRegistry(impl), magic, &component, &ctor)) {
+  if (!impl || !impl->spec || !FindConstructor(CallRegistry(impl), magic, &component, &ctor)) {
     return JS_ThrowTypeError(cx, "unknown registered component export");
   }
+  // A call without its argument list names what it lacks.
+  if (argc < 1) return JS_ThrowTypeError(cx, "expected an argument list");
   if (ctor->deprecated_by) {
     bool logged = false;
     for (i32 m : impl->deprecations_logged) logged = logged || m == magic;
@@ -464,7 +466,8 @@ JSValue NativeRegisteredState(JSContext* cx, JSValueConst, int argc, JSValueCons
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   const shell::FrozenComponentRegistry* registry = CallRegistry(impl);
   const shell::StateDescriptor* state = registry ? registry->State(magic) : nullptr;
-  if (!state || argc < 1) return JS_ThrowTypeError(cx, "unknown registered state export");
+  if (!state) return JS_ThrowTypeError(cx, "unknown registered state export");
+  if (argc < 1) return JS_ThrowTypeError(cx, "expected an argument list");
   u32 mark = impl->callbacks.Count();
   ScratchMark scratch;
   ComponentArgumentScope scope;

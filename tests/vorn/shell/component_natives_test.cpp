@@ -9,6 +9,8 @@
 #include <string>
 
 #include "runtime_test_util.h"
+#include "shell_host.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/app_module.h"
@@ -261,6 +263,22 @@ TEST_F(RegisteredTest, StatesNeedTheirRuntimesProofAndAHost) {
             "TypeError: retained component state can only be created during a live Window/App call");
 }
 
+TEST_F(RegisteredTest, ANativeCalledWithoutItsArgumentsSaysWhichIsMissing) {
+  struct Case {
+    const char* call;
+    const char* want;
+  } cases[] = {
+      {"C.Card()", "TypeError: expected an argument list"},
+      {"C.Counter()", "TypeError: expected an argument list"},
+      {"__template_begin()", "TypeError: template(build) needs an arity"},
+      {"__template_instantiate()", "TypeError: a template call needs its id"},
+      {"__text_slot()", "TypeError: a text slot needs its argument index"},
+      {"__template_end()", "TypeError: no template is being defined"},
+      {"__template_abort()", "undefined"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TryIn(ScopePhaseEvent, c.call), c.want) << c.call;
+}
+
 // --- Templates ---
 
 TEST_F(RegisteredTest, TemplatesRefuseWhatWouldNotGraftSafely) {
@@ -337,6 +355,32 @@ TEST_F(RegisteredTest, ATemplateGoesWithTheApplicationThatMadeIt) {
   EXPECT_EQ(Try("T('y')"), "TypeError: this template belongs to an application that has been unloaded");
   EXPECT_EQ(Try("__template((a) => V.div().child(a))('z') && 'new'"), "new");
   EXPECT_EQ(impl->templates.len, 2) << "a template made afterwards takes a new id";
+}
+
+// Rows a person clicks in a window, each made by one template with its own handler.
+TEST(TemplatedRows, EachRowsClickReachesItsOwnHandler) {
+  shell_test::ShellHost host(300, 200);
+  host.Write("main.js", R"(
+const V = __vorn;
+const Row = __template((label, click) => V.div().w_full().h(40).child(label).on_click(click));
+export default class Rows extends V.View {
+  render(cx) {
+    globalThis.clicked = globalThis.clicked || [];
+    const list = V.v_flex().size_full();
+    for (let i = 0; i < 3; i++) list.child(Row('Row ' + i, () => globalThis.clicked.push(i)));
+    return list;
+  }
+}
+)");
+  std::string failure;
+  ScriptView* view = host.Mount(&failure);
+  ASSERT_NE(view, nullptr) << failure;
+  TestDraw(host.window);
+  for (float y : {100.f, 20.f}) {
+    TestSimulateClick(host.window, base::PointF{50, y}, Modifiers{});
+    TestDraw(host.window);
+  }
+  EXPECT_EQ(Value(host.runtime, "globalThis.clicked.join()"), "2,0");
 }
 
 }  // namespace

@@ -146,9 +146,9 @@ TEST(InstallRuntimeTest, ComponentNativesFollowTheRegistryOrder) {
     const char* call;
     const char* failure;
   } calls[] = {{"S.a", "TypeError: unknown registered state operation"},
-               {"S", "TypeError: unknown registered state export"},
+               {"S", "TypeError: expected an argument list"},
                {"T.release", "TypeError: unknown registered state operation"},
-               {"CardWide", "TypeError: unknown registered component export"}};
+               {"CardWide", "TypeError: expected an argument list"}};
   for (auto& c : calls) {
     std::string failure = Eval(r, std::string("__vorn_components['") + c.call + "']()");
     EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.call << ": " << failure;
