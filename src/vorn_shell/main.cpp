@@ -5,8 +5,6 @@
 
 #include <quickjs.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "component_shell/registry.h"
@@ -57,12 +55,8 @@ Policy* ApplicationPolicy(base::Str folder, PluginManifest* manifest, ShellError
   Policy* policy = PolicyNew(granted);
   PolicySetApplication(policy, id);
   if (data.len > 0) {
-    // One level at a time, each private to the user: the data home may not exist yet.
-    for (int i = 1; i <= data.len; i++) {
-      if (i < data.len && data.s[i] != '/') continue;
-      base::Str prefix = base::StrDupTemp(data.s, i);
-      mkdir(prefix.s, 0700);
-    }
+    // The data home may not exist yet.
+    MakePrivateFolders(data);
     PolicySetDataDir(policy, data);
     if (granted.storage) {
       base::Str failure;

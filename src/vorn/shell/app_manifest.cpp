@@ -492,28 +492,4 @@ bool GitDependencyStore::MaterializeAll(const PluginManifest& manifest, Material
   return false;
 }
 
-void FreePlugin(Plugin* plugin, App* app) {
-  if (!plugin) return;
-  if (app && plugin->view.Valid()) EntityDrop(app, plugin->view);
-  PolicyRelease(plugin->policy);
-  if (plugin->runtime) plugin->runtime->Release();
-  delete plugin;
-}
-
-PluginManager::~PluginManager() {
-  for (Plugin* p : plugins) FreePlugin(p, p->app);
-  plugins.Free();
-}
-
-bool PluginManager::Unload(base::Str id, App* app) {
-  for (int i = 0; i < plugins.len; i++) {
-    Plugin* p = plugins[i];
-    if (!SameManifestText(p->manifest.id, id)) continue;
-    plugins.RemoveAt(i);
-    FreePlugin(p, app);
-    return true;
-  }
-  return false;
-}
-
 }  // namespace vorn::shell

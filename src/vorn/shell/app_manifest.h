@@ -1,7 +1,7 @@
 #pragma once
 // The application manifest "vorn-shell.json": its record, its validation with every message a
 // person sees, the capabilities it declares and their grant, its schema; the store that fetches
-// Git dependencies (this build fetches none), and the plug-in list the loader unloads from.
+// Git dependencies (this build fetches none).
 //
 //   ShellLoadApplication ── ManifestAt ── PluginManifestRead (entry, dependencies)
 //   ReloadApp ── GitDependencyStore::MaterializeAll ── MaterializedDependencies
@@ -126,30 +126,6 @@ struct GitDependencyStore {
   // Fetches and checks out every dependency into out. This build fetches nothing: a manifest
   // without dependencies succeeds, any dependency fails with a sentence naming it.
   bool MaterializeAll(const PluginManifest& manifest, MaterializedDependencies* out, base::Str* error);
-};
-
-// One loaded plug-in: its manifest, its view entity, policy and runtime reference.
-struct Plugin {
-  PluginManifest manifest;
-  App* app = nullptr;
-  EntityId view = kNoEntity;
-  Policy* policy = nullptr;         // one reference
-  ShellRuntime* runtime = nullptr;  // one reference
-};
-
-// Drops the plug-in's view entity, policy and runtime reference, then frees it.
-void FreePlugin(Plugin* plugin, App* app);
-
-struct PluginManager {
-  base::Vec<Plugin*> plugins;  // load order
-
-  PluginManager() = default;
-  PluginManager(const PluginManager&) = delete;
-  PluginManager& operator=(const PluginManager&) = delete;
-  ~PluginManager();
-  // Removes the first plug-in whose manifest id is id (keeping the others' order) and frees it;
-  // false when none has that id.
-  bool Unload(base::Str id, App* app);
 };
 
 }  // namespace vorn::shell

@@ -262,6 +262,20 @@ base::Str Join(base::Arena* arena, base::Str dir, base::Str name) {
   return base::StrDup(arena, base::fmt(separator ? "%s/%s" : "%s%s", dir, name));
 }
 
+bool MakePrivateFolders(base::Str path) {
+  if (path.len <= 0) return false;
+  base::Arena* temp = base::GetTempArena();
+  u64 mark = base::ArenaUsed(temp);
+  for (int i = 1; i <= path.len; i++) {
+    if (i < path.len && path.s[i] != '/') continue;
+    base::Str prefix = base::StrDupTemp(path.s, i);
+    mkdir(prefix.s, 0700);
+  }
+  bool ok = base::PlatDirExists(base::StrDupTemp(path.s, path.len).s);
+  temp->PopTo(mark);
+  return ok;
+}
+
 bool ValidId(base::Str id) {
   if (id.len == 0) return false;
   auto edge = [](char c) { return c == '-' || c == '.' || c == '_'; };

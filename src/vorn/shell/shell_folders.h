@@ -55,6 +55,9 @@ base::Str ShellDataHome();
 // dir, "/" unless dir is empty or already ends in a separator, then name; in the arena (the heap
 // when null).
 base::Str Join(base::Arena* arena, base::Str dir, base::Str name);
+// Creates every missing folder of path, one level at a time, each readable only by the user (a
+// level that exists is left as it is); false when the last level is not a folder afterwards.
+bool MakePrivateFolders(base::Str path);
 // An application identity: not empty; lower-case ASCII letters, digits, '.', '-' and '_'; neither
 // end one of '.', '-' and '_'; no "..". The manifest's id and the data folders' names.
 bool ValidId(base::Str id);

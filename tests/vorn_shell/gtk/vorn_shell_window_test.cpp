@@ -1,7 +1,8 @@
 // The vorn-shell command under a private X server: `run -d` the counter fixture opens a window of
 // the size and title its manifest gives and shows "Clicked 0 times"; a click on its button, aimed with the layout
 // dump's boxes, makes it "Clicked 1 times", and the pixels of that line change on screen; closing the window the way a
-// window manager's close button does ends the command with status 0.
+// window manager's close button does ends the command with status 0. The program started with no argument beside
+// an "app" folder runs that folder.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -55,9 +57,11 @@ class VornShellWindow : public ::testing::Test {
     if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
   }
 
-  void Launch(const std::string& fixture) {
-    std::string exe = std::string(MVX_BINARY_DIR) + "/vorn-shell";
+  // `run -d` the fixture, or with no fixture the executable exe alone, as a packaged application
+  // starts.
+  void Launch(const std::string& fixture, std::string exe = std::string(MVX_BINARY_DIR) + "/vorn-shell") {
     std::string folder = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/" + fixture;
+    std::remove(dump_.c_str());
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DISPLAY", x_.Display().c_str(), 1);
@@ -66,7 +70,11 @@ class VornShellWindow : public ::testing::Test {
       setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
       setenv("NO_AT_BRIDGE", "1", 1);
       setenv("VORN_LAYOUT_DUMP", dump_.c_str(), 1);
-      execl(exe.c_str(), exe.c_str(), "run", "-d", folder.c_str(), (char*)nullptr);
+      if (fixture.empty()) {
+        execl(exe.c_str(), exe.c_str(), (char*)nullptr);
+      } else {
+        execl(exe.c_str(), exe.c_str(), "run", "-d", folder.c_str(), (char*)nullptr);
+      }
       _exit(127);
     }
   }
@@ -159,6 +167,19 @@ TEST_F(VornShellWindow, RunShowsTheCounterAClickCountsAndClosingExitsZero) {
 
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
+
+  // The same program under another name, with an "app" folder beside it and no argument: it runs
+  // that folder. A hard link keeps the program's own path for it without copying it; a copy where
+  // the temporary folder is on another file system.
+  std::string bin = dir_ + "/packaged";
+  ASSERT_EQ(
+      std::system(("mkdir -p '" + bin + "/app' && cp '" + std::string(MVX_TEST_DATA_DIR) + "/shell_apps/counter/'* '" +
+                   bin + "/app/' && (ln '" + MVX_BINARY_DIR + "/vorn-shell' '" + bin +
+                   "/vorn-shell' 2>/dev/null || cp '" + MVX_BINARY_DIR + "/vorn-shell' '" + bin + "/vorn-shell')")
+                      .c_str()),
+      0);
+  Launch("", bin + "/vorn-shell");
+  ASSERT_TRUE(WaitFor([&] { return shows("Clicked 0 times"); }, 60)) << "the packaged application did not start";
 }
 
 }  // namespace
