@@ -14,6 +14,7 @@
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/prompts.h"
 #include "vorn/runtime/window.h"
+#include "vorn/runtime/window_closed_listeners.h"
 #include "vorn/text/runtime_services.h"
 
 namespace vorn {
@@ -21,6 +22,14 @@ namespace vorn {
 namespace {
 
 base::Vec<Window*> gReapQueue;
+
+constexpr int kCloseListenersMax = 8;
+void (*gCloseListeners[kCloseListenersMax])(Window*) = {};
+int gCloseListenerCount = 0;
+
+void TellCloseListeners(Window* w) {
+  for (int i = 0; i < gCloseListenerCount; i++) gCloseListeners[i](w);
+}
 
 void ForgetAsParent(App* app, Window* closed) {
   for (Window* w : app->windows) {
@@ -55,8 +64,18 @@ void UnqueueReap(Window* w) {
 
 }  // namespace
 
+bool WindowOnClosedAdd(void (*fn)(Window* w)) {
+  if (!fn) return false;
+  for (int i = 0; i < gCloseListenerCount; i++)
+    if (gCloseListeners[i] == fn) return true;
+  if (gCloseListenerCount >= kCloseListenersMax) return false;
+  gCloseListeners[gCloseListenerCount++] = fn;
+  return true;
+}
+
 void WindowClosed(Window* w) {
   if (!w) return;
+  TellCloseListeners(w);
   App* app = w->app;
   PromptsWindowClosed(w);
   DragOutWindowClosed(w);
@@ -91,6 +110,7 @@ int ReapQueueLength() { return gReapQueue.len; }
 
 void WindowReleaseResources(Window* w) {
   if (!w) return;
+  TellCloseListeners(w);
   base::ArenaDelete(w->frameArena);
   w->frameArena = nullptr;
   LayoutCacheFree(w->layoutCache);

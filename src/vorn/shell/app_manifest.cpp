@@ -35,8 +35,6 @@ void SetError(ShellError* error, const char* path, const char* what) {
   ShellErrorSet(error, base::Str(text));
 }
 
-bool SameManifestText(base::Str a, base::Str b) { return a.len == b.len && base::StrEqRest(a, b); }
-
 }  // namespace
 
 PluginManifest::PluginManifest() : arena(base::ArenaNew()) {}
@@ -405,7 +403,7 @@ bool PluginManifestParse(base::Str text, PluginManifest* out, ShellError* error)
   const JsonValue* v = JsonGet(root, "version");
   if (v && v->kind != kJsonNull) {
     base::Str given = v->kind == kJsonString ? v->string : base::Str();
-    if (given.len == 0 || !base::StrEq(given, "unknown") && !ParseSemver(given, nullptr, nullptr, nullptr))
+    if (given.len == 0 || (!base::StrEq(given, "unknown") && !ParseSemver(given, nullptr, nullptr, nullptr)))
       return ManifestFail(error, base::fmt("invalid `version` `%s`: expected a semantic version", given));
     version = given;
   }

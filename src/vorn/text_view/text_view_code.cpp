@@ -11,6 +11,7 @@
 #include "vorn/headless_components/base_global.h"
 #include "vorn/headless_components/scrollbar.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text_view/editor_host.h"
 #include "vorn/text_view/text_view_blocks.h"
 #include "vorn/text_view/text_view_inline.h"
 #include "vorn/theme/base_theme.h"
@@ -162,13 +163,30 @@ El* TextView::CodeBlock(const MdNode* node) {
   }
   const MdRun* only = node->first_run && !node->first_run->next ? node->first_run : nullptr;
   int hn = hl.Size();
-  if (hn == 0) {
+  bool leaf = node->is_leaf && EditorHostActive();
+  if (hn == 0 || leaf) {
+    // A leaf stays one element, its colours as highlights: its host asks positions in its text.
     El* el = CodeText(this, code, style.foreground);
+    if (hn > 0) {
+      const CodeHighlight* ranges = hl.Flatten(a);
+      auto* marks = static_cast<TextHighlight*>(base::Alloc(a, hn * int(sizeof(TextHighlight))));
+      int n = 0;
+      for (int i = 0; marks && i < hn; i++) {
+        if (ranges[i].start < 0 || ranges[i].end > code.len || ranges[i].start >= ranges[i].end) continue;
+        TextHighlight h;
+        h.start = ranges[i].start, h.end = ranges[i].end;
+        h.fg = ranges[i].color.a == 0 ? style.foreground : ranges[i].color;
+        h.fgGiven = 1;
+        marks[n++] = h;
+      }
+      if (n > 0) el->Highlights(marks, n);
+    }
     CodeMark(this, el, only ? only->segments : nullptr, only ? only->segment_count : 0, 0);
     RangeWashes(el, node, 0, code.len, false, false);
     int target = 0;
     if (RevealIn(node, &target)) RevealMark(el, 0, target);
     box->Child(el->ReportLineSpan(CodeLineHeight(this)));
+    if (leaf) EditorHostLeafElement(el, node->leaf_key);
   } else {
     box->Child(
         CodeLines(code, hl.Flatten(a), hn, only ? only->segments : nullptr, only ? only->segment_count : 0, node));

@@ -23,6 +23,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/grapheme.h"
 #include "vorn/text/line_break.h"
+#include "vorn/text_view/editor_host.h"
 #include "vorn/text_view/text_view_blocks.h"
 #include "vorn/text_view/text_view_inline.h"
 #include "vorn/theme/base_theme.h"
@@ -349,6 +350,7 @@ El* InlineSingle(TextView* v, const MdNode* node, f32 size, Rgba colour, int lev
   int target = 0;
   if (v->RevealIn(node, &target)) v->RevealMark(el, 0, target);
   InlineAligned(el, align)->ReportLineSpan(InlineLineSpan(v, size));
+  if (node->is_leaf && EditorHostActive()) EditorHostLeafElement(el, node->leaf_key);
   if (const ForegroundEntry* f = InlineForegrounds(v, node))
     ApplyTextForeground(InlineArena(v), el, el->text, 0, f->ranges, f->count);
   return el;
@@ -386,6 +388,7 @@ struct InlineFlow {
   int revealStart = 0, revealTarget = 0;
   bool revealHere = false;
   const ForegroundEntry* foregrounds = nullptr;
+  bool leaf = false;  // an editor-host leaf: its container collects its pieces
 
   InlineObjectRow* row = nullptr;  // the object-row record of the current line
 
@@ -422,8 +425,13 @@ struct InlineFlow {
     pending = group = nullptr;
   }
 
-  void EndLine() {
-    if (LineEmpty() && para.len > 0) line->MinH(lineSpan);
+  // at: the paragraph offset where the line ends (its line feed, or the text's end).
+  void EndLine(int at) {
+    if (LineEmpty() && para.len > 0) {
+      line->MinH(lineSpan);
+      // The host's caret on an empty line stands at the line's own box.
+      if (leaf) EditorHostFlowAdd(container, editor_host::FlowPiece{line, at, at, false, false});
+    }
     PlacePending();
     CloseRow();
     container->Child(line);
@@ -459,6 +467,9 @@ struct InlineFlow {
     if (foregrounds) ApplyTextForeground(a, el, word, wordStart, foregrounds->ranges, foregrounds->count);
     if (row && !(marks & (kMarkCode | kMarkHighlight)) && !wholeLine)
       row->gathering.Append(a, InlineWordPiece{el, run, wordStart, wordStart + word.len, marks});
+    if (leaf)
+      EditorHostFlowAdd(container, editor_host::FlowPiece{el, wordStart, wordStart + word.len, false,
+                                                          (marks & kMarkHighlight) && !code});
     Glue(el, attach);
   }
 
@@ -495,6 +506,7 @@ struct InlineFlow {
       el = PluginObject(r);
     }
     if (!el) return;
+    if (leaf) EditorHostFlowAdd(container, editor_host::FlowPiece{el, runStart, runStart + 3, true, false});
     PlacePending();
     line->Child(el);
     lastWord = nullptr;
@@ -563,7 +575,7 @@ struct InlineFlow {
       char c = t.s[i];
       if (c == '\n') {
         Flush(false, false);
-        EndLine();
+        EndLine(runStart + i);
         v->SrcBreak();
         line = NewLine();
         glue = 0;
@@ -602,8 +614,10 @@ struct InlineFlow {
     for (const MdRun* r = node->first_run; r && !text; r = r->next) text = !InlineIsObject(r) && r->text.len > 0;
     bool plugin = false;
     for (const MdRun* r = node->first_run; r && !plugin; r = r->next) plugin = (r->atomic & 1) && r->image.len <= 0;
-    inlineObjects = text || plugin || objectCount > 1;
+    leaf = node->is_leaf && EditorHostActive();
+    inlineObjects = text || plugin || objectCount > 1 || (leaf && objectCount > 0);
     container = InlineCommon(Div(a)->FlexCol(), size, colour, level);
+    if (leaf) EditorHostLeafFlow(container, node, lineSpan);
     if (v->selectable) container->elFlags |= ElSelectionContainer;
     auto* buf = total < 0x7FFFFFFF ? static_cast<char*>(base::Alloc(a, int(total) + 1)) : nullptr;
     if (!buf) return container;
@@ -644,7 +658,7 @@ struct InlineFlow {
     }
     Flush(false, false);
     if (revealEl) v->RevealMark(revealEl, revealStart, revealTarget);
-    EndLine();
+    EndLine(para.len);
     container->ReportLineSpan(lineSpan);
     return container;
   }
@@ -663,6 +677,13 @@ const InlineLinkPieces* ShapedTextLinks(const El* el) {
 
 El* TextView::Inline(const MdNode* node, f32 size, Rgba colour, int level, int align) {
   base::Arena* a = InlineArena(this);
+  bool leaf = node && node->is_leaf && EditorHostActive();
+  if (node && !node->first_run && leaf) {
+    // An empty leaf still takes a line, where the host draws its caret.
+    El* el = InlineCommon(TextEl(a, base::Str("", 0)), size, colour, level)->MinH(InlineLineSpan(this, size));
+    EditorHostLeafElement(el, node->leaf_key);
+    return el;
+  }
   if (!node || !node->first_run) return Div(a);
   const MdRun* first = node->first_run;
   bool one = !first->next;
@@ -683,7 +704,8 @@ El* TextView::Inline(const MdNode* node, f32 size, Rgba colour, int level, int a
         shaped = true;
       previous = r;
     }
-    if (reached && shaped) return InlineShaped(this, node, size, colour, level, align);
+    // A leaf is never the shaped element: its host asks positions of words and objects.
+    if (reached && shaped && !leaf) return InlineShaped(this, node, size, colour, level, align);
     if (!one) {
       InlineFlow flow{this, node, size, colour, level, align, a, InlineLineSpan(this, size)};
       return flow.Run();
