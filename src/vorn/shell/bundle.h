@@ -123,5 +123,7 @@ bool BundleScriptOrFail(const char* script_template, const BundleScriptValues& v
 
 // --- The builders ---
 bool BundleLinux(BundleJob* job, base::Str* message, base::Str* error);
+bool BundleMacos(BundleJob* job, base::Str* message, base::Str* error);    // bundle_macos.h
+bool BundleWindows(BundleJob* job, base::Str* message, base::Str* error);  // bundle_windows.h
 
 }  // namespace vorn::shell

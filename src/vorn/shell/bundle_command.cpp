@@ -210,13 +210,11 @@ bool BundleDispatch(BundlePlatform platform, BundleJob* job, base::Str* message,
     case BundlePlatform::linux:
       return BundleLinux(job, message, error);
     case BundlePlatform::windows:
-      BundleFail(error, base::Str("the Windows bundle is not available in this build"));
-      return false;
+      return BundleWindows(job, message, error);
     case BundlePlatform::macos:
       break;
   }
-  BundleFail(error, base::Str("the macOS bundle is not available in this build"));
-  return false;
+  return BundleMacos(job, message, error);
 }
 
 }  // namespace

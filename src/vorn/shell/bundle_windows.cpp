@@ -11,9 +11,13 @@
 
 #include "vorn/base/fmt.h"
 #include "vorn/base/http.h"
+#include "vorn/base/platform.h"
 #include "vorn/base/sha256.h"
 #include "vorn/base/vec.h"
+#include "vorn/base/whole_file.h"
+#include "vorn/shell/archive_writers.h"
 #include "vorn/shell/codecs.h"
+#include "vorn/shell/shell_folders.h"
 
 namespace vorn::shell {
 
@@ -158,6 +162,47 @@ bool WindowsCollect(void* data, const u8* bytes, int len) {
     return false;
   }
   return true;
+}
+
+// --- Cache ---
+
+// The cached runtime when it passes its stored digest and the PE shape; false with the error.
+bool WindowsReadCached(base::Str cachePath, base::Str* executable, base::Str* error) {
+  base::Str bytes;
+  if (!ReadWholeFile(cachePath, kWindowsFileLimit, &bytes, error)) return false;
+  if (!BundleHasPeShape(bytes)) {
+    base::StrFree(bytes);
+    StorageError(error, base::fmt("%s is not a Windows executable", cachePath));
+    return false;
+  }
+  base::Str digestPath = base::StrDupTemp(base::fmt("%s.sha256", cachePath));
+  base::Str stored;
+  uint8_t digest[32];
+  Sha256(bytes, digest);
+  bool matches = ReadWholeFile(digestPath, kWindowsChecksumBodyLimit, &stored, nullptr) &&
+                 WindowsDigestMatches(WindowsFirstWord(stored), digest);
+  base::StrFree(stored);
+  if (!matches) {
+    base::StrFree(bytes);
+    StorageError(
+        error, base::fmt("%s does not match the checksum stored beside it; remove it to download it again", cachePath));
+    return false;
+  }
+  WindowsHandOut(bytes, executable);
+  return true;
+}
+
+// Stores the runtime with its digest beside it. The digest goes first: a run cut short between
+// the two leaves no executable, which the next run downloads again, never an executable without
+// the digest that vouches for it.
+bool WindowsStoreRuntime(base::Str cachePath, base::Str bytes, base::Str* error) {
+  base::Str folder = ParentPath(cachePath);
+  DependencyMakeDirectories(folder, nullptr);  // a folder that cannot be made fails the write below
+  base::StrFree(folder);
+  base::Str digest = Sha256Hex(bytes);
+  base::Str line = base::StrDupTemp(base::fmt("%s  vorn-shell.exe\n", digest));
+  base::StrFree(digest);
+  return ReplaceFile(base::fmt("%s.sha256", cachePath), line, error) && ReplaceFile(cachePath, bytes, error);
 }
 
 }  // namespace
@@ -331,6 +376,83 @@ bool DownloadRelease(base::Str url, void* context, base::Str* bytes, base::Str* 
 base::Str BundleWindowsReleaseUrl(base::Str base, base::Str runtimeVersion) {
   return base::StrDup(base::fmt("%s/tarnwick/vorn-kit/releases/download/v%s/vorn-shell-%s.zip", base, runtimeVersion,
                                 base::Str(kBundleWindowsTarget)));
+}
+
+bool BundleWindowsRuntimeFrom(base::Str cachePath, base::Str runtimeVersion, BundleDownloadFn download, void* context,
+                              base::Str* executable, base::Str* error) {
+  WindowsClear(executable);
+  if (cachePath.len > 0 && base::PlatFileExists(base::StrDupTemp(cachePath).s))
+    return WindowsReadCached(cachePath, executable, error);
+  base::Str url = BundleWindowsReleaseUrl(BundleReleaseBase(), runtimeVersion);
+  base::Str zip;
+  base::Str downloadError;
+  bool downloaded = download && download(url, context, &zip, &downloadError);
+  if (!downloaded) {
+    StorageError(error, downloadError.len > 0 ? downloadError : base::Str("cannot download vorn-shell for Windows"));
+    base::StrFree(downloadError);
+    base::StrFree(zip);
+    base::StrFree(url);
+    return false;
+  }
+  base::StrFree(downloadError);
+  base::Str entry = base::StrDupTemp(base::fmt("vorn-shell-%s/vorn-shell.exe", base::Str(kBundleWindowsTarget)));
+  base::Str bytes;
+  bool extracted = BundleZipEntry(zip, entry, &bytes, error);
+  base::StrFree(zip);
+  if (extracted && !BundleHasPeShape(bytes)) {
+    StorageError(error, base::fmt("%s holds no Windows executable", url));
+    extracted = false;
+  }
+  base::StrFree(url);
+  if (!extracted) {
+    base::StrFree(bytes);
+    return false;
+  }
+  if (cachePath.len > 0 && !WindowsStoreRuntime(cachePath, bytes, error)) {
+    base::StrFree(bytes);
+    return false;
+  }
+  WindowsHandOut(bytes, executable);
+  return true;
+}
+
+bool BundleWindows(BundleJob* job, base::Str* message, base::Str* error) {
+  base::Str apps = ShellApplicationsDirectory();
+  base::Str home = ParentPath(apps);
+  base::StrFree(apps);
+  base::Str cache = base::StrDup(base::fmt("%s/cache/runtime/v%s/%s/vorn-shell.exe", home, job->values.runtime_version,
+                                           base::Str(kBundleWindowsTarget)));
+  base::StrFree(home);
+  base::Str exe;
+  bool ok = BundleWindowsRuntimeFrom(cache, job->values.runtime_version, DownloadRelease, nullptr, &exe, error);
+  base::StrFree(cache);
+  if (!ok) return false;
+  if (!BundleMarkAsGuiProgram(exe, error)) {
+    base::StrFree(exe);
+    return false;
+  }
+  const BundleNames& names = job->names;
+  base::Str folder = base::StrDupTemp(base::fmt("%s-x86_64", names.stem));
+  if (!job->tree.Add(base::fmt("%s/%s.exe", folder, names.file_name), exe, true, false)) {
+    BundleFail(error, "the bundle is empty");
+    return false;
+  }
+  if (!AddApplication(&job->tree, job->app_dir, base::fmt("%s/app", folder), job->out_canonical, error)) return false;
+  base::Str zip;
+  if (!WriteZip(&job->tree, &zip, error)) return false;
+  base::Str archive = JoinDisk(job->out_dir, base::fmt("%s.zip", folder));
+  ok = ReplaceFile(archive, zip, error);
+  base::StrFree(zip);
+  if (ok && message) {
+    base::StrFree(*message);
+    base::Str text =
+        base::fmt("bundled %s\nUnzip it anywhere and open %s.exe; it needs no installation. It carries vorn-shell %s.",
+                  archive, names.file_name, job->values.runtime_version);
+    if (job->icon_pixels) text = base::fmt("%s\nThe icon is not embedded: the executable keeps vorn-shell's.", text);
+    *message = base::StrDup(text);
+  }
+  base::StrFree(archive);
+  return ok;
 }
 
 }  // namespace vorn::shell

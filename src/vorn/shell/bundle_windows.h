@@ -10,10 +10,9 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/shell/bundle.h"
 
 namespace vorn::shell {
-
-struct BundleJob;
 
 // The Windows target the runtime is released for.
 inline constexpr const char* kBundleWindowsTarget = "x86_64-pc-windows-msvc";
@@ -44,5 +43,12 @@ bool DownloadRelease(base::Str url, void* context, base::Str* bytes, base::Str* 
 
 // BASE/tarnwick/vorn-kit/releases/download/vVERSION/vorn-shell-TARGET.zip. Heap.
 base::Str BundleWindowsReleaseUrl(base::Str base, base::Str runtimeVersion);
+
+// The runtime executable from the cache file (checked against the digest stored beside it), or
+// downloaded through download from the release site (BundleReleaseBase) and stored there with its
+// digest. An empty cache path downloads and keeps nothing. The executable goes to *executable
+// (heap) when given.
+bool BundleWindowsRuntimeFrom(base::Str cachePath, base::Str runtimeVersion, BundleDownloadFn download, void* context,
+                              base::Str* executable, base::Str* error);
 
 }  // namespace vorn::shell

@@ -2,6 +2,7 @@
 // zip tool, damaged and truncated archives, the GUI-subsystem patch checked by objdump, and the
 // release download against a stand-in server on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "http_test_server.h"
 #include "vorn/base/sha256.h"
 #include "vorn/shell/archive_writers.h"
+#include "vorn/shell/bundle.h"
 #include "vorn/shell/bundle_windows.h"
 #include "vorn/shell/codecs.h"
 
@@ -321,6 +323,211 @@ TEST(DownloadRelease, NoServerMeansNoDownload) {
   EXPECT_FALSE(sh::DownloadRelease(S(url), nullptr, &bytes, &err));
   EXPECT_EQ(Take(err), "cannot download " + url);
   EXPECT_EQ(bytes.s, nullptr);
+}
+
+// --- The whole bundle ---
+
+// Sets an environment variable for one scope and puts the old value back.
+struct ScopedEnv {
+  std::string name;
+  std::string old;
+  bool had;
+  ScopedEnv(const char* n, const std::string& value) : name(n) {
+    const char* v = getenv(n);
+    had = v != nullptr;
+    if (had) old = v;
+    setenv(n, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had) {
+      setenv(name.c_str(), old.c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+};
+
+const char* const kReleasePath = "/tarnwick/vorn-kit/releases/download/v0.7.3/vorn-shell-x86_64-pc-windows-msvc.zip";
+
+// An application folder, a shell home and an output folder in one temporary folder, and a release
+// site on 127.0.0.1 that the shell finds through VORN_SHELL_RELEASE_BASE.
+struct WindowsBundleFixture {
+  TempDir dir;
+  ReleaseStandIn site;
+  std::string app = dir / "app";
+  std::string out = dir / "out";
+  std::string home = dir / "home";
+  std::string cache = home + "/cache/runtime/v0.7.3/x86_64-pc-windows-msvc/vorn-shell.exe";
+  ScopedEnv base{"VORN_SHELL_RELEASE_BASE", site.server.Url("/")};
+  ScopedEnv shellHome{"VORN_SHELL_HOME", home};
+  std::string exe = BundleTestPe32Plus();
+
+  WindowsBundleFixture() {
+    mkdir(app.c_str(), 0755);
+    mkdir((app + "/lib").c_str(), 0755);
+    WriteFile(app + "/vorn-shell.json",
+              R"({"id": "com.example.notes", "name": "Notes", "version": "1.2.0", "entry": "main.js"})");
+    WriteFile(app + "/main.js", "export default class {}\n");
+    WriteFile(app + "/lib/util.js", "export const x = 1;\n");
+    site.path = kReleasePath;
+    site.zip = ReleaseZip(exe);
+    site.sum = HexDigest(site.zip, true) + "  vorn-shell-x86_64-pc-windows-msvc.zip\n";
+  }
+
+  // The command's message, or "error: " and its error.
+  std::string Bundle(const std::string& icon = "") {
+    sh::Invocation in;
+    in.command = sh::ShellCommand::Bundle;
+    in.platform_given = true;
+    in.platform = sh::BundlePlatform::windows;
+    in.out = S(out);
+    in.icon = S(icon);
+    base::Str message, err;
+    if (!sh::ShellBundle(S(app), in, &message, &err)) return "error: " + Take(err);
+    return Take(message);
+  }
+};
+
+TEST(BundleWindows, BuildsAZipThatTheZipToolsReadAndWorksOfflineTheSecondTime) {
+  WindowsBundleFixture f;
+  std::string zipPath = f.out + "/notes-1.2.0-windows-x86_64.zip";
+  EXPECT_EQ(f.Bundle(),
+            "bundled " + zipPath +
+                "\nUnzip it anywhere and open Notes.exe; it needs no installation. It carries vorn-shell 0.7.3.");
+  EXPECT_EQ(f.site.server.RequestCount(), 2);
+  std::string zip = ReadFile(zipPath);
+  std::string exe = Entry(zip, "notes-1.2.0-windows-x86_64/Notes.exe");
+  ASSERT_EQ(exe.size(), f.exe.size()) << exe;
+  EXPECT_EQ(exe.substr(0x40 + 92, 2), std::string("\x02\x00", 2));
+  // The cache keeps the executable as it was published, with its digest.
+  EXPECT_EQ(ReadFile(f.cache), f.exe);
+  EXPECT_EQ(ReadFile(f.cache + ".sha256").substr(0, 64), HexDigest(f.exe, false));
+  if (HaveTool("unzip") && HaveTool("zipinfo")) {
+    int status;
+    std::string test = RunTool("unzip -t '" + zipPath + "'", &status);
+    EXPECT_EQ(status, 0) << test;
+    std::string list = RunTool("zipinfo -1 '" + zipPath + "'", &status);
+    EXPECT_EQ(list,
+              "notes-1.2.0-windows-x86_64/\nnotes-1.2.0-windows-x86_64/Notes.exe\nnotes-1.2.0-windows-x86_64/app/\n"
+              "notes-1.2.0-windows-x86_64/app/lib/\nnotes-1.2.0-windows-x86_64/app/lib/util.js\n"
+              "notes-1.2.0-windows-x86_64/app/main.js\nnotes-1.2.0-windows-x86_64/app/vorn-shell.json\n");
+    std::string modes = RunTool("zipinfo '" + zipPath + "' notes-1.2.0-windows-x86_64/Notes.exe", &status);
+    EXPECT_NE(modes.find("-rwxr-xr-x"), std::string::npos) << modes;
+  }
+  if (HaveTool("objdump")) {
+    WriteFile(f.dir / "Notes.exe", exe);
+    int status;
+    std::string pe = RunTool("objdump -p '" + (f.dir / "Notes.exe") + "'", &status);
+    EXPECT_NE(pe.find("Subsystem\t\t00000002\t(Windows GUI)"), std::string::npos) << pe;
+  }
+  f.site.server.Stop();
+  WriteFile(f.app + "/main.js", "export default class { second() {} }\n");
+  EXPECT_EQ(f.Bundle().substr(0, 8), "bundled ");
+  EXPECT_EQ(Entry(ReadFile(zipPath), "notes-1.2.0-windows-x86_64/app/main.js"),
+            "export default class { second() {} }\n");
+}
+
+TEST(BundleWindows, ABadReleaseLeavesNoBundleAndNoCache) {
+  WindowsBundleFixture f;
+  std::string url = f.site.server.Url(kReleasePath);
+  f.site.sum = "\n";
+  EXPECT_EQ(f.Bundle(), "error: " + url + " does not match its checksum");
+  f.site.sumStatus = 404;
+  EXPECT_EQ(f.Bundle(), "error: " + url + ".sha256 is empty");
+  f.site.zipStatus = 404;
+  EXPECT_EQ(f.Bundle(), "error: cannot download " + url);
+  f.site.zipStatus = 200;
+  f.site.sumStatus = 200;
+  f.site.zip = ReleaseZip("not an executable at all, but long enough to be read as one......");
+  f.site.sum = HexDigest(f.site.zip, false);
+  EXPECT_EQ(f.Bundle(), "error: " + url + " holds no Windows executable");
+  EXPECT_EQ(ReadFile(f.cache), "<missing>");
+  EXPECT_EQ(ReadFile(f.out + "/notes-1.2.0-windows-x86_64.zip"), "<missing>");
+}
+
+TEST(BundleWindows, ADamagedCacheIsRefusedNotReplaced) {
+  WindowsBundleFixture f;
+  ASSERT_EQ(f.Bundle().substr(0, 8), "bundled ");
+  int requests = f.site.server.RequestCount();
+  std::string damaged = f.exe;
+  damaged[0x100] ^= 1;
+  WriteFile(f.cache, damaged);
+  EXPECT_EQ(f.Bundle(),
+            "error: " + f.cache + " does not match the checksum stored beside it; remove it to download it again");
+  WriteFile(f.cache, "MZ");
+  EXPECT_EQ(f.Bundle(), "error: " + f.cache + " is not a Windows executable");
+  EXPECT_EQ(f.site.server.RequestCount(), requests);
+  EXPECT_EQ(ReadFile(f.cache), "MZ");
+}
+
+TEST(BundleWindows, TheIconIsNamedAsNotEmbedded) {
+  WindowsBundleFixture f;
+  std::vector<unsigned char> px(32 * 32 * 4, 200);
+  base::Str png, err;
+  ASSERT_TRUE(sh::PngEncode(px.data(), 32, &png, &err));
+  WriteFile(f.dir / "icon.png", Take(png));
+  std::string message = f.Bundle(f.dir / "icon.png");
+  EXPECT_EQ(message.substr(message.find('\n')),
+            "\nUnzip it anywhere and open Notes.exe; it needs no installation. It carries vorn-shell 0.7.3.\n"
+            "The icon is not embedded: the executable keeps vorn-shell's.");
+}
+
+// A download seam: hands out the bytes given, or fails with or without a message.
+struct FakeRelease {
+  std::string bytes;
+  bool ok = true;
+  std::string message;
+  int calls = 0;
+};
+bool FakeDownload(base::Str url, void* context, base::Str* bytes, base::Str* error) {
+  auto* fake = (FakeRelease*)context;
+  fake->calls++;
+  EXPECT_NE(Str(url).find("/v9.9.9/vorn-shell-x86_64-pc-windows-msvc.zip"), std::string::npos) << Str(url);
+  if (!fake->ok) {
+    if (!fake->message.empty()) *error = base::StrDup(S(fake->message));
+    return false;
+  }
+  *bytes = base::StrDup(S(fake->bytes));
+  return true;
+}
+
+TEST(BundleWindowsRuntimeFrom, ReleaseProblemsAndAnEmptyCachePath) {
+  ScopedEnv site{"VORN_SHELL_RELEASE_BASE", "http://127.0.0.1:9/"};
+  std::string url =
+      "http://127.0.0.1:9/tarnwick/vorn-kit/releases/download/v9.9.9/vorn-shell-x86_64-pc-windows-msvc.zip";
+  struct {
+    const char* what;
+    FakeRelease fake;
+    std::string message;
+  } cases[] = {
+      {"no message", {"", false, ""}, "cannot download vorn-shell for Windows"},
+      {"its message", {"", false, "offline"}, "offline"},
+      {"not a zip", {"plain text", true, ""}, "not a zip archive"},
+      {"no executable in it",
+       {[] {
+          sh::BundleTree t;
+          t.Add(base::Str("other/file"), base::StrDup(base::Str("x")), false, false);
+          base::Str z;
+          sh::WriteZip(&t, &z, nullptr);
+          t.Free();
+          return Take(z);
+        }(),
+        true, ""},
+       "the zip archive holds no vorn-shell-x86_64-pc-windows-msvc/vorn-shell.exe"},
+      {"no PE", {ReleaseZip(std::string(100, 'M')), true, ""}, url + " holds no Windows executable"},
+  };
+  for (auto& c : cases) {
+    base::Str exe, err;
+    EXPECT_FALSE(sh::BundleWindowsRuntimeFrom(base::Str(), S("9.9.9"), FakeDownload, &c.fake, &exe, &err)) << c.what;
+    EXPECT_EQ(Take(err), c.message) << c.what;
+  }
+  FakeRelease good{ReleaseZip(BundleTestPe32Plus()), true, ""};
+  for (int i = 0; i < 2; i++) {
+    base::Str exe, err;
+    ASSERT_TRUE(sh::BundleWindowsRuntimeFrom(base::Str(), S("9.9.9"), FakeDownload, &good, &exe, &err)) << Take(err);
+    EXPECT_EQ(Take(exe), BundleTestPe32Plus());
+  }
+  EXPECT_EQ(good.calls, 2);  // nothing kept without a cache path
 }
 
 }  // namespace bundle_windows_test
