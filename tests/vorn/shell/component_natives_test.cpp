@@ -62,7 +62,8 @@ const ArgumentDescriptor kLabelArgs[] = {{"label", kString}};
 const ArgumentDescriptor kStartArgs[] = {{"start", kNumber}};
 const ArgumentDescriptor kClickerArgs[] = {{"handler", kCallback}, {"label", kString}};
 
-const shell::ConstructorDescriptor kCardCtor[] = {{"Card", {kCardArgs, 2}, RecordCard}};
+const shell::ConstructorDescriptor kCardCtor[] = {
+    {"Card", {kCardArgs, 2}, RecordCard}, {"OldCard", {kCardArgs, 2}, RecordCard, "Card", "It draws the same."}};
 const shell::MethodDescriptor kCardMethods[] = {{"body", {kBodyArgs, 1}, "The body.", RecordAny},
                                                 {"kind", {kKindArgs, 1}, "The kind.", RecordAny},
                                                 {"on_click", {kClickArgs, 1}, "Pressed.", RecordAny}};
@@ -75,7 +76,7 @@ const shell::MethodDescriptor kBareMethods[] = {{"on_click", {kLabelArgs, 1}, "N
 const shell::ConstructorDescriptor kClickerCtor[] = {{"Clicker", {kClickerArgs, 2}, RecordAny}};
 
 const shell::ComponentDescriptor kComponents[] = {
-    {"Card", {kCardCtor, 1}, {kCardMethods, 3}, "A card.", nullptr},
+    {"Card", {kCardCtor, 2}, {kCardMethods, 3}, "A card.", nullptr},
     {"Pair", {kPairCtor, 1}, {nullptr, 0}, "Two elements.", nullptr},
     {"Nested", {kNestedCtor, 1}, {nullptr, 0}, "Arrays in arrays.", nullptr},
     {"Numbers", {kNumbersCtor, 1}, {nullptr, 0}, "Numbers.", nullptr},
@@ -263,6 +264,18 @@ TEST_F(RegisteredTest, StatesNeedTheirRuntimesProofAndAHost) {
             "TypeError: retained component state can only be created during a live Window/App call");
 }
 
+TEST_F(RegisteredTest, ADeprecatedExportWorksAndSaysSoOnce) {
+  shell_test::LogCapture log;
+  EXPECT_EQ(Try("C.OldCard(['t']) >= 0 && C.OldCard(['u']) >= 0"), "true");
+  int lines = 0;
+  for (const std::string& line : log.lines) {
+    if (line == "shell: JavaScript component export `OldCard` is deprecated; use `Card`. It draws the same.\n") lines++;
+  }
+  EXPECT_EQ(lines, 1);
+  std::string tree = Tree((u32)std::stoul(Value(runtime, "C.OldCard(['v'])")));
+  EXPECT_EQ(tree.rfind("Card", 0), 0u) << "the node is the component's: " << tree;
+}
+
 TEST_F(RegisteredTest, ANativeCalledWithoutItsArgumentsSaysWhichIsMissing) {
   struct Case {
     const char* call;
@@ -305,6 +318,9 @@ TEST_F(RegisteredTest, TemplatesRefuseWhatWouldNotGraftSafely) {
        "TypeError: this template argument fills a handler and must be a function"},
       {"__template((a) => V.div().child(__template((b) => V.div().child(b))(a)))('x')",
        "TypeError: a template body cannot define or call another template"},
+      {"(() => { const I = __template((b) => V.div().child(b)); I('warm'); "
+       "return __template((a) => V.div().child(I(a)))('x'); })()",
+       "TypeError: a template body cannot call another template. Call it where the outer template is called"},
       {"__template((a) => V.div().child(String(a)))('x')",
        "TypeError: a template argument can be passed to a builder call but not computed on"},
       {"__template((a) => V.div().p(a, a))(1)", "TypeError: `p` cannot take a template argument"},
