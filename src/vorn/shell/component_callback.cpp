@@ -138,6 +138,9 @@ void ShellComponentValueRelay::OnValue(ShellComponentValueRelay* relay, Ctx* ctx
   if (!relay || !relay->run || !ctx || !ctx->app) return;
   void* view = EntityGet(ctx->app, relay->view);
   if (!view) return;
+  // A script view hears its relays only while it has its runtime.
+  ScriptView* script = ScriptView::Of(ctx->app, relay->view);
+  if (script && !script->runtime) return;
   shell::ComponentEventBinding binding{relay->run, relay->callback, relay->data, 0};
   relay->run(&binding, view, ctx, event);
 }

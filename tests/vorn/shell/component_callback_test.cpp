@@ -159,6 +159,23 @@ TEST_F(ComponentCallbackTest, TheValueRelayReachesTheLatestRendersCallbackAndFor
   EXPECT_EQ(none.target.index, -1);
 }
 
+TEST_F(ComponentCallbackTest, AScriptViewWithoutItsRuntimeHearsNothing) {
+  EntityId script = ScriptView::New(app, nullptr, nullptr, nullptr);
+  ASSERT_NE(ScriptView::Of(app, script), nullptr);
+  Ctx on_script = ctx;
+  on_script.self = script;
+  int event = 0;
+  ListenerCall(app, window, ComponentListener(&on_script, Record, ComponentCallback{5}, nullptr, 0), &event);
+  ListenerCall(app, window,
+               ComponentValueListener(&on_script, base::Str("level"), Record, ComponentCallback{6}, nullptr), &event);
+  EXPECT_TRUE(gRuns.empty());
+  // The same listeners on another host hand the event on.
+  ListenerCall(app, window, ComponentListener(&ctx, Record, ComponentCallback{5}, nullptr, 0), &event);
+  ListenerCall(app, window, ComponentValueListener(&ctx, base::Str("level"), Record, ComponentCallback{6}, nullptr),
+               &event);
+  EXPECT_EQ(gRuns.size(), 2u);
+}
+
 // Objects that count their destruction.
 int gDestroyed = 0;
 struct Counted {
