@@ -150,10 +150,12 @@ TEST(OverlayNatives, ToastsAndTheMonitorFromAHandler) {
   EXPECT_EQ(o.Click("window.clear_toasts(); return 'cleared';"), "cleared");
   for (const ShellToasts::Entry& t : root->toasts.toasts) EXPECT_EQ(t.phase, ToastManagerExiting);
 
-  EXPECT_EQ(o.Click("__vorn.show_fps_monitor({ anchor: 'bottom_left', frame_budget: 8 });"
+  // At the top left: the card takes the clicks that land on it, and the next clicks land at the
+  // bottom left.
+  EXPECT_EQ(o.Click("__vorn.show_fps_monitor({ anchor: 'top_left', frame_budget: 8 });"
                     "return __vorn.fps_monitor_visible();"),
             "true");
-  EXPECT_EQ(root->fps_anchor, FpsBottomLeft);
+  EXPECT_EQ(root->fps_anchor, FpsTopLeft);
   EXPECT_TRUE(root->fps_budget_set);
   EXPECT_FLOAT_EQ(root->fps_budget, 0.008f);
   EXPECT_EQ(o.Click("return [__vorn.hide_fps_monitor(), __vorn.hide_fps_monitor(), __vorn.fps_monitor_visible()];"),

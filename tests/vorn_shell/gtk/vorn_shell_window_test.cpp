@@ -2,7 +2,8 @@
 // the size and title its manifest gives and shows "Clicked 0 times"; a click on its button, aimed with the layout
 // dump's boxes, makes it "Clicked 1 times", and the pixels of that line change on screen; closing the window the way a
 // window manager's close button does ends the command with status 0. The program started with no argument beside
-// an "app" folder runs that folder.
+// an "app" folder runs that folder. A page that calls show_fps_monitor() from a timer gets the frame-rate monitor's
+// card at its top right on screen.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -180,6 +181,52 @@ TEST_F(VornShellWindow, RunShowsTheCounterAClickCountsAndClosingExitsZero) {
       0);
   Launch("", bin + "/vorn-shell");
   ASSERT_TRUE(WaitFor([&] { return shows("Clicked 0 times"); }, 60)) << "the packaged application did not start";
+}
+
+TEST_F(VornShellWindow, ShowFpsMonitorPutsTheCardAtTheTopRightOnScreen) {
+  Launch("fps_monitor");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Measured page"); }, 60)) << "the page never drew";
+  ASSERT_TRUE(WaitFor([&] { return shows("INTERVAL") && shows("P95"); }, 30)) << "no frame showed the monitor";
+  std::vector<LayoutBox> caption = BoxesWithText(frame, "INTERVAL");
+  ASSERT_FALSE(caption.empty());
+  EXPECT_GT(caption[0].x, 480 - 12 - 172) << "on the right";
+  EXPECT_LT(caption[0].y, 120) << "at the top";
+
+  std::string id;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        id = ShellOut("DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^Frame Rate$' 2>/dev/null");
+        return !id.empty();
+      },
+      30));
+  id = id.substr(0, id.find('\n'));
+  Window window = Window(std::stoul(id));
+  // The card is near-black on the white page: a strip just inside its right edge, below the
+  // headline, and the page just outside it.
+  auto area = [](float x, float y) {
+    LayoutBox b;
+    b.x = x, b.y = y, b.w = 4, b.h = 8;
+    return b;
+  };
+  LayoutBox inside = area(480 - 12 - 6, 60), outside = area(480 - 8, 60);
+  auto dark = [](const std::vector<unsigned long>& px) {
+    if (px.empty()) return false;
+    for (unsigned long p : px)
+      if (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) > 3 * 60) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitFor([&] { return dark(Pixels(window, inside)); }, 30)) << "the card is not on screen";
+  std::vector<unsigned long> page = Pixels(window, outside);
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page[0], 0xffffffUL);
+
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
 }
 
 }  // namespace
