@@ -170,6 +170,9 @@ TEST(CalendarNatives, ReadersStepsAndTheSelection) {
   EXPECT_EQ(c.DuringRender("cal.prev_month();"),
             "TypeError: prev_month() cannot run during render or layout; mutate retained state from an event handler "
             "or task");
+  std::string outside = runtime_test::Eval(c.host.runtime, "__vorn.CalendarState.new()");
+  EXPECT_EQ(outside.substr(0, outside.find('\n')),
+            "TypeError: CalendarState.new() needs a live host call; call it from init() or an event handler");
   EXPECT_EQ(c.DuringRender("__vorn.CalendarState.new();"),
             "TypeError: CalendarState.new() cannot run during render; create retained state in init() or an event "
             "handler");
