@@ -49,6 +49,7 @@ const NativeRows kNativeTable[] = {
     {kNestedViewNatives, &kNestedViewNativeCount},
     {kRetainedNatives, &kRetainedNativeCount},
     {kCalendarNatives, &kCalendarNativeCount},
+    {kDockNatives, &kDockNativeCount},
     {kThemeNatives, &kThemeNativeCount},
     {kTaskNatives, &kTaskNativeCount},
     {kHostCallNatives, &kHostCallNativeCount},

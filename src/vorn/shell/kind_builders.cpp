@@ -28,6 +28,7 @@
 #include "vorn/shell/behavior.h"
 #include "vorn/shell/document_images.h"
 #include "vorn/shell/materializer.h"
+#include "vorn/shell/script_dock_skin.h"
 #include "vorn/shell/script_view.h"
 #include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/spec_arena.h"
@@ -269,23 +270,34 @@ El* SelectEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, const Materi
 
 // --- Dock ---
 
-El* DockAreaEl(Ctx* ctx) {
-  // A dock area draws the panels of a live dock; the retained store of this runtime keeps no
-  // dock entries, so every dock area it is asked for has been released.
-  Log("shell: this dock area is no longer live\n");
-  return Div(ctx->arena);
+// The kit's dock over the area's state, drawn through the area's script skin; the element's
+// chrome hooks become the entry's chrome handlers for this frame and the next ones.
+El* DockAreaEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, const MaterialBehavior& b) {
+  RetainedEntry* entry = runtime ? runtime->retained.Find(node.component.handle) : nullptr;
+  Entity<DockState> dock{entry && entry->kind == RetainedDock ? entry->dock : kNoEntity};
+  if (!entry || !entry->dock_skin || !EntityGet(ctx->app, dock)) {
+    Log("shell: this dock area is no longer live\n");
+    return Div(ctx->arena);
+  }
+  entry->dock_chrome[DockChromeTabBar] = b.tab_bar;
+  entry->dock_chrome[DockChromeEmptyGroup] = b.empty_group;
+  entry->dock_chrome[DockChromeDropIndicator] = b.drop_indicator;
+  entry->dock_chrome[DockChromeDock] = b.dock;
+  entry->dock_skin->runtime = runtime;
+  return DockArea::New(ctx, entry->dock_skin->area_id, dock, ScriptDockSkin::Renderer(entry->dock_skin));
 }
 
 El* DockContentEl(Ctx* ctx) {
   El* content = gDockContent;
   gDockContent = nullptr;
-  El* el = Div(ctx->arena);
+  // The dock's panels fill what the handler leaves them, as they would without a handler.
+  El* el = Div(ctx->arena)->FlexCol()->Flex1();
   if (!content) {
     Log("shell: dock_content() was used outside a dock's chrome handler, or twice inside one; the dock's content is a "
         "single element and can only be placed once\n");
     return el;
   }
-  return el->Child(content);
+  return el->Child(content->Flex1());
 }
 
 // --- One-time-code input ---
@@ -478,7 +490,7 @@ El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u
       return HoverCardEl(ctx, runtime, arena, node, b, error);
     case SpecDockArea:
       *children_done = true;
-      return DockAreaEl(ctx);
+      return DockAreaEl(ctx, runtime, node, b);
     case KindDockContent:
       *children_done = true;
       return DockContentEl(ctx);

@@ -16,7 +16,9 @@
 #include "vorn/runtime/window.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/script_dock_skin.h"
 #include "vorn/shell/script_natives.h"
+#include "vorn/shell/script_panels.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {
@@ -118,7 +120,15 @@ void RetainedStore::Destroy(RetainedEntry* entry, base::Vec<u64>* ids) {
   if (app && entry->slider.Valid()) EntityDrop(app, entry->slider);
   if (app && entry->calendar_subscription != 0) EntityUnsubscribe(app, Subscription{entry->calendar_subscription});
   if (app && entry->calendar.Valid()) EntityDrop(app, entry->calendar);
-  if (app && entry->dock.Valid()) EntityDrop(app, entry->dock);
+  if (app && entry->dock.Valid()) {
+    // The panels a loaded layout built for the area own their views, which go with it.
+    if (DockState* dock = EntityGet(app, Entity<DockState>{entry->dock})) {
+      ScriptPanelsRelease(app, dock->panels.els, dock->panels.len);
+    }
+    EntityDrop(app, entry->dock);
+  }
+  delete entry->dock_skin;
+  if (entry->dock_layout_arena) base::ArenaDelete(entry->dock_layout_arena);
   if (app && entry->otp.Valid()) {
     OtpState* otp = EntityGet(app, Entity<OtpState>{entry->otp});
     if (otp && otp->blink.Valid()) EntityDrop(app, otp->blink);
@@ -278,6 +288,31 @@ u64 RetainedStore::CreateCalendar(Ctx* ctx, EntityId owner, AppModule* applicati
   }
   entry->calendar = calendar.id;
   return Push(entry);
+}
+
+u64 RetainedStore::CreateDock(base::Str area_id, bool has_version, int version, Ctx* ctx, EntityId owner,
+                              AppModule* application) {
+  if (!ctx || !ctx->app) return 0;
+  RetainedEntry* entry = NewEntry(RetainedDock, ctx->app, owner, application);
+  if (!entry) return 0;
+  Entity<DockState> dock = EntityNewState<DockState>(ctx->app);
+  DockState* state = EntityGet(ctx->app, dock);
+  entry->dock = dock.id;
+  entry->dock_skin = state ? new (std::nothrow) ScriptDockSkin() : nullptr;
+  if (entry->dock_skin) entry->dock_skin->area_id = base::StrDup(area_id);
+  if (!entry->dock_skin || (area_id.len > 0 && !entry->dock_skin->area_id.s)) {
+    Destroy(entry, nullptr);
+    return 0;
+  }
+  state->hasVersion = has_version;
+  state->version = has_version ? version : 0;
+  ScriptDockSkin* skin = entry->dock_skin;
+  u64 handle = Push(entry);
+  if (handle != 0) {
+    skin->handle = handle;
+    skin->callbacks = entry->dock_chrome;
+  }
+  return handle;
 }
 
 u64 RetainedStore::CreateFocus(App* app, EntityId owner, AppModule* application) {

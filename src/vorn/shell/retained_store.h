@@ -11,6 +11,7 @@
 // later entry; rollback of a failed construction relies on that order. The store never touches
 // the script engine: what ends an entry hands its callback ids to the caller, who retires them.
 
+#include "vorn/base/arena.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
@@ -28,6 +29,8 @@ struct Window;
 }  // namespace vorn
 
 namespace vorn::shell {
+
+struct ScriptDockSkin;
 
 enum RetainedKind : u8 {
   RetainedInput = 0,
@@ -69,16 +72,19 @@ inline constexpr int kRetainedStoreLimit = 10000;
 struct RetainedEntry {
   u32 local_id = 0;  // given by Push
   u8 kind = RetainedInput;
-  EntityId owner;                    // the script view current at creation; none outside one
-  AppModule* application = nullptr;  // the application current at creation
-  App* app = nullptr;                // holds the entry's kit entities; without it none is dropped
-  InputState* input = nullptr;       // input and textarea: owned
-  EntityId slider;                   // slider: the kit's SliderState entity, owned
-  EntityId otp;                      // OTP: OtpState entity, owned
-  i32 focus_id = 0;                  // input, textarea, OTP and focus handle
-  EntityId calendar;                 // calendar: CalendarState entity, owned
-  u32 calendar_subscription = 0;     // the App subscription routing its events; 0 none
-  EntityId dock;                     // dock area: DockState entity, owned
+  EntityId owner;                            // the script view current at creation; none outside one
+  AppModule* application = nullptr;          // the application current at creation
+  App* app = nullptr;                        // holds the entry's kit entities; without it none is dropped
+  InputState* input = nullptr;               // input and textarea: owned
+  EntityId slider;                           // slider: the kit's SliderState entity, owned
+  EntityId otp;                              // OTP: OtpState entity, owned
+  i32 focus_id = 0;                          // input, textarea, OTP and focus handle
+  EntityId calendar;                         // calendar: CalendarState entity, owned
+  u32 calendar_subscription = 0;             // the App subscription routing its events; 0 none
+  EntityId dock;                             // dock area: DockState entity, owned
+  ScriptDockSkin* dock_skin = nullptr;       // dock area: owned; points at dock_chrome
+  base::Arena* dock_layout_arena = nullptr;  // dock area: the last loaded layout's texts, owned
+  u64 dock_chrome[4] = {0, 0, 0, 0};         // tab bar, empty group, drop indicator, dock handlers
   // NumberInput bounds of an input; stored here, applied by the materializer.
   bool has_minimum = false;
   f64 minimum = 0;
@@ -130,6 +136,9 @@ struct RetainedStore {
                    EntityId owner, AppModule* application);
   u64 CreateOtp(int length, base::Str value, bool masked, App* app, EntityId owner, AppModule* application);
   u64 CreateCalendar(Ctx* ctx, EntityId owner, AppModule* application);
+  // A DockState entity with the version, and the script dock skin keeping a copy of the area id;
+  // the skin learns the handle and the entry's chrome ids once the entry is in.
+  u64 CreateDock(base::Str area_id, bool has_version, int version, Ctx* ctx, EntityId owner, AppModule* application);
   u64 CreateFocus(App* app, EntityId owner, AppModule* application);
   u64 CreateVirtualScroll(App* app, EntityId owner, AppModule* application);
 

@@ -10,6 +10,7 @@
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/shell/callback_arena.h"
+#include "vorn/shell/dock_areas.h"
 #include "vorn/shell/nested_views.h"
 #include "vorn/shell/shell_runtime.h"
 
@@ -53,6 +54,8 @@ struct ShellRuntimeImpl {
   // Spawned children by slot (slot n at index n - 1); a released stream leaves its slot null and
   // slots are never reused, so a child's functions never reach a later child.
   base::Vec<shell::ProcessStream*> streams;
+  // Dock panel classes scripts registered and the dock chrome cache (dock_areas.h).
+  shell::DockRuntimeState docks;
   EntityId task_driver = kNoEntity;
   App* task_driver_app = nullptr;
   // Load numbers of applications ("?v=N" in module names), nested views and tasks count from 1.

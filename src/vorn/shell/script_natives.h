@@ -66,6 +66,10 @@ namespace shell {
 CalendarState* LiveCalendar(JSContext* cx, JSValueConst handle, App** app, Window** window = nullptr);
 }  // namespace shell
 
+// --- Dock areas (dock_natives.cpp) ---
+extern const ShellNative kDockNatives[];
+extern const int kDockNativeCount;
+
 // --- Tasks and timers (script_tasks.cpp) ---
 extern const ShellNative kTaskNatives[];
 extern const int kTaskNativeCount;

@@ -28,12 +28,19 @@ namespace vorn::shell {
 // empty name or when no copy can be made. Any thread.
 base::Str InternPanelName(base::Str name);
 
-// The script's side of a panel type. dump appends the panel's state to the builder and answers
-// whether it could; release frees user when the type goes.
+// The script's side of a panel type, each callback optional. builder makes the view of a panel
+// a layout brings back (the invalid id when it cannot); serializer appends the state of a panel's
+// view and answers whether it did; deserializer hands a rebuilt view the state its layout saved;
+// release frees user when the type goes. The flags are those of the panels made of it.
 struct ShellPanelScript {
-  bool (*dump)(void* user, base::StrBuilder* out) = nullptr;
-  void (*release)(void* user) = nullptr;
   void* user = nullptr;
+  EntityId (*builder)(Window* window, App* app, void* user) = nullptr;
+  bool (*serializer)(EntityId view, App* app, void* user, base::StrBuilder* out) = nullptr;
+  void (*deserializer)(EntityId view, base::Str state, Window* window, App* app, void* user) = nullptr;
+  void (*release)(void* user) = nullptr;
+  bool closable = true;
+  bool zoomable = true;
+  bool visible = true;
 };
 
 struct ScriptPanelType {
@@ -46,6 +53,7 @@ struct ScriptPanelInstance {
   App* app = nullptr;
   ScriptPanelType* type = nullptr;
   EntityId view = kNoEntity;  // the script view that is its body
+  bool owns_view = false;     // built for a loaded layout: the view goes with the panel
   int focus_id = 0;
   base::Str saved;  // heap; the state last saved
   bool saved_json = false;
@@ -66,13 +74,29 @@ struct ScriptPanelManager {
 // application's panel registry; null for an empty name or without memory. Registering a name
 // again replaces its callbacks (the old data released).
 ScriptPanelType* ShellRegisterPanel(App* app, base::Str name, ShellPanelScript script);
+// "shell:" + application id + "/" + panel name, interned (either part may be empty).
+base::Str ShellPanelName(base::Str application, base::Str name);
+// Registers the type under ShellPanelName(application, name); the interned name, or the null Str
+// when nothing could be registered.
+base::Str ShellRegisterPanel(App* app, base::Str application, base::Str name, ShellPanelScript script);
 // A new instance of the type over a script view; null without memory.
-ScriptPanelInstance* ScriptPanelNew(App* app, ScriptPanelType* type, EntityId view);
-// The registry's builder for a registered type (user: the type): a new instance without a view
-// yet, holding the state the layout saved for it.
+ScriptPanelInstance* ScriptPanelInstanceNew(App* app, ScriptPanelType* type, EntityId view);
+// The dock definition of a panel showing view, filed under name ("shell:" put in front of a name
+// without it). Its type is the one registered under that name, else a new one with script's
+// callbacks; its flags are script's (all true without one). An empty definition without memory.
+DockPanelDef ScriptPanelNew(App* app, base::Str name, EntityId view, const ShellPanelScript* script);
+// The registry's builder for a registered type (user: the type): the type's builder makes the
+// view and the deserializer hands it the layout's state, kept only when that state is JSON. A
+// panel whose view could not be built keeps the state to save it again.
 DockPanelDef BuildRegisteredPanel(const PanelBuildContext* ctx, Window* window, App* app, void* user);
-// The dock definition of an instance: its name, RenderPanel, DumpPanel and focus.
+// The dock definition of an instance: its name, RenderPanel, DumpPanel, focus and type's flags.
 DockPanelDef ScriptPanelDef(ScriptPanelInstance* instance);
+// Types whose script data is user forget their callbacks (that data is going elsewhere); their
+// panels stay and draw, saving the state they last had.
+void ScriptPanelsForget(App* app, void* user);
+// The instances behind a dock's panels leave the App's manager, each dropping the view it owns;
+// for a dock that goes.
+void ScriptPanelsRelease(App* app, const DockPanelDef* panels, int count);
 
 // The dock's render callback (user: the instance): a full-size element with the instance's focus
 // id holding its view, when the view is live.

@@ -75,6 +75,7 @@ void Destroy(ShellRuntime* runtime) {
     shell::FreeComponentAppEffects(impl);
     shell::FreeTemplates(impl, nullptr);
     runtime->retained.Clear(nullptr);
+    shell::FreeDockRuntimeState(impl);
     impl->callbacks.FreeAll(impl->context);
     shell::FreeNestedViews(impl);
     impl->script_views.Free();

@@ -55,6 +55,7 @@ struct MouseMoveEvent;
 struct PinchEvent;
 struct ScrollWheelEvent;
 struct Ctx;
+struct El;
 struct Policy;
 struct RenderSnapshot;
 struct ShellRuntime;
@@ -288,6 +289,13 @@ struct ShellRuntime {
   void ApplyComponentAppEffect(u64 id, App* app);
   // The view goes: its hosts' scheduled effects are released, installed ones uninstalled.
   void CleanupComponentAppEffects(EntityId view);
+
+  // --- Dock chrome (dock_chrome.cpp) ---
+  // The element a dock area's chrome handler (callback) describes for one piece of chrome (slot
+  // and key: the tab group's node, the dock's placement, 0 for the drop indicator) shown the
+  // payload JSON; the handler runs only when its payload or the callback changed since it last
+  // ran for that piece. Null when it fails or returns nothing, which leaves the piece to the kit.
+  El* DescribeDockChrome(Ctx* ctx, u64 dock, u8 slot, i64 key, u64 callback, base::Str payload);
 
   // Counts one materialize of the given duration (a negative one adds no time), here and in the
   // runtime's metrics when it has an engine; every counter saturates.

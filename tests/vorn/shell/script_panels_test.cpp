@@ -22,14 +22,20 @@ namespace {
 struct FakeScript {
   std::vector<std::pair<bool, std::string>> dumps;  // (succeeded, text), consumed in order
   int dumped = 0, released = 0;
-  static bool Dump(void* user, base::StrBuilder* out) {
+  static bool Dump(EntityId, App*, void* user, base::StrBuilder* out) {
     auto* s = static_cast<FakeScript*>(user);
     auto next = s->dumps[(size_t)s->dumped++];
     out->Append(shell_test::S(next.second));
     return next.first;
   }
   static void Release(void* user) { static_cast<FakeScript*>(user)->released++; }
-  ShellPanelScript Callbacks() { return ShellPanelScript{&Dump, &Release, this}; }
+  ShellPanelScript Callbacks() {
+    ShellPanelScript script;
+    script.user = this;
+    script.serializer = &Dump;
+    script.release = &Release;
+    return script;
+  }
 };
 
 struct Body {
@@ -57,7 +63,7 @@ TEST(ScriptPanels, OnlyJsonDumpsReplaceTheSavedState) {
   ScriptPanelType* type = ShellRegisterPanel(app, base::Str("notes"), script.Callbacks());
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(shell_test::Str(type->name), "shell:notes");
-  ScriptPanelInstance* panel = ScriptPanelNew(app, type, EntityNew<Body>(app).id);
+  ScriptPanelInstance* panel = ScriptPanelInstanceNew(app, type, EntityNew<Body>(app).id);
   ASSERT_NE(panel, nullptr);
   for (const Step& s : steps) {
     PanelStateNode node;
