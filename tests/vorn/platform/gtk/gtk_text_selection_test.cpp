@@ -1,6 +1,7 @@
 // Selecting text of a real window on a private X server with the pointer and keys that xdotool
 // sends: a double click selects a word, a drag from the first paragraph's start to the second's
-// end selects both and paints the selection colour behind them, Ctrl+C puts their plain text on
+// end selects both and paints the selection colour behind them; the window made narrower, so that
+// the paragraphs wrap anew, keeps the same characters selected, and Ctrl+C puts their plain text on
 // the clipboard (read back with xclip while the window answers it), and Ctrl+A selects the whole
 // document, which Ctrl+C copies. Screenshots are kept beside the test binary in text_selection/.
 
@@ -92,7 +93,8 @@ TEST_F(GtkTextSelectionTest, AWordAParagraphDragAndTheWholeDocumentAreSelectedAn
   ASSERT_NE(w, nullptr);
   int step = 0;
   double since = 0;
-  std::string word, dragged, copied, all, copiedAll;
+  std::string word, dragged, narrowed, copied, all, copiedAll;
+  int firstLines = 0;
   int blueBefore = -1, blueAfter = -1;
   Bounds firstBox{};
   auto text = [&] {
@@ -139,11 +141,23 @@ TEST_F(GtkTextSelectionTest, AWordAParagraphDragAndTheWholeDocumentAreSelectedAn
         blueAfter = CountInBox(kSelectionFrame, firstBox, &SelectionBlue, Rgb{});
         std::system(
             ("import -window root png:" + ArtefactPath("text_selection", "dragged.png") + " 2>/dev/null").c_str());
+        Xdotool("windowsize --sync 220 360");
+        step++;
+        return true;
+      case 3: {
+        // Narrow enough that the first paragraph takes several lines: the selection is re-laid out.
+        if (WindowSize(w).width > 240 || first->bounds.w > 220) return true;
+        Bounds rects[8];
+        firstLines = ElTextRangeRects(&w->paint, first, 0, int(strlen(kFirst)), rects, 8);
+        narrowed = text();
+        std::system(
+            ("import -window root png:" + ArtefactPath("text_selection", "narrowed.png") + " 2>/dev/null").c_str());
         clipboardBefore = ClipboardChangeCount();
         Xdotool("key ctrl+c");
         step++;
         return true;
-      case 3:
+      }
+      case 4:
         if (!clipboardAsked) {
           if (ClipboardChangeCount() == clipboardBefore) return true;
           StartClipboardRead();
@@ -154,14 +168,14 @@ TEST_F(GtkTextSelectionTest, AWordAParagraphDragAndTheWholeDocumentAreSelectedAn
         Xdotool("key ctrl+a");
         step++;
         return true;
-      case 4:
+      case 5:
         if (!s || !s->selectAllView.Valid()) return true;
         all = text();
         clipboardBefore = ClipboardChangeCount();
         Xdotool("key ctrl+c");
         step++;
         return true;
-      case 5:
+      case 6:
         if (!clipboardAsked) {
           if (ClipboardChangeCount() == clipboardBefore) return true;
           StartClipboardRead();
@@ -177,6 +191,8 @@ TEST_F(GtkTextSelectionTest, AWordAParagraphDragAndTheWholeDocumentAreSelectedAn
   EXPECT_EQ(word, "first");
   std::string both = std::string(kFirst) + "\n" + kSecond;
   EXPECT_EQ(dragged, both);
+  EXPECT_GT(firstLines, 1) << "the narrowed window wraps the first paragraph";
+  EXPECT_EQ(narrowed, both) << "the same characters stay selected across the re-layout";
   EXPECT_EQ(copied, both);
   EXPECT_EQ(blueBefore, 0);
   EXPECT_GT(blueAfter, 200);  // the selection colour behind the first paragraph's glyphs
