@@ -161,8 +161,10 @@ int Check(const Invocation& in, base::Str folder) {
 int Bundle(const Invocation& in, base::Str folder) {
   base::Str message, error;
   bool ok = ShellBundle(folder, in, &message, &error);
+  // A builder that fails on a last step of its own (making install.sh executable) has no sentence
+  // for it; the user still learns that the bundle is not complete.
   if (ok) PrintTo(stdout, base::fmt("%s\n", message));
-  else Fail(error);
+  else Fail(error.len > 0 ? error : base::Str("the bundle could not be finished"));
   base::StrFree(message);
   base::StrFree(error);
   return ok ? 0 : 1;

@@ -195,15 +195,25 @@ struct Installer {
 
   void Build(const std::string& url = "") {
     WriteCounterApp(app);
-    WriteIcon(dir / "icon.png", 1024);
+    WriteIcon(dir / "icon.png", 512);
     Bundled b = BundleFor(app, out, dir / "icon.png", url);
     ASSERT_TRUE(b.ok) << b.error;
     ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
   }
 
+  std::string runtimeDir = MVX_BINARY_DIR;
+
+  // Cases about the installer's own checks run it with a stand-in runtime that only answers
+  // --version: the built one costs a sanitizer start-up each time the installer asks it.
+  void UseStandInRuntime() {
+    runtimeDir = dir / "runtime";
+    ASSERT_EQ(mkdir(runtimeDir.c_str(), 0755), 0);
+    WriteFile(runtimeDir + "/vorn-shell", "#!/bin/sh\necho 'vorn-shell 0.7.3'\n");
+    ASSERT_EQ(chmod((runtimeDir + "/vorn-shell").c_str(), 0755), 0);
+  }
+
   std::string Env() const {
-    return "env -i HOME='" + home + "' PATH='" + std::string(MVX_BINARY_DIR) +
-           ":/usr/bin:/bin' ASAN_OPTIONS=detect_leaks=0 ";
+    return "env -i HOME='" + home + "' PATH='" + runtimeDir + ":/usr/bin:/bin' ASAN_OPTIONS=detect_leaks=0 ";
   }
 
   // install.sh run from beside its archive, with the words given.
@@ -249,6 +259,19 @@ TEST(LinuxInstaller, InstallsFolderLinkIconAndDesktopEntryAndUpgradesInPlace) {
   // Nothing is left of the staging folder.
   EXPECT_EQ(RunTool("ls -A '" + in.data + "' | grep '^\\.' || true", &status), "");
 
+  // The command link starts the runtime on the installed application, found through the link.
+  std::string stubs = in.dir / "stubs";
+  ASSERT_EQ(mkdir(stubs.c_str(), 0755), 0);
+  WriteFile(stubs + "/vorn-shell",
+            "#!/bin/sh\nif [ \"$1\" = --version ]; then echo 'vorn-shell 0.7.3'; exit 0; fi\nprintf '%s\\n' \"$@\"\n");
+  ASSERT_EQ(chmod((stubs + "/vorn-shell").c_str(), 0755), 0);
+  std::string launch =
+      "cd / && env -i HOME='" + in.home + "' PATH='" + stubs + ":/usr/bin:/bin' dash '" + in.link + "'";
+  EXPECT_EQ(RunTool(launch, &status), "run\n--dir\n" + in.installDir + "/app\n--packaged\n");
+  EXPECT_EQ(ExitOf(status), 0);
+  EXPECT_EQ(RunTool(launch + " extra", &status), "This launcher takes no arguments.\n");
+  EXPECT_EQ(ExitOf(status), 2);
+
   // A second run replaces the installed copy whole.
   WriteFile(in.installDir + "/app/stale.js", "old");
   out = in.Run("", &status);
@@ -260,6 +283,7 @@ TEST(LinuxInstaller, InstallsFolderLinkIconAndDesktopEntryAndUpgradesInPlace) {
 TEST(LinuxInstaller, RefusesWhatItDidNotMakeBeforeChangingAnything) {
   if (!HaveTool("dash")) GTEST_SKIP() << "dash is not installed";
   Installer in;
+  in.UseStandInRuntime();
   in.Build();
   ASSERT_EQ(system(("mkdir -p '" + in.bin + "' '" + in.data + "'").c_str()), 0);
   int status = 0;
@@ -322,6 +346,7 @@ TEST(LinuxInstaller, RefusesWhatItDidNotMakeBeforeChangingAnything) {
 TEST(LinuxInstaller, UninstallRemovesTheApplicationAndKeepsItsData) {
   if (!HaveTool("dash")) GTEST_SKIP() << "dash is not installed";
   Installer in;
+  in.UseStandInRuntime();
   in.Build();
   int status = 0;
   std::string out = in.Run("", &status);
@@ -342,6 +367,7 @@ TEST(LinuxInstaller, UninstallRemovesTheApplicationAndKeepsItsData) {
 TEST(LinuxInstaller, PipedIntoShItDownloadsTheArchiveFromItsUrl) {
   if (!HaveTool("dash")) GTEST_SKIP() << "dash is not installed";
   Installer in;
+  in.UseStandInRuntime();
   in.Build("http://127.0.0.1:9/dl/");
   // A stand-in curl serving the bundle's folder for the download URL.
   std::string stubs = in.dir / "stubs";
@@ -354,7 +380,7 @@ TEST(LinuxInstaller, PipedIntoShItDownloadsTheArchiveFromItsUrl) {
   ASSERT_EQ(chmod((stubs + "/curl").c_str(), 0755), 0);
   int status = 0;
   std::string out = RunTool("cd / && cat '" + in.out + "/install.sh' | env -i HOME='" + in.home + "' PATH='" + stubs +
-                                ":" + MVX_BINARY_DIR + ":/usr/bin:/bin' ASAN_OPTIONS=detect_leaks=0 dash",
+                                ":" + in.runtimeDir + ":/usr/bin:/bin' dash",
                             &status);
   ASSERT_EQ(ExitOf(status), 0) << out;
   EXPECT_NE(out.find("Downloading http://127.0.0.1:9/dl/counter-1.2.0-linux.tar.gz\n"), std::string::npos) << out;
@@ -362,6 +388,7 @@ TEST(LinuxInstaller, PipedIntoShItDownloadsTheArchiveFromItsUrl) {
 
   // Without a download URL, a piped script has no archive to install.
   Installer plain;
+  plain.UseStandInRuntime();
   plain.Build();
   out = RunTool("cd / && cat '" + plain.out + "/install.sh' | " + plain.Env() + "dash", &status);
   EXPECT_EQ(ExitOf(status), 1);

@@ -3,13 +3,15 @@
 // dump's boxes, makes it "Clicked 1 times", and the pixels of that line change on screen; closing the window the way a
 // window manager's close button does ends the command with status 0. The program started with no argument beside
 // an "app" folder runs that folder. A page that calls show_fps_monitor() from a timer gets the frame-rate monitor's
-// card at its top right on screen.
+// card at its top right on screen. The counter bundled for Linux and installed by its install.sh under a HOME of
+// the test's opens the same window from its installed launcher.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 
 #include "gtk/layout_boxes.h"
 #include "program_window.h"
+#include "vorn/shell/archive_writers.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -62,6 +65,12 @@ class VornShellWindow : public ::testing::Test {
   // starts.
   void Launch(const std::string& fixture, std::string exe = std::string(MVX_BINARY_DIR) + "/vorn-shell") {
     std::string folder = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/" + fixture;
+    LaunchProgram(fixture.empty() ? std::vector<std::string>{exe} : std::vector<std::string>{exe, "run", "-d", folder});
+  }
+
+  // Starts the program with the display, a HOME of the test's and the built vorn-shell first on
+  // the PATH.
+  void LaunchProgram(const std::vector<std::string>& words) {
     std::remove(dump_.c_str());
     pid_ = fork();
     if (pid_ == 0) {
@@ -71,11 +80,11 @@ class VornShellWindow : public ::testing::Test {
       setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
       setenv("NO_AT_BRIDGE", "1", 1);
       setenv("VORN_LAYOUT_DUMP", dump_.c_str(), 1);
-      if (fixture.empty()) {
-        execl(exe.c_str(), exe.c_str(), (char*)nullptr);
-      } else {
-        execl(exe.c_str(), exe.c_str(), "run", "-d", folder.c_str(), (char*)nullptr);
-      }
+      setenv("PATH", (std::string(MVX_BINARY_DIR) + ":/usr/bin:/bin").c_str(), 1);
+      std::vector<char*> argv;
+      for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
       _exit(127);
     }
   }
@@ -224,6 +233,64 @@ TEST_F(VornShellWindow, ShowFpsMonitorPutsTheCardAtTheTopRightOnScreen) {
   std::vector<unsigned long> page = Pixels(window, outside);
   ASSERT_FALSE(page.empty());
   EXPECT_EQ(page[0], 0xffffffUL);
+
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+TEST_F(VornShellWindow, TheInstalledLinuxBundlesLauncherOpensTheApplication) {
+  if (std::system("command -v dash >/dev/null 2>&1") != 0) GTEST_SKIP() << "dash is not installed";
+  std::string exe = std::string(MVX_BINARY_DIR) + "/vorn-shell";
+  std::string fixture = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/counter";
+  std::string env = "env -i HOME='" + dir_ + "' PATH='" + MVX_BINARY_DIR +
+                    ":/usr/bin:/bin' ASAN_OPTIONS=detect_leaks=0 VORN_SHELL_RELEASE_BASE=http://127.0.0.1:9 ";
+  std::string bundled =
+      ShellOut(env + "'" + exe + "' bundle --platform linux --out '" + dir_ + "/out' -d '" + fixture + "' 2>&1");
+  ASSERT_NE(bundled.find("bundled " + dir_ + "/out/counter-unknown-linux.tar.gz\n"), std::string::npos) << bundled;
+  std::string installed = ShellOut(env + "dash '" + dir_ + "/out/install.sh' 2>&1");
+  ASSERT_NE(installed.find("Counter is installed in " + dir_ + "/.local/share/counter."), std::string::npos)
+      << installed;
+
+  LaunchProgram({dir_ + "/.local/bin/counter"});
+  ASSERT_TRUE(WaitFor([&] { return !BoxesWithText(LastLayoutFrame(dump_), "Clicked 0 times").empty(); }, 60))
+      << "the installed launcher showed no frame of the application";
+  std::string id;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        id = ShellOut("DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^Counter$' 2>/dev/null");
+        return !id.empty();
+      },
+      30));
+  Window window = Window(std::stoul(id.substr(0, id.find('\n'))));
+  // The screenshot shows the application drawn: more than the background's colour, kept as a PNG
+  // beside the test program for a person to look at.
+  LayoutBox all;
+  all.w = 360;
+  all.h = 240;
+  std::vector<unsigned long> shot;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        shot = Pixels(window, all);
+        std::vector<unsigned long> colours(shot);
+        std::sort(colours.begin(), colours.end());
+        return std::unique(colours.begin(), colours.end()) - colours.begin() > 2;
+      },
+      30));
+  std::vector<unsigned char> rgba;
+  for (unsigned long p : shot) rgba.insert(rgba.end(), {u8(p >> 16), u8(p >> 8), u8(p), 255});
+  std::vector<unsigned char> square((size_t)360 * 360 * 4, 255);
+  std::copy(rgba.begin(), rgba.end(), square.begin());
+  base::Str png, error;
+  if (vorn::shell::PngEncode(square.data(), 360, &png, &error)) {
+    std::string folder = std::string(MVX_BINARY_DIR) + "/shell_frames";
+    mkdir(folder.c_str(), 0755);
+    if (FILE* f = fopen((folder + "/installed_launcher.png").c_str(), "wb")) {
+      fwrite(png.s, 1, size_t(png.len), f);
+      fclose(f);
+    }
+  }
+  base::StrFree(png);
+  base::StrFree(error);
 
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
