@@ -63,6 +63,8 @@ Bundled BundleFor(const std::string& app, const std::string& out, const std::str
   return b;
 }
 
+int ExitOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
 // The value a line "key=VALUE" of install.sh sets, as written (quotes included).
 std::string Setting(const std::string& script, const std::string& key) {
   size_t at = script.find("\n" + key + "=");
@@ -183,6 +185,19 @@ TEST(LinuxBundle, LongPathsAndControlCharactersFailBeforeAnythingIsWritten) {
   EXPECT_EQ(RunTool("ls -A '" + out + "'", &status), "");
 }
 
+TEST(LinuxBundle, TheCommandReportsAFailureWithStatusOne) {
+  TempDir dir;
+  std::string empty = dir / "empty";
+  ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+  int status = 0;
+  std::string out = RunTool("ASAN_OPTIONS=detect_leaks=0 '" + std::string(MVX_BINARY_DIR) +
+                                "/vorn-shell' bundle --platform linux --out '" + (dir / "out") + "' -d '" + empty + "'",
+                            &status);
+  EXPECT_EQ(ExitOf(status), 1);
+  EXPECT_EQ(out, "vorn-shell: no `main.js` in " + empty + "\n");
+  EXPECT_NE(access((dir / "out").c_str(), F_OK), 0);
+}
+
 // --- install.sh under dash ---
 
 // A bundle and a HOME to install it into; the built vorn-shell is the runtime on the PATH.
@@ -221,8 +236,6 @@ struct Installer {
     return RunTool(Env() + "dash '" + out + "/install.sh' " + words, status);
   }
 };
-
-int ExitOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 TEST(LinuxInstaller, InstallsFolderLinkIconAndDesktopEntryAndUpgradesInPlace) {
   if (!HaveTool("dash")) GTEST_SKIP() << "dash is not installed";
