@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/platform.h"
 #include "vorn/base/sha256.h"
@@ -23,6 +24,21 @@
 namespace vorn::shell {
 
 // --- Small operations ---
+
+namespace {
+
+// Gives back the temp arena's memory of a scope: the walk formats a path or two per entry, and an
+// application of many files would otherwise hold all of them until the command ends.
+struct BundleTempMark {
+  base::Arena* temp = base::GetTempArena();
+  u64 mark = base::ArenaUsed(temp);
+  BundleTempMark() = default;
+  BundleTempMark(const BundleTempMark&) = delete;
+  BundleTempMark& operator=(const BundleTempMark&) = delete;
+  ~BundleTempMark() { temp->PopTo(mark); }
+};
+
+}  // namespace
 
 void BundleFail(base::Str* error, base::Str message) {
   if (!error) return;
@@ -78,6 +94,7 @@ bool DependencyMakeDirectories(base::Str path, base::Str* error) {
 }
 
 bool ReplaceFile(base::Str path, base::Str data, base::Str* error) {
+  BundleTempMark scope;
   if (path.len < 1 || path.len > 1023 - 8) {
     BundleFail(error, base::Str("cannot write: the path is empty or too long"));
     return false;
@@ -110,6 +127,7 @@ bool shell_bundle_Canonical(base::Str path, base::Str* out, base::Str* error) {
     base::StrFree(*out);
     *out = base::Str();
   }
+  BundleTempMark scope;
   char resolved[PATH_MAX];
   bool ok = path.len > 0 && path.len < 1024 && realpath(base::StrDupTemp(path).s, resolved);
   int length = ok ? (int)std::strlen(resolved) : 0;
@@ -156,6 +174,7 @@ bool AddDirectory(BundleWalk* walk, base::Str folder, base::Str destination, boo
 bool AddEntry(BundleWalk* walk, base::Str folder, base::Str destination, const base::DirEntry& entry, bool top) {
   base::Str name(entry.name);
   if (BundleSkipped(name, top)) return true;
+  BundleTempMark scope;
   base::Str path = base::StrDupTemp(base::fmt("%s/%s", folder, name));
   base::Str canonical;
   bool resolved = shell_bundle_Canonical(path, &canonical, nullptr);
