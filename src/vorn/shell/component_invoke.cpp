@@ -357,10 +357,11 @@ El* InvokeBuildFailed(base::Str* error, base::Str text) {
 El* BuildComponentElement(const ComponentCallback& callback, ShellRuntime* runtime, const ComponentDataValue* args,
                           i32 count, Ctx* ctx, base::Str* error, bool interactive) {
   if (error) *error = base::Str();
-  base::Arena* frame_arena = ctx ? ctx->arena : nullptr;
+  if (!ctx) return nullptr;
+  base::Arena* frame_arena = ctx->arena;
   ShellRuntimeImpl* impl = runtime ? runtime->impl : nullptr;
   base::Str reason;
-  const CallbackEntry* entry = LiveComponentCallback(impl, callback.id, ctx ? ctx->app : nullptr, &reason, frame_arena);
+  const CallbackEntry* entry = LiveComponentCallback(impl, callback.id, ctx->app, &reason, frame_arena);
   if (!entry || !impl->context) return InvokeBuildFailed(error, reason);
   if (!ctx->window)
     return InvokeBuildFailed(error, InvokeCopy(frame_arena, base::Str("component callback needs a live window")));

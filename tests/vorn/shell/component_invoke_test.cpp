@@ -212,6 +212,8 @@ TEST(ComponentInvoke, AnInteractiveBuildKeepsItsHandlerUntilTheViewRendersAgain)
 
   EXPECT_EQ(ComponentCallback{build}.BuildWith(c.host.runtime, &label, 1, &ctx, &error), nullptr);
   EXPECT_NE(Text(error).find("`on_click` cannot be registered here"), std::string::npos) << Text(error);
+  EXPECT_EQ(ComponentCallback{build}.BuildWith(c.host.runtime, &label, 1, nullptr, &error), nullptr)
+      << "no context, nothing to build into";
   EXPECT_EQ(ComponentCallback{nothing}.BuildWith(c.host.runtime, nullptr, 0, &ctx, &error), nullptr);
   EXPECT_EQ(Text(error), "") << "null builds nothing and is no failure";
   EXPECT_EQ(ComponentCallback{text}.BuildWith(c.host.runtime, nullptr, 0, &ctx, &error), nullptr);
