@@ -174,11 +174,25 @@ bool MacosFillTree(BundleJob* job, base::Str launcher, base::Str* error) {
   BundleTree* tree = &job->tree;
   base::Str contents = base::StrDupTemp(base::fmt("%s/Contents", names.app_name));
   bool hasIcon = job->icon_pixels != nullptr;
-  base::Str plist = BundleInfoPlist(*job->manifest, names, hasIcon);
-  base::Str pkgInfo = base::StrDup(base::Str("APPL????"));
-  if (!tree->Add(base::fmt("%s/Info.plist", contents), plist, false, false) ||
-      !tree->Add(base::fmt("%s/PkgInfo", contents), pkgInfo, false, false) ||
-      !tree->Add(base::fmt("%s/MacOS/%s", contents, names.file_name), launcher, true, false)) {
+  struct {
+    base::Str path;
+    base::Str data;
+    bool executable;
+  } files[] = {
+      {base::fmt("%s/Info.plist", contents), BundleInfoPlist(*job->manifest, names, hasIcon), false},
+      {base::fmt("%s/PkgInfo", contents), base::StrDup(base::Str("APPL????")), false},
+      {base::fmt("%s/MacOS/%s", contents, names.file_name), launcher, true},
+  };
+  bool added = true;
+  for (auto& file : files) {
+    // The tree takes each text, also when it cannot store it; the ones after a failure are freed here.
+    if (added) {
+      added = tree->Add(file.path, file.data, file.executable, false);
+    } else {
+      base::StrFree(file.data);
+    }
+  }
+  if (!added) {
     BundleFail(error, "the bundle is empty");
     return false;
   }
