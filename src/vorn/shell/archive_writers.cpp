@@ -6,9 +6,11 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "vorn/base/platform.h"
 #include "vorn/base/whole_file.h"
 #include "vorn/shell/codecs.h"
 
@@ -20,14 +22,6 @@ void ClearArchiveOut(base::Str* out) {
   if (!out) return;
   base::StrFree(*out);
   *out = base::Str();
-}
-
-// The entry's archive name: folders end with "/". Heap; the null Str when memory runs out.
-base::Str EntryName(const BundleEntry& e) {
-  base::StrBuilder b;
-  b.Append(e.path);
-  if (e.directory) b.AppendChar('/');
-  return b.TakeStr();
 }
 
 void FillTarHeader(char* h, base::Str name, const BundleEntry& e, long long mtime) {
@@ -81,40 +75,43 @@ bool RawDeflate(base::Str bytes, base::Str* out, base::Str* error) {
 bool WriteTar(const BundleTree* tree, base::Str* out, base::Str* error) {
   ClearArchiveOut(out);
   long long mtime = (long long)time(nullptr);
-  base::StrBuilder tar;
+  // The size first, so that the archive is written once into a buffer of its final size.
   long long size = 1024;
   for (const BundleEntry& e : tree->entries) {
-    base::Str name = EntryName(e);
-    if (!name.s || name.len > 100) {
-      base::StrFree(name);
-      StorageError(error, name.s ? "a bundled path is too long for a tar archive" : "allocating a tar archive failed");
+    if (e.path.len + (e.directory ? 1 : 0) > 100) {
+      StorageError(error, "a bundled path is too long for a tar archive");
       return false;
     }
     // The gzip step refuses a tar over 64 MiB; refusing here keeps the buffer bounded.
     size += 512 + (e.directory ? 0 : ((long long)e.data.len + 511) / 512 * 512);
     if (size > kCodecLimit) {
-      base::StrFree(name);
       StorageError(error, "compression input exceeds the 64 MiB limit");
       return false;
     }
-    char header[512];
-    FillTarHeader(header, name, e, mtime);
-    base::StrFree(name);
-    tar.Append(base::Str(header, 512));
-    if (!e.directory && e.data.len > 0) {
-      tar.Append(e.data);
-      static const char kZeros[512] = {};
-      int pad = (512 - e.data.len % 512) % 512;
-      tar.Append(base::Str(kZeros, pad));
-    }
   }
-  static const char kEnd[1024] = {};
-  tar.Append(base::Str(kEnd, 1024));
-  if (tar.len != size) {
+  char* tar = (char*)base::PlatHeapAllocLarge((size_t)size);
+  if (!tar) {
     StorageError(error, "allocating a tar archive failed");
     return false;
   }
-  return ZlibDeflate(tar.AsStr(), true, out, error);
+  char* at = tar;
+  for (const BundleEntry& e : tree->entries) {
+    char name[101];
+    std::memcpy(name, e.path.s, (size_t)e.path.len);
+    if (e.directory) name[e.path.len] = '/';
+    FillTarHeader(at, base::Str(name, e.path.len + (e.directory ? 1 : 0)), e, mtime);
+    at += 512;
+    if (!e.directory && e.data.len > 0) {
+      std::memcpy(at, e.data.s, (size_t)e.data.len);
+      int pad = (512 - e.data.len % 512) % 512;
+      std::memset(at + e.data.len, 0, (size_t)pad);
+      at += e.data.len + pad;
+    }
+  }
+  std::memset(at, 0, 1024);
+  bool ok = ZlibDeflate(base::Str(tar, (int)size), true, out, error);
+  std::free(tar);
+  return ok;
 }
 
 // --- Zip ---
@@ -136,17 +133,37 @@ struct ZipRecord {
   u32 crc, compressed, size;
 };
 
-void AppendZipFields(base::StrBuilder* b, const ZipRecord& r, int nameLength) {
-  AppendLittle16(b, 20);      // version needed: 2.0
-  AppendLittle16(b, 0x0800);  // names are UTF-8
-  AppendLittle16(b, r.method);
-  AppendLittle16(b, r.time);
-  AppendLittle16(b, r.date);
-  AppendLe32(b, r.crc);
-  AppendLe32(b, r.compressed);
-  AppendLe32(b, r.size);
-  AppendLittle16(b, (unsigned)nameLength);
-  AppendLittle16(b, 0);  // no extra field
+char* PutZip16(char* at, unsigned value) {
+  at[0] = (char)(value & 0xff);
+  at[1] = (char)((value >> 8) & 0xff);
+  return at + 2;
+}
+
+char* PutZip32(char* at, u32 value) {
+  for (int i = 0; i < 4; i++) at[i] = (char)((value >> (8 * i)) & 0xff);
+  return at + 4;
+}
+
+// The fields the local and central headers share, from "version needed" to "extra length".
+char* PutZipFields(char* at, const ZipRecord& r, int nameLength) {
+  at = PutZip16(at, 20);      // version needed: 2.0
+  at = PutZip16(at, 0x0800);  // names are UTF-8
+  at = PutZip16(at, r.method);
+  at = PutZip16(at, r.time);
+  at = PutZip16(at, r.date);
+  at = PutZip32(at, r.crc);
+  at = PutZip32(at, r.compressed);
+  at = PutZip32(at, r.size);
+  at = PutZip16(at, (unsigned)nameLength);
+  return PutZip16(at, 0);  // no extra field
+}
+
+// The entry's archive name, a folder's with "/" after it.
+char* PutZipName(char* at, const BundleEntry& e) {
+  std::memcpy(at, e.path.s, (size_t)e.path.len);
+  at += e.path.len;
+  if (e.directory) *at++ = '/';
+  return at;
 }
 
 u32 ZipExternalAttributes(const BundleEntry& e) {
@@ -165,67 +182,73 @@ bool WriteZip(const BundleTree* tree, base::Str* out, base::Str* error) {
     StorageError(error, "the bundle is too large for a zip archive");
     return false;
   }
-  u16 dosTime = 0, dosDate = 0;
-  ZipDosTime((long long)time(nullptr), &dosTime, &dosDate);
-  base::StrBuilder zip, central;
-  long long offset = 0;
+  // The sizes first, so that the archive is written once into a buffer of its final size: the
+  // local records with their stored blocks, then the central directory, then the end record.
+  long long locals = 0, centrals = 0;
   for (const BundleEntry& e : tree->entries) {
-    base::Str name = EntryName(e);
-    base::Str data;
-    ZipRecord r{0, dosTime, dosDate, 0, 0, 0};
-    bool ok = name.s && name.len < 65536;
-    if (!ok)
-      StorageError(error, name.s ? "the bundle is too large for a zip archive" : "allocating a zip entry failed");
-    if (ok && !e.directory) {
-      ok = RawDeflate(e.data, &data, error);
-      r = ZipRecord{8, dosTime, dosDate, Crc32(e.data), (u32)data.len, (u32)e.data.len};
-    }
-    long long local = 30LL + name.len + data.len;
-    if (ok && offset + local + central.len + 46LL + name.len + 22 > kZipMaxBytes) {
+    int nameLength = e.path.len + (e.directory ? 1 : 0);
+    if (nameLength >= 65536) {
       StorageError(error, "the bundle is too large for a zip archive");
-      ok = false;
-    }
-    if (!ok) {
-      base::StrFree(name);
-      base::StrFree(data);
       return false;
     }
-    zip.Append(base::Str("PK\x03\x04", 4));
-    AppendZipFields(&zip, r, name.len);
-    zip.Append(name);
-    if (data.len) zip.Append(data);
-    central.Append(base::Str("PK\x01\x02", 4));
-    AppendLittle16(&central, 0x0314);  // made by: Unix, 2.0
-    AppendZipFields(&central, r, name.len);
-    AppendLittle16(&central, 0);  // comment length
-    AppendLittle16(&central, 0);  // disk number start
-    AppendLittle16(&central, 0);  // internal attributes
-    AppendLe32(&central, ZipExternalAttributes(e));
-    AppendLe32(&central, (u32)offset);
-    central.Append(name);
-    base::StrFree(name);
-    base::StrFree(data);
-    offset += local;
-    if (zip.len != offset) {
-      StorageError(error, "allocating a zip entry failed");
+    if (!e.directory && e.data.len > kCodecLimit) {
+      StorageError(error, "compression input exceeds the 64 MiB limit");
+      return false;
+    }
+    locals += 30LL + nameLength + (e.directory ? 0 : StoredBlocksSize(e.data.len));
+    centrals += 46LL + nameLength;
+    if (locals + centrals + 22 > kZipMaxBytes) {
+      StorageError(error, "the bundle is too large for a zip archive");
       return false;
     }
   }
-  int centralLength = central.len;
-  zip.Append(central.AsStr());
-  zip.Append(base::Str("PK\x05\x06", 4));
-  AppendLittle16(&zip, 0);
-  AppendLittle16(&zip, 0);
-  AppendLittle16(&zip, (unsigned)tree->entries.len & 0xffff);
-  AppendLittle16(&zip, (unsigned)tree->entries.len & 0xffff);
-  AppendLe32(&zip, (u32)centralLength);
-  AppendLe32(&zip, (u32)offset);
-  AppendLittle16(&zip, 0);
-  if (zip.len != offset + centralLength + 22) {
+  long long total = locals + centrals + 22;
+  char* zip = (char*)base::PlatHeapAllocLarge((size_t)total + 1);
+  if (!zip) {
     StorageError(error, "allocating a zip entry failed");
     return false;
   }
-  if (out) *out = zip.TakeStr();
+  u16 dosTime = 0, dosDate = 0;
+  ZipDosTime((long long)time(nullptr), &dosTime, &dosDate);
+  char* local = zip;
+  char* central = zip + locals;
+  for (const BundleEntry& e : tree->entries) {
+    int nameLength = e.path.len + (e.directory ? 1 : 0);
+    ZipRecord r{0, dosTime, dosDate, 0, 0, 0};
+    if (!e.directory) r = ZipRecord{8, dosTime, dosDate, 0, (u32)StoredBlocksSize(e.data.len), (u32)e.data.len};
+    u32 offset = (u32)(local - zip);
+    std::memcpy(local, "PK\x03\x04", 4);
+    char* fields = local + 4;
+    local = PutZipName(PutZipFields(fields, r, nameLength), e);
+    if (!e.directory) {
+      // The CRC is summed as the data is copied; the local header gets it afterwards.
+      local = WriteStoredBlocks(local, e.data, &r.crc);
+      PutZip32(fields + 10, r.crc);
+    }
+    std::memcpy(central, "PK\x01\x02", 4);
+    central = PutZip16(central + 4, 0x0314);  // made by: Unix, 2.0
+    central = PutZipFields(central, r, nameLength);
+    central = PutZip16(central, 0);  // comment length
+    central = PutZip16(central, 0);  // disk number start
+    central = PutZip16(central, 0);  // internal attributes
+    central = PutZip32(central, ZipExternalAttributes(e));
+    central = PutZip32(central, offset);
+    central = PutZipName(central, e);
+  }
+  std::memcpy(central, "PK\x05\x06", 4);
+  char* end = PutZip16(central + 4, 0);
+  end = PutZip16(end, 0);
+  end = PutZip16(end, (unsigned)tree->entries.len & 0xffff);
+  end = PutZip16(end, (unsigned)tree->entries.len & 0xffff);
+  end = PutZip32(end, (u32)centrals);
+  end = PutZip32(end, (u32)locals);
+  end = PutZip16(end, 0);
+  *end = 0;
+  if (out) {
+    *out = base::Str(zip, (int)total);
+  } else {
+    std::free(zip);
+  }
   return true;
 }
 

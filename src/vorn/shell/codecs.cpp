@@ -7,19 +7,25 @@
 #include <cstring>
 
 #include "vorn/base/error_out.h"
+#include "vorn/base/platform.h"
 
 namespace vorn::shell {
 
 namespace {
 
+// Eight tables for slicing by eight: slice[0] is the byte-wise table, slice[k][i] the CRC of byte i
+// followed by k zero bytes, so eight bytes are folded in with eight lookups and no dependency
+// between them.
 struct Crc32Table {
-  u32 entry[256];
-  constexpr Crc32Table() : entry() {
+  u32 slice[8][256];
+  constexpr Crc32Table() : slice() {
     for (u32 i = 0; i < 256; i++) {
       u32 c = i;
       for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      entry[i] = c;
+      slice[0][i] = c;
     }
+    for (u32 i = 0; i < 256; i++)
+      for (int k = 1; k < 8; k++) slice[k][i] = slice[0][slice[k - 1][i] & 0xff] ^ (slice[k - 1][i] >> 8);
   }
 };
 constexpr Crc32Table kCrc32Table;
@@ -40,8 +46,16 @@ constexpr unsigned char kGzipHeader[10] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0
 
 u32 Crc32Update(u32 crc, const void* bytes, int length) {
   const unsigned char* p = (const unsigned char*)bytes;
+  const auto& t = kCrc32Table.slice;
   u32 c = ~crc;
-  for (int i = 0; i < length; i++) c = kCrc32Table.entry[(c ^ p[i]) & 0xff] ^ (c >> 8);
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    u32 lo = c ^ ((u32)p[i] | ((u32)p[i + 1] << 8) | ((u32)p[i + 2] << 16) | ((u32)p[i + 3] << 24));
+    u32 hi = (u32)p[i + 4] | ((u32)p[i + 5] << 8) | ((u32)p[i + 6] << 16) | ((u32)p[i + 7] << 24);
+    c = t[7][lo & 0xff] ^ t[6][(lo >> 8) & 0xff] ^ t[5][(lo >> 16) & 0xff] ^ t[4][lo >> 24] ^ t[3][hi & 0xff] ^
+        t[2][(hi >> 8) & 0xff] ^ t[1][(hi >> 16) & 0xff] ^ t[0][hi >> 24];
+  }
+  for (; i < length; i++) c = t[0][(c ^ p[i]) & 0xff] ^ (c >> 8);
   return ~c;
 }
 
@@ -86,6 +100,41 @@ void StorageError(base::Str* error, base::Str message) { ErrorOutSet(error, mess
 
 // --- Writer ---
 
+i64 StoredBlocksSize(int length) {
+  i64 blocks = length <= 0 ? 1 : ((i64)length + kStoredBlockMax - 1) / kStoredBlockMax;
+  return (length > 0 ? length : 0) + 5 * blocks;
+}
+
+char* WriteStoredBlocks(char* at, base::Str data, u32* crc) {
+  int done = 0;
+  do {
+    int n = data.len - done < kStoredBlockMax ? data.len - done : kStoredBlockMax;
+    bool last = done + n == data.len;
+    at[0] = last ? 1 : 0;
+    at[1] = (char)(n & 0xff);
+    at[2] = (char)(n >> 8);
+    at[3] = (char)(~n & 0xff);
+    at[4] = (char)((~n >> 8) & 0xff);
+    if (n > 0) {
+      std::memcpy(at + 5, data.s + done, (size_t)n);
+      // The block was just copied and is still in cache: summing it now spares a second pass over
+      // the whole input from memory.
+      if (crc) *crc = Crc32Update(*crc, at + 5, n);
+    }
+    at += 5 + n;
+    done += n;
+  } while (done < data.len);
+  return at;
+}
+
+namespace {
+
+void PutLe32At(char* at, u32 value) {
+  for (int i = 0; i < 4; i++) at[i] = (char)((value >> (8 * i)) & 0xff);
+}
+
+}  // namespace
+
 bool ZlibDeflate(base::Str data, bool gzip, base::Str* out, base::Str* error) {
   ClearOut(out);
   ClearOut(error);
@@ -93,44 +142,39 @@ bool ZlibDeflate(base::Str data, bool gzip, base::Str* out, base::Str* error) {
     StorageError(error, "compression input exceeds the 64 MiB limit");
     return false;
   }
-  int blocks = data.len == 0 ? 1 : (data.len + kStoredBlockMax - 1) / kStoredBlockMax;
-  long long total = (long long)data.len + 5LL * blocks + (gzip ? 18 : 6);
-  base::StrBuilder b;
-  if (!b.Reserve((int)total)) {
+  i64 total = StoredBlocksSize(data.len) + (gzip ? 18 : 6);
+  // One buffer of the final size, filled once: an archive of tens of MiB is neither zeroed first
+  // nor grown and copied on the way.
+  char* b = (char*)base::PlatHeapAllocLarge((size_t)total + 1);
+  if (!b) {
     StorageError(error, "allocating compressed data failed");
     return false;
   }
+  char* at = b;
   if (gzip) {
-    b.Append(base::Str((const char*)kGzipHeader, 10));
+    std::memcpy(at, kGzipHeader, 10);
+    at += 10;
   } else {
-    b.Append(base::Str("\x78\x01", 2));
+    at[0] = 0x78;
+    at[1] = 0x01;
+    at += 2;
   }
-  int at = 0;
-  do {
-    int n = data.len - at < kStoredBlockMax ? data.len - at : kStoredBlockMax;
-    bool last = at + n == data.len;
-    b.AppendChar(last ? 1 : 0);
-    AppendLittle16(&b, (unsigned)n);
-    AppendLittle16(&b, (unsigned)n ^ 0xffffu);
-    if (n > 0) b.Append(base::Str(data.s + at, n));
-    at += n;
-  } while (at < data.len);
+  u32 crc = 0;
+  at = WriteStoredBlocks(at, data, gzip ? &crc : nullptr);
   if (gzip) {
-    AppendLe32(&b, Crc32(data));
-    AppendLe32(&b, (unsigned)data.len);
+    PutLe32At(at, crc);
+    PutLe32At(at + 4, (u32)data.len);
+    at += 8;
   } else {
     u32 adler = Adler32(data.s, data.len);
-    AppendBe32(&b, adler);
+    for (int i = 0; i < 4; i++) at[i] = (char)((adler >> (24 - 8 * i)) & 0xff);
+    at += 4;
   }
-  if (b.len != total) {  // every append above fits the reserved room, so this is only a guard
-    b.Free();
-    StorageError(error, "allocating compressed data failed");
-    return false;
-  }
+  *at = 0;
   if (out) {
-    *out = b.TakeStr();
+    *out = base::Str(b, (int)total);
   } else {
-    b.Free();
+    std::free(b);
   }
   return true;
 }

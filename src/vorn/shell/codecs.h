@@ -29,6 +29,13 @@ struct Huffman {
 // when the lengths over-subscribe the code space; an incomplete code is accepted.
 bool BuildHuffman(Huffman* h, const unsigned char* lengths, int count);
 
+// The stored DEFLATE blocks of length bytes (at most 65,535 each, the last one final; one empty
+// final block for no bytes): their size, and writing them at `at`, which returns the byte after
+// them. The caller provides the room. With crc given, the CRC-32 of the data is continued from
+// *crc on the way (start with 0).
+i64 StoredBlocksSize(int length);
+char* WriteStoredBlocks(char* at, base::Str data, u32* crc = nullptr);
+
 // Compresses data into a zlib stream, or a gzip member when gzip is true, using stored blocks
 // only. Clears out and error first; on success out (when given) owns the heap result.
 bool ZlibDeflate(base::Str data, bool gzip, base::Str* out, base::Str* error);

@@ -447,6 +447,14 @@ TEST(ShellCodecs, Crc32MatchesTheKnownValuesAndZlib) {
   EXPECT_EQ(vorn::shell::Crc32Bytes(text.data(), (int)text.size()), peer);
   EXPECT_EQ(vorn::shell::Adler32(text.data(), (int)text.size()),
             (u32)adler32(1, (const Bytef*)text.data(), (uInt)text.size()));
+  // Eight bytes are taken at a time: every start offset and every length of the bytes left over.
+  for (int start = 0; start < 8; start++)
+    for (int n = 0; n <= 40; n++)
+      EXPECT_EQ(vorn::shell::Crc32Bytes(text.data() + start, n),
+                (u32)crc32(0, (const Bytef*)text.data() + start, (uInt)n))
+          << start << " " << n;
+  u32 running = vorn::shell::Crc32Update(vorn::shell::Crc32Update(0, text.data(), 13), text.data() + 13, 9987);
+  EXPECT_EQ(running, (u32)crc32(0, (const Bytef*)text.data(), 10000));
 }
 
 }  // namespace codecs_test
