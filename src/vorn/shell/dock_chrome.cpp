@@ -186,6 +186,22 @@ DockChromeEntry* FindChrome(ShellRuntimeImpl* impl, u64 dock, u8 slot, i64 key) 
   return nullptr;
 }
 
+// Entries of areas that were released since: an application that makes and releases areas
+// would otherwise fill the cache with chrome nothing draws again.
+void ForgetReleasedDocks(ShellRuntimeImpl* impl, const RetainedStore* store) {
+  base::Vec<DockChromeEntry*>& chrome = impl->docks.chrome;
+  int kept = 0;
+  for (int i = 0; i < chrome.len; i++) {
+    const RetainedEntry* entry = store->Find(chrome[i]->dock);
+    if (entry && entry->kind == RetainedDock) {
+      chrome.els[kept++] = chrome[i];
+    } else {
+      FreeChromeEntry(chrome[i]);
+    }
+  }
+  chrome.len = kept;
+}
+
 El* MaterializeChrome(Ctx* ctx, ShellRuntime* runtime, const DockChromeEntry* entry) {
   if (!entry->produced || !entry->spec) return nullptr;
   ShellError error;
@@ -284,6 +300,7 @@ El* ShellRuntime::DescribeDockChrome(Ctx* ctx, u64 dock, u8 slot, i64 key, u64 c
     return nullptr;
   }
   if (!cached) {
+    shell::ForgetReleasedDocks(impl, &retained);
     if (impl->docks.chrome.len >= shell::kDockChromeCacheLimit) shell::ClearChromeCache(impl);
     cached = new (std::nothrow) shell::DockChromeEntry();
     if (!cached || !impl->docks.chrome.Append(cached)) {

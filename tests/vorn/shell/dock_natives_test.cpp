@@ -221,6 +221,10 @@ TEST(DockNatives, DumpThenLoadRestoresTheStructureAndHandsPanelsTheirState) {
             "1,{\"label\":\"Alpha\"},true");
   EXPECT_EQ(d.Click("return JSON.stringify(copy.panels().map((p) => [p.name, p.placement]));"),
             "[[\"shell:app/notes\",\"center\"],[\"shell:app/scratch\",\"left\"]]");
+  // The view rebuilt for the copy belongs to its panel and goes when the area is released.
+  int views = d.host.runtime->impl->script_views.len;
+  EXPECT_EQ(d.Click("return copy.release();"), "true");
+  EXPECT_EQ(d.host.runtime->impl->script_views.len, views - 1);
   // A serialize() that returns undefined saves no state for its panel.
   EXPECT_EQ(d.Click("globalThis.serialize = () => undefined; return JSON.stringify(__vorn.DockArea.new('n').dump());"),
             "{\"center\":null}");
@@ -296,6 +300,14 @@ TEST(DockChrome, AnUnchangedPayloadRunsTheHandlerOnceAndANewActiveTabRunsItAgain
   EXPECT_EQ(d.Value("lastGroup.active_index"), "0");
   TestDraw(d.host.window);
   EXPECT_EQ(d.Value("globalThis.tabRuns"), "2");
+  EXPECT_EQ(d.host.runtime->impl->docks.chrome.len, 1);
+  // Another area in place of a released one: the released area's chrome leaves the cache.
+  EXPECT_EQ(d.Click("area.release(); view.area = globalThis.area = __vorn.DockArea.new('next');"
+                    "view.area.add_panel(cx.new(Panel, {}), { name: 'x' }); cx.notify(); return 'ok';"),
+            "ok");
+  TestDraw(d.host.window);
+  EXPECT_EQ(d.Value("globalThis.tabRuns"), "3");
+  EXPECT_EQ(d.host.runtime->impl->docks.chrome.len, 1);
 }
 
 TEST(DockChrome, AHandlerThatReturnsNoElementIsLoggedAndAskedAgain) {

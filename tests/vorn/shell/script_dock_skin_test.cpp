@@ -12,6 +12,7 @@
 #include "vorn/headless_components/dock_ops.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
+#include "vorn/shell/materializer.h"
 #include "vorn/shell/script_panels.h"
 #include "vorn/shell/shell_test_util.h"
 
@@ -181,6 +182,55 @@ TEST(ScriptDockSkin, DockAndDropIndicatorPayloads) {
                                     "\"from\":{\"x\":10,\"y\":10,\"width\":20,\"height\":10},"
                                     "\"to\":{\"x\":10,\"y\":0,\"width\":100,\"height\":50.5}}");
   }
+}
+
+// What a native hook saw of the chrome frame while it ran.
+struct HookSeen {
+  int calls = 0;
+  u64 area = 0;
+  const DockTabGroup* group = nullptr;
+  El* drawn = nullptr;
+};
+
+El* HookTabBar(Ctx* ctx, void* user, const DockTabGroup* group) {
+  auto* seen = static_cast<HookSeen*>(user);
+  seen->calls++;
+  const ChromeFrame* frame = ShellDockCurrentChrome();
+  seen->area = frame ? frame->area : 0;
+  seen->group = frame ? frame->group : nullptr;
+  return seen->drawn = Div(ctx->arena);
+}
+
+TEST(ScriptDockSkin, ANativeHookDrawsItsPieceInsideTheChromeFrame) {
+  Layout l;
+  base::Arena* arena = base::ArenaNew();
+  l.ctx.arena = arena;
+  DockTabGroup g{&l.ctx, l.entity, base::Str("area"), l.centre, false};
+  // Without a hook or a script handler every piece is the kit's: null, and a dock keeps its tree.
+  ScriptDockSkin bare;
+  bare.handle = 77;
+  EXPECT_EQ(shell_dock_SkinTabBar(&l.ctx, &bare, &g), nullptr);
+  EXPECT_EQ(SkinEmptyGroup(&l.ctx, &bare, &g), nullptr);
+  EXPECT_EQ(shell_dock_SkinDropIndicator(&l.ctx, &bare, Bounds{}), nullptr);
+  El* tree = Div(arena);
+  EXPECT_EQ(shell_dock_SkinDock(&l.ctx, &bare, nullptr, tree), tree);
+
+  HookSeen seen;
+  ShellDockChrome hooks;
+  hooks.user = &seen;
+  hooks.tab_bar = &HookTabBar;
+  ScriptDockSkin skin(hooks);
+  skin.handle = 42;
+  const DockRenderer* renderer = ScriptDockSkin::Renderer(&skin);
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->user, &skin);
+  El* bar = renderer->tabBar(&l.ctx, renderer->user, &g);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(bar, seen.drawn);
+  EXPECT_EQ(seen.area, 42u) << "the frame names the area being drawn";
+  EXPECT_EQ(seen.group, &g);
+  EXPECT_EQ(ShellDockCurrentChrome(), nullptr) << "and is gone once the piece is drawn";
+  base::ArenaDelete(arena);
 }
 
 }  // namespace

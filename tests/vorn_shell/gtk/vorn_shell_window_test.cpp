@@ -4,7 +4,8 @@
 // window manager's close button does ends the command with status 0. The program started with no argument beside
 // an "app" folder runs that folder. A page that calls show_fps_monitor() from a timer gets the frame-rate monitor's
 // card at its top right on screen. The counter bundled for Linux and installed by its install.sh under a HOME of
-// the test's opens the same window from its installed launcher.
+// the test's opens the same window from its installed launcher. The docks fixture shows a dock area whose tab bar
+// the application draws, and a click on a tab there brings its panel forward.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -293,6 +294,34 @@ TEST_F(VornShellWindow, TheInstalledLinuxBundlesLauncherOpensTheApplication) {
   base::StrFree(error);
 
   RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+TEST_F(VornShellWindow, RunShowsADockAreaAndAClickOnAScriptDrawnTabSelectsItsPanel) {
+  Launch("docks");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Notes panel"); }, 60)) << "the last panel added is not shown";
+  EXPECT_FALSE(shows("Files panel")) << "only the active tab's panel is drawn";
+  std::vector<LayoutBox> tab = BoxesWithText(frame, "Files");
+  ASSERT_FALSE(tab.empty()) << "no tab titled Files in the script's tab bar";
+  std::string id;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        id = ShellOut("DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^Docks$' 2>/dev/null");
+        return !id.empty();
+      },
+      30));
+  id = id.substr(0, id.find('\n'));
+  std::string click = "DISPLAY=" + x_.Display() + " xdotool mousemove --window " + id + " " +
+                      std::to_string(int(tab[0].CentreX())) + " " + std::to_string(int(tab[0].CentreY())) + " click 1";
+  ASSERT_EQ(std::system(click.c_str()), 0);
+  ASSERT_TRUE(WaitFor([&] { return shows("Files panel"); }, 30)) << "the click on the tab did not select its panel";
+  EXPECT_FALSE(shows("Notes panel"));
+  RequestClose(Window(std::stoul(id)));
   EXPECT_EQ(WaitExit(60), 0);
 }
 
