@@ -437,6 +437,13 @@ void VirtualListAfterPaint(PaintCtx* pc, El* el, void* data) {
 
 // --- Construction ---
 
+float VirtualListMeasureItem(Ctx* ctx, El* item, u8 axis) {
+  if (!ctx || !ctx->window || !item) return 0;
+  Window* w = ctx->window;
+  base::SizeF size = MeasureEl(&w->paint, item, WindowRemSize(w), RuntimeStyleNow(ctx->app)->foreground);
+  return axis == 1 ? size.h : size.w;
+}
+
 El* VirtualList::New(Ctx* ctx, base::Str id) {
   El* el = Div(ctx ? ctx->arena : nullptr);
   return el ? el->Id(id) : nullptr;

@@ -91,6 +91,10 @@ void VirtualListScrollToItemDeferredWithOffset(VirtualListScrollHandle* h, int i
                                                int delta);
 void VirtualListScrollToBottomDeferred(VirtualListScrollHandle* h);
 
+// An item's size along the axis (1 vertical, 0 horizontal) as layout would give it alone; 0
+// without an item or a window.
+float VirtualListMeasureItem(Ctx* ctx, El* item, u8 axis);
+
 // A measured size: a positive finite number (0, negative, infinite or NaN: not measured).
 inline bool VirtualListSizeKnown(float size) { return size > 0 && size < 3.0e38f; }
 // The size an item that measured nothing is given, so that it counts as measured.

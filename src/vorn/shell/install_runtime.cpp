@@ -61,6 +61,7 @@ const NativeRows kNativeTable[] = {
     {kPropagationNatives, &kPropagationNativeCount},
     {kElementNatives, &kElementNativeCount},
     {kTemplateNatives, &kTemplateNativeCount},
+    {kListNatives, &kListNativeCount},
 };
 
 const shell::FrozenComponentRegistry* RegistryOf(JSContext* cx) {

@@ -34,6 +34,7 @@
 #include "vorn/shell/component_registry.h"
 #include "vorn/shell/fps_monitor.h"
 #include "vorn/shell/kind_builders.h"
+#include "vorn/shell/list_items.h"
 #include "vorn/shell/material_cache.h"
 #include "vorn/shell/material_path.h"
 #include "vorn/shell/materialize_request.h"
@@ -491,6 +492,11 @@ El* Construct(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index
     case shell::SpecPathStroke:
       *children_done = true;  // a path draws itself and holds nothing
       return shell::MaterialPathElement(ctx, &node);
+    case shell::SpecVVirtualList:
+    case shell::SpecHVirtualList:
+    case shell::SpecList:
+    case shell::SpecUniformList:
+      return shell::MaterializeList(ctx, runtime, node, index, b);
     default:
       return Div(memory);
   }

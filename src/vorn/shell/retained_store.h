@@ -15,6 +15,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/headless_components/virtual_list.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/slider_state.h"
 
@@ -92,6 +93,9 @@ struct RetainedEntry {
   f64 maximum = 0;
   bool has_step = false;
   f64 step = 1.0;
+  // Scroll handle: the request a list tracking it takes over when it is built, and that list's
+  // item count (0 until a list tracks it).
+  VirtualListScrollHandle scroll;
   base::Vec<RetainedCallback> callbacks;
 };
 

@@ -15,6 +15,8 @@
 
 namespace vorn {
 
+struct ShellRuntimeImpl;
+
 struct ShellNative {
   const char* name;
   int length;  // the function's declared length
@@ -108,6 +110,28 @@ extern const int kElementNativeCount;
 // --- Element templates (element_templates.cpp) ---
 extern const ShellNative kTemplateNatives[];
 extern const int kTemplateNativeCount;
+
+// --- Lists and their scroll handles (list_natives.cpp) ---
+extern const ShellNative kListNatives[];
+extern const int kListNativeCount;
+
+// The list natives' guard: refuses a list from inside an item renderer (a layout scope) or with
+// fewer arguments than required, converts the count (at most 1,000,000) and adds it to the
+// render's item total (at most 1,000,000). False with the exception pending.
+bool GuardLazyList(JSContext* cx, ShellRuntimeImpl* impl, int argc, int required, JSValueConst count, i64* out);
+// Enters get_key and then render in the render's callback build; ids[0] and ids[1] take their ids.
+// False with an InternalError pending when no build is open.
+bool RegisterItemCallbacks(JSContext* cx, ShellRuntimeImpl* impl, JSValueConst get_key, JSValueConst render, u64* ids);
+// get_key(index) as text in the arena; false with the exception pending (a TypeError when the
+// result converts to no string).
+bool CallGetKey(JSContext* cx, JSValueConst function, i32 index, base::Arena* arena, base::Str* out);
+
+// Runs visit(cx, function, data) inside a layout scope of the view that registered get_key, with
+// a scratch arena; false without calling anything when the entry is gone, the context has no
+// window or App or the view is gone, and false after logging when the visitor throws.
+using ListKeyVisitor = bool (*)(JSContext* cx, JSValueConst get_key, base::Arena* scratch, void* data);
+bool WithListKeys(ShellRuntime* runtime, ShellRuntimeImpl* impl, u64 get_key, Ctx* ctx, ListKeyVisitor visit,
+                  void* data);
 
 // --- Nested views (nested_views.cpp) ---
 extern const ShellNative kNestedViewNatives[];

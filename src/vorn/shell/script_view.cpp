@@ -60,6 +60,23 @@ void ScriptView::OnClick(void* view, Ctx* ctx, const void* event, u64 callback) 
   shell::ComponentCallback{callback}.InvokeAndReport(nullptr, "shell: click", nullptr, 0, ctx ? ctx->window : nullptr,
                                                      ctx ? ctx->app : nullptr);
 }
+void ScriptView::OnBoundString(void* view, Ctx* ctx, const void* event, u64 binding) {
+  static const char kAnyEvent = 0;
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event ? event : &kAnyEvent);
+  const auto* bound = reinterpret_cast<const ShellStringBinding*>(binding);
+  if (!runtime || !bound || bound->callback == 0) return;
+  runtime->DispatchString(bound->callback, bound->text, ctx->window, ctx->app);
+}
+
+void ScriptView::OnItemSecondaryPress(void* view, Ctx* ctx, const void* event, u64 binding) {
+  ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
+  const auto* bound = reinterpret_cast<const ShellStringBinding*>(binding);
+  if (!runtime || !bound || bound->callback == 0) return;
+  const auto* e = static_cast<const MouseDownEvent*>(event);
+  if (e->button != MouseRight) return;
+  runtime->DispatchItemSecondaryClick(bound->callback, bound->text, *e, ctx->window, ctx->app);
+}
+
 void ScriptView::OnTextLink(void* view, Ctx* ctx, const void* event, u64 link) {
   static const char kAnyEvent = 0;
   ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event ? event : &kAnyEvent);

@@ -84,6 +84,11 @@ struct ScriptView {
   // the URL goes to the handler, or without one opens with the system when it is an absolute
   // http(s) URL.
   static void OnTextLink(void* view, Ctx* ctx, const void* event, u64 link);
+  // arg: a ShellStringBinding; its text goes to its callback (a list item's key on a click).
+  static void OnBoundString(void* view, Ctx* ctx, const void* event, u64 binding);
+  // arg: a ShellStringBinding; a secondary-button press delivers its text (the item's key) and the
+  // press to its callback.
+  static void OnItemSecondaryPress(void* view, Ctx* ctx, const void* event, u64 binding);
   // A resizable group's new panel sizes, as an array of numbers.
   static void OnResize(void* view, Ctx* ctx, const void* event, u64 callback);
   // arg: the frame-arena ComponentEventBinding of a registered component's event; calls its run
@@ -164,6 +169,12 @@ void ShellSelectClose(ScriptView* view, Ctx* ctx, const ShellSelectBinding& bind
 struct ShellNumberKeyTarget {
   NumberStepTarget target;
   u64 on_step = 0;
+};
+
+// A handler and the text it hears (frame arena): a list item's key.
+struct ShellStringBinding {
+  u64 callback = 0;
+  base::Str text;
 };
 
 // The pinch handler's record (frame arena).

@@ -297,6 +297,19 @@ struct ShellRuntime {
   // ran for that piece. Null when it fails or returns nothing, which leaves the piece to the kit.
   El* DescribeDockChrome(Ctx* ctx, u64 dock, u8 slot, i64 key, u64 callback, base::Str payload);
 
+  // --- Lists (list_items.cpp); main thread, called from the kit's layout ---
+  // Fills out[0 .. end - start) with the kit elements of items start to end - 1 from the script's
+  // range renderer (null where nothing could be built); a failure is logged, never thrown. A
+  // non-zero item_click or item_secondary_click wraps each keyed item in a box that reports its
+  // key to that handler.
+  void RenderVirtualItems(u64 render, u64 get_key, u64 item_click, u64 item_secondary_click, i32 start, i32 end,
+                          Ctx* ctx, El** out);
+  // get_key(index) as a heap text (StrFree), or an empty text when the lookup failed.
+  base::Str ListItemKey(u64 get_key, i32 index, Ctx* ctx);
+  // The index whose key equals key byte for byte, tried in ListKeySearch order from hint; -1 when
+  // none does, the key is empty or a call fails.
+  i32 FindListItemKey(u64 get_key, base::Str key, i32 hint, i32 old_count, i32 new_count, Ctx* ctx);
+
   // Counts one materialize of the given duration (a negative one adds no time), here and in the
   // runtime's metrics when it has an engine; every counter saturates.
   void RecordMaterialize(i64 nanoseconds);

@@ -265,8 +265,9 @@ Component SpecArena::CopyComponent(const Component& component) {
     if (c.virtual_list) {
       *c.virtual_list = *v;
       c.virtual_list->id = base::StrDup(arena, v->id);
-      c.virtual_list->sizes = v->sizes ? AllocArray<ItemSize>(arena, v->count) : nullptr;
-      if (c.virtual_list->sizes) std::memcpy(c.virtual_list->sizes, v->sizes, sizeof(ItemSize) * (size_t)v->count);
+      int n = v->uniform ? 1 : v->count;
+      c.virtual_list->sizes = v->sizes && n > 0 ? AllocArray<ItemSize>(arena, n) : nullptr;
+      if (c.virtual_list->sizes) std::memcpy(c.virtual_list->sizes, v->sizes, sizeof(ItemSize) * (size_t)n);
     }
   }
   if (const LazyListSpec* l = component.lazy_list) {

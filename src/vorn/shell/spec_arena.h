@@ -51,7 +51,8 @@ struct ItemSize {
 struct VirtualListSpec {
   base::Str id;
   bool vertical = false;
-  ItemSize* sizes = nullptr;  // one per item
+  ItemSize* sizes = nullptr;  // one per item, or one for all of them when uniform
+  bool uniform = false;
   i32 count = 0;
   u64 get_key = 0;
   u64 render = 0;

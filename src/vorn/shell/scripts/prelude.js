@@ -892,7 +892,10 @@
       const handle = __virtual_scroll_new();
       return Object.freeze({
         __handle: handle,
-        scroll_to_item: (index, strategy = "top") => __virtual_scroll_to_item(handle, Number(index), String(strategy)),
+        // A missing index stays missing so that the native refuses it; null asks for the top too.
+        scroll_to_item: (index, strategy = "top") =>
+          __virtual_scroll_to_item(handle, index === undefined ? undefined : Number(index),
+                                   strategy === null ? "top" : String(strategy)),
         scroll_to_bottom: () => __virtual_scroll_to_bottom(handle),
         release: () => __virtual_scroll_release(handle),
       });

@@ -1,0 +1,311 @@
+// Script lists during layout: the item renderer (one batch per visible range, what a failed batch
+// leaves behind, keys and the box that reports a clicked item's key), the key lookups and the
+// order they try indices in, a `list` asking for each visible item once and in order, and a long
+// virtual list scrolled by its handle as a person sees it, drawn headless into a PNG.
+
+#include <gtest/gtest.h>
+#include <quickjs.h>
+
+#include <string>
+#include <vector>
+
+#include "headless_frame.h"
+#include "runtime_test_util.h"
+#include "shell_host.h"
+#include "vorn/elements/element.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/shell/call_scope.h"
+#include "vorn/shell/list_items.h"
+#include "vorn/shell/scope_test_util.h"
+#include "vorn/shell/script_view.h"
+#include "vorn/shell/spec_arena.h"
+
+namespace vorn {
+namespace {
+
+using runtime_test::Eval;
+using runtime_test::Value;
+using shell_test::ShellHost;
+
+// --- Key search order ---
+
+TEST(ListKeySearch, TriesTheHintTheShiftedGuessThenOutwards) {
+  struct Case {
+    i32 hint, old_count, new_count;
+    std::vector<i32> order;  // every candidate until -1
+  } cases[] = {
+      // Two items inserted above item 10: the old index, then the shifted one, then the ring.
+      // Radius 2 skips 12, tried already.
+      {10, 50, 52, {10, 12, 11, 9,  8,  13, 7,  14, 6,  15, 5,  16, 4,  17, 3,  18, 2,  19,
+                    1,  20, 0,  21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
+                    36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}},
+      // No old count: no shifted guess.
+      {1, -1, 3, {1, 2, 0}},
+      // The hint past the end: only the ring's candidates inside.
+      {5, 3, 3, {2, 1, 0}},
+      // A shift below zero gives no guess.
+      {1, 10, 5, {1, 2, 0, 3, 4}},
+      {0, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    ListKeySearch search;
+    ListKeySearchInit(&search, c.hint, c.old_count, c.new_count);
+    std::vector<i32> got;
+    for (i32 i = ListKeySearchNext(&search); i >= 0 && got.size() < 200; i = ListKeySearchNext(&search))
+      got.push_back(i);
+    EXPECT_EQ(got, c.order) << c.hint << " " << c.old_count << " " << c.new_count;
+    EXPECT_EQ(ListKeySearchNext(&search), -1) << "stays exhausted";
+  }
+  // Near the largest index the upper ring candidates are skipped rather than overflowing.
+  ListKeySearch edge;
+  ListKeySearchInit(&edge, 2147483646, 2147483647, 2147483647);
+  EXPECT_EQ(ListKeySearchNext(&edge), 2147483646);
+  EXPECT_EQ(ListKeySearchNext(&edge), 2147483645);
+}
+
+// --- The item renderer and the key lookups ---
+
+// One 20-pixel-row list over the whole window. globalThis.mode picks how the renderer misbehaves;
+// globalThis.key replaces get_key; rows register a click handler of their own.
+const char* kRowsApp = R"(
+const V = __vorn;
+globalThis.calls = [];
+globalThis.asked = [];
+globalThis.ranges = [];
+export default class Rows extends V.View {
+  render() {
+    const key = (i) => { asked.push(i); return globalThis.key ? globalThis.key(i) : 'row' + i; };
+    const rows = (range, cx) => {
+      calls.push(range.start + '-' + range.end + (typeof cx.notify === 'function' ? '' : ' without cx'));
+      if (globalThis.mode === 'throw') throw new Error('renderer failed');
+      if (globalThis.mode === 'nested') {
+        try { V.list('inner', 1, (i) => 'x', (i) => V.div()); } catch (e) { globalThis.nested = String(e); }
+      }
+      const out = [];
+      for (let i = range.start; i < range.end; i++) {
+        out.push(V.div().h(20).child('row ' + i).on_click(() => { globalThis.rowClicked = i; }));
+      }
+      if (globalThis.mode === 'short') out.pop();
+      if (globalThis.mode === 'object') return { length: out.length };
+      if (globalThis.mode === 'number') out[0] = 5;
+      return out;
+    };
+    return V.div().size_full().child(
+      V.v_virtual_list('rows', globalThis.count || 100, 20, key, rows).size_full()
+        .on_item_click((key, cx) => { globalThis.clicked = key; })
+        .on_visible_range_change((range, count) => { ranges.push(range.start + '-' + range.end + '/' + count); }));
+  }
+}
+)";
+
+struct RowsHost {
+  ShellHost host{400, 300};
+  ScriptView* view = nullptr;
+  u64 render = 0, get_key = 0;
+
+  RowsHost() {
+    host.Write("main.js", kRowsApp);
+    std::string failure;
+    view = host.Mount(&failure);
+    EXPECT_NE(view, nullptr) << failure;
+    TestDraw(host.window);
+    const shell::SpecArena* spec = view && view->snapshot ? view->snapshot->spec : nullptr;
+    for (u32 i = 0; spec && i < spec->Len(); i++) {
+      const shell::SpecNode* node = spec->Node(i);
+      if (node && node->component.virtual_list) {
+        render = node->component.virtual_list->render;
+        get_key = node->component.virtual_list->get_key;
+      }
+    }
+    EXPECT_NE(render, 0u);
+  }
+
+  Ctx ViewCtx(base::Arena* arena) { return Ctx{host.app, host.window, arena, view->entity, 0}; }
+  u32 Callbacks() const { return host.runtime->impl->callbacks.Count(); }
+};
+
+bool Logged(const shell_test::LogCapture& log, const std::string& piece) {
+  for (const std::string& line : log.lines)
+    if (line.find(piece) != std::string::npos) return true;
+  return false;
+}
+
+TEST(ListItems, TheVisibleRowsComeInOneRangeAndAClickGivesTheItemsKey) {
+  RowsHost rows;
+  EXPECT_EQ(Value(rows.host.runtime, "calls[0]"), "0-17") << "300 pixels of 20-pixel rows, and two more";
+  EXPECT_EQ(Value(rows.host.runtime, "calls.every((c) => c === '0-17')"), "true") << "one range a frame";
+  u64 frames = rows.host.runtime->ReadMetrics().item_renders;
+  EXPECT_EQ(Value(rows.host.runtime, "String(calls.length)"), std::to_string(frames)) << "each counted";
+  TestSimulateClick(rows.host.window, base::PointF{30, 50}, Modifiers{});
+  EXPECT_EQ(Value(rows.host.runtime, "globalThis.clicked"), "row2");
+  EXPECT_EQ(Value(rows.host.runtime, "globalThis.rowClicked"), "2") << "the row's own handler lives on";
+}
+
+TEST(ListItems, TheBuiltRangeIsReportedAfterTheFrameWhenItChanged) {
+  RowsHost rows;
+  TestRunUntilParked(rows.host.app);
+  EXPECT_EQ(Value(rows.host.runtime, "ranges.join(' ')"), "0-17/100");
+  TestDraw(rows.host.window);
+  TestRunUntilParked(rows.host.app);
+  EXPECT_EQ(Value(rows.host.runtime, "ranges.join(' ')"), "0-17/100") << "an unchanged range is not told again";
+  ASSERT_EQ(Eval(rows.host.runtime, "globalThis.count = 10"), "");
+  ScriptView::Refresh(rows.view, nullptr);
+  TestDraw(rows.host.window);
+  TestRunUntilParked(rows.host.app);
+  EXPECT_EQ(Value(rows.host.runtime, "ranges.join(' ')"), "0-17/100 0-10/10");
+}
+
+TEST(ListItems, AFailedBatchIsLoggedLeavesItsItemsEmptyAndDropsItsHandlers) {
+  RowsHost rows;
+  base::Arena* arena = base::ArenaNew();
+  struct Case {
+    const char* setup;
+    i32 start, end;
+    const char* logged;  // empty: the batch succeeds
+  } cases[] = {
+      {"globalThis.mode = 'short'", 0, 3, "a virtual-list item renderer must return one element per item"},
+      {"globalThis.mode = 'object'", 0, 3, "a virtual-list item renderer must return an array of elements"},
+      {"globalThis.mode = 'number'", 0, 3, "render(cx) must return an element"},
+      {"globalThis.mode = 'throw'", 0, 3, "renderer failed"},
+      {"globalThis.mode = ''; globalThis.key = (i) => 'a'", 0, 2, "virtual-list get_key returned a duplicate key"},
+      {"globalThis.key = (i) => ({ toString() { throw new Error('no key'); } })", 0, 2, "no key"},
+      {"globalThis.key = (i) => 'only'", 4, 5, ""},
+      {"globalThis.key = undefined", 0, 3, ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Eval(rows.host.runtime, c.setup), "") << c.setup;
+    shell_test::LogCapture log;
+    Ctx ctx = rows.ViewCtx(arena);
+    El* out[3] = {};
+    u32 before = rows.Callbacks();
+    rows.host.runtime->RenderVirtualItems(rows.render, rows.get_key, 0, 0, c.start, c.end, &ctx, out);
+    bool fails = c.logged[0] != 0;
+    for (i32 i = 0; i < c.end - c.start; i++) EXPECT_EQ(out[i] == nullptr, fails) << c.setup << " item " << i;
+    if (fails) {
+      EXPECT_TRUE(Logged(log, c.logged)) << c.setup;
+      EXPECT_EQ(rows.Callbacks(), before) << c.setup << ": the batch's row handlers are discarded";
+    } else {
+      EXPECT_EQ(rows.Callbacks(), before + (u32)(c.end - c.start)) << c.setup << ": each row's handler lives";
+    }
+  }
+  base::ArenaDelete(arena);
+}
+
+TEST(ListItems, KeysAreTextsAndAWrappedItemCarriesItsKey) {
+  RowsHost rows;
+  ASSERT_EQ(Eval(rows.host.runtime, "globalThis.mode = ''; globalThis.key = (i) => 7"), "");
+  base::Arena* arena = base::ArenaNew();
+  Ctx ctx = rows.ViewCtx(arena);
+  base::Str key = rows.host.runtime->ListItemKey(rows.get_key, 0, &ctx);
+  EXPECT_EQ(shell_test::Str(key), "7");
+  base::StrFree(key);
+  El* out[1] = {};
+  rows.host.runtime->RenderVirtualItems(rows.render, rows.get_key, rows.render, 0, 0, 1, &ctx, out);
+  ASSERT_NE(out[0], nullptr);
+  EXPECT_EQ(shell_test::Str(out[0]->id), "vorn-shell-virtual-item:7");
+  // Without a window nothing is asked for.
+  Ctx bare{rows.host.app, nullptr, arena, rows.view->entity, 0};
+  EXPECT_EQ(rows.host.runtime->ListItemKey(rows.get_key, 0, &bare).s, nullptr);
+  base::ArenaDelete(arena);
+}
+
+TEST(ListItems, ARenderedListRefusesAListInsideItsItemRenderer) {
+  RowsHost rows;
+  ASSERT_EQ(Eval(rows.host.runtime, "globalThis.mode = 'nested'; __vorn.View;"), "");
+  ScriptView::Refresh(rows.view, nullptr);
+  TestDraw(rows.host.window);
+  EXPECT_EQ(Value(rows.host.runtime, "globalThis.nested"),
+            "TypeError: a list cannot be built from inside another list's item renderer: its own renderer would "
+            "belong to no render pass and would never be called. Describe the nested list from the view's render() "
+            "instead");
+}
+
+TEST(ListItems, FindListItemKeyTriesTheOldIndexThenTheShiftedOne) {
+  RowsHost rows;
+  base::Arena* arena = base::ArenaNew();
+  Ctx ctx = rows.ViewCtx(arena);
+  // Two items were inserted at the top: the item that was 10 is now 12.
+  ASSERT_EQ(Eval(rows.host.runtime, "globalThis.key = (i) => i < 2 ? 'new' + i : 'row' + (i - 2); asked.length = 0"),
+            "");
+  EXPECT_EQ(rows.host.runtime->FindListItemKey(rows.get_key, base::Str("row10"), 10, 50, 52, &ctx), 12);
+  EXPECT_EQ(Value(rows.host.runtime, "asked.join(',')"), "10,12");
+  // A key that is nowhere: every index once, then -1.
+  ASSERT_EQ(Eval(rows.host.runtime, "asked.length = 0"), "");
+  EXPECT_EQ(rows.host.runtime->FindListItemKey(rows.get_key, base::Str("gone"), 3, 6, 6, &ctx), -1);
+  EXPECT_EQ(Value(rows.host.runtime, "asked.slice().sort().join(',')"), "0,1,2,3,4,5");
+  EXPECT_EQ(rows.host.runtime->FindListItemKey(rows.get_key, base::Str("row1"), 3, 6, 0, &ctx), -1);
+  EXPECT_EQ(rows.host.runtime->FindListItemKey(rows.get_key, base::Str(), 3, 6, 6, &ctx), -1);
+  // A get_key that throws ends the lookup, logged.
+  ASSERT_EQ(Eval(rows.host.runtime, "globalThis.key = (i) => { throw new Error('boom'); }"), "");
+  shell_test::LogCapture log;
+  EXPECT_EQ(rows.host.runtime->FindListItemKey(rows.get_key, base::Str("row1"), 3, 6, 6, &ctx), -1);
+  EXPECT_TRUE(Logged(log, "shell: error in a list's get_key: Error: boom"));
+  base::ArenaDelete(arena);
+}
+
+// A `list` of 1,000 30-pixel items: the per-item renderer is asked for the items on screen (and
+// the band below that the kit measures ahead), each once, in order.
+TEST(ListItems, AListRendererRunsOncePerVisibleItemInOrder) {
+  ShellHost host{400, 300};
+  host.Write("main.js", R"(
+const V = __vorn;
+globalThis.seen = [];
+export default class Items extends V.View {
+  render() {
+    return V.div().size_full().child(V.list('items', 1000, (i) => 'item' + i, (i, cx) => {
+      seen.push(i);
+      return V.div().h(30).child('item ' + i);
+    }).size_full());
+  }
+}
+)");
+  std::string failure;
+  ASSERT_NE(host.Mount(&failure), nullptr) << failure;
+  TestDraw(host.window);
+  std::string seen = Value(host.runtime, "seen.join(',')");
+  int n = std::stoi(Value(host.runtime, "seen.length"));
+  EXPECT_GE(n, 10) << seen;
+  EXPECT_LT(n, 40) << seen;
+  EXPECT_EQ(Value(host.runtime, "seen.every((v, i) => v === i)"), "true") << seen;
+}
+
+// --- What a person sees ---
+
+std::vector<int> ListPixel(const HeadlessFrame& frame, int x, int y) {
+  const u8* px = frame.At(x, y);
+  return {px[2], px[1], px[0]};
+}
+
+TEST(ListItems, TenThousandRowsScrolledToTheMiddleRowShowItInTheMiddle) {
+  ShellHost host(300, 320);
+  host.Write("main.js", shell_test::ReadFile(std::string(MVX_TEST_DATA_DIR) + "/shell_apps/long_list/main.js"));
+  std::string failure;
+  ASSERT_NE(host.Mount(&failure), nullptr) << failure;
+  TestDraw(host.window);
+  TestDraw(host.window);
+  HeadlessFrame frame(host.window, 300, 320);
+  frame.WritePng("shell_frames", "long_list_row_5000.png");
+  std::vector<int> primary, background;
+  {
+    shell::CallScopeGuard scope = shell::EnterHostScope(host.window, host.app);
+    Hsla p{}, b{};
+    ASSERT_TRUE(shell::ThemeTokenColor(base::Str("primary"), &p));
+    ASSERT_TRUE(shell::ThemeTokenColor(base::Str("background"), &b));
+    Rgba pr = HslaToRgba(p), br = HslaToRgba(b);
+    primary = {pr.r, pr.g, pr.b};
+    background = {br.r, br.g, br.b};
+  }
+  // The list is the top 300 pixels: row 5000 covers 140 to 160, its neighbours the background.
+  EXPECT_EQ(ListPixel(frame, 280, 150), primary);
+  EXPECT_EQ(ListPixel(frame, 280, 141), primary);
+  EXPECT_EQ(ListPixel(frame, 280, 158), primary);
+  EXPECT_EQ(ListPixel(frame, 280, 130), background);
+  EXPECT_EQ(ListPixel(frame, 280, 170), background);
+  // A click on the row below reports its key.
+  TestSimulateClick(host.window, base::PointF{100, 170}, Modifiers{});
+  TestDraw(host.window);
+  EXPECT_EQ(Value(host.runtime, "globalThis.lastClicked"), "row-5001");
+}
+
+}  // namespace
+}  // namespace vorn
