@@ -65,6 +65,7 @@ struct ShellListState {
   i32 top = 0;
   f32 top_offset = 0;
   f32 uniform_size = 0;
+  u64 render = 0;        // the range renderer it was last built with: a new render measures anew
   base::Str anchor_key;  // heap: the key of item anchor_index
   i32 anchor_index = -1;
   // The rows built in this frame and the range last reported to the script's
@@ -262,6 +263,12 @@ El* MaterializeList(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u32 i
     o.handle = state ? &state->handle : nullptr;
   } else if (state) {
     FollowTopItem(runtime, ctx, rows->get_key, state, count);
+    // A new render may have changed what the items hold: each is measured again as it is placed
+    // (those just above the top too, so that a scroll upwards finds them).
+    if (state->render != rows->render) {
+      for (float& size : state->sizes) size = 0;
+      state->render = rows->render;
+    }
     o.logical_top = true;
     o.logical_top_index = state->top;
     o.logical_top_offset = state->top_offset;

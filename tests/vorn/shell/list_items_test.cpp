@@ -271,6 +271,45 @@ export default class Items extends V.View {
 
 // --- What a person sees ---
 
+std::vector<int> ListPixel(const HeadlessFrame& frame, int x, int y);
+
+// A `list` measures its items as it places them; after a new render whose items grew, they are
+// measured again: item 1 (the primary colour) moves down with item 0's new height.
+TEST(ListItems, AListMeasuresItsItemsAgainAfterANewRender) {
+  ShellHost host{300, 300};
+  host.Write("main.js", R"(
+const V = __vorn;
+globalThis.rowH = 30;
+export default class Items extends V.View {
+  render() {
+    return V.div().size_full().bg('background').child(V.list('items', 50, (i) => 'item' + i, (i, cx) =>
+      V.div().w_full().h(rowH).bg(i === 1 ? 'primary' : 'background')).size_full());
+  }
+}
+)");
+  std::string failure;
+  ScriptView* view = host.Mount(&failure);
+  ASSERT_NE(view, nullptr) << failure;
+  TestDraw(host.window);
+  std::vector<int> primary;
+  {
+    shell::CallScopeGuard scope = shell::EnterHostScope(host.window, host.app);
+    Hsla p{};
+    ASSERT_TRUE(shell::ThemeTokenColor(base::Str("primary"), &p));
+    Rgba pr = HslaToRgba(p);
+    primary = {pr.r, pr.g, pr.b};
+  }
+  HeadlessFrame before(host.window, 300, 300);
+  EXPECT_EQ(ListPixel(before, 150, 45), primary) << "item 1 spans 30 to 60";
+  EXPECT_NE(ListPixel(before, 150, 75), primary);
+  ASSERT_EQ(Eval(host.runtime, "globalThis.rowH = 50"), "");
+  ScriptView::Refresh(view, nullptr);
+  TestDraw(host.window);
+  HeadlessFrame after(host.window, 300, 300);
+  EXPECT_NE(ListPixel(after, 150, 45), primary) << "item 0 now spans 0 to 50";
+  EXPECT_EQ(ListPixel(after, 150, 75), primary) << "item 1 spans 50 to 100";
+}
+
 std::vector<int> ListPixel(const HeadlessFrame& frame, int x, int y) {
   const u8* px = frame.At(x, y);
   return {px[2], px[1], px[0]};
