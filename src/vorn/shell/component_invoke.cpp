@@ -23,6 +23,7 @@
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_view.h"
 #include "vorn/shell/spec_arena.h"
+#include "vorn/shell/value_bridge.h"
 #include "vorn/shell/view_type.h"
 
 namespace vorn {
@@ -144,13 +145,11 @@ bool InvokeDataTooMany(JSContext* cx) {
 
 bool DataFromArray(JSContext* cx, JSValueConst value, base::Arena* arena, int depth, int* visits,
                    ComponentDataValue* out) {
-  JSValue length_value = JS_GetPropertyStr(cx, value, "length");
-  if (JS_IsException(length_value)) return false;
-  u32 length = 0;
-  bool ok = JS_ToUint32(cx, &length, length_value) == 0;
-  JS_FreeValue(cx, length_value);
-  if (!ok) return false;
-  if (length > (u32)kComponentDataValues) return InvokeDataTooMany(cx);
+  i64 count = 0;
+  if (!JsLength(cx, value, &count)) return false;
+  if (count > kComponentDataValues) return InvokeDataTooMany(cx);
+  u32 length = count > 0 ? u32(count) : 0;
+  bool ok = true;
   auto* items = length ? InvokeDataArray<ComponentDataValue>(arena, length) : nullptr;
   if (length && !items) {
     JS_ThrowOutOfMemory(cx);

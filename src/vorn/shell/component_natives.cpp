@@ -172,13 +172,10 @@ bool ValidateArray(ComponentArgumentScope* scope, const char* name, const Argume
                    int depth, ComponentArgument* out) {
   JSContext* cx = scope->cx;
   if (!JS_IsArray(cx, value)) return ThrowExpects(scope, name, schema);
-  JSValue length_value = JS_GetPropertyStr(cx, value, "length");
-  if (JS_IsException(length_value)) return false;
-  u32 length = 0;
-  bool ok = JS_ToUint32(cx, &length, length_value) == 0;
-  JS_FreeValue(cx, length_value);
-  if (!ok) return false;
-  if (length > (u32)kArgumentValues) return TooManyValues(cx);
+  i64 count = 0;
+  if (!JsLength(cx, value, &count)) return false;
+  if (count > kArgumentValues) return TooManyValues(cx);
+  u32 length = count > 0 ? u32(count) : 0;
   ComponentArgument* items = nullptr;
   if (length > 0) {
     items = (ComponentArgument*)base::Alloc(scope->arena, (int)(sizeof(ComponentArgument) * length));
@@ -191,7 +188,7 @@ bool ValidateArray(ComponentArgumentScope* scope, const char* name, const Argume
     new (&items[i]) ComponentArgument();
     JSValue item = JS_GetPropertyUint32(cx, value, i);
     if (JS_IsException(item)) return false;
-    ok = schema.item && ValidateComponentValue(scope, name, *schema.item, item, depth + 1, &items[i]);
+    bool ok = schema.item && ValidateComponentValue(scope, name, *schema.item, item, depth + 1, &items[i]);
     JS_FreeValue(cx, item);
     if (!ok) return false;
   }
@@ -286,13 +283,9 @@ bool ValidateComponentArguments(ComponentArgumentScope* scope, Slice<ArgumentDes
   JSContext* cx = scope->cx;
   *out = nullptr;
   *out_count = 0;
-  u32 length = 0;
-  bool readable = JS_IsArray(cx, args);
-  if (readable) {
-    JSValue length_value = JS_GetPropertyStr(cx, args, "length");
-    readable = !JS_IsException(length_value) && JS_ToUint32(cx, &length, length_value) == 0;
-    JS_FreeValue(cx, length_value);
-  }
+  i64 count = 0;
+  bool readable = JS_IsArray(cx, args) && JsLength(cx, args, &count) && count >= 0 && count <= 0xFFFFFFFFll;
+  u32 length = readable ? u32(count) : 0;
   if (!readable) {
     JS_ThrowTypeError(cx, "expected an argument list");
     return false;

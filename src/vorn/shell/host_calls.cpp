@@ -19,6 +19,7 @@
 #include "vorn/shell/script_natives.h"
 #include "vorn/shell/script_tasks.h"
 #include "vorn/shell/shell_runtime.h"
+#include "vorn/shell/value_bridge.h"
 
 namespace vorn {
 
@@ -59,19 +60,11 @@ bool HostNameFromJs(JSContext* cx, JSValueConst value, base::Arena* arena, base:
   return true;
 }
 
-bool HostLengthOf(JSContext* cx, JSValueConst array, i64* length) {
-  JSValue v = JS_GetPropertyStr(cx, array, "length");
-  if (JS_IsException(v)) return false;
-  int r = JS_ToInt64(cx, length, v);
-  JS_FreeValue(cx, v);
-  return r == 0;
-}
-
 bool HostFromJs(JSContext* cx, JSValueConst value, int depth, HostValue* out);
 
 bool HostArrayFromJs(JSContext* cx, JSValueConst value, int depth, HostValue* out) {
   i64 length = 0;
-  if (!HostLengthOf(cx, value, &length)) return false;
+  if (!JsLength(cx, value, &length)) return false;
   if (length > kHostMaxItems) {
     JS_ThrowRangeError(cx, "host arrays accept at most 10000 items");
     return false;
@@ -245,7 +238,7 @@ bool HostCallFromJs(JSContext* cx, int argc, JSValueConst* argv, HostCallJs* cal
     return false;
   }
   i64 length = 0;
-  if (!HostLengthOf(cx, argv[2], &length)) return false;
+  if (!JsLength(cx, argv[2], &length)) return false;
   if (length > kHostMaxItems) {
     JS_ThrowRangeError(cx, "host calls accept at most 10000 arguments");
     return false;

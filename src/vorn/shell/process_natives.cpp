@@ -149,11 +149,8 @@ bool ProcessArgsFromJs(JSContext* cx, JSValueConst value, base::Arena* arena, co
     JS_ThrowTypeError(cx, "%s expects args to be an array of strings", call);
     return false;
   }
-  JSValue length_value = JS_GetPropertyStr(cx, value, "length");
   i64 length = 0;
-  bool ok = !JS_IsException(length_value) && JS_ToInt64(cx, &length, length_value) == 0;
-  JS_FreeValue(cx, length_value);
-  if (!ok) return false;
+  if (!JsLength(cx, value, &length)) return false;
   if (length > kProcessMaxArguments) {
     JS_ThrowRangeError(cx, "%s accepts at most 4096 arguments", call);
     return false;
@@ -163,7 +160,7 @@ bool ProcessArgsFromJs(JSContext* cx, JSValueConst value, base::Arena* arena, co
     JSValue item = JS_GetPropertyUint32(cx, value, (u32)i);
     if (JS_IsException(item)) return false;
     base::Str text;
-    ok = JsString(cx, item, arena, &text);
+    bool ok = JsString(cx, item, arena, &text);
     JS_FreeValue(cx, item);
     if (!ok) return false;
     total += text.len;

@@ -17,6 +17,15 @@
 
 namespace vorn {
 
+bool JsLength(JSContext* cx, JSValueConst value, i64* out) {
+  *out = 0;
+  JSValue length = JS_GetPropertyStr(cx, value, "length");
+  if (JS_IsException(length)) return false;
+  int failed = JS_ToInt64(cx, out, length);
+  JS_FreeValue(cx, length);
+  return failed == 0;
+}
+
 using shell::BackgroundSpec;
 using shell::Bridged;
 using shell::ShadowSpec;
@@ -42,13 +51,9 @@ bool PropertyText(JSContext* cx, JSValueConst object, const char* name, base::Ar
 int ArrayLength(JSContext* cx, JSValueConst array, int limit, bool* too_long) {
   *too_long = false;
   if (!JS_IsArray(cx, array)) return 0;
-  JSValue length = JS_GetPropertyStr(cx, array, "length");
-  if (JS_IsException(length)) return -1;
-  u32 n = 0;
-  int failed = JS_ToUint32(cx, &n, length);
-  JS_FreeValue(cx, length);
-  if (failed) return -1;
-  if (n > (u32)limit) {
+  i64 n = 0;
+  if (!JsLength(cx, array, &n)) return -1;
+  if (n > limit) {
     *too_long = true;
     return 0;
   }

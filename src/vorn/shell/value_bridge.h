@@ -21,6 +21,10 @@
 
 namespace vorn {
 
+// The value's "length" property as an integer; false (with the engine's exception) when reading
+// or converting it throws.
+bool JsLength(JSContext* cx, JSValueConst value, i64* out);
+
 // The calling thread's scratch arena for one native call, rewound to where it stood when the
 // mark was taken. One arena per thread instead of one mapping per call: a 1,000-row render makes
 // tens of thousands of native calls, and a map and unmap for each would cost more than the render.
