@@ -208,10 +208,16 @@ TEST(FpsResources, TheProbeReadsThisProcess) {
   ResourceSample out;
   EXPECT_FALSE(ResourceProbeSample(&probe, &out)) << "the first reading only primes";
   EXPECT_TRUE(probe.primed);
-  // Work for a moment so that the process's CPU time moves.
+  // Work until the process's CPU time has moved by a few of the kernel's ticks, however long a busy
+  // machine keeps this thread waiting (a fixed stretch of wall time may hold no tick at all).
+  u64 start = 0, now = 0, resident_now = 0;
+  ASSERT_TRUE(SysReadOwnProcess(&start, &resident_now));
   volatile u64 spin = 0;
-  f64 until = ClockMonotonicSecondsSinceStart() + 0.05;
-  while (ClockMonotonicSecondsSinceStart() < until) spin = spin + 1;
+  f64 deadline = ClockMonotonicSecondsSinceStart() + 60;
+  do {
+    for (int i = 0; i < 100000; i++) spin = spin + 1;
+    ASSERT_TRUE(SysReadOwnProcess(&now, &resident_now));
+  } while (now < start + 3 * 100000 && ClockMonotonicSecondsSinceStart() < deadline);
   ASSERT_TRUE(ResourceProbeSample(&probe, &out));
   EXPECT_GT(out.cpu, 0);
   EXPECT_EQ(out.gpu, -1);
