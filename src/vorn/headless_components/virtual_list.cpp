@@ -36,21 +36,23 @@ constexpr u64 kRowKeySeed = 0x56495254554C4C53ull;  // an arbitrary start, so th
 
 bool VlVertical(const VirtualListOpts& o) { return o.axis == 1; }
 
-// The items' placement along the axis: measured extents and origins, or a uniform stride. The
-// arrays live in the frame arena: a list of a hundred thousand measured items builds them once a
-// frame into memory the arena already holds, where a heap pair per build met fresh pages, and
-// without a gap the extents are the caller's sizes themselves.
+// The items' placement along the axis: measured extents with their running totals, or a uniform
+// stride. The arrays live in the frame arena: a list of a hundred thousand measured items builds
+// them once a frame into memory the arena already holds, where a heap pair per build met fresh
+// pages, and without a gap the extents are the caller's sizes themselves. The totals are kept in
+// doubles so that the content length and an item's start are the exact sums the scroll handle
+// works with; a frame that measures a few items patches them from the first one it changed.
 struct VlGeometry {
   bool uniform = true;
   int count = 0;
   double stride = 0;   // uniform: item size + gap
   double size = 0;     // uniform: the item size
-  double content = 0;  // the content length along the axis
+  double content = 0;  // the content length along the axis (as a float holds it)
   const float* extents = nullptr;
-  float* gapped = nullptr;   // the extents when a gap follows the items (else the sizes are)
-  float* origins = nullptr;  // null until asked for
+  float* gapped = nullptr;  // the extents when a gap follows the items (else the sizes are)
+  double* sums = nullptr;   // sums[i] the extents before item i, sums[count] all; null until asked for
 
-  double Origin(int i) const { return uniform ? double(i) * stride : double(origins[i]); }
+  double Origin(int i) const { return uniform ? double(i) * stride : double(float(sums[i])); }
   double Extent(int i) const { return uniform ? size : double(extents[i]); }
   const float* Extents() const { return uniform ? nullptr : extents; }
 };
@@ -59,12 +61,40 @@ float* VlArenaFloats(base::Arena* arena, int n) {
   return arena && n > 0 ? static_cast<float*>(arena->Push(u64(n) * sizeof(float), alignof(float), false)) : nullptr;
 }
 
-// Places the items anew (after sizes changed, into the arrays an earlier call made); the origins
-// only when `origins` asks for them. Without memory for the arrays the items lay out uniformly.
+double* VlArenaDoubles(base::Arena* arena, int n) {
+  return arena && n > 0 ? static_cast<double*>(arena->Push(u64(n) * sizeof(double), alignof(double), false)) : nullptr;
+}
+
+// The extents of items from..count-1 from the caller's sizes (only when they differ from them).
+void VlGeometryGap(VlGeometry* g, const VirtualListOpts& o, int from) {
+  if (!g->gapped) return;
+  bool estimated = o.sizes && o.dynamic;  // unmeasured sizes stand at item_size
+  int n = g->count;
+  for (int i = from; i < n; i++) {
+    float size = o.sizes ? o.sizes[i] : o.item_size;
+    if (estimated && !VirtualListSizeKnown(size)) size = o.item_size;
+    g->gapped[i] = size + (i + 1 < n ? o.gap : 0);
+  }
+}
+
+// The running totals from item `from` on, which start from the unchanged total before it.
+void VlGeometrySum(VlGeometry* g, int from) {
+  double at = from > 0 ? g->sums[from] : 0;
+  for (int i = from; i < g->count; i++) {
+    g->sums[i] = at;
+    at += g->extents[i];
+  }
+  g->sums[g->count] = at;
+  g->content = float(at);
+}
+
+// Places the items anew (after sizes changed, into the arrays an earlier call made); the running
+// totals only when `origins` asks for them. Without memory for the arrays the items lay out
+// uniformly.
 void VlGeometryBuild(VlGeometry* g, const VirtualListOpts& o, base::Arena* arena, bool origins) {
   int n = o.count > 0 ? o.count : 0;
   bool fresh = g->count != n;
-  bool estimated = o.sizes && o.dynamic;  // unmeasured sizes stand at item_size
+  bool estimated = o.sizes && o.dynamic;
   g->count = n;
   g->uniform = !o.sizes && o.gap == 0;
   g->size = o.item_size;
@@ -73,29 +103,68 @@ void VlGeometryBuild(VlGeometry* g, const VirtualListOpts& o, base::Arena* arena
     g->extents = o.sizes;
   } else if (!g->uniform) {
     if (fresh || !g->gapped) g->gapped = VlArenaFloats(arena, n);
-    for (int i = 0; g->gapped && i < n; i++) {
-      float size = o.sizes ? o.sizes[i] : o.item_size;
-      if (estimated && !VirtualListSizeKnown(size)) size = o.item_size;
-      g->gapped[i] = size + (i + 1 < n ? o.gap : 0);
-    }
+    VlGeometryGap(g, o, 0);
     g->extents = g->gapped;
   }
-  if (!g->uniform && origins && (fresh || !g->origins)) g->origins = VlArenaFloats(arena, n);
-  if (!g->uniform && (!g->extents || (origins && !g->origins))) g->uniform = true;
+  if (!g->uniform && origins && (fresh || !g->sums)) g->sums = VlArenaDoubles(arena, n + 1);
+  if (!g->uniform && (!g->extents || (origins && !g->sums))) g->uniform = true;
   if (g->uniform) {
     g->content = double(g->count) * o.item_size;
     return;
   }
-  double at = 0;
   if (origins) {
-    for (int i = 0; i < n; i++) {
-      g->origins[i] = float(at);
-      at += g->extents[i];
-    }
-  } else {
-    for (int i = 0; i < n; i++) at += g->extents[i];
+    VlGeometrySum(g, 0);
+    return;
   }
+  double at = 0;
+  for (int i = 0; i < n; i++) at += g->extents[i];
   g->content = float(at);
+}
+
+// After the sizes of items `from` and later changed (and of no item before it): the same as a
+// fresh build, touching only what follows `from`.
+void VlGeometryPatch(VlGeometry* g, const VirtualListOpts& o, base::Arena* arena, int from) {
+  int n = o.count > 0 ? o.count : 0;
+  if (g->uniform || !g->sums || g->count != n || from < 0) {
+    VlGeometryBuild(g, o, arena, true);
+    return;
+  }
+  if (from >= n) return;
+  VlGeometryGap(g, o, from);
+  VlGeometrySum(g, from);
+}
+
+// The first item whose end lies beyond the offset (count when none does), an item's start taken
+// as a float holds it, as the layout's origins are.
+int VlFirstEndingAfter(const VlGeometry& g, double offset) {
+  int lo = 0, hi = g.count;
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (double(float(g.sums[mid])) + g.extents[mid] > offset) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
+// VirtualListVisibleRangeFromLayout over the geometry's running totals.
+VirtualRange VlVisibleRange(const VlGeometry& g, float offset, float viewport) {
+  VirtualRange r;
+  if (g.uniform || !g.sums || !g.extents || g.count <= 0) return r;
+  int first = VlFirstEndingAfter(g, offset);
+  int last = VlFirstEndingAfter(g, double(offset) + viewport);
+  r.first = first >= g.count ? 0 : first;
+  r.end = last >= g.count ? g.count : (last + 2 < g.count ? last + 2 : g.count);
+  if (r.end < r.first) r.end = r.first;
+  return r;
+}
+
+// Lays the handle out against the geometry: by its running totals when it has them.
+bool VlHandleLayout(VirtualListScrollHandle* h, const VlGeometry& g, float viewport) {
+  if (!g.uniform && g.sums) return VirtualListHandleLayoutSums(h, g.extents, g.sums, g.count, float(g.size), viewport);
+  return VirtualListHandleLayout(h, g.Extents(), g.count, float(g.size), viewport);
 }
 
 double VlLogicalTopOffset(const VirtualListOpts& o) {
@@ -162,9 +231,8 @@ float VlMeasureExtent(const VirtualListPaint* rec, PaintCtx* pc, El* item, float
 void VlBindNormal(PaintCtx* pc, const VirtualListPaint* rec, El* list, const VlGeometry& g, double offset,
                   float viewport, float inner_w, float inner_h) {
   const VirtualListOpts& o = rec->opts;
-  VirtualRange r = g.uniform || !o.sizes
-                       ? VirtualListVisibleRows(g.count, float(g.stride), float(offset), viewport)
-                       : VirtualListVisibleRangeFromLayout(g.origins, g.extents, g.count, float(offset), viewport);
+  VirtualRange r = g.uniform || !o.sizes ? VirtualListVisibleRows(g.count, float(g.stride), float(offset), viewport)
+                                         : VlVisibleRange(g, float(offset), viewport);
   if (r.end <= r.first) return;
   Ctx ctx = VlCtx(rec);
   El** items = nullptr;
@@ -301,15 +369,14 @@ double VlMeasureMarked(PaintCtx* pc, VirtualListPaint* rec, El* el, VlGeometry* 
     int first = 0, end = g->count;
     if (!every) {
       double start = std::fmax(offset - o.overscan, 0.0);
-      VirtualRange r =
-          VirtualListVisibleRangeFromLayout(g->origins, g->extents, g->count, float(start), viewport + 2 * o.overscan);
+      VirtualRange r = VlVisibleRange(*g, float(start), viewport + 2 * o.overscan);
       first = r.first;
       end = r.end;
     }
-    VirtualRange at = VirtualListVisibleRangeFromLayout(g->origins, g->extents, g->count, float(offset), 0);
+    VirtualRange at = VlVisibleRange(*g, float(offset), 0);
     int anchor = at.first;
     double anchor_origin = g->count ? g->Origin(anchor) : 0;
-    int measured = 0;
+    int measured = 0, from = g->count;  // from: the first item whose size was written
     for (int i = first; i < end; i++) {
       if (!VlNeedsMeasure(o, i, done)) continue;
       El* item = o.render_item(o.user_data, &ctx, i);
@@ -319,16 +386,18 @@ double VlMeasureMarked(PaintCtx* pc, VirtualListPaint* rec, El* el, VlGeometry* 
         // at no height instead of the estimate and is not built again every frame.
         done[i] = 1;
         o.sizes[i] = VirtualListSizeKnown(m) ? m : kVirtualListEmptyItem;
+        if (i < from) from = i;
         measured++;
         continue;
       }
       if (!(m > 0) && !every) continue;
       o.sizes[i] = m > 0 ? m : 0;
       o.needs_measure[i] = 0;
+      if (i < from) from = i;
       measured++;
     }
     if (measured == 0) break;
-    VlGeometryBuild(g, o, rec->arena, true);
+    VlGeometryPatch(g, o, rec->arena, from);
     if (o.handle) {
       if (had_pending) {
         o.handle->pending = true;
@@ -339,7 +408,7 @@ double VlMeasureMarked(PaintCtx* pc, VirtualListPaint* rec, El* el, VlGeometry* 
       } else if (g->count) {
         o.handle->offset += float(g->Origin(anchor) - anchor_origin);
       }
-      VirtualListHandleLayout(o.handle, g->Extents(), g->count, float(g->size), viewport);
+      VlHandleLayout(o.handle, *g, viewport);
       offset = o.handle->offset;
     } else if (g->count) {
       offset += g->Origin(anchor) - anchor_origin;
@@ -380,7 +449,7 @@ void VirtualListPrePaint(PaintCtx* pc, El* el, void* data) {
     had_pending = o.handle->pending;
     saved = *o.handle;
     o.handle->axis = o.axis;
-    VirtualListHandleLayout(o.handle, g.Extents(), g.count, float(g.size), viewport);
+    VlHandleLayout(o.handle, g, viewport);
     offset = o.handle->offset;
   }
   if ((o.needs_measure || o.dynamic) && o.sizes && o.render_item && g.count > 0)
@@ -460,15 +529,19 @@ El* VirtualList::New(Ctx* ctx, base::Str id, const VirtualListOpts& opts) {
   base::SizeF measured = VlMeasure(ctx, o);
   float along_given = vertical ? o.height : o.width, cross_given = vertical ? o.width : o.height;
   float measured_cross = vertical ? measured.w : measured.h;
+  // The items are placed here only when the list takes its length from them or lays its handle
+  // out now; the pre-paint hook places them once the box is known.
+  bool from_content = o.measure && along_given == -1;
+  bool lay_out_handle = along_given > 0 && o.handle && !o.needs_measure && !o.dynamic;
   VlGeometry g;
-  VlGeometryBuild(&g, o, arena, false);
+  if (from_content || lay_out_handle) VlGeometryBuild(&g, o, arena, lay_out_handle);
   // -2 asks layout for 100% of the parent.
-  float along = along_given > 0 ? along_given + 2 * pad : (o.measure && along_given == -1) ? float(g.content) : -2;
+  float along = along_given > 0 ? along_given + 2 * pad : from_content ? float(g.content) : -2;
   float cross = cross_given > 0 ? cross_given : (o.measure && cross_given == -1) ? measured_cross : -2;
   double offset = o.logical_top ? VlLogicalTopOffset(o) : vertical ? o.scroll_y : o.scroll_x;
-  if (along_given > 0 && o.handle && !o.needs_measure && !o.dynamic) {
+  if (lay_out_handle) {
     o.handle->axis = o.axis;
-    VirtualListHandleLayout(o.handle, g.Extents(), g.count, float(g.size), along_given);
+    VlHandleLayout(o.handle, g, along_given);
     offset = o.handle->offset;
   }
   auto* rec = base::ArenaNew<VirtualListPaint>(arena);

@@ -84,6 +84,10 @@ struct VirtualListScrollHandle {
 // it), clamps the offset to the content; true when the offset changed. False for a null handle.
 bool VirtualListHandleLayout(VirtualListScrollHandle* h, const float* extents, int count, float uniform_size,
                              float viewport);
+// The same with the extents' running totals known (count + 1 of them: sums[i] the extents before
+// item i, sums[count] all of them), so that a long list is not summed again.
+bool VirtualListHandleLayoutSums(VirtualListScrollHandle* h, const float* extents, const double* sums, int count,
+                                 float uniform_size, float viewport);
 VirtualRange VirtualListHandleRange(const VirtualListScrollHandle* h, const float* extents, int count,
                                     float uniform_size);
 void VirtualListScrollToItemDeferred(VirtualListScrollHandle* h, int item, ScrollStrategy strategy);

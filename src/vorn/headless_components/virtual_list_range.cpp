@@ -190,26 +190,23 @@ void VirtualListSetLogicalTop(VirtualListOpts* opts, int index, float offset) {
 
 // --- The scroll handle ---
 
-bool VirtualListHandleLayout(VirtualListScrollHandle* h, const float* extents, int count, float uniform_size,
-                             float viewport) {
-  if (!h) return false;
+namespace {
+
+// The layout of a handle once the content length is known; `start` gives the extents before an
+// item (the item's size is its extent, or the uniform size without extents).
+template <class StartFn>
+bool HandleLayoutWith(VirtualListScrollHandle* h, const float* extents, int count, float uniform_size, float viewport,
+                      double content, StartFn start) {
   float before = h->offset;
   h->count = count;
   h->viewport = viewport;
-  double content = ExtentSum(extents, count, uniform_size);
   h->content = float(content);
   if (h->pending) {
     h->pending = false;
     int target = h->pending_item + h->pending_delta;
     if (target >= 0 && target < count) {
-      double start = 0, size = uniform_size;
-      if (extents) {
-        start = ExtentSum(extents, target, 0);
-        size = extents[target];
-      } else {
-        start = double(target) * uniform_size;
-      }
-      double at = VirtualListScrollTo(start, size, h->offset, viewport, content, h->pending_strategy);
+      double size = extents ? extents[target] : uniform_size;
+      double at = VirtualListScrollTo(start(target), size, h->offset, viewport, content, h->pending_strategy);
       if (h->pending_inset > 0) at += h->pending_inset < size ? h->pending_inset : size;
       h->offset = float(at);
     }
@@ -218,6 +215,24 @@ bool VirtualListHandleLayout(VirtualListScrollHandle* h, const float* extents, i
   if (h->offset > most) h->offset = float(most);
   if (h->offset < 0) h->offset = 0;
   return h->offset != before;
+}
+
+}  // namespace
+
+bool VirtualListHandleLayout(VirtualListScrollHandle* h, const float* extents, int count, float uniform_size,
+                             float viewport) {
+  if (!h) return false;
+  return HandleLayoutWith(
+      h, extents, count, uniform_size, viewport, ExtentSum(extents, count, uniform_size),
+      [&](int target) { return extents ? ExtentSum(extents, target, 0) : double(target) * uniform_size; });
+}
+
+bool VirtualListHandleLayoutSums(VirtualListScrollHandle* h, const float* extents, const double* sums, int count,
+                                 float uniform_size, float viewport) {
+  if (!h) return false;
+  if (!extents || !sums || count <= 0) return VirtualListHandleLayout(h, extents, count, uniform_size, viewport);
+  return HandleLayoutWith(h, extents, count, uniform_size, viewport, sums[count],
+                          [&](int target) { return sums[target]; });
 }
 
 VirtualRange VirtualListHandleRange(const VirtualListScrollHandle* h, const float* extents, int count,

@@ -171,6 +171,63 @@ TEST(VirtualListHandle, MeasuredExtentsClampAndReportAChange) {
   EXPECT_FLOAT_EQ(h.offset, 0);
 }
 
+// With the running totals handed in, a request resolves exactly as when the handle sums the
+// extents itself, also where a float origin would be off by whole points.
+TEST(VirtualListHandle, RunningTotalsResolveLikeSummedExtents) {
+  constexpr int kN = 200000;
+  std::vector<float> extents(kN);
+  std::vector<double> sums(kN + 1);
+  double at = 0;
+  for (int i = 0; i < kN; i++) {
+    extents[i] = 17.3f + float(i % 7) * 9.1f;
+    sums[i] = at;
+    at += extents[i];
+  }
+  sums[kN] = at;
+  struct Case {
+    const char* name;
+    int item;
+    ScrollStrategy strategy;
+    float inset, start, viewport;
+  };
+  const Case cases[] = {
+      {"start far down", 123457, ScrollStart, 0, 0, 600},
+      {"centre", 99999, ScrollCenter, 0, 0, 600},
+      {"nearest below", 150001, ScrollNearest, 0, 1000, 600},
+      {"last row", kN - 1, ScrollNearest, 0, 0, 600},
+      {"inset", 77777, ScrollStart, 4.5f, 0, 600},
+      {"out of range", kN, ScrollStart, 0, 333, 600},
+      {"no request clamps", -1, ScrollStart, 0, 9e9f, 600},
+      {"viewport over all", 5, ScrollStart, 0, 0, 1e10f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualListScrollHandle summed, given;
+    summed.offset = given.offset = c.start;
+    if (c.item >= 0) {
+      VirtualListScrollToItemDeferred(&summed, c.item, c.strategy);
+      VirtualListScrollToItemDeferred(&given, c.item, c.strategy);
+      summed.pending_inset = given.pending_inset = c.inset;
+    }
+    bool a = VirtualListHandleLayout(&summed, extents.data(), kN, 30, c.viewport);
+    bool b = VirtualListHandleLayoutSums(&given, extents.data(), sums.data(), kN, 30, c.viewport);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(summed.offset, given.offset);
+    EXPECT_EQ(summed.content, given.content);
+    EXPECT_EQ(summed.count, given.count);
+    EXPECT_EQ(summed.pending, given.pending);
+  }
+  // Without totals or extents it falls back to the plain layout.
+  VirtualListScrollHandle plain, fallback;
+  VirtualListScrollToItemDeferred(&plain, 39, ScrollStart);
+  VirtualListScrollToItemDeferred(&fallback, 39, ScrollStart);
+  VirtualListHandleLayout(&plain, nullptr, 40, 10, 100);
+  VirtualListHandleLayoutSums(&fallback, nullptr, nullptr, 40, 10, 100);
+  EXPECT_FLOAT_EQ(fallback.offset, 300);
+  EXPECT_EQ(plain.offset, fallback.offset);
+  EXPECT_FALSE(VirtualListHandleLayoutSums(nullptr, extents.data(), sums.data(), kN, 30, 600));
+}
+
 TEST(VirtualListHandle, ScrollToBottomTargetsTheLastItemOrZero) {
   VirtualListScrollHandle empty;
   VirtualListScrollToBottomDeferred(&empty);
