@@ -20,7 +20,9 @@
 #include "vorn/shell/policy.h"
 #include "vorn/shell/shell_cli.h"
 #include "vorn/shell/shell_folders.h"
+#include "vorn/shell/shell_root.h"
 #include "vorn/shell/shell_runtime.h"
+#include "vorn/shell/source_watcher.h"
 
 namespace {
 
@@ -74,14 +76,32 @@ struct RunContext {
   ShellRuntime* runtime = nullptr;
   Policy* policy = nullptr;
   base::Str folder;
+  base::Str entry;  // heap
   ShellError error;
   bool loaded = false;
+  bool watch = false;
+  EntityId watcher = kNoEntity;
 };
+
+// With --watch (and for dev) the application reloads when its sources change. A folder the
+// watcher cannot follow (too many scripts, say) still runs, without reloading, after saying why.
+void WatchApplication(RunContext* run, EntityId root, Window* window, App* app) {
+  ShellRoot* shell_root = ShellRoot::Of(app, root);
+  if (!shell_root) return;
+  ShellError failure;
+  run->watcher = ShellWatcher::Start(run->runtime, shell_root->content, run->folder, run->entry, window, app, &failure);
+  if (!run->watcher.Valid())
+    PrintTo(stderr, base::fmt("vorn-shell: not watching for changes: %s\n", ShellErrorText(failure)));
+  ShellErrorClear(&failure);
+}
 
 EntityId BuildApplicationRoot(Window* window, App* app, void* user) {
   auto* run = static_cast<RunContext*>(user);
-  EntityId root = ShellLoadApplication(run->runtime, run->folder, window, app, run->policy, &run->error, nullptr);
+  base::StrFree(run->entry);
+  run->entry = base::Str();
+  EntityId root = ShellLoadApplication(run->runtime, run->folder, window, app, run->policy, &run->error, &run->entry);
   run->loaded = root.Valid();
+  if (run->loaded && run->watch) WatchApplication(run, root, window, app);
   return root;
 }
 
@@ -102,6 +122,7 @@ int Run(const Invocation& in, base::Str folder) {
   const FrozenComponentRegistry& components = component_shell::Components();
   RunContext run;
   run.folder = folder;
+  run.watch = in.watch;
   PluginManifest manifest;
   run.policy = ApplicationPolicy(folder, &manifest, &run.error);
   if (!run.policy) return Fail(ShellErrorText(run.error));
@@ -120,6 +141,8 @@ int Run(const Invocation& in, base::Str folder) {
   } else {
     status = AppRun(app) == 0 ? 0 : 1;
   }
+  EntityDrop(app, run.watcher);
+  base::StrFree(run.entry);
   ShellErrorClear(&run.error);
   PolicyRelease(run.policy);
   run.runtime->Release();

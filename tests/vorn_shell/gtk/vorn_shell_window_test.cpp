@@ -5,7 +5,8 @@
 // an "app" folder runs that folder. A page that calls show_fps_monitor() from a timer gets the frame-rate monitor's
 // card at its top right on screen. The counter bundled for Linux and installed by its install.sh under a HOME of
 // the test's opens the same window from its installed launcher. The docks fixture shows a dock area whose tab bar
-// the application draws, and a click on a tab there brings its panel forward.
+// the application draws, and a click on a tab there brings its panel forward. `dev DIR` shows an application that
+// changes on screen, with no input, when its main.js is rewritten on disk.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -121,6 +122,19 @@ class VornShellWindow : public ::testing::Test {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &e);
     XFlush(display_);
+  }
+
+  // The visible window titled exactly so; 0 when none shows before the deadline.
+  Window FindWindow(const std::string& title) {
+    std::string id;
+    bool found = WaitFor(
+        [&] {
+          id = ShellOut("DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^" + title +
+                        "$' 2>/dev/null");
+          return !id.empty();
+        },
+        30);
+    return found ? Window(std::stoul(id.substr(0, id.find('\n')))) : 0;
   }
 
   XvfbServer x_;
@@ -322,6 +336,59 @@ TEST_F(VornShellWindow, RunShowsADockAreaAndAClickOnAScriptDrawnTabSelectsItsPan
   ASSERT_TRUE(WaitFor([&] { return shows("Files panel"); }, 30)) << "the click on the tab did not select its panel";
   EXPECT_FALSE(shows("Notes panel"));
   RequestClose(Window(std::stoul(id)));
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// An application's whole entry module, showing one line of text.
+void WriteDevApp(const std::string& folder, const std::string& line) {
+  std::string source =
+      "import { View, div } from 'vorn-kit';\n"
+      "export default class Dev extends View {\n"
+      "  render() {\n"
+      "    return div().size_full().bg('background').p_4()\n"
+      "      .child(div().text_size(24).child('" +
+      line +
+      "'));\n"
+      "  }\n"
+      "}\n";
+  // Written beside and renamed over, as editors save: the watcher never sees half a file.
+  std::string temporary = folder + "/.main.js.tmp";
+  FILE* f = std::fopen(temporary.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(source.data(), 1, source.size(), f);
+  std::fclose(f);
+  ASSERT_EQ(std::rename(temporary.c_str(), (folder + "/main.js").c_str()), 0);
+}
+
+TEST_F(VornShellWindow, DevShowsANewMainJsWithoutAnyInput) {
+  std::string app = dir_ + "/devapp";
+  ASSERT_EQ(mkdir(app.c_str(), 0700), 0);
+  WriteDevApp(app, "Version one");
+  LaunchProgram({std::string(MVX_BINARY_DIR) + "/vorn-shell", "dev", app});
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Version one"); }, 60)) << "no frame showed the application";
+  LayoutBox line = BoxesWithText(frame, "Version one")[0];
+  Window window = FindWindow("devapp");  // without a manifest the window takes the folder's name
+  ASSERT_NE(window, 0u);
+  std::vector<unsigned long> before = Pixels(window, line);
+  ASSERT_FALSE(before.empty());
+
+  WriteDevApp(app, "Second version");
+  ASSERT_TRUE(WaitFor([&] { return shows("Second version"); }, 60)) << "the change on disk was not reloaded";
+  std::vector<unsigned long> after;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        after = Pixels(window, line);
+        return after.size() == before.size() && after != before;
+      },
+      30))
+      << "the new text is not on screen";
+
+  RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }
 

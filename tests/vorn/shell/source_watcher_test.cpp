@@ -1,0 +1,515 @@
+// The development source watcher: what a scan counts (script files only; links, dot names,
+// node_modules, target and folders past eight levels left out), its stamp and limits, the debounce
+// rule, and the watcher entity on a mounted application under the pinned clock: a change reloads on
+// the second scan, a failed reload shows the banner and keeps watching, a scan over the file limit
+// stops the watch with its toast, and a watcher dropped while its scan is queued or running frees
+// the scan (LeakSanitizer checks the process at exit).
+
+#include "vorn/shell/source_watcher.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <quickjs.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shell_host.h"
+#include "vorn/base/exec.h"
+#include "vorn/base/platform.h"
+#include "vorn/shell/spec_arena.h"
+
+namespace vorn {
+namespace {
+
+using shell::ScanSourceTree;
+using shell::SourceTreeStamp;
+using shell::SourceWatcher;
+using shell_test::Error;
+using shell_test::S;
+using shell_test::ShellHost;
+using shell_test::TempDir;
+using shell_test::WriteFile;
+
+void WatchMakeDirs(const std::string& root, const std::string& relative) {
+  mkdir(root.c_str(), 0755);
+  std::string path = root;
+  size_t start = 0;
+  while (start < relative.size()) {
+    size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    path += "/" + relative.substr(start, end - start);
+    mkdir(path.c_str(), 0755);
+    start = end + 1;
+  }
+}
+
+// Writes root/relative, making its folders first.
+void WatchWrite(const std::string& root, const std::string& relative, const std::string& bytes) {
+  size_t slash = relative.rfind('/');
+  if (slash != std::string::npos) WatchMakeDirs(root, relative.substr(0, slash));
+  WriteFile(root + "/" + relative, bytes);
+}
+
+void WatchSetTime(const std::string& path, long long seconds, long nanoseconds) {
+  timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+SourceTreeStamp WatchScan(const std::string& folder, std::string* failure = nullptr, int limit = 4096) {
+  SourceTreeStamp stamp;
+  ShellError error;
+  bool ok = ScanSourceTree(S(folder), &stamp, &error, limit);
+  if (failure) *failure = Error(error);
+  EXPECT_EQ(ok, ShellErrorIsEmpty(error));
+  ShellErrorClear(&error);
+  return stamp;
+}
+
+// --- What a scan counts ---
+
+struct CountCase {
+  const char* name;
+  const char* path;  // made under the folder beside main.js
+  enum { File, LinkToFolder, LinkToFile } kind;
+  bool counted;
+};
+
+TEST(ScanSourceTree, CountsScriptFilesAndLeavesOutTheRest) {
+  const CountCase cases[] = {
+      {"a .js file beside the entry", "util.js", CountCase::File, true},
+      {"a .mjs file", "lib/tool.mjs", CountCase::File, true},
+      {"a .ts file", "types.ts", CountCase::File, false},
+      {"a .json file", "vorn-shell.json", CountCase::File, false},
+      {"a name that only contains .js", "notes.js.txt", CountCase::File, false},
+      {"under node_modules", "node_modules/pkg/index.js", CountCase::File, false},
+      {"under target", "target/out.js", CountCase::File, false},
+      {"under a dot folder", ".git/hook.js", CountCase::File, false},
+      {"a dot file", ".eslintrc.js", CountCase::File, false},
+      {"a folder named like a script", "dir.js/inner.ts", CountCase::File, false},
+      {"eight folders down", "1/2/3/4/5/6/7/8/deep.js", CountCase::File, true},
+      {"nine folders down", "1/2/3/4/5/6/7/8/9/deeper.js", CountCase::File, false},
+      {"a linked folder of scripts", "linked", CountCase::LinkToFolder, false},
+      {"a link to a script", "alias.js", CountCase::LinkToFile, false},
+  };
+  for (const CountCase& c : cases) {
+    TempDir dir;
+    std::string root = dir.path;
+    WatchWrite(root, "main.js", "export default 1;\n");
+    switch (c.kind) {
+      case CountCase::File:
+        WatchWrite(root, c.path, "x");
+        break;
+      case CountCase::LinkToFolder: {
+        // The linked folder lies beside the application folder, outside it.
+        std::string outside = root + "-outside";
+        mkdir(outside.c_str(), 0755);
+        WatchWrite(outside, "a.js", "a");
+        WatchWrite(outside, "b.js", "b");
+        ASSERT_EQ(symlink(outside.c_str(), (root + "/" + c.path).c_str()), 0);
+        EXPECT_EQ(WatchScan(root).files, 1u) << c.name;
+        (void)system(("rm -rf '" + outside + "'").c_str());
+        continue;
+      }
+      case CountCase::LinkToFile:
+        ASSERT_EQ(symlink((root + "/main.js").c_str(), (root + "/" + c.path).c_str()), 0);
+        break;
+    }
+    SourceTreeStamp stamp = WatchScan(root);
+    EXPECT_EQ(stamp.files, c.counted ? 2u : 1u) << c.name;
+  }
+}
+
+TEST(ScanSourceTree, TheStampSumsSizesAndKeepsTheNewestTime) {
+  TempDir dir;
+  std::string root = dir.path;
+  WatchWrite(root, "main.js", std::string(100, 'm'));
+  WatchWrite(root, "a/b.mjs", std::string(23, 'b'));
+  WatchWrite(root, "a/c.js", "");
+  WatchWrite(root, "a/skip.ts", std::string(1000, 't'));
+  WatchSetTime(root + "/main.js", 1700000000, 5);
+  WatchSetTime(root + "/a/b.mjs", 1700000001, 999999999);
+  WatchSetTime(root + "/a/c.js", 1600000000, 0);
+  WatchSetTime(root + "/a/skip.ts", 1800000000, 0);  // not a script: its time does not count
+  SourceTreeStamp stamp = WatchScan(root);
+  EXPECT_EQ(stamp.files, 3u);
+  EXPECT_EQ(stamp.total_size, 123u);
+  EXPECT_EQ(stamp.newest, 1700000001999999999ull);
+  // The same tree scans to the same stamp.
+  EXPECT_EQ(WatchScan(root), stamp);
+  // An empty script changes the count alone.
+  WatchWrite(root, "empty.js", "");
+  WatchSetTime(root + "/empty.js", 1600000000, 0);
+  SourceTreeStamp more = WatchScan(root);
+  EXPECT_EQ(more.files, 4u);
+  EXPECT_EQ(more.total_size, 123u);
+  EXPECT_EQ(more.newest, stamp.newest);
+  // A missing folder lists nothing: no files, no error.
+  std::string failure;
+  EXPECT_EQ(WatchScan(root + "/missing", &failure), SourceTreeStamp{});
+  EXPECT_EQ(failure, "");
+}
+
+TEST(ScanSourceTree, EachLimitStopsTheScanWithItsSentence) {
+  TempDir dir;
+  std::string root = dir.path;
+  WatchWrite(root, "three/a.js", "a");
+  WatchWrite(root, "three/b.js", "b");
+  WatchWrite(root, "three/c.js", "c");
+  struct LimitCase {
+    std::string folder;
+    int limit;
+    std::string message;
+  } cases[] = {
+      {"", 4096, "source watch directory is empty or too long"},
+      {"/" + std::string(1023, 'a'), 4096, "source watch directory is empty or too long"},
+      {root + "/three", -1, "source watch directory is empty or too long"},
+      {root + "/three", 2, "source watch for `" + root + "/three` exceeds the 2-file limit"},
+  };
+  for (const LimitCase& c : cases) {
+    std::string failure;
+    SourceTreeStamp stamp = WatchScan(c.folder, &failure, c.limit);
+    EXPECT_EQ(failure, c.message) << c.folder.substr(0, 80);
+    EXPECT_EQ(stamp, SourceTreeStamp{}) << "a failed scan leaves a zero stamp";
+  }
+  EXPECT_EQ(WatchScan(root + "/three", nullptr, 3).files, 3u) << "at the limit itself the scan succeeds";
+
+  // Two folders side by side: the one listed second is scanned first, while the other waits. With
+  // 4,096 folders in it the folders waiting to be listed are one too many.
+  WatchMakeDirs(root, "many/a");
+  WatchMakeDirs(root, "many/b");
+  base::DirEntry listed[2];
+  ASSERT_EQ(base::PlatListDir((root + "/many").c_str(), listed, 2), 2);
+  std::string wide = root + "/many/" + listed[1].name;
+  for (int i = 0; i < 4096; i++) mkdir((wide + "/d" + std::to_string(i)).c_str(), 0755);
+  std::string failure;
+  EXPECT_EQ(WatchScan(wide, &failure).files, 0u) << "alone it is within the limit";
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(WatchScan(root + "/many", &failure), SourceTreeStamp{});
+  EXPECT_EQ(failure, "source watch for `" + root + "/many` exceeds the 4096-directory limit");
+  // One entry more in the one folder: 4,097 entries.
+  WriteFile(wide + "/notes.txt", "");
+  EXPECT_EQ(WatchScan(wide, &failure), SourceTreeStamp{});
+  EXPECT_EQ(failure, "source watch for `" + wide + "` exceeds the 4096-entry per-directory limit");
+}
+
+// --- The debounce rule ---
+
+TEST(SourceWatcher, AChangeIsReportedOnceTheTreeHasBeenQuietForTheDebounce) {
+  SourceTreeStamp a{1, 1, 1}, b{2, 1, 1}, c{2, 2, 1};
+  struct Step {
+    SourceTreeStamp stamp;
+    double at;
+    bool reported;
+  };
+  struct DebounceCase {
+    const char* name;
+    int debounce_ms;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"the 250 ms tick: reported on the second scan after the change",
+       200,
+       {{a, 0.25, false}, {b, 0.5, false}, {b, 0.75, true}, {b, 1.0, false}}},
+      {"a burst of saves is one change, after the last",
+       200,
+       {{b, 0.1, false}, {c, 0.2, false}, {b, 0.3, false}, {b, 0.45, false}, {b, 0.5, true}}},
+      {"a change back to the first stamp is still a change", 200, {{b, 0.1, false}, {a, 0.2, false}, {a, 0.4, true}}},
+      {"no debounce reports at once", 0, {{b, 0.1, true}, {b, 0.2, false}}},
+      {"a negative debounce counts as none", -5, {{c, 0.1, true}}},
+  };
+  for (const DebounceCase& c : cases) {
+    SourceWatcher watcher;
+    watcher.stamp = a;
+    watcher.debounce = c.debounce_ms < 0 ? 0 : c.debounce_ms;
+    for (const Step& s : c.steps) {
+      bool changed = true;
+      EXPECT_TRUE(watcher.Observe(s.stamp, s.at, &changed));
+      EXPECT_EQ(changed, s.reported) << c.name << " at " << s.at;
+    }
+  }
+}
+
+TEST(SourceWatcher, InitAndPollScanTheFolder) {
+  TempDir dir;
+  std::string root = dir.path;
+  WatchWrite(root, "main.js", "one");
+  WatchSetTime(root + "/main.js", 1700000000, 0);
+  SourceWatcher watcher;
+  ShellError error;
+  ASSERT_TRUE(watcher.Init(S(root), &error, -1)) << Error(error);
+  EXPECT_EQ(watcher.debounce, 0);
+  EXPECT_EQ(shell_test::Str(watcher.root), root);
+  EXPECT_EQ(watcher.stamp.files, 1u);
+  ASSERT_TRUE(watcher.Init(S(root), &error, 200)) << "a second Init replaces the first";
+  bool changed = true;
+  ASSERT_TRUE(watcher.PollAt(10, &changed, &error));
+  EXPECT_FALSE(changed);
+  // Saving the same bytes with the same time changes nothing.
+  WatchWrite(root, "main.js", "one");
+  WatchSetTime(root + "/main.js", 1700000000, 0);
+  ASSERT_TRUE(watcher.PollAt(10.25, &changed, &error));
+  EXPECT_FALSE(changed);
+  // An added empty script does, after the debounce.
+  WatchWrite(root, "empty.js", "");
+  ASSERT_TRUE(watcher.PollAt(10.5, &changed, &error));
+  EXPECT_FALSE(changed);
+  ASSERT_TRUE(watcher.PollAt(10.75, &changed, &error));
+  EXPECT_TRUE(changed);
+  ASSERT_TRUE(watcher.Poll(&changed, &error)) << "Poll reads the kit clock";
+  EXPECT_FALSE(changed);
+  // A scan that fails reports its sentence and no change.
+  for (int i = 0; i < 4096; i++) WriteFile(root + "/f" + std::to_string(i) + ".js", "");
+  EXPECT_FALSE(watcher.PollAt(11, &changed, &error));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(Error(error), "source watch for `" + root + "` exceeds the 4096-entry per-directory limit");
+  EXPECT_FALSE(watcher.Init(S(""), &error, 200));
+  EXPECT_EQ(Error(error), "source watch directory is empty or too long");
+  ShellErrorClear(&error);
+}
+
+// --- The watcher on a mounted application ---
+
+std::string WatchApp(const std::string& render_body) {
+  return "const V = __vorn;\nexport default class extends V.View {\n  render(cx) {\n    " + render_body + "\n  }\n}\n";
+}
+
+// The mounted view's last good rendering as spec text.
+std::string WatchShown(ShellHost& host, ScriptView* view) {
+  TestDraw(host.window);
+  if (!view->snapshot) return "<none>";
+  return shell_test::Take(view->snapshot->DebugTree(nullptr));
+}
+
+struct WatchedApp {
+  ShellHost host;
+  ScriptView* view = nullptr;
+  EntityId watcher = kNoEntity;
+
+  // Mounts main.js (written first) and starts watching the folder.
+  void Start(const std::string& main_js) {
+    host.Write("main.js", main_js);
+    view = host.Mount();
+    ASSERT_NE(view, nullptr);
+    ShellError error;
+    watcher =
+        ShellWatcher::Start(host.runtime, view->entity, host.Folder(), S("main.js"), host.window, host.app, &error);
+    ASSERT_TRUE(watcher.Valid()) << Error(error);
+    ShellErrorClear(&error);
+  }
+  ShellWatcher* Watcher() { return EntityGet(host.app, Entity<ShellWatcher>{watcher}); }
+  // One tick of the watcher's timer, its scan waited for.
+  void Tick() { TestAdvanceClock(host.app, kShellWatchPollMs); }
+};
+
+TEST(ShellWatcher, AScriptChangeReloadsTheViewOnTheSecondScanAndNothingElseDoes) {
+  WatchedApp app;
+  app.Start(WatchApp("return V.div().child('one');"));
+  EXPECT_EQ(WatchShown(app.host, app.view), "div\n  text \"one\"\n");
+  ASSERT_NE(app.Watcher()->timer, 0);
+  ViewType* first = app.view->type;
+  // Files that are no sources, and scripts where sources are not looked for, reload nothing.
+  std::string root = app.host.folder;
+  WatchWrite(root, "types.ts", "export type A = 1;");
+  WatchWrite(root, "data.json", "{}");
+  WatchWrite(root, "node_modules/pkg/index.js", "x");
+  WatchWrite(root, "target/out.js", "x");
+  WatchWrite(root, ".cache/old.js", "x");
+  WatchWrite(root, "1/2/3/4/5/6/7/8/9/deep.js", "x");
+  for (int i = 0; i < 4; i++) app.Tick();
+  EXPECT_EQ(app.view->type, first);
+
+  app.host.Write("main.js", WatchApp("return V.div().child('two, longer');"));
+  app.Tick();
+  EXPECT_EQ(app.view->type, first) << "the first scan after the change waits for the tree to settle";
+  EXPECT_EQ(WatchShown(app.host, app.view), "div\n  text \"one\"\n");
+  app.Tick();
+  EXPECT_NE(app.view->type, first) << "the second scan reloads";
+  EXPECT_EQ(WatchShown(app.host, app.view), "div\n  text \"two, longer\"\n");
+  // A script eight folders down is a source too.
+  ViewType* second = app.view->type;
+  WatchWrite(root, "1/2/3/4/5/6/7/8/deep.js", "x");
+  app.Tick();
+  app.Tick();
+  EXPECT_NE(app.view->type, second);
+  EXPECT_NE(app.Watcher()->timer, 0) << "still watching";
+}
+
+TEST(ShellWatcher, AFailedReloadShowsTheBannerAndTheNextGoodOneClearsIt) {
+  WatchedApp app;
+  app.Start(WatchApp("return V.div().child('good');"));
+  shell_test::LogCapture log;
+  app.host.Write("main.js", "export default class extends __vorn.View { render( { }");
+  app.Tick();
+  app.Tick();
+  ASSERT_FALSE(ShellErrorIsEmpty(app.view->reload_error)) << "the banner's text";
+  std::string failure = Error(app.view->reload_error);
+  EXPECT_NE(failure.find("SyntaxError"), std::string::npos) << failure;
+  EXPECT_EQ(WatchShown(app.host, app.view), "div\n  text \"good\"\n") << "the old code keeps running";
+  bool logged = false;
+  for (const std::string& line : log.lines) logged |= line.rfind("reload failed: SyntaxError", 0) == 0;
+  EXPECT_TRUE(logged);
+  ShellWatcher* watcher = app.Watcher();
+  ASSERT_NE(watcher, nullptr);
+  EXPECT_NE(watcher->timer, 0) << "a failed reload does not stop the watch";
+
+  app.host.Write("main.js", WatchApp("return V.div().child('fixed');"));
+  app.Tick();
+  app.Tick();
+  EXPECT_TRUE(ShellErrorIsEmpty(app.view->reload_error));
+  EXPECT_EQ(WatchShown(app.host, app.view), "div\n  text \"fixed\"\n");
+}
+
+TEST(ShellWatcher, MoreThan4096ScriptsStopTheWatchWithAToast) {
+  WatchedApp app;
+  std::string root = app.host.folder;
+  WatchMakeDirs(root, "lib");
+  for (int i = 0; i < 4095; i++) WriteFile(root + "/lib/m" + std::to_string(i) + ".js", "");
+  app.Start(WatchApp("return V.div().child('many');"));
+  ASSERT_EQ(app.Watcher()->source.stamp.files, 4096u);
+  shell_test::LogCapture log;
+  WriteFile(root + "/one_more.js", "");
+  app.Tick();
+  ShellWatcher* watcher = app.Watcher();
+  ASSERT_NE(watcher, nullptr) << "a stopped watcher lives on until its owner drops it";
+  std::string message = "source watch for `" + root + "` exceeds the 4096-file limit";
+  EXPECT_EQ(Error(watcher->error), message);
+  EXPECT_EQ(watcher->timer, 0);
+  EXPECT_EQ(ShellRootToastCount(app.host.window, app.host.app), 1);
+  ShellRoot* root_view = ShellRootOf(app.host.window, app.host.app);
+  ASSERT_NE(root_view, nullptr);
+  ASSERT_EQ(root_view->toasts.toasts.len, 1);
+  const auto& toast = root_view->toasts.toasts[0];
+  EXPECT_EQ(shell_test::Str(toast.value.title), "Stopped watching for changes");
+  EXPECT_EQ(shell_test::Str(toast.value.description), message);
+  EXPECT_EQ(toast.value.level, ToastLevelError);
+  EXPECT_FALSE(toast.auto_dismiss);
+  EXPECT_EQ(shell_test::Str(toast.id.text), "shell-watch");
+  bool logged = false;
+  for (const std::string& line : log.lines) logged |= line.rfind("source watch stopped: " + message, 0) == 0;
+  EXPECT_TRUE(logged);
+  // Stopped: a change later reloads nothing.
+  ViewType* type = app.view->type;
+  (void)system(("rm -rf '" + root + "/lib'").c_str());
+  app.host.Write("main.js", WatchApp("return V.div().child('later');"));
+  for (int i = 0; i < 3; i++) app.Tick();
+  EXPECT_EQ(app.view->type, type);
+}
+
+TEST(ShellWatcher, StartNeedsALiveViewOfThisRuntimeInAWindowOfTheApp) {
+  WatchedApp app;
+  app.host.Write("main.js", WatchApp("return V.div();"));
+  ScriptView* view = app.host.Mount();
+  ASSERT_NE(view, nullptr);
+  ShellError error;
+  ShellRuntime* other = ShellRuntime::New(app.host.app, &error, nullptr);
+  ASSERT_NE(other, nullptr);
+  struct StartCase {
+    const char* name;
+    ShellRuntime* runtime;
+    EntityId view;
+    Window* window;
+    App* app;
+    std::string folder;
+    std::string message;
+  } cases[] = {
+      {"another runtime", other, view->entity, app.host.window, app.host.app, app.host.folder, ""},
+      {"no view", app.host.runtime, kNoEntity, app.host.window, app.host.app, app.host.folder, ""},
+      {"not a script view", app.host.runtime, app.host.window->root, app.host.window, app.host.app, app.host.folder,
+       ""},
+      {"no app", app.host.runtime, view->entity, app.host.window, nullptr, app.host.folder, ""},
+      {"no window", app.host.runtime, view->entity, nullptr, app.host.app, app.host.folder, ""},
+      {"a folder the scan refuses", app.host.runtime, view->entity, app.host.window, app.host.app, "",
+       "source watch directory is empty or too long"},
+  };
+  for (const StartCase& c : cases) {
+    std::string expected =
+        c.message.empty() ? "source watch needs a live ScriptView from this runtime and window" : c.message;
+    EXPECT_FALSE(ShellWatcher::Start(c.runtime, c.view, S(c.folder), S("main.js"), c.window, c.app, &error).Valid())
+        << c.name;
+    EXPECT_EQ(Error(error), expected) << c.name;
+  }
+  ShellErrorClear(&error);
+  other->Release();
+}
+
+// --- Dropping a watcher whose scan is in flight ---
+
+// Holds background scans at their start until released.
+struct WatchScanGate {
+  std::mutex lock;
+  std::condition_variable changed;
+  int entered = 0;
+  bool open = false;
+
+  static void Hold(void* user) {
+    auto* gate = static_cast<WatchScanGate*>(user);
+    std::unique_lock<std::mutex> held(gate->lock);
+    gate->entered++;
+    gate->changed.notify_all();
+    gate->changed.wait(held, [&] { return gate->open; });
+  }
+  bool WaitEntered(int count) {
+    std::unique_lock<std::mutex> held(lock);
+    return changed.wait_for(held, std::chrono::seconds(30), [&] { return entered >= count; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> held(lock);
+    open = true;
+    changed.notify_all();
+  }
+};
+
+void WatchPollNow(WatchedApp& app) {
+  Ctx ctx{app.host.app, app.host.window, nullptr, app.watcher, 0};
+  TickEvent tick{kShellWatchPollMs};
+  ShellWatcher::OnPoll(app.Watcher(), &ctx, &tick);
+}
+
+TEST(ShellWatcher, DroppedWhileItsScanRunsTheScanEndsIntoNothing) {
+  WatchedApp app;
+  app.Start(WatchApp("return V.div();"));
+  WatchScanGate gate;
+  shell::SourceScanSetHookForTests(&WatchScanGate::Hold, &gate);
+  WatchPollNow(app);
+  ASSERT_NE(app.Watcher()->scan_job, nullptr);
+  ASSERT_TRUE(gate.WaitEntered(1)) << "the scan did not start";
+  // A second tick while the scan runs starts no other.
+  WatchPollNow(app);
+  EntityDrop(app.host.app, app.watcher);
+  EXPECT_EQ(app.Watcher(), nullptr);
+  gate.Open();
+  EXPECT_TRUE(ExecWaitIdle(30000));
+  shell::SourceScanSetHookForTests(nullptr, nullptr);
+  EXPECT_EQ(gate.entered, 1);
+  // The view was not touched by the orphaned scan's end.
+  EXPECT_EQ(WatchShown(app.host, app.view), "div\n");
+}
+
+TEST(ShellWatcher, DroppedWhileItsScanWaitsTheScanIsCancelled) {
+  WatchedApp app;
+  app.Start(WatchApp("return V.div();"));
+  ASSERT_TRUE(ExecHasThreads());
+  // Every worker of the pool is held by a job of the test's own, so the scan stays queued.
+  WatchScanGate busy;
+  for (int i = 0; i < kExecMaxWorkers; i++)
+    ASSERT_NE(ExecSpawn(base::MakeFunc0<void>(&WatchScanGate::Hold, &busy), base::Func0{}), 0);
+  ASSERT_TRUE(busy.WaitEntered(kExecMaxWorkers)) << "the workers did not all start";
+  WatchScanGate scans;
+  shell::SourceScanSetHookForTests(&WatchScanGate::Hold, &scans);
+  scans.Open();  // counts scans without holding them
+  WatchPollNow(app);
+  ASSERT_NE(app.Watcher()->scan_job, nullptr);
+  EntityDrop(app.host.app, app.watcher);
+  busy.Open();
+  EXPECT_TRUE(ExecWaitIdle(30000));
+  shell::SourceScanSetHookForTests(nullptr, nullptr);
+  EXPECT_EQ(scans.entered, 0) << "the cancelled scan never ran";
+}
+
+}  // namespace
+}  // namespace vorn
