@@ -73,7 +73,7 @@ SourceTreeStamp WatchScan(const std::string& folder, std::string* failure = null
 
 // --- What a scan counts ---
 
-struct CountCase {
+struct WatchCountCase {
   const char* name;
   const char* path;  // made under the folder beside main.js
   enum { File, LinkToFolder, LinkToFile } kind;
@@ -81,31 +81,31 @@ struct CountCase {
 };
 
 TEST(ScanSourceTree, CountsScriptFilesAndLeavesOutTheRest) {
-  const CountCase cases[] = {
-      {"a .js file beside the entry", "util.js", CountCase::File, true},
-      {"a .mjs file", "lib/tool.mjs", CountCase::File, true},
-      {"a .ts file", "types.ts", CountCase::File, false},
-      {"a .json file", "vorn-shell.json", CountCase::File, false},
-      {"a name that only contains .js", "notes.js.txt", CountCase::File, false},
-      {"under node_modules", "node_modules/pkg/index.js", CountCase::File, false},
-      {"under target", "target/out.js", CountCase::File, false},
-      {"under a dot folder", ".git/hook.js", CountCase::File, false},
-      {"a dot file", ".eslintrc.js", CountCase::File, false},
-      {"a folder named like a script", "dir.js/inner.ts", CountCase::File, false},
-      {"eight folders down", "1/2/3/4/5/6/7/8/deep.js", CountCase::File, true},
-      {"nine folders down", "1/2/3/4/5/6/7/8/9/deeper.js", CountCase::File, false},
-      {"a linked folder of scripts", "linked", CountCase::LinkToFolder, false},
-      {"a link to a script", "alias.js", CountCase::LinkToFile, false},
+  const WatchCountCase cases[] = {
+      {"a .js file beside the entry", "util.js", WatchCountCase::File, true},
+      {"a .mjs file", "lib/tool.mjs", WatchCountCase::File, true},
+      {"a .ts file", "types.ts", WatchCountCase::File, false},
+      {"a .json file", "vorn-shell.json", WatchCountCase::File, false},
+      {"a name that only contains .js", "notes.js.txt", WatchCountCase::File, false},
+      {"under node_modules", "node_modules/pkg/index.js", WatchCountCase::File, false},
+      {"under target", "target/out.js", WatchCountCase::File, false},
+      {"under a dot folder", ".git/hook.js", WatchCountCase::File, false},
+      {"a dot file", ".eslintrc.js", WatchCountCase::File, false},
+      {"a folder named like a script", "dir.js/inner.ts", WatchCountCase::File, false},
+      {"eight folders down", "1/2/3/4/5/6/7/8/deep.js", WatchCountCase::File, true},
+      {"nine folders down", "1/2/3/4/5/6/7/8/9/deeper.js", WatchCountCase::File, false},
+      {"a linked folder of scripts", "linked", WatchCountCase::LinkToFolder, false},
+      {"a link to a script", "alias.js", WatchCountCase::LinkToFile, false},
   };
-  for (const CountCase& c : cases) {
+  for (const WatchCountCase& c : cases) {
     TempDir dir;
     std::string root = dir.path;
     WatchWrite(root, "main.js", "export default 1;\n");
     switch (c.kind) {
-      case CountCase::File:
+      case WatchCountCase::File:
         WatchWrite(root, c.path, "x");
         break;
-      case CountCase::LinkToFolder: {
+      case WatchCountCase::LinkToFolder: {
         // The linked folder lies beside the application folder, outside it.
         std::string outside = root + "-outside";
         mkdir(outside.c_str(), 0755);
@@ -116,7 +116,7 @@ TEST(ScanSourceTree, CountsScriptFilesAndLeavesOutTheRest) {
         (void)system(("rm -rf '" + outside + "'").c_str());
         continue;
       }
-      case CountCase::LinkToFile:
+      case WatchCountCase::LinkToFile:
         ASSERT_EQ(symlink((root + "/main.js").c_str(), (root + "/" + c.path).c_str()), 0);
         break;
     }
