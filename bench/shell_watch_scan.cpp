@@ -21,8 +21,11 @@ constexpr int kFolders = 4096;
 
 const std::string& Tree() {
   static std::string dir = [] {
-    std::string d = BenchScratchDir("watch-scan");
-    std::string marker = d + "/.made";
+    // The marker lies beside the tree: inside, it would be the folder's 4,097th entry.
+    std::string scratch = BenchScratchDir("watch-scan");
+    std::string d = scratch + "/tree";
+    std::string marker = scratch + "/made";
+    mkdir(d.c_str(), 0755);
     if (access(marker.c_str(), F_OK) != 0) {
       std::string data(64, 'x');
       for (int i = 0; i < kFolders; i++) {

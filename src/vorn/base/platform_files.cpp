@@ -124,13 +124,12 @@ static bool FillDirEntry(int dirFd, const char* dir, const char* name, DirEntry*
 
 int PlatListDir(const char* dir, DirEntry* out, int max) {
   if (!dir || !out || max <= 0) return 0;
-  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  DIR* d = fdopendir(fd);
-  if (!d) {
-    close(fd);
-    return 0;
-  }
+  // opendir opens close-on-exec and refuses what is not a directory by itself; going through
+  // open and fdopendir cost three more calls a folder (a status and two descriptor flags), a
+  // quarter of a development watcher's scan of a tree of one-file folders.
+  DIR* d = opendir(dir);
+  if (!d) return 0;
+  int fd = dirfd(d);
   int count = 0;
   while (count < max) {
     struct dirent* ent = readdir(d);
