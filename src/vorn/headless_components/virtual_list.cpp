@@ -134,31 +134,10 @@ void VlGeometryPatch(VlGeometry* g, const VirtualListOpts& o, base::Arena* arena
   VlGeometrySum(g, from);
 }
 
-// The first item whose end lies beyond the offset (count when none does), an item's start taken
-// as a float holds it, as the layout's origins are.
-int VlFirstEndingAfter(const VlGeometry& g, double offset) {
-  int lo = 0, hi = g.count;
-  while (lo < hi) {
-    int mid = lo + (hi - lo) / 2;
-    if (double(float(g.sums[mid])) + g.extents[mid] > offset) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
-}
-
 // VirtualListVisibleRangeFromLayout over the geometry's running totals.
 VirtualRange VlVisibleRange(const VlGeometry& g, float offset, float viewport) {
-  VirtualRange r;
-  if (g.uniform || !g.sums || !g.extents || g.count <= 0) return r;
-  int first = VlFirstEndingAfter(g, offset);
-  int last = VlFirstEndingAfter(g, double(offset) + viewport);
-  r.first = first >= g.count ? 0 : first;
-  r.end = last >= g.count ? g.count : (last + 2 < g.count ? last + 2 : g.count);
-  if (r.end < r.first) r.end = r.first;
-  return r;
+  if (g.uniform) return VirtualRange{};
+  return VirtualListVisibleRangeFromSums(g.sums, g.extents, g.count, offset, viewport);
 }
 
 // Lays the handle out against the geometry: by its running totals when it has them.

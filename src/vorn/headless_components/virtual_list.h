@@ -43,6 +43,10 @@ VirtualRange VirtualListVisibleRange(const float* sizes, int count, float offset
 // The same by binary search over origin + extent; empty without arrays or items.
 VirtualRange VirtualListVisibleRangeFromLayout(const float* origins, const float* extents, int count, float offset,
                                                float viewport);
+// The same over the extents' running totals (sums[i] the extents before item i), an item's start
+// taken as a float holds it, as the layout's origins are.
+VirtualRange VirtualListVisibleRangeFromSums(const double* sums, const float* extents, int count, float offset,
+                                             float viewport);
 VirtualRange VirtualListVisibleRows(int count, float item_size, float offset, float viewport);
 
 // index x size - offset; 0 for a negative index or a zero size.

@@ -12,18 +12,32 @@ namespace vorn {
 
 namespace {
 
-// The first index whose origin + extent exceeds the offset (count when none does).
-int FirstEndingAfter(const float* origins, const float* extents, int count, double offset) {
+// The first index whose origin + extent exceeds the offset (count when none does); `origin`
+// gives an item's origin.
+template <class OriginFn>
+int FirstEndingAfter(OriginFn origin, const float* extents, int count, double offset) {
   int lo = 0, hi = count;
   while (lo < hi) {
     int mid = lo + (hi - lo) / 2;
-    if (double(origins[mid]) + extents[mid] > offset) {
+    if (origin(mid) + extents[mid] > offset) {
       hi = mid;
     } else {
       lo = mid + 1;
     }
   }
   return lo;
+}
+
+// The visible range by binary search over origin + extent (count > 0).
+template <class OriginFn>
+VirtualRange VisibleRangeWith(OriginFn origin, const float* extents, int count, float offset, float viewport) {
+  VirtualRange r;
+  int first = FirstEndingAfter(origin, extents, count, offset);
+  int last = FirstEndingAfter(origin, extents, count, double(offset) + viewport);
+  r.first = first >= count ? 0 : first;
+  r.end = last >= count ? count : (last + 2 < count ? last + 2 : count);
+  if (r.end < r.first) r.end = r.first;
+  return r;
 }
 
 double ExtentSum(const float* extents, int count, float uniform_size) {
@@ -91,14 +105,14 @@ VirtualRange VirtualListVisibleRange(const float* sizes, int count, float offset
 
 VirtualRange VirtualListVisibleRangeFromLayout(const float* origins, const float* extents, int count, float offset,
                                                float viewport) {
-  VirtualRange r;
-  if (!origins || !extents || count <= 0) return r;
-  int first = FirstEndingAfter(origins, extents, count, offset);
-  int last = FirstEndingAfter(origins, extents, count, double(offset) + viewport);
-  r.first = first >= count ? 0 : first;
-  r.end = last >= count ? count : (last + 2 < count ? last + 2 : count);
-  if (r.end < r.first) r.end = r.first;
-  return r;
+  if (!origins || !extents || count <= 0) return VirtualRange{};
+  return VisibleRangeWith([origins](int i) { return double(origins[i]); }, extents, count, offset, viewport);
+}
+
+VirtualRange VirtualListVisibleRangeFromSums(const double* sums, const float* extents, int count, float offset,
+                                             float viewport) {
+  if (!sums || !extents || count <= 0) return VirtualRange{};
+  return VisibleRangeWith([sums](int i) { return double(float(sums[i])); }, extents, count, offset, viewport);
 }
 
 VirtualRange VirtualListVisibleRows(int count, float item_size, float offset, float viewport) {

@@ -37,6 +37,8 @@ TEST(VirtualListRange, MeasuredSizesLinearAndByBinarySearchAgree) {
   std::vector<float> sizes = {10, 30, 5, 5, 40, 20, 20, 10};
   ItemSizeLayout layout;
   ItemSizeLayoutBuild(&layout, true, sizes.data(), int(sizes.size()), 0, 0, 50);
+  std::vector<double> sums(sizes.size() + 1, 0);
+  for (size_t i = 0; i < sizes.size(); i++) sums[i + 1] = sums[i] + layout.extents.els[i];
   const float offsets[] = {0, 9.5f, 10, 39, 40, 45, 100, 139, 500};
   const float viewports[] = {0, 1, 15, 45, 200};
   for (float off : offsets) {
@@ -45,8 +47,11 @@ TEST(VirtualListRange, MeasuredSizesLinearAndByBinarySearchAgree) {
       VirtualRange a = VirtualListVisibleRange(sizes.data(), int(sizes.size()), off, vp);
       VirtualRange b =
           VirtualListVisibleRangeFromLayout(layout.origins.els, layout.extents.els, int(sizes.size()), off, vp);
+      VirtualRange c = VirtualListVisibleRangeFromSums(sums.data(), layout.extents.els, int(sizes.size()), off, vp);
       EXPECT_EQ(a.first, b.first);
       EXPECT_EQ(a.end, b.end);
+      EXPECT_EQ(a.first, c.first);
+      EXPECT_EQ(a.end, c.end);
     }
   }
   // Offset 40 lies on the end of item 1 (10 + 30): item 2 is the first whose end exceeds it; the
@@ -55,6 +60,7 @@ TEST(VirtualListRange, MeasuredSizesLinearAndByBinarySearchAgree) {
   EXPECT_EQ(r.first, 2);
   EXPECT_EQ(r.end, 6);
   EXPECT_EQ(VirtualListVisibleRangeFromLayout(nullptr, layout.extents.els, 8, 0, 10).end, 0);
+  EXPECT_EQ(VirtualListVisibleRangeFromSums(nullptr, layout.extents.els, 8, 0, 10).end, 0);
 }
 
 TEST(VirtualListLayout, ExtentsCarryTheGapButTheLast) {
