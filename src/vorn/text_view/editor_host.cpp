@@ -32,44 +32,29 @@ namespace {
 constexpr char kLeafObject[] = "\xEF\xBF\xBC";
 constexpr f32 kCaretShare = 0.85f;
 
-// What the view registered for one element this frame: a single leaf (key) or a flow leaf (node,
-// line span and the pieces gathered while it was built). The hooks find their element here rather
-// than through the element's hook data, which a reveal mark may take for its own paint hook.
+// What the view registered for one element: a single leaf (key) or a flow leaf (node, line span
+// and the pieces gathered while it was built). It lives in the element's arena and is the data of
+// the element's own layout hook (the extension record's, which a reveal mark's paint hook leaves
+// alone), so a hook finds it at once and it goes with the frame that built the element.
 struct PendingLeaf {
-  El* el = nullptr;
   u64 key = 0;
   const MdNode* node = nullptr;  // null for a single element
   f32 lineSpan = 0;
-  base::Vec<editor_host::FlowPiece> pieces;
+  base::ArenaVec<editor_host::FlowPiece> pieces;
 };
 
 base::Vec<EditorHostScope> gEditorHostScopes;
 base::Vec<LeafGeometry> gEditorLeaves;
-base::Vec<PendingLeaf*> gEditorPending;
 bool gEditorCloseHooked = false;
 
-void FreePending() {
-  for (PendingLeaf* p : gEditorPending) {
-    p->pieces.Free();
-    delete p;
-  }
-  gEditorPending.Free();
-}
-
-PendingLeaf* FindPending(const El* el) {
-  for (int i = gEditorPending.len - 1; i >= 0; i--)
-    if (gEditorPending[i]->el == el) return gEditorPending[i];
-  return nullptr;
-}
-
-PendingLeaf* AddPending(El* el) {
-  auto* p = new (std::nothrow) PendingLeaf();
+// Hooks the element to `hook` with a fresh record; null when the element has no arena or its
+// extension's hook data is another's.
+PendingLeaf* AddPending(El* el, ElHookFn hook) {
+  if (!el->arena || !el->EnsureExt() || (el->ext->hookCtx && el->ext->layoutHook != hook)) return nullptr;
+  auto* p = base::ArenaNew<PendingLeaf>(el->arena);
   if (!p) return nullptr;
-  p->el = el;
-  if (!gEditorPending.Append(p)) {
-    delete p;
-    return nullptr;
-  }
+  el->ext->layoutHook = hook;
+  el->ext->hookCtx = p;
   return p;
 }
 
@@ -276,7 +261,6 @@ EditorHostScope EditorHostBegin(const editor_host::LeafDecoration* decorations, 
   if (gEditorHostScopes.len == 0) {
     EditorHostFreeRange(0, gEditorLeaves.len);
     gEditorLeaves.len = 0;
-    FreePending();
   }
   if (!gEditorCloseHooked) gEditorCloseHooked = WindowOnClosedAdd(&DropWindowLeaves);
   EditorHostScope scope{gEditorLeaves.len, decorations, decorations ? std::max(count, 0) : 0};
@@ -293,7 +277,6 @@ void EditorHostEnd() {
   if (gEditorHostScopes.len == 0) {
     gEditorHostScopes.Free();
     gEditorLeaves.Free();
-    FreePending();
   }
 }
 
@@ -329,31 +312,29 @@ MdNode* ParseMarkdown(base::Arena* arena, base::Str source) { return MdParseWith
 
 void EditorHostLeafElement(El* el, u64 key) {
   if (!el || !EditorHostActive()) return;
-  if (PendingLeaf* p = AddPending(el)) {
-    p->key = key;
-    el->LayoutHook(&EditorHostOnPrepaint);
-  }
+  if (PendingLeaf* p = AddPending(el, &EditorHostOnPrepaint)) p->key = key;
 }
 
 void EditorHostLeafFlow(El* container, const MdNode* node, f32 lineSpan) {
   if (!container || !node || !EditorHostActive()) return;
-  if (PendingLeaf* p = AddPending(container)) {
+  if (PendingLeaf* p = AddPending(container, &EditorHostFlowPrepaint)) {
     p->key = node->leaf_key;
     p->node = node;
     p->lineSpan = lineSpan;
-    container->LayoutHook(&EditorHostFlowPrepaint);
   }
 }
 
 void EditorHostFlowAdd(El* container, const editor_host::FlowPiece& piece) {
-  if (!EditorHostActive() || !piece.el) return;
-  if (PendingLeaf* p = FindPending(container)) p->pieces.Append(piece);
+  if (!EditorHostActive() || !piece.el || !container || !container->ext) return;
+  if (container->ext->layoutHook != &EditorHostFlowPrepaint || !container->ext->hookCtx) return;
+  static_cast<PendingLeaf*>(container->ext->hookCtx)->pieces.Append(container->arena, piece);
 }
 
 // --- The hooks ---
 
-void EditorHostOnPrepaint(PaintCtx* pc, El* el, void*) {
-  PendingLeaf* pending = FindPending(el);
+void EditorHostOnPrepaint(PaintCtx* pc, El* el, void* data) {
+  auto* pending = static_cast<PendingLeaf*>(data);
+  // A pass that only measures is followed by the real layout, which records and decorates once.
   if (!pending || !EditorHostActive()) return;
   base::Str text = el->text.s ? el->text : base::Str();
   f32 size = LeafFontSize(el);
@@ -382,13 +363,13 @@ void EditorHostOnPrepaint(PaintCtx* pc, El* el, void*) {
   leaf->originX = origin.x, leaf->originY = origin.y;
 }
 
-void EditorHostFlowPrepaint(PaintCtx* pc, El* el, void*) {
-  PendingLeaf* pending = FindPending(el);
+void EditorHostFlowPrepaint(PaintCtx* pc, El* el, void* data) {
+  auto* pending = static_cast<PendingLeaf*>(data);
   if (!pending || !pending->node || !EditorHostActive()) return;
   int len = 0;
   char* text = LeafTextOf(pending->node, &len);
   if (!text) return;
-  auto* pieces = new (std::nothrow) editor_host::LeafPiece[size_t(std::max(pending->pieces.len, 1))];
+  auto* pieces = new (std::nothrow) editor_host::LeafPiece[size_t(std::max(pending->pieces.Size(), 1))];
   if (!pieces) {
     std::free(text);
     return;
