@@ -13,6 +13,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/layout_pass/layout_cache.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/text_el_paint.h"
 #include "vorn/paint/text_hit.h"
@@ -335,7 +336,7 @@ void EditorHostFlowAdd(El* container, const editor_host::FlowPiece& piece) {
 void EditorHostOnPrepaint(PaintCtx* pc, El* el, void* data) {
   auto* pending = static_cast<PendingLeaf*>(data);
   // A pass that only measures is followed by the real layout, which records and decorates once.
-  if (!pending || !EditorHostActive()) return;
+  if (!pending || !EditorHostActive() || LayoutInScratchPass()) return;
   base::Str text = el->text.s ? el->text : base::Str();
   f32 size = LeafFontSize(el);
   f32 factor = el->style.lineHeight;
@@ -365,7 +366,7 @@ void EditorHostOnPrepaint(PaintCtx* pc, El* el, void* data) {
 
 void EditorHostFlowPrepaint(PaintCtx* pc, El* el, void* data) {
   auto* pending = static_cast<PendingLeaf*>(data);
-  if (!pending || !pending->node || !EditorHostActive()) return;
+  if (!pending || !pending->node || !EditorHostActive() || LayoutInScratchPass()) return;
   int len = 0;
   char* text = LeafTextOf(pending->node, &len);
   if (!text) return;

@@ -13,6 +13,7 @@
 #include "headless_frame.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/virtual_list.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/rich_text/document.h"
 #include "vorn/runtime/app.h"
@@ -34,10 +35,15 @@ struct HostDoc {
   base::Arena* arena = base::ArenaNew();
   MdNode* doc = nullptr;
   f32 width = 600;
+  El* root = nullptr;         // the last frame's
+  bool measureFirst = false;  // the body is measured alone before it is placed, as a list measures an item
   static El* Render(HostDoc* h, Ctx* ctx) {
     TextView* v = TextView::New(ctx, base::Str());
     El* body = v->RenderDocument(h->doc);
-    return Div(ctx->arena)->W(h->width)->FlexCol()->Pad(10)->Child(body);
+    El* root = Div(ctx->arena)->W(h->width)->FlexCol()->Pad(10)->Child(body);
+    if (h->measureFirst) VirtualListMeasureItem(ctx, root, 1);
+    h->root = root;
+    return root;
   }
 };
 
@@ -53,10 +59,11 @@ struct EditorHostTest : ::testing::Test {
     TestAppFree(app);
   }
   // Parses the source, keys its blocks and opens a 700 by 500 window on it.
-  void Open(const std::string& source, f32 width = 600) {
+  void Open(const std::string& source, f32 width = 600, bool measureFirst = false) {
     auto entity = EntityNew<HostDoc>(app);
     doc = EntityGet(app, entity);
     doc->width = width;
+    doc->measureFirst = measureFirst;
     doc->doc = ParseMarkdown(doc->arena, base::Str(source.c_str(), int(source.size())));
     u64 key = 1;
     for (MdNode* n = doc->doc ? doc->doc->first_child : nullptr; n; n = n->next)
@@ -199,6 +206,32 @@ TEST_F(EditorHostTest, ADecorationIsPaintedUnderItsRangeOfTheLeafOnly) {
   EXPECT_LT(green_share(one, 0, 4), 0.01) << "undecorated text, and an invisible colour";
   EXPECT_LT(green_share(two, 5, 9), 0.01) << "another leaf's text";
   frame.WritePng("editor_host", "decoration.png");
+}
+
+// The text element of the whole text, in the frame's tree.
+const El* HostTextEl(const El* el, const char* text, int depth = 0) {
+  if (!el || depth > 40) return nullptr;
+  if (el->kind == ElText && el->text.len > 0 && std::string(el->text.s, size_t(el->text.len)) == text) return el;
+  for (const El* c = el->firstChild; c; c = c->next)
+    if (const El* found = HostTextEl(c, text, depth + 1)) return found;
+  return nullptr;
+}
+
+// A frame whose body is measured alone before it is placed lays the leaves out twice: the
+// measuring pass neither records a leaf nor lays a decoration, so each is laid once.
+TEST_F(EditorHostTest, AMeasuringPassBeforeLayoutDecoratesAndRecordsOnce) {
+  Open("aaaa bbbb cccc\n", 600, true);
+  const editor_host::LeafDecoration decorations[] = {{1, 5, 9, Rgba{0, 200, 0, 128}}};
+  EditorHostBegin(decorations, 1);
+  TestDraw(window);
+  EXPECT_EQ(EditorHostLeafCount(), 1);
+  const LeafGeometry* leaf = EditorHostLeaf(1);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_GT(leaf->x, 5) << "the placed leaf, not the one measured at the origin";
+  const El* text = HostTextEl(doc->root, "aaaa bbbb cccc");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Marks().washCount, 1) << "a translucent decoration laid twice paints darker";
+  EditorHostEnd();
 }
 
 TEST_F(EditorHostTest, ClosingTheWindowDropsItsLeaves) {
