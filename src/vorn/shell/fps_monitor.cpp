@@ -1,8 +1,7 @@
 // The frame-rate monitor's entity, sampler, budget, colours, trace painter and resource job. The
-// job record is shared between the pool thread (which only writes the sample) and the main thread
-// (which owns the back pointer): the monitor's drop either cancels a queued job (its discard frees
-// the record) or clears the back pointer of a running one, whose completion then frees the record
-// and touches nothing else.
+// job record is held by the pool and by its monitor (JobHolds): the pool thread only writes the
+// sample, the main thread owns the back pointer, and the last holder to let go frees the record,
+// so a monitor dropped after the pool discarded its job at shutdown touches no freed record.
 
 #include "vorn/shell/fps_monitor.h"
 
@@ -12,6 +11,7 @@
 #include <new>
 
 #include "vorn/base/exec.h"
+#include "vorn/base/exec_job_holds.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/base/sys_monitor.h"
@@ -360,6 +360,7 @@ struct FpsResourceJob {
   ResourceSample sample;
   u64 generation = 0;
   bool ok = false;
+  JobHolds holds;  // the pool's and the monitor's
 };
 
 namespace {
@@ -372,10 +373,11 @@ void* gFpsProbeUser = nullptr;
 void FpsResourceWork(FpsResourceJob* job) { job->ok = gFpsProbe(&job->probe, &job->sample, gFpsProbeUser); }
 
 void FpsResourceDone(FpsResourceJob* job) {
-  FpsMonitor* m = job->owner;
-  if (m && m->job == job) {
+  // A set owner still holds this job: the monitor is alive and waits for it.
+  if (FpsMonitor* m = job->owner) {
     m->job = nullptr;
     m->pending_job = 0;
+    job->owner = nullptr;
     if (job->generation == m->probe_generation) {
       m->probe = job->probe;
       if (job->ok) {
@@ -385,11 +387,12 @@ void FpsResourceDone(FpsResourceJob* job) {
         NotifyEntity(job->app, job->monitor, m->clock_window);
       }
     }
+    JobLetGo(job);  // the monitor's hold
   }
-  delete job;
+  JobLetGo(job);  // the pool's hold
 }
 
-void FpsResourceDiscard(FpsResourceJob* job) { delete job; }
+void FpsResourceDiscard(FpsResourceJob* job) { JobLetGo(job); }
 
 }  // namespace
 
@@ -420,11 +423,11 @@ bool FpsMonitorStartResourceJob(FpsMonitor* monitor, App* app, EntityId self) {
 
 namespace {
 
-// A queued job is removed and its discard frees the record; a running one completes later and
-// finds no monitor.
+// A queued job is removed; a running one completes later and finds no monitor; one the pool
+// already discarded (at shutdown, before entities drop) is freed here.
 void FpsForgetJob(FpsMonitor* m) {
   if (!m->job) return;
-  if (!ExecCancel(m->pending_job)) m->job->owner = nullptr;
+  JobAbandon(m->job, m->pending_job);
   m->job = nullptr;
   m->pending_job = 0;
 }
@@ -479,9 +482,6 @@ void FpsMonitorArmClock(FpsMonitor* m, Ctx* ctx) {
   }
 }
 
-FpsMonitor::~FpsMonitor() {
-  if (clock_timer && clock_window) WindowCancelTimer(clock_window, clock_timer);
-  FpsForgetJob(this);
-}
+FpsMonitor::~FpsMonitor() { FpsMonitorStop(this); }
 
 }  // namespace vorn

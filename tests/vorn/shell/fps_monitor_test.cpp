@@ -1,6 +1,7 @@
 // The frame-rate monitor: anchor names, the sampler's warm-up and ring, the budget rules, level
-// colours, the trace as a person sees it, and the resource job, applied when its monitor lives and
-// completing into nothing when the monitor was dropped while it ran.
+// colours, the trace as a person sees it, and the resource job, applied when its monitor lives,
+// completing into nothing when the monitor was dropped while it ran, and freed once when the pool's
+// shutdown discarded it before the monitor dropped.
 
 #include "vorn/shell/fps_monitor.h"
 
@@ -430,6 +431,47 @@ TEST(FpsResourceJob, AMonitorDroppedWhileItsJobRunsIsLeftAlone) {
   EXPECT_TRUE(ExecWaitIdle(30000)) << "the completion ran";
   FpsSetResourceProbe(nullptr, nullptr);
   TestAppFree(app);
+}
+
+// Holds every pool worker in a job of the test's own until opened, so a job spawned meanwhile
+// stays queued.
+struct FpsPoolGate {
+  std::mutex mu;
+  std::condition_variable cv;
+  int entered = 0;
+  bool open = false;
+  static void Hold(FpsPoolGate* g) {
+    std::unique_lock<std::mutex> lock(g->mu);
+    g->entered++;
+    g->cv.notify_all();
+    g->cv.wait(lock, [g] { return g->open; });
+  }
+};
+
+TEST(FpsResourceJob, AMonitorWhoseQueuedJobTheShutdownDiscardedDropsCleanly) {
+  App* app = TestAppNew();
+  ASSERT_TRUE(ExecHasThreads());
+  FpsPoolGate busy;
+  for (int i = 0; i < kExecMaxWorkers; i++)
+    ASSERT_NE(ExecSpawn(base::MakeFunc0(&FpsPoolGate::Hold, &busy), base::Func0{}), 0);
+  {
+    std::unique_lock<std::mutex> lock(busy.mu);
+    ASSERT_TRUE(busy.cv.wait_for(lock, std::chrono::seconds(30), [&] { return busy.entered == kExecMaxWorkers; }))
+        << "the workers did not all start";
+  }
+  Entity<FpsMonitor> monitor = EntityNewState<FpsMonitor>(app);
+  ASSERT_TRUE(FpsMonitorStartResourceJob(EntityGet(app, monitor), app, monitor.id));
+  EXPECT_EQ(ExecPending(), kExecMaxWorkers + 1) << "the monitor's job waits behind the held workers";
+  // The release stops the pool first, which discards the queued job, and drops the monitor after.
+  TestAppFree(app);
+  {
+    std::lock_guard<std::mutex> lock(busy.mu);
+    busy.open = true;
+  }
+  busy.cv.notify_all();
+  // The workers still use the gate until they leave the stopped pool.
+  for (int pass = 0; pass < 30000 && ExecWorkerCount() > 0; pass++) base::PlatSleepMs(1);
+  EXPECT_EQ(ExecWorkerCount(), 0);
 }
 
 // An fps_monitor() element is the window's one monitor, pinned at the top right with the budget
