@@ -1,18 +1,18 @@
 // The development source watcher: the scan that reduces an application folder to a stamp, the
 // debounce rule over stamps, and the watcher entity that scans on the worker pool and reloads the
-// view. A background job is owned by two sides, the pool (until its done or discard runs) and the
-// watcher (until it takes the result or is dropped); the last side to let go frees it, so a job
-// outlives neither and is freed once whichever order the pool, the watcher and shutdown take.
+// view. A background job is held by the pool and by the watcher (JobHolds); the last holder to let
+// go frees it, so a job outlives neither and is freed once whichever order the pool, the watcher
+// and shutdown take.
 
 #include "vorn/shell/source_watcher.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "vorn/base/exec.h"
+#include "vorn/base/exec_job_holds.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/base/log.h"
@@ -216,8 +216,7 @@ struct SourceScanJob {
   bool result = false;
   // Main thread only: the watcher while it waits for this job; cleared when it goes.
   ShellWatcher* owner = nullptr;
-  // The pool's share and the watcher's share.
-  std::atomic<int> shares{2};
+  JobHolds holds;  // the pool's and the watcher's
 
   ~SourceScanJob() {
     base::StrFree(folder);
@@ -227,12 +226,8 @@ struct SourceScanJob {
 
 namespace {
 
-void SourceScanLetGo(SourceScanJob* job) {
-  if (job->shares.fetch_sub(1, std::memory_order_acq_rel) == 1) delete job;
-}
-
 // The pool's end of a job that never ran or whose completion could not be delivered (any thread).
-void SourceScanDiscard(SourceScanJob* job) { SourceScanLetGo(job); }
+void SourceScanDiscard(SourceScanJob* job) { JobLetGo(job); }
 
 bool SourceScanWindowOpen(App* app, Window* window) {
   for (Window* w : app->windows) {
@@ -302,7 +297,7 @@ void SourceScanDone(SourceScanJob* job) {
     watcher->scan_job = nullptr;
     watcher->scan_job_id = 0;
     job->owner = nullptr;
-    SourceScanLetGo(job);  // the watcher's share
+    JobLetGo(job);  // the watcher's hold
   }
   if (current) {
     if (job->result) {
@@ -313,7 +308,7 @@ void SourceScanDone(SourceScanJob* job) {
       SourceWatchFail(watcher, app, job);
     }
   }
-  SourceScanLetGo(job);  // the pool's share
+  JobLetGo(job);  // the pool's hold
 }
 
 // --- The watcher entity ---
@@ -377,14 +372,8 @@ void ShellWatcher::OnPoll(ShellWatcher* watcher, Ctx* ctx, const TickEvent*) {
 
 ShellWatcher::~ShellWatcher() {
   if (timer && window) WindowCancelTimer(window, timer);
-  if (scan_job) {
-    SourceScanJob* job = scan_job;
-    job->owner = nullptr;
-    // A job still queued is removed and its discard lets the pool's share go here; one that runs
-    // or ran ends in SourceScanDone, which finds no owner.
-    ExecCancel(scan_job_id);
-    SourceScanLetGo(job);  // the watcher's share
-  }
+  // One that runs or ran ends in SourceScanDone, which finds no owner.
+  if (scan_job) JobAbandon(scan_job, scan_job_id);
   base::StrFree(folder);
   base::StrFree(entry);
   ShellErrorClear(&error);
