@@ -45,30 +45,36 @@ bool RefuseDockChange(JSContext* cx, const char* api) {
   return true;
 }
 
-// The live area of the handle with the host's App and window; null with a TypeError pending.
-RetainedEntry* LiveDock(JSContext* cx, JSValueConst handle, App** app, Window** window, DockState** state) {
+// What a dock native works on: the host's App and window, the area's state and its entry.
+struct LiveDockArea {
+  App* app = nullptr;
+  Window* window = nullptr;
+  DockState* s = nullptr;
+  RetainedEntry* entry = nullptr;
+};
+
+// The live area of the handle with the host's App and window; a null entry with a TypeError
+// pending.
+LiveDockArea LiveDock(JSContext* cx, JSValueConst handle) {
   uint64_t value = 0;
-  if (JS_ToIndex(cx, &value, handle) != 0) return nullptr;
+  if (JS_ToIndex(cx, &value, handle) != 0) return {};
   ShellRuntimeImpl* impl = RuntimeImplOf(cx);
   RetainedEntry* entry = impl && impl->owner ? impl->owner->retained.Find(value) : nullptr;
   if (!entry || entry->kind != RetainedDock) {
     JS_ThrowTypeError(cx, "this dock area has been released; a handle cannot be used after release()");
-    return nullptr;
+    return {};
   }
   ScopeHostContext host = ScopeCurrentHost();
   if (!host.active || !host.app) {
     JS_ThrowTypeError(cx, "a DockArea needs a live host call; call it from render(), init() or an event handler");
-    return nullptr;
+    return {};
   }
   DockState* s = EntityGet(host.app, Entity<DockState>{entry->dock});
   if (!s) {
     JS_ThrowTypeError(cx, "this dock area is no longer live");
-    return nullptr;
+    return {};
   }
-  *app = host.app;
-  *window = host.window;
-  *state = s;
-  return entry;
+  return LiveDockArea{host.app, host.window, s, entry};
 }
 
 int DockGroupFor(DockState* s, DockPlacement placement) {
@@ -153,10 +159,7 @@ JSValue NativeDockAddPanel(JSContext* cx, JSValueConst, int argc, JSValueConst* 
   static constexpr const char* kNames[] = {"handle", "view",     "name",     "placement",
                                            "size",   "closable", "zoomable", "visible"};
   if (shell::RefuseDockChange(cx, kApi) || !HasArguments(cx, argc, kApi, kNames, 8)) return JS_EXCEPTION;
-  App* app = nullptr;
-  Window* window = nullptr;
-  DockState* s = nullptr;
-  RetainedEntry* entry = shell::LiveDock(cx, argv[0], &app, &window, &s);
+  auto [app, window, s, entry] = shell::LiveDock(cx, argv[0]);
   if (!entry) return JS_EXCEPTION;
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   i32 token = 0;
@@ -209,10 +212,7 @@ JSValue NativeDockRemovePanel(JSContext* cx, JSValueConst, int argc, JSValueCons
   constexpr const char* kApi = "remove_panel(id)";
   static constexpr const char* kNames[] = {"handle", "id"};
   if (shell::RefuseDockChange(cx, kApi) || !HasArguments(cx, argc, kApi, kNames, 2)) return JS_EXCEPTION;
-  App* app = nullptr;
-  Window* window = nullptr;
-  DockState* s = nullptr;
-  RetainedEntry* entry = shell::LiveDock(cx, argv[0], &app, &window, &s);
+  auto [app, window, s, entry] = shell::LiveDock(cx, argv[0]);
   if (!entry) return JS_EXCEPTION;
   f64 id = 0;
   if (JS_ToFloat64(cx, &id, argv[1]) != 0) return JS_EXCEPTION;
@@ -245,10 +245,8 @@ const char* PlacementOfNode(const DockState* s, int node) {
 
 JSValue NativeDockPanels(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   if (!HasArguments(cx, argc, "panels()", kHandleOnly, 1)) return JS_EXCEPTION;
-  App* app = nullptr;
-  Window* window = nullptr;
-  DockState* s = nullptr;
-  if (!shell::LiveDock(cx, argv[0], &app, &window, &s)) return JS_EXCEPTION;
+  DockState* s = shell::LiveDock(cx, argv[0]).s;
+  if (!s) return JS_EXCEPTION;
   base::StrBuilder out;
   JsonWriter w{&out};
   w.BeginArray(nullptr);
@@ -284,10 +282,8 @@ El* RenderPanelPlaceholder(Ctx* ctx, void*) { return Div(ctx->arena)->SizeFull()
 
 JSValue NativeDockDump(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   if (!HasArguments(cx, argc, "dump()", kHandleOnly, 1)) return JS_EXCEPTION;
-  App* app = nullptr;
-  Window* window = nullptr;
-  DockState* s = nullptr;
-  if (!shell::LiveDock(cx, argv[0], &app, &window, &s)) return JS_EXCEPTION;
+  DockState* s = shell::LiveDock(cx, argv[0]).s;
+  if (!s) return JS_EXCEPTION;
   DockAreaState layout;
   DockDump(s, &layout);
   base::StrBuilder out;
@@ -312,10 +308,7 @@ JSValue NativeDockLoad(JSContext* cx, JSValueConst, int argc, JSValueConst* argv
   constexpr const char* kApi = "load(state)";
   static constexpr const char* kNames[] = {"handle", "state"};
   if (shell::RefuseDockChange(cx, kApi) || !HasArguments(cx, argc, kApi, kNames, 2)) return JS_EXCEPTION;
-  App* app = nullptr;
-  Window* window = nullptr;
-  DockState* s = nullptr;
-  RetainedEntry* entry = shell::LiveDock(cx, argv[0], &app, &window, &s);
+  auto [app, window, s, entry] = shell::LiveDock(cx, argv[0]);
   if (!entry) return JS_EXCEPTION;
   ScratchMark mark;
   base::Str text;
@@ -368,10 +361,7 @@ JSValue NativeDockSideVerb::Call(JSContext* cx, JSValueConst, int argc, JSValueC
   static constexpr const char* kNames[] = {"handle", "placement", "size"};
   if (changes && shell::RefuseDockChange(cx, api)) return JS_EXCEPTION;
   if (!HasArguments(cx, argc, api, kNames, magic == SideSetSize ? 3 : 2)) return JS_EXCEPTION;
-  App* app = nullptr;
-  Window* window = nullptr;
-  DockState* s = nullptr;
-  RetainedEntry* entry = shell::LiveDock(cx, argv[0], &app, &window, &s);
+  auto [app, window, s, entry] = shell::LiveDock(cx, argv[0]);
   if (!entry) return JS_EXCEPTION;
   ScratchMark mark;
   base::Str name;
@@ -437,10 +427,7 @@ JSValue NativeDockAreaVerb::Call(JSContext* cx, JSValueConst, int argc, JSValueC
     return JS_NewBool(cx, impl && shell::ReleaseRetained(cx, impl->owner, handle));
   }
   if ((magic == AreaSetLocked || magic == AreaZoomOut) && shell::RefuseDockChange(cx, api)) return JS_EXCEPTION;
-  App* app = nullptr;
-  Window* window = nullptr;
-  DockState* s = nullptr;
-  RetainedEntry* entry = shell::LiveDock(cx, argv[0], &app, &window, &s);
+  auto [app, window, s, entry] = shell::LiveDock(cx, argv[0]);
   if (!entry) return JS_EXCEPTION;
   switch (magic) {
     case AreaIsLocked:
@@ -472,10 +459,7 @@ JSValue NativeDockAreaVerb::Call(JSContext* cx, JSValueConst, int argc, JSValueC
 JSValue NativeDockOn(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   static constexpr const char* kNames[] = {"handle", "event", "handler"};
   if (!HasArguments(cx, argc, "on(event, handler)", kNames, 3)) return JS_EXCEPTION;
-  App* app = nullptr;
-  Window* window = nullptr;
-  DockState* s = nullptr;
-  RetainedEntry* entry = shell::LiveDock(cx, argv[0], &app, &window, &s);
+  auto [app, window, s, entry] = shell::LiveDock(cx, argv[0]);
   if (!entry) return JS_EXCEPTION;
   ScratchMark mark;
   base::Str event;
