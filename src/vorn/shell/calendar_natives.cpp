@@ -2,13 +2,12 @@
 // its month grid (which dates fill which week of each shown month, Sunday first), the shown month
 // and today, the selection in its wire form ("YYYY-MM-DD" texts or nulls, one slot or two), the
 // month steps and the "change" subscription that routes the state's selection events to the view.
-// Grid dates are normalised by the C library at noon local time, so a daylight-saving change in the
-// process's zone can never move a cell to the neighbouring day. The grid is computed on each call.
+// Grid dates are civil-day arithmetic with no clock, so no zone or daylight-saving change can move
+// a cell to the neighbouring day. The grid is computed on each call.
 
 #include <quickjs.h>
 
 #include <cstdio>
-#include <ctime>
 
 #include "vorn/headless_components/calendar_date.h"
 #include "vorn/runtime/window.h"
@@ -24,28 +23,6 @@ namespace {
 
 // --- Month grid ---
 
-// Day-of-week offsets by month, for the weekday of a month's first day.
-constexpr int kCalendarWeekdayOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-
-int CalendarFirstWeekday(int year, int month) {
-  int y = month < 3 ? year - 1 : year;
-  int w = (y + y / 4 - y / 100 + y / 400 + kCalendarWeekdayOffsets[month - 1] + 1) % 7;
-  return w < 0 ? w + 7 : w;
-}
-
-// The local calendar's date of (year, month, day) with the day possibly out of its month; the
-// values as given when the C library cannot normalise them.
-base::LocalDate CalendarNormalizeAtNoon(int year, int month, int day) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = 12;
-  t.tm_isdst = -1;
-  if (std::mktime(&t) == (std::time_t)-1) return base::LocalDate{year, month, day};
-  return base::LocalDate{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
-}
-
 JSValue CalendarCellText(JSContext* cx, base::LocalDate d) {
   if (d.year == 0 || d.month == 0 || d.day == 0) return JS_NULL;
   char text[48];
@@ -55,14 +32,14 @@ JSValue CalendarCellText(JSContext* cx, base::LocalDate d) {
 
 // One shown month: its weeks of seven date texts, running through the neighbouring months' days.
 JSValue CalendarMonthWeeks(JSContext* cx, int year, int month) {
-  int weekday = CalendarFirstWeekday(year, month);
+  int weekday = CalendarWeekday(year, month, 1);
   int cells = CalendarGridCells(weekday, CalendarDaysInMonth(year, month));
-  base::LocalDate first = CalendarNormalizeAtNoon(year, month, 1 - weekday);
+  base::LocalDate first = CalendarAddDays(base::LocalDate{year, month, 1}, -weekday);
   JSValue weeks = JS_NewArray(cx);
   JSValue week = JS_UNDEFINED;
   for (int k = 0; k < cells; k++) {
     if (k % 7 == 0) week = JS_NewArray(cx);
-    base::LocalDate cell = CalendarNormalizeAtNoon(first.year, first.month, first.day + k);
+    base::LocalDate cell = CalendarAddDays(first, k);
     JS_SetPropertyUint32(cx, week, (u32)(k % 7), CalendarCellText(cx, cell));
     if (k % 7 == 6) JS_SetPropertyUint32(cx, weeks, (u32)(k / 7), week);
   }
@@ -123,9 +100,8 @@ JSValue NativeCalendarMonthDays(JSContext* cx, JSValueConst, int argc, JSValueCo
   if (!s) return thrown ? JS_EXCEPTION : JS_UNDEFINED;
   JSValue months = JS_NewArray(cx);
   for (int i = 0; i < s->monthsShown; i++) {
-    // The shown month plus i, carried into the following years.
-    int step = s->shownMonth - 1 + i;
-    int month = step % 12 + 1, year = s->shownYear + step / 12;
+    int year = 0, month = 0;
+    CalendarOffsetMonth(s->shownYear, s->shownMonth, i, &year, &month);
     JS_SetPropertyUint32(cx, months, (u32)i, CalendarMonthWeeks(cx, year, month));
   }
   return months;
@@ -295,6 +271,6 @@ const ShellNative kCalendarNatives[] = {
     {"__calendar_on", 3, -1, NativeCalendarOn},
     {"__calendar_release", 1, -1, NativeCalendarRelease},
 };
-const int kCalendarNativeCount = 11;
+const int kCalendarNativeCount = (int)(sizeof kCalendarNatives / sizeof kCalendarNatives[0]);
 
 }  // namespace vorn
