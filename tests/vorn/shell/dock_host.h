@@ -1,6 +1,7 @@
 // A mounted script application that draws one dock area under a 20 px clickable strip: the test
 // sets globals before mounting (onInit makes the area and its panels), a simulated click on the
-// strip runs the test's handler in an event call, and chrome handlers come from globalThis.chrome.
+// strip runs the test's handler in an event call, a render can run one once, and chrome handlers
+// come from globalThis.chrome.
 // Panel views count their builds and record the states deserialize() is given.
 #pragma once
 
@@ -69,6 +70,19 @@ struct DockHost {
                       "})()); } catch (e) { globalThis.out = String(e); } };";
     EXPECT_EQ(runtime_test::Eval(host.runtime, set + "globalThis.out = '<not run>';"), "");
     vorn::TestSimulateClick(host.window, base::PointF{10, 10}, vorn::Modifiers{});
+    vorn::TestDraw(host.window);
+    return runtime_test::Value(host.runtime, "globalThis.out");
+  }
+
+  // Runs body (a function body of the view and cx) once, in the view's next render; its result as
+  // text, or the text of what it threw.
+  std::string DuringRender(const std::string& body) {
+    std::string set =
+        "globalThis.duringRender = (view, cx) => { globalThis.duringRender = null; try { globalThis.out = "
+        "String((() => {" +
+        body + "})()); } catch (e) { globalThis.out = String(e); } };";
+    EXPECT_EQ(runtime_test::Eval(host.runtime, set + "globalThis.out = '<not run>';"), "");
+    vorn::ScriptView::Refresh(view, nullptr);
     vorn::TestDraw(host.window);
     return runtime_test::Value(host.runtime, "globalThis.out");
   }

@@ -76,29 +76,12 @@ TEST(DockNatives, OnePanelListsItselfAtIndexZeroActive) {
 
 TEST(DockNatives, ChangesAreRefusedWhileRenderingAndReleasedViewsAreRefused) {
   DockHost d(kTwoPanels);
-  EXPECT_EQ(runtime_test::Eval(d.host.runtime,
-                               "globalThis.duringRender = (view, cx) => {"
-                               "  if (globalThis.tried) return; globalThis.tried = true;"
-                               "  try { area.toggle_dock('left'); } catch (e) { globalThis.toggled = String(e); }"
-                               "  globalThis.listed = area.panels().length;"
-                               "};"),
-            "");
-  ScriptView::Refresh(d.view, nullptr);
-  TestDraw(d.host.window);
-  EXPECT_EQ(d.Value("globalThis.toggled"),
+  EXPECT_EQ(d.DuringRender("area.toggle_dock('left');"),
             "TypeError: toggle_dock(placement) changes the layout and cannot be called while one is being described "
             "or laid out; call it from init(), an event handler or a task");
-  EXPECT_EQ(d.Value("globalThis.listed"), "2") << "reads work in render";
-  EXPECT_EQ(
-      d.Click(
-          "const v = cx.new(Panel, {}); globalThis.kept = v;"
-          "globalThis.duringRender = (view, cx) => { if (globalThis.again) return; globalThis.again = true;"
-          "  try { area.add_panel(globalThis.kept, { name: 'late' }); } catch (e) { globalThis.got = String(e); } };"
-          "return 'ok';"),
-      "ok");
-  ScriptView::Refresh(d.view, nullptr);
-  TestDraw(d.host.window);
-  EXPECT_EQ(d.Value("globalThis.got"),
+  EXPECT_EQ(d.DuringRender("return area.panels().length;"), "2") << "reads work in render";
+  EXPECT_EQ(d.Click("globalThis.kept = cx.new(Panel, {}); return 'ok';"), "ok");
+  EXPECT_EQ(d.DuringRender("area.add_panel(globalThis.kept, { name: 'late' });"),
             "TypeError: add_panel(view, options) changes the layout and cannot be called while one is being described "
             "or laid out; call it from init(), an event handler or a task");
   EXPECT_EQ(d.Click("const v = cx.new(Panel, {}); v.release();"
