@@ -211,7 +211,7 @@ El* MaterializeChrome(Ctx* ctx, ShellRuntime* runtime, const DockChromeEntry* en
   return el;
 }
 
-// Step 3 to 5: the handler called with the parsed payload and a cx in a layout scope of its own
+// The handler called with the parsed payload and a cx in a layout scope of its own
 // view, writing a fresh spec arena. False when it failed (logged); the arena is the caller's.
 bool CallChromeHandler(ShellRuntimeImpl* impl, Ctx* ctx, const CallbackEntry* callback, base::Str payload,
                        SpecArena* spec, u32* root, bool* produced) {

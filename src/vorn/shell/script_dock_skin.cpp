@@ -220,7 +220,7 @@ u64 CallbackOf(const ScriptDockSkin* skin, DockChromeSlot slot) {
   return skin && skin->callbacks ? skin->callbacks[slot] : 0;
 }
 
-// Steps 4 of the shared frame: the payload to the script's handler, when there is one.
+// The payload to the script's handler, when there is one.
 El* Describe(Ctx* ctx, ScriptDockSkin* skin, DockChromeSlot slot, i64 key, const base::StrBuilder& payload) {
   u64 callback = CallbackOf(skin, slot);
   if (callback == 0 || !skin->runtime) return nullptr;
