@@ -14,6 +14,7 @@
 
 #include "vorn/base/fmt.h"
 #include "vorn/shell/call_scope.h"
+#include "vorn/shell/runtime_impl.h"
 
 namespace vorn {
 
@@ -244,9 +245,17 @@ base::Str ExplainOutOfMemory(base::Arena* arena, JSContext* cx, base::Str messag
   JSMemoryUsage usage = {};
   if (cx) JS_ComputeMemoryUsage(JS_GetRuntime(cx), &usage);
   i64 limit = usage.malloc_limit;
+  // The runtime's record of refused allocations says whether this entry ran out, and which limit
+  // refused it (the one in force then); without one, only the engine's own message does.
+  const ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  bool refused = impl && (impl->heap_limit_refused || impl->heap_system_refused);
+  if (impl && impl->heap_limit_refused) {
+    limit = (i64)impl->heap_refused_limit;
+  } else if (impl && impl->heap_system_refused) {
+    limit = -1;
+  }
   bool limited = limit >= 1 && limit <= (i64)((1ull << 62) - 2);
-  bool near = limited && (double)usage.malloc_size >= 0.9 * (double)limit;
-  bool explain = base::StrEq(message, "out of memory") || (null_thrown && near);
+  bool explain = base::StrEq(message, "out of memory") || (null_thrown && refused);
   if (!explain) return base::Str();
   char text[512];
   if (!limited) {

@@ -24,8 +24,9 @@ inline constexpr int kThrownJsonLimit = 1024;
 // The watchdog's explanation of a stopped call when record says it stopped one and the message is
 // the engine's "interrupted"; consumes the record. Empty otherwise.
 base::Str ExplainInterruption(base::Arena* arena, base::Str message, ScriptInterruption* record);
-// The heap's explanation for the engine's "out of memory" message, or for a thrown null near the
-// runtime's memory limit; empty otherwise.
+// The heap's explanation for the engine's "out of memory" message, or for a thrown null when the
+// runtime's allocator was refused memory since the current host entry began (the engine throws
+// null when it has no room for its error); empty otherwise.
 base::Str ExplainOutOfMemory(base::Arena* arena, JSContext* context, base::Str message, bool null_thrown);
 // Blank lines and the evaluation wrapper's frames dropped, load versions ("?v=N") removed, runs of
 // one line folded into the line and " ×N".

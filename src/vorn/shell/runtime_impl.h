@@ -67,6 +67,13 @@ struct ShellRuntimeImpl {
   u64 entry_generation = 0;
   // Host entries in progress: the outermost one tells the engine where the stack now starts.
   u32 entry_depth = 0;
+  // What the engine's allocator was refused since the current host entry began: whether the heap
+  // limit refused an allocation (and the limit then in force), and whether the system did. A
+  // failure is explained as an exhausted heap from this record, not from the heap's size when the
+  // failure is read: by then the unwinding script may have freed most of what filled it.
+  bool heap_limit_refused = false;
+  bool heap_system_refused = false;
+  size_t heap_refused_limit = 0;
   // What the watchdog saw last: a new generation or scope flag starts a new call.
   u64 watch_generation = ~0ull;
   double watch_start = 0;

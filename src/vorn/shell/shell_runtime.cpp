@@ -1,15 +1,18 @@
-// The script runtime's handle: creation (store id, state proof, control block, engine, script
-// library), reference counting and the teardown order, the process-wide switches, the counters
-// the materializer keeps and the retained store's lookup. Counters saturate rather than wrap, so
-// a long session never reports a small total. No store id is ever given twice.
+// The script runtime's handle: creation (store id, state proof, control block, engine with an
+// allocator that records refusals, script library), reference counting and the teardown order,
+// the process-wide switches, the counters the materializer keeps and the retained store's lookup.
+// Counters saturate rather than wrap, so a long session never reports a small total. No store id
+// is ever given twice.
 
 #include "vorn/shell/shell_runtime.h"
 
 #include <quickjs.h>
 
+#include <cstdlib>
 #include <new>
 
 #include "vorn/base/fmt.h"
+#include "vorn/base/platform.h"
 #include "vorn/base/random.h"
 #include "vorn/headless_components/base_init.h"
 #include "vorn/shell/app_module.h"
@@ -46,10 +49,79 @@ base::Str NewStateProof() {
   return base::StrDup(base::Str(text, 17 + 32));
 }
 
+// The engine's allocator: the engine's own accounting (a block counts its usable size and a
+// word of bookkeeping; the count is checked against the limit before the system is asked), with
+// every refusal recorded on the runtime, so that a failure can be explained as an exhausted heap
+// even when the engine had no room left to make its out-of-memory error. The checks are written
+// so that a huge request or a use already above a lowered limit cannot wrap around.
+constexpr size_t kHeapBlockOverhead = 8;
+
+void HeapRefused(JSMallocState* state, bool by_limit) {
+  ShellRuntimeImpl* impl = static_cast<ShellRuntimeImpl*>(state->opaque);
+  if (!impl) return;
+  if (by_limit) {
+    impl->heap_limit_refused = true;
+    impl->heap_refused_limit = state->malloc_limit;
+  } else {
+    impl->heap_system_refused = true;
+  }
+}
+
+// Whether in_use bytes (already counted) and size more would pass the limit.
+bool HeapOverLimit(const JSMallocState* state, size_t in_use, size_t size) {
+  return size > state->malloc_limit || in_use > state->malloc_limit - size;
+}
+
+void* HeapMalloc(JSMallocState* state, size_t size) {
+  if (HeapOverLimit(state, state->malloc_size, size)) {
+    HeapRefused(state, true);
+    return nullptr;
+  }
+  void* p = malloc(size);
+  if (!p) {
+    HeapRefused(state, false);
+    return nullptr;
+  }
+  state->malloc_count++;
+  state->malloc_size += base::PlatHeapBlockSize(p) + kHeapBlockOverhead;
+  return p;
+}
+
+void HeapFree(JSMallocState* state, void* p) {
+  if (!p) return;
+  state->malloc_count--;
+  state->malloc_size -= base::PlatHeapBlockSize(p) + kHeapBlockOverhead;
+  free(p);
+}
+
+void* HeapRealloc(JSMallocState* state, void* p, size_t size) {
+  if (!p) return size == 0 ? nullptr : HeapMalloc(state, size);
+  size_t old_size = base::PlatHeapBlockSize(p);
+  if (size == 0) {
+    HeapFree(state, p);
+    return nullptr;
+  }
+  if (HeapOverLimit(state, state->malloc_size - old_size, size)) {
+    HeapRefused(state, true);
+    return nullptr;
+  }
+  void* grown = realloc(p, size);
+  if (!grown) {
+    HeapRefused(state, false);
+    return nullptr;
+  }
+  state->malloc_size = state->malloc_size - old_size + base::PlatHeapBlockSize(grown);
+  return grown;
+}
+
+size_t HeapBlockSize(const void* p) { return base::PlatHeapBlockSize(const_cast<void*>(p)); }
+
+const JSMallocFunctions kHeapFunctions = {&HeapMalloc, &HeapFree, &HeapRealloc, &HeapBlockSize};
+
 // Steps 6 to 9 of creation: the engine runtime with its stack limit and watchdog, the context
 // carrying the record, then the script library.
 bool StartEngine(ShellRuntimeImpl* impl, ShellError* error) {
-  impl->engine = JS_NewRuntime();
+  impl->engine = JS_NewRuntime2(&kHeapFunctions, impl);
   if (!impl->engine) {
     Fail(error, "could not create the QuickJS runtime");
     return false;

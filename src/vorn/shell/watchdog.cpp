@@ -77,6 +77,9 @@ void AdvanceEntryGeneration(ShellRuntimeImpl* impl) {
 HostEntry::HostEntry(ShellRuntimeImpl* runtime) : impl(runtime) {
   if (!impl) return;
   AdvanceEntryGeneration(impl);
+  impl->heap_limit_refused = false;
+  impl->heap_system_refused = false;
+  impl->heap_refused_limit = 0;
   // The engine measures its stack limit from where the runtime was created; a host entry from a
   // deeper or shallower frame (a timer, an event handler) moves that origin to here.
   if (impl->entry_depth++ == 0 && impl->engine) JS_UpdateStackTop(impl->engine);

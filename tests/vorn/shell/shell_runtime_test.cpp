@@ -134,8 +134,8 @@ TEST(ShellRuntimeTest, DeepRecursionIsAnErrorNotACrash) {
 
 // A limit set by a test: the script's failure is the heap explanation and the runtime goes on.
 // Below what the runtime holds at rest, the engine cannot even build its own error and throws
-// null; the heap is still full when that is explained, so it reads the same (the limit spoken in
-// whole MiB, as for every limit that is not whole GiB). The runtime works again once the limit is
+// null; the allocator's record of the refusal makes that read the same (the limit spoken in whole
+// MiB, as for every limit that is not whole GiB). The runtime works again once the limit is
 // lifted.
 struct HeapCase {
   i64 limit;
@@ -206,6 +206,70 @@ TEST(ShellRuntimeTest, RunningOutWhileTheTraceIsWrittenIsStillAnError) {
     EXPECT_EQ(Value(r, "[1, 2].length"), "2") << room;
   }
   r->Release();
+}
+
+// Collects the garbage, then sets the heap limit room bytes above what the heap holds.
+JSValue HeapLimitAfterCollecting(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  int32_t room = 0;
+  if (argc < 1 || JS_ToInt32(cx, &room, argv[0]) < 0) return JS_EXCEPTION;
+  JS_RunGC(JS_GetRuntime(cx));
+  JSMemoryUsage usage;
+  JS_ComputeMemoryUsage(JS_GetRuntime(cx), &usage);
+  JS_SetMemoryLimit(JS_GetRuntime(cx), (size_t)(usage.malloc_size + room));
+  return JS_UNDEFINED;
+}
+
+// A thrown null is the engine's out-of-memory error when it had no room left to make one. It is
+// explained so when an allocation was refused during that entry, whatever the heap holds when the
+// failure is read: a script that filled the heap has freed it by then as it unwound, while a
+// script that throws null itself close to the limit has not run out, and neither has one that
+// follows an entry that did.
+struct ThrownNullCase {
+  const char* name;
+  const char* before;  // run in an entry of its own first (its failure is not looked at); may be null
+  const char* source;
+  bool out_of_memory;
+};
+
+TEST(ShellRuntimeTest, AThrownNullIsOutOfMemoryWhenTheHeapRefusedAnAllocation) {
+  const char* fill_then_run_out =
+      "(() => { const held = []; for (let i = 0; i < 64; i++) held.push(new Array(4096).fill(i));"
+      " __limit_after_collecting(0); return new Array(64).fill(0); })()";
+  const ThrownNullCase cases[] = {
+      {"the heap freed while unwinding", nullptr, fill_then_run_out, true},
+      {"thrown by the script near the limit", nullptr, "__limit_after_collecting(4096); throw null;", false},
+      {"thrown in the entry after one that ran out", fill_then_run_out, "throw null;", false},
+  };
+  for (const ThrownNullCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellRuntime* r = NewRuntime();
+    ASSERT_NE(r, nullptr);
+    JSContext* cx = r->impl->context;
+    JSValue global = JS_GetGlobalObject(cx);
+    JS_SetPropertyStr(cx, global, "__limit_after_collecting",
+                      JS_NewCFunction(cx, HeapLimitAfterCollecting, "__limit_after_collecting", 1));
+    JS_FreeValue(cx, global);
+    if (c.before) {
+      EXPECT_NE(Eval(r, c.before), "");
+      JS_SetMemoryLimit(r->impl->engine, (size_t)-1);
+    }
+    std::string failure = Eval(r, c.source);
+    i64 limit = r->MallocLimit();
+    JSMemoryUsage usage;
+    JS_ComputeMemoryUsage(r->impl->engine, &usage);
+    JS_SetMemoryLimit(r->impl->engine, (size_t)-1);
+    if (c.out_of_memory) {
+      // What the script held is gone again: the heap's size alone would not tell.
+      EXPECT_LT((double)usage.malloc_size, 0.9 * (double)limit);
+      std::string expected = "The script ran out of memory: its JavaScript heap reached the " +
+                             std::to_string(limit >> 20) + " MiB limit this host set.\n" + kMemoryAdvice;
+      EXPECT_EQ(failure, expected);
+    } else {
+      EXPECT_EQ(failure.rfind("A script threw null instead of an Error.", 0), 0u) << failure;
+    }
+    EXPECT_EQ(Value(r, "[1, 2].length"), "2");
+    r->Release();
+  }
 }
 
 TEST(ShellRuntimeTest, ProcessSwitches) {
