@@ -18,6 +18,7 @@
 #include "vorn/shell/app_module.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/failure_text.h"
+#include "vorn/shell/git_dependencies.h"
 #include "vorn/shell/modules.h"
 #include "vorn/shell/policy.h"
 #include "vorn/shell/runtime_impl.h"

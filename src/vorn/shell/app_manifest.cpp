@@ -1,7 +1,6 @@
 // The application manifest: reading and validating it (the first failure stops with its message),
-// its schema and the folder identity of bundles; the dependency store (which fetches none in this
-// build) and plug-in unloading. Paths are built in fixed 1,024-byte buffers; a longer one counts
-// as absent.
+// its schema, the folder identity of bundles and plug-in unloading. Paths are built in fixed
+// 1,024-byte buffers; a longer one counts as absent.
 
 #include "vorn/shell/app_manifest.h"
 
@@ -474,20 +473,6 @@ base::Str ShellBundleIdForPath(base::Str path) {
   while (name.len > 0 && edge(name.s[name.len - 1])) name.len--;
   if (name.len == 0) name = base::Str("app");
   return base::StrDup(base::fmt("%s-%016llx", name, (unsigned long long)hash));
-}
-
-bool GitDependencyStore::MaterializeAll(const PluginManifest& manifest, MaterializedDependencies* out,
-                                        base::Str* error) {
-  out->Free();
-  if (manifest.dependencies.len == 0) return true;
-  const ManifestDependency& first = manifest.dependencies[0];
-  char text[512];
-  snprintf(text, sizeof text,
-           "Git dependency `%.*s` cannot be fetched: this build of vorn-shell does not fetch Git dependencies",
-           first.name.len, first.name.s ? first.name.s : "");
-  base::StrFree(*error);
-  *error = base::StrDup(base::Str(text));
-  return false;
 }
 
 }  // namespace vorn::shell

@@ -1,10 +1,9 @@
 #pragma once
 // The application manifest "vorn-shell.json": its record, its validation with every message a
-// person sees, the capabilities it declares and their grant, its schema; the store that fetches
-// Git dependencies (this build fetches none).
+// person sees, the capabilities it declares and their grant, its schema. The Git dependencies it
+// declares are fetched by git_dependencies.h.
 //
 //   ShellLoadApplication ── ManifestAt ── PluginManifestRead (entry, dependencies)
-//   ReloadApp ── GitDependencyStore::MaterializeAll ── MaterializedDependencies
 
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
@@ -119,13 +118,5 @@ bool ValidatePlaceholders(const base::Vec<base::Str>& patterns, base::Str contex
 // The pattern with ${pluginDir}, ${dataDir} and ${homeDir} replaced, under the plug-in folder when
 // relative (heap, into *out); false when it uses ${homeDir} and there is no home.
 bool ExpandPath(base::Str pattern, base::Str plugin_dir, base::Str data_dir, base::Str home, base::Str* out);
-
-struct GitDependencyStore {
-  base::Str root;  // borrowed: the cache folder
-  explicit GitDependencyStore(base::Str cache_root) : root(cache_root) {}
-  // Fetches and checks out every dependency into out. This build fetches nothing: a manifest
-  // without dependencies succeeds, any dependency fails with a sentence naming it.
-  bool MaterializeAll(const PluginManifest& manifest, MaterializedDependencies* out, base::Str* error);
-};
 
 }  // namespace vorn::shell
