@@ -128,6 +128,8 @@ int Run(const Invocation& in, base::Str folder) {
   if (!run.policy) return Fail(ShellErrorText(run.error));
   run.runtime = ShellRuntime::New(app, &run.error, &components);
   if (!run.runtime) return Fail(ShellErrorText(run.error));
+  // A packaged application's folder is not a project: no editor links are written into it.
+  run.runtime->SetEditorFiles(!in.packaged);
   ComponentWindowOptions options;
   options.title = manifest.name.len > 0 ? manifest.name : FolderName(folder);
   options.width = manifest.has_window ? int(manifest.window_width + 0.5f) : 800;

@@ -88,6 +88,10 @@ bool Dependencies(ShellRuntimeImpl* impl, const char* real, const shell::Materia
     base::StrFree(failure);
     return false;
   }
+  // The links only help an editor; an application runs without them.
+  if (impl->editor_files && !store.LinkForEditor(base::Str(real), *out, nullptr, &failure))
+    base::log(base::fmt("vorn-shell: editor links of `%s` not written: %s", base::Str(real), failure));
+  base::StrFree(failure);
   return true;
 }
 

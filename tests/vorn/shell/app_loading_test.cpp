@@ -139,12 +139,14 @@ TEST(LoadApplications, ManifestNamesTheEntryAndItsDependenciesAreRefusedClearly)
   ScriptView* view = host.Mount();
   ASSERT_NE(view, nullptr) << "the manifest's entry module is loaded";
   EXPECT_EQ(view->type->application->dependencies.list.len, 0);
-  host.Write(
-      "vorn-shell.json",
-      R"({"id": "demo", "name": "Demo", "entry": "start.js", "dependencies": {"ui": "https://example.invalid/ui.git"}})");
+  // A dependency that cannot be fetched stops the load with git's reason, naming the dependency.
+  host.runtime->SetDependencyCacheRoot(S(host.folder + "/.cache"));
+  host.Write("vorn-shell.json",
+             R"({"id": "demo", "name": "Demo", "entry": "start.js", "dependencies": {"ui": "file://)" + host.folder +
+                 R"(/missing.git"}})");
   std::string failure;
   EXPECT_EQ(host.Mount(&failure), nullptr);
-  EXPECT_EQ(failure, "Git dependency `ui` cannot be fetched: this build of vorn-shell does not fetch Git dependencies");
+  EXPECT_EQ(failure.rfind("could not clone Git dependency `ui`: ", 0), 0u) << failure;
   host.Write("vorn-shell.json", "{ not json");
   EXPECT_EQ(host.Mount(&failure), nullptr);
   EXPECT_EQ(failure, host.folder + "/vorn-shell.json: the manifest is not valid JSON");
@@ -154,6 +156,45 @@ TEST(LoadApplications, ManifestNamesTheEntryAndItsDependenciesAreRefusedClearly)
   EXPECT_EQ(failure, host.folder +
                          "/vorn-shell.json: invalid `id` `Demo`: use lowercase letters, digits, `.`, `-` and `_`, "
                          "beginning and ending with a letter or digit");
+}
+
+// A dependency the manifest declares, on a repository of the test's reached by a file:// URL with
+// no system or global git configuration, is imported by its bare name, and the editor link points
+// at the checkout the script ran from.
+TEST(LoadApplications, ADeclaredGitDependencyIsImportedByItsBareNameAndLinkedForEditors) {
+  if (!shell_test::HaveTool("git")) GTEST_SKIP() << "git is not installed";
+  ShellHost host;
+  std::string repos = host.folder + "/.repos";
+  std::string home = repos + "/home";
+  std::string git = "HOME='" + home +
+                    "' GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -c user.name=t "
+                    "-c user.email=t@example.invalid ";
+  ASSERT_EQ(system(("mkdir -p '" + home + "' && " + git + "init -q --bare '" + repos + "/greet.git' && " + git +
+                    "init -q '" + repos + "/work' && printf \"export const greeting = 'hi from greet';\\n\" > '" +
+                    repos + "/work/index.js' && " + git + "-C '" + repos + "/work' add -A && " + git + "-C '" + repos +
+                    "/work' commit -q -m one && " + git + "-C '" + repos + "/work' push -q '" + repos +
+                    "/greet.git' HEAD:refs/heads/main && " + git + "--git-dir='" + repos +
+                    "/greet.git' symbolic-ref HEAD refs/heads/main")
+                       .c_str()),
+            0);
+  setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+  setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+  host.runtime->SetDependencyCacheRoot(S(repos + "/cache"));
+  host.Write("vorn-shell.json",
+             R"({"id": "demo", "name": "Demo", "entry": "main.js", "dependencies": {"greet": "file://)" + repos +
+                 R"(/greet.git"}})");
+  std::string spec = host.RenderToSpec(
+      "import { greeting } from 'greet';\n"
+      "export default class Main extends __vorn.View { render() { return __vorn.div().child(greeting); } }\n");
+  unsetenv("GIT_CONFIG_NOSYSTEM");
+  unsetenv("GIT_CONFIG_GLOBAL");
+  EXPECT_NE(spec.find("hi from greet"), std::string::npos) << spec;
+  char target[1024];
+  ssize_t n = readlink((host.folder + "/node_modules/greet").c_str(), target, sizeof target);
+  ASSERT_GT(n, 0) << "no editor link";
+  std::string linked(target, size_t(n));
+  EXPECT_EQ(linked.rfind(repos + "/cache/checkouts/", 0), 0u) << linked;
+  EXPECT_EQ(shell_test::ReadFile(linked + "/index.js"), "export const greeting = 'hi from greet';\n");
 }
 
 TEST(LoadApplications, WithoutAManifestMainJsLoadsWithNoDependencies) {
