@@ -1,7 +1,8 @@
-// vorn-shell: runs and checks script applications from the command line. The words are parsed
-// first (a usage error exits 2 with its message), the application word becomes a folder, and the
-// command runs: `run` in a desktop window until it closes, `check` in a window of the headless
-// platform, so that it needs no display. Exit status 0 on success, 1 on a failure.
+// vorn-shell: runs, checks and creates script applications from the command line. The words are
+// parsed first (a usage error exits 2 with its message), the application word becomes a folder,
+// and the command runs: `run` in a desktop window until it closes, `check` in a window of the
+// headless platform, so that it needs no display; `new`, `types` and `agents` write files into
+// the application's folder. Exit status 0 on success, 1 on a failure.
 
 #include <quickjs.h>
 
@@ -10,6 +11,7 @@
 #include "component_shell/registry.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
+#include "vorn/base/platform.h"
 #include "vorn/platform/gtk/gtk_backend.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
@@ -18,6 +20,7 @@
 #include "vorn/shell/bundle.h"
 #include "vorn/shell/fetch.h"
 #include "vorn/shell/policy.h"
+#include "vorn/shell/scaffolding.h"
 #include "vorn/shell/shell_cli.h"
 #include "vorn/shell/shell_folders.h"
 #include "vorn/shell/shell_root.h"
@@ -195,6 +198,55 @@ int Bundle(const Invocation& in, base::Str folder) {
   return ok ? 0 : 1;
 }
 
+// `types` and `agents` take the application as `run` does: a directory, or the main.js in it.
+base::Str ApplicationDirectory(base::Str folder) {
+  if (folder.len > 0 && !base::PlatDirExists(base::StrDupTemp(folder).s) && base::StrEndsWith(folder, base::Str(".js")))
+    return ParentPath(folder);
+  return base::StrDup(folder);
+}
+
+int New(const Invocation& in) {
+  base::Str created, error;
+  bool ok = ShellCreateApplication(in.application, &component_shell::Components(), &created, &error);
+  if (ok) PrintTo(stdout, base::fmt("created %s\n", created));
+  else Fail(error);
+  base::StrFree(created);
+  base::StrFree(error);
+  return ok ? 0 : 1;
+}
+
+int Types(base::Str folder) {
+  base::Str directory = ApplicationDirectory(folder);
+  int count = 0;
+  ShellError error;
+  bool ok = ShellWriteTypeDeclarations(directory, nullptr, &count, &error, &component_shell::Components());
+  if (ok) PrintTo(stdout, base::fmt("wrote %d %s in %s\n", count, base::Str(count == 1 ? "file" : "files"), directory));
+  else Fail(ShellErrorText(error));
+  ShellErrorClear(&error);
+  base::StrFree(directory);
+  return ok ? 0 : 1;
+}
+
+int Agents(const Invocation& in, base::Str folder) {
+  const FrozenComponentRegistry* registry = &component_shell::Components();
+  if (in.source == ApplicationSource::None) {
+    base::Str text = ShellAgentsText(registry);
+    PrintTo(stdout, text);
+    base::StrFree(text);
+    return 0;
+  }
+  base::Str directory = ApplicationDirectory(folder);
+  base::Str written, error;
+  bool ok = ShellWriteAgents(directory, registry, &written, &error);
+  if (!ok) Fail(error);
+  else if (written.len > 0) PrintTo(stdout, base::fmt("wrote %s\n", written));
+  else PrintTo(stdout, base::fmt("%s/AGENTS.md is up to date\n", directory));
+  base::StrFree(written);
+  base::StrFree(error);
+  base::StrFree(directory);
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,6 +272,8 @@ int main(int argc, char** argv) {
     base::StrFree(error);
     return status;
   }
+  // `new` names a directory that does not exist yet.
+  if (in.command == ShellCommand::New) return New(in);
   base::Str folder;
   if (in.command == ShellCommand::RunBesideExecutable && kept <= 1 && !ShellBundledApplication(nullptr))
     return PrintHelp();
@@ -242,6 +296,12 @@ int main(int argc, char** argv) {
       break;
     case ShellCommand::Bundle:
       status = Bundle(in, folder);
+      break;
+    case ShellCommand::Types:
+      status = Types(folder);
+      break;
+    case ShellCommand::Agents:
+      status = Agents(in, folder);
       break;
     default:
       status = Fail(base::Str("this command is not available in this build"));
