@@ -6,7 +6,8 @@
 // card at its top right on screen. The counter bundled for Linux and installed by its install.sh under a HOME of
 // the test's opens the same window from its installed launcher. The docks fixture shows a dock area whose tab bar
 // the application draws, and a click on a tab there brings its panel forward. `dev DIR` shows an application that
-// changes on screen, with no input, when its main.js is rewritten on disk.
+// changes on screen, with no input, when its main.js is rewritten on disk. An application made by `new` from
+// the base template counts a click on its button.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -28,6 +29,7 @@
 #include "gtk/layout_boxes.h"
 #include "program_window.h"
 #include "vorn/shell/archive_writers.h"
+#include "vorn/shell/scaffolding.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -388,6 +390,37 @@ TEST_F(VornShellWindow, DevShowsANewMainJsWithoutAnyInput) {
       30))
       << "the new text is not on screen";
 
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// The base template of `new` (no component registry) run as it was written: its count starts at 0 and a click on
+// its button, found in the layout dump, makes it 1.
+TEST_F(VornShellWindow, AnApplicationMadeByNewCountsAClickOnItsButton) {
+  if (!vorn::shell::ShellTypeDeclarations) GTEST_SKIP() << "this build has no declarations generator";
+  std::string app = dir_ + "/made-by-new";
+  base::Str created, error;
+  bool made = vorn::shell::ShellCreateApplication(base::Str(app.c_str()), nullptr, &created, &error);
+  std::string failure(error.s ? error.s : "", size_t(error.len));
+  base::StrFree(created);
+  base::StrFree(error);
+  ASSERT_TRUE(made) << failure;
+  LaunchProgram({std::string(MVX_BINARY_DIR) + "/vorn-shell", "run", "-d", app});
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Clicked 0 times"); }, 60)) << "no frame showed the count";
+  std::vector<LayoutBox> button = BoxesWithText(frame, "Click me");
+  ASSERT_FALSE(button.empty());
+  Window window = FindWindow("Made By New");  // the manifest's display name
+  ASSERT_NE(window, 0u);
+  std::string click = "DISPLAY=" + x_.Display() + " xdotool mousemove --window " + std::to_string(window) + " " +
+                      std::to_string(int(button[0].CentreX())) + " " + std::to_string(int(button[0].CentreY())) +
+                      " click 1";
+  ASSERT_EQ(std::system(click.c_str()), 0);
+  ASSERT_TRUE(WaitFor([&] { return shows("Clicked 1 times"); }, 30)) << "the click was not counted";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }
