@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -183,12 +184,24 @@ void KillGroupAndReap(pid_t pid, bool reaped) {
 
 bool IsCancelled(ProcessCancellation* cancel) { return cancel && cancel->IsCancelled(); }
 
-void WaitForData(Stream* streams) {
-  pollfd fds[2];
+// Waits for output or, through the child's pidfd (-1 when the kernel has none), for its end, at
+// most one round: a program that closed its streams just before it exited is seen at once rather
+// than a round later, which short runs (a git command takes a few milliseconds) would feel.
+void WaitForData(Stream* streams, int pidfd) {
+  pollfd fds[3];
   int n = 0;
   for (int i = 0; i < 2; i++)
     if (streams[i].fd >= 0) fds[n++] = pollfd{streams[i].fd, POLLIN, 0};
+  if (pidfd >= 0) fds[n++] = pollfd{pidfd, POLLIN, 0};
   poll(n ? fds : nullptr, nfds_t(n), kRoundMs);
+}
+
+int OpenPidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return int(syscall(SYS_pidfd_open, pid, 0));
+#else
+  return -1;
+#endif
 }
 
 struct Watch {
@@ -198,6 +211,7 @@ struct Watch {
   double start;
   double limit;  // seconds; negative means none
   const ProcessOptions* opt;
+  int pidfd;  // readable once the child has ended; -1 without one
 };
 
 // One round: read both streams, check cancellation and time, look for the child's exit.
@@ -229,7 +243,7 @@ int WatchRound(const Watch& w, Stream* streams, bool* reaped, int* status, base:
     }
   }
   if (*reaped && streams[0].fd < 0 && streams[1].fd < 0) return 1;
-  WaitForData(streams);
+  WaitForData(streams, *reaped ? -1 : w.pidfd);
   return 0;
 }
 
@@ -309,10 +323,11 @@ bool ProcessRunBounded(base::Str program, const base::Str* args, int argc, Proce
   pid_t pid = -1;
   if (!StartChild(program, args, argc, opt, streams, &pid, err)) return false;
   double limit = ProcessBoundedTimeoutSeconds(options).effective;
-  Watch w{program, pid, cancel, MonotonicSeconds(), limit < 0 ? -1.0 : limit, &opt};
+  Watch w{program, pid, cancel, MonotonicSeconds(), limit < 0 ? -1.0 : limit, &opt, OpenPidfd(pid)};
   bool reaped = false;
   int status = 0, result = 0;
   while ((result = WatchRound(w, streams, &reaped, &status, err)) == 0) {}
+  if (w.pidfd >= 0) close(w.pidfd);
   CloseStream(&streams[0]);
   CloseStream(&streams[1]);
   if (result < 0 || !output) {
