@@ -5,6 +5,13 @@
 
 namespace vorn::shell {
 
+void MaterializedDependency::Free() {
+  base::StrFree(name);
+  base::StrFree(folder);
+  base::StrFree(entry);
+  *this = MaterializedDependency{};
+}
+
 MaterializedDependencies& MaterializedDependencies::operator=(MaterializedDependencies&& other) noexcept {
   if (this != &other) {
     Free();

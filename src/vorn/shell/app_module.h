@@ -15,6 +15,7 @@ struct MaterializedDependency {
   base::Str name;    // heap
   base::Str folder;  // heap: the checkout folder
   base::Str entry;   // heap: the entry module's path
+  void Free();       // frees the three texts and empties them
 };
 
 struct MaterializedDependencies {

@@ -240,12 +240,7 @@ GitDependencyStore::~GitDependencyStore() {
 
 bool GitDependencyStore::Materialize(base::Str name, const GitDependency& dependency, MaterializedDependency* out,
                                      base::Str* error) {
-  if (out) {
-    base::StrFree(out->name);
-    base::StrFree(out->folder);
-    base::StrFree(out->entry);
-    *out = MaterializedDependency{};
-  }
+  if (out) out->Free();
   if (root.len == 0)
     return Fail(error, setup_error.len > 0 ? setup_error : base::Str("the Git dependency cache is unavailable"));
   base::Str url = dependency.git;
@@ -314,13 +309,18 @@ bool GitDependencyStore::Materialize(base::Str name, const GitDependency& depend
     base::Str args[] = {"fetch", "--force", "--depth", "1", "--", "origin", ref};
     if (!RunGit(name, "fetch", args, 7, mirror.s, nullptr, error)) return false;
   }
+  // The fetched commit is the first word of FETCH_HEAD's first line, which is what
+  // `git rev-parse FETCH_HEAD` answers; read here, a warm start saves a git process per dependency.
   base::Str commit;
   {
-    ProcessOutput resolved;
-    base::Str args[] = {"rev-parse", "FETCH_HEAD"};
-    if (!RunGit(name, "resolve fetched commit", args, 2, mirror.s, &resolved, error)) return false;
-    commit = base::StrDupTemp(TrimControl(resolved.out));
-    resolved.Free();
+    Owned fetchHead(Join(mirror.s, base::Str("FETCH_HEAD")));
+    base::Str text = base::ReadBoundedFileTemp(fetchHead.s, 1 << 20);
+    if (!text.s)
+      return Fail(error,
+                  base::fmt("could not resolve fetched commit Git dependency `%s`: cannot read %s", name, fetchHead.s));
+    int end = 0;
+    while (end < text.len && (unsigned char)text.s[end] > 0x20) end++;
+    commit = base::Str(text.s, end);
   }
   if ((commit.len != 40 && commit.len != 64) || !IsHex(commit))
     return Fail(error, base::fmt("Git dependency `%s` resolved an invalid commit id `%s`", name, commit));
@@ -379,9 +379,7 @@ bool GitDependencyStore::MaterializeAll(const PluginManifest& manifest, Material
     MaterializedDependency one;
     bool ok = Materialize(d.name, d.git, &one, error);
     bool added = ok && out->Add(one.name, one.folder, one.entry);
-    base::StrFree(one.name);
-    base::StrFree(one.folder);
-    base::StrFree(one.entry);
+    one.Free();
     if (!added) {
       if (ok) Fail(error, base::Str("out of memory while materializing Git dependencies"));
       out->Free();

@@ -155,12 +155,7 @@ class GitStore : public ::testing::Test {
   std::deque<std::string> strings_;
 };
 
-void FreeDependency(MaterializedDependency* d) {
-  base::StrFree(d->name);
-  base::StrFree(d->folder);
-  base::StrFree(d->entry);
-  *d = MaterializedDependency{};
-}
+void FreeDependency(MaterializedDependency* d) { d->Free(); }
 
 // The names in a folder that hold the text.
 int NamesWith(const std::string& folder, const char* text) {

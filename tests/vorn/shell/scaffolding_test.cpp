@@ -13,6 +13,8 @@
 #include <string>
 
 #include "shell_test_util.h"
+#include "vorn/base/arena.h"
+#include "vorn/base/json.h"
 #include "vorn/shell/component_descriptor.h"
 #include "vorn/shell/component_registry.h"
 
@@ -155,6 +157,30 @@ TEST(Scaffolding, NewWritesTheManifestTheEntryAndTheEditorFiles) {
 
   // A second `new` on the same directory is refused: it is no longer empty.
   EXPECT_NE(Create(dashes, &registry.frozen, &created).find("already exists and is not empty"), std::string::npos);
+}
+
+TEST(Scaffolding, TheEditorConfigurationExplainsItselfAndPinsTheOptions) {
+  base::Str text = ShellJsconfigText();
+  const vorn::JsonValue* root = vorn::JsonParse(base::GetTempArena(), text);
+  ASSERT_NE(root, nullptr);
+  const vorn::JsonValue* why = vorn::JsonGet(root, "// why");
+  ASSERT_NE(why, nullptr);
+  int strings = 0, empty = 0;
+  for (const vorn::JsonValue* v = why->firstChild; v; v = v->next) strings++, empty += v->string.len == 0;
+  EXPECT_EQ(strings, 18);
+  EXPECT_EQ(empty, 3) << "four paragraphs";
+  std::string options;
+  for (const vorn::JsonValue* m = vorn::JsonGet(root, "compilerOptions")->firstChild; m; m = m->next) {
+    options += Str(m->key) + "=";
+    if (m->kind == vorn::kJsonString) options += Str(m->string);
+    else if (m->kind == vorn::kJsonBool) options += m->boolean ? "true" : "false";
+    else if (m->kind == vorn::kJsonArray) options += "[" + Str(m->firstChild->string) + "]";
+    options += " ";
+  }
+  EXPECT_EQ(options,
+            "target=ES2022 module=ES2022 moduleResolution=bundler lib=[ES2022] checkJs=true strict=true "
+            "strictNullChecks=false noEmit=true ");
+  EXPECT_EQ(Str(text).back(), '\n');
 }
 
 std::string Types(const std::string& directory, int* count) {
