@@ -367,6 +367,54 @@ TEST_F(GitStore, APasswordInTheUrlStaysOutOfTheFailure) {
   EXPECT_EQ(NamesWith(root_ + "/mirrors", "tmp"), 0) << "the failed clone's folder stayed behind";
 }
 
+TEST(GitStorePaths, WithinPathAndTemporaryNames) {
+  struct Case {
+    const char* root;
+    const char* path;
+    bool within;
+  } cases[] = {
+      {"/s/store", "/s/store", true},    {"/s/store", "/s/store/checkouts/k", true},
+      {"/s/store", "/s/store\\x", true}, {"/s/store", "/s/storex", false},
+      {"/s/store", "/s/stor", false},    {"", "/s", false},
+      {"/s/store", "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WithinPath(base::Str(c.root), base::Str(c.path)), c.within) << c.root << " " << c.path;
+  std::string first = Take(TemporaryPath(base::Str("/r/mirrors"), base::Str("KEY")));
+  std::string second = Take(TemporaryPath(base::Str("/r/mirrors"), base::Str("KEY")));
+  std::string prefix = "/r/mirrors/.KEY.tmp-" + std::to_string(getpid()) + "-";
+  ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
+  ASSERT_EQ(second.rfind(prefix, 0), 0u) << second;
+  EXPECT_EQ(std::stoull(second.substr(prefix.size())), std::stoull(first.substr(prefix.size())) + 1);
+}
+
+// The links of an application's manifest, written without running it, into a store under the
+// shell home the environment names.
+TEST_F(GitStore, TheManifestsDependenciesAreLinkedWithoutRunningTheApplication) {
+  EnvSetting home("VORN_SHELL_HOME", dir_ + "/shell-home");
+  std::string app = dir_ + "/app";
+  ASSERT_EQ(mkdir(app.c_str(), 0700), 0);
+  int count = -1;
+  base::Str error;
+  EXPECT_TRUE(ShellWriteDependencyLinks(S(app), &count, &error)) << "no manifest: nothing to do";
+  EXPECT_EQ(count, 0);
+  WriteFile(app + "/vorn-shell.json", "{ not json");
+  EXPECT_FALSE(ShellWriteDependencyLinks(S(app), &count, &error));
+  EXPECT_EQ(Take(error), app + "/vorn-shell.json: the manifest is not valid JSON");
+  NewRemote("linked");
+  Commit("linked", "main", {{"index.js", "export default 1;\n"}});
+  WriteFile(app + "/vorn-shell.json",
+            R"({"id": "a", "name": "A", "entry": "main.js", "dependencies": {"linked": ")" + Url("linked") + "\"}}");
+  ASSERT_TRUE(ShellWriteDependencyLinks(S(app), &count, &error)) << Take(error);
+  EXPECT_EQ(count, 1);
+  std::string target = Take(shell_dependencies_Canonical(S(app + "/node_modules/linked")));
+  EXPECT_EQ(
+      target.rfind(Take(shell_dependencies_Canonical(S(dir_ + "/shell-home"))) + "/cache/dependencies/checkouts/", 0),
+      0u)
+      << target;
+  EXPECT_EQ(ReadFile(app + "/node_modules/linked/index.js"), "export default 1;\n");
+}
+
 TEST(GitStoreRoots, TheCacheRootComesFromTheShellHomeOrTheUserDirectory) {
   struct Case {
     const char* shell_home;
