@@ -496,7 +496,17 @@ bool HasBinding(const char* name) {
                                        "CarouselPrevious",
                                        "CarouselNext",
                                        "CarouselPagination",
-                                       "CarouselPaginationItem"};
+                                       "CarouselPaginationItem",
+                                       "Badge",
+                                       "Tag",
+                                       "Label",
+                                       "Link",
+                                       "Kbd",
+                                       "LiveRegion",
+                                       "Alert",
+                                       "Breadcrumb",
+                                       "Clipboard",
+                                       "Rating"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;
@@ -526,7 +536,7 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
       ASSERT_NE(m.documentation, nullptr) << d->name << "." << m.name;
     }
   }
-  EXPECT_EQ(refused, 148 - 9);
+  EXPECT_EQ(refused, 148 - 9 - 14);
   for (const shell::StateDescriptor* s : c.states) {
     if (std::string(s->kind) == "CarouselState") continue;
     std::string expected = std::string("`") + s->kind + "` is not available yet";

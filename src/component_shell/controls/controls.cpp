@@ -1,5 +1,7 @@
-// The controls family's descriptors. The family's construct and record functions are not built
-// yet: they refuse, and with no materialize function a node draws as an unknown component.
+// The controls family's action control descriptors and the family's registration. The action
+// controls' construct and record functions are not built yet: they refuse, and with no
+// materialize function a node draws as an unknown component. Badge and Tag live in display.cpp,
+// the text controls in text.cpp.
 
 #include "component_shell/controls/controls.h"
 
@@ -84,77 +86,7 @@ constexpr MethodDescriptor kToggleMethods[] = {
 };
 constexpr ComponentDescriptor kToggle{"Toggle", S(kToggleConstructors), S(kToggleMethods), kBooleanDescription};
 
-// --- Badge, Tag ---
-
-constexpr auto kBadgeRefusal = Unavailable<"Badge">;
-constexpr ConstructorDescriptor kBadgeConstructors[] = {{"Badge", {}, kBadgeRefusal}};
-constexpr MethodDescriptor kBadgeMethods[] = {
-    {"dot", {}, "Displays a dot instead of a numeric count.", kBadgeRefusal},
-    {"count", Num<"count">(), "Sets the displayed count; zero hides a numeric badge.", kBadgeRefusal},
-    {"max", Num<"max">(), "Sets the largest count shown before it is abbreviated.", kBadgeRefusal},
-    {"color", Str<"color">(), kColorDoc, kBadgeRefusal},
-    {"size", S(kSizeArguments), kSizeDoc, kBadgeRefusal},
-};
-constexpr ComponentDescriptor kBadge{"Badge", S(kBadgeConstructors), S(kBadgeMethods),
-                                     "A count or dot badge positioned over its ordinary children."};
-
-constexpr auto kTagRefusal = Unavailable<"Tag">;
-constexpr const char* kTagVariants[] = {"primary", "secondary", "danger", "success", "warning", "info"};
-constexpr ArgumentDescriptor kTagVariant[] = {{"variant", Literal(kTagVariants)}};
-constexpr ConstructorDescriptor kTagConstructors[] = {{"Tag", {}, kTagRefusal}};
-constexpr MethodDescriptor kTagMethods[] = {
-    {"variant", S(kTagVariant), "Selects the semantic color variant.", kTagRefusal},
-    {"outline", {}, kOutlineDoc, kTagRefusal},
-    {"rounded_full", {}, "Rounds the tag into a pill.", kTagRefusal},
-    {"size", S(kSizeArguments), kSizeDoc, kTagRefusal},
-};
-constexpr ComponentDescriptor kTag{"Tag", S(kTagConstructors), S(kTagMethods),
-                                   "A compact semantic status tag that renders ordinary children."};
-
-// --- Label, Link, Kbd, LiveRegion ---
-
-constexpr auto kLabelRefusal = Unavailable<"Label">;
-constexpr ConstructorDescriptor kLabelConstructors[] = {{"Label", Str<"text">(), kLabelRefusal}};
-constexpr MethodDescriptor kLabelMethods[] = {
-    {"on_click", S(kOnClickArguments), kOnClickDoc, kCommon},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
-    {"secondary", Str<"secondary">(), "Sets the secondary text shown after the label.", kLabelRefusal},
-    {"masked", Bool<"masked">(), "Controls whether the text is masked.", kLabelRefusal},
-    {"highlights", Str<"highlights">(), "Sets the text whose occurrences are highlighted.", kLabelRefusal},
-};
-constexpr ComponentDescriptor kLabel{"Label", S(kLabelConstructors), S(kLabelMethods),
-                                     "A text label with optional secondary, masking, and highlight presentation."};
-
-constexpr auto kLinkRefusal = Unavailable<"Link">;
-constexpr ConstructorDescriptor kLinkConstructors[] = {{"Link", S(kIdArguments), kLinkRefusal}};
-constexpr MethodDescriptor kLinkMethods[] = {
-    {"on_click", S(kOnClickArguments), kOnClickDoc, kCommon},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
-    {"href", Str<"href">(), "Sets the address the link opens.", kLinkRefusal},
-};
-constexpr ComponentDescriptor kLink{
-    "Link", S(kLinkConstructors), S(kLinkMethods),
-    "An external-resource link. Ordinary children, shell style, disabled state, and on_click are honored."};
-
-constexpr auto kKbdRefusal = Unavailable<"Kbd">;
-constexpr ConstructorDescriptor kKbdConstructors[] = {{"Kbd", Str<"keystroke">(), kKbdRefusal}};
-constexpr MethodDescriptor kKbdMethods[] = {
-    {"appearance", Bool<"appearance">(), "Controls whether the keycap frame is drawn.", kKbdRefusal},
-    {"outline", {}, kOutlineDoc, kKbdRefusal},
-};
-constexpr ComponentDescriptor kKbd{"Kbd", S(kKbdConstructors), S(kKbdMethods),
-                                   "A platform-formatted keyboard shortcut keycap."};
-
-constexpr auto kLiveRegionRefusal = Unavailable<"LiveRegion">;
-constexpr ArgumentDescriptor kIdText[] = {{"id", kString}, {"text", kString}};
-constexpr ConstructorDescriptor kLiveRegionConstructors[] = {{"LiveRegion", S(kIdText), kLiveRegionRefusal}};
-constexpr MethodDescriptor kLiveRegionMethods[] = {
-    {"assertive", {}, "Interrupts current speech instead of waiting for it.", kLiveRegionRefusal}};
-constexpr ComponentDescriptor kLiveRegion{"LiveRegion", S(kLiveRegionConstructors), S(kLiveRegionMethods),
-                                          "Text that screen readers announce whenever it changes. Keep the id stable."};
-
-constexpr Item kItems[] = {C(kButton), C(kCheckbox), C(kSwitch), C(kToggle), C(kBadge),
-                           C(kTag),    C(kLabel),    C(kLink),   C(kKbd),    C(kLiveRegion)};
+constexpr Item kItems[] = {C(kButton), C(kCheckbox), C(kSwitch), C(kToggle)};
 
 }  // namespace
 
@@ -163,15 +95,7 @@ constexpr Item kItems[] = {C(kButton), C(kCheckbox), C(kSwitch), C(kToggle), C(k
 namespace vorn::component_shell {
 
 bool RegisterControlsAction(shell::ComponentRegistry* registry, shell::RegistryError* error) {
-  return catalogue::RegisterItems(registry, error, catalogue::Part(catalogue::S(controls::kItems), 0, 4));
-}
-
-bool RegisterControlsDisplay(shell::ComponentRegistry* registry, shell::RegistryError* error) {
-  return catalogue::RegisterItems(registry, error, catalogue::Part(catalogue::S(controls::kItems), 4, 2));
-}
-
-bool RegisterControlsText(shell::ComponentRegistry* registry, shell::RegistryError* error) {
-  return catalogue::RegisterItems(registry, error, catalogue::Part(catalogue::S(controls::kItems), 6, 4));
+  return catalogue::RegisterItems(registry, error, catalogue::S(controls::kItems));
 }
 
 bool RegisterControls(shell::ComponentRegistry* registry, shell::RegistryError* error) {

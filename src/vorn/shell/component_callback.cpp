@@ -117,17 +117,40 @@ Listener ComponentListener(Ctx* ctx, ComponentEventFn run, ComponentCallback cal
   return ListenerWithArg(ctx->self, &ScriptView::OnComponentEvent, reinterpret_cast<u64>(binding));
 }
 
-Listener ComponentValueListener(Ctx* ctx, base::Str element_id, ComponentEventFn run, ComponentCallback callback,
-                                void* data) {
+namespace {
+
+// The relay of the element id pointed at the current view, run function, callback and data; an
+// invalid entity when it cannot be made.
+Entity<ShellComponentValueRelay> PointRelay(Ctx* ctx, base::Str element_id, ComponentEventFn run,
+                                            ComponentCallback callback, void* data) {
   Entity<ShellComponentValueRelay> relay =
       ElementStateEntity<ShellComponentValueRelay>(ctx, element_id, base::Str("shell::ComponentValueRelay"));
   ShellComponentValueRelay* record = ctx ? EntityGet(ctx->app, relay) : nullptr;
-  if (!record) return Listener{0, kNoEntity, 0};
+  if (!record) return Entity<ShellComponentValueRelay>{kNoEntity};
   record->view = ctx->self;
   record->run = run;
   record->callback = callback;
   record->data = data;
+  return relay;
+}
+
+}  // namespace
+
+Listener ComponentValueListener(Ctx* ctx, base::Str element_id, ComponentEventFn run, ComponentCallback callback,
+                                void* data) {
+  Entity<ShellComponentValueRelay> relay = PointRelay(ctx, element_id, run, callback, data);
+  if (!relay.Valid()) return Listener{0, kNoEntity, 0};
   return Listen(relay, &ShellComponentValueRelay::OnValue);
+}
+
+Listener ComponentValueArgListener(Ctx* ctx, base::Str element_id, ComponentEventFn run, ComponentCallback callback,
+                                   void* data) {
+  Entity<ShellComponentValueRelay> relay = PointRelay(ctx, element_id, run, callback, data);
+  if (!relay.Valid()) return Listener{0, kNoEntity, 0};
+  // No argument of its own: the kit component sets the pass flag with its value.
+  Listener l = ListenWithArg(relay, &ShellComponentValueRelay::OnValueArg, 0);
+  l.fn &= ~(kListenerPassArg | kListenerArgBound);
+  return l;
 }
 
 }  // namespace vorn::shell
@@ -135,13 +158,17 @@ Listener ComponentValueListener(Ctx* ctx, base::Str element_id, ComponentEventFn
 namespace vorn {
 
 void ShellComponentValueRelay::OnValue(ShellComponentValueRelay* relay, Ctx* ctx, const void* event) {
+  OnValueArg(relay, ctx, event, 0);
+}
+
+void ShellComponentValueRelay::OnValueArg(ShellComponentValueRelay* relay, Ctx* ctx, const void* event, u64 value) {
   if (!relay || !relay->run || !ctx || !ctx->app) return;
   void* view = EntityGet(ctx->app, relay->view);
   if (!view) return;
   // A script view hears its relays only while it has its runtime.
   ScriptView* script = ScriptView::Of(ctx->app, relay->view);
   if (script && !script->runtime) return;
-  shell::ComponentEventBinding binding{relay->run, relay->callback, relay->data, 0};
+  shell::ComponentEventBinding binding{relay->run, relay->callback, relay->data, i64(value)};
   relay->run(&binding, view, ctx, event);
 }
 

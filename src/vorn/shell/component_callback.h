@@ -148,6 +148,11 @@ Listener ComponentListener(Ctx* ctx, ComponentEventFn run, ComponentCallback cal
 // entity index -1) when the relay cannot be made.
 Listener ComponentValueListener(Ctx* ctx, base::Str element_id, ComponentEventFn run, ComponentCallback callback,
                                 void* data);
+// As ComponentValueListener, for a kit component that calls its listener with the new value as the
+// listener's argument (as the rating does with the star's value): the run function finds that value
+// in the binding's extra word. Only for components that always pass an argument.
+Listener ComponentValueArgListener(Ctx* ctx, base::Str element_id, ComponentEventFn run, ComponentCallback callback,
+                                   void* data);
 
 }  // namespace vorn::shell
 
@@ -163,6 +168,8 @@ struct ShellComponentValueRelay {
   // Nothing without a run function or when the view is gone; else the run function with a binding
   // of the relay's callback and data.
   static void OnValue(ShellComponentValueRelay* relay, Ctx* ctx, const void* event);
+  // OnValue with the value the kit passed as the listener's argument in the binding's extra word.
+  static void OnValueArg(ShellComponentValueRelay* relay, Ctx* ctx, const void* event, u64 value);
 };
 
 }  // namespace vorn

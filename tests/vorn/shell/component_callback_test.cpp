@@ -159,6 +159,34 @@ TEST_F(ComponentCallbackTest, TheValueRelayReachesTheLatestRendersCallbackAndFor
   EXPECT_EQ(none.target.index, -1);
 }
 
+TEST_F(ComponentCallbackTest, TheValueArgumentRelayHandsOnTheValueTheKitPasses) {
+  // A kit component that reports a value sets the pass flag with it (the rating's star); the relay
+  // of that element id is the plain relay's entity, and the run function finds the value in extra.
+  Listener plain = ComponentValueListener(&ctx, base::Str("stars"), Record, ComponentCallback{1}, nullptr);
+  int data = 0;
+  Listener l = ComponentValueArgListener(&ctx, base::Str("stars"), Record, ComponentCallback{8}, &data);
+  ASSERT_FALSE(l.Empty());
+  EXPECT_EQ(l.target, plain.target) << "one relay per element id";
+  EXPECT_FALSE(l.PassesArg()) << "no argument of its own: the kit gives the value";
+  for (u64 value : {4ull, 0ull}) {
+    Listener given = l;
+    given.fn |= kListenerPassArg;
+    given.arg = value;
+    int event = 0;
+    ListenerCall(app, window, given, &event);
+  }
+  ASSERT_EQ(gRuns.size(), 2u);
+  EXPECT_EQ(gRuns[0].callback, 8u);
+  EXPECT_EQ(gRuns[0].extra, 4);
+  EXPECT_EQ(gRuns[0].data, &data);
+  EXPECT_EQ(gRuns[1].extra, 0);
+
+  Ctx windowless = ctx;
+  windowless.window = nullptr;
+  EXPECT_TRUE(
+      ComponentValueArgListener(&windowless, base::Str("stars"), Record, ComponentCallback{8}, nullptr).Empty());
+}
+
 TEST_F(ComponentCallbackTest, AScriptViewWithoutItsRuntimeHearsNothing) {
   EntityId script = ScriptView::New(app, nullptr, nullptr, nullptr);
   ASSERT_NE(ScriptView::Of(app, script), nullptr);
