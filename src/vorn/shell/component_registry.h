@@ -87,6 +87,10 @@ struct FrozenComponentRegistry {
   const StateDescriptor* StateOfKind(base::Str kind) const;
   const ComponentDescriptor* Find(base::Str name, u32* id = nullptr) const;
   const MethodDescriptor* Method(u32 id, base::Str name) const;
+  // The source of the component module (component_module.cpp): one export per constructor and per
+  // state kind over the runtime's `__vorn_components`, with proof as the text that marks state
+  // records passed back to components. A heap text (base::StrFree); empty when memory runs out.
+  base::Str JavaScriptModuleSource(base::Str proof) const;
 };
 
 // The message of an error, NUL-terminated in the arena (the heap when null; the arena's lock is

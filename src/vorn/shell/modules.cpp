@@ -434,9 +434,17 @@ char* ModuleNormalize(JSContext* cx, const char* importer, const char* specifier
 JSModuleDef* ModuleLoad(JSContext* cx, const char* canonical, void* opaque) {
   ShellRuntimeImpl* impl = static_cast<ShellRuntimeImpl*>(opaque);
   const char* catalog = CatalogName(impl);
-  // The catalog's source comes from the registry's own generator; until a runtime has one, the
-  // catalog module is empty, as it is when generating fails.
-  if (catalog && strcmp(canonical, catalog) == 0) return Compile(cx, canonical, impl->catalog_source);
+  // The catalog's source is generated from the frozen registry on the first import and kept for
+  // the runtime's lifetime: its state proof never changes.
+  if (catalog && strcmp(canonical, catalog) == 0) {
+    if (!impl->catalog_source.s)
+      impl->catalog_source = impl->owner->registry->JavaScriptModuleSource(impl->state_proof);
+    if (!impl->catalog_source.s) {
+      JS_ThrowReferenceError(cx, "the component module `%s` could not be generated: out of memory", catalog);
+      return nullptr;
+    }
+    return Compile(cx, canonical, impl->catalog_source);
+  }
   if (IsBuiltin(canonical)) return LoadBuiltin(cx, canonical);
   if (strncmp(canonical, "host:", 5) == 0) return LoadHost(cx, canonical);
   return LoadFile(cx, canonical);

@@ -18,6 +18,7 @@
 #include "vorn/base/log.h"
 #include "vorn/base/platform.h"
 #include "vorn/runtime/window.h"
+#include "vorn/shell/component_module.h"
 #include "vorn/shell/script_view.h"
 #include "vorn/shell/shell_root.h"
 #include "vorn/shell/shell_runtime.h"
@@ -77,7 +78,7 @@ SourceScanStep SourceScanTake(const base::DirEntry& e, const SourceScanPending& 
   if (e.isLink || e.name[0] == '.') return SourceScanStep::Ok;
   if (e.isDir) {
     if (from.depth >= kSourceWatchMaxDepth) return SourceScanStep::Ok;
-    if (!std::strcmp(e.name, "node_modules") || !std::strcmp(e.name, "target")) return SourceScanStep::Ok;
+    if (shell::SourceTreeSkipsDirectory(base::Str(e.name))) return SourceScanStep::Ok;
     if (memory->count >= kSourceWatchDirectoryLimit) return SourceScanStep::TooManyDirectories;
     SourceScanPending* next = &memory->pending[memory->count];
     int n = std::snprintf(next->path, sizeof next->path, "%s/%s", from.path, e.name);

@@ -1,0 +1,91 @@
+// The declaration file of the library's whole catalogue: the deprecated Tabs alias carries its note,
+// and the TypeScript compiler (tools/typescript, installed by scripts/install-deps) accepts a sample
+// application written against it and refuses one that calls a style the runtime does not have.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "component_shell/registry.h"
+#include "vorn/shell/shell_test_util.h"
+#include "vorn/shell/shell_typings.h"
+
+namespace vorn::component_shell {
+namespace {
+
+std::string CatalogueDeclarations() {
+  base::StrBuilder b;
+  shell::ShellTypeDeclarations(&b, nullptr, &Components());
+  return std::string(b.AsStr().s, (size_t)b.AsStr().len);
+}
+
+TEST(CatalogueDeclarationsTest, TabsIsDeclaredWithTheTabBarDescriptionAndItsDeprecation) {
+  std::string text = CatalogueDeclarations();
+  const shell::ComponentDescriptor* tab_bar = Components().Find(base::Str("TabBar"));
+  ASSERT_NE(tab_bar, nullptr);
+  std::string tabs = "  export const Tabs: { new(";
+  size_t at = text.find(tabs);
+  ASSERT_NE(at, std::string::npos);
+  size_t doc = text.rfind("  /**\n", at);
+  std::string jsdoc = text.substr(doc, at - doc);
+  EXPECT_EQ(jsdoc, std::string("  /**\n   * ") + tab_bar->description +
+                       "\n   * @deprecated Use TabBar; Tabs is retained as a compatibility alias.\n   */\n");
+  EXPECT_NE(text.find(" | import(\"vorn-component\").TabBarElement"), std::string::npos);
+}
+
+const char* const kSample =
+    "// @ts-check\n"
+    "import { View, div } from 'vorn-kit';\n"
+    "import { Button, v_flex } from 'vorn-base';\n"
+    "import { TabBar } from 'vorn-component';\n"
+    "\n"
+    "export default class Counter extends View {\n"
+    "  init() {\n"
+    "    this.count = 0;\n"
+    "  }\n"
+    "  render() {\n"
+    "    return v_flex().size_full().bg('background').p_4().gap_4().STYLE.rounded_md().w('50%')\n"
+    "      .child(TabBar.new('tabs'))\n"
+    "      .child(Button.new('count').w(160).h(40).child('Click me')\n"
+    "        .on_click((event, cx) => { this.count++; cx.notify(); }))\n"
+    "      .child(div().text_size(24).text_color('#336699').child(`Clicked ${this.count} times`));\n"
+    "  }\n"
+    "}\n";
+
+const char* const kProject =
+    "{\"compilerOptions\": {\"allowJs\": true, \"checkJs\": true, \"noEmit\": true, \"target\": \"es2022\", "
+    "\"module\": \"es2022\", \"lib\": [\"es2022\"], \"types\": []}, \"files\": [\"vorn-kit.d.ts\", \"main.js\"]}\n";
+
+// Runs the pinned compiler over a folder holding the declarations and main.js with style in place
+// of STYLE; its output, with its exit status in *status.
+std::string Check(const std::string& declarations, const std::string& style, int* status) {
+  shell_test::TempDir dir;
+  std::string sample = kSample;
+  sample.replace(sample.find("STYLE"), 5, style);
+  shell_test::WriteFile(dir / "vorn-kit.d.ts", declarations);
+  shell_test::WriteFile(dir / "main.js", sample);
+  shell_test::WriteFile(dir / "tsconfig.json", kProject);
+  std::string tsc = std::string(MVX_SOURCE_DIR) + "/tools/typescript/node_modules/typescript/bin/tsc";
+  return shell_test::RunTool("node '" + tsc + "' -p '" + dir.path + "'", status);
+}
+
+TEST(CatalogueDeclarationsTest, TypeCheckerAcceptsASampleApplicationAndRefusesAMisspelledStyle) {
+  std::string tsc = std::string(MVX_SOURCE_DIR) + "/tools/typescript/node_modules/typescript/bin/tsc";
+  ASSERT_TRUE(shell_test::HaveTool("node")) << "node is missing: run scripts/install-deps";
+  ASSERT_EQ(access(tsc.c_str(), R_OK), 0) << tsc << " is missing: run scripts/install-deps";
+  std::string declarations = CatalogueDeclarations();
+  int status = -1;
+  std::string output = Check(declarations, "flex_col()", &status);
+  EXPECT_EQ(status, 0) << output;
+  output = Check(declarations, "flex_colum()", &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("main.js(11,"), std::string::npos) << output;
+  EXPECT_NE(output.find("Property 'flex_colum' does not exist"), std::string::npos) << output;
+  // A length the runtime refuses for padding ("auto") is refused by the compiler too.
+  output = Check(declarations, "p('auto')", &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("main.js(11,"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace vorn::component_shell
