@@ -196,7 +196,9 @@ KEYWORD_PROPERTIES = [
 
 # Keywords whose effect is not the property's value spelled from the name.
 KEYWORD_EFFECTS = {
-    "hidden": "`display: none`", "h_flex": "`display: flex`, a row with its items centred across it",
+    "hidden": "`display: none`", "invisible": "`visibility: hidden`", "flex_wrap": "`flex-wrap: wrap`",
+    "flex_wrap_reverse": "`flex-wrap: wrap-reverse`", "flex_nowrap": "`flex-wrap: nowrap`",
+    "text_left": "`text-align: left`", "text_center": "`text-align: center`", "text_right": "`text-align: right`", "h_flex": "`display: flex`, a row with its items centred across it",
     "v_flex": "`display: flex`, a column", "flex_row": "`flex-direction: row`", "flex_col": "`flex-direction: column`",
     "flex_row_reverse": "`flex-direction: row-reverse`", "flex_col_reverse": "`flex-direction: column-reverse`",
     "flex_1": "`flex: 1 1 0%`", "flex_auto": "`flex: 1 1 auto`", "flex_initial": "`flex: 0 1 auto`",
