@@ -12,9 +12,14 @@
 
 #include "runtime_test_util.h"
 #include "shell_test_util.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
+#include "vorn/shell/call_scope.h"
+#include "vorn/shell/component_calls.h"
 #include "vorn/shell/component_registry.h"
 #include "vorn/shell/modules.h"
 #include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/theme_tokens.h"
 #include "vorn/shell/view_type.h"
 
 namespace vorn {
@@ -201,6 +206,79 @@ TEST_F(ComponentModuleEngineTest, TheSourceIsMadeOncePerRuntime) {
   ViewTypeRelease(again);
   EXPECT_EQ(runtime->impl->catalog_source.s, first.s);
   EXPECT_EQ(Value(runtime, "same"), "true");
+}
+
+// The module over the runtime's own natives: what it passes is what they take.
+bool NewTally(shell::StateBuild* build, const shell::ComponentArgument* args, i32 count) {
+  double* value = build->New<double>();
+  if (!value) return build->Fail(base::Str("out of memory"));
+  *value = count > 0 ? args[0].number : 0;
+  return true;
+}
+bool TallyGet(shell::StateCall* call, void* state, const shell::ComponentDataValue*, i32) {
+  call->result = shell::ComponentDataValue::Number(*static_cast<double*>(state));
+  return true;
+}
+bool TallyAdd(shell::StateCall* call, void* state, const shell::ComponentDataValue* args, i32 count) {
+  if (count < 1 || args[0].kind != shell::ComponentDataNumber) return call->Fail(base::Str("add(n) needs a number"));
+  *static_cast<double*>(state) += args[0].number;
+  return true;
+}
+constexpr ArgumentSchema kTally{shell::ArgumentState, "TallyState"};
+constexpr ArgumentSchema kTallies{shell::ArgumentArray, nullptr, nullptr, 0, &kTally};
+const ArgumentDescriptor kTallyArgs[] = {{"start", kNumber}};
+const ArgumentDescriptor kShowArgs[] = {{"tally", kTally}, {"more", kTallies}};
+const shell::StateMethodDescriptor kTallyMethods[] = {{"get", "(): number", 1, TallyGet},
+                                                      {"add", "(n: number): void", 0, TallyAdd}};
+const shell::StateDescriptor kTallyState = {"Tally",   "TallyState", {kTallyArgs, 1},
+                                            "Counts.", NewTally,     {kTallyMethods, 2}};
+const shell::ConstructorDescriptor kShowCtors[] = {{"Show", {kShowArgs, 2}, Record}};
+const shell::ComponentDescriptor kShow = {"Show", {kShowCtors, 1}, {}, "Shows tallies.", nullptr};
+
+class ComponentModuleNativesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = TestAppNew();
+    window = TestWindowOpen(app, kNoEntity, 200, 200, 1);
+    ShellError error;
+    runtime = ShellRuntime::New(app, &error, &catalogue.registry);
+    ASSERT_NE(runtime, nullptr) << ShellErrorText(error).s;
+    shell::ThemeTokensSync(nullptr);
+    ViewType* type = LoadModule(runtime, base::Str("/component-module-test/main.js"),
+                                base::Str("import * as M from 'vorn-component'; globalThis.M = M;"
+                                          "export default class Main {}"),
+                                nullptr, nullptr, &error);
+    ASSERT_NE(type, nullptr) << ShellErrorText(error).s;
+    ViewTypeRelease(type);
+    runtime->impl->callbacks.BeginBuild(runtime->impl->context);
+  }
+  void TearDown() override {
+    if (runtime) {
+      runtime->impl->callbacks.Abort(runtime->impl->context);
+      runtime->Release();
+    }
+    TestAppFree(app);
+  }
+  std::string InEvent(const std::string& expression) {
+    shell::CallScopeGuard scope = shell::ScopeEnter(window, app, 1, kNoEntity, nullptr, runtime, nullptr);
+    return Value(runtime, "(() => { try { return " + expression + "; } catch (e) { return String(e); } })()");
+  }
+
+  TestCatalogue catalogue{{&kShow}, {&kTallyState}};
+  App* app = nullptr;
+  Window* window = nullptr;
+  ShellRuntime* runtime = nullptr;
+};
+
+TEST_F(ComponentModuleNativesTest, StatesMadeAndPassedThroughTheModuleReachTheRuntimesStore) {
+  ASSERT_EQ(InEvent("(globalThis.t = M.Tally.new(5), globalThis.u = M.Tally(1), t.add(2), t.get())"), "7");
+  EXPECT_EQ(InEvent("typeof M.Show(t, [u, t]).__id"), "number");
+  EXPECT_EQ(InEvent("typeof M.Show.new(u, []).__id"), "number");
+  // A look-alike record is no state of this runtime's.
+  EXPECT_EQ(InEvent("M.Show({__componentStateHandle: 1}, [])").rfind("TypeError: Show(tally)", 0), 0u);
+  EXPECT_EQ(InEvent("[t.release(), t.release()].join()"), "true,false");
+  EXPECT_EQ(InEvent("t.get()").rfind("TypeError", 0), 0u);
+  EXPECT_EQ(InEvent("u.get()"), "1");
 }
 
 // --- Declarations ---
