@@ -5,8 +5,10 @@
 #include "vorn/shell/shell_typings.h"
 
 #include <gtest/gtest.h>
+#include <quickjs.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
@@ -19,6 +21,7 @@
 #include "vorn/shell/component_registry.h"
 #include "vorn/shell/fetch.h"
 #include "vorn/shell/host_modules.h"
+#include "vorn/shell/modules.h"
 #include "vorn/shell/style_bridge.h"
 
 namespace vorn {
@@ -143,6 +146,34 @@ TEST(ShellTypingsTest, HeaderNamesTheShellsVersionAndTheThreeMarkersStandInOrder
   EXPECT_LT(alias, base);
   EXPECT_LT(base, component);
   EXPECT_LT(shell, fps);
+}
+
+TEST(ShellTypingsTest, EveryExportOfTheBuiltinModulesIsDeclaredInItsModule) {
+  std::string text = Builtin();
+  for (const char* module : {"vorn-kit", "vorn-base", "vorn-fps", "buffer", "console", "crypto", "fs/promises", "os",
+                             "path", "process", "url", "zlib"}) {
+    std::string opening = std::string("declare module \"") + module + "\" {\n";
+    size_t start = text.find(opening);
+    ASSERT_NE(start, std::string::npos) << module;
+    std::string block = text.substr(start, text.find("\n}\n", start) - start);
+    const char* const* names = nullptr;
+    int count = 0;
+    ASSERT_TRUE(ModuleExports(module, &names, &count)) << module;
+    ASSERT_GT(count, 0) << module;
+    for (int i = 0; i < count; i++) {
+      std::string name = names[i];
+      bool found = name == "default" && block.find("\n  export default ") != std::string::npos;
+      for (const char* kind : {"const ", "function ", "class ", "abstract class ", "interface ", "type "}) {
+        std::string head = std::string("\n  export ") + kind + name;
+        for (size_t at = block.find(head); !found && at != std::string::npos; at = block.find(head, at + 1)) {
+          char next = at + head.size() < block.size() ? block[at + head.size()] : ' ';
+          found = !std::isalnum((unsigned char)next) && next != '_';
+        }
+      }
+      EXPECT_TRUE(found) << module << " does not declare " << name;
+    }
+  }
+  EXPECT_NE(text.find("declare module \"vorn\" {\n  export * from \"vorn-kit\";\n}\n"), std::string::npos);
 }
 
 TEST(ShellTypingsTest, SpliceWithNothingRegisteredStillReplacesTheComponentBlock) {
