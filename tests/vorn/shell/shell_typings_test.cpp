@@ -62,7 +62,7 @@ std::vector<std::pair<std::string, std::string>> StyleSurface(const std::string&
 }
 
 TEST(ShellTypingsTest, StyleSurfaceIsExactlyTheBridgesNamesWithTheirLengthTypes) {
-  std::vector<std::pair<std::string, std::string>> surface = StyleSurface(Builtin());
+  std::vector<std::pair<std::string, std::string>> surface = StyleSurface(Whole(nullptr, nullptr));
   std::vector<std::string> params, nullary;
   std::map<std::string, std::string> types;
   for (const auto& [name, type] : surface) {
