@@ -4,6 +4,8 @@
 // attaches them to text elements; the window's selection code fills the selection state of the
 // paint context before a frame is painted. Painting and copying only read them.
 
+#include <climits>
+
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -61,6 +63,20 @@ struct SelAtomPos {
   int atom = -1;
   int offset = 0;
 };
+
+// The part of one block (`atom`, whose text starts at index `base`) between two ends held as atom
+// positions, earlier end first: from the earlier end's offset in its block to the later end's in
+// its block, a block between them whole (to the largest int); false outside them.
+inline bool SelAtomRange(SelAtomPos earlier, SelAtomPos later, int atom, int base, int* start, int* end) {
+  if (atom < earlier.atom || atom > later.atom) return false;
+  auto plus = [base](int offset) {
+    long long v = (long long)base + (offset > 0 ? offset : 0);
+    return v > INT_MAX ? INT_MAX : int(v);
+  };
+  if (start) *start = atom == earlier.atom ? plus(earlier.offset) : base;
+  if (end) *end = atom == later.atom ? plus(later.offset) : INT_MAX;
+  return true;
+}
 
 // The window selection a frame paints: shown or not, a rectangle dragged between two points, or
 // two ends held as text indices or as atom positions, with its owner and scope.

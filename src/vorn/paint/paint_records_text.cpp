@@ -13,6 +13,7 @@
 #include "vorn/paint/paint_el_internal.h"
 #include "vorn/paint/text_hit.h"
 #include "vorn/runtime/hit_records.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 
@@ -44,22 +45,25 @@ SourceBlock OpenSourceBlock(const PaintCtx* pc, const El* el, base::Str source, 
 // One of the two selection ends held as an atom position: earlier first by atom, then offset.
 bool AtomBefore(SelAtomPos a, SelAtomPos b) { return a.atom < b.atom || (a.atom == b.atom && a.offset < b.offset); }
 
-int IndexPlus(int index, int offset) {
-  long long v = (long long)index + (offset > 0 ? offset : 0);
-  return v > INT_MAX ? INT_MAX : int(v);
-}
-
 // A selection held as atom positions (its ends lie in blocks that may not be painted) selects,
-// inside the atoms between its ends, from the earlier end's offset to the later end's.
+// inside the atoms between its ends, from the earlier end's offset to the later end's. A view
+// whose rows are built from the frame's reflow record takes its blocks' parts from the record,
+// and a block of it outside the selection shows none.
 void SelectAtom(PaintCtx* pc, const El* el, int atom, int scope) {
+  EntityId owner = el->Cold().selectionOwner;
+  int start = INT_MIN, end = INT_MIN;
+  bool held = WindowSelectionBlockRange(pc, owner, atom, scope, &start, &end);
+  if (held || start == -1) {
+    pc->winSelStart = start, pc->winSelEnd = end, pc->winSelScope = scope;
+    return;
+  }
   const PaintSelectionState& sel = pc->selection;
   if (!sel.shown || !sel.byAtoms || sel.startIndex >= 0 || sel.endIndex >= 0) return;
-  if (sel.owner != el->Cold().selectionOwner || sel.scope != scope) return;
+  if (sel.owner != owner || sel.scope != scope) return;
   SelAtomPos earlier = sel.startAtom, later = sel.endAtom;
   if (AtomBefore(later, earlier)) earlier = sel.endAtom, later = sel.startAtom;
-  if (atom < earlier.atom || atom > later.atom) return;
-  pc->winSelStart = atom == earlier.atom ? IndexPlus(pc->textIndex, earlier.offset) : pc->textIndex;
-  pc->winSelEnd = atom == later.atom ? IndexPlus(pc->textIndex, later.offset) : INT_MAX;
+  if (!SelAtomRange(earlier, later, atom, pc->textIndex, &start, &end)) return;
+  pc->winSelStart = start, pc->winSelEnd = end;
   pc->winSelScope = scope;
 }
 

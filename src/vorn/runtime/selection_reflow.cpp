@@ -16,72 +16,7 @@ namespace vorn {
 
 namespace {
 
-bool HitCounts(const TextHit& h, int scopeKey, EntityId owner) {
-  return h.scope == scopeKey && h.owner.Valid() && h.owner == owner && !h.atom && !h.customBlock;
-}
-
-bool Holds(const TextHit& h, int offset) { return h.textStart <= offset && offset <= h.textStart + h.text.len; }
-
 bool SameBox(Bounds a, Bounds b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
-// The innermost block of the owner and scope whose hits include the hit.
-const SourceBlock* BlockOfHit(const PaintCtx& pc, int hit, EntityId owner, int scopeKey) {
-  const SourceBlock* found = nullptr;
-  for (const SourceBlock& b : pc.selSources) {
-    if (b.atom < 0 || b.owner != owner || b.scope != scopeKey) continue;
-    if (b.hitsStart <= hit && hit < b.hitsEnd) found = &b;
-  }
-  return found;
-}
-
-const SourceBlock* BlockByIndex(const PaintCtx& pc, EntityId owner, int scopeKey, int block) {
-  for (const SourceBlock& b : pc.selSources)
-    if (b.atom == block && b.owner == owner && b.scope == scopeKey) return &b;
-  return nullptr;
-}
-
-}  // namespace
-
-// The hit holding an offset in the text of a live owner (the first of the offset's scope, and
-// with a clip, painted under exactly that clip) and its block; null when no block holds it.
-const TextHit* CaptureSourcePoint(const PaintCtx& pc, int offset, int scopeKey, TextSelectionSourcePoint* out,
-                                  const Bounds* clip) {
-  for (int i = 0; i < pc.textHits.len; i++) {
-    const TextHit& h = pc.textHits[i];
-    if (h.textStart > offset) break;
-    if (!HitCounts(h, scopeKey, h.owner) || !Holds(h, offset) || (clip && !SameBox(h.clip, *clip))) continue;
-    const SourceBlock* b = BlockOfHit(pc, i, h.owner, scopeKey);
-    if (!b) return nullptr;
-    out->block = b->atom;
-    out->offsetInBlock = offset - b->indexStart;
-    return &h;
-  }
-  return nullptr;
-}
-
-namespace {
-
-// The offset of a captured point in this frame: its block's start plus the offset in the block,
-// when one of the block's hits holds it.
-// At the boundary of two hits a lower end goes into the later one and an upper end into the
-// earlier one, so that no character outside the selection is highlighted.
-const TextHit* ReflowRestorePoint(const PaintCtx& pc, int scopeKey, const TextSelectionSourcePoint& point,
-                                  EntityId view, bool upperEnd, int* outOffset) {
-  const SourceBlock* b = point.block >= 0 ? BlockByIndex(pc, view, scopeKey, point.block) : nullptr;
-  if (!b) return nullptr;
-  long long at = (long long)b->indexStart + point.offsetInBlock;
-  if (at < 0 || at > INT_MAX) return nullptr;
-  const TextHit* first = nullptr;
-  for (int i = b->hitsStart; i < b->hitsEnd && i < pc.textHits.len; i++) {
-    const TextHit& h = pc.textHits[i];
-    if (!HitCounts(h, scopeKey, view) || !Holds(h, int(at))) continue;
-    *outOffset = int(at);
-    bool inside = upperEnd ? at > h.textStart : at < h.textStart + h.text.len;
-    if (inside) return &h;
-    if (!first) first = &h;
-  }
-  return first;
-}
 
 bool OwnerAlive(Window* w, EntityId id) { return id.Valid() && EntityGet(w->app, id) != nullptr; }
 
@@ -93,6 +28,30 @@ bool SameText(Window* w, EntityId view, bool textView, u64 generation) {
   u64 now = 0;
   bool upToDate = true;
   return TextViewOwnerGeneration(w->app, view, &now, &upToDate) && now == generation;
+}
+
+// The bounds of a unit-wise drag's first unit, both in the anchor's view or neither.
+void CaptureUnitPoints(Window* w, TextSelectionReflow* r, const Bounds* clip) {
+  WindowSelection* s = w->selection;
+  TextSelectionSourcePoint start, end;
+  const TextHit* a = CaptureSourcePoint(w->paint, s->unitStart, s->scopeKey, false, &start, clip);
+  const TextHit* b = a ? CaptureSourcePoint(w->paint, s->unitEnd, s->scopeKey, true, &end, clip) : nullptr;
+  if (!a || !b || a->owner != r->view || b->owner != r->view) return;
+  r->unitStartPoint = start, r->unitEndPoint = end;
+}
+
+// The unit bounds follow their text; a unit-wise drag whose first unit is not painted goes on by
+// characters.
+void RestoreUnitBounds(Window* w, const TextSelectionReflow& r) {
+  WindowSelection* s = w->selection;
+  int start = -1, end = -1;
+  bool both = RestoreSourcePoint(w->paint, r, r.unitStartPoint, false, &start, kNoEntity) &&
+              RestoreSourcePoint(w->paint, r, r.unitEndPoint, true, &end, kNoEntity);
+  if (!both) {
+    s->unitExtension = false;
+    return;
+  }
+  s->unitStart = start, s->unitEnd = end;
 }
 
 // What painting shows: the two offsets, or, while waiting, the two ends as atom positions of the
@@ -147,6 +106,7 @@ void Restored(Window* w, const TextSelectionReflow& r, const TextHit* a, int anc
   s->pendingReflow = TextSelectionReflow{};
   if (s->clipToBounds) s->clipBounds = a->clip;
   FollowPoints(w, r, a, f, moved);
+  if (moved && s->unitExtension) RestoreUnitBounds(w, r);
   Replay(w, r);
   if (!w->selection) return;
   if (r.pendingInput == PendingNone) UpdatePaintSelection(s, r);
@@ -156,13 +116,17 @@ void Restored(Window* w, const TextSelectionReflow& r, const TextHit* a, int anc
 
 }  // namespace
 
-const TextHit* RestoreSourcePoint(const PaintCtx& pc, const TextSelectionReflow& record,
-                                  const TextSelectionSourcePoint& point, bool upperEnd, int* outOffset, EntityId view) {
-  int offset = -1;
-  const TextHit* h =
-      ReflowRestorePoint(pc, record.scopeKey, point, view.Valid() ? view : record.view, upperEnd, &offset);
-  if (h && outOffset) *outOffset = offset;
-  return h;
+bool WindowSelectionBlockRange(const PaintCtx* pc, EntityId view, int block, int scopeKey, int* start, int* end) {
+  const TextSelectionReflow* r = pc && pc->reflowActive ? pc->reflow : nullptr;
+  if (!r || !r->valid || r->view != view || r->scopeKey != scopeKey || r->secondView.Valid()) return false;
+  bool focusFirst = r->focusPoint.Before(r->anchorPoint);
+  const TextSelectionSourcePoint& lower = focusFirst ? r->focusPoint : r->anchorPoint;
+  const TextSelectionSourcePoint& upper = focusFirst ? r->anchorPoint : r->focusPoint;
+  SelAtomPos from{lower.block, lower.offsetInBlock}, to{upper.block, upper.offsetInBlock};
+  if (SelAtomRange(from, to, block, pc->textIndex, start, end)) return true;
+  if (start) *start = -1;
+  if (end) *end = -1;
+  return false;
 }
 
 TextSelectionReflow WindowSelectionCaptureReflow(Window* w) {
@@ -173,8 +137,8 @@ TextSelectionReflow WindowSelectionCaptureReflow(Window* w) {
   bool caret = s->selecting && s->anchor >= 0 && s->anchor == s->focus;
   if (!caret && !s->HasRange()) return r;
   const Bounds* clip = s->clipToBounds ? &s->clipBounds : nullptr;
-  const TextHit* a = CaptureSourcePoint(w->paint, s->anchor, s->scopeKey, &r.anchorPoint, clip);
-  const TextHit* f = CaptureSourcePoint(w->paint, s->focus, s->scopeKey, &r.focusPoint, clip);
+  const TextHit* a = CaptureSourcePoint(w->paint, s->anchor, s->scopeKey, s->focus < s->anchor, &r.anchorPoint, clip);
+  const TextHit* f = CaptureSourcePoint(w->paint, s->focus, s->scopeKey, s->anchor < s->focus, &r.focusPoint, clip);
   if (!a || !f || !OwnerAlive(w, a->owner)) return TextSelectionReflow{};
   // A text view's ends are captured only while its shown parse is up to date, with the generation
   // of the text they belong to.
@@ -198,9 +162,18 @@ TextSelectionReflow WindowSelectionCaptureReflow(Window* w) {
   // block may then scroll out of a long view and the drag still selects from it. A drag confined
   // to an area inside the view (a code block, a table) waits for its ends instead; the area of
   // the view's own rows confines it to nothing but the view.
+  if (s->unitExtension) CaptureUnitPoints(w, &r, clip);
   bool confined = s->clipToBounds && !TextViewVirtualArea(w->app, r.view, s->clipBounds);
-  if (!r.secondView.Valid() && r.viewIsTextView && s->selecting && !confined && !s->touchActive)
-    r.anchorCopied = u8(CaptureAnchorCopy(w, r.view, r, r.anchorPoint, s->anchor, &s->anchorCopies[0]));
+  if (!r.secondView.Valid() && r.viewIsTextView && s->selecting && !confined && !s->touchActive) {
+    // A unit-wise drag also keeps the text around its first unit: the drag picks either bound as
+    // its anchor as it crosses it.
+    bool copied = CaptureAnchorCopy(w, r.view, r, r.anchorPoint, s->anchor, &s->anchorCopies[0]);
+    if (copied && s->unitExtension)
+      copied = CaptureAnchorCopy(w, r.view, r, r.unitStartPoint, s->unitStart, &s->anchorCopies[1]);
+    if (copied && s->unitExtension)
+      copied = CaptureAnchorCopy(w, r.view, r, r.unitEndPoint, s->unitEnd, &s->anchorCopies[2]);
+    r.anchorCopied = u8(copied);
+  }
   return r;
 }
 
@@ -221,9 +194,8 @@ void WindowSelectionRestoreReflow(Window* w, const TextSelectionReflow* reflow) 
     if (!SameText(w, r.secondView, textView, textView ? r.secondViewGeneration : 0)) return WindowSelectionClear(w);
   }
   int anchor = -1, focus = -1;
-  const TextHit* a = ReflowRestorePoint(w->paint, r.scopeKey, r.anchorPoint, r.view, r.focus < r.anchor, &anchor);
-  const TextHit* f = ReflowRestorePoint(w->paint, r.scopeKey, r.focusPoint,
-                                        r.secondView.Valid() ? r.secondView : r.view, r.anchor < r.focus, &focus);
+  const TextHit* a = RestoreSourcePoint(w->paint, r, r.anchorPoint, r.focus < r.anchor, &anchor, kNoEntity);
+  const TextHit* f = RestoreSourcePoint(w->paint, r, r.focusPoint, r.anchor < r.focus, &focus, r.secondView);
   if (a && f) return Restored(w, r, a, anchor, f, focus, awaiting);
   s->pendingReflow = r;
   UpdatePaintSelection(s, r);

@@ -66,11 +66,26 @@ struct TouchSelectionSource {
   void (*release)(void* state, Window* window) = nullptr;
 };
 
-// A selection end in terms that survive re-layout: the rendered block that holds it (the atom
-// index of a painted source block) and the text offset from the block's start.
+// A selection end in terms that survive re-layout: the byte in the view's source text (-1 when it
+// could not be placed there), and when it lies strictly inside a stretch of rendered text that
+// is not a copy of its source (a replaced entity, a list marker) that stretch's source end and
+// the rendered offset inside it; and the rendered block that holds it (the atom index of a
+// painted source block) with the text offset from the block's start.
 struct TextSelectionSourcePoint {
+  int sourceOffset = -1;
+  int segmentSourceEnd = -1;
+  int offsetInSegment = 0;
   int block = -1;
   int offsetInBlock = 0;
+
+  bool operator==(const TextSelectionSourcePoint& o) const {
+    return sourceOffset == o.sourceOffset && segmentSourceEnd == o.segmentSourceEnd &&
+           offsetInSegment == o.offsetInSegment && block == o.block && offsetInBlock == o.offsetInBlock;
+  }
+  // Ordered by block, then by the offset in it.
+  bool Before(const TextSelectionSourcePoint& o) const {
+    return block != o.block ? block < o.block : offsetInBlock < o.offsetInBlock;
+  }
 };
 
 // Input that arrived while the selection waited for its ends to be painted again: replayed at
@@ -87,6 +102,9 @@ struct TextSelectionReflow {
   EntityId secondView = kNoEntity;
   TextSelectionSourcePoint anchorPoint, focusPoint;
   Bounds anchorHitBounds, focusHitBounds;
+  // The bounds of the first unit of a unit-wise drag, in the anchor's view (fresh when they could
+  // not be captured there).
+  TextSelectionSourcePoint unitStartPoint, unitEndPoint;
   base::PointF pendingPoint;
   u8 pendingInput = PendingNone;
   // The required generations of the two views at capture, when their owners are text views.
@@ -266,19 +284,31 @@ bool TextViewVirtualArea(App* app, EntityId view, Bounds clip);
 bool CaptureAnchorCopy(Window* w, EntityId view, const TextSelectionReflow& record,
                        const TextSelectionSourcePoint& point, int offset, TextSelectionAnchorCopy* copy);
 // The point captured from the painted hit that holds the offset (of a live owner, the offset's
-// scope and, with a clip, painted under exactly that clip); null when no block holds it
-// (selection_reflow.cpp).
-const TextHit* CaptureSourcePoint(const PaintCtx& pc, int offset, int scopeKey, TextSelectionSourcePoint* out,
-                                  const Bounds* clip);
+// scope and, with a clip, painted under exactly that clip); null when no block holds it. An upper
+// end at the boundary of two hits is taken by the earlier one, a lower end by the later one
+// (selection_source_points.cpp).
+const TextHit* CaptureSourcePoint(const PaintCtx& pc, int offset, int scopeKey, bool upperEnd,
+                                  TextSelectionSourcePoint* out, const Bounds* clip);
 // A drag while the selection waits with an end that is not painted: the point becomes the focus,
 // held by block; false when the point names no text of the waiting view (text_view).
 bool DragPendingVirtualSelection(Window* w, base::PointF point);
+// A touch handle dragged while the selection waits: the end moves to the nearest text at the
+// point, held by block, and the selection keeps waiting (text_view).
+void DragPendingTouchEdge(Window* w, base::PointF point);
 // The focus of a waiting selection moved to the nearest text at the point: the record's focus
-// point and bounds, and the offset; false unless the point lies in the record's view.
+// point and bounds, and the offset; false unless the point lies in the record's view. A unit-wise
+// drag moves by whole units from its first unit.
 bool ResolveUnpaintedEndpoint(Window* w, base::PointF point, TextSelectionReflow* record, int* outOffset);
+// The highlighted part of one painted block of a view whose rows are built from the frame's reflow
+// record (the paint context's reflow slot is active): from the block's base offset, the lower
+// end's offset in its block to the upper end's (the largest int past the upper block's start when
+// the upper end lies further on); false for a block outside the selection (given -1 for both, so
+// that it shows none), or when the slot does not hold a record of this view and scope in one view
+// (the outputs untouched) (selection_reflow.cpp).
+bool WindowSelectionBlockRange(const PaintCtx* pc, EntityId view, int block, int scopeKey, int* start, int* end);
 
 // The offset of a captured point in the current frame (in the record's view, or in `view` when it
-// is valid) and the hit holding it; null when it is not painted (selection_reflow.cpp).
+// is valid) and the hit holding it; null when it is not painted (selection_source_points.cpp).
 const TextHit* RestoreSourcePoint(const PaintCtx& pc, const TextSelectionReflow& record,
                                   const TextSelectionSourcePoint& point, bool upperEnd, int* outOffset, EntityId view);
 

@@ -15,10 +15,6 @@ namespace vorn {
 
 namespace {
 
-bool ScpSamePoint(const TextSelectionSourcePoint& a, const TextSelectionSourcePoint& b) {
-  return a.block == b.block && a.offsetInBlock == b.offsetInBlock;
-}
-
 // Text of another owner inside [lower, upper): a block or atom counts as one character.
 bool ScpOtherTextInRange(const PaintCtx& pc, int lower, int upper, int scopeKey, EntityId view) {
   for (const TextHit& h : pc.textHits) {
@@ -53,7 +49,7 @@ bool CaptureAnchorCopy(Window* w, EntityId view, const TextSelectionReflow& r, c
   TextViewState* v = w && w->app ? EntityGet(w->app, Entity<TextViewState>{view}) : nullptr;
   if (!v || !c || point.block < 0) return false;
   if (c->view == view && c->parsedGeneration == v->parsed_generation && c->layoutRevision == v->layout_revision &&
-      ScpSamePoint(c->point, point))
+      c->point == point)
     return true;
   const SourceBlock* b = ScpBlock(w->paint, view, r.scopeKey, point.block, offset);
   if (!b) return false;
@@ -101,7 +97,7 @@ void CaptureSelectionCopy(Window* w, EntityId view, const TextSelectionReflow& r
     return;
   }
   // 2. Nothing changed since the last capture.
-  if (p.view == view && ScpSamePoint(p.anchorPoint, r.anchorPoint) && ScpSamePoint(p.focusPoint, r.focusPoint) &&
+  if (p.view == view && p.anchorPoint == r.anchorPoint && p.focusPoint == r.focusPoint &&
       p.parsedGeneration == v->parsed_generation && p.layoutRevision == v->layout_revision && !p.assemble)
     return;
   // 3. The texts of the range as painted now.

@@ -68,7 +68,8 @@ bool VbSelectionAllows(const TextView* v, Window* w, const TextViewState* s, boo
   else if (sel->selecting && sel->anchor >= 0 && sel->anchor == sel->focus) drag = true;
   else return allowed;
   if (r->view != self) return true;
-  if (sel->unitExtension || !r->viewIsTextView || r->viewGeneration != s->required_generation ||
+  bool unitsHeld = r->unitStartPoint.block >= 0 && r->unitEndPoint.block >= 0;
+  if ((sel->unitExtension && !unitsHeld) || !r->viewIsTextView || r->viewGeneration != s->required_generation ||
       r->anchorPoint.block < 0 || r->focusPoint.block < 0)
     return allowed;
   *retained = true;

@@ -133,12 +133,11 @@ base::Str AssembleRetained(const WindowSelection* s, const TextViewState* v, boo
   const TextSelectionAnchorCopy* f = nullptr;
   for (const TextSelectionAnchorCopy& c : s->anchorCopies) {
     if (c.view != p.view || c.parsedGeneration != p.parsedGeneration || c.layoutRevision != p.layoutRevision) continue;
-    if (c.point.block == p.anchorPoint.block && c.point.offsetInBlock == p.anchorPoint.offsetInBlock) a = &c;
-    if (c.point.block == p.focusPoint.block && c.point.offsetInBlock == p.focusPoint.offsetInBlock) f = &c;
+    if (c.point == p.anchorPoint) a = &c;
+    if (c.point == p.focusPoint) f = &c;
   }
   if (!a || !f) return base::Str{};
-  bool focusFirst = f->point.block != a->point.block ? f->point.block < a->point.block
-                                                     : f->point.offsetInBlock < a->point.offsetInBlock;
+  bool focusFirst = f->point.Before(a->point);
   const TextSelectionAnchorCopy& e = focusFirst ? *f : *a;
   const TextSelectionAnchorCopy& l = focusFirst ? *a : *f;
   SelectionFormat format = markdown ? SelectionSource : SelectionPlain;

@@ -263,7 +263,10 @@ void WindowSelectionDragAt(Window* w, float x, float y) {
   // (behind a waiting press, whose point it moves) and the restore replays it.
   if (AwaitingSelectionReflow(s)) {
     TextSelectionReflow& r = s->pendingReflow;
-    // A mouse drag whose anchor was kept as text goes on by block (a queued press comes first).
+    // A dragged touch handle moves its end over the painted text; a mouse drag whose anchor was
+    // kept as text goes on by block (a queued press comes first).
+    if (s->edgeDragActive && !s->clipToBounds && !r.secondView.Valid())
+      return DragPendingTouchEdge(w, base::PointF{x, y});
     if (r.anchorCopied && r.pendingInput == PendingNone && DragPendingVirtualSelection(w, base::PointF{x, y})) return;
     if (r.pendingInput != PendingPress) r.pendingInput = PendingDrag;
     r.pendingPoint = base::PointF{x, y};
@@ -285,19 +288,101 @@ void WindowSelectionDragAt(Window* w, float x, float y) {
   WindowSelectionApply(w);
 }
 
+namespace {
+
+// The source point of the nearest text at the point, in the record's view with a block; its
+// offset, or -1.
+int PointInView(Window* w, const WindowSelection* s, const TextSelectionReflow& r, base::PointF point,
+                TextSelectionSourcePoint* out, const TextHit** hitOut) {
+  int at = OffsetAt(w, point, Query(s, r.scopeKey, true));
+  if (at < 0) return -1;
+  const TextHit* h = CaptureSourcePoint(w->paint, at, r.scopeKey, false, out, nullptr);
+  if (!h || h->owner != r.view || out->block < 0) return -1;
+  if (hitOut) *hitOut = h;
+  return at;
+}
+
+// The start (or end) of the unit at the point as a source point of the view; false when the point
+// has no unit there or its bound lies elsewhere.
+bool UnitBoundAt(Window* w, const WindowSelection* s, const TextSelectionReflow& r, base::PointF p, bool start,
+                 TextSelectionSourcePoint* out, int* offset, const TextHit** hit) {
+  int a = 0, b = 0;
+  if (!TextMultiClickRangeIn(&w->paint, p.x, p.y, s->unit, r.scopeKey, &a, &b, nullptr, nullptr)) return false;
+  int at = start ? std::min(a, b) : std::max(a, b);
+  TextSelectionSourcePoint bound;
+  const TextHit* h = CaptureSourcePoint(w->paint, at, r.scopeKey, !start, &bound, nullptr);
+  if (!h || h->owner != r.view || bound.block < 0) return false;
+  *out = bound, *offset = at, *hit = h;
+  return true;
+}
+
+// Whether a waiting record's view still shows the text it was captured in, parsed up to date.
+TextViewState* RecordView(Window* w, const TextSelectionReflow& r) {
+  if (r.secondView.Valid() || !r.viewIsTextView) return nullptr;
+  TextViewState* v = EntityGet(w->app, Entity<TextViewState>{r.view});
+  if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation)
+    return nullptr;
+  return v;
+}
+
+}  // namespace
+
 bool ResolveUnpaintedEndpoint(Window* w, base::PointF point, TextSelectionReflow* r, int* outOffset) {
   WindowSelection* s = w ? w->selection : nullptr;
-  // Unit-wise extension of a waiting selection is not kept by block: it waits for its ends.
-  if (!s || !r || r->anchorPoint.block < 0 || s->unitExtension) return false;
-  int at = OffsetAt(w, point, Query(s, r->scopeKey, true));
-  if (at < 0) return false;
+  if (!s || !r || r->anchorPoint.block < 0) return false;
   TextSelectionSourcePoint focus;
-  const TextHit* h = CaptureSourcePoint(w->paint, at, r->scopeKey, &focus, nullptr);
-  if (!h || h->owner != r->view || focus.block < 0) return false;
+  const TextHit* h = nullptr;
+  int at = PointInView(w, s, *r, point, &focus, &h);
+  if (at < 0) return false;
+  TextSelectionSourcePoint anchor = r->anchorPoint;
+  if (s->unitExtension) {
+    // A unit-wise drag keeps its first unit whole and adds whole units on the side of the point.
+    const TextSelectionSourcePoint us = r->unitStartPoint, ue = r->unitEndPoint;
+    if (us.block < 0 || ue.block < 0) return false;
+    if (!focus.Before(us) && focus.Before(ue)) {
+      anchor = us, focus = ue;
+      h = RestoreSourcePoint(w->paint, *r, ue, true, &at, kNoEntity);
+      if (!h) return false;
+    } else {
+      bool before = focus.Before(us);
+      anchor = before ? ue : us;
+      TextSelectionSourcePoint bound;
+      int boundAt = -1;
+      const TextHit* boundHit = nullptr;
+      if (UnitBoundAt(w, s, *r, point, before, &bound, &boundAt, &boundHit)) focus = bound, at = boundAt, h = boundHit;
+    }
+  }
+  r->anchorPoint = anchor;
   r->focusPoint = focus;
   r->focusHitBounds = h->box;
   if (outOffset) *outOffset = at;
   return true;
+}
+
+// A handle of a waiting touch selection moves its end over the painted text while the other end
+// stays held by block: the ends are order markers (0 for the earlier, 1 for the later) in the
+// selection and its record alike, so that it keeps waiting; its handles and highlight come from
+// the record.
+void DragPendingTouchEdge(Window* w, base::PointF point) {
+  WindowSelection* s = w ? w->selection : nullptr;
+  if (!s || !AwaitingSelectionReflow(s)) return;
+  TextSelectionReflow& r = s->pendingReflow;
+  if (!RecordView(w, r) || r.anchorPoint.block < 0) return;
+  TextSelectionSourcePoint p;
+  const TextHit* h = nullptr;
+  if (PointInView(w, s, r, point, &p, &h) < 0) return;
+  bool atAnchor = p.block == r.anchorPoint.block && p.offsetInBlock == r.anchorPoint.offsetInBlock;
+  if (atAnchor || p == r.focusPoint) return;
+  r.focusPoint = p;
+  r.focusHitBounds = h->box;
+  bool before = p.Before(r.anchorPoint);
+  r.anchor = s->anchor = before ? 1 : 0;
+  r.focus = s->focus = before ? 0 : 1;
+  s->focusPoint = point;
+  s->paintedRange[0] = s->paintedRange[1] = -1;
+  s->dragEdge = before ? SelectionStart : SelectionEnd;
+  ClearCopyProjection(&s->projection);
+  WindowRequestAnimationFrame(w);
 }
 
 namespace {
@@ -305,11 +390,7 @@ namespace {
 bool SameCopyKey(const TextSelectionAnchorCopy& c, EntityId view, const TextViewState* v,
                  const TextSelectionSourcePoint& p) {
   return c.view == view && c.parsedGeneration == v->parsed_generation && c.layoutRevision == v->layout_revision &&
-         c.point.block == p.block && c.point.offsetInBlock == p.offsetInBlock;
-}
-
-bool PointBefore(const TextSelectionSourcePoint& a, const TextSelectionSourcePoint& b) {
-  return a.block != b.block ? a.block < b.block : a.offsetInBlock < b.offsetInBlock;
+         c.point == p;
 }
 
 }  // namespace
@@ -321,15 +402,14 @@ bool DragPendingVirtualSelection(Window* w, base::PointF point) {
   WindowSelection* s = w ? w->selection : nullptr;
   if (!s || !AwaitingSelectionReflow(s)) return false;
   TextSelectionReflow r = s->pendingReflow;
-  if (r.secondView.Valid() || !r.viewIsTextView) return false;
-  TextViewState* v = EntityGet(w->app, Entity<TextViewState>{r.view});
-  if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation) return false;
+  TextViewState* v = RecordView(w, r);
+  if (!v) return false;
   int at = -1;
   if (!ResolveUnpaintedEndpoint(w, point, &r, &at)) return false;
   TextSelectionCopyProjection& p = s->projection;
   if (r.anchorPoint.block == r.focusPoint.block) {
     int anchor = -1;
-    bool upper = PointBefore(r.focusPoint, r.anchorPoint);
+    bool upper = r.focusPoint.Before(r.anchorPoint);
     if (!RestoreSourcePoint(w->paint, r, r.anchorPoint, upper, &anchor, kNoEntity)) return false;
     r.anchor = anchor, r.focus = at;
     if (anchor == at) ClearCopyProjection(&p);
@@ -343,8 +423,7 @@ bool DragPendingVirtualSelection(Window* w, base::PointF point) {
     if (!CaptureAnchorCopy(w, r.view, r, r.focusPoint, at, &f)) return false;
     bool sameKey = p.view == r.view && p.parsedGeneration == v->parsed_generation &&
                    p.layoutRevision == v->layout_revision && SameCopyKey(f, r.view, v, p.focusPoint) &&
-                   p.anchorPoint.block == r.anchorPoint.block &&
-                   p.anchorPoint.offsetInBlock == r.anchorPoint.offsetInBlock;
+                   p.anchorPoint == r.anchorPoint;
     if (!sameKey || !p.assemble) {
       ClearCopyProjection(&p);
       p.view = r.view;
