@@ -264,8 +264,10 @@ void WindowSelectionDragAt(Window* w, float x, float y) {
   if (AwaitingSelectionReflow(s)) {
     TextSelectionReflow& r = s->pendingReflow;
     // A dragged touch handle moves its end over the painted text; a mouse drag whose anchor was
-    // kept as text goes on by block (a queued press comes first).
-    if (s->edgeDragActive && !s->clipToBounds && !r.secondView.Valid())
+    // kept as text goes on by block (a queued press comes first). The area of a view's own rows
+    // confines the selection to nothing but the view, as for the capture's copies.
+    bool confined = s->clipToBounds && !TextViewVirtualArea(w->app, r.view, s->clipBounds);
+    if (s->edgeDragActive && !confined && !r.secondView.Valid())
       return DragPendingTouchEdge(w, base::PointF{x, y});
     if (r.anchorCopied && r.pendingInput == PendingNone && DragPendingVirtualSelection(w, base::PointF{x, y})) return;
     if (r.pendingInput != PendingPress) r.pendingInput = PendingDrag;

@@ -14,6 +14,7 @@
 #include "headless_frame.h"
 #include "vorn/base/exec.h"
 #include "vorn/elements/element.h"
+#include "vorn/paint/scene.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/rich_text/rendered_index.h"
 #include "vorn/text/runtime_services.h"
@@ -94,6 +95,47 @@ class VirtualBlocksTest : public ::testing::Test {
     u32 m = scroll * 0x9E3779B1u;
     u32 key = (0xF0DD0EA5u + (m << 6) + (m >> 2) + 0x9E3779B9u) ^ m;
     return static_cast<TextViewBlockMeasurements*>(WindowKeyedStateFind(ctx.window, key ? key : 1));
+  }
+  // Drags to the first paragraph after paragraph *number whose row lies below the top, 30 points
+  // into its text; its number and its text.
+  std::string DragToParagraphAfter(int* number) {
+    std::vector<El*> all;
+    ElTreeAll(EntityGet(app, host)->shown, &all);
+    for (El* row : all) {
+      std::string id = row->id.s ? std::string(row->id.s, size_t(row->id.len)) : std::string();
+      if (id.rfind("text-block-", 0) != 0) continue;
+      int block = std::stoi(id.substr(11));
+      if (block % 2 == 0 || (block - 1) / 2 <= *number || row->bounds.y < 40) continue;
+      El* text = ElTreeTextStarting(row, "Paragraph ");
+      if (!text) continue;
+      *number = (block - 1) / 2;
+      WindowSelectionDragAt(w, text->bounds.x + 30, text->bounds.y + 8);
+      return ElTreeText(text);
+    }
+    return std::string();
+  }
+  // The built rows (block numbers) that the last frame painted selection fills in.
+  std::vector<int> HighlightedRows() {
+    std::vector<int> out;
+    El* para = ElTreeTextStarting(EntityGet(app, host)->shown, "Paragraph ");
+    if (!para || !w->paint.scene) return out;
+    std::vector<El*> all;
+    ElTreeAll(EntityGet(app, host)->shown, &all);
+    for (El* row : all) {
+      std::string id = row->id.s ? std::string(row->id.s, size_t(row->id.len)) : std::string();
+      if (id.rfind("text-block-", 0) != 0) continue;
+      const Bounds& b = row->bounds;
+      for (int i = 0; i < w->paint.scene->prims.len; i++) {
+        const scene::Prim& p = w->paint.scene->prims[i];
+        f32 mid = p.v[1] + p.v[3] / 2;
+        if (p.kind == scene::PrimRect && p.color == para->selColor && mid >= b.y && mid < b.y + b.h) {
+          out.push_back(std::stoi(id.substr(11)));
+          break;
+        }
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
   }
   // The rendered span of a text in the view.
   Span RenderedSpanOf(const char* text) {
@@ -333,26 +375,8 @@ TEST_F(VirtualBlocksTest, ADragWhoseAnchorScrolledOutOfTheRowsExtendsBlockByBloc
   State()->scroll_y = 3000;
   Draw();
   ASSERT_TRUE(AwaitingSelectionReflow(w->selection));
-  // Drags to the first paragraph after paragraph *number whose row lies below the top; its
-  // number and its first text.
-  auto dragTo = [&](int* number) {
-    std::vector<El*> all;
-    ElTreeAll(EntityGet(app, host)->shown, &all);
-    for (El* row : all) {
-      std::string id = row->id.s ? std::string(row->id.s, size_t(row->id.len)) : std::string();
-      if (id.rfind("text-block-", 0) != 0) continue;
-      int block = std::stoi(id.substr(11));
-      if (block % 2 == 0 || (block - 1) / 2 <= *number || row->bounds.y < 40) continue;
-      El* text = ElTreeTextStarting(row, "Paragraph ");
-      if (!text) continue;
-      *number = (block - 1) / 2;
-      WindowSelectionDragAt(w, text->bounds.x + 30, text->bounds.y + 8);
-      return ElTreeText(text);
-    }
-    return std::string();
-  };
   int n = 0;
-  std::string target = dragTo(&n);
+  std::string target = DragToParagraphAfter(&n);
   ASSERT_FALSE(target.empty());
   ASSERT_GT(n, 20);
   EXPECT_TRUE(AwaitingSelectionReflow(w->selection));
@@ -373,7 +397,7 @@ TEST_F(VirtualBlocksTest, ADragWhoseAnchorScrolledOutOfTheRowsExtendsBlockByBloc
   // One block further: the selection grows by it.
   Draw();
   int before = n;
-  ASSERT_FALSE(dragTo(&n).empty());
+  ASSERT_FALSE(DragToParagraphAfter(&n).empty());
   ASSERT_EQ(n, before + 1);
   std::string grown(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)));
   EXPECT_EQ(std::count(grown.begin(), grown.end(), '\n'), 2 * n);
@@ -385,6 +409,141 @@ TEST_F(VirtualBlocksTest, ADragWhoseAnchorScrolledOutOfTheRowsExtendsBlockByBloc
   EXPECT_EQ(std::string(clip.s ? clip.s : "", size_t(clip.len)), grown);
   base::ArenaDelete(arena);
   WindowSelectionRelease(w);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// While the anchor's block is not built, the rows shown highlight from the waiting record: every
+// built row before the focus's block, the focus's row up to the focus, nothing after it.
+TEST_F(VirtualBlocksTest, AWaitingSelectionHighlightsTheBuiltRowsUpToItsFocus) {
+  Draw();
+  El* first = ElTreeTextStarting(EntityGet(app, host)->shown, "Paragraph ");
+  ASSERT_NE(first, nullptr);
+  WindowSelectionPress(w, first->bounds.x + 30, first->bounds.y + 8, 1, false);
+  WindowSelectionDragAt(w, first->bounds.x + 120, first->bounds.y + 8);
+  Draw();
+  Draw();
+  ASSERT_TRUE(WindowSelectionHas(w));
+  EXPECT_EQ(HighlightedRows(), std::vector<int>{1});
+  State()->scroll_y = 3000;
+  Draw();
+  ASSERT_TRUE(AwaitingSelectionReflow(w->selection));
+  EXPECT_TRUE(HighlightedRows().empty());  // the ends lie above every built row: nothing between
+  int n = 0;
+  ASSERT_FALSE(DragToParagraphAfter(&n).empty());
+  Draw();
+  ASSERT_TRUE(AwaitingSelectionReflow(w->selection));
+  int focusBlock = 2 * n + 1;
+  EXPECT_EQ(w->selection->pendingReflow.focusPoint.block, focusBlock);
+  std::vector<int> rows = HighlightedRows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), focusBlock);
+  Count();
+  std::vector<int> built = Count().rows;
+  std::vector<int> before;
+  for (int b : built)
+    if (b <= focusBlock) before.push_back(b);
+  EXPECT_EQ(rows, before);
+  WindowSelectionRelease(w);
+}
+
+// A word drag (a double click) whose first word scrolled out of the rows goes on by whole words:
+// the text kept for the word's two bounds lets it start at the word and end at a word's end.
+TEST_F(VirtualBlocksTest, AWordDragWhoseFirstWordScrolledOutExtendsByWholeWords) {
+  Draw();
+  El* first = ElTreeTextStarting(EntityGet(app, host)->shown, "Paragraph ");
+  ASSERT_NE(first, nullptr);
+  WindowSelectionPress(w, first->bounds.x + 30, first->bounds.y + 8, 2, false);
+  ASSERT_TRUE(w->selection->unitExtension);
+  ASSERT_TRUE(w->selection->selecting);
+  Draw();
+  Draw();
+  char buf[16384];
+  ASSERT_EQ(std::string(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain))), "Paragraph");
+  for (int slot = 0; slot < 3; slot++) EXPECT_EQ(w->selection->anchorCopies[slot].view, State()->self) << slot;
+  State()->scroll_y = 3000;
+  Draw();
+  ASSERT_TRUE(AwaitingSelectionReflow(w->selection));
+  EXPECT_TRUE(w->selection->unitExtension);
+  const TextSelectionReflow& r = w->selection->pendingReflow;
+  EXPECT_EQ(r.unitStartPoint.block, 1);
+  EXPECT_EQ(r.unitEndPoint.block, 1);
+  EXPECT_GE(r.unitStartPoint.sourceOffset, 0);
+  int n = 0;
+  std::string target = DragToParagraphAfter(&n);
+  ASSERT_FALSE(target.empty());
+  ASSERT_TRUE(AwaitingSelectionReflow(w->selection));
+  std::string text(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)));
+  // From the first word whole to the end of the word under the pointer ("Paragraph" again).
+  EXPECT_EQ(text.rfind("Paragraph 0 holds", 0), 0u) << text.substr(0, 80);
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Paragraph");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 * n);
+  WindowSelectionRelease(w);
+}
+
+// A touch selection whose start scrolled out of the rows: dragging its end handle moves the end
+// over the rows shown while the start stays held by its block, and once every block is built again
+// the selection runs from the first press to the handle.
+TEST_F(VirtualBlocksTest, AWaitingTouchSelectionsHandleMovesItsEnd) {
+  Draw();
+  El* first = ElTreeTextStarting(EntityGet(app, host)->shown, "Paragraph ");
+  ASSERT_NE(first, nullptr);
+  WindowSelectionPress(w, first->bounds.x + 30, first->bounds.y + 8, 1, false);
+  WindowSelectionDragAt(w, first->bounds.x + 120, first->bounds.y + 8);
+  WindowSelection* s = w->selection;
+  s->touchActive = true;
+  Draw();
+  Draw();
+  ASSERT_TRUE(WindowSelectionHas(w));
+  char buf[16384];
+  std::string head(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)));
+  // Lifted, then scrolled: a dragged selection without kept text would build every block.
+  WindowSelectionRelease(w);
+  State()->scroll_y = 3000;
+  Draw();
+  ASSERT_TRUE(AwaitingSelectionReflow(s));
+  TextSelectionSourcePoint anchor = s->pendingReflow.anchorPoint;
+  // The end handle is grabbed and moved within the frame.
+  s->selecting = true;
+  s->edgeDragActive = true;
+  s->dragEdge = SelectionStart;
+  int n = 0;
+  std::string target = DragToParagraphAfter(&n);
+  ASSERT_FALSE(target.empty());
+  // Still waiting, the ends order markers of the record, the start held where it was.
+  ASSERT_TRUE(AwaitingSelectionReflow(s));
+  EXPECT_EQ(s->anchor, 0);
+  EXPECT_EQ(s->focus, 1);
+  EXPECT_EQ(s->dragEdge, SelectionEnd);
+  EXPECT_TRUE(s->pendingReflow.anchorPoint == anchor);
+  EXPECT_EQ(s->pendingReflow.focusPoint.block, 2 * n + 1);
+  EXPECT_FALSE(s->projection.view.Valid());
+  EXPECT_EQ(s->paintedRange[0], -1);
+  // The same point again changes nothing.
+  TextSelectionReflow held = s->pendingReflow;
+  int again = n - 1;
+  DragToParagraphAfter(&again);
+  EXPECT_TRUE(s->pendingReflow.focusPoint == held.focusPoint);
+  s->edgeDragActive = false;
+  WindowSelectionRelease(w);
+  // With its text no longer kept, the view builds every block: both ends are painted and live.
+  Draw();
+  ASSERT_FALSE(AwaitingSelectionReflow(s));
+  ASSERT_TRUE(WindowSelectionHas(w));
+  std::string text(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)));
+  EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 80);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 * n);
+  std::string last = text.substr(text.rfind('\n') + 1);
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(target.rfind(last, 0), 0u) << last;
+  // Its text kept again, the rows go back to the viewport and the selection waits with that text.
+  Draw();
+  EXPECT_TRUE(AwaitingSelectionReflow(s));
+  EXPECT_EQ(std::string(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain))), text);
 }
 
 }  // namespace
