@@ -272,11 +272,9 @@ void WindowSelectionPaintTouchHandles(PaintCtx* pc, EntityId owner, Rgba colour)
 TouchSelectionSnapshot PaintedTouchGeometry(PaintCtx* pc, const WindowSelection& s, EntityId owner, Bounds clips[2]);
 // Of the text views (text_view): whether the owner is a text view, with its required generation
 // and whether its shown parse is up to date; the capture of the selection's text into the
-// projection (cleared when the selected range leaves the view); and the view a retained selection
-// waits in (null unless it waits, in one view, whose projection holds, with the same text).
+// projection (cleared when the selected range leaves the view).
 bool TextViewOwnerGeneration(App* app, EntityId owner, u64* requiredGeneration, bool* upToDate);
 void CaptureSelectionCopy(Window* w, EntityId view, const TextSelectionReflow& record);
-bool RetainedSelectionViewId(const Window* w, EntityId* out);
 // Whether the clip is the area a text view's virtual rows were last painted in.
 bool TextViewVirtualArea(App* app, EntityId view, Bounds clip);
 // The text of the point's painted block before and after `offset` into the copy, unless it holds

@@ -46,8 +46,9 @@ const SourceBlock* ScpBlock(const PaintCtx& pc, EntityId view, int scopeKey, int
 
 bool CaptureAnchorCopy(Window* w, EntityId view, const TextSelectionReflow& r, const TextSelectionSourcePoint& point,
                        int offset, TextSelectionAnchorCopy* c) {
-  TextViewState* v = w && w->app ? EntityGet(w->app, Entity<TextViewState>{view}) : nullptr;
-  if (!v || !c || point.block < 0) return false;
+  TextViewState* v = w ? TextViewForSelectionOwner(w->app, view) : nullptr;
+  // A block without markdown text of its own could not be assembled into a copy.
+  if (!v || !c || point.block < 0 || v->SelectionBlockText(point.block, SelectionSource).len <= 0) return false;
   if (c->view == view && c->parsedGeneration == v->parsed_generation && c->layoutRevision == v->layout_revision &&
       c->point == point)
     return true;
@@ -71,14 +72,14 @@ bool CaptureAnchorCopy(Window* w, EntityId view, const TextSelectionReflow& r, c
 }
 
 bool TextViewVirtualArea(App* app, EntityId view, Bounds clip) {
-  TextViewState* v = app && view.Valid() ? EntityGet(app, Entity<TextViewState>{view}) : nullptr;
+  TextViewState* v = TextViewForSelectionOwner(app, view);
   if (!v || v->virtual_area.w <= 0 || v->virtual_area.h <= 0) return false;
   const Bounds& a = v->virtual_area;
   return a.x == clip.x && a.y == clip.y && a.w == clip.w && a.h == clip.h;
 }
 
 bool TextViewOwnerGeneration(App* app, EntityId owner, u64* requiredGeneration, bool* upToDate) {
-  TextViewState* v = app && owner.Valid() ? EntityGet(app, Entity<TextViewState>{owner}) : nullptr;
+  TextViewState* v = TextViewForSelectionOwner(app, owner);
   if (!v) return false;
   if (requiredGeneration) *requiredGeneration = v->required_generation;
   if (upToDate) *upToDate = v->parsed_generation >= v->required_generation;
@@ -87,7 +88,7 @@ bool TextViewOwnerGeneration(App* app, EntityId owner, u64* requiredGeneration, 
 
 void CaptureSelectionCopy(Window* w, EntityId view, const TextSelectionReflow& r) {
   WindowSelection* s = w ? w->selection : nullptr;
-  TextViewState* v = s && w->app ? EntityGet(w->app, Entity<TextViewState>{view}) : nullptr;
+  TextViewState* v = s ? TextViewForSelectionOwner(w->app, view) : nullptr;
   if (!v) return;
   TextSelectionCopyProjection& p = s->projection;
   int lower = r.anchor < r.focus ? r.anchor : r.focus, upper = r.anchor < r.focus ? r.focus : r.anchor;
@@ -113,15 +114,19 @@ void CaptureSelectionCopy(Window* w, EntityId view, const TextSelectionReflow& r
     p.sourceStart = range.start, p.sourceEnd = range.end;
 }
 
-bool RetainedSelectionViewId(const Window* w, EntityId* out) {
+TextViewState* TextViewForSelectionOwner(App* app, EntityId owner) {
+  return app && owner.Valid() ? EntityGet(app, Entity<TextViewState>{owner}) : nullptr;
+}
+
+TextViewState* RetainedSelectionView(const Window* w) {
   const WindowSelection* s = w ? w->selection : nullptr;
-  if (!s || !AwaitingSelectionReflow(s)) return false;
+  if (!s || !AwaitingSelectionReflow(s)) return nullptr;
   const TextSelectionReflow& r = s->pendingReflow;
-  if (r.secondView.Valid() || !r.viewIsTextView || s->projection.view != r.view) return false;
-  TextViewState* v = w->app ? EntityGet(w->app, Entity<TextViewState>{r.view}) : nullptr;
-  if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation) return false;
-  if (out) *out = r.view;
-  return true;
+  if (r.secondView.Valid() || !r.viewIsTextView || s->projection.view != r.view) return nullptr;
+  TextViewState* v = TextViewForSelectionOwner(w->app, r.view);
+  if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation)
+    return nullptr;
+  return v;
 }
 
 }  // namespace vorn

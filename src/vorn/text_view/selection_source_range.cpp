@@ -91,8 +91,7 @@ bool TextViewState::SelectedSourceRange(const Window* w, Span* out) const {
   if (!(r.valid && r.view == self))
     return TextHitsSourceRange(&w->paint, s->anchor, s->focus, s->scopeKey, self).IntoRange(out);
   // A selection waiting for its ends to be painted again: the range kept with its text.
-  EntityId retained;
-  if (!RetainedSelectionViewId(w, &retained) || retained != self || s->projection.sourceStart < 0) return false;
+  if (RetainedSelectionView(w) != this || s->projection.sourceStart < 0) return false;
   *out = Span{s->projection.sourceStart, s->projection.sourceEnd};
   return true;
 }

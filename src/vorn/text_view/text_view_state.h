@@ -351,6 +351,12 @@ struct TextViewState {
   static void OnTaskClick(TextViewState* s, Ctx* ctx, const ClickEvent* click, i64 index);
 };
 
+// The state of a selection owner when the owner is alive and is a text view; null otherwise.
+TextViewState* TextViewForSelectionOwner(App* app, EntityId owner);
+// The view a retained selection waits in: the window's selection waits for its ends in one text
+// view whose text it keeps, and the view still shows that text parsed up to date; null otherwise.
+TextViewState* RetainedSelectionView(const Window* w);
+
 // Binds Ctrl+C (copy) and Ctrl+A (select all) in the "TextView" key context, once per keymap
 // generation.
 void TextViewInitKeys();

@@ -28,7 +28,7 @@ void WindowSelectionSelectAll(Window* w, EntityId owner) {
     end = h.textStart + (h.atom || h.customBlock ? 1 : h.text.len);
     focusPoint = base::PointF{h.box.x + h.box.w, h.box.y + h.box.h};
   }
-  bool textView = w->app && EntityGet(w->app, Entity<TextViewState>{owner}) != nullptr;
+  bool textView = TextViewForSelectionOwner(w->app, owner) != nullptr;
   if (!textView && (!found || end <= start)) return;
   if (!found) {
     // A text view that painted nothing of its text is still selected whole, without a range.

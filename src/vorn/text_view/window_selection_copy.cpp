@@ -25,7 +25,7 @@ namespace {
 constexpr int kCopyCallbackMax = 65536;
 
 TextViewState* ViewOf(const Window* w, EntityId id) {
-  return w && w->app && id.Valid() ? EntityGet(w->app, Entity<TextViewState>{id}) : nullptr;
+  return w ? TextViewForSelectionOwner(w->app, id) : nullptr;
 }
 
 bool UpToDate(const TextViewState* v) { return v->parsed_generation >= v->required_generation; }
@@ -153,14 +153,13 @@ base::Str AssembleRetained(const WindowSelection* s, const TextViewState* v, boo
 // format takes markdown when the kept range crosses styles), assembled on first use when it was
 // kept as its ends' block copies; false unless such a selection waits.
 bool RetainedText(const Window* w, SelectionFormat format, base::Str* out) {
-  EntityId view;
-  if (!RetainedSelectionViewId(w, &view)) return false;
+  const TextViewState* v = RetainedSelectionView(w);
+  if (!v) return false;
   TextSelectionCopyProjection& p = w->selection->projection;
   bool markdown = format == SelectionSource || (format == SelectionAuto && p.crossesStyles);
-  const TextViewState* v = ViewOf(w, view);
-  if (v && v->format == TextViewHtml) markdown = false;
+  if (v->format == TextViewHtml) markdown = false;
   base::Str& slot = markdown ? p.markdown : p.plain;
-  if (p.assemble && !slot.s && v) slot = AssembleRetained(w->selection, v, markdown);
+  if (p.assemble && !slot.s) slot = AssembleRetained(w->selection, v, markdown);
   *out = slot;
   return true;
 }
@@ -297,8 +296,8 @@ int WindowSelectionText(Window* w, char* dst, int capacity) {
 
 bool WindowSelectionHasEntity(const Window* w, EntityId owner) {
   const WindowSelection* s = w ? w->selection : nullptr;
-  EntityId retained;
-  if (s && owner.Valid() && RetainedSelectionViewId(w, &retained)) return retained == owner;
+  const TextViewState* retained = s && owner.Valid() ? RetainedSelectionView(w) : nullptr;
+  if (retained) return retained->self == owner;
   if (!s || !owner.Valid() || !Holds(s)) return false;
   if (s->selectAllView.Valid()) return s->selectAllView == owner;
   bool found = false;
@@ -333,11 +332,11 @@ int SelectedTextInto(Window* w, App* app, char* dst, int capacity, base::StrBuil
     if (builder) builder->Reset(base::Str{});
     return PutAll(dst, capacity, builder, whole->SelectAllText(ViewFormat(whole)));
   }
-  EntityId retained;
-  if (!owned && RetainedSelectionViewId(w, &retained)) {
+  const TextViewState* retained = owned ? nullptr : RetainedSelectionView(w);
+  if (retained) {
     if (builder) builder->Reset(base::Str{});
     base::Str kept;
-    RetainedText(w, ViewFormat(ViewOf(w, retained)), &kept);
+    RetainedText(w, ViewFormat(retained), &kept);
     return PutAll(dst, capacity, builder, kept);
   }
   CopyOut out;
@@ -369,7 +368,7 @@ int SelectedText(Window* w, App* app, char* dst, int capacity) {
 bool HasSelection(Window* w, const App* app) {
   WindowSelection* s = w ? w->selection : nullptr;
   if (!s || !app) return false;
-  if (WindowSelectionHas(w) || RetainedSelectionViewId(w, nullptr)) return true;
+  if (WindowSelectionHas(w) || RetainedSelectionView(w)) return true;
   for (EntityId id : s->participants) {
     auto* p = EntityGet(const_cast<App*>(app), Entity<TextSelectionParticipantState>{id});
     if (p && p->localSelection) return true;

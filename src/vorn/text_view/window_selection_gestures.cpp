@@ -228,6 +228,38 @@ void BandOf(Window* w, const WindowSelection* s, Bounds viewport, f32* top, f32*
   }
 }
 
+// A shift-press on a selection that waits in one view: a selection whose anchor's text was kept
+// is dragged there by block; any other is made anew from its held anchor to the point (order
+// markers for its ends, the record keeping both as source points), painted once its ends are.
+bool ExtendRetained(Window* w, WindowSelection* s, f32 x, f32 y) {
+  base::PointF p{x, y};
+  if (s->pendingReflow.anchorCopied && DragPendingVirtualSelection(w, p)) {
+    s->selecting = s->hasText = true;
+    return true;
+  }
+  TextSelectionReflow r = s->pendingReflow;
+  if (!ResolveUnpaintedEndpoint(w, p, &r, nullptr)) return false;
+  KeptPress kept = Keep(s);
+  WindowSelectionClear(w);
+  if (!w->selection) return true;
+  bool before = r.focusPoint.Before(r.anchorPoint);
+  s->scopeKey = kept.scopeKey;
+  s->anchor = r.anchor = before ? 1 : 0;
+  s->focus = r.focus = before ? 0 : 1;
+  s->anchorPoint = kept.anchorPoint;
+  s->focusPoint = p;
+  s->pointsValid = s->anchorOnText = true;
+  s->unitExtension = kept.unitExtension;
+  s->unit = kept.unit;
+  r.pendingInput = PendingNone;
+  s->pendingReflow = r;
+  s->selecting = s->hasText = true;
+  s->present = true;  // shown once its ends are painted (applying it paints nothing while it waits)
+  WindowSelectionPublish(w);
+  WindowRequestAnimationFrame(w);
+  return true;
+}
+
 }  // namespace
 
 void WindowSelectionPress(Window* w, float x, float y, int clickCount, bool extend) {
@@ -236,13 +268,18 @@ void WindowSelectionPress(Window* w, float x, float y, int clickCount, bool exte
   if (!s || WindowKeepsTextSelectionAt(w, x, y)) return;
   if (BaseIsTextSelectionSuppressed(w->app)) return WindowSelectionClear(w);
   // A shift-press inside the clip area of a selection whose ends wait to be painted again has no
-  // painted anchor to extend from: it waits with them and is replayed by the restore.
-  if (extend && s->clipToBounds && AwaitingSelectionReflow(s)) {
+  // painted anchor to extend from: it waits with them and is replayed by the restore. The area of
+  // a view's own rows confines the selection to nothing but the view: a shift-press there extends
+  // the selection the view keeps from its held anchor at once.
+  bool retained = extend && RetainedSelectionView(w);
+  bool confined = s->clipToBounds && !(retained && TextViewVirtualArea(w->app, s->pendingReflow.view, s->clipBounds));
+  if (extend && confined && AwaitingSelectionReflow(s)) {
     s->pendingReflow.pendingInput = PendingPress;
     s->pendingReflow.pendingPoint = base::PointF{x, y};
     s->selecting = s->hasText = true;
     return WindowRequestAnimationFrame(w);
   }
+  if (retained && ExtendRetained(w, s, x, y)) return;
   bool keepAnchor = extend && s->anchor >= 0 && !AwaitingSelectionReflow(s);
   int anchor = s->anchor;
   KeptPress kept = Keep(s);
@@ -321,7 +358,7 @@ bool UnitBoundAt(Window* w, const WindowSelection* s, const TextSelectionReflow&
 // Whether a waiting record's view still shows the text it was captured in, parsed up to date.
 TextViewState* RecordView(Window* w, const TextSelectionReflow& r) {
   if (r.secondView.Valid() || !r.viewIsTextView) return nullptr;
-  TextViewState* v = EntityGet(w->app, Entity<TextViewState>{r.view});
+  TextViewState* v = TextViewForSelectionOwner(w->app, r.view);
   if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation)
     return nullptr;
   return v;

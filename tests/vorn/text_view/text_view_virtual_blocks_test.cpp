@@ -99,6 +99,13 @@ class VirtualBlocksTest : public ::testing::Test {
   // Drags to the first paragraph after paragraph *number whose row lies below the top, 30 points
   // into its text; its number and its text.
   std::string DragToParagraphAfter(int* number) {
+    base::PointF at;
+    std::string text = ParagraphAfter(number, &at);
+    if (!text.empty()) WindowSelectionDragAt(w, at.x, at.y);
+    return text;
+  }
+  // That paragraph's number, its text and the point 30 points into it.
+  std::string ParagraphAfter(int* number, base::PointF* at) {
     std::vector<El*> all;
     ElTreeAll(EntityGet(app, host)->shown, &all);
     for (El* row : all) {
@@ -109,7 +116,7 @@ class VirtualBlocksTest : public ::testing::Test {
       El* text = ElTreeTextStarting(row, "Paragraph ");
       if (!text) continue;
       *number = (block - 1) / 2;
-      WindowSelectionDragAt(w, text->bounds.x + 30, text->bounds.y + 8);
+      *at = base::PointF{text->bounds.x + 30, text->bounds.y + 8};
       return ElTreeText(text);
     }
     return std::string();
@@ -544,6 +551,54 @@ TEST_F(VirtualBlocksTest, AWaitingTouchSelectionsHandleMovesItsEnd) {
   Draw();
   EXPECT_TRUE(AwaitingSelectionReflow(s));
   EXPECT_EQ(std::string(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain))), text);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// A shift-click far below a selection whose ends scrolled out of the rows extends it from its
+// held anchor to the click: the ends are held by block at once, and the next frame, which builds
+// every block for the new selection, paints both and makes it live.
+TEST_F(VirtualBlocksTest, AShiftClickFarBelowAWaitingSelectionExtendsItFromItsAnchor) {
+  Draw();
+  El* first = ElTreeTextStarting(EntityGet(app, host)->shown, "Paragraph ");
+  ASSERT_NE(first, nullptr);
+  WindowSelectionPress(w, first->bounds.x + 30, first->bounds.y + 8, 1, false);
+  WindowSelectionDragAt(w, first->bounds.x + 120, first->bounds.y + 8);
+  Draw();
+  Draw();
+  WindowSelectionRelease(w);
+  char buf[16384];
+  std::string head(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)));
+  ASSERT_FALSE(head.empty());
+  State()->scroll_y = 3000;
+  Draw();
+  WindowSelection* s = w->selection;
+  ASSERT_TRUE(AwaitingSelectionReflow(s));
+  TextSelectionSourcePoint anchor = s->pendingReflow.anchorPoint;
+  int n = 0;
+  base::PointF at;
+  std::string target = ParagraphAfter(&n, &at);
+  ASSERT_FALSE(target.empty());
+  WindowSelectionPress(w, at.x, at.y, 1, true);
+  ASSERT_TRUE(AwaitingSelectionReflow(s));
+  EXPECT_EQ(s->anchor, 0);
+  EXPECT_EQ(s->focus, 1);
+  EXPECT_TRUE(s->pendingReflow.anchorPoint == anchor);
+  EXPECT_EQ(s->pendingReflow.focusPoint.block, 2 * n + 1);
+  WindowSelectionRelease(w);
+  Draw();
+  ASSERT_FALSE(AwaitingSelectionReflow(s));
+  ASSERT_TRUE(WindowSelectionHas(w));
+  std::string text(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain)));
+  EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 80);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 * n);
+  std::string last = text.substr(text.rfind('\n') + 1);
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(target.rfind(last, 0), 0u) << last;
 }
 
 }  // namespace
