@@ -1,9 +1,11 @@
 // Keeps the window text selection on the same text while the frame renumbers it. Before a frame
-// both ends are captured over the last painted frame as (rendered block, offset in block), the
-// blocks being the atom-indexed source blocks of the selection's owner; after the new frame is
-// painted they are mapped back to its offsets. An end whose block is not painted leaves the
-// selection waiting, held as atom positions that the painted blocks highlight, until both ends
-// are painted again; a selection whose owner is gone is cleared when it waited or spanned two.
+// both ends are captured over the last painted frame as source points (the byte of the owner's
+// source where the text is mapped to it, and the rendered block with the offset in it, the blocks
+// being the atom-indexed source blocks of the selection's owner), with the bounds of a unit-wise
+// drag's first unit; after the new frame is painted they are mapped back to its offsets. An end
+// that is not painted leaves the selection waiting, held as those points, which the painted blocks
+// of a view built from them highlight, until both ends are painted again; a selection whose owner
+// is gone is cleared when it waited or spanned two.
 
 #include <climits>
 
