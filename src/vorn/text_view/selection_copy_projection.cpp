@@ -124,8 +124,7 @@ TextViewState* RetainedSelectionView(const Window* w) {
   const TextSelectionReflow& r = s->pendingReflow;
   if (r.secondView.Valid() || !r.viewIsTextView || s->projection.view != r.view) return nullptr;
   TextViewState* v = TextViewForSelectionOwner(w->app, r.view);
-  if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation)
-    return nullptr;
+  if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation) return nullptr;
   return v;
 }
 

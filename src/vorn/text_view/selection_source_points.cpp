@@ -26,9 +26,7 @@ bool SspHolds(const TextHit& h, int offset) { return h.textStart <= offset && of
 
 bool SspSameBox(Bounds a, Bounds b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-bool SspMapped(const TextHit& h) {
-  return h.selMap && !h.selMap->atomic && h.selMap->segments && h.selMap->count > 0;
-}
+bool SspMapped(const TextHit& h) { return h.selMap && !h.selMap->atomic && h.selMap->segments && h.selMap->count > 0; }
 
 // The innermost block of the owner and scope whose hits include the hit.
 const SourceBlock* SspBlockOfHit(const PaintCtx& pc, int hit, EntityId owner, int scopeKey) {
@@ -96,8 +94,8 @@ bool SspFillBlock(const PaintCtx& pc, int hit, int offset, int scopeKey, TextSel
 
 // A point held only by block: its block's start plus the offset in the block, when one of the
 // block's hits holds it.
-const TextHit* SspRestoreByBlock(const PaintCtx& pc, int scopeKey, const TextSelectionSourcePoint& point,
-                                 EntityId view, bool upperEnd, int* outOffset) {
+const TextHit* SspRestoreByBlock(const PaintCtx& pc, int scopeKey, const TextSelectionSourcePoint& point, EntityId view,
+                                 bool upperEnd, int* outOffset) {
   const SourceBlock* b = point.block >= 0 ? SspBlockByIndex(pc, view, scopeKey, point.block) : nullptr;
   if (!b) return nullptr;
   long long at = (long long)b->indexStart + point.offsetInBlock;
@@ -194,9 +192,8 @@ const TextHit* RestoreSourcePoint(const PaintCtx& pc, const TextSelectionReflow&
                                   const TextSelectionSourcePoint& point, bool upperEnd, int* outOffset, EntityId view) {
   EntityId in = view.Valid() ? view : record.view;
   int offset = -1;
-  const TextHit* h = point.sourceOffset >= 0
-                         ? SspRestoreBySource(pc, record.scopeKey, point, in, upperEnd, &offset)
-                         : SspRestoreByBlock(pc, record.scopeKey, point, in, upperEnd, &offset);
+  const TextHit* h = point.sourceOffset >= 0 ? SspRestoreBySource(pc, record.scopeKey, point, in, upperEnd, &offset)
+                                             : SspRestoreByBlock(pc, record.scopeKey, point, in, upperEnd, &offset);
   if (h && outOffset) *outOffset = offset;
   return h;
 }

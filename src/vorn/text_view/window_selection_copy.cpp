@@ -24,9 +24,7 @@ namespace {
 // A participant's copy callback writes into at most this much at a time when the copy grows.
 constexpr int kCopyCallbackMax = 65536;
 
-TextViewState* ViewOf(const Window* w, EntityId id) {
-  return w ? TextViewForSelectionOwner(w->app, id) : nullptr;
-}
+TextViewState* ViewOf(const Window* w, EntityId id) { return w ? TextViewForSelectionOwner(w->app, id) : nullptr; }
 
 bool UpToDate(const TextViewState* v) { return v->parsed_generation >= v->required_generation; }
 

@@ -304,8 +304,7 @@ void WindowSelectionDragAt(Window* w, float x, float y) {
     // kept as text goes on by block (a queued press comes first). The area of a view's own rows
     // confines the selection to nothing but the view, as for the capture's copies.
     bool confined = s->clipToBounds && !TextViewVirtualArea(w->app, r.view, s->clipBounds);
-    if (s->edgeDragActive && !confined && !r.secondView.Valid())
-      return DragPendingTouchEdge(w, base::PointF{x, y});
+    if (s->edgeDragActive && !confined && !r.secondView.Valid()) return DragPendingTouchEdge(w, base::PointF{x, y});
     if (r.anchorCopied && r.pendingInput == PendingNone && DragPendingVirtualSelection(w, base::PointF{x, y})) return;
     if (r.pendingInput != PendingPress) r.pendingInput = PendingDrag;
     r.pendingPoint = base::PointF{x, y};
@@ -359,8 +358,7 @@ bool UnitBoundAt(Window* w, const WindowSelection* s, const TextSelectionReflow&
 TextViewState* RecordView(Window* w, const TextSelectionReflow& r) {
   if (r.secondView.Valid() || !r.viewIsTextView) return nullptr;
   TextViewState* v = TextViewForSelectionOwner(w->app, r.view);
-  if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation)
-    return nullptr;
+  if (!v || v->required_generation != r.viewGeneration || v->parsed_generation < v->required_generation) return nullptr;
   return v;
 }
 

@@ -62,8 +62,8 @@ struct Frame {
 };
 
 TEST(SelectionSourcePoints, EndsFollowTheirSourceIntoAFrameThatSplitsTheTextElsewhere) {
-  Frame before(0, {5});        // "ab cd" | "XYZ ef"
-  Frame after(100, {3, 6});    // "ab " | "cdX" | "YZ ef"
+  Frame before(0, {5});      // "ab cd" | "XYZ ef"
+  Frame after(100, {3, 6});  // "ab " | "cdX" | "YZ ef"
   struct Case {
     int offset;
     bool upper;
@@ -72,17 +72,17 @@ TEST(SelectionSourcePoints, EndsFollowTheirSourceIntoAFrameThatSplitsTheTextElse
     int restored;                       // offset in the second frame
     int restoredHit;                    // and the hit there
   } cases[] = {
-      {1, false, 1, -1, 0, 0, 101, 0},      // inside a copied stretch
-      {4, false, 6, -1, 0, 0, 104, 1},      // after the hidden markers
-      {3, false, 5, -1, 0, 0, 103, 1},      // a lower end between "ab " and "cd" starts after the markers
-      {3, true, 3, -1, 0, 0, 103, 0},       // an upper end there stays before them
-      {5, false, 9, -1, 0, 1, 105, 1},      // a lower end at a hit boundary: the later hit
-      {5, true, 7, -1, 0, 0, 105, 1},       // an upper end there: the earlier hit
-      {6, false, 9, 16, 1, 1, 106, 2},      // strictly inside the shortcode's stand-in
-      {7, true, 9, 16, 2, 1, 107, 2},       //
-      {8, true, 16, -1, 0, 1, 108, 2},      // an upper end after the stand-in
-      {8, false, 16, -1, 0, 1, 108, 2},     // a lower end there starts the copied " ef"
-      {11, false, -1, -1, 0, 1, 111, 2},    // past the last segment for a lower end: its block only
+      {1, false, 1, -1, 0, 0, 101, 0},    // inside a copied stretch
+      {4, false, 6, -1, 0, 0, 104, 1},    // after the hidden markers
+      {3, false, 5, -1, 0, 0, 103, 1},    // a lower end between "ab " and "cd" starts after the markers
+      {3, true, 3, -1, 0, 0, 103, 0},     // an upper end there stays before them
+      {5, false, 9, -1, 0, 1, 105, 1},    // a lower end at a hit boundary: the later hit
+      {5, true, 7, -1, 0, 0, 105, 1},     // an upper end there: the earlier hit
+      {6, false, 9, 16, 1, 1, 106, 2},    // strictly inside the shortcode's stand-in
+      {7, true, 9, 16, 2, 1, 107, 2},     //
+      {8, true, 16, -1, 0, 1, 108, 2},    // an upper end after the stand-in
+      {8, false, 16, -1, 0, 1, 108, 2},   // a lower end there starts the copied " ef"
+      {11, false, -1, -1, 0, 1, 111, 2},  // past the last segment for a lower end: its block only
       {11, true, 19, -1, 0, 1, 111, 2},
   };
   for (const Case& c : cases) {
@@ -189,7 +189,9 @@ TEST(SelectionBlockRange, APaintedBlockShowsThePartBetweenTheRecordsEnds) {
     EntityId view;
     int scope;
     bool twoViews, active;
-  } misses[] = {{kOther, kScope, false, true}, {kView, kScope + 1, false, true}, {kView, kScope, true, true},
+  } misses[] = {{kOther, kScope, false, true},
+                {kView, kScope + 1, false, true},
+                {kView, kScope, true, true},
                 {kView, kScope, false, false}};
   for (const Miss& m : misses) {
     r.secondView = m.twoViews ? kOther : kNoEntity;
