@@ -351,12 +351,14 @@ TEST_F(VirtualBlocksTest, ASelectionScrolledOutOfTheRowsIsKeptCopiedAndRestored)
   ASSERT_TRUE(State()->SelectedSourceRange(w, &kept));
   EXPECT_EQ(kept.start, source.start);
   EXPECT_EQ(kept.end, source.end);
-  // Back at the top: painted, live and the same text.
+  // Back at the top: painted, live, highlighted from the first paragraph to the heading "Part 2"
+  // and the same text.
   State()->scroll_y = 0;
   Draw();
   Draw();
   EXPECT_FALSE(AwaitingSelectionReflow(w->selection));
   EXPECT_TRUE(WindowSelectionHas(w));
+  EXPECT_EQ(HighlightedRows(), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(std::string(buf, size_t(WindowSelectionTextAs(w, buf, int(sizeof buf), SelectionPlain))), selected);
 }
 
