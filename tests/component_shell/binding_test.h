@@ -172,6 +172,23 @@ class BindingTest : public ::testing::Test {
     node.payload = shell::ComponentPayload{build.payload, build.tag, c.construct, kept, (i32)args.size()};
     return spec.Push(node);
   }
+  // A node of the registered component whose payload carries another record's tag (or no tag at
+  // all), as a script never makes it: the component's materialize function must refuse it.
+  u32 Forge(const char* name, const void* tag, void* payload = nullptr) {
+    u32 id = 0;
+    const shell::ComponentDescriptor* d = runtime.registry->Find(base::Str(name), &id);
+    EXPECT_NE(d, nullptr) << name;
+    if (!d) return shell::kSpecNoNode;
+    shell::Component node = shell::test::Kind(shell::SpecRegistered, name);
+    node.index = (i32)id;
+    node.payload = shell::ComponentPayload{payload, tag, d->constructors[0].construct, nullptr, 0};
+    return spec.Push(node);
+  }
+  // Forge with a default record of type T in the spec arena under T's own tag.
+  template <class T>
+  u32 Forge(const char* name) {
+    return Forge(name, &shell::PayloadTagOf<T>::tag, base::ArenaNew<T>(spec.arena));
+  }
   // A method call recorded on the node; false with the build's text in *failure.
   bool Call(u32 node, const char* method, const std::vector<ComponentArgument>& args, std::string* failure = nullptr) {
     const shell::MethodDescriptor* m =
