@@ -154,20 +154,39 @@ class BindingTest : public ::testing::Test {
   }
 
   // --- Nodes ---
-  // The registered node of a constructor call; kSpecNoNode with the build's text in *failure.
+  // The descriptor whose constructor the export name is (a component's own name is its first
+  // export), with its id and the constructor; null when none.
+  const shell::ComponentDescriptor* Export(const char* name, u32* id, const shell::ConstructorDescriptor** out) {
+    const shell::ComponentDescriptor* d = runtime.registry->Find(base::Str(name), id);
+    if (d) {
+      *out = &d->constructors[0];
+      return d;
+    }
+    for (u32 i = 0; (d = runtime.registry->Descriptor(i)) != nullptr; i++)
+      for (const shell::ConstructorDescriptor& c : d->constructors)
+        if (std::string(c.export_name) == name) {
+          *id = i;
+          *out = &c;
+          return d;
+        }
+    return nullptr;
+  }
+  // The registered node of a constructor call (by its export name); kSpecNoNode with the build's
+  // text in *failure.
   u32 Make(const char* name, const std::vector<ComponentArgument>& args, std::string* failure = nullptr) {
     u32 id = 0;
-    const shell::ComponentDescriptor* d = runtime.registry->Find(base::Str(name), &id);
+    const shell::ConstructorDescriptor* constructor = nullptr;
+    const shell::ComponentDescriptor* d = Export(name, &id, &constructor);
     EXPECT_NE(d, nullptr) << name;
     if (!d) return shell::kSpecNoNode;
-    const shell::ConstructorDescriptor& c = d->constructors[0];
+    const shell::ConstructorDescriptor& c = *constructor;
     ComponentArgument* kept = Keep(args);
     shell::PayloadBuild build(spec.arena);
     if (!c.construct(&build, kept, (i32)args.size())) {
       if (failure) *failure = build.error ? std::string(build.error, (size_t)build.error_len) : std::string();
       return shell::kSpecNoNode;
     }
-    shell::Component node = shell::test::Kind(shell::SpecRegistered, name);
+    shell::Component node = shell::test::Kind(shell::SpecRegistered, d->name);
     node.index = (i32)id;
     node.payload = shell::ComponentPayload{build.payload, build.tag, c.construct, kept, (i32)args.size()};
     return spec.Push(node);

@@ -1,9 +1,14 @@
-// The separator family's descriptor. Its binding is not built yet: the constructors and methods
-// refuse, and with no materialize function a node draws as an unknown component.
+// The separator family: Separator and its vertical and dashed exports. An export records its
+// variant (bit 0 vertical, bit 1 dashed) as the payload, each method one op; the materializer turns
+// the node into the kit separator with the ops applied in call order and the node style on it.
 
 #include "component_shell/separator/separator.h"
 
+#include "component_shell/binding_helpers.h"
+#include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
+#include "vorn/component/separator.h"
+#include "vorn/shell/materialize_request.h"
 
 namespace vorn::component_shell::separator {
 
@@ -11,23 +16,87 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto kRRefusal = Unavailable<"Separator">;
+enum : u8 { VariantVertical = 1, VariantDashed = 2 };
 
-constexpr ConstructorDescriptor kConstructors[] = {{"Separator", {}, kRRefusal},
-                                                   {"VerticalSeparator", {}, kRRefusal},
-                                                   {"DashedSeparator", {}, kRRefusal},
-                                                   {"VerticalDashedSeparator", {}, kRRefusal}};
+template <u8 Variant>
+bool Construct(shell::PayloadBuild* build, const shell::ComponentArgument*, i32) {
+  SeparatorPayload* payload = build->New<SeparatorPayload>();
+  if (!payload) return build->Fail(base::Str("out of memory"));
+  payload->variant = Variant;
+  return true;
+}
+
+SeparatorOp* NewOp(shell::PayloadBuild* build, u8 kind) {
+  SeparatorOp* op = build->New<SeparatorOp>();
+  if (op) op->kind = kind;
+  return op;
+}
+
+bool RecordDashed(shell::PayloadBuild* build, const shell::ComponentArgument*, i32) {
+  return NewOp(build, SeparatorOp::Dashed) || build->Fail(base::Str("out of memory"));
+}
+
+El* Materialize(shell::MaterializeRequest* request) {
+  const SeparatorPayload* payload = PayloadAs<SeparatorPayload>(&request->payload);
+  if (!payload) return request->Fail(base::Str("Separator received an incompatible payload")), nullptr;
+  component::Separator* separator = payload->variant & VariantVertical ? component::Separator::Vertical(request->ctx)
+                                                                       : component::Separator::Horizontal(request->ctx);
+  if (!separator) return nullptr;
+  if (payload->variant & VariantDashed) separator->Dashed();
+  for (i32 i = 0; i < request->MethodCount(); i++) {
+    const SeparatorOp* op = PayloadAs<SeparatorOp>(request->Method(i).payload);
+    if (!op) continue;
+    switch (op->kind) {
+      case SeparatorOp::Label:
+        separator->Label(FrameText(request, op->label));
+        break;
+      case SeparatorOp::Color:
+        separator->Color(op->color);
+        break;
+      case SeparatorOp::Dashed:
+        separator->Dashed();
+        break;
+      default:
+        break;
+    }
+  }
+  return request->ApplyStyle(separator->IntoEl());
+}
+
+constexpr ConstructorDescriptor kConstructors[] = {
+    {"Separator", {}, Construct<0>},
+    {"VerticalSeparator", {}, Construct<VariantVertical>},
+    {"DashedSeparator", {}, Construct<VariantDashed>},
+    {"VerticalDashedSeparator", {}, Construct<VariantVertical | VariantDashed>}};
 constexpr MethodDescriptor kMethods[] = {
-    {"label", Str<"label">(), "Sets the text shown in the middle of the line.", kRRefusal},
-    {"color", Str<"color">(), kColorDoc, kRRefusal},
-    {"dashed", {}, "Draws the line dashed.", kRRefusal},
+    {"label", Str<"label">(), "Displays text centered over the separator line.", component_shell_separator_RecordLabel},
+    {"color", Str<"color">(), "Sets the separator line color.", component_shell_separator_RecordColor},
+    {"dashed", {}, "Uses a dashed separator line.", RecordDashed},
 };
 
 constexpr ComponentDescriptor kSeparator{"Separator", S(kConstructors), S(kMethods),
-                                         "A horizontal or vertical, solid or dashed separator."};
+                                         "A horizontal or vertical, solid or dashed separator.", Materialize};
 constexpr Item kItems[] = {C(kSeparator)};
 
 }  // namespace
+
+bool component_shell_separator_RecordLabel(shell::PayloadBuild* build, const shell::ComponentArgument* args,
+                                           i32 count) {
+  SeparatorOp* op = NewOp(build, SeparatorOp::Label);
+  if (!op) return build->Fail(base::Str("out of memory"));
+  if (args && count > 0) op->label = args[0].text;
+  return true;
+}
+
+bool component_shell_separator_RecordColor(shell::PayloadBuild* build, const shell::ComponentArgument* args,
+                                           i32 count) {
+  Rgba color = RgbaBlack();
+  if (!ParseColorArgument(build, "Separator", args && count > 0 ? args[0].text : base::Str(), &color)) return false;
+  SeparatorOp* op = NewOp(build, SeparatorOp::Color);
+  if (!op) return build->Fail(base::Str("out of memory"));
+  op->color = color;
+  return true;
+}
 
 }  // namespace vorn::component_shell::separator
 
