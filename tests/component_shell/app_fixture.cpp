@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 
+#include "component_shell/data_text.h"
 #include "component_shell/registry.h"
 #include "el_tree.h"
 #include "headless_frame.h"
@@ -50,51 +51,6 @@ bool RecordingInvoke(void*, ShellRuntime* runtime, u64 callback, const shell::Co
   bool ok = shell::ComponentCallback{callback}.InvokeWith(runtime, args, count, window, app, result, error, arena);
   shell::SetComponentInvokeSeam(RecordingInvoke, nullptr);
   return ok;
-}
-
-void AppendValue(std::string* out, const shell::ComponentDataValue& v) {
-  switch (v.kind) {
-    case shell::ComponentDataBoolean:
-      *out += v.boolean ? "true" : "false";
-      break;
-    case shell::ComponentDataNumber: {
-      char text[64];
-      snprintf(text, sizeof text, "%.17g", v.number);
-      // The shortest text that reads back: 1 rather than 1.0000000000000000.
-      for (int digits = 1; digits <= 17; digits++) {
-        char shorter[64];
-        snprintf(shorter, sizeof shorter, "%.*g", digits, v.number);
-        if (strtod(shorter, nullptr) == v.number) {
-          snprintf(text, sizeof text, "%s", shorter);
-          break;
-        }
-      }
-      *out += text;
-      break;
-    }
-    case shell::ComponentDataString:
-      *out += "\"" + std::string(v.text.s ? v.text.s : "", (size_t)(v.text.s ? v.text.len : 0)) + "\"";
-      break;
-    case shell::ComponentDataArray:
-      *out += "[";
-      for (i32 i = 0; i < v.count; i++) {
-        if (i) *out += ",";
-        AppendValue(out, v.items[i]);
-      }
-      *out += "]";
-      break;
-    case shell::ComponentDataObject:
-      *out += "{";
-      for (i32 i = 0; i < v.count; i++) {
-        if (i) *out += ",";
-        *out += std::string(v.keys[i].s, (size_t)v.keys[i].len) + ":";
-        AppendValue(out, v.items[i]);
-      }
-      *out += "}";
-      break;
-    default:
-      *out += "null";
-  }
 }
 
 std::string Text(base::Str s) { return std::string(s.s ? s.s : "", (size_t)(s.s ? s.len : 0)); }
@@ -244,9 +200,7 @@ bool ShellApp::Logged(const std::string& text) const {
 void ShellApp::KeepCall(u64 callback, const shell::ComponentDataValue* args, i32 count) {
   CallbackCall call{callback, {}};
   for (i32 i = 0; i < count; i++) {
-    std::string text;
-    AppendValue(&text, args[i]);
-    call.args.push_back(text);
+    call.args.push_back(DataText(args[i]));
   }
   calls_.push_back(call);
 }

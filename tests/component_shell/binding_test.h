@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "component_shell/data_text.h"
 #include "component_shell/registry.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/log.h"
@@ -33,6 +34,7 @@ using shell::ComponentArgument;
 struct SeamCall {
   u64 callback = 0;
   std::vector<f64> numbers;
+  std::vector<std::string> values;  // every argument, as DataText writes it
 };
 
 struct Seam {
@@ -44,8 +46,10 @@ inline bool SeamInvoke(void* user, ShellRuntime*, u64 callback, const shell::Com
                        Window*, App*, shell::ComponentDataValue*, base::Str* error, base::Arena* arena) {
   auto* seam = static_cast<Seam*>(user);
   SeamCall call{callback, {}};
-  for (i32 i = 0; i < count; i++)
+  for (i32 i = 0; i < count; i++) {
     if (args[i].kind == shell::ComponentDataNumber) call.numbers.push_back(args[i].number);
+    call.values.push_back(DataText(args[i]));
+  }
   seam->calls.push_back(call);
   if (seam->fail.empty()) return true;
   if (error) *error = base::StrDup(arena, base::Str(seam->fail.c_str()));
@@ -243,6 +247,13 @@ class BindingTest : public ::testing::Test {
     *arg = shell::Bridged::String(base::Str(text));
     shell::SpecError e;
     ASSERT_TRUE(spec.PushOp(node, shell::test::Op(shell::SpecOpStyle, name, arg, 1), &e));
+  }
+  // The node's id call, as a script's .id(text) records it; the text must outlive the node.
+  void Id(u32 node, const char* text) {
+    shell::Bridged* arg = base::ArenaNew<shell::Bridged>(spec.arena);
+    *arg = shell::Bridged::String(base::Str(text));
+    shell::SpecError e;
+    ASSERT_TRUE(spec.PushOp(node, shell::test::Op(shell::SpecOpCall, "id", arg, 1), &e));
   }
   void Attach(u32 parent, u32 child) {
     shell::SpecError e;

@@ -506,7 +506,14 @@ bool HasBinding(const char* name) {
                                        "Alert",
                                        "Breadcrumb",
                                        "Clipboard",
-                                       "Rating"};
+                                       "Rating",
+                                       "Separator",
+                                       "Skeleton",
+                                       "Spinner",
+                                       "Button",
+                                       "Checkbox",
+                                       "Switch",
+                                       "Toggle"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;
@@ -516,10 +523,11 @@ bool HasBinding(const char* name) {
 // state method under their own name, and have no materialize function.
 TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
   const shell::FrozenComponentRegistry& c = Components();
-  int refused = 0;
+  int refused = 0, built = 0;
   for (const shell::ComponentDescriptor* d : c.descriptors) {
     if (HasBinding(d->name)) {
       EXPECT_NE(d->materialize, nullptr) << d->name;
+      built += d->constructors.count;
       continue;
     }
     EXPECT_EQ(d->materialize, nullptr) << d->name;
@@ -536,7 +544,8 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
       ASSERT_NE(m.documentation, nullptr) << d->name << "." << m.name;
     }
   }
-  EXPECT_EQ(refused, 148 - 9 - 14);
+  EXPECT_GE(built, 9);
+  EXPECT_EQ(refused + built, 148);
   for (const shell::StateDescriptor* s : c.states) {
     if (std::string(s->kind) == "CarouselState") continue;
     std::string expected = std::string("`") + s->kind + "` is not available yet";
@@ -555,9 +564,13 @@ class CatalogueNode : public test::BindingTest {};
 
 // A registered node of a component not built yet draws "Unknown component: %s" in its place.
 TEST_F(CatalogueNode, ANodeOfAComponentNotBuiltYetDrawsAsUnknown) {
+  // The first component of the catalogue whose binding is not built yet.
+  const shell::FrozenComponentRegistry& c = Components();
   u32 id = 0;
-  ASSERT_NE(runtime.registry->Find(base::Str("Spinner"), &id), nullptr);
-  shell::Component node = shell::test::Kind(shell::SpecRegistered, "Spinner");
+  while (c.Descriptor(id) && HasBinding(c.Descriptor(id)->name)) id++;
+  const shell::ComponentDescriptor* d = c.Descriptor(id);
+  ASSERT_NE(d, nullptr) << "every component is built";
+  shell::Component node = shell::test::Kind(shell::SpecRegistered, d->name);
   node.index = (i32)id;
   u32 index = spec.Push(node);
   El* el = Materialize(index);
@@ -565,10 +578,10 @@ TEST_F(CatalogueNode, ANodeOfAComponentNotBuiltYetDrawsAsUnknown) {
   std::vector<std::pair<std::string, Bounds>> texts;
   test::CollectTexts(el, &texts);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].first, "Unknown component: Spinner");
+  EXPECT_EQ(texts[0].first, std::string("Unknown component: ") + d->name);
   std::string failure;
-  EXPECT_EQ(Make("Spinner", {}, &failure), shell::kSpecNoNode);
-  EXPECT_EQ(failure, "`Spinner` is not available yet");
+  EXPECT_EQ(Make(d->name, {}, &failure), shell::kSpecNoNode);
+  EXPECT_EQ(failure, std::string("`") + d->name + "` is not available yet");
 }
 
 }  // namespace

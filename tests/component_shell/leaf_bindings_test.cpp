@@ -213,7 +213,7 @@ TEST_F(LeafBindingsTest, ALinearEaseTurnsLikeNoEaseAndAnotherEaseDoesNot) {
   const char* ids[] = {"s-none", "s-linear", "s-in-out", "s-quint"};
   for (int i = 0; i < 4; i++) {
     u32 made = Make("Spinner", {});
-    spec.nodes[(int)made]->component.id = base::Str(ids[i]);
+    Id(made, ids[i]);
     if (eases[i]) ASSERT_TRUE(Call(made, "ease", {Lit(eases[i])}));
     Attach(row, made);
   }
