@@ -513,7 +513,11 @@ bool HasBinding(const char* name) {
                                        "Button",
                                        "Checkbox",
                                        "Switch",
-                                       "Toggle"};
+                                       "Toggle",
+                                       "GroupBox",
+                                       "StatusBar",
+                                       "TitleBar",
+                                       "Toolbar"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;
