@@ -133,7 +133,7 @@ El* component_shell_controls_action_MaterializeButton(shell::MaterializeRequest*
   component::Button* button = component::Button::New(ctx, FrameText(request, payload->id));
   if (!button) return nullptr;
   button->Disabled(request->disabled)->Selected(request->selected);
-  for (i32 i = 0; i < request->MethodCount(); i++)
+  for (i32 i = 0, n = request->MethodCount(); i < n; i++)
     if (const ButtonOp* op = PayloadAs<ButtonOp>(request->Method(i).payload)) ApplyButtonOp(button, *op, request);
   if (request->click != 0) button->OnClick(ListenerWithArg(ctx->self, &ScriptView::OnClick, request->click));
   El** children = nullptr;
@@ -156,7 +156,7 @@ template <class Control>
 Common ApplyCommonOps(shell::MaterializeRequest* request, Control* control) {
   Common common;
   common.checked = request->selected;
-  for (i32 i = 0; i < request->MethodCount(); i++) {
+  for (i32 i = 0, n = request->MethodCount(); i < n; i++) {
     const CommonOp* op = PayloadAs<CommonOp>(request->Method(i).payload);
     if (!op) continue;
     switch (op->kind) {

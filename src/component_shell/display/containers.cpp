@@ -84,7 +84,7 @@ El* component_shell_display_group_box_Materialize(shell::MaterializeRequest* req
     return request->Fail(base::Str("GroupBox received an incompatible payload")), nullptr;
   component::GroupBox* box = component::GroupBox::New(request->ctx);
   if (!box) return nullptr;
-  for (i32 i = 0; i < request->MethodCount(); i++) {
+  for (i32 i = 0, n = request->MethodCount(); i < n; i++) {
     const GroupBoxOp* op = PayloadAs<GroupBoxOp>(request->Method(i).payload);
     if (!op) continue;
     if (op->kind == GroupBoxOp::Title) {
@@ -107,7 +107,7 @@ El* component_shell_display_status_bar_Materialize(shell::MaterializeRequest* re
     return request->Fail(base::Str("StatusBar received an incompatible payload")), nullptr;
   component::StatusBar* bar = component::StatusBar::New(request->ctx);
   if (!bar) return nullptr;
-  for (i32 i = 0; i < request->MethodCount(); i++) {
+  for (i32 i = 0, n = request->MethodCount(); i < n; i++) {
     const StatusBarOp* op = PayloadAs<StatusBarOp>(request->Method(i).payload);
     if (!op) continue;
     // An element whose component fails draws the materializer's placeholder: the bar fails
@@ -134,7 +134,7 @@ El* component_shell_display_title_bar_Materialize(shell::MaterializeRequest* req
     return request->Fail(base::Str("TitleBar received an incompatible payload")), nullptr;
   component::TitleBar* bar = component::TitleBar::New(request->ctx);
   if (!bar) return nullptr;
-  for (i32 i = 0; i < request->MethodCount(); i++) {
+  for (i32 i = 0, n = request->MethodCount(); i < n; i++) {
     const TitleBarOp* op = PayloadAs<TitleBarOp>(request->Method(i).payload);
     if (!op) continue;
     shell::ComponentCallback callback{request->ResolveCallback(op->callback)};

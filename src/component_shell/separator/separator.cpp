@@ -43,7 +43,7 @@ El* Materialize(shell::MaterializeRequest* request) {
                                                                        : component::Separator::Horizontal(request->ctx);
   if (!separator) return nullptr;
   if (payload->variant & VariantDashed) separator->Dashed();
-  for (i32 i = 0; i < request->MethodCount(); i++) {
+  for (i32 i = 0, n = request->MethodCount(); i < n; i++) {
     const SeparatorOp* op = PayloadAs<SeparatorOp>(request->Method(i).payload);
     if (!op) continue;
     switch (op->kind) {

@@ -30,7 +30,7 @@ El* component_shell_skeleton_Materialize(shell::MaterializeRequest* request) {
     return request->Fail(base::Str("Skeleton received an incompatible payload")), nullptr;
   component::Skeleton* skeleton = component::Skeleton::New(request->ctx);
   if (!skeleton) return nullptr;
-  for (i32 i = 0; i < request->MethodCount(); i++) {
+  for (i32 i = 0, n = request->MethodCount(); i < n; i++) {
     const shell::ComponentPayload* op = request->Method(i).payload;
     if (op && op->tag == &shell::PayloadTagOf<Secondary>::tag) skeleton->Secondary();
   }

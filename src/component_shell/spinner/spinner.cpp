@@ -81,7 +81,7 @@ El* component_shell_spinner_Materialize(shell::MaterializeRequest* request) {
   component::Spinner* spinner = component::Spinner::New(request->ctx);
   if (spinner) {
     spinner->Id(request->element_id);
-    for (i32 i = 0; i < request->MethodCount(); i++) {
+    for (i32 i = 0, n = request->MethodCount(); i < n; i++) {
       const SpinnerOp* op = PayloadAs<SpinnerOp>(request->Method(i).payload);
       if (!op) continue;
       switch (op->kind) {
