@@ -245,14 +245,11 @@ FSReader* FSPosix::OpenRead(base::Str path, char* err, int errLen) {
   bool looked = fd >= 0 && fstat(fd, &st) == 0;
   // O_NONBLOCK is the only status flag the open set that F_SETFL can change: 0 takes it off.
   if (looked && S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, 0);
-  FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-  if (!f) {
-    int e = errno;
-    if (fd >= 0) close(fd);
-    FSSetErrno(err, errLen, "Could not open the file.", e);
+  if (fd < 0) {
+    FSSetErrno(err, errLen, "Could not open the file.", errno);
     return nullptr;
   }
-  auto* reader = new PosixReader(f);
+  auto* reader = new PosixReader(fd);
   reader->looked = looked;
   if (looked) reader->opened = st;
   return reader;
@@ -260,10 +257,18 @@ FSReader* FSPosix::OpenRead(base::Str path, char* err, int errLen) {
 
 PosixReader::~PosixReader() {
   if (stream) fclose(stream);
+  else if (fd >= 0) close(fd);
 }
 
 int PosixReader::Read(void* dst, int len, char* err, int errLen) {
-  if (!stream || !dst || len <= 0) return 0;
+  if (fd < 0 || !dst || len <= 0) return 0;
+  if (!stream) {
+    stream = fdopen(fd, "rb");
+    if (!stream) {
+      FSSetErrno(err, errLen, "Could not read the file.", errno);
+      return -1;
+    }
+  }
   readFrom = true;
   errno = 0;
   size_t n = fread(dst, 1, (size_t)len, stream);
@@ -274,11 +279,11 @@ int PosixReader::Read(void* dst, int len, char* err, int errLen) {
 
 bool LocalNodeSource(FSReader* source) {
   auto* reader = dynamic_cast<PosixReader*>(source);
-  return reader && reader->stream && reader->looked && !S_ISREG(reader->opened.st_mode);
+  return reader && reader->fd >= 0 && reader->looked && !S_ISREG(reader->opened.st_mode);
 }
 
 bool PosixReader::PermissionBits(u32* mode) {
-  if (!stream || !mode || !looked || !S_ISREG(opened.st_mode)) return false;
+  if (fd < 0 || !mode || !looked || !S_ISREG(opened.st_mode)) return false;
   *mode = (u32)(opened.st_mode & 07777);
   return true;
 }

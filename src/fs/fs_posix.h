@@ -31,12 +31,16 @@ struct FSPosix : LocalScanFS {
   base::Str DriveOfPath(base::Arena* arena, base::Str path) override;
 };
 
+// The stream over the descriptor is made at the first Read: a local copy hands the descriptor
+// to the kernel and never reads through it, and a copy of many small files feels the stream's
+// set-up (a call and a lock shared by every thread of the process) on each.
 struct PosixReader : FSReader {
-  FILE* stream = nullptr;
-  bool readFrom = false;  // Read was called: the stream may stand past the start of the file
-  bool looked = false;    // opened holds the look taken right after the open
-  struct stat opened {};  // the source as it was opened, before any byte was read
-  explicit PosixReader(FILE* f) : stream(f) {}
+  int fd = -1;
+  FILE* stream = nullptr;  // null until the first Read
+  bool readFrom = false;   // Read was called: the stream may stand past the start of the file
+  bool looked = false;     // opened holds the look taken right after the open
+  struct stat opened {};   // the source as it was opened, before any byte was read
+  explicit PosixReader(int descriptor) : fd(descriptor) {}
   ~PosixReader() override;
   int Read(void* dst, int len, char* err, int errLen) override;
   bool PermissionBits(u32* mode) override;

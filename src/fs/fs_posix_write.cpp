@@ -104,7 +104,7 @@ const base::Str kSourceChanged("The source changed while it was copied.");
 // stopped): no stream buffer is set up and no call asks where the stream stands, and a known
 // size ends it without a read that finds the end. Results as CopyBuffered.
 int CopyLocalBuffered(int fd, const LocalSource& src, int64 offset, const FSProgress* progress, char* err, int errLen) {
-  int in = fileno(src.reader->stream);
+  int in = src.reader->fd;
   char small[kSmallChunk];
   char* buf = small;
   size_t cap = sizeof small;
@@ -155,8 +155,7 @@ int CopyLocal(int fd, base::Str target, const LocalSource& src, const FSProgress
   if (start < 0) return CopyBuffered(fd, reader, progress, err, errLen);
   int64 offset = start;
   file::KernelCopyRoute route = file::KernelCopyRouteOf(src.device, target);
-  switch (
-      file::KernelCopySized(fileno(reader->stream), &offset, fd, src.size, &ForwardProgress, (void*)progress, &route)) {
+  switch (file::KernelCopySized(reader->fd, &offset, fd, src.size, &ForwardProgress, (void*)progress, &route)) {
     case file::KernelCopyEnd::Done:
       return 1;
     case file::KernelCopyEnd::Cancelled:
@@ -194,7 +193,7 @@ bool MakeNode(base::Str path, const struct stat& st, bool sync, char* err, int e
 // and has the size and times it had before (steady, asked for by a move), so the copy is what
 // it held. False with a message.
 bool LocalSourceSteady(const LocalSource& src, bool exactSize, bool steady, char* err, int errLen) {
-  int in = fileno(src.reader->stream);
+  int in = src.reader->fd;
   bool changed = false;
   if (steady) {
     struct stat now;
@@ -415,7 +414,7 @@ int TryPartNames(base::Str path, PartNameFn make, void* context, base::Str* temp
 // that finds the end, its device tells where the kernel refused to copy before.
 u32 CreationMode(FSReader* source, LocalSource* local) {
   auto* reader = dynamic_cast<PosixReader*>(source);
-  if (reader && reader->stream) {
+  if (reader && reader->fd >= 0) {
     if (!reader->looked) return 0666;
     const struct stat& st = reader->opened;
     if (!S_ISREG(st.st_mode)) {
