@@ -180,6 +180,10 @@ TransferCopyHook TransferSetCopyHookForTest(TransferCopyHook hook);
 // cancel at a chosen byte of a file instead of racing the copy. Returns the previous hook.
 using TransferProgressHook = void (*)(FileTransfer* t);
 TransferProgressHook TransferSetProgressHookForTest(TransferProgressHook hook);
+// Test seam: the number of copier threads a copy or move starts beside its worker (0: the worker
+// copies every file itself, one after another), in place of one fewer than the usable cores, up
+// to seven; -1 follows the cores again. Returns the previous setting.
+int TransferSetCopiersForTest(int copiers);
 
 // --- Delete, rename and recycle workers (file_transfer_delete.cpp) ---
 

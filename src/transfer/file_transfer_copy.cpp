@@ -422,7 +422,7 @@ bool CopyOneFile(CopyRun* run, const TransferItem& item, base::Str target, bool 
 // --- Small files side by side ---
 //
 // A folder of many small local files spends its time in the calls per file, not in moving
-// bytes, so such files are copied by a few threads at once. The worker still goes through the
+// bytes, so such files are copied by several threads at once. The worker still goes through the
 // items in order and does everything else itself: it hands a file to the copiers only when it
 // needs no question, takes each file's result back in item order (progress, failures and the
 // log then come exactly as one by one), and takes back every file in flight before anything
@@ -431,18 +431,32 @@ bool CopyOneFile(CopyRun* run, const TransferItem& item, base::Str target, bool 
 // While it waits for the oldest file it copies one that no copier has begun, so on two cores
 // one copier and the worker share the work instead of three threads taking turns. A cancel
 // reaches the files in flight through their progress check, as it reaches a single copy, and
-// no file is begun once it is set.
+// no file is begun once it is set: the files handed out and not begun are passed over, and
+// count as neither done nor failed.
+//
+// Many files are in flight at once, far more than there are copiers: a copier that waits (its
+// core taken by another program, a name insertion queued behind the others in one folder)
+// holds up only the files it took, while the rest of the window keeps the others busy. The
+// worker takes back every finished file at the head of the window whenever it hands one out,
+// so the progress stays within a few files of the disk.
 
 constexpr u64 kSideBySideMaxBytes = 1u << 20;  // one kernel copy call
-constexpr int kMaxCopyThreads = 4;             // the worker included
-constexpr int kCopyWindow = 2 * kMaxCopyThreads;
+constexpr int kMaxCopyThreads = 8;             // the worker included
+constexpr int kCopyWindow = 1024;              // files and folders in flight at most
 
 struct CopySlot {
   int index = -1;
   bool done = false;
+  bool begun = false;  // a file's copy began (it was not passed over after a cancel)
   bool ok = false;
-  char err[kCopyErrLen] = "";
+  base::Str err;  // heap: what failed, until the slot is taken back
 };
+
+// Keeps a failure's text in the slot; the slot frees it when it is taken back.
+void CopySlotFailed(CopySlot* slot, const char* err) {
+  slot->ok = false;
+  slot->err = base::StrDup(base::Str(err));
+}
 
 struct CopyPool {
   FileTransfer* t = nullptr;
@@ -453,7 +467,6 @@ struct CopyPool {
   int committed = 0;  // slots handed back to the worker, counted from the start
   int taken = 0;      // slots whose copy was begun
   int filled = 0;     // slots the worker filled
-  int window = 0;     // files in flight at most
   int idle = 0;       // copiers waiting for a file
   bool workerWaiting = false;
   bool quit = false;
@@ -468,12 +481,14 @@ bool CopyPoolStillWanted(u64, void* transfer) { return !TransferCancelled((FileT
 // Copies the file of a slot just taken; called without the pool's lock.
 void CopyPoolCopy(CopyPool* pool, CopySlot* slot) {
   const TransferItem& item = pool->t->items[slot->index];
-  slot->err[0] = 0;
   slot->ok = false;
+  slot->begun = false;
   if (TransferCancelled(pool->t)) return;
+  slot->begun = true;
   TempArenaScope scope;
-  slot->ok =
-      CopyFileBytes(pool->t, item.src, item.dst, item.size, item.srcTime, CopyPoolStillWanted, slot->err, kCopyFlags);
+  char err[kCopyErrLen] = "";
+  slot->ok = CopyFileBytes(pool->t, item.src, item.dst, item.size, item.srcTime, CopyPoolStillWanted, err, kCopyFlags);
+  if (!slot->ok) CopySlotFailed(slot, err);
 }
 
 // With the pool's lock held: the next slot nobody began, or null. A folder's slot is done when
@@ -507,9 +522,14 @@ void CopyPoolCopier(void* context) {
   pool->mu.Unlock();
 }
 
+// A test's copier count; -1 follows the cores.
+std::atomic<int> gCopiersForTest{-1};
+
 // The copier threads beside the worker: one fewer than the cores the process may use, up to
-// three; none on one core, where taking turns would only add switching.
+// seven; none on one core, where taking turns would only add switching.
 int CopyPoolCopiers() {
+  int forTest = gCopiersForTest.load(std::memory_order_relaxed);
+  if (forTest >= 0) return forTest < kMaxCopyThreads ? forTest : kMaxCopyThreads - 1;
   int cores = UsableCoreCount();
   if (cores > kMaxCopyThreads) cores = kMaxCopyThreads;
   return cores - 1;
@@ -528,11 +548,10 @@ CopyPool* CopyPoolStart(FileTransfer* t) {
     delete pool;
     return nullptr;
   }
-  pool->window = 2 * (pool->threadCount + 1);
   return pool;
 }
 
-void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, bool ok, const char* err);
+void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, bool ok, base::Str err);
 
 // Takes the oldest file in flight back: waits for it (copying files nobody began meanwhile),
 // then its progress and failure, in order.
@@ -557,12 +576,14 @@ void CopyPoolCommitOldest(CopyRun* run) {
   const TransferItem& item = t->items[oldest->index];
   if (item.isDir) {
     if (!oldest->ok) {
-      CopyLog("TransferCopyOrMove: creating '%s' failed: %s\n", item.dst, base::Str(oldest->err));
-      TransferFail(t, base::Str(oldest->err));
+      CopyLog("TransferCopyOrMove: creating '%s' failed: %s\n", item.dst, oldest->err);
+      TransferFail(t, oldest->err);
     }
-  } else {
+  } else if (oldest->begun) {
     CopyPoolCommitFile(run, item, oldest->ok, oldest->err);
   }
+  base::StrFree(oldest->err);
+  oldest->err = base::Str();
   pool->mu.Lock();
   oldest->done = false;
   pool->committed++;
@@ -572,7 +593,7 @@ void CopyPoolCommitOldest(CopyRun* run) {
 }
 
 // A file's part of taking a slot back: its progress and failure.
-void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, bool ok, const char* err) {
+void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, bool ok, base::Str err) {
   FileTransfer* t = run->t;
   t->mu.Lock();
   t->doneCount = ++run->filesBegun;
@@ -582,8 +603,8 @@ void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, bool ok, const c
   t->fileDoneBytes = item.size;
   t->mu.Unlock();
   if (!ok && !TransferCancelled(t)) {
-    CopyLog("TransferCopyOrMove: '%s' failed: %s\n", item.src, base::Str(err));
-    TransferFail(t, base::Str(err));
+    CopyLog("TransferCopyOrMove: '%s' failed: %s\n", item.src, err);
+    TransferFail(t, err);
   }
 }
 
@@ -618,14 +639,17 @@ bool CopySideBySide(const CopyRun* run, const TransferItem& item) {
          !RemoteIsPath(item.dst);
 }
 
-// Makes room in the window: takes the oldest files back while it is full.
+// Makes room in the window: takes back the finished files at its head, then the oldest ones,
+// waiting for them, while it is full.
 void CopyPoolRoom(CopyRun* run) {
   CopyPool* pool = run->pool;
   for (;;) {
     pool->mu.Lock();
-    bool full = pool->filled - pool->committed >= pool->window;
+    bool pending = pool->committed < pool->filled;
+    bool ready = pending && pool->slots[pool->committed % kCopyWindow].done;
+    bool full = pool->filled - pool->committed >= kCopyWindow;
     pool->mu.Unlock();
-    if (!full) return;
+    if (!ready && !full) return;
     CopyPoolCommitOldest(run);
   }
 }
@@ -641,11 +665,11 @@ bool CopyPoolDir(CopyRun* run, int index) {
   TransferItem& item = run->t->items[index];
   slot->index = index;
   slot->ok = true;
-  slot->err[0] = 0;
   if (!item.exists && !item.created) {  // a folder made while the walk went on is there
     TempArenaScope scope;
-    slot->ok = FsxCreateDir(item.dst, slot->err, kCopyErrLen);
-    item.created = slot->ok;
+    char err[kCopyErrLen] = "";
+    if (FsxCreateDir(item.dst, err, kCopyErrLen)) item.created = true;
+    else CopySlotFailed(slot, err);
   }
   pool->mu.Lock();
   slot->done = true;
@@ -874,7 +898,7 @@ bool CopyAheadTakeBack(CopyRun* run, int index) {
   if (job.index != index || job.state != kAheadCopied) return false;
   job.state = kAheadTaken;
   CopyPoolDrain(run);  // the files handed out before it are taken back first
-  CopyPoolCommitFile(run, run->t->items[index], true, "");
+  CopyPoolCommitFile(run, run->t->items[index], true, base::Str());
   return true;
 }
 
@@ -1002,3 +1026,5 @@ void TransferCopyOrMove(FileTransfer* t) {
 }
 
 TransferCopyHook TransferSetCopyHookForTest(TransferCopyHook hook) { return gCopyHook.exchange(hook); }
+
+int TransferSetCopiersForTest(int copiers) { return gCopiersForTest.exchange(copiers < 0 ? -1 : copiers); }
