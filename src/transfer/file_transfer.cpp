@@ -368,6 +368,7 @@ void TransferFree(FileTransfer* t) {
 void TransferCancel(FileTransfer* t) {
   t->mu.Lock();
   t->cancel = true;
+  AtomicBoolSet(&t->cancelFlag, true);
   t->conflictWaiting = false;
   t->cv.Broadcast();
   t->mu.Unlock();

@@ -123,6 +123,9 @@ struct FileTransfer {
   bool done;
   bool cancel;
   bool abandoned;
+  // Not guarded: set beside cancel by TransferCancel (AtomicBoolSet), so that a walk's looks at a
+  // large folder, which poll a flag of their own, stop with the transfer.
+  volatile int cancelFlag;
   base::CondVar cv;  // signalled on an answer or a cancel
   bool conflictWaiting;
   int32 conflictAnswer;     // 0 cancel, 1 replace, 2 replace if newer, 3 skip, 4 keep both

@@ -370,8 +370,8 @@ void EnumerateDir(FileTransfer* t, base::Str src, base::Str dst, int depth, bool
   // A local folder that cannot be read fails too: its files would otherwise be missing from the
   // copy without a word.
   bool listed = RemoteIsPath(src) ? RemoteForEachDir(src, EnumerateRemoteChild, &ctx)
-                                  : FsForEachDirSized(src, EnumerateChild, &ctx);
-  if (!listed) TransferFail(t, "Could not list a directory.");
+                                  : FsForEachDirSized(src, EnumerateChild, &ctx, &t->cancelFlag);
+  if (!listed && !TransferCancelled(t)) TransferFail(t, "Could not list a directory.");
   DestListingFree(&listing);
 }
 

@@ -301,11 +301,11 @@ bool FsSpawnDetached(base::Str workingDir, const char* const* argv) {
 // The names are read first and the entries then looked at as a folder listing does: several
 // threads share the look-ups of a large folder, which otherwise make a walk of many small files
 // (a copy's planning) wait on one system call after another.
-bool FsForEachDirSized(base::Str folder, FsDirSizedFn fn, void* context) {
+bool FsForEachDirSized(base::Str folder, FsDirSizedFn fn, void* context, volatile int* cancel) {
   int error = 0;
   FolderNames* names = folder.len > 0 ? FolderNamesRead(folder, &error) : nullptr;
   if (!names) return false;
-  FolderLookUp(names, nullptr);
+  FolderLookUp(names, cancel);
   bool ok = names->lookedUp;
   for (int i = 0; ok && i < names->count; i++) {
     const ScanEntry& rec = names->records.els[i + 1];

@@ -65,5 +65,7 @@ bool FsSpawnDetached(base::Str workingDir, const char* const* argv);
 // Opens the path with the desktop's default application.
 bool FsOpenPath(base::Str path);
 bool FsForEachDir(base::Str folder, FsDirFn fn, void* context);
-// The same with each file's size from the one look the listing takes at it anyway.
-bool FsForEachDirSized(base::Str folder, FsDirSizedFn fn, void* context);
+// The same with each file's size from the one look the listing takes at it anyway. A cancel
+// (when given, read with AtomicBoolGet) stops the looks part of the way: then nothing is
+// visited and the answer is false.
+bool FsForEachDirSized(base::Str folder, FsDirSizedFn fn, void* context, volatile int* cancel = nullptr);

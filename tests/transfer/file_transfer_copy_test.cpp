@@ -20,6 +20,8 @@
 #include "app/app_view.h"
 #include "file_transfer_records.h"
 #include "file_transfer_test_util.h"
+#include "fs/fs_posix.h"
+#include "fs/list_look_up.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"
@@ -299,6 +301,45 @@ TEST_F(CopyWorkerTest, CancelWhileFilesAreCopiedDuringTheWalk) {
     EXPECT_EQ(run.Errors(), 0) << run.FirstError();
   }
   EXPECT_TRUE(sawAhead) << "no file was copied while the walk went on";
+}
+
+// The look at each entry of a large source folder, standing in for the system's: the transfer
+// is cancelled from inside the look at entry kCancelAtLook, as a click on Cancel would land while
+// the walk looks at the folder.
+constexpr int kLooksFolderFiles = 6000;
+constexpr int kCancelAtLook = 500;
+std::atomic<int> gCopyLooks{0};
+std::atomic<FileTransfer*> gCopyLooksCancel{nullptr};
+
+int CopyLookAndCancel(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
+  if (gCopyLooks.fetch_add(1) + 1 == kCancelAtLook) TransferCancel(gCopyLooksCancel.load());
+  return statx(dirFd, name, flags, mask, out);
+}
+
+// A cancel while the walk looks at the entries of a large folder stops those looks there (not
+// after all 6,000), reports no failure and leaves nothing behind.
+TEST_F(CopyWorkerTest, CancelStopsTheLooksAtALargeFolder) {
+  std::string set = dir / "set";
+  std::filesystem::create_directories(set);
+  for (int i = 0; i < kLooksFolderFiles; i++) {
+    int fd = open((set + "/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  std::filesystem::create_directories(dir / "out");
+  ListLookUpPath forced = ListLookUpForce(kLookUpByCall);  // every look goes through the call
+  ListStatCall saved = ReadDirectorySetStatCall(CopyLookAndCancel);
+  CopyJob run(TransferKindCopy, {set}, dir / "out");
+  gCopyLooks = 0;
+  gCopyLooksCancel = run.t;
+  run.Go();
+  ReadDirectorySetStatCall(saved);
+  ListLookUpForce(forced);
+  EXPECT_TRUE(TransferCancelled(run.t));
+  // Each looking thread finishes the stretch of entries it was in when the cancel came.
+  EXPECT_LT(gCopyLooks.load(), kLooksFolderFiles / 2);
+  EXPECT_EQ(run.Errors(), 0) << run.FirstError();
+  EXPECT_TRUE(CopyTree(dir / "out").empty());
 }
 
 TEST_F(CopyWorkerTest, MovedSourceStaysWhenItsCopyFails) {
