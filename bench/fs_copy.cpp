@@ -5,12 +5,15 @@
 // and through the copy worker of the transfers (the small files as one folder). The contenders take turns, round after
 // round, and each line prints the best round of ours and of cp and ours over cp's time (below 1 means we are faster).
 // The cores are those the process may run on: run it under `taskset -c 4,5` for the two-core figures.
+// The cancel case copies the small files on a thread of its own, as the window runs a transfer,
+// and cancels it at a few points of its run: each line prints the slowest of the rounds from the
+// cancel to the worker's return, beside the 100 ms within which a cancel must stop it.
 //
-//   bench_fs_copy [large|small|disk|tmpfs|rounds=N|only=NAME]...
+//   bench_fs_copy [large|small|cancel|disk|tmpfs|rounds=N|only=NAME]...
 //
-// large and small pick the cases (both when neither is named), disk and tmpfs the targets (both
-// when neither is named); only= runs cp and one contender ("pane", "primitive" or "transfer"),
-// which with rounds=1 gives one run of each to look at under perf or strace.
+// large, small and cancel pick the cases (large and small when none is named), disk and tmpfs
+// the targets (both when neither is named); only= runs cp and one contender ("pane", "primitive"
+// or "transfer"), which with rounds=1 gives one run of each to look at under perf or strace.
 // Disk is $TMPDIR (else /tmp); the memory file system is /dev/shm.
 #include <fcntl.h>
 #include <sched.h>
@@ -19,12 +22,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fs/fs_posix.h"
@@ -241,15 +246,81 @@ void Small(const Target& to) {
   Report(std::string("40,000 files ") + to.name, all);
 }
 
+// Where a cancel lands: a time after the start (the walk of the folder still goes on, and the
+// files copied ahead of it must go again), or once a share of the files is done.
+struct CancelPoint {
+  const char* name;
+  double afterMs;  // 0: by the files done
+  double share;
+};
+
+// Milliseconds from the cancel to the worker's return, for one run cancelled at point; negative
+// when the run ended before the point came.
+double CancelOnce(const std::string& src, const std::string& root, const CancelPoint& point) {
+  FileTransfer* t = TransferNew(TransferKindCopy);
+  t->sources.Append(base::StrDup(base::Str(src.c_str())));
+  t->dest = base::StrDup(base::Str(root.c_str()));
+  std::atomic<bool> finished{false};
+  auto start = std::chrono::steady_clock::now();
+  std::thread worker([&] {
+    TransferCopyOrMove(t);
+    finished = true;
+  });
+  for (;;) {
+    t->mu.Lock();
+    bool walking = t->scanning;
+    int done = t->doneCount, total = t->totalCount;
+    t->mu.Unlock();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    bool due = point.afterMs > 0 ? ms >= point.afterMs : !walking && done >= (int)(point.share * total);
+    if (due || finished) break;
+    usleep(100);
+  }
+  auto cancelled = std::chrono::steady_clock::now();
+  bool late = finished;
+  TransferCancel(t);
+  worker.join();
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cancelled).count();
+  TransferFree(t);
+  return late ? -1 : ms;
+}
+
+void Cancel(const Target& to) {
+  const CancelPoint points[] = {
+      {"30 ms in (walking)", 30, 0},
+      {"as the walk ends", 0, 0},
+      {"at a quarter of the files", 0, 0.25},
+      {"at three quarters", 0, 0.75},
+  };
+  for (const CancelPoint& point : points) {
+    double worst = 0;
+    int missed = 0;
+    for (int r = 0; r < gSmallRuns; r++) {
+      Remove(to.root + "/source");
+      sync();
+      double ms = CancelOnce(SmallDir(), to.root, point);
+      if (ms < 0) missed++;
+      else worst = std::max(worst, ms);
+    }
+    Remove(to.root + "/source");
+    std::string line = std::string("40,000 files ") + to.name + ", cancel " + point.name;
+    printf("%-58s stopped within %6.1f ms | goal 100 ms   (%d of %d runs ended before the cancel)\n", line.c_str(),
+           worst, missed, gSmallRuns);
+    fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool large = false, small = false, disk = false, tmpfs = false;
+  bool large = false, small = false, cancel = false, disk = false, tmpfs = false;
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "large")) {
       large = true;
     } else if (!strcmp(argv[i], "small")) {
       small = true;
+    } else if (!strcmp(argv[i], "cancel")) {
+      cancel = true;
     } else if (!strcmp(argv[i], "disk")) {
       disk = true;
     } else if (!strcmp(argv[i], "tmpfs")) {
@@ -259,11 +330,11 @@ int main(int argc, char** argv) {
     } else if (!strncmp(argv[i], "only=", 5) && argv[i][5]) {
       gOnly = argv[i] + 5;
     } else {
-      fprintf(stderr, "usage: %s [large|small|disk|tmpfs|rounds=N|only=pane|primitive|transfer]...\n", argv[0]);
+      fprintf(stderr, "usage: %s [large|small|cancel|disk|tmpfs|rounds=N|only=pane|primitive|transfer]...\n", argv[0]);
       return 2;
     }
   }
-  if (!large && !small) large = small = true;
+  if (!large && !small && !cancel) large = small = true;
   if (!disk && !tmpfs) disk = tmpfs = true;
   cpu_set_t cpus;
   int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
@@ -274,11 +345,12 @@ int main(int argc, char** argv) {
   if (disk) targets.push_back({"disk to disk", BenchScratchDir("copy-target")});
   if (tmpfs) targets.push_back({"disk to tmpfs", shm});
   if (large) Dir();
-  if (small) SmallDir();
+  if (small || cancel) SmallDir();
   sync();
   for (const Target& to : targets) {
     if (large) Large(to);
     if (small) Small(to);
+    if (cancel) Cancel(to);
   }
   Remove(shm);
   return gFailed ? 1 : 0;
