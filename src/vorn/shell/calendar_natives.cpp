@@ -51,9 +51,7 @@ JSValue CalendarMonthWeeks(JSContext* cx, int year, int month) {
 // Every calendar native but creation takes the handle first; a missing one is named rather than
 // read as a released state.
 bool CalendarArguments(JSContext* cx, int argc, int needed, const char* api, const char* const* names) {
-  if (argc >= needed) return true;
-  JS_ThrowTypeError(cx, "%s: the %s argument is missing", api, names[argc]);
-  return false;
+  return shell::RequireArguments(cx, argc, needed, api, names);
 }
 
 const char* const kHandleOnly[] = {"handle"};

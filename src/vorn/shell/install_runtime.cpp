@@ -48,6 +48,7 @@ const NativeRows kNativeTable[] = {
     {kOverlayNatives, &kOverlayNativeCount},
     {kNestedViewNatives, &kNestedViewNativeCount},
     {kRetainedNatives, &kRetainedNativeCount},
+    {kStateNatives, &kStateNativeCount},
     {kCalendarNatives, &kCalendarNativeCount},
     {kDockNatives, &kDockNativeCount},
     {kThemeNatives, &kThemeNativeCount},

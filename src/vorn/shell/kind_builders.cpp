@@ -9,6 +9,7 @@
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
 #include "vorn/editor_view/input_element.h"
+#include "vorn/editor_view/textarea.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/base_init.h"
@@ -51,6 +52,8 @@ enum : u8 {
   KindAccordionPanel = 19,
   KindAccordionTrigger = 20,
   KindTextView = 5,
+  KindInput = 11,
+  KindTextarea = 12,
   KindNumberInput = 13,
   KindOtpInput = 14,
   KindSlider = 34,
@@ -388,6 +391,23 @@ El* NumberInputEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const
   return el ? el : Div(ctx->arena);
 }
 
+// An Input or Textarea over its retained text state: typing edits the state, its events go to the
+// view's input entry point (the script's "change", "submit", "focus" and "blur" handlers), and its
+// inline tokens show as chips drawn by the element's token renderer. A released state, or one of
+// the other kind, draws an empty box.
+El* TextInputEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, const MaterialBehavior& b, bool textarea) {
+  const RetainedEntry* entry =
+      runtime && node.component.handle ? runtime->retained.Find(node.component.handle) : nullptr;
+  u8 kind = textarea ? RetainedTextarea : RetainedInput;
+  if (!entry || entry->kind != kind || !entry->input) return Div(ctx->arena);
+  InputState* input = entry->input;
+  input->disabled = b.disabled;
+  input->onEvent = ListenerWithArg(ctx->self, &ScriptView::OnInputEvent, entry->local_id);
+  InstallShellTokens(ctx, runtime, input, b, textarea);
+  El* el = textarea ? Textarea::New(ctx, input) : Input::New(ctx, input);
+  return el ? el : Div(ctx->arena);
+}
+
 // A Slider or SliderTrack over its retained slider state, which pointer drags and the slider keys
 // move; each change and the release at the end of a drag go to the view's slider entry point, so
 // the script's "change" and "release" handlers hear them. Pointer positions map onto the track's
@@ -503,6 +523,10 @@ El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u
     case KindNumberInput:
       *children_done = true;
       return NumberInputEl(ctx, runtime, arena, node, b, error);
+    case KindInput:
+    case KindTextarea:
+      *children_done = true;
+      return TextInputEl(ctx, runtime, node, b, node.component.kind == KindTextarea);
     case KindSlider:
     case KindSliderTrack:
       return SliderEl(ctx, runtime, node, b);

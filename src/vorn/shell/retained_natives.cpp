@@ -1,6 +1,6 @@
 // The retained states scripts make themselves that need no kit model of their own: focus handles
 // (cx.focus_handle(), an entry of the runtime's retained store holding a kit focus id that an
-// element takes with track_focus), and the node a retained element maker pushes for its state.
+// element takes with track_focus), and the release every kind of retained state shares.
 // Invariants: a handle is the store's id over the entry's local id, so a handle of another runtime
 // or of a released entry finds nothing; an entry remembers the view and application that made it
 // and goes with either.
@@ -93,11 +93,11 @@ JSValue NativeRetainedRelease(JSContext* cx, JSValueConst, int argc, JSValueCons
 }  // namespace
 
 const ShellNative kRetainedNatives[] = {
-    {"__focus_handle_new", 0, -1, NativeFocusHandleNew},
-    {"__focus_focus", 1, -1, NativeFocusFocus},
-    {"__focus_is_focused", 1, -1, NativeFocusIsFocused},
-    {"__focus_release", 1, -1, NativeRetainedRelease},
+    {"__focus_handle_new", 0, -1, NativeFocusHandleNew}, {"__focus_focus", 1, -1, NativeFocusFocus},
+    {"__focus_is_focused", 1, -1, NativeFocusIsFocused}, {"__focus_release", 1, -1, NativeRetainedRelease},
+    {"__input_release", 1, -1, NativeRetainedRelease},   {"__textarea_release", 1, -1, NativeRetainedRelease},
+    {"__slider_release", 1, -1, NativeRetainedRelease},  {"__otp_release", 1, -1, NativeRetainedRelease},
 };
-const int kRetainedNativeCount = 4;
+const int kRetainedNativeCount = (int)(sizeof kRetainedNatives / sizeof kRetainedNatives[0]);
 
 }  // namespace vorn

@@ -362,6 +362,12 @@ const char* PhaseName(u8 phase) { return phase == ScopePhaseLayout ? "layout" : 
 
 }  // namespace
 
+bool RequireArguments(JSContext* cx, int argc, int needed, const char* api, const char* const* names) {
+  if (argc >= needed) return true;
+  JS_ThrowTypeError(cx, "%s: the %s argument is missing", api, names[argc < 0 ? 0 : argc]);
+  return false;
+}
+
 bool RefuseRetainedCreation(JSContext* cx, const char* operation) {
   if (InRenderOrLayout()) {
     JS_ThrowTypeError(cx, "%s cannot run during render; create retained state in init() or an event handler",

@@ -157,6 +157,9 @@ bool RetainedEventOf(u8 kind, base::Str name, u8* event, bool* replace);
 
 // The guards the natives of retained state share. Each returns true with an exception pending
 // when the call is refused.
+// A native's arguments: with fewer than needed, a TypeError "%s: the %s argument is missing"
+// naming the call and the first missing argument (names[argc]), and false.
+bool RequireArguments(JSContext* cx, int argc, int needed, const char* api, const char* const* names);
 // Creation: refused in render and layout, and once the runtime's entries and nested views reach
 // the retained entity limit.
 bool RefuseRetainedCreation(JSContext* cx, const char* operation);

@@ -55,6 +55,10 @@ JSValue DateToParts(JSContext* cx, const Date& selection);
 extern const ShellNative kRetainedNatives[];
 extern const int kRetainedNativeCount;
 
+// --- Input, text area, slider and one-time-code states (state_natives.cpp) ---
+extern const ShellNative kStateNatives[];
+extern const int kStateNativeCount;
+
 // --- Calendar states (calendar_natives.cpp) ---
 extern const ShellNative kCalendarNatives[];
 extern const int kCalendarNativeCount;

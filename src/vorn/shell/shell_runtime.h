@@ -46,6 +46,9 @@ struct App;
 struct CalendarEvent;
 struct ClickEvent;
 struct InputEvent;
+struct InlineTokenClickEvent;
+struct InlineTokenContext;
+struct InlineTokenHoverEvent;
 struct KeyEvent;
 struct MouseButtonEvent;
 struct OtpEvent;
@@ -268,6 +271,18 @@ struct ShellRuntime {
   void DispatchSliderEvent(u64 handle, const SliderEvent& event, Window* window, App* app);
   void DispatchOtpEvent(u64 handle, const OtpEvent& event, Window* window, App* app);
   void DispatchCalendarEvent(u64 handle, const CalendarEvent& event, Window* window, App* app);
+
+  // --- Inline tokens of script elements (token_dispatch.cpp) ---
+  // The chip the script's token renderer (callback) describes for one token of an input whose
+  // text is text, built in the context's frame; null when there is no live renderer or view, or
+  // the renderer throws, returns nothing or returns what cannot be built (logged), which leaves
+  // the chip to the caller's fallback.
+  El* RenderInlineToken(u64 callback, const InlineTokenContext* token, base::Str text, Ctx* ctx);
+  // {token, range, bounds, modifiers} to the click handler under callback.
+  void DispatchTokenClick(u64 callback, const InlineTokenClickEvent* event, base::Str text, Ctx* ctx);
+  // {token, range, hovered, bounds} to the hover handler; a leave reports the range the chip had
+  // when the pointer entered.
+  void DispatchTokenHover(u64 callback, const InlineTokenHoverEvent* event, base::Str text, Ctx* ctx);
 
   // --- Registered components (component_invoke.cpp) ---
   const shell::FrozenComponentRegistry* Components() const { return registry; }

@@ -213,13 +213,28 @@ void InstallShellTokens(Ctx* ctx, ShellRuntime* runtime, InputState* state, cons
 }
 
 El* ShellRenderToken(Ctx* ctx, const InlineTokenContext* token, void* data) {
-  (void)data;  // the script's renderer is the runtime's to call; it has rendered nothing here
   if (!ctx || !token) return nullptr;
-  return TextEl(ctx->arena, token->span.token.text);
+  auto* user = static_cast<ShellTokenUser*>(data);
+  El* el = user && user->runtime && user->render
+               ? user->runtime->RenderInlineToken(user->render, token, InputValue(user->state), ctx)
+               : nullptr;
+  // A renderer that gives nothing leaves the chip showing what the token says of itself.
+  return el ? el : Div(ctx->arena)->Child(TextEl(ctx->arena, token->span.token.label));
 }
 
-void ShellClickToken(const InlineTokenClickEvent*, Ctx*, void*) {}
-void ShellHoverToken(const InlineTokenHoverEvent*, Ctx*, void*) {}
+void ShellClickToken(const InlineTokenClickEvent* event, Ctx* ctx, void* data) {
+  auto* user = static_cast<ShellTokenUser*>(data);
+  if (user && user->runtime && user->click) {
+    user->runtime->DispatchTokenClick(user->click, event, InputValue(user->state), ctx);
+  }
+}
+
+void ShellHoverToken(const InlineTokenHoverEvent* event, Ctx* ctx, void* data) {
+  auto* user = static_cast<ShellTokenUser*>(data);
+  if (user && user->runtime && user->hover) {
+    user->runtime->DispatchTokenHover(user->hover, event, InputValue(user->state), ctx);
+  }
+}
 
 const RetainedEntry* BindOtp(Ctx* ctx, ShellRuntime* runtime, const Component& component,
                              const MaterialBehavior& behavior, OtpState** state) {

@@ -87,9 +87,8 @@ bool ResolveStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, 
 // whose data it points to.
 void InstallShellTokens(Ctx* ctx, ShellRuntime* runtime, InputState* state, const MaterialBehavior& behavior,
                         bool textarea);
-// The hooks. The script's renderer and handlers are called through the script runtime, which
-// provides that call; until it does, a chip shows the token's text as plain text (what a
-// renderer that returns nothing gets) and clicks and hovers reach no handler.
+// The hooks: the script's renderer and handlers called through the runtime. A chip whose
+// renderer gives no element shows the token's label as plain text.
 El* ShellRenderToken(Ctx* ctx, const InlineTokenContext* token, void* data);
 void ShellClickToken(const InlineTokenClickEvent* event, Ctx* ctx, void* data);
 void ShellHoverToken(const InlineTokenHoverEvent* event, Ctx* ctx, void* data);

@@ -12,15 +12,18 @@ namespace vorn {
 
 namespace {
 
-void FillEvent(base::Str text, const InlineTokenHoverSnapshot& h, bool entered, InlineTokenHoverEvent* out) {
+// The UTF-16 range is the one recorded when the pointer entered: by the time it leaves, an edit
+// may have moved the text under the chip's old byte offsets, and converting them against the new
+// text would name characters the chip never covered.
+void FillEvent(const InlineTokenHoverSnapshot& h, bool entered, InlineTokenHoverEvent* out) {
   out->start = h.start, out->end = h.end;
   out->id = base::StrDupTemp(h.token.id);
   out->text = base::StrDupTemp(h.token.text);
   out->label = base::StrDupTemp(h.token.label);
   out->bounds = h.bounds;
   out->entered = entered ? 1 : 0;
-  out->utf16Start = Utf8OffsetToUtf16(text, h.start);
-  out->utf16End = Utf8OffsetToUtf16(text, h.end);
+  out->utf16Start = h.utf16Start;
+  out->utf16End = h.utf16End;
 }
 
 void Forget(InlineTokenStore* store) {
@@ -40,9 +43,8 @@ bool InputTokenHover(InputState* state, int start, Bounds bounds, bool inside, c
     if (same) store->hover.bounds = bounds;
     return false;
   }
-  base::Str text = InputValue(state);
   if (!inside) {
-    FillEvent(text, store->hover, false, out);
+    FillEvent(store->hover, false, out);
     Forget(store);
     return true;
   }
@@ -50,9 +52,12 @@ bool InputTokenHover(InputState* state, int start, Bounds bounds, bool inside, c
   store->hover.start = start, store->hover.end = span.end;
   store->hover.token = InlineTokenDup(span.token);
   store->hover.bounds = bounds;
+  base::Str text = InputValue(state);
+  store->hover.utf16Start = Utf8OffsetToUtf16(text, start);
+  store->hover.utf16End = Utf8OffsetToUtf16(text, span.end);
   store->hovering = true;
   store->hoverRevision++;
-  FillEvent(text, store->hover, true, out);
+  FillEvent(store->hover, true, out);
   return true;
 }
 
@@ -62,7 +67,7 @@ bool InputReconcileTokenHover(InputState* state, InlineTokenHoverEvent* out) {
   for (const InlineTokenSpan& s : store->spans)
     if (s.start == store->hover.start && s.end == store->hover.end && InlineTokenEq(s.token, store->hover.token))
       return false;
-  FillEvent(InputValue(state), store->hover, false, out);
+  FillEvent(store->hover, false, out);
   Forget(store);
   return true;
 }

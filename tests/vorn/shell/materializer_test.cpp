@@ -519,10 +519,13 @@ TEST_F(MaterializerTest, TokenHooksNeverOutliveTheirFrame) {
   EXPECT_EQ(user->click, 6u);
   EXPECT_EQ(user->state, &state);
   InlineTokenContext token;
-  token.span.token = InlineToken::New(base::Str("t1"), base::Str("@ann"));
+  token.span.token = InlineToken::New(base::Str("t1"), base::Str("@ann")).WithLabel(base::Str("Ann"));
+  // The runtime has no engine, so the renderer gives nothing: the chip shows the token's label.
   El* chip = store->render(&ctx, &token, store->renderData);
   ASSERT_NE(chip, nullptr);
-  EXPECT_EQ(Text(chip->text), "@ann");
+  ASSERT_NE(chip->firstChild, nullptr);
+  EXPECT_EQ(chip->firstChild->next, nullptr);
+  EXPECT_EQ(Text(chip->firstChild->text), "Ann");
 
   // The next render has no token behaviours: every hook goes, not only the hover hook.
   InstallShellTokens(&ctx, &runtime, &state, MaterialBehavior{}, false);

@@ -178,5 +178,36 @@ TEST(InputTokens, SetValueWithContent) {
   EXPECT_EQ(d.Spans(), (Spans{}));
 }
 
+// The pointer leaves a chip after an edit moved it: the leave reports the UTF-16 range the chip had
+// when the pointer entered, not its old byte offsets read against the new text (which would land
+// inside the emoji typed before it). A chip an edit removed is left the same way.
+TEST(InputTokens, AHoverThatEndsAfterAnEditReportsTheRangeAsEntered) {
+  struct Case {
+    const char* name;
+    bool removed;  // a second edit deletes the chip
+  } cases[] = {{"moved", false}, {"removed", true}};
+  for (const Case& k : cases) {
+    Doc d("hi @ann");
+    d.Tokens({{3, 7}});
+    InlineTokenSpan span = d.s.tokens->spans[0];
+    InlineTokenHoverEvent e;
+    ASSERT_TRUE(InputTokenHover(&d.s, 3, Bounds{10, 2, 30, 16}, true, span, &e)) << k.name;
+    EXPECT_EQ(e.entered, 1);
+    EXPECT_EQ(std::make_pair(e.utf16Start, e.utf16End), std::make_pair(3, 7));
+    Selection front{0, 0};
+    InputReplaceTextInRange(&d.s, nullptr, nullptr, &front, TS("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"));
+    InlineTokenHoverEvent left;
+    if (k.removed) {
+      Selection chip{11, 15};
+      InputReplaceTextInRange(&d.s, nullptr, nullptr, &chip, TS(""));
+    }
+    // The frame after the edit no longer finds the hovered chip where it was.
+    ASSERT_TRUE(InputReconcileTokenHover(&d.s, &left)) << k.name;
+    EXPECT_EQ(left.entered, 0) << k.name;
+    EXPECT_EQ(std::make_pair(left.utf16Start, left.utf16End), std::make_pair(3, 7)) << k.name;
+    EXPECT_EQ(std::string(left.label.s, left.label.len), "@ann") << k.name;
+  }
+}
+
 }  // namespace
 }  // namespace vorn
