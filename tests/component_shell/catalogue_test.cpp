@@ -556,10 +556,13 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
     shell::StateBuild build;
     EXPECT_FALSE(s->new_state(&build, nullptr, 0));
     EXPECT_EQ(shell::test::Text(build.error.Str()), expected);
+    // The text states' methods are built: without a state they report it released.
+    bool text = std::string(s->kind) == "InputState" || std::string(s->kind) == "TextareaState";
     for (const shell::StateMethodDescriptor& m : s->methods) {
       shell::StateCall call;
       EXPECT_FALSE(m.call(&call, nullptr, nullptr, 0));
-      EXPECT_EQ(shell::test::Text(call.error.Str()), expected) << m.name;
+      EXPECT_EQ(shell::test::Text(call.error.Str()), text ? "retained state handle has been released" : expected)
+          << m.name;
     }
   }
 }

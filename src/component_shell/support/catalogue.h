@@ -14,6 +14,7 @@
 #include "vorn/shell/component_calls.h"
 #include "vorn/shell/component_descriptor.h"
 #include "vorn/shell/component_registry.h"
+#include "vorn/shell/input_tokens.h"
 
 namespace vorn::component_shell::catalogue {
 
@@ -175,18 +176,19 @@ bool UnavailableCall(shell::StateCall* call, void*, const shell::ComponentDataVa
   return RefuseCall(call, N.text);
 }
 
-// The state methods of a retained text state (InputState and TextareaState), every one refusing
-// under the kind's name until the text states are built.
+// The state methods of a retained text state (InputState and TextareaState); the state object
+// is the shell's TextStateEntity.
 template <Name Kind>
 inline constexpr StateMethodDescriptor kTextStateMethods[] = {
-    {"value", "(): string", 1, UnavailableCall<Kind>},
-    {"set_value", "(value: string | InputContent): void", 0, UnavailableCall<Kind>},
-    {"content", "(): InputContent", 1, UnavailableCall<Kind>},
-    {"tokens", "(): InlineTokenSpan[]", 1, UnavailableCall<Kind>},
-    {"replace_with_token", "(token: InlineToken): void", 0, UnavailableCall<Kind>},
-    {"replace_range_with_token", "(range: InputRange, token: InlineToken): void", 0, UnavailableCall<Kind>},
-    {"set_selected_range", "(range: InputRange): void", 0, UnavailableCall<Kind>},
-    {"replace", "(text: string): void", 0, UnavailableCall<Kind>},
+    {"value", "(): string", 1, shell::input_tokens::Value},
+    {"set_value", "(value: string | InputContent): void", 0, shell::input_tokens::SetValue},
+    {"content", "(): InputContent", 1, shell::input_tokens::Content},
+    {"tokens", "(): InlineTokenSpan[]", 1, shell::input_tokens::Tokens},
+    {"replace_with_token", "(token: InlineToken): void", 0, shell::input_tokens::ReplaceWithToken},
+    {"replace_range_with_token", "(range: InputRange, token: InlineToken): void", 0,
+     shell::input_tokens::ReplaceRangeWithToken},
+    {"set_selected_range", "(range: InputRange): void", 0, shell::input_tokens::SetSelectedRange},
+    {"replace", "(text: string): void", 0, shell::input_tokens::Replace},
 };
 
 // --- Registration ---

@@ -28,11 +28,20 @@ struct InlineTokenCallbacks {
   // memory.
   static InlineTokenCallbacks* New(Ctx* ctx, ShellRuntime* runtime, InputState* state, u64 renderer, u64 click);
   InlineTokenCallbacks* WithHover(u64 listener);
+
+  using RenderFn = El* (*)(Ctx* ctx, const InlineTokenContext* token, void* data);
+  using ClickFn = void (*)(const InlineTokenClickEvent* event, Ctx* ctx, void* data);
+  using HoverFn = void (*)(const InlineTokenHoverEvent* event, Ctx* ctx, void* data);
+  // The hook of each role, with this record as its data; null when the role has no callback.
+  RenderFn Renderer() const;
+  ClickFn Listener() const;
+  HoverFn HoverListener() const;
 };
 
-// The hooks, data = an InlineTokenCallbacks. Calling the script's renderer and handlers belongs to
-// the script runtime; until it provides that call, a token renders as its text (what a renderer
-// returning nothing gets) and clicks and hovers reach no handler, as for the shell's own inputs.
+// The hooks, data = an InlineTokenCallbacks. The renderer gets {token, range, selected, disabled,
+// readonly, line_height, available_width}; a renderer that fails (logged) or gives nothing leaves
+// a chip showing the token's label. Click ({token, range, bounds, modifiers}) and hover ({token,
+// range, hovered, bounds}) failures are logged and never reach the input.
 El* RenderInlineToken(Ctx* ctx, const InlineTokenContext* token, void* data);
 void ClickInlineToken(const InlineTokenClickEvent* event, Ctx* ctx, void* data);
 void HoverInlineToken(const InlineTokenHoverEvent* event, Ctx* ctx, void* data);

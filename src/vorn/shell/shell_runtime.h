@@ -33,6 +33,7 @@ struct ComponentAppEffectInstall;
 struct FrozenComponentRegistry;
 struct MaterializedDependencies;
 struct SpecArena;
+struct TextStateEntity;
 
 }  // namespace vorn::shell
 
@@ -283,6 +284,13 @@ struct ShellRuntime {
   // {token, range, hovered, bounds} to the hover handler; a leave reports the range the chip had
   // when the pointer entered.
   void DispatchTokenHover(u64 callback, const InlineTokenHoverEvent* event, base::Str text, Ctx* ctx);
+
+  // --- Component text states (text_state.cpp) ---
+  // Each handler of the entity subscribed to the event's kind gets a fresh object ({secondary,
+  // shift} for a submit, else empty) in subscription order; nothing without a live engine.
+  void DispatchComponentInput(shell::TextStateEntity* entity, const InputEvent& event, Window* window, App* app);
+  // Retires the entity's handlers (while the engine lives) and detaches it from this runtime.
+  void RetireTextState(shell::TextStateEntity* entity);
 
   // --- Registered components (component_invoke.cpp) ---
   const shell::FrozenComponentRegistry* Components() const { return registry; }

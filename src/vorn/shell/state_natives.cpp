@@ -19,6 +19,7 @@
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_natives.h"
 #include "vorn/shell/spec_arena.h"
+#include "vorn/shell/text_state.h"
 #include "vorn/shell/token_values.h"
 #include "vorn/shell/value_bridge.h"
 #include "vorn/text/input_state.h"
@@ -634,6 +635,58 @@ JSValue NativeStateOn(JSContext* cx, JSValueConst, int argc, JSValueConst* argv)
   return JS_TRUE;
 }
 
+// on(event, handler) of a registered component's "InputState" or "TextareaState".
+JSValue NativeComponentInputOn(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  constexpr const char* kNoHost = "on(...) needs a live host call; subscribe from init() or an event handler";
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  ShellRuntime* runtime = impl ? impl->owner : nullptr;
+  if (argc < 4 || !runtime) return JS_ThrowTypeError(cx, "%s", kNoHost);
+  ScratchMark scratch;
+  bool proven = false;
+  if (JS_IsString(argv[0])) {
+    base::Str proof;
+    if (!JsString(cx, argv[0], scratch.arena, &proof)) return JS_EXCEPTION;
+    proven =
+        impl->state_proof.len > 0 && proof.len == impl->state_proof.len && base::StrCmp(proof, impl->state_proof) == 0;
+  }
+  i64 handle = -1;
+  if (proven && JS_ToInt64(cx, &handle, argv[1]) != 0) {
+    JS_FreeValue(cx, JS_GetException(cx));
+    handle = -1;
+  }
+  if (!proven || handle < 0) return JS_ThrowTypeError(cx, "state belongs to another runtime");
+  if (shell::ScopeHasCurrent() &&
+      (shell::ScopeCurrentPhase() == ScopePhaseRender || shell::ScopeCurrentPhase() == ScopePhaseLayout)) {
+    return JS_ThrowTypeError(cx, "on(...) cannot run during render; subscribe from init() or an event handler");
+  }
+  base::Str name;
+  if (!JsString(cx, argv[2], scratch.arena, &name)) return JS_EXCEPTION;
+  u8 kind = 0;
+  if (!shell::ComponentInputEventOf(name, &kind)) {
+    return JS_ThrowTypeError(cx, "unknown input event `%.*s`; expected one of: change, submit, focus, blur", name.len,
+                             name.s);
+  }
+  if (!JS_IsFunction(cx, argv[3])) return JS_ThrowTypeError(cx, "state.on(event, handler) expects a function");
+  const char* state_kind = runtime->component_states.Kind((u64)handle);
+  bool text = state_kind &&
+              (base::StrEq(base::Str(state_kind), "InputState") || base::StrEq(base::Str(state_kind), "TextareaState"));
+  if (!text) return JS_ThrowTypeError(cx, "retained state handle has been released");
+  base::Str reason;
+  auto* entity = static_cast<shell::TextStateEntity*>(
+      runtime->component_states.Get((u64)handle, state_kind, &reason, scratch.arena));
+  if (!entity) return JS_ThrowTypeError(cx, "%.*s", reason.len, reason.s ? reason.s : "");
+  if (!shell::ScopeCurrentHost().active) return JS_ThrowTypeError(cx, "%s", kNoHost);
+  u64 callback = impl->callbacks.PushPersistent(cx, argv[3], shell::ScopeCurrentView(), shell::ScopeCurrentPolicy(),
+                                                shell::ScopeCurrentApplication());
+  if (callback == 0) return JS_ThrowInternalError(cx, "callback id space is exhausted");
+  if (!entity->callbacks.Append(shell::TextStateCallback{kind, callback})) {
+    impl->callbacks.RetireId(cx, callback);
+    return JS_ThrowOutOfMemory(cx);
+  }
+  entity->runtime = runtime;
+  return JS_TRUE;
+}
+
 // --- The element of a retained state ---
 
 // The state kind an element maker needs: a text area, an OTP state, a slider, else an input.
@@ -715,6 +768,7 @@ const ShellNative kStateNatives[] = {
     {"__textarea_on", 3, -1, NativeStateOn},
     {"__slider_on", 3, -1, NativeStateOn},
     {"__otp_on", 3, -1, NativeStateOn},
+    {"__component_input_on", 4, -1, NativeComponentInputOn},
     {"__retained_component", 2, -1, NativeRetainedComponent},
 };
 const int kStateNativeCount = (int)(sizeof kStateNatives / sizeof kStateNatives[0]);

@@ -5,7 +5,7 @@
 // would land inside a character is refused, never rounded: a rounded offset would silently move
 // a chip onto a neighbouring character.
 //
-//   script range {start, end} ── DecodeUtf16Range ── Utf16ToUtf8Checked ── kit byte range
+//   script range {start, end} ── DecodeUtf16Range ── Utf16ToUtf8Checked (token_offsets.h) ── kit byte range
 //   kit byte range ── Utf8ToUtf16Offset ── RangeJs
 //   failure code (InlineTokenError) ── ThrowTokenError ── Error {name, code, message}
 
@@ -13,20 +13,10 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/shell/token_offsets.h"
 #include "vorn/text/input_tokens.h"
 
 namespace vorn::shell {
-
-// The UTF-16 offset as a byte offset into text: true with *byte set, or false with *code 1 (not
-// a finite, non-negative whole number, or past the end) or 2 (between the halves of a surrogate
-// pair). Malformed UTF-8 counts one unit per stray byte, as a script string decoded from it does.
-bool Utf16ToUtf8Checked(base::Str text, double offset, int* byte, int* code);
-// The UTF-16 units of every sequence that starts before the byte offset (limited to the text).
-int Utf8ToUtf16Offset(base::Str text, int byte);
-
-// The "code" text of a token failure: "InvalidRange" for 1 ... "CompositionActive" for 8,
-// "Error" for anything else.
-const char* TokenErrorCodeName(int code);
 
 // Reads a script token {id, text, label}: id and text through the engine's string conversion, a
 // null or missing label becomes a copy of the text. The strings are heap copies owned by *out

@@ -383,12 +383,31 @@ TEST(InlineTokens, AnInputShowsAChipOverTheMention) {
   EXPECT_GT(thumb_y, chip.y + chip.h) << "the slider's thumb, below the input";
   EXPECT_NEAR(thumb_x, 8 + 0.3 * 200, 2) << "at 30 of 0 to 100 along the 200-wide track";
 
-  // The pointer over the chip, then a click on it, reach the script's handlers with the token.
+  // The pointer over the chip reaches the script's hover handler with the token's range.
   base::PointF centre{chip.x + chip.w / 2, chip.y + chip.h / 2};
   TestSimulateMouseMove(host.window, centre, false, 0, Modifiers{});
   TestDraw(host.window);
   EXPECT_EQ(runtime_test::Value(host.runtime, "globalThis.heard"), "over 3-7");
-  TestSimulateClick(host.window, centre, Modifiers{});
+
+  // Text typed before the chip while the pointer is over it moves the chip away: the leave names
+  // the range the chip had when the pointer entered.
+  InputState* input = nullptr;
+  for (const shell::RetainedEntry* e : host.runtime->retained.entries) {
+    if (e->kind == shell::RetainedInput) input = e->input;
+  }
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(runtime_test::Eval(host.runtime, "globalThis.heard = 'edited';"), "");
+  Selection front{0, 0};
+  InputReplaceTextInRange(input, host.app, host.window, &front, base::Str("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"));
+  TestDraw(host.window);
+  TestDraw(host.window);
+  EXPECT_EQ(runtime_test::Value(host.runtime, "globalThis.heard"), "left 3-7");
+
+  // A click on the chip where it is now reaches the click handler with the token.
+  HeadlessFrame moved(host.window, 320, 200);
+  Bounds now = ColourBox(moved, destructive, 320, 0, 200);
+  EXPECT_GT(now.x, chip.x) << "the chip moved right";
+  TestSimulateClick(host.window, base::PointF{now.x + now.w / 2, now.y + now.h / 2}, Modifiers{});
   TestDraw(host.window);
   EXPECT_EQ(runtime_test::Value(host.runtime, "globalThis.heard"), "clicked user-ann");
 }
