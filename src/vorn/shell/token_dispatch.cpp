@@ -46,10 +46,17 @@ El* ShellRuntime::RenderInlineToken(u64 callback, const InlineTokenContext* toke
   if (!entry || entry->id != callback || !ctx->window || !ctx->app) return nullptr;
   if (entry->view.Valid() && !EntityGet(ctx->app, entry->view)) return nullptr;
   JSContext* cx = impl->context;
-  // The renderer's handlers live as long as this materialization's token frame.
-  TokenModeScope token_mode(impl, 0);
+  // The renderer's handlers live as long as the token frame of the materialization drawing the
+  // chip: the frame is opened under that materialization's key, so that the chips drawn before
+  // this one keep theirs.
+  impl->callbacks.BeginTokenFrame(cx, token_frame);
+  bool token_mode = impl->callbacks.token_mode;
+  impl->callbacks.token_mode = true;
   auto* spec = new (std::nothrow) shell::SpecArena(ctx->arena);
-  if (!spec) return nullptr;
+  if (!spec) {
+    impl->callbacks.token_mode = token_mode;
+    return nullptr;
+  }
   shell::SpecArena* previous = impl->spec;
   impl->spec = spec;
   JSValue function = JS_DupValue(cx, entry->function);
@@ -75,6 +82,7 @@ El* ShellRuntime::RenderInlineToken(u64 callback, const InlineTokenContext* toke
       JSValueConst args[] = {info, context};
       result = JS_Call(cx, function, JS_UNDEFINED, 2, args);
     }
+    impl->callbacks.token_mode = token_mode;
     bool ok = shell::ProducedElement(cx, result, &root, &produced);
     // A result naming no node of this renderer's own arena is no element.
     if (ok && produced && !spec->IsLive(root)) {

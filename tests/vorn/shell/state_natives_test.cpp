@@ -412,5 +412,43 @@ TEST(InlineTokens, AnInputShowsAChipOverTheMention) {
   EXPECT_EQ(runtime_test::Value(host.runtime, "globalThis.heard"), "clicked user-ann");
 }
 
+// Two chips whose renderer gives each a click handler: drawing the second keeps the first's, and a
+// chip's own handler runs for a click on it.
+const char* kTwoChipsApp = R"(
+const V = __vorn;
+globalThis.clicks = [];
+export default class Chips extends V.View {
+  init() {
+    this.text = V.InputState.new({});
+    this.text.set_value({ text: '@a @b', tokens: [
+      { range: { start: 0, end: 2 }, token: { id: 'a', text: '@a' } },
+      { range: { start: 3, end: 5 }, token: { id: 'b', text: '@b' } },
+    ] });
+  }
+  render() {
+    return V.div().size_full().bg('background').p(8).child(V.Input.new(this.text).w(200).h(28)
+      .token((info) => V.div().w(30).h(16).bg('destructive').on_click(() => clicks.push(info.token.id))));
+  }
+}
+)";
+
+TEST(InlineTokens, EveryChipKeepsTheHandlersItsRendererGaveIt) {
+  shell_test::ShellHost host{240, 80};
+  host.Write("main.js", kTwoChipsApp);
+  std::string failure;
+  ASSERT_NE(host.Mount(&failure), nullptr) << failure;
+  TestDraw(host.window);
+  HeadlessFrame frame(host.window, 240, 80);
+  std::vector<int> destructive = TokenColour(host, "destructive");
+  // The first chip: the leftmost run of its colour.
+  Bounds both = ColourBox(frame, destructive, 240, 0, 80);
+  ASSERT_GT(both.w, 60) << "two chips side by side";
+  TestSimulateClick(host.window, base::PointF{both.x + 15, both.y + both.h / 2}, Modifiers{});
+  TestDraw(host.window);
+  TestSimulateClick(host.window, base::PointF{both.x + both.w - 15, both.y + both.h / 2}, Modifiers{});
+  TestDraw(host.window);
+  EXPECT_EQ(runtime_test::Value(host.runtime, "clicks.join()"), "a,b");
+}
+
 }  // namespace
 }  // namespace vorn
