@@ -228,20 +228,34 @@
     restrictedMethods[name] = elementMethods[name];
   }
 
-  function elementProxy(id, table) {
-    const target = { __id: id };
-    const proxy = new Proxy(target, {
-      get(t, name) {
+  // One trap record per method table, shared by every element made with it: a list renders
+  // thousands of elements a frame, and a record and closure of their own for each was a large part
+  // of what building them cost. The proxy is the receiver the trap is given.
+  const proxyTraps = new Map();
+
+  function trapsFor(table) {
+    let traps = proxyTraps.get(table);
+    if (traps) return traps;
+    traps = {
+      get(t, name, proxy) {
         if (name in t) return t[name];
         if (typeof name === "symbol") return undefined;
         const method = table[name];
         if (method) return method.bind(proxy);
+        const id = t.__id;
         return (...args) => {
           __apply(id, name, args);
           return proxy;
         };
       },
-    });
+    };
+    proxyTraps.set(table, traps);
+    return traps;
+  }
+
+  function elementProxy(id, table) {
+    const target = { __id: id };
+    const proxy = new Proxy(target, trapsFor(table));
     handleTarget.set(proxy, target);
     return proxy;
   }
