@@ -122,10 +122,9 @@ struct StatRange {
   StatJob* job;
   int from, to;
   ListLookUpPath path;  // the way asked: through a statx ring (where the system gives one) or by calls
-  // The way the whole range went and how long it took; unknown when cancelled, or when the ring
-  // failed part of the way and calls took the rest.
+  // The way the whole range went; unknown when cancelled, or when the ring failed part of the way
+  // and calls took the rest.
   ListLookUpPath took = kLookUpUnknown;
-  u64 nanos = 0;
 };
 
 // Entry k of the order: its index, record and name. In two steps its record and gone flag are
@@ -278,61 +277,87 @@ bool StatEntriesByRing(StatRange* r) {
 
 // --- Spreading the look-ups ---
 
-// Looks the range up the way asked and times it.
+// Looks the range up the way asked.
 void StatEntries(StatRange* r) {
-  u64 start = ListLookUpNowNanos();
   if (r->path != kLookUpRing || !StatEntriesByRing(r)) {
     r->took = kLookUpByCall;
     StatEntriesByCall(r->job, r->from, r->to);
   }
-  r->nanos = ListLookUpNowNanos() - start;
   if (r->job->cancel && AtomicBoolGet(r->job->cancel)) r->took = kLookUpUnknown;
 }
 
-// After a listing that looked up some parts each way: the faster way per entry is kept for the
-// folder's file system.
-void RememberFaster(const StatJob* job, const StatRange* ranges, int parts) {
-  u64 entries[3] = {}, nanos[3] = {};
-  for (int t = 0; t < parts; t++) {
-    if (ranges[t].took == kLookUpUnknown) continue;
-    entries[ranges[t].took] += (u64)(ranges[t].to - ranges[t].from);
-    nanos[ranges[t].took] += ranges[t].nanos;
+// The way all of a spread's ranges went, or unknown when they differ or any was cancelled or
+// changed way part of the way.
+ListLookUpPath SpreadTook(const StatRange* ranges, int parts) {
+  ListLookUpPath took = parts > 0 ? ranges[0].took : kLookUpUnknown;
+  for (int t = 1; t < parts; t++) {
+    if (ranges[t].took != took) return kLookUpUnknown;
   }
-  ListLookUpPath faster =
-      ListLookUpDecide(entries[kLookUpRing], nanos[kLookUpRing], entries[kLookUpByCall], nanos[kLookUpByCall]);
-  ListLookUpRemember((u64)job->selfDev, faster);
+  return took;
 }
 
-// Looks at n entries, split over several threads for a large folder (the calling thread takes
-// one part itself); a thread that cannot start leaves its part to the calling thread. A large
-// folder's entries go the way chosen for its file system; on the first large folder of a file
-// system, half the parts go each way (two parts in turn on one processor) and the faster is
-// chosen. A test's own look-up call, or a folder so small that making a ring costs more than it
-// saves, takes calls.
-void StatAll(StatJob* job, int n) {
-  bool ringAllowed = gListStat == ListStatBySystem && n >= kRingFromEntries;
-  ListLookUpPath path = ringAllowed ? ListLookUpPathFor((u64)job->selfDev, job->selfOk) : kLookUpByCall;
-  bool measuring = path == kLookUpUnknown;
+// Looks entries [from, to) of the order up the way asked, split over as many threads as that way
+// uses (the calling thread takes one part itself; a thread that cannot start leaves its part to
+// the calling thread); *took is the way they went (unknown as SpreadTook says). The wall time of
+// the whole, in nanoseconds.
+u64 StatSpread(StatJob* job, int from, int to, ListLookUpPath path, ListLookUpPath* took) {
+  int n = to - from;
   int threads = n < kParallelStatEntries ? 1 : UsableCoreCount();
   int most = path == kLookUpByCall ? kMaxStatThreads : kMaxRingThreads;
   if (threads > most) threads = most;
-  int parts = measuring && threads < 2 ? 2 : threads;
+  if (threads < 1) threads = 1;
   StatRange ranges[kMaxStatThreads];
   ThreadHandlePosix* handles[kMaxStatThreads] = {};
-  for (int t = 0; t < parts; t++) {
-    ListLookUpPath way = measuring ? (t % 2 ? kLookUpByCall : kLookUpRing) : path;
-    ranges[t] = StatRange{job, (int)((i64)n * t / parts), (int)((i64)n * (t + 1) / parts), way};
+  for (int t = 0; t < threads; t++) {
+    ranges[t] = StatRange{job, from + (int)((i64)n * t / threads), from + (int)((i64)n * (t + 1) / threads), path};
   }
+  u64 start = ListLookUpNowNanos();
   for (int t = 1; t < threads; t++) handles[t] = StartThread(base::MakeFunc0(StatEntries, &ranges[t]), "ListStat");
   StatEntries(&ranges[0]);
-  for (int t = 1; t < parts; t++) {
+  for (int t = 1; t < threads; t++) {
     if (handles[t]) {
       JoinThread(&handles[t]);
     } else {
       StatEntries(&ranges[t]);
     }
   }
-  if (measuring && job->selfOk && !(job->cancel && AtomicBoolGet(job->cancel))) RememberFaster(job, ranges, parts);
+  u64 nanos = ListLookUpNowNanos() - start;
+  *took = SpreadTook(ranges, threads);
+  return nanos;
+}
+
+bool Cancelled(const StatJob* job) { return job->cancel && AtomicBoolGet(job->cancel); }
+
+// Share of the first large listing of a file system that each way looks up while it is measured.
+constexpr int kMeasureShare = 4;
+
+// Looks at n entries, split over several threads for a large folder. A large folder's entries go
+// the way chosen for its file system. The first large folder of a file system measures both ways
+// in turn, each with all of its threads, over a quarter of the entries each, and the rest goes
+// the faster way, which is kept. In turn, not side by side: a ring's kernel workers run on the
+// same processors as the threads making calls, so side by side each way takes processor time
+// from the other, and the ring, which has more threads of the kernel's, looked faster than it is
+// when it has the processors alone. A test's own look-up call, or a folder so small that making
+// a ring costs more than it saves, takes calls.
+void StatAll(StatJob* job, int n) {
+  bool ringAllowed = gListStat == ListStatBySystem && n >= kRingFromEntries;
+  ListLookUpPath path = ringAllowed ? ListLookUpPathFor((u64)job->selfDev, job->selfOk) : kLookUpByCall;
+  ListLookUpPath took = kLookUpUnknown;
+  if (path != kLookUpUnknown) {
+    StatSpread(job, 0, n, path, &took);
+    return;
+  }
+  int share = n / kMeasureShare;
+  ListLookUpPath ringTook = kLookUpUnknown, callTook = kLookUpUnknown;
+  u64 ringNanos = StatSpread(job, 0, share, kLookUpRing, &ringTook);
+  u64 callNanos = Cancelled(job) ? 0 : StatSpread(job, share, 2 * share, kLookUpByCall, &callTook);
+  ListLookUpPath faster = kLookUpUnknown;
+  // Where the system gave no ring (or one failed part of the way) there is nothing to compare.
+  if (!Cancelled(job) && ringTook == kLookUpRing && callTook == kLookUpByCall) {
+    faster = ListLookUpDecide((u64)share, ringNanos, (u64)share, callNanos);
+    if (job->selfOk) ListLookUpRemember((u64)job->selfDev, faster);
+  }
+  if (!Cancelled(job)) StatSpread(job, 2 * share, n, faster == kLookUpRing ? kLookUpRing : kLookUpByCall, &took);
 }
 
 // Drops the records of entries removed since the folder was read, keeping the order.

@@ -4,11 +4,14 @@
 // by a measure of the test's (a cost per entry for each way), so the choice is the test's to set.
 #include "fs/list_look_up.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "base/threads.h"
 #include "fs/fs_posix.h"
@@ -20,7 +23,10 @@ namespace {
 constexpr int kFiles = 20000;  // large enough for rings and several threads
 
 u64 gRingCost = 1, gCallCost = 1;
+// The entries each side measured last.
+u64 gRingMeasured = 0, gCallMeasured = 0;
 u64 StoodInMeasure(ListLookUpPath path, u64 entries, u64) {
+  (path == kLookUpRing ? gRingMeasured : gCallMeasured) = entries;
   return entries * (path == kLookUpRing ? gRingCost : gCallCost);
 }
 
@@ -126,6 +132,10 @@ TEST_F(ListLookUpTest, TheFasterWayIsMeasuredOnceThenTakenByEveryListing) {
     // Both ways took part of the first listing.
     EXPECT_GT(first.ringAnswers, 0u);
     EXPECT_LT(first.ringAnswers, (u64)kFiles);
+    // A quarter each way was measured, and the faster way took the rest of the listing.
+    EXPECT_EQ(gRingMeasured, (u64)kFiles / 4);
+    EXPECT_EQ(gCallMeasured, (u64)kFiles / 4);
+    EXPECT_EQ(first.ringAnswers, c.faster == kLookUpRing ? (u64)kFiles - kFiles / 4 : (u64)kFiles / 4);
     EXPECT_EQ(ListLookUpChoicesMade(), made + 1);
     EXPECT_EQ(ListLookUpPathFor(dev, true), c.faster);
     // The listings after it take the way chosen alone, measure nothing more, and make the same
@@ -206,6 +216,119 @@ TEST_F(ListLookUpTest, ListingsThatCannotCompareChooseNothing) {
     EXPECT_EQ(ListLookUpChoicesMade(), made);
     EXPECT_EQ(ListLookUpPathFor(DeviceOf(folder), true), kLookUpUnknown);
   }
+}
+
+// Every entry's record of a two-step listing, by name: the record and whether it went meanwhile.
+struct Looked {
+  u32 kind, flags, time;
+  u64 size;
+  bool gone;
+  bool operator==(const Looked&) const = default;
+};
+std::map<std::string, Looked> RecordsByName(const FolderNames* f) {
+  std::map<std::string, Looked> out;
+  for (int i = 0; f->lookedUp && i < f->count; i++) {
+    const ScanEntry& r = f->records.els[i + 1];
+    out[f->Name(i)] = Looked{r.kind, r.flags, r.time, r.size, f->gone.els[i]};
+  }
+  return out;
+}
+
+// Looks f up the way forced; the ring answers given meanwhile.
+u64 LookUpForced(FolderNames* f, ListLookUpPath way) {
+  ListLookUpPath saved = ListLookUpForce(way);
+  u64 before = StatxRingAnswersGiven();
+  FolderLookUp(f, nullptr);
+  ListLookUpForce(saved);
+  return StatxRingAnswersGiven() - before;
+}
+
+// A folder large enough for rings holding files, folders, links of every kind and a pipe, with
+// entries removed between the names and the look-ups: through rings and by calls every entry has
+// the same record, and the record is the entry's own. Read but not searchable (for an unprivileged
+// user), no entry can be looked at: both ways give every name with the kind the folder records and
+// no size or time.
+TEST_F(ListLookUpTest, BothWaysGiveEveryEntryTheSameRecord) {
+  constexpr int kMixedFiles = 17000;
+  TestDir top;
+  std::vector<std::string> made =
+      MakeNumberedFolders(top.path, 1, kMixedFiles, [](int, int i) { return std::string((size_t)(i % 13), 'x'); });
+  ASSERT_EQ(made.size(), 1u);
+  const std::string& folder = made[0];
+  for (int i = 0; i < 20; i++) ASSERT_EQ(mkdir((folder + "/sub" + std::to_string(i)).c_str(), 0755), 0);
+  ASSERT_EQ(symlink("sub3", (folder + "/to-sub").c_str()), 0);
+  ASSERT_EQ(symlink("f5", (folder + "/to-f5").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (folder + "/dangling").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (folder + "/loop").c_str()), 0);
+  ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0644), 0);
+  struct timespec t[2] = {{0, UTIME_OMIT}, {1600000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/f2").c_str(), t, 0), 0);
+  const std::vector<std::string> vanishing = {"f7", "f8000", "f16999", "sub19", "to-f5"};
+  int err = 0;
+  FolderNames* byRing = FolderNamesRead(S(folder), &err);
+  FolderNames* byCall = FolderNamesRead(S(folder), &err);
+  ASSERT_TRUE(byRing && byCall);
+  for (const std::string& name : vanishing) ASSERT_EQ(remove((folder + "/" + name).c_str()), 0) << name;
+  u64 ringAnswers = LookUpForced(byRing, kLookUpRing);
+  u64 callRingAnswers = LookUpForced(byCall, kLookUpByCall);
+  std::map<std::string, Looked> ring = RecordsByName(byRing), call = RecordsByName(byCall);
+  FolderNamesFree(byRing);
+  FolderNamesFree(byCall);
+  if (StatxRingGiven()) {
+    EXPECT_GE(ringAnswers, (u64)kMixedFiles);
+  }
+  EXPECT_EQ(callRingAnswers, 0u);
+  ASSERT_EQ(ring.size(), (size_t)kMixedFiles + 20 + 5);
+  ASSERT_EQ(call.size(), ring.size());
+  for (auto& [name, r] : ring) {
+    const Looked& c = call[name];
+    EXPECT_TRUE(r == c) << name << ": ring kind " << r.kind << " size " << r.size << " flags " << r.flags
+                        << ", calls kind " << c.kind << " size " << c.size << " flags " << c.flags;
+  }
+  for (const std::string& name : vanishing) EXPECT_TRUE(ring[name].gone) << name;
+  int gone = 0;
+  for (auto& [name, r] : ring) gone += r.gone;
+  EXPECT_EQ(gone, (int)vanishing.size());
+  EXPECT_EQ(ring["f12"].size, 12u);
+  EXPECT_EQ(ring["f12"].kind, kScanFile);
+  EXPECT_EQ(ring["f2"].time, 1600000000u);
+  EXPECT_EQ(ring["sub0"].kind, kScanDir);
+  EXPECT_EQ(ring["to-sub"].kind, kScanDirNoDescend);
+  EXPECT_EQ(ring["to-sub"].flags, kScanFlagLink);
+  for (const char* name : {"dangling", "loop"}) {
+    EXPECT_EQ(ring[name].kind, kScanFile) << name;
+    EXPECT_EQ(ring[name].flags, kScanFlagLink) << name;
+    EXPECT_EQ(ring[name].size, 0u) << name;
+  }
+  EXPECT_EQ(ring["pipe"].kind, kScanFile);
+  EXPECT_EQ(ring["pipe"].size, 0u);
+
+  ASSERT_EQ(chmod(top.path.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0444), 0);  // read, no search
+  int code = RunUnprivileged([&]() {
+    if (access(folder.c_str(), X_OK) == 0) return 99;  // the bits do not hold for this user
+    std::map<std::string, Looked> ways[2];
+    ListLookUpPath forced[2] = {kLookUpRing, kLookUpByCall};
+    for (int w = 0; w < 2; w++) {
+      int e = 0;
+      FolderNames* f = FolderNamesRead(S(folder), &e);
+      if (!f) return 1;
+      LookUpForced(f, forced[w]);
+      ways[w] = RecordsByName(f);
+      FolderNamesFree(f);
+    }
+    // The files but f7, f8000 and f16999, the folders but sub19, and to-sub, dangling, loop, pipe.
+    if (ways[0] != ways[1] || ways[0].size() != (size_t)kMixedFiles - 3 + 19 + 4) return 2;
+    for (auto& [name, r] : ways[0]) {
+      u32 kind = name.rfind("sub", 0) == 0 ? kScanDir : kScanFile;
+      u32 flags = kScanFlagNoStat | (name == "to-sub" || name == "dangling" || name == "loop" ? kScanFlagLink : 0);
+      if (r.gone || r.kind != kind || r.flags != flags || r.size != 0 || r.time != 0) return 3;
+    }
+    return 0;
+  });
+  chmod(folder.c_str(), 0755);
+  if (code == 99) GTEST_SKIP() << "permission bits do not hold for the unprivileged user";
+  EXPECT_EQ(code, 0);
 }
 
 // A way forced for tests wins over the one measured, and takes every entry.
