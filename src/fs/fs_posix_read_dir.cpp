@@ -328,17 +328,19 @@ u64 StatSpread(StatJob* job, int from, int to, ListLookUpPath path, ListLookUpPa
 
 bool Cancelled(const StatJob* job) { return job->cancel && AtomicBoolGet(job->cancel); }
 
-// Share of the first large listing of a file system that each way looks up while it is measured.
-constexpr int kMeasureShare = 4;
+// The first large listing of a file system measures each way on two slices of this share of its
+// entries (an eighth each: a quarter of the listing each way).
+constexpr int kMeasureSlices = 8;
 
 // Looks at n entries, split over several threads for a large folder. A large folder's entries go
 // the way chosen for its file system. The first large folder of a file system measures both ways
-// in turn, each with all of its threads, over a quarter of the entries each, and the rest goes
-// the faster way, which is kept. In turn, not side by side: a ring's kernel workers run on the
-// same processors as the threads making calls, so side by side each way takes processor time
-// from the other, and the ring, which has more threads of the kernel's, looked faster than it is
-// when it has the processors alone. A test's own look-up call, or a folder so small that making
-// a ring costs more than it saves, takes calls.
+// in turn, each with all of its threads: a slice through rings, two slices by calls, a slice
+// through rings again, so that a machine growing busier or quieter meanwhile weighs on both ways
+// alike; each way's faster slice stands for it (whatever else ran meanwhile only ever adds time),
+// and the rest of the folder goes the faster way, which is kept. In turn, not side by side: a
+// ring's kernel workers run on the same processors as the threads making calls, so side by side
+// each way takes processor time from the other. A test's own look-up call, or a folder so small
+// that making a ring costs more than it saves, takes calls.
 void StatAll(StatJob* job, int n) {
   bool ringAllowed = gListStat == ListStatBySystem && n >= kRingFromEntries;
   ListLookUpPath path = ringAllowed ? ListLookUpPathFor((u64)job->selfDev, job->selfOk) : kLookUpByCall;
@@ -347,17 +349,23 @@ void StatAll(StatJob* job, int n) {
     StatSpread(job, 0, n, path, &took);
     return;
   }
-  int share = n / kMeasureShare;
-  ListLookUpPath ringTook = kLookUpUnknown, callTook = kLookUpUnknown;
-  u64 ringNanos = StatSpread(job, 0, share, kLookUpRing, &ringTook);
-  u64 callNanos = Cancelled(job) ? 0 : StatSpread(job, share, 2 * share, kLookUpByCall, &callTook);
+  int slice = n / kMeasureSlices;
+  const ListLookUpPath order[4] = {kLookUpRing, kLookUpByCall, kLookUpByCall, kLookUpRing};
+  u64 best[3] = {~0ull, ~0ull, ~0ull};
+  bool compared = true;
+  for (int s = 0; s < 4 && !Cancelled(job); s++) {
+    u64 nanos = StatSpread(job, s * slice, (s + 1) * slice, order[s], &took);
+    // Where the system gave no ring (or one failed part of the way) there is nothing to compare.
+    compared = compared && took == order[s];
+    if (nanos < best[order[s]]) best[order[s]] = nanos;
+  }
+  if (Cancelled(job)) return;
   ListLookUpPath faster = kLookUpUnknown;
-  // Where the system gave no ring (or one failed part of the way) there is nothing to compare.
-  if (!Cancelled(job) && ringTook == kLookUpRing && callTook == kLookUpByCall) {
-    faster = ListLookUpDecide((u64)share, ringNanos, (u64)share, callNanos);
+  if (compared) {
+    faster = ListLookUpDecide((u64)slice, best[kLookUpRing], (u64)slice, best[kLookUpByCall]);
     if (job->selfOk) ListLookUpRemember((u64)job->selfDev, faster);
   }
-  if (!Cancelled(job)) StatSpread(job, 2 * share, n, faster == kLookUpRing ? kLookUpRing : kLookUpByCall, &took);
+  StatSpread(job, 4 * slice, n, faster == kLookUpRing ? kLookUpRing : kLookUpByCall, &took);
 }
 
 // Drops the records of entries removed since the folder was read, keeping the order.

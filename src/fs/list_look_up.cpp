@@ -13,6 +13,10 @@ namespace {
 
 // File systems a process lists large folders on: a few disks, a few removable drives, tmpfs.
 constexpr int kRemembered = 32;
+// The ring is chosen only when it takes at most this share of the calls' time per entry: within
+// that the two measures do not tell the ways apart on a busy machine, and the calls take no
+// kernel workers of their own.
+constexpr double kRingWinsBelow = 0.9;
 
 struct Remembered {
   u64 dev;
@@ -68,7 +72,7 @@ ListLookUpPath ListLookUpDecide(u64 ringEntries, u64 ringNanos, u64 callEntries,
   if (ringEntries == 0 || callEntries == 0) return kLookUpUnknown;
   double ring = (double)Measured(kLookUpRing, ringEntries, ringNanos) / (double)ringEntries;
   double call = (double)Measured(kLookUpByCall, callEntries, callNanos) / (double)callEntries;
-  return ring <= call ? kLookUpRing : kLookUpByCall;
+  return ring <= kRingWinsBelow * call ? kLookUpRing : kLookUpByCall;
 }
 
 u64 ListLookUpNowNanos() {

@@ -2,12 +2,12 @@
 // (fs/statx_ring.h), or by one call per entry spread over more threads. Which is faster is the
 // machine's: a ring's answers come from kernel workers, a switch per batch, and on some kernels
 // and processors that costs more than the entry calls it saves, on others far less. So the first
-// large listing on each file system looks up a part of its entries each way in turn, each way
+// large listing on each file system looks up parts of its entries each way in turn, each way
 // with all of its threads (side by side, each would take processors from the other), and the
 // faster way takes the rest and is kept for that file system for the rest of the process.
 //
 //   path = ListLookUpPathFor(dev, devKnown)     unknown: measure this listing
-//   ... a part through rings, then a part by calls, each timed ...
+//   ... parts through rings and by calls in turn, each timed ...
 //   ListLookUpRemember(dev, ListLookUpDecide(ring entries, ns, call entries, ns))
 #pragma once
 
@@ -21,8 +21,9 @@ enum ListLookUpPath : u8 { kLookUpUnknown = 0, kLookUpRing = 1, kLookUpByCall = 
 ListLookUpPath ListLookUpPathFor(u64 dev, bool devKnown);
 void ListLookUpRemember(u64 dev, ListLookUpPath path);
 // The faster way per entry from what each side measured (entries looked up, nanoseconds from the
-// start of the side's look-ups until the last of its threads was done); kLookUpUnknown when a
-// side measured nothing. The figures pass through the test's measure (ListLookUpSetMeasure) first.
+// start of the side's look-ups until the last of its threads was done): the ring when it takes at
+// most nine tenths of the calls' time per entry, else the calls; kLookUpUnknown when a side
+// measured nothing. The figures pass through the test's measure (ListLookUpSetMeasure) first.
 ListLookUpPath ListLookUpDecide(u64 ringEntries, u64 ringNanos, u64 callEntries, u64 callNanos);
 // The monotonic clock the sides are timed with, in nanoseconds.
 u64 ListLookUpNowNanos();

@@ -132,9 +132,10 @@ TEST_F(ListLookUpTest, TheFasterWayIsMeasuredOnceThenTakenByEveryListing) {
     // Both ways took part of the first listing.
     EXPECT_GT(first.ringAnswers, 0u);
     EXPECT_LT(first.ringAnswers, (u64)kFiles);
-    // A quarter each way was measured, and the faster way took the rest of the listing.
-    EXPECT_EQ(gRingMeasured, (u64)kFiles / 4);
-    EXPECT_EQ(gCallMeasured, (u64)kFiles / 4);
+    // A quarter each way was measured, an eighth at a time, and the faster way took the rest of
+    // the listing.
+    EXPECT_EQ(gRingMeasured, (u64)kFiles / 8);
+    EXPECT_EQ(gCallMeasured, (u64)kFiles / 8);
     EXPECT_EQ(first.ringAnswers, c.faster == kLookUpRing ? (u64)kFiles - kFiles / 4 : (u64)kFiles / 4);
     EXPECT_EQ(ListLookUpChoicesMade(), made + 1);
     EXPECT_EQ(ListLookUpPathFor(dev, true), c.faster);
@@ -329,6 +330,31 @@ TEST_F(ListLookUpTest, BothWaysGiveEveryEntryTheSameRecord) {
   chmod(folder.c_str(), 0755);
   if (code == 99) GTEST_SKIP() << "permission bits do not hold for the unprivileged user";
   EXPECT_EQ(code, 0);
+}
+
+// The choice from the two measures, per entry: the ring only when clearly faster, since within a
+// tenth a busy machine's measures do not tell the ways apart.
+TEST(ListLookUpDecideTest, TheRingOnlyWhenItIsClearlyFasterPerEntry) {
+  struct Case {
+    u64 ringEntries, ringNanos, callEntries, callNanos;
+    ListLookUpPath way;
+  } cases[] = {
+      {1000, 500000, 1000, 1000000, kLookUpRing},     // half the time
+      {1000, 880000, 1000, 1000000, kLookUpRing},     // 0.88
+      {1000, 950000, 1000, 1000000, kLookUpByCall},   // 0.95: too close to tell
+      {1000, 1000000, 1000, 1000000, kLookUpByCall},  // the same
+      {1000, 2000000, 1000, 1000000, kLookUpByCall},  // slower
+      {2000, 1600000, 1000, 1000000, kLookUpRing},    // per entry 800 against 1000
+      {1000, 1600000, 2000, 1000000, kLookUpByCall},  // per entry 1600 against 500
+      {0, 0, 1000, 1000000, kLookUpUnknown},          // a side measured nothing
+      {1000, 500000, 0, 0, kLookUpUnknown},
+  };
+  ListLookUpMeasure before = ListLookUpSetMeasure(nullptr);
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListLookUpDecide(c.ringEntries, c.ringNanos, c.callEntries, c.callNanos), c.way)
+        << c.ringEntries << " in " << c.ringNanos << " ns against " << c.callEntries << " in " << c.callNanos;
+  }
+  ListLookUpSetMeasure(before);
 }
 
 // A way forced for tests wins over the one measured, and takes every entry.
