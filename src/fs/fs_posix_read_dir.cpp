@@ -297,14 +297,15 @@ ListLookUpPath SpreadTook(const StatRange* ranges, int parts) {
 }
 
 // Looks entries [from, to) of the order up the way asked, split over as many threads as that way
-// uses (the calling thread takes one part itself; a thread that cannot start leaves its part to
-// the calling thread); *took is the way they went (unknown as SpreadTook says). The wall time of
-// the whole, in nanoseconds.
-u64 StatSpread(StatJob* job, int from, int to, ListLookUpPath path, ListLookUpPath* took) {
+// uses for a folder of `listed` entries (the calling thread takes one part itself; a thread that
+// cannot start leaves its part to the calling thread); *took is the way they went (unknown as
+// SpreadTook says). The wall time of the whole, in nanoseconds.
+u64 StatSpread(StatJob* job, int from, int to, int listed, ListLookUpPath path, ListLookUpPath* took) {
   int n = to - from;
-  int threads = n < kParallelStatEntries ? 1 : UsableCoreCount();
+  int threads = listed < kParallelStatEntries ? 1 : UsableCoreCount();
   int most = path == kLookUpByCall ? kMaxStatThreads : kMaxRingThreads;
   if (threads > most) threads = most;
+  if (threads > n) threads = n;
   if (threads < 1) threads = 1;
   StatRange ranges[kMaxStatThreads];
   ThreadHandlePosix* handles[kMaxStatThreads] = {};
@@ -334,19 +335,19 @@ constexpr int kMeasureSlices = 8;
 
 // Looks at n entries, split over several threads for a large folder. A large folder's entries go
 // the way chosen for its file system. The first large folder of a file system measures both ways
-// in turn, each with all of its threads: a slice through rings, two slices by calls, a slice
-// through rings again, so that a machine growing busier or quieter meanwhile weighs on both ways
-// alike; each way's faster slice stands for it (whatever else ran meanwhile only ever adds time),
-// and the rest of the folder goes the faster way, which is kept. In turn, not side by side: a
-// ring's kernel workers run on the same processors as the threads making calls, so side by side
-// each way takes processor time from the other. A test's own look-up call, or a folder so small
-// that making a ring costs more than it saves, takes calls.
+// in turn, each with all the threads it takes for the whole folder: a slice through rings, two
+// slices by calls, a slice through rings again, so that a machine growing busier or quieter
+// meanwhile weighs on both ways alike; each way's faster slice stands for it (whatever else ran
+// meanwhile only ever adds time), and the rest of the folder goes the faster way, which is kept.
+// In turn, not side by side: a ring's kernel workers run on the same processors as the threads
+// making calls, so side by side each way takes processor time from the other. A test's own
+// look-up call, or a folder so small that making a ring costs more than it saves, takes calls.
 void StatAll(StatJob* job, int n) {
   bool ringAllowed = gListStat == ListStatBySystem && n >= kRingFromEntries;
   ListLookUpPath path = ringAllowed ? ListLookUpPathFor((u64)job->selfDev, job->selfOk) : kLookUpByCall;
   ListLookUpPath took = kLookUpUnknown;
   if (path != kLookUpUnknown) {
-    StatSpread(job, 0, n, path, &took);
+    StatSpread(job, 0, n, n, path, &took);
     return;
   }
   int slice = n / kMeasureSlices;
@@ -354,7 +355,7 @@ void StatAll(StatJob* job, int n) {
   u64 best[3] = {~0ull, ~0ull, ~0ull};
   bool compared = true;
   for (int s = 0; s < 4 && !Cancelled(job); s++) {
-    u64 nanos = StatSpread(job, s * slice, (s + 1) * slice, order[s], &took);
+    u64 nanos = StatSpread(job, s * slice, (s + 1) * slice, n, order[s], &took);
     // Where the system gave no ring (or one failed part of the way) there is nothing to compare.
     compared = compared && took == order[s];
     if (nanos < best[order[s]]) best[order[s]] = nanos;
@@ -365,7 +366,7 @@ void StatAll(StatJob* job, int n) {
     faster = ListLookUpDecide((u64)slice, best[kLookUpRing], (u64)slice, best[kLookUpByCall]);
     if (job->selfOk) ListLookUpRemember((u64)job->selfDev, faster);
   }
-  StatSpread(job, 4 * slice, n, faster == kLookUpRing ? kLookUpRing : kLookUpByCall, &took);
+  StatSpread(job, 4 * slice, n, n, faster == kLookUpRing ? kLookUpRing : kLookUpByCall, &took);
 }
 
 // Drops the records of entries removed since the folder was read, keeping the order.
