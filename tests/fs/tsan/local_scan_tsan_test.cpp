@@ -1,16 +1,23 @@
 // Readers walking a scan tree while the workers fill it: every listing shows either no
 // children or all of them, with names and kinds readable, and no data race; a quit in the
-// middle of a scan on several threads ends it cleanly.
+// middle of a scan on several threads ends it cleanly; and a tree scanned by several workers,
+// their large folders' look-ups spread over threads, is the tree of one thread.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
+#include "fs/list_look_up.h"
 
 namespace {
 
@@ -157,6 +164,87 @@ TEST(LocalScanConcurrency, QuitWhileLargeFoldersAreLookedAtOnSeveralThreads) {
     base::ArenaDelete(entries);
     base::ArenaDelete(names);
   }
+}
+
+// Every entry of a whole-tree scan of dir with `threads` workers: path, kind, link flag, size
+// and time, sorted; and the worker's counts.
+struct ScannedTree {
+  FileSystemProgress progress{};
+  std::vector<std::string> rows;
+};
+ScannedTree ScanWhole(const std::string& dir, int threads) {
+  ScannedTree out;
+  base::Arena* entries = ScanArenaNew();
+  base::Arena* names = ScanArenaNew();
+  FSPosix* fs = CreateFSPosix(entries, names, nullptr, nullptr);
+  fs->scanThreads = threads;
+  u32 root = fs->RequestDir(fs->PrepareRequest(S(dir)), ScanScopeTree, 0);
+  // A generous deadline: a loaded machine under the sanitizer.
+  for (int i = 0; i < 120000 && !fs->ScanIdle(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(fs->ScanIdle());
+  EXPECT_EQ(fs->GetProgress(&out.progress, 1), 1);
+  std::vector<std::pair<u32, std::string>> todo{{root, ""}};
+  while (!todo.empty()) {
+    auto [listing, prefix] = todo.back();
+    todo.pop_back();
+    for (int i = 0; i < fs->ChildCount(listing); i++) {
+      u32 c = fs->ChildAt(listing, i);
+      std::string name = prefix + "/" + Text(fs->Name(c));
+      out.rows.push_back(name + (fs->IsDir(c) ? " dir" : " file") + (fs->IsLink(c) ? " link " : " ") +
+                         std::to_string(fs->Size(c)) + " " + std::to_string(fs->ModTime(c)));
+      if (u32 sub = fs->ChildDir(c)) todo.push_back({sub, name});
+    }
+  }
+  std::sort(out.rows.begin(), out.rows.end());
+  fs->Quit();
+  base::ArenaDelete(entries);
+  base::ArenaDelete(names);
+  return out;
+}
+
+// A tree of small folders and of folders large enough for their look-ups to be spread over
+// threads and measured both ways: scanned by several workers, each spreading a large folder's
+// look-ups, it is the tree one worker on one processor gives (the workers and look-up threads
+// follow the processors of the thread that asks).
+TEST(LocalScanConcurrency, SpreadWorkersAndLookUpsGiveTheTreeOfOneThread) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one processor: nothing to spread over";
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE && CPU_COUNT(&one) == 0; c++) {
+    if (CPU_ISSET(c, &all)) CPU_SET(c, &one);
+  }
+  constexpr int kLargeFiles = 17000;  // looked up through rings or by calls, as measured
+  TestDir dir;
+  ASSERT_NO_FATAL_FAILURE(MakeTree(dir));
+  for (int f = 0; f < 2; f++) {
+    std::string folder = dir / ("big" + std::to_string(f));
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (int i = 0; i < kLargeFiles; i++)
+      ASSERT_TRUE(WriteText(folder + "/f" + std::to_string(i), std::string((size_t)((i + f) % 7), 'z')));
+    ASSERT_EQ(symlink("f1", (folder + "/to-f1").c_str()), 0);
+    ASSERT_EQ(symlink("../d0", (folder + "/to-d0").c_str()), 0);
+  }
+  ListLookUpForget();
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  ScannedTree alone = ScanWhole(dir.path, 1);
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  ListLookUpForget();
+  ScannedTree spread = ScanWhole(dir.path, 4);
+  ListLookUpForget();
+  // The small tree's files and folders, and the large folders' files and links.
+  EXPECT_EQ(alone.progress.files,
+            (u32)(kFolders * (kFilesPerFolder + kSubfolders * kFilesPerSub) + 2 * kLargeFiles + 2));
+  EXPECT_EQ(spread.progress.files, alone.progress.files);
+  EXPECT_EQ(spread.progress.folders, alone.progress.folders);
+  EXPECT_EQ(spread.progress.bytes, alone.progress.bytes);
+  ASSERT_EQ(spread.rows.size(), alone.rows.size());
+  int differing = 0;
+  for (size_t i = 0; i < alone.rows.size(); i++) {
+    if (spread.rows[i] != alone.rows[i] && differing++ < 5) ADD_FAILURE() << spread.rows[i] << " / " << alone.rows[i];
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
