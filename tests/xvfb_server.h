@@ -4,6 +4,7 @@
 // Tests skip (never fail) when Xvfb is missing.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,6 +30,7 @@ class XvfbServer {
   // gave its display number failed a test on a loaded machine); what a failed server printed goes
   // to stderr.
   bool Start(int width = 1280, int height = 800) {
+    KeepGlOutOfLeakReports();
     for (int attempt = 0; attempt < 2; attempt++) {
       if (StartOnce(width, height)) return true;
       bool endedByItself = Reap();
@@ -118,6 +120,18 @@ class XvfbServer {
  public:
   const std::string& Display() const { return display_; }
 
+  // GDK loads the GL driver at display open only to rank visuals for GL contexts, which the kit
+  // never asks for (it draws with Cairo), so GDK is kept off GL. WebKit still loads it. Mesa's
+  // software driver leaves an allocation behind, and it unloads the driver at display close, after
+  // which the leak checker can only blame an unknown module that no suppression can name: the
+  // driver is kept loaded for the life of the process so the report names it (and the suppression
+  // list of the kit's text layer passes over it). Called by every test process that opens a display.
+  static void KeepGlOutOfLeakReports() {
+    setenv("GDK_GL", "disable", 1);
+    static void* pinned = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    (void)pinned;
+  }
+
   // A server for the GTK programs of a test run: started, DISPLAY pointing at it and no
   // accessibility bus looked for; null when it did not come up.
   static XvfbServer* StartForGtk(int width, int height) {
@@ -134,6 +148,7 @@ class XvfbServer {
   // The display DISPLAY names when it is set, else this server, started with DISPLAY pointing at
   // it; false, with a line on stderr, when there is neither.
   bool ShareOrStart(int width, int height) {
+    KeepGlOutOfLeakReports();
     if (getenv("DISPLAY")) return true;
     if (!Start(width, height)) {
       fprintf(stderr, "no DISPLAY and Xvfb did not start\n");

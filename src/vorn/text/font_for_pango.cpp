@@ -149,9 +149,10 @@ PlatFont* FontFor(PaintApp* app, f32 size, u16 textStyle) {
 // leak checker cannot follow: everything Pango's font caches hold through fontconfig would be
 // reported as lost. Linked into every program that shapes text. GDK keeps the surface of the
 // last window frame it began for its display; closing the display does not free it. WebKitGTK
-// and its JavaScript engine keep process-wide caches and heaps until exit.
+// and its JavaScript engine keep process-wide caches and heaps until exit, and so does Mesa's
+// software GL driver that WebKit loads.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:gdk_window_begin_draw_frame\nleak:libwebkit2gtk-4.1.so\n"
-         "leak:libjavascriptcoregtk-4.1.so\n";
+         "leak:libjavascriptcoregtk-4.1.so\nleak:swrast_dri.so\n";
 }
 #endif
