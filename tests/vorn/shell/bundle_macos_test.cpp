@@ -14,6 +14,7 @@
 #include "vorn/shell/bundle.h"
 #include "vorn/shell/bundle_macos.h"
 
+#include "scoped_env.h"
 #include "vorn/shell/shell_test_util.h"
 
 namespace bundle_macos_test {
@@ -175,25 +176,6 @@ TEST(BundleInfoPlist, SortedKeysEscapedValuesAndTheNumericVersion) {
 }
 
 // --- The whole bundle ---
-
-struct ScopedEnv {
-  std::string name;
-  std::string old;
-  bool had;
-  ScopedEnv(const char* n, const std::string& value) : name(n) {
-    const char* v = getenv(n);
-    had = v != nullptr;
-    if (had) old = v;
-    setenv(n, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had) {
-      setenv(name.c_str(), old.c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-};
 
 int ModeOf(const std::string& path) {
   struct stat st;

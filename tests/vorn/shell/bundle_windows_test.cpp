@@ -18,6 +18,7 @@
 #include "vorn/shell/bundle_windows.h"
 #include "vorn/shell/codecs.h"
 
+#include "scoped_env.h"
 #include "vorn/shell/bundle_test_util.h"
 #include "vorn/shell/shell_test_util.h"
 
@@ -326,26 +327,6 @@ TEST(DownloadRelease, NoServerMeansNoDownload) {
 }
 
 // --- The whole bundle ---
-
-// Sets an environment variable for one scope and puts the old value back.
-struct ScopedEnv {
-  std::string name;
-  std::string old;
-  bool had;
-  ScopedEnv(const char* n, const std::string& value) : name(n) {
-    const char* v = getenv(n);
-    had = v != nullptr;
-    if (had) old = v;
-    setenv(n, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had) {
-      setenv(name.c_str(), old.c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-};
 
 const char* const kReleasePath = "/tarnwick/vorn-kit/releases/download/v0.7.3/vorn-shell-x86_64-pc-windows-msvc.zip";
 

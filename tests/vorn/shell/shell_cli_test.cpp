@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "scoped_env.h"
 #include "vorn/base/arena.h"
 #include "vorn/shell/capabilities.h"
 #include "vorn/shell/shell_folders.h"
@@ -166,30 +167,6 @@ TEST(ShellParseInvocation, FlagsAndTheDevCommand) {
   EXPECT_EQ(error.len, 0);
 }
 
-// Environment values set for one test and put back after it.
-class CliScopedEnv {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? std::string(old) : std::string(), old != nullptr});
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~CliScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-      else unsetenv(it->name.c_str());
-    }
-  }
-
- private:
-  struct Saved {
-    std::string name, value;
-    bool had;
-  };
-  std::vector<Saved> saved_;
-};
-
 std::string CliReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
@@ -198,7 +175,7 @@ std::string CliReadAll(const std::string& path) {
 }
 
 TEST(ShellFormatHelp, MatchesTheGoldenText) {
-  CliScopedEnv env;
+  ScopedEnv env;
   env.Set("VORN_SHELL_HOME", "/home/u/.vorn-shell");
   base::StrBuilder b;
   ShellFormatHelp(&b);
@@ -223,14 +200,14 @@ TEST(ShellFolders, TheHomeChain) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.shell) + "|" + r.home + "|" + r.profile + "|" + r.temp + "|" + r.tmp);
-    CliScopedEnv env;
+    ScopedEnv env;
     env.Set("TEMP", r.temp);
     env.Set("TMP", r.tmp);
     base::Str home = ShellHomeFrom(base::Str(r.shell), base::Str(r.home), base::Str(r.profile));
     EXPECT_EQ(CliS(home), r.want);
     base::StrFree(home);
   }
-  CliScopedEnv env;
+  ScopedEnv env;
   env.Set("VORN_SHELL_HOME", "/s");
   base::Str apps = ShellApplicationsDirectory();
   EXPECT_EQ(CliS(apps), "/s/apps");
@@ -277,7 +254,7 @@ TEST(ShellFolders, ResolvingEachKindOfApplicationWord) {
   t.Dir("work");
   t.Dir("work/b");
   t.File("work/b/main.js");
-  CliScopedEnv env;
+  ScopedEnv env;
   env.Set("VORN_SHELL_HOME", t.Root().c_str());
   auto resolve = [](ApplicationSource source, const char* word, std::string* dir, std::string* error) {
     Invocation in;
@@ -318,7 +295,7 @@ TEST(ShellFolders, ResolvingEachKindOfApplicationWord) {
 }
 
 TEST(ShellFolders, ApplicationIdentitiesAndTheirDataFolders) {
-  CliScopedEnv env;
+  ScopedEnv env;
   env.Set("XDG_DATA_HOME", "/data");
   base::Arena* arena = base::GetTempArena();
   for (const char* id : {"my.app", "x", "a-b_c", "9"}) {
@@ -341,7 +318,7 @@ TEST(ShellFolders, ApplicationIdentitiesAndTheirDataFolders) {
 
 TEST(ShellFolders, ASharedTemporaryHomeMustBeTheUsersAlone) {
   CliTempTree t;
-  CliScopedEnv env;
+  ScopedEnv env;
   env.Set("VORN_SHELL_HOME", nullptr);
   env.Set("HOME", nullptr);
   env.Set("USERPROFILE", nullptr);
@@ -372,7 +349,7 @@ TEST(ShellFolders, ASharedTemporaryHomeMustBeTheUsersAlone) {
 
 TEST(ShellFolders, TheListOfInstalledApplications) {
   CliTempTree t;
-  CliScopedEnv env;
+  ScopedEnv env;
   env.Set("VORN_SHELL_HOME", t.Root().c_str());
   env.Set("XDG_DATA_HOME", "/data");
   base::StrBuilder out, err;
