@@ -112,6 +112,13 @@ JSValue CallGlobal(JSContext* cx, const char* name, int argc, JSValueConst* argv
   return result;
 }
 
+JSValue NewScopeContext(JSContext* cx) {
+  JSValue generation = JS_NewInt64(cx, (i64)shell::ScopeCurrentGeneration());
+  JSValue context = CallGlobal(cx, "__context", 1, &generation);
+  JS_FreeValue(cx, generation);
+  return context;
+}
+
 // --- Loading ---
 
 ViewType* ShellRuntime::ReloadApp(base::Str folder, base::Str entry, Policy* policy,
@@ -216,8 +223,7 @@ ViewObject* InstantiateObject(ShellRuntime* runtime, ViewType* type, Window* win
     shell::ScriptCheckpointRollback(impl, checkpoint);
     return nullptr;
   }
-  JSValue generation = JS_NewInt64(cx, (i64)shell::ScopeCurrentGeneration());
-  JSValue context = CallGlobal(cx, "__context", 1, &generation);
+  JSValue context = NewScopeContext(cx);
   JSValue result = JS_EXCEPTION;
   if (!JS_IsException(context)) {
     JSValueConst args[] = {instance, properties, context};

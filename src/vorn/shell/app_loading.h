@@ -67,6 +67,9 @@ void FinishScriptCall(ShellRuntime* runtime, JSContext* cx, JSValue result);
 // Calls the global function name (one the script library defines); a new reference to the
 // result, or JS_EXCEPTION.
 JSValue CallGlobal(JSContext* cx, const char* name, int argc, JSValueConst* argv);
+// The cx object a render gets, for the innermost call scope's generation: a new reference, or
+// JS_EXCEPTION.
+JSValue NewScopeContext(JSContext* cx);
 
 namespace shell {
 

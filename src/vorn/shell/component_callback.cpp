@@ -62,8 +62,7 @@ bool ComponentCallback::InvokeWith(ShellRuntime* runtime, const ComponentDataVal
         ScopeEnter(window, app, ScopePhaseEvent, entry->view, entry->policy, runtime, entry->application);
     {
       HostEntry host(impl);
-      JSValue generation = JS_NewInt64(cx, (i64)ScopeCurrentGeneration());
-      JSValue context = CallGlobal(cx, "__context", 1, &generation);
+      JSValue context = NewScopeContext(cx);
       JSValue value = JS_EXCEPTION;
       if (!JS_IsException(context)) {
         auto* values = (JSValue*)base::Alloc(memory, (int)sizeof(JSValue) * ((count > 0 ? count : 0) + 1));

@@ -43,13 +43,6 @@ T* InvokeDataArray(base::Arena* arena, u32 n) {
   return static_cast<T*>(p);
 }
 
-JSValue InvokeContext(JSContext* cx) {
-  JSValue generation = JS_NewInt64(cx, (i64)shell::ScopeCurrentGeneration());
-  JSValue context = CallGlobal(cx, "__context", 1, &generation);
-  JS_FreeValue(cx, generation);
-  return context;
-}
-
 // The converted arguments and a cx in one array of count + 1 values (arena); null when the
 // arguments or cx could not be made (an exception is then pending).
 JSValue* InvokeArguments(JSContext* cx, const ComponentDataValue* args, i32 count, base::Arena* arena) {
@@ -60,7 +53,7 @@ JSValue* InvokeArguments(JSContext* cx, const ComponentDataValue* args, i32 coun
     return nullptr;
   }
   for (i32 i = 0; i < count; i++) values[i] = ComponentDataToJs(cx, args[i]);
-  values[count] = InvokeContext(cx);
+  values[count] = NewScopeContext(cx);
   if (JS_IsException(values[count])) {
     for (i32 i = 0; i < count; i++) JS_FreeValue(cx, values[i]);
     return nullptr;

@@ -231,8 +231,7 @@ bool CallChromeHandler(ShellRuntimeImpl* impl, Ctx* ctx, const CallbackEntry* ca
     base::StrFree(text);
     JSValue result = JS_EXCEPTION;
     if (!JS_IsException(parsed)) {
-      JSValue generation = JS_NewInt64(cx, (i64)ScopeCurrentGeneration());
-      JSValue context = CallGlobal(cx, "__context", 1, &generation);
+      JSValue context = NewScopeContext(cx);
       if (!JS_IsException(context)) {
         JSValueConst args[] = {parsed, context};
         result = JS_Call(cx, function, JS_UNDEFINED, 2, args);

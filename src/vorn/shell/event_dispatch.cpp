@@ -34,16 +34,6 @@ void FreeAll(JSContext* cx, JSValue* values, int count) {
   for (int i = 0; i < count; i++) JS_FreeValue(cx, values[i]);
 }
 
-JSValue NewContext(JSContext* cx) {
-  JSValue global = JS_GetGlobalObject(cx);
-  JSValue make = JS_GetPropertyStr(cx, global, "__context");
-  JS_FreeValue(cx, global);
-  JSValue generation = JS_NewInt64(cx, (i64)shell::ScopeCurrentGeneration());
-  JSValue context = JS_IsException(make) ? JS_EXCEPTION : JS_Call(cx, make, JS_UNDEFINED, 1, &generation);
-  JS_FreeValue(cx, make);
-  return context;
-}
-
 JSValue ModifiersObject(JSContext* cx, const Modifiers& m) {
   JSValue o = JS_NewObject(cx);
   JS_SetPropertyStr(cx, o, "shift", JS_NewBool(cx, m.shift));
@@ -154,7 +144,7 @@ void DispatchArgs(ShellRuntime* runtime, u64 callback, JSValue* args, int count,
   CallScopeGuard scope =
       ScopeEnter(window, app, ScopePhaseEvent, entry->view, entry->policy, runtime, entry->application);
   HostEntry host(impl);
-  JSValue context = NewContext(cx);
+  JSValue context = NewScopeContext(cx);
   bool threw = JS_IsException(context);
   if (!threw) {
     JSValue call_args[3];

@@ -76,24 +76,13 @@ i32 ListKeySearchNext(ListKeySearch* s) {
 
 namespace {
 
-// cx for the innermost scope's generation, as the view's render got one.
-JSValue ListContextObject(JSContext* cx) {
-  JSValue global = JS_GetGlobalObject(cx);
-  JSValue make = JS_GetPropertyStr(cx, global, "__context");
-  JS_FreeValue(cx, global);
-  JSValue generation = JS_NewInt64(cx, (i64)shell::ScopeCurrentGeneration());
-  JSValue context = JS_IsException(make) ? JS_EXCEPTION : JS_Call(cx, make, JS_UNDEFINED, 1, &generation);
-  JS_FreeValue(cx, make);
-  return context;
-}
-
 // Step 6: render(range, cx) and the node index of each item; false with the exception pending.
 bool ListCallRender(JSContext* cx, JSValueConst render, i32 start, i32 end, u32* nodes) {
   JSValue args[2];
   args[0] = JS_NewObject(cx);
   JS_SetPropertyStr(cx, args[0], "start", JS_NewInt32(cx, start));
   JS_SetPropertyStr(cx, args[0], "end", JS_NewInt32(cx, end));
-  args[1] = ListContextObject(cx);
+  args[1] = NewScopeContext(cx);
   if (JS_IsException(args[1])) {
     JS_FreeValue(cx, args[0]);
     return false;

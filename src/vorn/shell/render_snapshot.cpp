@@ -53,11 +53,8 @@ bool CallRender(JSContext* cx, JSValueConst object, u32* root) {
   JS_FreeValue(cx, JS_Call(cx, prepare, JS_UNDEFINED, 0, nullptr));
   JS_FreeValue(cx, JS_GetException(cx));  // the theme's failure is not the render's
   JS_FreeValue(cx, prepare);
-  JSValue make_context = JS_GetPropertyStr(cx, global, "__context");
   JS_FreeValue(cx, global);
-  JSValue generation = JS_NewInt64(cx, (i64)shell::ScopeCurrentGeneration());
-  JSValue context = JS_Call(cx, make_context, JS_UNDEFINED, 1, &generation);
-  JS_FreeValue(cx, make_context);
+  JSValue context = NewScopeContext(cx);
   if (JS_IsException(context)) {
     JS_FreeValue(cx, render);
     return false;
