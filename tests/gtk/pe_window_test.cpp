@@ -115,6 +115,9 @@ TEST_F(PeWindow, EnterBrowsesPagesCopiesRowsAndBackspaceReturns) {
   EXPECT_EQ(Count("Forwarded name"), 2);
   EXPECT_EQ(Count("alpha"), 1);
   EXPECT_EQ(Count("RVA"), 1) << "the forwarder's empty RVA cell is left out";
+  // Within a second of the typed "Exp", Space would still be typed into type-to-select (a name
+  // may hold blanks) instead of toggling the panel; a quick machine gets here that fast.
+  Pause();
   Keys(id, "space");
   EXPECT_TRUE(Eventually([&] { return Count("kernel32.Sleep") == 1; })) << "Space did not hide the preview";
 
