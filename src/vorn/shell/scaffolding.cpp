@@ -24,6 +24,7 @@
 #include "vorn/shell/component_descriptor.h"
 #include "vorn/shell/fetch.h"
 #include "vorn/shell/modules.h"
+#include "vorn/shell/shell_typings.h"
 
 namespace vorn {
 
@@ -509,15 +510,15 @@ bool WriteDeclarationsInto(base::Str directory, base::Str text, int* count, Shel
                 base::fmt("cannot safely inspect `%s` for an existing %s", directory, base::Str(kDeclarationsName)));
   if (linked)
     return Fail(error, base::fmt("refusing to replace symlink `%s/%s`", directory, base::Str(kDeclarationsName)));
-  Owned path(shell::PathJoin(directory, base::Str(kDeclarationsName)));
-  if (path.s.len > kPathMax) return Fail(error, base::Str("type declaration path is too long"));
+  base::Str path = shell::shell_typings_JoinPathTemp(directory, base::Str(kDeclarationsName));
+  if (path.len == 0) return Fail(error, base::Str("type declaration path is too long"));
   base::Str existing;
-  bool same = shell::ReadWholeFile(path.s, shell::kDeclarationsMaxBytes, &existing, nullptr) &&
+  bool same = shell::ReadWholeFile(path, shell::kDeclarationsMaxBytes, &existing, nullptr) &&
               existing.len == text.len && base::StrEqRest(existing, text);
   base::StrFree(existing);
   if (same) return true;
   // A link put there since the listing is refused by the open itself.
-  if (!WriteNoFollow(path.s, text, false)) return Fail(error, base::fmt("cannot write `%s`", path.s));
+  if (!WriteNoFollow(path, text, false)) return Fail(error, base::fmt("cannot write `%s`", path));
   if (count) (*count)++;
   return true;
 }
@@ -666,8 +667,6 @@ bool ShellWriteTypeDeclarations(base::Str directory, const HostModules* host_mod
     return Fail(error, base::Str("application directory is empty or too long"));
   if (!base::PlatDirExists(C(directory)))
     return Fail(error, base::fmt("application directory `%s` does not exist", directory));
-  if (!ShellTypeDeclarations || !SourceImportsBuiltins)
-    return Fail(error, base::Str("this build of vorn-shell has no type declarations"));
 
   base::StrBuilder text;
   ShellTypeDeclarations(&text, host_modules, registry);
@@ -678,15 +677,15 @@ bool ShellWriteTypeDeclarations(base::Str directory, const HostModules* host_mod
 
   bool ok = true;
   // The editor configuration, once: a jsconfig.json or tsconfig.json of any kind is the user's.
-  Owned jsconfig(PathJoin(directory, base::Str("jsconfig.json"))),
-      tsconfig(PathJoin(directory, base::Str("tsconfig.json")));
-  if (jsconfig.s.len > kPathMax || tsconfig.s.len > kPathMax) {
+  base::Str jsconfig = shell_typings_JoinPathTemp(directory, base::Str("jsconfig.json"));
+  base::Str tsconfig = shell_typings_JoinPathTemp(directory, base::Str("tsconfig.json"));
+  if (jsconfig.len == 0 || tsconfig.len == 0) {
     ok = Fail(error, base::Str("editor configuration path is too long"));
-  } else if (!LinkOrAnything(jsconfig.s, nullptr) && !LinkOrAnything(tsconfig.s, nullptr)) {
-    if (WriteNoFollow(jsconfig.s, base::Str(kJsconfig), true)) {
+  } else if (!LinkOrAnything(jsconfig, nullptr) && !LinkOrAnything(tsconfig, nullptr)) {
+    if (WriteNoFollow(jsconfig, base::Str(kJsconfig), true)) {
       if (count) (*count)++;
     } else {
-      ok = Fail(error, base::fmt("cannot write `%s`", jsconfig.s));
+      ok = Fail(error, base::fmt("cannot write `%s`", jsconfig));
     }
   }
 

@@ -62,11 +62,5 @@ base::Str ShellAgentsText(const FrozenComponentRegistry* registry);
 // The fixed jsconfig.json text.
 base::Str ShellJsconfigText();
 
-// The declarations generator's entry points, until its header is in the tree: weak, so that a
-// build without the generator links and reports that it has no declarations.
-void ShellTypeDeclarations(base::StrBuilder* builder, const HostModules* host_modules,
-                           const FrozenComponentRegistry* registry) __attribute__((weak));
-bool SourceImportsBuiltins(base::Str source, const char* component_module) __attribute__((weak));
-
 }  // namespace shell
 }  // namespace vorn

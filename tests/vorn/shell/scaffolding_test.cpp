@@ -28,10 +28,6 @@ using shell_test::Str;
 using shell_test::Take;
 using shell_test::WriteFile;
 
-// The declarations come from the generator, which a build may lack.
-#define REQUIRE_DECLARATIONS() \
-  if (!ShellTypeDeclarations) GTEST_SKIP() << "this build has no declarations generator"
-
 std::string Real(const std::string& path) {
   char real[4096];
   return realpath(path.c_str(), real) ? real : path;
@@ -112,7 +108,6 @@ TEST(Scaffolding, NewRefusesADirectoryThatHoldsAnythingEvenADotFile) {
 }
 
 TEST(Scaffolding, NewWritesTheManifestTheEntryAndTheEditorFiles) {
-  REQUIRE_DECLARATIONS();
   shell_test::TempDir tmp;
   std::string folder = tmp / "deep/my_cool-app", created;
   ASSERT_EQ(Create(folder, nullptr, &created), "");
@@ -195,7 +190,6 @@ std::string Types(const std::string& directory, int* count) {
 // Declarations go where scripts import a built-in module: the root always, ui/ for its panel, a
 // folder eight levels down; never node_modules, target, a dot-folder or nine levels down.
 TEST(Scaffolding, TypesWritesWhereScriptsImportBuiltinsAndNothingTheSecondTime) {
-  REQUIRE_DECLARATIONS();
   shell_test::TempDir tmp;
   std::string root = tmp.path;
   const char* importing = "import { v_flex } from 'vorn-base';\n";
@@ -236,7 +230,6 @@ TEST(Scaffolding, TypesWritesWhereScriptsImportBuiltinsAndNothingTheSecondTime) 
 }
 
 TEST(Scaffolding, TypesLeavesTheUsersEditorConfigurationAlone) {
-  REQUIRE_DECLARATIONS();
   struct Case {
     const char* name;
     const char* setup;  // a shell command run in the directory
@@ -258,7 +251,6 @@ TEST(Scaffolding, TypesLeavesTheUsersEditorConfigurationAlone) {
 }
 
 TEST(Scaffolding, TypesNeverWritesThroughALinkedDeclarationFile) {
-  REQUIRE_DECLARATIONS();
   shell_test::TempDir tmp;
   std::string root = tmp / "app";
   ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
@@ -340,7 +332,6 @@ TEST(Scaffolding, TheAgentsTextFillsItsPlaceholdersAndListsTheModules) {
 // The commands through the executable: `new` prints the created folder, `types` then has nothing
 // to write, `agents` alone prints the instructions, and a second `new` fails with status 1.
 TEST(ScaffoldingCommands, NewTypesAndAgentsRunFromTheCommandLine) {
-  REQUIRE_DECLARATIONS();
   shell_test::TempDir tmp;
   std::string exe = std::string(MVX_BINARY_DIR) + "/vorn-shell";
   std::string env = "cd '" + std::string(tmp.path) + "' && ASAN_OPTIONS=detect_leaks=0 HOME='" + tmp.path + "' ";

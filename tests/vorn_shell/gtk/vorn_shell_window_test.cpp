@@ -397,7 +397,6 @@ TEST_F(VornShellWindow, DevShowsANewMainJsWithoutAnyInput) {
 // The base template of `new` (no component registry) run as it was written: its count starts at 0 and a click on
 // its button, found in the layout dump, makes it 1.
 TEST_F(VornShellWindow, AnApplicationMadeByNewCountsAClickOnItsButton) {
-  if (!vorn::shell::ShellTypeDeclarations) GTEST_SKIP() << "this build has no declarations generator";
   std::string app = dir_ + "/made-by-new";
   base::Str created, error;
   bool made = vorn::shell::ShellCreateApplication(base::Str(app.c_str()), nullptr, &created, &error);
