@@ -4,6 +4,7 @@
 // on disk; a deleted entry's text is overwritten with zero bytes there.
 #include "transfer/clipboard_history.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/append_store.h"
@@ -138,6 +139,11 @@ void FillMissingPreviews() {
 
 bool StoreText(base::Str text) {
   AppendStoreAppendOptions o;
+  // Each entry is timed after the one before it, so the list, newest first by time, shows the
+  // copies in the order they were made even when two fall in one millisecond (or the clock was
+  // set back), where a tie would put them in the order of their labels.
+  o.time = UnixTimeMsNow();
+  if (gEntries.len > 0) o.time = std::max<int64_t>(o.time, gEntries[gEntries.len - 1].record->time + 1);
   o.storage = 0;
   o.kind = base::Str("clipboard");
   o.data = text;
