@@ -7,6 +7,7 @@
 #include <string>
 
 #include "component_shell/registry.h"
+#include "vorn/shell/scaffolding.h"
 #include "vorn/shell/shell_test_util.h"
 #include "vorn/shell/shell_typings.h"
 
@@ -48,7 +49,7 @@ const char* const kSample =
     "      .child(TabBar.new('tabs')).child(Input.new(this.name)).hover((e) => e.bg('accent').opacity(0.5))\n"
     "      .child(Button.new('count').w(160).h(40).child('Click me')\n"
     "        .on_click((event, cx) => { this.count++; cx.notify(); }))\n"
-    "      .child(div().text_size(24).text_color('#336699').child(`Clicked ${this.count} times`));\n"
+    "      .child(div().text_size(24).LENGTH.text_color('#336699').child(`Clicked ${this.count} times`));\n"
     "  }\n"
     "}\n";
 
@@ -57,11 +58,12 @@ const char* const kProject =
     "\"module\": \"es2022\", \"lib\": [\"es2022\"], \"types\": []}, \"files\": [\"vorn-kit.d.ts\", \"main.js\"]}\n";
 
 // Runs the pinned compiler over a folder holding the declarations and main.js with style in place
-// of STYLE; its output, with its exit status in *status.
-std::string Check(const std::string& declarations, const std::string& style, int* status) {
+// of STYLE (line 11) and length of LENGTH (line 15); its output, with its exit status in *status.
+std::string Check(const std::string& declarations, const std::string& style, const std::string& length, int* status) {
   shell_test::TempDir dir;
   std::string sample = kSample;
   sample.replace(sample.find("STYLE"), 5, style);
+  sample.replace(sample.find("LENGTH"), 6, length);
   shell_test::WriteFile(dir / "vorn-kit.d.ts", declarations);
   shell_test::WriteFile(dir / "main.js", sample);
   shell_test::WriteFile(dir / "tsconfig.json", kProject);
@@ -75,16 +77,35 @@ TEST(CatalogueDeclarationsTest, TypeCheckerAcceptsASampleApplicationAndRefusesAM
   ASSERT_EQ(access(tsc.c_str(), R_OK), 0) << tsc << " is missing: run scripts/install-deps";
   std::string declarations = CatalogueDeclarations();
   int status = -1;
-  std::string output = Check(declarations, "flex_col()", &status);
+  std::string output = Check(declarations, "flex_col()", "p(4)", &status);
   EXPECT_EQ(status, 0) << output;
-  output = Check(declarations, "flex_colum()", &status);
+  // A misspelled style, and a length the runtime refuses for padding ("auto"), are refused.
+  output = Check(declarations, "flex_colum()", "p('auto')", &status);
   EXPECT_NE(status, 0);
   EXPECT_NE(output.find("main.js(11,"), std::string::npos) << output;
   EXPECT_NE(output.find("Property 'flex_colum' does not exist"), std::string::npos) << output;
-  // A length the runtime refuses for padding ("auto") is refused by the compiler too.
-  output = Check(declarations, "p('auto')", &status);
-  EXPECT_NE(status, 0);
-  EXPECT_NE(output.find("main.js(11,"), std::string::npos) << output;
+  EXPECT_NE(output.find("main.js(15,"), std::string::npos) << output;
+}
+
+// What `vorn-shell new` makes, with and without the component catalogue, type-checks against the
+// declarations and editor configuration it wrote. Implicit any is left out of the check: the entry
+// module's render(cx) takes its context untyped, which a declaration cannot type (a subclass's
+// method parameters take no types from the class it extends).
+TEST(CatalogueDeclarationsTest, NewApplicationsTypeCheckUnderTheirOwnEditorConfiguration) {
+  std::string tsc = std::string(MVX_SOURCE_DIR) + "/tools/typescript/node_modules/typescript/bin/tsc";
+  ASSERT_EQ(access(tsc.c_str(), R_OK), 0) << tsc << " is missing: run scripts/install-deps";
+  for (const shell::FrozenComponentRegistry* registry :
+       {&Components(), (const shell::FrozenComponentRegistry*)nullptr}) {
+    shell_test::TempDir dir;
+    std::string app = dir / "my_app";
+    base::Str error;
+    ASSERT_TRUE(shell::ShellCreateApplication(shell_test::S(app), registry, nullptr, &error)) << shell_test::Str(error);
+    ASSERT_NE(shell_test::ReadFile(app + "/vorn-kit.d.ts"), "<missing>");
+    int status = -1;
+    std::string output =
+        shell_test::RunTool("node '" + tsc + "' -p '" + app + "/jsconfig.json' --noImplicitAny false", &status);
+    EXPECT_EQ(status, 0) << (registry ? "with" : "without") << " the catalogue:\n" << output;
+  }
 }
 
 }  // namespace
