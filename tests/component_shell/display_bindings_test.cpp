@@ -83,9 +83,6 @@ class DisplayBindingsTest : public BindingTest {
     gDisplayOpened.clear();
     BindingTest::TearDown();
   }
-  // Replaces the node's payload tag with one no binding makes, as a payload from another
-  // component would arrive.
-  void Forge(u32 node) { spec.nodes[(int)node]->component.payload.tag = &shell::PayloadTagOf<test::Seam>::tag; }
   // The placeholder's text and the logged reason of a node that failed to materialize.
   void ExpectFailure(u32 node, const char* component, const std::string& reason) {
     test::gBindingLog.clear();
@@ -99,20 +96,6 @@ class DisplayBindingsTest : public BindingTest {
     root = Make("Rating", {Str(id)});
     for (auto& c : calls) EXPECT_TRUE(Call(root, c.first, {Num(c.second)})) << c.first;
     Redraw();
-  }
-  // The node of the component's export at that index.
-  u32 MakeExport(const char* name, int at, const std::vector<ComponentArgument>& args) {
-    u32 id = 0;
-    const shell::ComponentDescriptor* d = runtime.registry->Find(base::Str(name), &id);
-    if (!d || at >= d->constructors.count) return shell::kSpecNoNode;
-    ComponentArgument* kept = Keep(args);
-    shell::PayloadBuild build(spec.arena);
-    if (!d->constructors[at].construct(&build, kept, (i32)args.size())) return shell::kSpecNoNode;
-    shell::Component node = shell::test::Kind(shell::SpecRegistered, name);
-    node.index = (i32)id;
-    node.payload =
-        shell::ComponentPayload{build.payload, build.tag, d->constructors[at].construct, kept, (i32)args.size()};
-    return spec.Push(node);
   }
   ComponentArgument Labels(const std::vector<const char*>& labels) {
     ComponentArgument a;
@@ -244,31 +227,25 @@ TEST_F(DisplayBindingsTest, BadgeCountsAreClampedInDoubleBeforeTheyBecomeInteger
 // --- Incompatible payloads ---
 
 TEST_F(DisplayBindingsTest, APayloadOfAnotherKindFailsTheNodeWithTheComponentsName) {
+  // Each component given the record another one makes (and Badge and Tag, which expect a bare
+  // tag, a record of their own kind's neighbour).
   struct Case {
     const char* component;
-    std::vector<ComponentArgument> args;
-  } cases[] = {{"Badge", {}},
-               {"Tag", {}},
-               {"Label", {Str("a")}},
-               {"Link", {Str("l")}},
-               {"Kbd", {Str("ctrl-a")}},
-               {"LiveRegion", {Str("r"), Str("t")}},
-               {"Alert", {Str("a"), Str("m")}},
-               {"Breadcrumb", {}},
-               {"Clipboard", {Str("c")}},
-               {"Rating", {Str("r")}}};
+    u32 node;
+  } cases[] = {{"Badge", Forge<controls::text::StringPayload>("Badge")},
+               {"Tag", Forge<controls::display::BadgeOp>("Tag")},
+               {"Label", Forge<controls::text::LiveRegionPayload>("Label")},
+               {"Link", Forge("Link", &shell::PayloadTagOf<controls::text::StringPayload>::tag, nullptr)},
+               {"Kbd", Forge<controls::text::StringPayload>("Kbd")},
+               {"LiveRegion", Forge<controls::text::StringPayload>("LiveRegion")},
+               {"Alert", Forge<display::IdPayload>("Alert")},
+               {"Breadcrumb", Forge<display::IdPayload>("Breadcrumb")},
+               {"Clipboard", Forge<display::alert::Payload>("Clipboard")},
+               {"Rating", Forge<controls::display::UnitPayload>("Rating")}};
   Open(300, 200);
   for (const Case& c : cases) {
-    std::vector<ComponentArgument> args = c.args;
-    if (std::string(c.component) == "Breadcrumb") {
-      ComponentArgument labels;
-      labels.kind = shell::ArgumentArray;
-      args = {labels};
-    }
-    u32 node = Make(c.component, args);
-    ASSERT_NE(node, shell::kSpecNoNode) << c.component;
-    Forge(node);
-    ExpectFailure(node, c.component, std::string(c.component) + " received an incompatible payload");
+    ASSERT_NE(c.node, shell::kSpecNoNode) << c.component;
+    ExpectFailure(c.node, c.component, std::string(c.component) + " received an incompatible payload");
   }
 }
 
@@ -459,9 +436,8 @@ TEST_F(DisplayBindingsTest, ALiveRegionRefusesChildrenBeforeItsPayloadAndAnnounc
   u32 with_child = Make("LiveRegion", {Str("r"), Str("Saved")});
   Attach(with_child, Plain(shell::SpecDiv));
   ExpectFailure(with_child, "LiveRegion", "LiveRegion does not accept children; pass its text to the constructor");
-  u32 forged = Make("LiveRegion", {Str("r"), Str("Saved")});
+  u32 forged = Forge<controls::text::StringPayload>("LiveRegion");
   Attach(forged, Plain(shell::SpecDiv));
-  Forge(forged);
   ExpectFailure(forged, "LiveRegion", "LiveRegion does not accept children; pass its text to the constructor");
 
   for (bool assertive : {false, true}) {
@@ -481,30 +457,26 @@ TEST_F(DisplayBindingsTest, ALiveRegionRefusesChildrenBeforeItsPayloadAndAnnounc
 
 TEST_F(DisplayBindingsTest, DisplayComponentsRefuseChildrenBeforeTheirPayload) {
   Open(300, 200);
-  struct Case {
-    const char* component;
-    std::vector<ComponentArgument> args;
-  } cases[] = {{"Alert", {Str("a"), Str("m")}},
-               {"Breadcrumb", {Labels({"x"})}},
-               {"Clipboard", {Str("c")}},
-               {"Rating", {Str("r")}}};
-  for (const Case& c : cases) {
-    u32 node = Make(c.component, c.args);
+  for (const char* component : {"Alert", "Breadcrumb", "Clipboard", "Rating"}) {
+    u32 node = Forge<test::Seam>(component);  // a payload of no binding: the children speak first
     ASSERT_NE(node, shell::kSpecNoNode);
     Attach(node, Make("Label", {Str("child")}));
-    Forge(node);
-    ExpectFailure(node, c.component, std::string(c.component) + " does not accept child elements");
+    ExpectFailure(node, component, std::string(component) + " does not accept child elements");
   }
 }
 
 TEST_F(DisplayBindingsTest, EachAlertExportDrawsItsVariantAndTheLastTitle) {
   struct Case {
-    int at;
+    const char* at;
     IconName icon;
-  } cases[] = {{0, IconInfo}, {1, IconInfo}, {2, IconCircleCheck}, {3, IconTriangleAlert}, {4, IconCircleX}};
+  } cases[] = {{"Alert", IconInfo},
+               {"InfoAlert", IconInfo},
+               {"SuccessAlert", IconCircleCheck},
+               {"WarningAlert", IconTriangleAlert},
+               {"ErrorAlert", IconCircleX}};
   Open(500, 300);
   for (const Case& c : cases) {
-    root = MakeExport("Alert", c.at, {Str("note"), Str("Disk almost full")});
+    root = Make(c.at, {Str("note"), Str("Disk almost full")});
     ASSERT_NE(root, shell::kSpecNoNode);
     ASSERT_TRUE(Call(root, "title", {Str("First")}));
     ASSERT_TRUE(Call(root, "title", {Str("Second")}));
@@ -525,7 +497,7 @@ TEST_F(DisplayBindingsTest, EachAlertExportDrawsItsVariantAndTheLastTitle) {
 
 TEST_F(DisplayBindingsTest, AnInvisibleAlertIsAnEmptyElementThatStillCarriesTheStyle) {
   Open(500, 300);
-  root = MakeExport("Alert", 4, {Str("e"), Str("Failed")});
+  root = Make("ErrorAlert", {Str("e"), Str("Failed")});
   ASSERT_TRUE(Call(root, "banner", {}));
   ASSERT_TRUE(Call(root, "visible", {Bool(false)}));
   Style(root, "p_4");
