@@ -52,6 +52,11 @@ struct TextViewBlockMeasurements {
   // The document and plugin state the dynamic flags were worked out for.
   const MdNode* dynamicDocument = nullptr;
   bool dynamicPlugged = false;
+  // The top-level blocks of one parse in order, each with the last block before it that draws:
+  // walking a long document's block list every frame cost a scroll frame a good part of its time.
+  base::Vec<TextViewVirtualBlock> blocks;
+  const MdNode* blocksDocument = nullptr;
+  u64 blocksGeneration = 0;
   float total = -1;  // the content height of the last layout; -1: the heights are stale
   float rem = 0, fontSize = 0;
   u64 parsedGeneration = 0, layoutRevision = 0;

@@ -91,6 +91,7 @@ bool TextBlockHasDynamicSize(const MdNode* node) {
 TextViewBlockMeasurements::~TextViewBlockMeasurements() {
   heights.Free();
   dynamic.Free();
+  blocks.Free();
 }
 
 bool TextView::VirtualAllowed(TextViewState* s, bool copyMade, bool* retained, const TextSelectionReflow** handed) {
@@ -118,18 +119,24 @@ El* TextView::VirtualBlocks(TextViewState* s, const MdNode* document, u32 key, L
   auto* m = KeyedState<TextViewBlockMeasurements>(ctx, TextViewKeyMix(key, kVbMeasurementsKind));
   if (!m) return nullptr;
   f->measurements = m;
-  // 3. The flattened blocks.
-  int count = 0;
-  for (const MdNode* b = document->first_child; b; b = b->next) count++;
-  f->blocks = count > 0 ? static_cast<TextViewVirtualBlock*>(base::Alloc(a, count * int(sizeof(TextViewVirtualBlock))))
-                        : nullptr;
-  if (count > 0 && !f->blocks) return nullptr;
-  const MdNode* lastDrawing = nullptr;
-  int i = 0;
-  for (const MdNode* b = document->first_child; b; b = b->next, i++) {
-    f->blocks[i] = TextViewVirtualBlock{b, lastDrawing};
-    if (!MdDrawsNothing(b)) lastDrawing = b;
+  // 3. The flattened blocks, kept while the parse is the same (a new parse is a new generation,
+  // whatever address its document has).
+  if (m->blocksDocument != document || m->blocksGeneration != s->parsed_generation) {
+    int n = 0;
+    for (const MdNode* b = document->first_child; b; b = b->next) n++;
+    m->blocksDocument = nullptr;
+    if (!m->blocks.Resize(n)) return nullptr;
+    const MdNode* lastDrawing = nullptr;
+    int i = 0;
+    for (const MdNode* b = document->first_child; b; b = b->next, i++) {
+      m->blocks[i] = TextViewVirtualBlock{b, lastDrawing};
+      if (!MdDrawsNothing(b)) lastDrawing = b;
+    }
+    m->blocksDocument = document;
+    m->blocksGeneration = s->parsed_generation;
   }
+  int count = m->blocks.len;
+  f->blocks = count > 0 ? m->blocks.els : nullptr;
   f->count = count;
   // 4. One height and one dynamic flag per block. The flags walk every node and run of the
   // document, so they are worked out once per parsed document, not in every frame.
