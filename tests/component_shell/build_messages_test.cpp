@@ -1,0 +1,78 @@
+// What a script meets when it builds the separators, spinners, action controls and toolbars with
+// values they refuse: each call of one table runs in an application's render through the
+// "vorn-component" module and throws a TypeError with its message, or builds. A script's own text
+// enters a message as text, never as a format.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "component_shell/app_fixture.h"
+#include "vorn/shell/shell_test_util.h"
+
+namespace vorn::component_shell::test {
+namespace {
+
+struct Case {
+  const char* call;
+  const char* thrown;  // "" when the call builds
+};
+
+const Case kCases[] = {
+    {"C.Separator().color('nope')", "TypeError: invalid Separator color: `nope` is not a color"},
+    {"C.VerticalDashedSeparator().color('')", "TypeError: invalid Separator color: `` is not a color"},
+    {"C.Separator().color('%s%n%d')", "TypeError: invalid Separator color: `%s%n%d` is not a color"},
+    {"C.Separator().color('#ff0000').label('').dashed()", ""},
+    {"C.Spinner().color('#12')", "TypeError: invalid Spinner color: `#12` is not a color"},
+    {"C.Spinner().color('#00ff00').icon('loader_circle').ease('ease_out_quint').size('large')", ""},
+    {"C.Spinner().icon('wheel')", "TypeError: Spinner.icon(icon) expects `loader`, `loader_circle`"},
+    {"C.Skeleton().secondary()", ""},
+    {"C.Button('')", "TypeError: Button id must not be empty"},
+    {"C.Button(' ').danger().label('x')", ""},
+    {"C.Checkbox('')", "TypeError: Checkbox id must not be empty"},
+    {"C.Checkbox(' ').checked(true)", ""},
+    {"C.Switch('')", "TypeError: Switch id must not be empty"},
+    {"C.Switch(' ')", ""},
+    {"C.Toggle('')", "TypeError: Toggle id must not be empty"},
+    {"C.Toggle(' ').outline()", ""},
+    {"C.Toolbar('')", "TypeError: Toolbar id must not be empty"},
+    {"C.Toolbar(' ')", ""},
+    {"C.GroupBox().title('').variant('fill')", ""},
+    {"C.StatusBar().left_content(C.Skeleton()).right_content(C.Spinner())", ""},
+    {"C.TitleBar().on_close_window(() => {})", ""},
+};
+
+TEST(BuildMessages, EachCallThrowsItsMessageOrBuilds) {
+  std::string table = "[";
+  for (const Case& c : kCases) table += std::string("() => ") + c.call + ",\n";
+  table += "]";
+  shell_test::TempDir dir;
+  shell_test::WriteFile(dir / "main.js",
+                        "import { View, div } from 'vorn-kit';\n"
+                        "import * as C from 'vorn-component';\n"
+                        "const calls = " +
+                            table +
+                            ";\n"
+                            "export default class Calls extends View {\n"
+                            "  render() {\n"
+                            "    globalThis.results = calls.map((call) => {\n"
+                            "      try { call(); return ''; } catch (e) { return `${e.name}: ${e.message}`; }\n"
+                            "    });\n"
+                            "    return div();\n"
+                            "  }\n"
+                            "}\n");
+  ShellApp app(dir.path, 200, 100);
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; i++) {
+    std::string got = app.Value("globalThis.results[" + std::to_string(i) + "]");
+    std::string want = kCases[i].thrown;
+    if (want.rfind("TypeError: Spinner.icon", 0) == 0) {
+      EXPECT_EQ(got.rfind(want, 0), 0u) << kCases[i].call << ": " << got;
+    } else {
+      EXPECT_EQ(got, want) << kCases[i].call;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::component_shell::test
