@@ -7,7 +7,9 @@
 // the test's opens the same window from its installed launcher. The docks fixture shows a dock area whose tab bar
 // the application draws, and a click on a tab there brings its panel forward. `dev DIR` shows an application that
 // changes on screen, with no input, when its main.js is rewritten on disk. An application made by `new` from
-// the base template counts a click on its button.
+// the base template counts a click on its button. The controls fixture, importing its components from
+// "vorn-component", runs as it is, and a click on its checked Checkbox shows the box unchecked once the application
+// renders what on_change told it.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -207,6 +209,39 @@ TEST_F(VornShellWindow, RunShowsTheCounterAClickCountsAndClosingExitsZero) {
       0);
   Launch("", bin + "/vorn-shell");
   ASSERT_TRUE(WaitFor([&] { return shows("Clicked 0 times"); }, 60)) << "the packaged application did not start";
+}
+
+TEST_F(VornShellWindow, TheControlsFixtureRunsAsIsAndItsCheckboxFollowsTheScript) {
+  Launch("controls");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Agree") && shows("UTF-8") && shows("Delete"); }, 60))
+      << "no frame showed the controls";
+  LayoutBox label = BoxesWithText(frame, "Agree")[0];
+  Window window = FindWindow("Controls");
+  ASSERT_NE(window, 0u);
+  // The check box's mark, left of its label: filled while the application renders it checked.
+  LayoutBox mark = label;
+  mark.x = label.x - 24;
+  mark.w = 16;
+  std::vector<unsigned long> checked = Pixels(window, mark);
+  ASSERT_FALSE(checked.empty());
+  std::string click = "DISPLAY=" + x_.Display() + " xdotool mousemove --window " + std::to_string(window) + " " +
+                      std::to_string(int(label.CentreX())) + " " + std::to_string(int(label.CentreY())) + " click 1";
+  ASSERT_EQ(std::system(click.c_str()), 0);
+  // on_change gets false; the application keeps it and renders the box unchecked.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::vector<unsigned long> now = Pixels(window, mark);
+        return now.size() == checked.size() && now != checked;
+      },
+      30))
+      << "the box did not follow the script";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
 }
 
 TEST_F(VornShellWindow, ShowFpsMonitorPutsTheCardAtTheTopRightOnScreen) {
