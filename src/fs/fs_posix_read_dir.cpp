@@ -22,6 +22,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <new>
 
 #include "base/str_util.h"
@@ -125,6 +126,10 @@ struct StatRange {
   // The way the whole range went; unknown when cancelled, or when the ring failed part of the way
   // and calls took the rest.
   ListLookUpPath took = kLookUpUnknown;
+  // By calls, the threads of a spread take their entries in runs from one shared place (up to
+  // sharedEnd) instead of each its own range.
+  std::atomic<int>* shared = nullptr;
+  int sharedEnd = 0;
 };
 
 // Entry k of the order: its index, record and name. In two steps its record and gone flag are
@@ -160,6 +165,22 @@ void StatEntriesByCall(StatJob* job, int from, int to) {
     const char* name;
     int i = EntryAt(job, k, &rec, &name);
     LookUpByCall(job, i, rec, name);
+  }
+}
+
+// Entries looked up by calls are taken in runs of this many, in the order, from a place the
+// threads share: on a busy machine a thread the system leaves waiting then holds up no more than
+// one run, where with a part of its own the others would wait for its whole part. A run is short
+// enough for that and long enough that taking it costs nothing beside its look-ups.
+constexpr int kCallRun = 512;
+
+// The entries up to end, a run at a time from the shared place, until none is left.
+void StatEntriesTaken(StatJob* job, std::atomic<int>* next, int end) {
+  for (;;) {
+    if (job->cancel && AtomicBoolGet(job->cancel)) return;
+    int from = next->fetch_add(kCallRun, std::memory_order_relaxed);
+    if (from >= end) return;
+    StatEntriesByCall(job, from, end - from < kCallRun ? end : from + kCallRun);
   }
 }
 
@@ -279,7 +300,10 @@ bool StatEntriesByRing(StatRange* r) {
 
 // Looks the range up the way asked.
 void StatEntries(StatRange* r) {
-  if (r->path != kLookUpRing || !StatEntriesByRing(r)) {
+  if (r->path != kLookUpRing && r->shared) {
+    r->took = kLookUpByCall;
+    StatEntriesTaken(r->job, r->shared, r->sharedEnd);
+  } else if (r->path != kLookUpRing || !StatEntriesByRing(r)) {
     r->took = kLookUpByCall;
     StatEntriesByCall(r->job, r->from, r->to);
   }
@@ -298,8 +322,9 @@ ListLookUpPath SpreadTook(const StatRange* ranges, int parts) {
 
 // Looks entries [from, to) of the order up the way asked, split over as many threads as that way
 // uses for a folder of `listed` entries (the calling thread takes one part itself; a thread that
-// cannot start leaves its part to the calling thread); *took is the way they went (unknown as
-// SpreadTook says). The wall time of the whole, in nanoseconds.
+// cannot start leaves its part to the calling thread; by calls the parts are runs taken in turn,
+// so the calling thread takes what such a thread would have); *took is the way they went
+// (unknown as SpreadTook says). The wall time of the whole, in nanoseconds.
 u64 StatSpread(StatJob* job, int from, int to, int listed, ListLookUpPath path, ListLookUpPath* took) {
   int n = to - from;
   int threads = listed < kParallelStatEntries ? 1 : UsableCoreCount();
@@ -309,8 +334,13 @@ u64 StatSpread(StatJob* job, int from, int to, int listed, ListLookUpPath path, 
   if (threads < 1) threads = 1;
   StatRange ranges[kMaxStatThreads];
   ThreadHandlePosix* handles[kMaxStatThreads] = {};
+  std::atomic<int> next{from};
   for (int t = 0; t < threads; t++) {
     ranges[t] = StatRange{job, from + (int)((i64)n * t / threads), from + (int)((i64)n * (t + 1) / threads), path};
+    if (path == kLookUpByCall && threads > 1) {
+      ranges[t].shared = &next;
+      ranges[t].sharedEnd = to;
+    }
   }
   u64 start = ListLookUpNowNanos();
   for (int t = 1; t < threads; t++) handles[t] = StartThread(base::MakeFunc0(StatEntries, &ranges[t]), "ListStat");
