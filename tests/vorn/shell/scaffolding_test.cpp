@@ -262,6 +262,16 @@ TEST(Scaffolding, TypesNeverWritesThroughALinkedDeclarationFile) {
   EXPECT_EQ(Types(tmp / "missing", &count), "application directory `" + (tmp / "missing") + "` does not exist");
 }
 
+// A directory too large to list whole cannot be shown to hold no link named vorn-kit.d.ts.
+TEST(Scaffolding, TypesRefusesADirectoryTooLargeToInspect) {
+  shell_test::TempDir tmp;
+  std::string root = tmp / "big";
+  ASSERT_EQ(system(("mkdir -p '" + root + "' && cd '" + root + "' && seq -f 'f%g' 1 4097 | xargs touch").c_str()), 0);
+  int count = -1;
+  EXPECT_EQ(Types(root, &count), "cannot safely inspect `" + root + "` for an existing vorn-kit.d.ts");
+  EXPECT_FALSE(Exists(root + "/vorn-kit.d.ts"));
+}
+
 std::string Agents(const std::string& directory, std::string* written) {
   base::Str path, error;
   bool ok = ShellWriteAgents(S(directory), nullptr, &path, &error);
