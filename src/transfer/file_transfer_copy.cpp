@@ -620,9 +620,25 @@ void CopyPoolDrain(CopyRun* run) {
   }
 }
 
+// After a cancel: every file no copier began is passed over at once, under one hold of the
+// lock, instead of each thread taking them one by one only to find the cancel.
+void CopyPoolPassOver(CopyPool* pool) {
+  pool->mu.Lock();
+  while (pool->taken < pool->filled) {
+    CopySlot* slot = &pool->slots[pool->taken++ % kCopyWindow];
+    if (slot->done) continue;  // a folder's
+    slot->begun = false;
+    slot->ok = false;
+    slot->done = true;
+  }
+  if (pool->workerWaiting) pool->done.Signal();
+  pool->mu.Unlock();
+}
+
 void CopyPoolStop(CopyRun* run) {
   CopyPool* pool = run->pool;
   if (!pool) return;
+  if (TransferCancelled(run->t)) CopyPoolPassOver(pool);
   CopyPoolDrain(run);
   pool->mu.Lock();
   pool->quit = true;
