@@ -1,7 +1,8 @@
 // The display and text controls in a script application loaded as the run command loads it: a Link
 // click hands its href to the open hook and still runs the script's on_click, a star click reaches
 // Rating.on_change with its value and the script's next render shows it, the Clipboard button fills
-// the test clipboard, and a child under an Alert draws the failure box in the node's place.
+// the test clipboard, and a child under an Alert draws the failure box in the node's place; and
+// what the controls fixture application shows of them.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "component_shell/app_fixture.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/window_services.h"
 #include "vorn/shell/shell_test_util.h"
+#include "vorn/theme/theme.h"
 
 namespace vorn::component_shell::test {
 namespace {
@@ -89,6 +92,44 @@ TEST_F(DisplayApp, TheClipboardButtonFillsTheClipboardAndAnAlertRefusesAChild) {
   EXPECT_EQ(app.Clipboard(), "/srv/report.txt");
   EXPECT_NE(app.FindText("Failed to render Alert"), nullptr) << app.Dump();
   EXPECT_TRUE(app.Logged("Alert does not accept child elements"));
+}
+
+// The controls fixture application's display row: a Badge of 150 shows "99+", an outlined info
+// Tag, the keycap of "ctrl-shift-p", an ErrorAlert banner and a rating of 3 of 5 stars.
+TEST(DisplayFixture, TheControlsApplicationShowsTheDisplayControls) {
+  ShellApp app(FixtureApp("controls"));
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  EXPECT_FALSE(app.Logged("failed to materialize")) << app.Dump();
+  const Theme& theme = *ThemeNow(app.app);
+  EXPECT_NE(app.FindText("99+"), nullptr) << app.Dump();
+  EXPECT_NE(app.FindText("Ctrl+Shift+P"), nullptr) << app.Dump();
+
+  El* tag = app.FindId("tag");
+  ASSERT_NE(tag, nullptr) << app.Dump();
+  tag = tag->firstChild;
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->style.fg, theme.info_background) << "outlined: the text takes the info colour";
+  EXPECT_EQ(tag->style.borderColor, theme.info_background);
+
+  El* alert = app.FindId("failed");
+  ASSERT_NE(alert, nullptr) << app.Dump();
+  EXPECT_EQ(alert->role, RoleAlert);
+  EXPECT_NE(app.FindText("The copy failed"), nullptr);
+  El* page = app.FindId("page");
+  ASSERT_NE(page, nullptr);
+  EXPECT_GT(alert->bounds.w, page->bounds.w / 2) << "a banner spans the page";
+
+  int filled = 0, empty = 0;
+  std::vector<El*> stack{app.FindId("stars")};
+  ASSERT_NE(stack[0], nullptr) << app.Dump();
+  while (!stack.empty()) {
+    El* el = stack.back();
+    stack.pop_back();
+    if (el->kind == ElIcon) (el->iconName == IconStarFill ? filled : empty)++;
+    for (El* c = el->firstChild; c; c = c->next) stack.push_back(c);
+  }
+  EXPECT_EQ(filled, 3);
+  EXPECT_EQ(empty, 2);
 }
 
 }  // namespace

@@ -1,18 +1,24 @@
 // The component library's controls as a script draws them: a labelled and a dashed vertical
 // separator, a secondary skeleton, a spinner in a styled 48 px box, a danger Button, a checked
 // Checkbox whose three children stack 4 px apart, and a StatusBar with content at its left, in
-// its centre and at its right. A click on the Checkbox hands on_change the state it asks for
-// and the context; the application keeps it and renders the box so. Registered components take
-// no id of their own beside the one they are made with, so a box with an id holds each of the
-// others.
+// its centre and at its right; a row of a Badge counting 150 (shown as "99+"), an outlined info
+// Tag, the keycap of "ctrl-shift-p" and three of five stars, and an ErrorAlert banner. A click on
+// the Checkbox hands on_change the state it asks for and the context; the application keeps it
+// and renders the box so. Registered components take no id of their own beside the one they are
+// made with, so a box with an id holds each of the others.
 import { View, div } from 'vorn-kit';
 import { h_flex, v_flex } from 'vorn-base';
 import {
+  Badge,
   Button,
   Checkbox,
+  ErrorAlert,
+  Kbd,
+  Rating,
   Skeleton,
   Spinner,
   StatusBar,
+  Tag,
   VerticalDashedSeparator,
   VerticalSeparator,
 } from 'vorn-component';
@@ -43,6 +49,12 @@ export default class Controls extends View {
         .child(line('line-1', 120))
         .child(line('line-2', 90))
         .child(line('line-3', 60)))
+      .child(h_flex().id('display').gap_4().items_center()
+        .child(Badge().count(150).child(div().px_2().child('Inbox')))
+        .child(div().id('tag').child(Tag().variant('info').outline().child('Info')))
+        .child(Kbd('ctrl-shift-p'))
+        .child(Rating('stars').value(3)))
+      .child(ErrorAlert('failed', 'The copy failed').banner())
       .child(div().id('status').w_full().child(StatusBar().w_full()
         .left_content(div().id('status-left').child('Ready'))
         .right_content(div().id('status-right').child('UTF-8'))
