@@ -142,7 +142,9 @@ std::string HtmlOf(const std::string& markdown);
 bool Peer(const std::string& html, double* firstPaint);
 
 constexpr int kLongHeight = 800;
-constexpr int kLongScrolls = 100;
+// Enough one-viewport scrolls that the 99th percentile is not simply the slowest frame (with 100
+// it was, and one frame the loaded machine delayed decided it); the document is taller than this.
+constexpr int kLongScrolls = 400;
 
 struct LongView {
   vorn::Entity<vorn::TextViewState> state;
@@ -205,6 +207,12 @@ bool OursLong(const std::string& source, LongFigures* out) {
     frames.push_back(DrawLongMs(w, surface));
   }
   out->addedMb = ResidentMb() - before;
+  // Every frame scrolled a whole viewport: the view stops at its end, where frames cost nothing new.
+  s = vorn::EntityGet(app, h->state);
+  if (s->scroll_y < float(kLongScrolls) * kLongHeight - 1) {
+    fprintf(stderr, "benchmark FAILED: the document ended at %.0f before %d viewports\n", s->scroll_y, kLongScrolls);
+    return false;
+  }
   std::sort(frames.begin(), frames.end());
   out->scrollMedian = frames[frames.size() / 2];
   out->scrollP99 = frames[std::min(frames.size() - 1, size_t(double(frames.size()) * 0.99))];
