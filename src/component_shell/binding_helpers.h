@@ -7,7 +7,9 @@
 //   typed part ── FinishTypedChildren (allowed names) │ FinishPart ── TypedChildElement
 
 #include "component_shell/support/typed_compound.h"
+#include "vorn/base/arena.h"
 #include "vorn/base/types.h"
+#include "vorn/component/builder.h"
 #include "vorn/runtime/app.h"
 #include "vorn/shell/materialize_request.h"
 
@@ -107,6 +109,61 @@ El* FinishPart(shell::MaterializeRequest* request, Record* record, const void* k
   for (i32 i = 0; i < count; i++)
     if (children[i]) record->Child(children[i]);
   return TypedChildElement(request->ctx, key, record, record->IntoEl());
+}
+
+// A styled kit part (a radio, an accordion item) as FinishPart's record: the deferred style goes
+// to the kit's own finishing hook, which the kit runs on the element it chooses each time it
+// builds the part, alone or inside its container. The marker's data is this record; the
+// container takes the kit builder from `part`.
+template <class Builder>
+struct KitPart {
+  Builder* part = nullptr;
+  struct {
+    shell::DeferredStyleFn fn = nullptr;
+    void* context = nullptr;
+  } apply;
+
+  static void Refine(void* user, El* element) {
+    auto* self = static_cast<KitPart*>(user);
+    if (self->apply.fn) self->apply.fn(element, self->apply.context);
+  }
+  KitPart* Child(El* element) {
+    part->Child(element);
+    return this;
+  }
+  El* IntoEl() {
+    if constexpr (requires { part->decorate; }) {
+      part->decorate = apply.fn;
+      part->decorateUser = apply.context;
+    } else {
+      part->apply = ElRefiner{&KitPart::Refine, this};
+    }
+    return part->IntoEl();
+  }
+};
+
+// The part's key: the payload tag of its kit builder type.
+template <class Builder>
+const void* KitPartKey() {
+  return &shell::PayloadTagOf<Builder>::tag;
+}
+
+// FinishPart over a kit builder made in the frame arena; null (nothing marked) without one.
+template <class Builder>
+El* FinishKitPart(shell::MaterializeRequest* request, Builder* builder) {
+  if (!builder || !request->ctx || !request->ctx->arena) return nullptr;
+  auto* record = base::ArenaNew<KitPart<Builder>>(request->ctx->arena);
+  if (!record) return nullptr;
+  record->part = builder;
+  return FinishPart(request, record, KitPartKey<Builder>());
+}
+
+// The kit builder of a typed part element made by FinishKitPart, once; null after failing the
+// request as TakeElement does.
+template <class Builder>
+Builder* TakeKitPart(shell::MaterializeRequest* request, El* element, const char* name) {
+  auto* record = static_cast<KitPart<Builder>*>(TakeElement(request, element, KitPartKey<Builder>(), name));
+  return record ? record->part : nullptr;
 }
 
 }  // namespace vorn::component_shell::typed_compound

@@ -517,7 +517,14 @@ bool HasBinding(const char* name) {
                                        "GroupBox",
                                        "StatusBar",
                                        "TitleBar",
-                                       "Toolbar"};
+                                       "Toolbar",
+                                       "Avatar",
+                                       "Collapsible",
+                                       "Pagination",
+                                       "Progress",
+                                       "Radio",
+                                       "AccordionItem",
+                                       "Accordion"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;

@@ -41,11 +41,16 @@ const TypedMarker* MarkerOf(const El* element);
 
 struct RadioGroupKind {};
 
+// One method call of a typed compound container or part; kind is the family's enumerator for
+// Kind (a radio group's 2 is on_change).
 template <class Kind>
 struct Op {
-  u8 kind = 0;  // 2: on_change
-  u8 size = 3;
-  shell::ComponentArgument callback;
+  u8 kind = 0;
+  bool flag = false;
+  f64 index = 0;
+  u8 size = 3;  // the UiSize kind, medium
+  base::Str text;
+  shell::ComponentArgument callback;  // a copy of the validated element or callback argument
 };
 
 // One callback argument, or an optional one holding a callback (an empty optional counts as no
