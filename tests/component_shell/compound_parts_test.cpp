@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -20,6 +21,7 @@
 #include "vorn/component/radio.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/runtime/accessibility.h"
+#include "vorn/shell/shell_test_util.h"
 
 namespace vorn::component_shell::compound_parts_test {
 namespace {
@@ -571,6 +573,47 @@ TEST(CompoundPartsApp, DrawsItsPartsAndFollowsPageAndAccordionClicks) {
   ASSERT_TRUE(app.Click(app.FindText("Returns"))) << app.Dump();
   EXPECT_EQ(app.Value("JSON.stringify(globalThis.opened)"), "[1]");
   EXPECT_NE(app.FindText("Thirty days to return"), nullptr) << app.Dump();
+}
+
+// The behaviours a script sets through the shell's own path (disabled), repeated callbacks and
+// repeated slot fills, as a script records them.
+TEST(CompoundPartsApp, ScriptCallsReachThePartsAsTheShellRecordsThem) {
+  shell_test::TempDir dir;
+  shell_test::WriteFile(
+      dir / "main.js",
+      "import { View, div } from 'vorn-kit';\n"
+      "import { v_flex } from 'vorn-base';\n"
+      "import { Accordion, AccordionItem, Collapsible, Pagination, Radio } from 'vorn-component';\n"
+      "globalThis.heard = [];\n"
+      "export default class App extends View {\n"
+      "  render() {\n"
+      "    return v_flex().size_full().p_4().gap_4()\n"
+      "      .child(Pagination.new('off').total_pages(3).disabled(true).on_change((p) => heard.push('page ' + p)))\n"
+      "      .child(Radio.new('r').label('Solo').on_change((c) => heard.push('first ' + c))\n"
+      "        .on_change((c) => heard.push('radio ' + c)))\n"
+      "      .child(Collapsible.new().open(true).content(div().child('one')).content(div().child('two'))\n"
+      "        .child(div().child('trigger')))\n"
+      "      .child(Accordion.new('acc').on_toggle((open) => heard.push('open ' + JSON.stringify(open)))\n"
+      "        .child(AccordionItem.new().title(div().child('Locked')).disabled(true).child('hidden'))\n"
+      "        .child(AccordionItem.new().title(div().child('Free')).child('shown')));\n"
+      "  }\n"
+      "}\n");
+  test::ShellApp app(dir.path, 400, 400);
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  app.Draw();
+  EXPECT_FALSE(app.Logged("failed to materialize")) << app.Dump();
+  std::vector<std::string> texts = app.Texts();
+  auto at = [&](const char* text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+  EXPECT_EQ(app.FindText("one"), nullptr) << "only the last content fill is drawn";
+  ASSERT_NE(app.FindText("two"), nullptr) << app.Dump();
+  EXPECT_LT(at("two"), at("trigger")) << "the content comes before the children";
+
+  ASSERT_TRUE(app.Click(app.FindText("2")));
+  ASSERT_TRUE(app.Click(app.FindText("Solo")));
+  ASSERT_TRUE(app.Click(app.FindText("Locked")));
+  ASSERT_TRUE(app.Click(app.FindText("Free")));
+  EXPECT_EQ(app.Value("JSON.stringify(heard)"), "[\"radio true\",\"open []\",\"open [1]\"]")
+      << "a disabled pagination reports nothing, only the last on_change hears, a disabled item toggles nothing";
 }
 
 }  // namespace
