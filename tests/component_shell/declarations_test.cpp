@@ -88,9 +88,7 @@ TEST(CatalogueDeclarationsTest, TypeCheckerAcceptsASampleApplicationAndRefusesAM
 }
 
 // What `vorn-shell new` makes, with and without the component catalogue, type-checks against the
-// declarations and editor configuration it wrote. Implicit any is left out of the check: the entry
-// module's render(cx) takes its context untyped, which a declaration cannot type (a subclass's
-// method parameters take no types from the class it extends).
+// declarations and the strict editor configuration it wrote, as a person's editor checks it.
 TEST(CatalogueDeclarationsTest, NewApplicationsTypeCheckUnderTheirOwnEditorConfiguration) {
   std::string tsc = std::string(MVX_SOURCE_DIR) + "/tools/typescript/node_modules/typescript/bin/tsc";
   ASSERT_EQ(access(tsc.c_str(), R_OK), 0) << tsc << " is missing: run scripts/install-deps";
@@ -102,8 +100,7 @@ TEST(CatalogueDeclarationsTest, NewApplicationsTypeCheckUnderTheirOwnEditorConfi
     ASSERT_TRUE(shell::ShellCreateApplication(shell_test::S(app), registry, nullptr, &error)) << shell_test::Str(error);
     ASSERT_NE(shell_test::ReadFile(app + "/vorn-kit.d.ts"), "<missing>");
     int status = -1;
-    std::string output =
-        shell_test::RunTool("node '" + tsc + "' -p '" + app + "/jsconfig.json' --noImplicitAny false", &status);
+    std::string output = shell_test::RunTool("node '" + tsc + "' -p '" + app + "/jsconfig.json'", &status);
     EXPECT_EQ(status, 0) << (registry ? "with" : "without") << " the catalogue:\n" << output;
   }
 }
