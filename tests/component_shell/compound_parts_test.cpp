@@ -490,6 +490,31 @@ TEST_F(CompoundPartsTest, ATitleThatIsNotAnElementEndsTheItem) {
   EXPECT_EQ(Joined(Materialize(accordion)), "Failed to render Accordion");
 }
 
+TEST_F(CompoundPartsTest, AnItemsStyleLandsOnTheItemTheAccordionBuildsAndTheAccordionsOnItsColumn) {
+  Open(400, 300);
+  root = Make("Accordion", {Str("acc")});
+  ASSERT_TRUE(Call(root, "bordered", {Bool(false)}));
+  Style(root, "p_4");
+  for (const char* title : {"First", "Second"}) {
+    u32 item = Make("AccordionItem", {});
+    ComponentArgument arg;
+    arg.kind = shell::ArgumentElement;
+    arg.element = Make("Label", {Str(title)});
+    ASSERT_TRUE(Call(item, "title", {arg}));
+    Style(item, "p_2");
+    Attach(root, item);
+  }
+  Redraw();
+  El* column = Last();
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(column->style.padL, 16);
+  EXPECT_EQ(column->style.borderL, 0) << "bordered(false) leaves the joined border off";
+  int items = 0;
+  for (El* c = column->firstChild; c; c = c->next, items++) EXPECT_EQ(c->style.padL, 8) << items;
+  EXPECT_EQ(items, 2) << test::gBindingLog;
+  EXPECT_EQ(Joined(column), "First|Second");
+}
+
 // --- Accordion toggles ---
 
 TEST_F(CompoundPartsTest, AToggleReportsTheItemsTheClickLeavesOpen) {
