@@ -131,10 +131,19 @@ struct KitPart {
     part->Child(element);
     return this;
   }
+  // Kit builders name their finishing hook differently: a (element, user) `decorate`, an
+  // ElRefiner `apply`, `refiner` or `hook`, or a bare (user, element) `apply` with `applyData`.
   El* IntoEl() {
     if constexpr (requires { part->decorate; }) {
       part->decorate = apply.fn;
       part->decorateUser = apply.context;
+    } else if constexpr (requires { part->applyData; }) {
+      part->apply = &KitPart::Refine;
+      part->applyData = this;
+    } else if constexpr (requires { part->refiner; }) {
+      part->refiner = ElRefiner{&KitPart::Refine, this};
+    } else if constexpr (requires { part->hook; }) {
+      part->hook = ElRefiner{&KitPart::Refine, this};
     } else {
       part->apply = ElRefiner{&KitPart::Refine, this};
     }

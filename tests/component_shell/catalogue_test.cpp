@@ -524,7 +524,12 @@ bool HasBinding(const char* name) {
                                        "Progress",
                                        "Radio",
                                        "AccordionItem",
-                                       "Accordion"};
+                                       "Accordion",
+                                       "RadioGroup",
+                                       "Tab",
+                                       "TabBar",
+                                       "StepperItem",
+                                       "Stepper"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;

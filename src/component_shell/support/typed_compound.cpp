@@ -57,17 +57,25 @@ void* TakeElement(shell::MaterializeRequest* request, El* element, const void* k
   return marker->data;
 }
 
-bool IndexCallbackPayload(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count,
-                          const char* name) {
+bool CallbackArgument(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count, const char* name,
+                      shell::ComponentArgument* out) {
   const shell::ComponentArgument* callback = args && count == 1 ? args[0].Some() : nullptr;
   bool empty_optional = args && count == 1 && args[0].kind == shell::ArgumentOptional && !callback;
   if (!empty_optional && (!callback || callback->kind != shell::ArgumentCallback)) {
     return build && build->Fail(base::fmt("%s.on_change(callback) expects a callback", name ? name : ""));
   }
+  if (out) *out = callback ? *callback : shell::ComponentArgument{};
+  return true;
+}
+
+bool IndexCallbackPayload(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count,
+                          const char* name) {
+  shell::ComponentArgument callback;
+  if (!CallbackArgument(build, args, count, name, &callback)) return false;
   auto* op = build ? build->New<Op<RadioGroupKind>>() : nullptr;
   if (!op) return false;
   op->kind = 2;
-  if (callback) op->callback = *callback;
+  op->callback = callback;
   return true;
 }
 

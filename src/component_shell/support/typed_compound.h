@@ -53,8 +53,11 @@ struct Op {
   shell::ComponentArgument callback;  // a copy of the validated element or callback argument
 };
 
-// One callback argument, or an optional one holding a callback (an empty optional counts as no
-// callback): an on_change op (kind 2) copying it; else "%s.on_change(callback) expects a callback".
+// One callback argument, or an optional one (an empty optional counts as no callback) into *out;
+// else "%s.on_change(callback) expects a callback" into the build.
+bool CallbackArgument(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count, const char* name,
+                      shell::ComponentArgument* out);
+// CallbackArgument recorded as an on_change op (kind 2) copying it.
 bool IndexCallbackPayload(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count,
                           const char* name);
 // The callback id of such an op; false (out untouched) for any other payload.

@@ -14,6 +14,7 @@
 #include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
+#include "component_shell/typed_compound/index_parts.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/accordion.h"
 #include "vorn/elements/element.h"
@@ -276,65 +277,9 @@ constexpr ComponentDescriptor kAccordion{
     "component requires a Send + Sync handler, while shell callbacks are runtime-local.",
     MaterializeAccordion};
 
-constexpr auto kRadioGroupRefusal = Unavailable<"RadioGroup">;
-constexpr ConstructorDescriptor kRadioGroupConstructors[] = {
-    {"RadioGroup", S(kIdArguments), kRadioGroupRefusal}, {"HorizontalRadioGroup", S(kIdArguments), kRadioGroupRefusal}};
-constexpr MethodDescriptor kRadioGroupMethods[] = {
-    {"selected_index", Num<"index">(), "Controls the selected zero-based radio index.", kRadioGroupRefusal},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
-    {"on_change", S(kIndexChangeArguments), "Reports the newly selected zero-based index.", kRadioGroupRefusal},
-};
-constexpr ComponentDescriptor kRadioGroup{"RadioGroup", S(kRadioGroupConstructors), S(kRadioGroupMethods),
-                                          "A controlled radio set accepting only registered Radio children."};
-
-constexpr auto kTabRefusal = Unavailable<"Tab">;
-constexpr ConstructorDescriptor kTabConstructors[] = {{"Tab", {}, kTabRefusal}};
-constexpr MethodDescriptor kTabMethods[] = {
-    {"label", Str<"label">(), kLabelDoc, kTabRefusal},
-    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, kTabRefusal},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
-    {"selected", S(kSelectedArguments), kSelectedDoc, kCommon},
-};
-constexpr ComponentDescriptor kTab{"Tab", S(kTabConstructors), S(kTabMethods),
-                                   "A tab accepted only as a direct TabBar child."};
-
-constexpr auto kTabBarRefusal = Unavailable<"TabBar">;
-constexpr const char* kTabVariants[] = {"tab", "outline", "pill", "segmented", "underline"};
-constexpr ArgumentDescriptor kTabVariant[] = {{"variant", Literal(kTabVariants)}};
-constexpr ConstructorDescriptor kTabBarConstructors[] = {
-    {"TabBar", S(kIdArguments), kTabBarRefusal},
-    {"Tabs", S(kIdArguments), kTabBarRefusal, "TabBar", "Use TabBar; Tabs is retained as a compatibility alias."}};
-constexpr MethodDescriptor kTabBarMethods[] = {
-    {"selected_index", Num<"index">(), "Controls the selected zero-based tab index.", kTabBarRefusal},
-    {"variant", S(kTabVariant), "Selects the tab bar's visual treatment.", kTabBarRefusal},
-    {"menu", Bool<"menu">(), "Controls whether overflowing tabs are offered in a menu.", kTabBarRefusal},
-    {"size", S(kSizeArguments), kSizeDoc, kTabBarRefusal},
-    {"on_change", S(kIndexChangeArguments), "Reports the newly selected zero-based index.", kTabBarRefusal},
-};
-constexpr ComponentDescriptor kTabBar{"TabBar", S(kTabBarConstructors), S(kTabBarMethods),
-                                      "A typed tab list accepting only Tab children; Tabs is a deprecated alias."};
-
-constexpr auto kStepperItemRefusal = Unavailable<"StepperItem">;
-constexpr ConstructorDescriptor kStepperItemConstructors[] = {{"StepperItem", {}, kStepperItemRefusal}};
-constexpr MethodDescriptor kStepperItemMethods[] = {{"disabled", S(kDisabledArguments), kDisabledDoc, kCommon}};
-constexpr ComponentDescriptor kStepperItem{"StepperItem", S(kStepperItemConstructors), S(kStepperItemMethods),
-                                           "A step part accepted only as a direct Stepper child."};
-
-constexpr auto kStepperRefusal = Unavailable<"Stepper">;
-constexpr ConstructorDescriptor kStepperConstructors[] = {{"Stepper", S(kIdArguments), kStepperRefusal}};
-constexpr MethodDescriptor kStepperMethods[] = {
-    {"selected_index", Num<"index">(), "Controls the current zero-based step.", kStepperRefusal},
-    {"vertical", Bool<"vertical">(), "Lays the steps out vertically.", kStepperRefusal},
-    {"text_center", Bool<"text_center">(), "Centers each step's text under its marker.", kStepperRefusal},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, kCommon},
-    {"size", S(kSizeArguments), kSizeDoc, kStepperRefusal},
-    {"on_change", S(kIndexChangeArguments), "Reports the newly selected zero-based index.", kStepperRefusal},
-};
-constexpr ComponentDescriptor kStepper{"Stepper", S(kStepperConstructors), S(kStepperMethods),
-                                       "A typed progress stepper accepting only StepperItem children."};
-
-constexpr Item kItems[] = {C(kAccordionItem), C(kAccordion),   C(kRadioGroup), C(kTab),
-                           C(kTabBar),        C(kStepperItem), C(kStepper)};
+constexpr Item kItems[] = {C(kAccordionItem),    C(kAccordion),        C(kRadioGroupDescriptor),
+                           C(kTabDescriptor),    C(kTabBarDescriptor), C(kStepperItemDescriptor),
+                           C(kStepperDescriptor)};
 
 }  // namespace
 
