@@ -24,10 +24,6 @@ namespace {
 
 using namespace catalogue;
 
-base::Str FirstText(const shell::ComponentArgument* args, i32 count) {
-  return args && count > 0 ? args[0].text : base::Str();
-}
-
 template <Name N>
 bool ConstructNamed(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
   return component_shell_controls_action_ConstructId(build, args && count > 0 ? &args[0] : nullptr, N.text);

@@ -24,8 +24,6 @@ using shell::ComponentArgument;
 using shell::MaterializeRequest;
 using shell::PayloadBuild;
 
-base::Str TextOf(const ComponentArgument* args, i32 count) { return args && count > 0 ? args[0].text : base::Str(); }
-
 // Badge and Tag: only the tag, no payload object.
 bool Nullary(PayloadBuild* build, const ComponentArgument*, i32) {
   build->payload = nullptr;
@@ -61,7 +59,7 @@ bool RecordNatural(PayloadBuild* build, const ComponentArgument* args, i32 count
 
 bool RecordBadgeColor(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   Rgba colour = RgbaBlack();
-  if (!ParseColorArgument(build, "Badge", TextOf(args, count), &colour)) return false;
+  if (!ParseColorArgument(build, "Badge", FirstText(args, count), &colour)) return false;
   BadgeOp* op = NewOp<BadgeOp>(build, BadgeOp::Color);
   if (!op) return build->Fail(base::Str("out of memory"));
   op->colour = colour;
@@ -71,7 +69,7 @@ bool RecordBadgeColor(PayloadBuild* build, const ComponentArgument* args, i32 co
 bool RecordBadgeSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   BadgeOp* op = NewOp<BadgeOp>(build, BadgeOp::Size);
   if (!op) return build->Fail(base::Str("out of memory"));
-  op->size = UiSize{SizeOfLiteral(TextOf(args, count)), 0};
+  op->size = UiSize{SizeOfLiteral(FirstText(args, count)), 0};
   return true;
 }
 
@@ -127,7 +125,7 @@ constexpr const char* kVariantNames[] = {"primary", "secondary", "danger", "succ
 bool RecordTagVariant(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   TagOp* op = NewOp<TagOp>(build, TagOp::Variant);
   if (!op) return build->Fail(base::Str("out of memory"));
-  base::Str name = TextOf(args, count);
+  base::Str name = FirstText(args, count);
   op->variant = component::TagSecondary;
   for (u8 i = 0; i < 6; i++)
     if (base::StrEq(name, kVariantNames[i])) op->variant = i;
@@ -142,7 +140,7 @@ bool RecordTagFlag(PayloadBuild* build, const ComponentArgument*, i32) {
 bool RecordTagSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   TagOp* op = NewOp<TagOp>(build, TagOp::Size);
   if (!op) return build->Fail(base::Str("out of memory"));
-  op->size = UiSize{SizeOfLiteral(TextOf(args, count)), 0};
+  op->size = UiSize{SizeOfLiteral(FirstText(args, count)), 0};
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "component_shell/binding_helpers.h"
 #include "component_shell/controls/controls.h"
+#include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/kbd.h"
@@ -27,8 +28,6 @@ using shell::ComponentArgument;
 using shell::MaterializeRequest;
 using shell::PayloadBuild;
 
-base::Str TextOf(const ComponentArgument* args, i32 count) { return args && count > 0 ? args[0].text : base::Str(); }
-
 template <class Op>
 Op* NewOp(PayloadBuild* build) {
   return build->New<Op>();
@@ -37,7 +36,7 @@ Op* NewOp(PayloadBuild* build) {
 // A text payload that must not be empty; the text is kept as given, blanks included.
 bool ConstructString(PayloadBuild* build, const ComponentArgument* args, i32 count, const char* component,
                      const char* argument) {
-  base::Str text = TextOf(args, count);
+  base::Str text = FirstText(args, count);
   if (!text.s || text.len <= 0) return build->Fail(base::fmt("%s %s must not be empty", component, argument));
   StringPayload* payload = build->New<StringPayload>();
   if (!payload) return build->Fail(base::Str("out of memory"));
@@ -62,7 +61,7 @@ bool RecordLabelString(PayloadBuild* build, const ComponentArgument* args, i32 c
   LabelOp* op = NewOp<LabelOp>(build);
   if (!op) return build->Fail(base::Str("out of memory"));
   op->kind = K;
-  op->text = TextOf(args, count);
+  op->text = FirstText(args, count);
   return true;
 }
 
@@ -115,7 +114,7 @@ bool ConstructLink(PayloadBuild* build, const ComponentArgument* args, i32 count
 }
 
 bool RecordHref(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  base::Str href = TextOf(args, count);
+  base::Str href = FirstText(args, count);
   if (!IsOpenableUrl(href)) return build->Fail(base::Str("Link.href(url) expects an absolute HTTP(S) URL with a host"));
   LinkOp* op = NewOp<LinkOp>(build);
   if (!op) return build->Fail(base::Str("out of memory"));
@@ -152,7 +151,7 @@ El* MaterializeLink(MaterializeRequest* request) {
 // --- Kbd ---
 
 bool ConstructKbd(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  base::Str text = TextOf(args, count);
+  base::Str text = FirstText(args, count);
   component::Keystroke keystroke;
   if (!component::KeystrokeParse(build->arena, text, &keystroke)) {
     return build->Fail(base::fmt("invalid Kbd keystroke: %s", component::KeystrokeParseErrorTemp(text)));
@@ -200,7 +199,7 @@ El* MaterializeKbd(MaterializeRequest* request) {
 // --- LiveRegion ---
 
 bool ConstructLiveRegion(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  base::Str id = TextOf(args, count);
+  base::Str id = FirstText(args, count);
   if (base::StrTrim(id).len <= 0) return build->Fail(base::Str("LiveRegion id must not be empty"));
   LiveRegionPayload* payload = build->New<LiveRegionPayload>();
   if (!payload) return build->Fail(base::Str("out of memory"));

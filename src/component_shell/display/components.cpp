@@ -29,8 +29,6 @@ using shell::ComponentArgument;
 using shell::MaterializeRequest;
 using shell::PayloadBuild;
 
-base::Str TextOf(const ComponentArgument* args, i32 count) { return args && count > 0 ? args[0].text : base::Str(); }
-
 // The no-children rule comes before the payload is looked at.
 template <class Payload>
 const Payload* LeafPayload(MaterializeRequest* request, const char* component) {
@@ -51,12 +49,12 @@ template <class Op>
 bool RecordSizeOf(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   Op* op = NewOp<Op>(build, Op::Size);
   if (!op) return build->Fail(base::Str("out of memory"));
-  op->size = UiSize{SizeOfLiteral(TextOf(args, count)), 0};
+  op->size = UiSize{SizeOfLiteral(FirstText(args, count)), 0};
   return true;
 }
 
 bool IdPayloadOf(PayloadBuild* build, const char* component, const ComponentArgument* args, i32 count) {
-  base::Str id = TextOf(args, count);
+  base::Str id = FirstText(args, count);
   if (!common::NonEmptyId(build, component, id)) return false;
   IdPayload* payload = build->New<IdPayload>();
   if (!payload) return build->Fail(base::Str("out of memory"));
@@ -74,7 +72,7 @@ namespace {
 
 template <u8 Variant>
 bool Construct(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  base::Str id = TextOf(args, count);
+  base::Str id = FirstText(args, count);
   if (!common::NonEmptyId(build, "Alert", id)) return false;
   Payload* payload = build->New<Payload>();
   if (!payload) return build->Fail(base::Str("out of memory"));
@@ -87,7 +85,7 @@ bool Construct(PayloadBuild* build, const ComponentArgument* args, i32 count) {
 bool RecordTitle(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   Op* op = NewOp<Op>(build, Op::Title);
   if (!op) return build->Fail(base::Str("out of memory"));
-  op->title = TextOf(args, count);
+  op->title = FirstText(args, count);
   return true;
 }
 
@@ -216,7 +214,7 @@ template <Op::Kind K>
 bool RecordString(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   Op* op = NewOp<Op>(build, K);
   if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = TextOf(args, count);
+  op->text = FirstText(args, count);
   return true;
 }
 
@@ -288,7 +286,7 @@ bool RecordChange(PayloadBuild* build, const ComponentArgument* args, i32 count)
 
 bool RecordColor(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   Rgba colour = RgbaBlack();
-  if (!ParseColorArgument(build, "Rating", TextOf(args, count), &colour)) return false;
+  if (!ParseColorArgument(build, "Rating", FirstText(args, count), &colour)) return false;
   Op* op = NewOp<Op>(build, Op::Color);
   if (!op) return build->Fail(base::Str("out of memory"));
   op->colour = colour;

@@ -24,10 +24,6 @@ constexpr const char* kEases[] = {"linear", "ease_in_out", "ease_out_quint"};
 constexpr ArgumentDescriptor kIcon[] = {{"icon", Literal(kIcons)}};
 constexpr ArgumentDescriptor kEase[] = {{"ease", Literal(kEases)}};
 
-base::Str FirstText(const shell::ComponentArgument* args, i32 count) {
-  return args && count > 0 ? args[0].text : base::Str();
-}
-
 SpinnerOp* NewOp(shell::PayloadBuild* build, u8 kind) {
   SpinnerOp* op = build->New<SpinnerOp>();
   if (op) op->kind = kind;

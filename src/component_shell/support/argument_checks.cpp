@@ -180,27 +180,23 @@ CommonOp* NewCommonOp(shell::PayloadBuild* build, u8 kind) {
   return op;
 }
 
-base::Str TextOf(const shell::ComponentArgument* args, i32 count) {
-  return args && count > 0 ? args[0].text : base::Str();
-}
-
 }  // namespace
 
 bool RecordSize(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
   CommonOp* op = NewCommonOp(build, CommonSize);
-  if (op) op->size = SizeOfLiteral(TextOf(args, count));
+  if (op) op->size = SizeOfLiteral(FirstText(args, count));
   return op != nullptr;
 }
 
 bool RecordLabel(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
   CommonOp* op = NewCommonOp(build, CommonLabel);
-  if (op) op->text = TextOf(args, count);
+  if (op) op->text = FirstText(args, count);
   return op != nullptr;
 }
 
 bool RecordTooltip(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
   CommonOp* op = NewCommonOp(build, CommonTooltip);
-  if (op) op->text = TextOf(args, count);
+  if (op) op->text = FirstText(args, count);
   return op != nullptr;
 }
 

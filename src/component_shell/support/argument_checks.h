@@ -44,6 +44,11 @@ namespace display::common {
 bool NonEmptyId(shell::PayloadBuild* build, const char* name, base::Str id);
 }  // namespace display::common
 
+// The text of a method's first argument; empty when it was called without one.
+inline base::Str FirstText(const shell::ComponentArgument* args, i32 count) {
+  return args && count > 0 ? args[0].text : base::Str();
+}
+
 // --- Into a build ---
 
 // Exactly one number argument above 0 and at most the largest float.
