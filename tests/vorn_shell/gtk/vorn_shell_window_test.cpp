@@ -23,7 +23,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +78,8 @@ class VornShellWindow : public ::testing::Test {
 
   // Starts the program with the display, a HOME of the test's and the built vorn-shell first on
   // the PATH.
+  void ExpectMadeApplicationCountsAClick(const std::string& folder, const char* title);
+
   void LaunchProgram(const std::vector<std::string>& words) {
     std::remove(dump_.c_str());
     pid_ = fork();
@@ -431,15 +435,10 @@ TEST_F(VornShellWindow, DevShowsANewMainJsWithoutAnyInput) {
 
 // The base template of `new` (no component registry) run as it was written: its count starts at 0 and a click on
 // its button, found in the layout dump, makes it 1.
-TEST_F(VornShellWindow, AnApplicationMadeByNewCountsAClickOnItsButton) {
-  std::string app = dir_ + "/made-by-new";
-  base::Str created, error;
-  bool made = vorn::shell::ShellCreateApplication(base::Str(app.c_str()), nullptr, &created, &error);
-  std::string failure(error.s ? error.s : "", size_t(error.len));
-  base::StrFree(created);
-  base::StrFree(error);
-  ASSERT_TRUE(made) << failure;
-  LaunchProgram({std::string(MVX_BINARY_DIR) + "/vorn-shell", "run", "-d", app});
+// Runs an application that vorn-shell new made, in FOLDER with the display name TITLE: it shows
+// "Clicked 0 times", and a click on its button counts.
+void VornShellWindow::ExpectMadeApplicationCountsAClick(const std::string& folder, const char* title) {
+  LaunchProgram({std::string(MVX_BINARY_DIR) + "/vorn-shell", "run", "-d", folder});
   std::vector<LayoutBox> frame;
   auto shows = [&](const char* text) {
     frame = LastLayoutFrame(dump_);
@@ -448,7 +447,7 @@ TEST_F(VornShellWindow, AnApplicationMadeByNewCountsAClickOnItsButton) {
   ASSERT_TRUE(WaitFor([&] { return shows("Clicked 0 times"); }, 60)) << "no frame showed the count";
   std::vector<LayoutBox> button = BoxesWithText(frame, "Click me");
   ASSERT_FALSE(button.empty());
-  Window window = FindWindow("Made By New");  // the manifest's display name
+  Window window = FindWindow(title);  // the manifest's display name
   ASSERT_NE(window, 0u);
   std::string click = "DISPLAY=" + x_.Display() + " xdotool mousemove --window " + std::to_string(window) + " " +
                       std::to_string(int(button[0].CentreX())) + " " + std::to_string(int(button[0].CentreY())) +
@@ -457,6 +456,29 @@ TEST_F(VornShellWindow, AnApplicationMadeByNewCountsAClickOnItsButton) {
   ASSERT_TRUE(WaitFor([&] { return shows("Clicked 1 times"); }, 30)) << "the click was not counted";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
+}
+
+TEST_F(VornShellWindow, AnApplicationMadeByNewCountsAClickOnItsButton) {
+  std::string app = dir_ + "/made-by-new";
+  base::Str created, error;
+  bool made = vorn::shell::ShellCreateApplication(base::Str(app.c_str()), nullptr, &created, &error);
+  std::string failure(error.s ? error.s : "", size_t(error.len));
+  base::StrFree(created);
+  base::StrFree(error);
+  ASSERT_TRUE(made) << failure;
+  ExpectMadeApplicationCountsAClick(app, "Made By New");
+}
+
+// The command itself, with the component catalogue: the template of styled components (a title
+// bar and a primary button) runs as made.
+TEST_F(VornShellWindow, TheStyledApplicationOfTheNewCommandCountsAClickOnItsButton) {
+  std::string app = dir_ + "/styled-by-new";
+  std::string command = "'" + std::string(MVX_BINARY_DIR) + "/vorn-shell' new '" + app + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream entry(app + "/main.js");
+  std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+  ASSERT_NE(text.find("from \"vorn-component\""), std::string::npos) << text;
+  ExpectMadeApplicationCountsAClick(app, "Styled By New");
 }
 
 }  // namespace
