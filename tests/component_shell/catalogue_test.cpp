@@ -529,7 +529,13 @@ bool HasBinding(const char* name) {
                                        "Tab",
                                        "TabBar",
                                        "StepperItem",
-                                       "Stepper"};
+                                       "Stepper",
+                                       "Empty",
+                                       "EmptyHeader",
+                                       "EmptyMedia",
+                                       "EmptyTitle",
+                                       "EmptyDescription",
+                                       "EmptyContent"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;
