@@ -70,11 +70,11 @@ class IndexContainersTest : public BindingTest {
     TestRunUntilParked(app);
   }
   // The common disabled behaviour, as the shell records a disabled(true) call.
-  void Disable(u32 node) {
+  void Disable(u32 node, const char* behaviour = "disabled") {
     shell::Bridged* flag = base::ArenaNew<shell::Bridged>(spec.arena);
     *flag = shell::Bridged::Bool(true);
     shell::SpecError e;
-    ASSERT_TRUE(spec.PushOp(node, shell::test::Op(shell::SpecOpCall, "disabled", flag, 1), &e));
+    ASSERT_TRUE(spec.PushOp(node, shell::test::Op(shell::SpecOpCall, behaviour, flag, 1), &e));
   }
   u32 Group(const char* exported, int radios) {
     u32 group = Make(exported, {Str("group")});
@@ -286,6 +286,41 @@ TEST_F(IndexContainersTest, TheSelectedTabIsDrawnAndAClickReportsItsIndexToTheLa
   ASSERT_EQ(seam.calls.size(), 1u);
   EXPECT_EQ(seam.calls[0].numbers, std::vector<f64>{0});
   EXPECT_NE(test::gBindingLog.find("TabBar.on_change callback failed: nope\n"), std::string::npos) << test::gBindingLog;
+}
+
+TEST_F(IndexContainersTest, ATabsSelectedAndDisabledBehavioursTravelIntoTheBar) {
+  root = Make("TabBar", {Str("bar")});
+  Style(root, "w_full");
+  u32 tabs[3] = {TabNode("One"), TabNode("Two"), TabNode("Three")};
+  Disable(tabs[1], "selected");
+  Disable(tabs[2]);
+  for (u32 t : tabs) Attach(root, t);
+  ASSERT_TRUE(Call(root, "on_change", {Callback(70)}));
+  Open(kW, kH);
+  El* one = test::FindId(Last(), "0");
+  El* two = test::FindId(Last(), "1");
+  El* three = test::FindId(Last(), "2");
+  for (El* e : {one, two, three}) ASSERT_NE(e, nullptr) << test::gBindingLog;
+  EXPECT_NE(two->style.fg.r * 65536 + two->style.fg.g * 256 + two->style.fg.b,
+            one->style.fg.r * 65536 + one->style.fg.g * 256 + one->style.fg.b)
+      << "the tab's own selected behaviour shows without a selected_index";
+  Click(three);
+  EXPECT_TRUE(seam.calls.empty()) << "a disabled tab reports nothing";
+  Click(test::FindId(Last(), "0"));  // the click drew a new frame
+  ASSERT_EQ(seam.calls.size(), 1u);
+  EXPECT_EQ(seam.calls[0].numbers, std::vector<f64>{0});
+}
+
+TEST_F(IndexContainersTest, ADisabledRadioGroupReportsNothing) {
+  root = Group("RadioGroup", 2);
+  ASSERT_TRUE(Call(root, "on_change", {Callback(80)}));
+  Disable(root);
+  Open(kW, kH);
+  std::vector<El*> radios;
+  Radios(Last(), &radios);
+  ASSERT_EQ(radios.size(), 2u) << test::gBindingLog;
+  Click(radios[1]);
+  EXPECT_TRUE(seam.calls.empty());
 }
 
 TEST_F(IndexContainersTest, TabsDrawsAsTabBar) {
