@@ -341,7 +341,7 @@ TEST_F(CompoundPartsTest, HugePageCountsBuildABoundedRowOfButtons) {
   for (const std::string& t : Texts(Last()))
     if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos) numbers++;
   EXPECT_GT(numbers, 5);
-  EXPECT_LE(numbers, 101);
+  EXPECT_LE(numbers, 100);
   EXPECT_NE(FindText(Last(), "4611686018427387904"), nullptr) << "the current page is among them";
   EXPECT_NE(FindText(Last(), "9223372036854775807"), nullptr) << "2^63 pages become 2^63-1";
 }
