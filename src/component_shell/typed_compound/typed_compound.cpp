@@ -172,10 +172,7 @@ El* MaterializeAccordion(MaterializeRequest* request) {
   if (!payload) return request->Fail(base::Str("Accordion received an incompatible payload")), nullptr;
   shell::ComponentChild* children = nullptr;
   i32 count = 0;
-  if (!request->TakeTypedChildren(&children, &count)) return nullptr;
-  static const char* const kAllowed[] = {"AccordionItem"};
-  for (i32 i = 0; i < count; i++)
-    if (!RequireChild(request, "Accordion", children[i].name, SliceOf(kAllowed))) return nullptr;
+  if (!CheckParts(request, "Accordion", "AccordionItem", &children, &count)) return nullptr;
 
   Ctx* ctx = request->ctx;
   base::Arena* frame = ctx ? ctx->arena : nullptr;
@@ -215,13 +212,9 @@ El* MaterializeAccordion(MaterializeRequest* request) {
     }
   }
 
-  for (i32 i = 0; i < count; i++) {
-    El* el = request->MaterializeChild(&children[i]);
-    if (!el) return nullptr;
-    component::AccordionItem* item = TakeKitPart<component::AccordionItem>(request, el, "AccordionItem");
-    if (!item) return nullptr;
-    accordion->Item(item);
-  }
+  if (!TakeParts<component::AccordionItem>(request, children, count, "AccordionItem",
+                                           [&](component::AccordionItem* item) { accordion->Item(item); }))
+    return nullptr;
 
   if (!toggle) return request->ApplyStyle(accordion->IntoEl());
   if (accordion->disabled) accordion->OnToggle(Listener{});
