@@ -92,18 +92,14 @@ bool Construct(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   return true;
 }
 
-DropdownOp* NewOp(PayloadBuild* build, u8 kind) {
-  DropdownOp* op = build->New<DropdownOp>();
-  if (op) op->kind = kind;
-  return op;
-}
-
 base::Str LiteralOf(const ComponentArgument* args, i32 count) { return args && count > 0 ? args[0].text : base::Str(); }
 
-bool RecordOutline(PayloadBuild* build, const ComponentArgument*, i32) { return NewOp(build, OpOutline) != nullptr; }
+bool RecordOutline(PayloadBuild* build, const ComponentArgument*, i32) {
+  return NewOp<DropdownOp>(build, OpOutline) != nullptr;
+}
 
 bool RecordVariant(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  DropdownOp* op = NewOp(build, OpVariant);
+  DropdownOp* op = NewOp<DropdownOp>(build, OpVariant);
   if (!op) return false;
   base::Str v = LiteralOf(args, count);
   op->variant = base::StrEq(v, "secondary") ? 1 : base::StrEq(v, "danger") ? 2 : base::StrEq(v, "ghost") ? 3 : 0;
@@ -111,7 +107,7 @@ bool RecordVariant(PayloadBuild* build, const ComponentArgument* args, i32 count
 }
 
 bool RecordAnchor(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  DropdownOp* op = NewOp(build, OpAnchor);
+  DropdownOp* op = NewOp<DropdownOp>(build, OpAnchor);
   if (!op) return false;
   base::Str a = LiteralOf(args, count);
   op->anchor = base::StrEq(a, "top_left")       ? 0
@@ -122,7 +118,7 @@ bool RecordAnchor(PayloadBuild* build, const ComponentArgument* args, i32 count)
 }
 
 bool RecordItem(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  DropdownOp* op = NewOp(build, OpItem);
+  DropdownOp* op = NewOp<DropdownOp>(build, OpItem);
   if (!op) return false;
   if (args && count > 0) op->label = args[0].text;
   if (args && count > 1) op->callback = args[1];

@@ -154,18 +154,12 @@ bool ConstructPagination(PayloadBuild* build, const ComponentArgument*, i32) {
 
 // --- Methods ---
 
-Op* NewOp(PayloadBuild* build, u8 kind) {
-  Op* op = build->New<Op>();
-  if (op) op->kind = kind;
-  return op;
-}
-
 template <u8 Kind>
 bool RecordLabel(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentString) {
     return build->Fail(base::fmt("%s.accessibility_label expects one string", kPartNames[Kind]));
   }
-  Op* op = NewOp(build, Op::AccessibilityLabel);
+  Op* op = NewOp<Op>(build, Op::AccessibilityLabel);
   if (op) op->text = args[0].text;
   return op != nullptr;
 }
@@ -175,7 +169,7 @@ bool RecordSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentLiteral) {
     return build->Fail(base::fmt("%s.size(size) expects a semantic size", kPartNames[Kind]));
   }
-  Op* op = NewOp(build, Op::Size);
+  Op* op = NewOp<Op>(build, Op::Size);
   if (op) op->size = SizeOfLiteral(args[0].text);
   return op != nullptr;
 }
@@ -184,7 +178,7 @@ bool RecordFocusRing(PayloadBuild* build, const ComponentArgument* args, i32 cou
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean) {
     return build->Fail(base::Str("Carousel.focus_ring expects one boolean"));
   }
-  Op* op = NewOp(build, Op::FocusRing);
+  Op* op = NewOp<Op>(build, Op::FocusRing);
   if (op) op->flag = args[0].boolean;
   return op != nullptr;
 }
@@ -197,7 +191,7 @@ bool RecordCount(PayloadBuild* build, const ComponentArgument* args, i32 count, 
   if (!CarouselNonnegativeUsize(args[0], &value)) {
     return build->Fail(base::fmt("Carousel.%s(value) expects a nonnegative integer", method));
   }
-  Op* op = NewOp(build, kind);
+  Op* op = NewOp<Op>(build, kind);
   if (op) op->value = SaturatingInt(value);
   return op != nullptr;
 }
@@ -214,7 +208,7 @@ bool RecordOnChange(PayloadBuild* build, const ComponentArgument* args, i32 coun
   if (!args || count != 1 || args[0].kind != shell::ArgumentCallback) {
     return build->Fail(base::Str("Carousel.on_change(callback) expects one callback"));
   }
-  Op* op = NewOp(build, Op::OnChange);
+  Op* op = NewOp<Op>(build, Op::OnChange);
   if (op) op->callback = args[0];
   return op != nullptr;
 }

@@ -28,27 +28,6 @@ using shell::ComponentArgument;
 using shell::MaterializeRequest;
 using shell::PayloadBuild;
 
-const ComponentArgument* First(const ComponentArgument* args, i32 count) {
-  return args && count > 0 ? &args[0] : nullptr;
-}
-
-base::Str FirstText(const ComponentArgument* args, i32 count) {
-  const ComponentArgument* a = First(args, count);
-  return a ? a->text : base::Str();
-}
-
-bool FirstBool(const ComponentArgument* args, i32 count) {
-  const ComponentArgument* a = First(args, count);
-  return a && a->boolean;
-}
-
-template <class Op>
-Op* NewOp(PayloadBuild* build, u8 kind) {
-  Op* op = build->New<Op>();
-  if (op) op->kind = kind;
-  return op;
-}
-
 bool OutOfMemory(PayloadBuild* build) { return build->Fail(base::Str("out of memory")); }
 
 // The id check of the three exports with an id; the payload keeps the text untrimmed.
@@ -234,7 +213,7 @@ template <u8 Kind, Name Method>
 bool RecordNumeric(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   u64 value = 0;
   base::Str error;
-  if (!component_shell_compound_pagination_Positive(First(args, count), Method.text, &value, &error)) {
+  if (!component_shell_compound_pagination_Positive(FirstArgument(args, count), Method.text, &value, &error)) {
     return build->Fail(error);
   }
   PaginationOp* op = NewOp<PaginationOp>(build, Kind);
@@ -246,7 +225,7 @@ bool RecordNumeric(PayloadBuild* build, const ComponentArgument* args, i32 count
 bool component_shell_compound_pagination_RecordChange(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   PaginationOp* op = NewOp<PaginationOp>(build, PaginationOp::Change);
   if (!op) return OutOfMemory(build);
-  if (const ComponentArgument* a = First(args, count)) op->callback = *a;
+  if (const ComponentArgument* a = FirstArgument(args, count)) op->callback = *a;
   return true;
 }
 
@@ -331,7 +310,7 @@ namespace progress {
 namespace {
 
 bool component_shell_compound_progress_RecordValue(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  const ComponentArgument* a = First(args, count);
+  const ComponentArgument* a = FirstArgument(args, count);
   f32 value = 0;
   base::Str error;
   if (!common::FiniteF32(a ? a->number : 0, base::Str("Progress.value(value)"), &value, &error)) {
@@ -439,7 +418,7 @@ bool component_shell_compound_radio_RecordBool(PayloadBuild* build, const Compon
 bool component_shell_compound_radio_RecordChange(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   RadioOp* op = NewOp<RadioOp>(build, RadioOp::Change);
   if (!op) return OutOfMemory(build);
-  if (const ComponentArgument* a = First(args, count)) op->callback = *a;
+  if (const ComponentArgument* a = FirstArgument(args, count)) op->callback = *a;
   return true;
 }
 

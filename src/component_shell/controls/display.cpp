@@ -31,13 +31,6 @@ bool Nullary(PayloadBuild* build, const ComponentArgument*, i32) {
   return true;
 }
 
-template <class Op>
-Op* NewOp(PayloadBuild* build, u8 kind) {
-  Op* op = build->New<Op>();
-  if (op) op->kind = kind;
-  return op;
-}
-
 // --- Badge ---
 
 bool RecordDot(PayloadBuild* build, const ComponentArgument*, i32) {

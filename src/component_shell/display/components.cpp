@@ -39,13 +39,6 @@ const Payload* LeafPayload(MaterializeRequest* request, const char* component) {
 }
 
 template <class Op>
-Op* NewOp(PayloadBuild* build, u8 kind) {
-  Op* op = build->New<Op>();
-  if (op) op->kind = kind;
-  return op;
-}
-
-template <class Op>
 bool RecordSizeOf(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   Op* op = NewOp<Op>(build, Op::Size);
   if (!op) return build->Fail(base::Str("out of memory"));

@@ -26,14 +26,8 @@ bool Construct(shell::PayloadBuild* build, const shell::ComponentArgument*, i32)
   return true;
 }
 
-SeparatorOp* NewOp(shell::PayloadBuild* build, u8 kind) {
-  SeparatorOp* op = build->New<SeparatorOp>();
-  if (op) op->kind = kind;
-  return op;
-}
-
 bool RecordDashed(shell::PayloadBuild* build, const shell::ComponentArgument*, i32) {
-  return NewOp(build, SeparatorOp::Dashed) || build->Fail(base::Str("out of memory"));
+  return NewOp<SeparatorOp>(build, SeparatorOp::Dashed) || build->Fail(base::Str("out of memory"));
 }
 
 El* Materialize(shell::MaterializeRequest* request) {
@@ -82,7 +76,7 @@ constexpr Item kItems[] = {C(kSeparator)};
 
 bool component_shell_separator_RecordLabel(shell::PayloadBuild* build, const shell::ComponentArgument* args,
                                            i32 count) {
-  SeparatorOp* op = NewOp(build, SeparatorOp::Label);
+  SeparatorOp* op = NewOp<SeparatorOp>(build, SeparatorOp::Label);
   if (!op) return build->Fail(base::Str("out of memory"));
   if (args && count > 0) op->label = args[0].text;
   return true;
@@ -92,7 +86,7 @@ bool component_shell_separator_RecordColor(shell::PayloadBuild* build, const she
                                            i32 count) {
   Rgba color = RgbaBlack();
   if (!ParseColorArgument(build, "Separator", args && count > 0 ? args[0].text : base::Str(), &color)) return false;
-  SeparatorOp* op = NewOp(build, SeparatorOp::Color);
+  SeparatorOp* op = NewOp<SeparatorOp>(build, SeparatorOp::Color);
   if (!op) return build->Fail(base::Str("out of memory"));
   op->color = color;
   return true;

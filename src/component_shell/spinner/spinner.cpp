@@ -24,12 +24,6 @@ constexpr const char* kEases[] = {"linear", "ease_in_out", "ease_out_quint"};
 constexpr ArgumentDescriptor kIcon[] = {{"icon", Literal(kIcons)}};
 constexpr ArgumentDescriptor kEase[] = {{"ease", Literal(kEases)}};
 
-SpinnerOp* NewOp(shell::PayloadBuild* build, u8 kind) {
-  SpinnerOp* op = build->New<SpinnerOp>();
-  if (op) op->kind = kind;
-  return op;
-}
-
 bool component_shell_spinner_Construct(shell::PayloadBuild* build, const shell::ComponentArgument*, i32) {
   build->payload = nullptr;
   build->tag = &shell::PayloadTagOf<SpinnerPayload>::tag;
@@ -37,21 +31,21 @@ bool component_shell_spinner_Construct(shell::PayloadBuild* build, const shell::
 }
 
 bool RecordSizeOp(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
-  SpinnerOp* op = NewOp(build, SpinnerOp::Size);
+  SpinnerOp* op = NewOp<SpinnerOp>(build, SpinnerOp::Size);
   if (!op) return build->Fail(base::Str("out of memory"));
   op->size = UiSize{SizeOfLiteral(FirstText(args, count)), 0};
   return true;
 }
 
 bool RecordIcon(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
-  SpinnerOp* op = NewOp(build, SpinnerOp::Icon);
+  SpinnerOp* op = NewOp<SpinnerOp>(build, SpinnerOp::Icon);
   if (!op) return build->Fail(base::Str("out of memory"));
   op->icon = base::StrEq(FirstText(args, count), "loader_circle") ? IconLoaderCircle : IconLoader;
   return true;
 }
 
 bool RecordEase(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
-  SpinnerOp* op = NewOp(build, SpinnerOp::Ease);
+  SpinnerOp* op = NewOp<SpinnerOp>(build, SpinnerOp::Ease);
   if (!op) return build->Fail(base::Str("out of memory"));
   base::Str text = FirstText(args, count);
   op->ease = base::StrEq(text, "ease_out_quint") ? SpinnerOp::EaseOutQuint
@@ -121,7 +115,7 @@ constexpr Item kItems[] = {C(kSpinner)};
 bool component_shell_spinner_RecordColor(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
   Rgba color = RgbaBlack();
   if (!ParseColorArgument(build, "Spinner", FirstText(args, count), &color)) return false;
-  SpinnerOp* op = NewOp(build, SpinnerOp::Color);
+  SpinnerOp* op = NewOp<SpinnerOp>(build, SpinnerOp::Color);
   if (!op) return build->Fail(base::Str("out of memory"));
   op->color = color;
   return true;

@@ -44,9 +44,23 @@ namespace display::common {
 bool NonEmptyId(shell::PayloadBuild* build, const char* name, base::Str id);
 }  // namespace display::common
 
+// A method's first argument; null when it was called without one.
+inline const shell::ComponentArgument* FirstArgument(const shell::ComponentArgument* args, i32 count) {
+  return args && count > 0 ? &args[0] : nullptr;
+}
 // The text of a method's first argument; empty when it was called without one.
 inline base::Str FirstText(const shell::ComponentArgument* args, i32 count) {
   return args && count > 0 ? args[0].text : base::Str();
+}
+// The flag of a method's first argument; false when it was called without one.
+inline bool FirstBool(const shell::ComponentArgument* args, i32 count) { return args && count > 0 && args[0].boolean; }
+
+// A new operation record of kind `kind` in the build; null when the build has no room.
+template <class Op>
+Op* NewOp(shell::PayloadBuild* build, u8 kind) {
+  Op* op = build->New<Op>();
+  if (op) op->kind = kind;
+  return op;
 }
 
 // --- Into a build ---

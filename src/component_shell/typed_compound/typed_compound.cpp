@@ -32,22 +32,11 @@ using shell::PayloadBuild;
 
 bool OutOfMemory(PayloadBuild* build) { return build->Fail(base::Str("out of memory")); }
 
-template <class Kind>
-Op<Kind>* NewOp(PayloadBuild* build, u8 kind) {
-  Op<Kind>* op = build->New<Op<Kind>>();
-  if (op) op->kind = kind;
-  return op;
-}
-
-const ComponentArgument* First(const ComponentArgument* args, i32 count) {
-  return args && count > 0 ? &args[0] : nullptr;
-}
-
 }  // namespace
 
 bool component_shell_typed_compound_mod_NonemptyId(PayloadBuild* build, const ComponentArgument* args, i32 count,
                                                    const char* name) {
-  const ComponentArgument* a = First(args, count);
+  const ComponentArgument* a = FirstArgument(args, count);
   base::Str id = a ? a->text : base::Str();
   base::Str error;
   if (!compound::common::NonemptyId(id, name, &error)) return build->Fail(error);
@@ -99,17 +88,17 @@ bool ConstructAccordionItem(PayloadBuild* build, const ComponentArgument*, i32) 
 }
 
 bool RecordAccordionItemTitle(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  auto* op = NewOp<AccordionItemKind>(build, AccordionItemTitle);
+  auto* op = NewOp<Op<AccordionItemKind>>(build, AccordionItemTitle);
   if (!op) return OutOfMemory(build);
-  if (const ComponentArgument* a = First(args, count)) op->callback = *a;
+  if (const ComponentArgument* a = FirstArgument(args, count)) op->callback = *a;
   return true;
 }
 
 template <u8 Kind>
 bool RecordAccordionItemBool(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  auto* op = NewOp<AccordionItemKind>(build, Kind);
+  auto* op = NewOp<Op<AccordionItemKind>>(build, Kind);
   if (!op) return OutOfMemory(build);
-  const ComponentArgument* a = First(args, count);
+  const ComponentArgument* a = FirstArgument(args, count);
   op->flag = a && a->boolean;
   return true;
 }
@@ -145,25 +134,25 @@ bool ConstructAccordion(PayloadBuild* build, const ComponentArgument* args, i32 
 
 template <u8 Kind>
 bool RecordAccordionBool(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  auto* op = NewOp<AccordionKind>(build, Kind);
+  auto* op = NewOp<Op<AccordionKind>>(build, Kind);
   if (!op) return OutOfMemory(build);
-  const ComponentArgument* a = First(args, count);
+  const ComponentArgument* a = FirstArgument(args, count);
   op->flag = a && a->boolean;
   return true;
 }
 
 bool RecordAccordionSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  auto* op = NewOp<AccordionKind>(build, AccordionSize);
+  auto* op = NewOp<Op<AccordionKind>>(build, AccordionSize);
   if (!op) return OutOfMemory(build);
-  const ComponentArgument* a = First(args, count);
+  const ComponentArgument* a = FirstArgument(args, count);
   op->size = SizeOfLiteral(a ? a->text : base::Str());
   return true;
 }
 
 bool RecordAccordionToggle(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  auto* op = NewOp<AccordionKind>(build, AccordionOnToggle);
+  auto* op = NewOp<Op<AccordionKind>>(build, AccordionOnToggle);
   if (!op) return OutOfMemory(build);
-  if (const ComponentArgument* a = First(args, count)) op->callback = *a;
+  if (const ComponentArgument* a = FirstArgument(args, count)) op->callback = *a;
   return true;
 }
 
