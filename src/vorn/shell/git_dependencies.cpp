@@ -18,6 +18,7 @@
 
 #include "vorn/base/arena.h"
 #include "vorn/base/json.h"
+#include "vorn/base/owned_str.h"
 #include "vorn/base/platform.h"
 #include "vorn/base/whole_file.h"
 #include "vorn/shell/bundle.h"
@@ -34,20 +35,6 @@ namespace {
 constexpr int kPathMax = 1023;
 constexpr int kPackageJsonMax = 1 << 20;
 constexpr int kPruneEntries = 4096;
-
-// A heap string freed when the scope ends.
-struct Owned {
-  base::Str s;
-  Owned() = default;
-  explicit Owned(base::Str heap) : s(heap) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { base::StrFree(s); }
-  void Reset(base::Str heap) {
-    base::StrFree(s);
-    s = heap;
-  }
-};
 
 // Every message of the store goes through here, so that no password in a dependency's URL (nor
 // in what git printed about it) reaches the user or a log.
@@ -115,12 +102,12 @@ const JsonValue* Member(const JsonValue* object, const char* key) {
 
 // The entry module a string dependency names in its package.json ("index.js" without one).
 bool PackageEntry(base::Str name, base::Str checkout, base::Str* entry, base::Str* error) {
-  Owned package(Join(checkout, base::Str("package.json")));
+  base::OwnedStr package(Join(checkout, base::Str("package.json")));
   if (!Exists(package.s)) {
     *entry = base::StrDupTemp(base::Str("index.js"));
     return true;
   }
-  Owned canonical(shell_dependencies_Canonical(package.s));
+  base::OwnedStr canonical(shell_dependencies_Canonical(package.s));
   if (IsDirectory(package.s) || canonical.s.len == 0 || !WithinPath(checkout, canonical.s) || !IsFile(canonical.s))
     return Fail(error, base::fmt("Git dependency `%s` package.json is not a file inside its checkout", name));
   base::Str text = base::ReadBoundedFileTemp(canonical.s, kPackageJsonMax);
@@ -147,14 +134,14 @@ bool PackageEntry(base::Str name, base::Str checkout, base::Str* entry, base::St
 // both, so a root reached through a symbolic link still recognises its own checkouts.
 bool InStore(base::Str root, base::Str target) {
   if (WithinPath(root, target)) return true;
-  Owned canonical(shell_dependencies_Canonical(root));
+  base::OwnedStr canonical(shell_dependencies_Canonical(root));
   return canonical.s.len > 0 && WithinPath(canonical.s, target);
 }
 
 // A directory this store wrote for an editor: its marker file names a checkout inside the store.
 // A directory of the user's that merely holds a file of that name is not one.
 bool StoreMarkerDirectory(base::Str root, base::Str directory) {
-  Owned marker(Join(directory, base::Str(".vorn-shell-link")));
+  base::OwnedStr marker(Join(directory, base::Str(".vorn-shell-link")));
   if (!IsFile(marker.s)) return false;
   base::Str text = base::ReadBoundedFileTemp(marker.s, kPathMax + 2);
   return text.s && InStore(root, TrimControl(text));
@@ -177,7 +164,7 @@ bool WriteMarkerDirectory(base::Str link, const MaterializedDependency& d, base:
     if (entry.s[i] == '\\') entry.s[i] = '/';
   AppendJsonString(&index, entry);
   index.Append(base::Str(";\n"));
-  Owned marker(Join(link, base::Str(".vorn-shell-link"))), packagePath(Join(link, base::Str("package.json"))),
+  base::OwnedStr marker(Join(link, base::Str(".vorn-shell-link"))), packagePath(Join(link, base::Str("package.json"))),
       indexPath(Join(link, base::Str("index.js")));
   bool ok = WriteWholeFile(marker.s, base::fmt("%s\n", d.folder), nullptr) &&
             WriteWholeFile(packagePath.s, package.AsStr(), nullptr) &&
@@ -201,10 +188,10 @@ void PruneLevel(base::Str root, base::Str directory, const base::Str* kept, int 
   if (!entries) return;
   int n = base::PlatListDir(C(directory), entries, kPruneEntries);
   for (int i = 0; i < n; i++) {
-    Owned path(Join(directory, base::Str(entries[i].name)));
+    base::OwnedStr path(Join(directory, base::Str(entries[i].name)));
     if (Kept(path.s, kept, count)) continue;
     if (entries[i].isLink) {
-      Owned target;
+      base::OwnedStr target;
       if (DependencyReadDirectoryLink(path.s, &target.s) && InStore(root, target.s))
         DependencyRemoveDirectoryLink(path.s);
     } else if (entries[i].isDir) {
@@ -244,22 +231,22 @@ bool GitDependencyStore::Materialize(base::Str name, const GitDependency& depend
   if (root.len == 0)
     return Fail(error, setup_error.len > 0 ? setup_error : base::Str("the Git dependency cache is unavailable"));
   base::Str url = dependency.git;
-  Owned key(GitDependencyRemoteKey(url));
-  Owned locks(Join(root, base::Str("locks"))), mirrors(Join(root, base::Str("mirrors"))),
+  base::OwnedStr key(GitDependencyRemoteKey(url));
+  base::OwnedStr locks(Join(root, base::Str("locks"))), mirrors(Join(root, base::Str("mirrors"))),
       checkouts(Join(root, base::Str("checkouts")));
-  Owned keyCheckouts(Join(checkouts.s, key.s));
+  base::OwnedStr keyCheckouts(Join(checkouts.s, key.s));
   if (!DependencyMakeDirectories(root, error) || !DependencyMakeDirectories(locks.s, error) ||
       !DependencyMakeDirectories(mirrors.s, error) || !DependencyMakeDirectories(keyCheckouts.s, error))
     return false;
 
   HeldLock held;
-  Owned lockPath(Join(locks.s, base::fmt("%s.lock", key.s)));
+  base::OwnedStr lockPath(Join(locks.s, base::fmt("%s.lock", key.s)));
   if (!DependencyLockAcquire(lockPath.s, name, &held.lock, error)) return false;
 
   // The mirror: cloned once per remote, published whole by a rename.
-  Owned mirror(Join(mirrors.s, base::fmt("%s.git", key.s)));
+  base::OwnedStr mirror(Join(mirrors.s, base::fmt("%s.git", key.s)));
   if (!IsDirectory(mirror.s)) {
-    Owned temporary(TemporaryPath(mirrors.s, key.s));
+    base::OwnedStr temporary(TemporaryPath(mirrors.s, key.s));
     base::Str args[] = {"clone", "--mirror", "--", url, temporary.s};
     if (!RunGit(name, "clone", args, 5, base::Str(), nullptr, error)) {
       DependencyRemoveTree(temporary.s);
@@ -313,7 +300,7 @@ bool GitDependencyStore::Materialize(base::Str name, const GitDependency& depend
   // `git rev-parse FETCH_HEAD` answers; read here, a warm start saves a git process per dependency.
   base::Str commit;
   {
-    Owned fetchHead(Join(mirror.s, base::Str("FETCH_HEAD")));
+    base::OwnedStr fetchHead(Join(mirror.s, base::Str("FETCH_HEAD")));
     base::Str text = base::ReadBoundedFileTemp(fetchHead.s, 1 << 20);
     if (!text.s)
       return Fail(error,
@@ -326,8 +313,8 @@ bool GitDependencyStore::Materialize(base::Str name, const GitDependency& depend
     return Fail(error, base::fmt("Git dependency `%s` resolved an invalid commit id `%s`", name, commit));
 
   // The checkout of that commit, made once and then only reused.
-  Owned checkout(Join(keyCheckouts.s, commit));
-  Owned dotGit(Join(checkout.s, base::Str(".git")));
+  base::OwnedStr checkout(Join(keyCheckouts.s, commit));
+  base::OwnedStr dotGit(Join(checkout.s, base::Str(".git")));
   if (!IsDirectory(dotGit.s)) {
     // A ref fetched only into FETCH_HEAD (a bare commit, HEAD, a ref outside heads and tags) is
     // reachable from no ref the clone copies; the pin keeps it in the mirror, and the clone
@@ -336,7 +323,7 @@ bool GitDependencyStore::Materialize(base::Str name, const GitDependency& depend
     base::Str pinArgs[] = {"update-ref", pin, commit};
     if (!RunGit(name, "pin fetched commit", pinArgs, 3, mirror.s, nullptr, error)) return false;
     base::Str pinFetch = base::StrDupTemp(base::fmt("remote.origin.fetch=+%s:%s", pin, pin));
-    Owned temporary(TemporaryPath(keyCheckouts.s, commit));
+    base::OwnedStr temporary(TemporaryPath(keyCheckouts.s, commit));
     base::Str cloneArgs[] = {"clone", "--no-checkout", "--config", pinFetch, "--", mirror.s, temporary.s};
     base::Str checkoutArgs[] = {"checkout", "--force", "--detach", commit};
     if (!RunGit(name, "create immutable checkout", cloneArgs, 7, base::Str(), nullptr, error) ||
@@ -349,7 +336,7 @@ bool GitDependencyStore::Materialize(base::Str name, const GitDependency& depend
       if (!IsDirectory(dotGit.s)) return Fail(error, base::Str("publishing Git dependency checkout failed"));
     }
   }
-  Owned canonical(shell_dependencies_Canonical(checkout.s));
+  base::OwnedStr canonical(shell_dependencies_Canonical(checkout.s));
   if (canonical.s.len == 0) return Fail(error, base::fmt("resolving dependency checkout %s failed", checkout.s));
 
   base::Str entry;
@@ -358,8 +345,8 @@ bool GitDependencyStore::Materialize(base::Str name, const GitDependency& depend
   } else {
     entry = dependency.entry;
   }
-  Owned joined(Join(canonical.s, entry));
-  Owned entryPath(shell_dependencies_Canonical(joined.s));
+  base::OwnedStr joined(Join(canonical.s, entry));
+  base::OwnedStr entryPath(shell_dependencies_Canonical(joined.s));
   if (entryPath.s.len == 0) return Fail(error, base::fmt("Git dependency `%s` has no entry `%s`", name, entry));
   if (!WithinPath(canonical.s, entryPath.s) || !IsFile(entryPath.s))
     return Fail(error, base::fmt("Git dependency `%s` entry `%s` is not a file inside its checkout", name, entry));
@@ -392,7 +379,7 @@ bool GitDependencyStore::MaterializeAll(const PluginManifest& manifest, Material
 bool GitDependencyStore::LinkForEditor(base::Str app_dir, const MaterializedDependencies& list, int* count,
                                        base::Str* error) {
   if (count) *count = 0;
-  Owned nm(Join(app_dir, base::Str("node_modules")));
+  base::OwnedStr nm(Join(app_dir, base::Str("node_modules")));
   if (list.list.len == 0 && !IsDirectory(nm.s)) return true;
   if (!DependencyMakeDirectories(nm.s, error)) return false;
   base::Vec<base::Str> kept;
@@ -406,13 +393,13 @@ bool GitDependencyStore::LinkForEditor(base::Str app_dir, const MaterializedDepe
     }
     // A scoped name ("@scope/name") links one level down.
     if (base::StrContains(d.name, base::Str("/"))) {
-      Owned parent(ParentPath(link));
+      base::OwnedStr parent(ParentPath(link));
       if (!DependencyMakeDirectories(parent.s, error)) {
         ok = false;
         break;
       }
     }
-    Owned target;
+    base::OwnedStr target;
     bool create = false;
     if (DependencyReadDirectoryLink(link, &target.s)) {
       if (target.s.len == d.folder.len && base::StrEqRest(target.s, d.folder)) continue;
@@ -468,7 +455,7 @@ bool GitDependencyCacheFromEnvironment(base::Str shell_home, base::Str home, bas
       return Fail(error, base::fmt("cannot locate the Git dependency cache: VORN_SHELL_HOME must be an absolute path, "
                                    "got `%s`",
                                    shell_home));
-    Owned cache(Join(shell_home, base::Str("cache")));
+    base::OwnedStr cache(Join(shell_home, base::Str("cache")));
     base::StrFree(*root);
     *root = Join(cache.s, base::Str("dependencies"));
     return true;
@@ -492,7 +479,7 @@ bool GitDependencyUserCacheRoot(base::Str home, base::Str user_profile, base::St
 }
 
 base::Str GitDependencyCacheRoot(base::Str home) {
-  Owned shell(Join(home, base::Str(".vorn-shell"))), cache(Join(shell.s, base::Str("cache")));
+  base::OwnedStr shell(Join(home, base::Str(".vorn-shell"))), cache(Join(shell.s, base::Str("cache")));
   return Join(cache.s, base::Str("dependencies"));
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "vorn/base/json.h"
+#include "vorn/base/owned_str.h"
 #include "vorn/base/platform.h"
 #include "vorn/base/vec.h"
 #include "vorn/base/whole_file.h"
@@ -33,16 +34,6 @@ namespace {
 constexpr int kPathMax = 1023;
 constexpr const char* kDeclarationsName = "vorn-kit.d.ts";
 constexpr const char* kDefaultComponentModule = "vorn-component";
-
-// A heap string freed when the scope ends.
-struct Owned {
-  base::Str s;
-  Owned() = default;
-  explicit Owned(base::Str heap) : s(heap) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { base::StrFree(s); }
-};
 
 bool Fail(base::Str* error, base::Str message) {
   if (error) {
@@ -478,7 +469,7 @@ bool FindTargets(base::Str root, const char* component_module, base::Vec<base::S
         break;
       }
       if (target || !(EndsWith(e.name, ".js") || EndsWith(e.name, ".mjs"))) continue;
-      Owned path(shell::PathJoin(at.path, name));
+      base::OwnedStr path(shell::PathJoin(at.path, name));
       if (path.s.len <= kPathMax && ImportsBuiltins(path.s, component_module)) target = true;
     }
     for (int a = first_child, z = pending.len - 1; a < z; a++, z--) {
@@ -622,7 +613,7 @@ bool ShellCreateApplication(base::Str directory, const FrozenComponentRegistry* 
     return Fail(error, base::fmt("cannot read `%s`", directory));
   base::Str root(real);
   base::Str folder = LastComponent(root);
-  Owned id(ApplicationIdFor(folder)), name(DisplayName(folder));
+  base::OwnedStr id(ApplicationIdFor(folder)), name(DisplayName(folder));
 
   base::StrBuilder manifest, entry;
   AppendManifest(&manifest, id.s, name.s);
@@ -638,7 +629,7 @@ bool ShellCreateApplication(base::Str directory, const FrozenComponentRegistry* 
   };
   bool ok = true;
   for (const File& f : files) {
-    Owned path(PathJoin(root, base::Str(f.name)));
+    base::OwnedStr path(PathJoin(root, base::Str(f.name)));
     if (!WriteWholeFile(path.s, f.text, error)) {
       ok = false;
       break;
@@ -722,12 +713,12 @@ bool ShellWriteAgents(base::Str directory, const FrozenComponentRegistry* regist
   }
   if (directory.len < 1 || directory.len > kPathMax || !base::PlatDirExists(C(directory)))
     return Fail(error, base::fmt("`%s` is not a directory", directory));
-  Owned text(ShellAgentsText(registry));
-  Owned path(PathJoin(directory, base::Str("AGENTS.md")));
+  base::OwnedStr text(ShellAgentsText(registry));
+  base::OwnedStr path(PathJoin(directory, base::Str("AGENTS.md")));
   bool exists = LinkOrAnything(path.s, nullptr);
   base::Str existing;
   bool read = exists && ReadWholeFile(path.s, kAgentsMaxBytes, &existing, nullptr);
-  Owned held(existing);
+  base::OwnedStr held(existing);
   if (read && existing.len == text.s.len && base::StrEqRest(existing, text.s)) return true;
   // A file that could not be read in full was not shown to be generated: it is the user's.
   base::Str marker(kAgentsMarker);
