@@ -6,6 +6,7 @@
 //   binding ── RequireChild │ Carrier ── TakeCarried │ RejectStyle │ NewDeferredSlot ── Build...
 //   typed part ── FinishTypedChildren (allowed names) │ FinishPart ── TypedChildElement
 
+#include "component_shell/support/method_ops.h"
 #include "component_shell/support/typed_compound.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/types.h"
@@ -52,12 +53,6 @@ i32 SaturatingInt(f64 value);
 // A text copied into the request's frame arena (as it is without one), for elements that must not
 // point into the render snapshot.
 base::Str FrameText(const shell::MaterializeRequest* request, base::Str text);
-
-// The record of a payload made by PayloadBuild::New<T>; null for another record type.
-template <class T>
-const T* PayloadAs(const shell::ComponentPayload* payload) {
-  return payload && payload->tag == &shell::PayloadTagOf<T>::tag ? static_cast<const T*>(payload->payload) : nullptr;
-}
 
 // A static descriptor array as a slice.
 template <class T, int N>
