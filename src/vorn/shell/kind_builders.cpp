@@ -14,6 +14,7 @@
 #include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/base_init.h"
 #include "vorn/headless_components/base_widgets.h"
+#include "vorn/headless_components/calendar.h"
 #include "vorn/headless_components/dialog.h"
 #include "vorn/headless_components/dock_area.h"
 #include "vorn/headless_components/hover_card.h"
@@ -67,6 +68,7 @@ enum : u8 {
   KindPopup = 55,
   KindSelect = 56,
   KindCombobox = 57,
+  KindDatePicker = 58,
   KindDockContent = 60,
 };
 
@@ -267,6 +269,25 @@ El* SelectEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, const Materi
   }
   if (!b.disabled && b.on_open_change) {
     el->OnClick(ViewListener(ctx, ScriptView::OnSelectActivate, reinterpret_cast<u64>(binding)));
+  }
+  return el;
+}
+
+// A script date picker is the kit's trigger over a retained focus handle (a picker without one
+// could never take the keys that open it, so it draws as a plain div). With on_open_change the
+// script hears the flipped open flag from a click and from the picker's keys.
+El* DatePickerEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, const MaterialBehavior& b) {
+  i32 focus = RetainedFocus(runtime, node.component.handle);
+  if (focus == 0) return Div(ctx->arena);
+  bool open = b.open_set && b.open;
+  El* el = DatePicker::New(ctx, node.component.id, b.disabled, open, Listener{});
+  if (!el) return el;
+  el->FocusId(focus);
+  el->TabStop(!b.disabled);
+  if (b.on_open_change) {
+    Listener toggle = BoolListener(ctx, b.on_open_change, !open);
+    if (!b.disabled) el->OnClick(toggle);
+    DatePickerBindKeys(ctx, el, node.component.id, toggle, Listener{}, open, b.disabled);
   }
   return el;
 }
@@ -506,6 +527,8 @@ El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u
     case KindSelect:
     case KindCombobox:
       return SelectEl(ctx, runtime, node, b, node.component.kind == KindCombobox);
+    case KindDatePicker:
+      return DatePickerEl(ctx, runtime, node, b);
     case KindHoverCard:
       return HoverCardEl(ctx, runtime, arena, node, b, error);
     case SpecDockArea:

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "el_tree.h"
@@ -430,17 +431,23 @@ export default class Controls extends V.View {
 )";
 
 constexpr i32 kSelectFocus = -900101;
+constexpr i32 kSecondFocus = -900102;
 
+// The application with two retained focus handles, globalThis.focusHandle and .secondFocus.
 struct ControlsHost {
   shell_test::ShellHost host{400, 300};
 
-  ControlsHost() {
-    auto* focus = new RetainedEntry();
-    focus->kind = RetainedFocusHandle;
-    focus->focus_id = kSelectFocus;
-    u64 handle = host.runtime->retained.Push(focus);
-    EXPECT_EQ(runtime_test::Eval(host.runtime, "globalThis.focusHandle = " + std::to_string(handle) + ";"), "");
-    host.Write("main.js", kControlsApp);
+  explicit ControlsHost(const char* app = kControlsApp) {
+    for (auto [name, id] : {std::pair{"focusHandle", kSelectFocus}, std::pair{"secondFocus", kSecondFocus}}) {
+      auto* focus = new RetainedEntry();
+      focus->kind = RetainedFocusHandle;
+      focus->focus_id = id;
+      u64 handle = host.runtime->retained.Push(focus);
+      EXPECT_EQ(
+          runtime_test::Eval(host.runtime, "globalThis." + std::string(name) + " = " + std::to_string(handle) + ";"),
+          "");
+    }
+    host.Write("main.js", app);
     std::string failure;
     EXPECT_NE(host.Mount(&failure), nullptr) << failure;
     TestDraw(host.window);
@@ -490,6 +497,51 @@ TEST(KindBuilders, ASelectOpensOnAClickAndTheSelectKeysConfirmOrCloseIt) {
   EXPECT_EQ(c.Seen(), "open:true") << "a closed root opens on a select key";
   c.Click(140, 15);
   EXPECT_EQ(c.Seen(), "dismiss,open:false") << "a click on an open root closes it";
+}
+
+// Three date pickers: one over a focus handle whose open flag is the script's, one with no
+// handle, and a disabled one over the second handle.
+const char* kDatePickerApp = R"(
+const V = __vorn;
+globalThis.seen = [];
+export default class Dates extends V.View {
+  init() { this.open = false; }
+  render() {
+    return V.div().size_full()
+      .child(V.DatePicker.new('date', { __handle: globalThis.focusHandle }).absolute().left(0).top(0).w(120).h(30)
+        .open(this.open)
+        .on_open_change((value, cx) => { seen.push('open:' + value); this.open = value; cx.notify(); }))
+      .child(V.DatePicker.new('bare').absolute().left(0).top(100).w(120).h(30)
+        .on_open_change((value) => seen.push('bare:' + value)))
+      .child(V.DatePicker.new('off', { __handle: globalThis.secondFocus }).absolute().left(0).top(200).w(120).h(30)
+        .disabled(true).on_open_change((value) => seen.push('off:' + value)));
+  }
+}
+)";
+
+TEST(KindBuilders, ADatePickerOpensFromAClickOrItsKeysOnlyOverAFocusHandle) {
+  ControlsHost c(kDatePickerApp);
+  c.Click(60, 15);
+  EXPECT_EQ(c.Seen(), "open:true");
+  c.Click(60, 15);
+  EXPECT_EQ(c.Seen(), "open:false") << "the script's open flag decides what the next click gives";
+  TestFocus(c.host.window, FocusHandle{kSelectFocus});
+  c.Action(action::Confirm());
+  EXPECT_EQ(c.Seen(), "open:true");
+  c.Action(action::Cancel());
+  EXPECT_EQ(c.Seen(), "open:false");
+  c.Action(action::Cancel());
+  EXPECT_EQ(c.Seen(), "") << "a closed picker lets Escape go on";
+  c.Click(60, 115);
+  c.Click(60, 215);
+  EXPECT_EQ(c.Seen(), "") << "without a focus handle, or disabled, a picker never opens";
+  TestFocus(c.host.window, FocusHandle{kSecondFocus});
+  c.Action(action::Confirm());
+  EXPECT_EQ(c.Seen(), "");
+
+  TestFocus(c.host.window, FocusHandle{0});
+  TestSimulateKeystrokes(c.host.window, "tab");
+  EXPECT_EQ(c.host.window->focusedId, kSelectFocus) << "the picker takes its handle's focus id as a tab stop";
 }
 
 // A hover card over a trigger box: it opens after the script's delay with the pointer on the
