@@ -535,7 +535,23 @@ bool HasBinding(const char* name) {
                                        "EmptyMedia",
                                        "EmptyTitle",
                                        "EmptyDescription",
-                                       "EmptyContent"};
+                                       "EmptyContent",
+                                       "SettingItem",
+                                       "SettingGroup",
+                                       "SettingPage",
+                                       "Settings",
+                                       "DescriptionItem",
+                                       "DescriptionList",
+                                       "Field",
+                                       "Form",
+                                       "TableHeader",
+                                       "TableBody",
+                                       "TableFooter",
+                                       "TableRow",
+                                       "TableHead",
+                                       "TableCell",
+                                       "TableCaption",
+                                       "Table"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;

@@ -5,6 +5,7 @@
 #include "component_shell/structured/structured_ops.h"
 
 #include "component_shell/support/checks.h"
+#include "vorn/base/fmt.h"
 
 namespace vorn::component_shell::structured {
 
@@ -45,6 +46,21 @@ void ListConfig::Apply(const ListOp& op) {
     default:
       break;
   }
+}
+
+bool OneOfKind(const shell::ComponentArgument* args, i32 count, u8 kind) {
+  return args && count == 1 && args[0].kind == kind;
+}
+
+bool SizeArgument(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count, const char* unsupported,
+                  const char* wrong, UiSize* out) {
+  if (!OneOfKind(args, count, shell::ArgumentLiteral) && !OneOfKind(args, count, shell::ArgumentString))
+    return build->Fail(base::Str(wrong));
+  u8 kind = 0;
+  if (!SizeLiteralKind(args[0].text, &kind))
+    return build->Fail(base::fmt("unsupported %s `%s`", unsupported, args[0].text));
+  *out = UiSize{kind, 0};
+  return true;
 }
 
 bool RecordItemSpan(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {

@@ -38,6 +38,13 @@ u8 SizeOfLiteral(base::Str text) {
   return 3;
 }
 
+bool SizeLiteralKind(base::Str text, u8* kind) {
+  u8 k = SizeOfLiteral(text);
+  if (k == 3 && !base::StrEq(text, "medium")) return false;
+  if (kind) *kind = k;
+  return true;
+}
+
 base::Str F64DisplayTemp(f64 x) {
   if (std::isnan(x)) return base::StrDupTemp("NaN", 3);
   if (std::isinf(x)) return x > 0 ? base::StrDupTemp("inf", 3) : base::StrDupTemp("-inf", 4);

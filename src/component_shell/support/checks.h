@@ -15,6 +15,8 @@ constexpr f64 kF32Max = 3.4028234663852886e38;
 bool IsUsizeNumber(f64 x);
 // "xsmall" 1, "small" 2, "large" 4, anything else (also "medium") 3; exact and case-sensitive.
 u8 SizeOfLiteral(base::Str text);
+// Exactly "xsmall" 1, "small" 2, "medium" 3 or "large" 4 into *kind; false for any other text.
+bool SizeLiteralKind(base::Str text, u8* kind);
 // The shortest decimal text that reads back as x, without an exponent ("NaN", "inf", "-inf",
 // "0", "-0" for those values).
 base::Str F64DisplayTemp(f64 x);
