@@ -465,6 +465,18 @@ void VirtualListPrePaint(PaintCtx* pc, El* el, void* data) {
   if (o.total_size) *o.total_size = float(g.content);
 }
 
+VirtualListOpts* VirtualListPaintOpts(VirtualListPaint* rec) { return rec ? &rec->opts : nullptr; }
+
+float VirtualListMeasureRow(PaintCtx* pc, El* el, VirtualListPaint* rec, int index) {
+  if (!pc || !el || !rec || !rec->arena || !rec->opts.sizes || index < 0 || index >= rec->opts.count) return 0;
+  const VirtualListOpts& o = rec->opts;
+  if (o.sizes[index] > 0) return o.sizes[index];
+  float pad = o.padding > 0 ? o.padding : 0;
+  float cross = std::fmax((VlVertical(o) ? el->bounds.w : el->bounds.h) - 2 * pad, 0.0f);
+  Ctx ctx = VlCtx(rec);
+  return VlKnownExtent(pc, rec, VlOrEmpty(rec, VlRenderOne(rec, &ctx, index)), index, cross);
+}
+
 void VirtualListAfterPaint(PaintCtx* pc, El* el, void* data) {
   auto* rec = static_cast<VirtualListPaint*>(data);
   if (!el || !rec || !rec->window) return;

@@ -164,6 +164,12 @@ El* h_virtual_list(Ctx* ctx, base::Str id, const VirtualListOpts& opts);
 struct PaintCtx;
 struct VirtualListPaint;
 void VirtualListPrePaint(PaintCtx* pc, El* el, void* data);
+// For a caller that wraps the pre-paint hook: the options the list was built with (null without a
+// record), and item `index` rendered and measured across the list's box as the list would place
+// it, its size kept in the options' sizes (0 without sizes or outside the list; a known size is
+// given without rendering).
+VirtualListOpts* VirtualListPaintOpts(VirtualListPaint* rec);
+float VirtualListMeasureRow(PaintCtx* pc, El* el, VirtualListPaint* rec, int index);
 void VirtualListAfterPaint(PaintCtx* pc, El* el, void* data);
 // Clears the list's children and renders, lays out and appends the items that meet the viewport.
 void VirtualListBindRows(PaintCtx* pc, const VirtualListPaint* rec, El* list, double offset, float viewport,

@@ -15,6 +15,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/hash.h"
+#include "vorn/base/log.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/virtual_list.h"
 #include "vorn/runtime/input_records.h"
@@ -32,6 +33,8 @@ namespace {
 
 // Rows measured beyond the viewport of a `list`, so that a scroll finds them measured.
 constexpr f32 kListMeasureBand = 400;
+// How far from its end a following list still counts as at its end.
+constexpr f32 kTailSlack = 0.5f;
 
 struct ShellListState;
 
@@ -74,6 +77,11 @@ struct ShellListState {
   i32 built_first = -1, built_end = -1, built_count = 0;
   bool range_posted = false;
   i32 reported_first = -1, reported_end = -1, reported_count = -1;
+  // Tail mode (`with_follow_mode("tail")`): while stuck the list holds its last rows at the
+  // bottom as items arrive; a reader who scrolls up unsticks it, and reaching the end again
+  // sticks it once more. The viewport is the list's height at its last layout.
+  bool follow_requested = false, following = false, stuck = false;
+  f32 viewport = 0;
 
   ShellListState() = default;
   ShellListState(const ShellListState&) = delete;
@@ -120,7 +128,9 @@ void OnListScroll(void*, Ctx*, const void* event, u64 arg) {
   if (!state || !e) return;
   float pixel = state->handle.axis == 1 ? e->offsetY : e->offsetX;
   if (state->logical) {
+    float before = VirtualListPixelFromLogical(state->sizes.els, state->sizes.len, state->top, state->top_offset);
     VirtualListLogicalFromPixel(state->sizes.els, state->sizes.len, &state->top, &state->top_offset, 0, pixel);
+    if (state->following && pixel < before - kTailSlack) state->stuck = false;
   } else {
     state->handle.offset = pixel;
   }
@@ -189,6 +199,108 @@ void FollowTopItem(ShellRuntime* runtime, Ctx* ctx, u64 get_key, ShellListState*
   }
 }
 
+// Rows measured beyond the viewport when a list is stuck to its tail.
+constexpr f32 kTailMeasureBand = 160;
+
+// Measures rows from the last one up until they fill the viewport and the band above it, then
+// puts the top where the last rows end at the bottom of the viewport.
+void StickListToTail(PaintCtx* pc, El* el, VirtualListPaint* rec, ShellListState* state) {
+  i32 n = state->sizes.len;
+  VirtualListOpts* o = VirtualListPaintOpts(rec);
+  state->top = 0;
+  state->top_offset = 0;
+  if (!o || !o->sizes || n == 0) return;
+  f64 filled = 0;
+  for (i32 i = n - 1; i >= 0 && filled < state->viewport + kTailMeasureBand; i--) {
+    f32 size = VirtualListMeasureRow(pc, el, rec, i);
+    filled += size > 1 ? size : 1;
+  }
+  f64 below = 0;
+  for (i32 i = n - 1; i >= 0; i--) {
+    below += state->sizes[i] > 0 ? state->sizes[i] : 0;
+    if (below >= state->viewport) {
+      state->top = i;
+      state->top_offset = (f32)(below - state->viewport);
+      break;
+    }
+  }
+  VirtualListSetLogicalTop(o, state->top, state->top_offset);
+}
+
+struct ListFollowHook {
+  ElHookFn inner = nullptr;  // the kit list's own pre-paint and its record
+  void* inner_data = nullptr;
+  ShellListState* state = nullptr;
+};
+
+// Before each layout of a following list: a stuck list is put at its tail; an unstuck one that
+// the reader has brought back to the end sticks again.
+void ListFollowPrePaint(PaintCtx* pc, El* el, void* data) {
+  auto* hook = static_cast<ListFollowHook*>(data);
+  if (!hook || !el) return;
+  ShellListState* state = hook->state;
+  auto* rec = static_cast<VirtualListPaint*>(hook->inner_data);
+  f32 along = state->handle.axis == 1 ? el->bounds.h : el->bounds.w;
+  state->viewport = along > 0 ? along : 0;
+  if (state->stuck) StickListToTail(pc, el, rec, state);
+  hook->inner(pc, el, rec);
+  if (state->stuck) return;
+  f64 content = VirtualListContentSize(state->sizes.els, state->sizes.len);
+  f64 top = VirtualListPixelFromLogical(state->sizes.els, state->sizes.len, state->top, state->top_offset);
+  // Within half a pixel of the end, as a move up of more than that unsticks it: one pixel up is
+  // the reader's, not a rounding of the end.
+  if (content - kTailSlack <= state->viewport + top) {
+    state->stuck = true;
+    StickListToTail(pc, el, rec, state);
+    hook->inner(pc, el, rec);
+  }
+}
+
+void FollowTail(Ctx* ctx, El* el, ShellListState* state) {
+  auto* hook = base::ArenaNew<ListFollowHook>(ctx->arena);
+  if (!hook || !el->LayoutHookGet()) return;
+  hook->inner = el->LayoutHookGet();
+  hook->inner_data = el->HookCtxGet();
+  hook->state = state;
+  el->LayoutHook(&ListFollowPrePaint, hook);
+}
+
+// A stuck list's count changed: its rows are measured anew from the tail (items may have come
+// anywhere), and no top item is followed.
+void RestartAtTail(ShellListState* state, i32 count) {
+  if (state->count != count) {
+    state->sizes.Free();
+    if (count > 0 && state->sizes.Resize(count)) {
+      for (float& size : state->sizes) size = 0;
+    }
+    state->count = count;
+  }
+  base::StrFree(state->anchor_key);
+  state->anchor_key = base::Str();
+  state->anchor_index = -1;
+}
+
+// Settings a list of this kind has no use for, one log line each (what the list does instead).
+void LogIgnoredListSettings(u8 kind, const MaterialBehavior& b) {
+  if (b.follow_mode != 0 && kind == SpecUniformList) {
+    base::log(
+        "shell: with_follow_mode is ignored on a uniform_list: VORN's uniform list has no follow mode. It is list "
+        "that follows its tail\n");
+  }
+  if (b.follow_mode != 0 && (kind == SpecVVirtualList || kind == SpecHVirtualList)) {
+    base::log(
+        base::fmt("shell: with_follow_mode is ignored on a %s: it places rows by the sizes the script states and has "
+                  "no follow mode. `scroll_to_bottom` on its VirtualListScrollHandle is how a script keeps it at the "
+                  "end\n",
+                  kind == SpecVVirtualList ? "v_virtual_list" : "h_virtual_list"));
+  }
+  if (b.measure_index_set && kind == SpecList) {
+    base::log(
+        "shell: with_item_to_measure_index is ignored on a list: it measures every item it draws, so there is no one "
+        "item the rest are sized from. It is uniform_list that takes one\n");
+  }
+}
+
 }  // namespace
 
 El* MaterializeList(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u32 index, const MaterialBehavior& b) {
@@ -213,6 +325,7 @@ El* MaterializeList(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u32 i
   } else {
     return Div(memory);
   }
+  LogIgnoredListSettings(c.kind, b);
   rows->runtime = runtime;
   rows->click = b.on_item_click;
   rows->secondary = b.on_item_secondary_click;
@@ -253,16 +366,30 @@ El* MaterializeList(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u32 i
     }
     o.handle = state ? &state->handle : nullptr;
   } else if (c.kind == SpecUniformList) {
-    if (state && count > 0 && (state->count != count || !(state->uniform_size > 0))) {
-      El* first = nullptr;
-      runtime->RenderVirtualItems(rows->render, rows->get_key, 0, 0, 0, 1, ctx, &first);
-      state->uniform_size = VirtualListMeasureItem(ctx, first, axis);
+    // The measure item is measured every render (what it holds may have changed); with no items
+    // the last height stays.
+    if (state && count > 0) {
+      i32 at = b.measure_index_set ? b.measure_index : 0;
+      at = at < 0 ? 0 : at >= count ? count - 1 : at;
+      El* measured = nullptr;
+      runtime->RenderVirtualItems(rows->render, rows->get_key, 0, 0, at, at + 1, ctx, &measured);
+      f32 size = VirtualListMeasureItem(ctx, measured, axis);
+      if (size > 0) state->uniform_size = size;
     }
     if (state) state->count = count;
     o.item_size = state && state->uniform_size > 0 ? state->uniform_size : 0;
     o.handle = state ? &state->handle : nullptr;
   } else if (state) {
-    FollowTopItem(runtime, ctx, rows->get_key, state, count);
+    bool tail = b.follow_mode == 2;
+    if (tail != state->follow_requested) {
+      state->follow_requested = tail;
+      state->following = state->stuck = tail;
+    }
+    if (state->stuck) {
+      RestartAtTail(state, count);
+    } else {
+      FollowTopItem(runtime, ctx, rows->get_key, state, count);
+    }
     // A new render may have changed what the items hold: each is measured again as it is placed
     // (those just above the top too, so that a scroll upwards finds them).
     if (state->render != rows->render) {
@@ -276,6 +403,7 @@ El* MaterializeList(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u32 i
     o.overscan = kListMeasureBand;
   }
   El* el = VirtualList::New(ctx, identity, o);
+  if (el && state && state->logical && state->following) FollowTail(ctx, el, state);
   return el ? el : Div(memory);
 }
 

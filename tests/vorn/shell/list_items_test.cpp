@@ -346,5 +346,134 @@ TEST(ListItems, TenThousandRowsScrolledToTheMiddleRowShowItInTheMiddle) {
   EXPECT_EQ(Value(host.runtime, "globalThis.lastClicked"), "row-5001");
 }
 
+// --- A `list` that keeps its reader's place ---
+
+// 100 rows of 30 pixels in a 300-pixel window. globalThis.shift items added above move every key
+// down (the item keyed "item0" is at index shift); tail asks for tail mode.
+const char* kFeedApp = R"(
+const V = __vorn;
+globalThis.count = 100;
+globalThis.shift = 0;
+globalThis.tail = false;
+export default class Feed extends V.View {
+  render() {
+    const list = V.list('feed', count, (i) => 'item' + (i - shift),
+        (i) => V.div().w_full().h(30).child('item ' + (i - shift))).size_full()
+      .on_item_click((key) => { globalThis.clicked = key; });
+    return V.div().size_full().child(tail ? list.with_follow_mode('tail') : list);
+  }
+}
+)";
+
+struct FeedHost {
+  ShellHost host{300, 300};
+  ScriptView* view = nullptr;
+
+  explicit FeedHost(const char* app = kFeedApp) {
+    host.Write("main.js", app);
+    std::string failure;
+    view = host.Mount(&failure);
+    EXPECT_NE(view, nullptr) << failure;
+    TestDraw(host.window);
+  }
+  // Runs the script, then renders and draws.
+  void Set(const std::string& script) {
+    if (!script.empty()) EXPECT_EQ(Eval(host.runtime, script), "");
+    if (view) ScriptView::Refresh(view, nullptr);
+    TestDraw(host.window);
+  }
+  void Wheel(float down) {
+    TestSimulateScrollWheel(host.window, base::PointF{150, 150}, base::PointF{0, -down}, Modifiers{});
+    TestDraw(host.window);
+  }
+  // The key of the row under y.
+  std::string At(float y) {
+    EXPECT_EQ(Eval(host.runtime, "globalThis.clicked = undefined"), "");
+    TestSimulateClick(host.window, base::PointF{150, y}, Modifiers{});
+    TestDraw(host.window);
+    return Value(host.runtime, "String(globalThis.clicked)");
+  }
+};
+
+TEST(ListFollow, ItemsAddedAboveTheTopKeepTheTopItemAtItsOffset) {
+  FeedHost f;
+  f.Wheel(310);
+  ASSERT_EQ(f.At(15), "item10") << "row 10 spans -10 to 20";
+  ASSERT_EQ(f.At(25), "item11");
+  f.Set("globalThis.count = 110; globalThis.shift = 10");
+  EXPECT_EQ(f.At(15), "item10");
+  EXPECT_EQ(f.At(25), "item11");
+  f.Set("globalThis.count = 120");
+  EXPECT_EQ(f.At(295), "item20") << "rows added below a list that does not follow leave it where it is";
+}
+
+TEST(ListFollow, ATailListStaysAtItsEndUntilScrolledUpAndFollowsAgainBackAtTheEnd) {
+  FeedHost f;
+  f.Set("globalThis.tail = true");
+  EXPECT_EQ(f.At(5), "item90") << "the last ten rows fill the window";
+  EXPECT_EQ(f.At(295), "item99");
+  f.Set("globalThis.count = 105");
+  EXPECT_EQ(f.At(295), "item104");
+  EXPECT_EQ(f.At(5), "item95");
+  f.Wheel(-1);
+  f.Set("globalThis.count = 110");
+  EXPECT_EQ(f.At(295), "item104") << "one pixel up, the reader is no longer pulled down";
+  f.Wheel(1000);
+  EXPECT_EQ(f.At(295), "item109");
+  f.Set("globalThis.count = 120");
+  EXPECT_EQ(f.At(295), "item119") << "back at the end, the list follows again";
+}
+
+TEST(ListFollow, TailModeScrollsToTheEndOnceAndThenLeavesTheReaderWhereTheyAre) {
+  FeedHost f;
+  ASSERT_EQ(f.At(5), "item0");
+  f.Set("globalThis.tail = true");
+  EXPECT_EQ(f.At(295), "item99");
+  f.Wheel(-100);
+  ASSERT_EQ(f.At(295), "item96") << "row 96 spans 280 to 310";
+  f.Set("");
+  EXPECT_EQ(f.At(295), "item96") << "tail mode kept on is no new request";
+  f.Set("globalThis.tail = false; globalThis.count = 101");
+  EXPECT_EQ(f.At(295), "item96");
+  f.Set("globalThis.tail = true");
+  EXPECT_EQ(f.At(295), "item100") << "turned on again, it goes to the end again";
+}
+
+// A uniform list sized from the item the script names (item 3 is 50 pixels, the rest 20), and
+// settings other lists have no use for.
+TEST(ListFollow, AUniformListTakesItsMeasureItemAndOtherListsLogWhatTheyIgnore) {
+  shell_test::LogCapture log;
+  FeedHost f(R"(
+const V = __vorn;
+globalThis.at = undefined;
+export default class Uniform extends V.View {
+  render() {
+    const row = (i) => V.div().w_full().h(i === 3 ? 50 : 20);
+    const rows = (range) => {
+      const out = [];
+      for (let i = range.start; i < range.end; i++) out.push(row(i));
+      return out;
+    };
+    const list = V.uniform_list('u', 100, (i) => 'u' + i, rows).size_full()
+      .on_item_click((key) => { globalThis.clicked = key; });
+    const ignored = V.div().absolute().left(0).top(0).w(10).h(10)
+      .child(V.list('l', 3, String, row).with_item_to_measure_index(1))
+      .child(V.uniform_list('t', 3, String, rows).with_follow_mode('tail'))
+      .child(V.v_virtual_list('v', 3, 20, String, rows).with_follow_mode('tail'));
+    return V.div().size_full()
+      .child(globalThis.at === undefined ? list : list.with_item_to_measure_index(at)).child(ignored);
+  }
+}
+)");
+  EXPECT_EQ(f.At(75), "u3") << "every row takes item 0's 20 pixels";
+  f.Set("globalThis.at = 3");
+  EXPECT_EQ(f.At(75), "u1") << "every row takes item 3's 50 pixels";
+  f.Set("globalThis.at = 500");
+  EXPECT_EQ(f.At(75), "u3") << "an index past the end measures the last item";
+  EXPECT_TRUE(Logged(log, "with_item_to_measure_index is ignored on a list: it measures every item it draws"));
+  EXPECT_TRUE(Logged(log, "with_follow_mode is ignored on a uniform_list: VORN's uniform list has no follow mode"));
+  EXPECT_TRUE(Logged(log, "with_follow_mode is ignored on a v_virtual_list: it places rows by the sizes"));
+}
+
 }  // namespace
 }  // namespace vorn
