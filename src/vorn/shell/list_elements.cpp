@@ -182,13 +182,9 @@ void FollowTopItem(ShellRuntime* runtime, Ctx* ctx, u64 get_key, ShellListState*
     }
     state->sizes.Free();
     state->sizes = static_cast<base::Vec<float>&&>(moved);
-    if (found >= 0) {
-      state->top = found;
-      state->anchor_index = found;
-    } else {
-      state->top = 0;
-      state->top_offset = 0;
-    }
+    // A top item that is gone leaves the view at the same index and offset.
+    if (found >= 0) state->top += found - state->anchor_index;
+    state->anchor_index = -1;  // the key is read again for the top item, which may be another
     state->count = count;
   }
   if (state->top >= count) state->top = count > 0 ? count - 1 : 0;

@@ -349,11 +349,16 @@ struct AskFindKeyData {
   i32 found = -1;
 };
 
+// A key moved further than this many looks away is taken as gone: the search order's own budget
+// grows with the count, and a million rows would ask the script millions of times in one layout.
+constexpr int kMaxKeyLooks = 256;
+
 bool AskFindKey(JSContext* cx, JSValueConst get_key, base::Arena* scratch, void* data) {
   auto* ask = static_cast<AskFindKeyData*>(data);
   ListKeySearch search;
   ListKeySearchInit(&search, ask->hint, ask->old_count, ask->new_count);
-  for (i32 i = ListKeySearchNext(&search); i >= 0; i = ListKeySearchNext(&search)) {
+  int looks = 0;
+  for (i32 i = ListKeySearchNext(&search); i >= 0 && looks < kMaxKeyLooks; i = ListKeySearchNext(&search), looks++) {
     u64 mark = base::ArenaUsed(scratch);
     base::Str key;
     if (!CallGetKey(cx, get_key, i, scratch, &key)) return false;

@@ -349,16 +349,19 @@ TEST(ListItems, TenThousandRowsScrolledToTheMiddleRowShowItInTheMiddle) {
 // --- A `list` that keeps its reader's place ---
 
 // 100 rows of 30 pixels in a 300-pixel window. globalThis.shift items added above move every key
-// down (the item keyed "item0" is at index shift); tail asks for tail mode.
+// down (the item keyed "item0" is at index shift), or globalThis.keyOf names each index's item;
+// tail asks for tail mode; asked counts the key calls.
 const char* kFeedApp = R"(
 const V = __vorn;
 globalThis.count = 100;
 globalThis.shift = 0;
 globalThis.tail = false;
+globalThis.asked = 0;
 export default class Feed extends V.View {
   render() {
-    const list = V.list('feed', count, (i) => 'item' + (i - shift),
-        (i) => V.div().w_full().h(30).child('item ' + (i - shift))).size_full()
+    const keyOf = globalThis.keyOf || ((i) => 'item' + (i - shift));
+    const list = V.list('feed', count, (i) => { asked++; return keyOf(i); },
+        (i) => V.div().w_full().h(30).child(keyOf(i))).size_full()
       .on_item_click((key) => { globalThis.clicked = key; });
     return V.div().size_full().child(tail ? list.with_follow_mode('tail') : list);
   }
@@ -405,6 +408,27 @@ TEST(ListFollow, ItemsAddedAboveTheTopKeepTheTopItemAtItsOffset) {
   EXPECT_EQ(f.At(25), "item11");
   f.Set("globalThis.count = 120");
   EXPECT_EQ(f.At(295), "item20") << "rows added below a list that does not follow leave it where it is";
+}
+
+TEST(ListFollow, ARemovedTopItemLeavesTheViewAtTheSameIndex) {
+  FeedHost f;
+  f.Wheel(310);
+  ASSERT_EQ(f.At(15), "item10");
+  f.Set("globalThis.count = 99; globalThis.keyOf = (i) => 'item' + (i < 10 ? i : i + 1)");
+  EXPECT_EQ(f.At(15), "item11") << "the item after it takes its place";
+  EXPECT_EQ(f.At(25), "item12") << "at the same offset";
+}
+
+// A top item gone from a million rows is looked for a bounded number of times (a search through
+// every row would be millions of script calls in one layout), then the view keeps its index.
+TEST(ListFollow, ALostTopItemIsLookedForAFewHundredTimesAtMost) {
+  FeedHost f;
+  f.Set("globalThis.count = 1000000");
+  f.Wheel(310);
+  ASSERT_EQ(f.At(15), "item10");
+  f.Set("globalThis.asked = 0; globalThis.count = 999999; globalThis.keyOf = (i) => 'other' + i");
+  EXPECT_LE(std::stoi(Value(f.host.runtime, "String(asked)")), 256 + 100) << "the search, the new top and the rows";
+  EXPECT_EQ(f.At(15), "other10");
 }
 
 TEST(ListFollow, ATailListStaysAtItsEndUntilScrolledUpAndFollowsAgainBackAtTheEnd) {
