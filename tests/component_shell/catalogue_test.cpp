@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -551,7 +553,15 @@ bool HasBinding(const char* name) {
                                        "TableHead",
                                        "TableCell",
                                        "TableCaption",
-                                       "Table"};
+                                       "Table",
+                                       "Input",
+                                       "NumberInput",
+                                       "OtpInput",
+                                       "Slider",
+                                       "ColorPicker",
+                                       "Calendar",
+                                       "DatePicker",
+                                       "TimeField"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;
@@ -585,7 +595,10 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
   EXPECT_GE(built, 9);
   EXPECT_EQ(refused + built, 148);
   for (const shell::StateDescriptor* s : c.states) {
-    if (std::string(s->kind) == "CarouselState") continue;
+    static const std::string kBuiltStates[] = {"CarouselState",   "InputState",    "CalendarState",
+                                               "OtpState",        "SliderState",   "ColorPickerState",
+                                               "DatePickerState", "TimeFieldState"};
+    if (std::find(std::begin(kBuiltStates), std::end(kBuiltStates), s->kind) != std::end(kBuiltStates)) continue;
     std::string expected = std::string("`") + s->kind + "` is not available yet";
     shell::StateBuild build;
     EXPECT_FALSE(s->new_state(&build, nullptr, 0));

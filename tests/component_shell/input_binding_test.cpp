@@ -13,6 +13,7 @@
 #include "component_shell/input_group/input_binding.h"
 #include "vorn/component/input.h"
 #include "vorn/component/text_area.h"
+#include "vorn/shell/text_state.h"
 #include "vorn/text/layout_mode.h"
 
 namespace vorn::component_shell {
@@ -163,12 +164,13 @@ class InputBinding : public test::BindingTest {
     gTextCalls = &texts;
     shell::SetComponentInvokeSeam(RecordTextCall, nullptr);
     Open(300, 120);
-    state = new InputState();
+    text = new shell::TextStateEntity();
+    state = &text->input;
     ctx = Ctx{app, window, frame, view.id, 0};
   }
   void TearDown() override {
     state->onEvent = Listener{};
-    delete state;
+    delete text;
     gTextCalls = nullptr;
     BindingTest::TearDown();
   }
@@ -179,6 +181,7 @@ class InputBinding : public test::BindingTest {
   }
   input_group::binding::Binding GroupBinding(const char* element, u64 change) {
     input_group::binding::Binding b;
+    b.text = text;
     b.state = state;
     b.handle = 41;
     b.element_id = base::Str(element);
@@ -187,6 +190,7 @@ class InputBinding : public test::BindingTest {
   }
   void NextFrame() { window->frame++; }
   TextCalls texts;
+  shell::TextStateEntity* text = nullptr;  // the retained text state, as the store keeps it
   InputState* state = nullptr;
 };
 
@@ -246,8 +250,10 @@ TEST_F(InputBinding, RowsApplyOncePerChangeOfTheSetting) {
   EXPECT_EQ(state->layoutMode.minRows, 2);
   EXPECT_EQ(state->layoutMode.maxRows, 5);
   // A single-line input takes no rows.
-  InputState single;
+  shell::TextStateEntity single_text;
+  InputState& single = single_text.input;
   input_group::binding::Binding s = GroupBinding("single", 0);
+  s.text = &single_text;
   s.state = &single;
   s.handle = 42;
   s.rows_set = true;
@@ -281,7 +287,7 @@ TEST_F(InputBinding, EveryComponentBoundToAStateGetsItsChangesOnceAndOnlyTextCha
   NextFrame();
   for (int i = 0; i < 17; i++) {
     std::string id = "field-" + std::to_string(i);
-    input_tokens::SubscribeChange(&ctx, state, 41, base::Str(id.c_str()),
+    input_tokens::SubscribeChange(&ctx, text, 41, base::Str(id.c_str()),
                                   input_tokens::component_shell_input_tokens_RunChange,
                                   shell::ComponentCallback{(u64)(100 + i)});
   }
@@ -297,6 +303,7 @@ TEST_F(InputBinding, EveryComponentBoundToAStateGetsItsChangesOnceAndOnlyTextCha
 
 TEST_F(InputBinding, WrapSubscribesARelayEvenWithoutACallback) {
   input_tokens::Binding b;
+  b.text = text;
   b.state = state;
   b.handle = 43;
   b.element_id = base::Str("plain");
@@ -351,7 +358,7 @@ TEST_F(InputBinding, PrepareReadsTheNodesOpsInCallOrder) {
   request.node = spec.nodes[(int)index];
   request.element_id = base::Str("notes");
   input_group::binding::Binding group;
-  ASSERT_TRUE(input_group::binding::Prepare(&request, state, 41, true, &group));
+  ASSERT_TRUE(input_group::binding::Prepare(&request, text, 41, true, &group));
   EXPECT_TRUE(group.value_set);
   EXPECT_EQ(shell::test::Text(group.value), "second");
   EXPECT_TRUE(group.rows_set);
@@ -361,7 +368,7 @@ TEST_F(InputBinding, PrepareReadsTheNodesOpsInCallOrder) {
   EXPECT_FALSE(group.placeholder_set);
 
   input_tokens::Binding tokens;
-  ASSERT_TRUE(input_tokens::Prepare(&request, state, 41, &tokens));
+  ASSERT_TRUE(input_tokens::Prepare(&request, text, 41, &tokens));
   ASSERT_NE(tokens.callbacks, nullptr);
   EXPECT_EQ(tokens.callbacks->renderer, 6u);
   EXPECT_EQ(tokens.callbacks->click, 5u);
@@ -382,8 +389,8 @@ TEST_F(InputBinding, PrepareReadsTheNodesOpsInCallOrder) {
   input_tokens::ApplyInput(tokens, nullptr);
 
   request.Fail(base::Str("broken"));
-  EXPECT_FALSE(input_group::binding::Prepare(&request, state, 41, true, &group));
-  EXPECT_FALSE(input_tokens::Prepare(&request, state, 41, &tokens));
+  EXPECT_FALSE(input_group::binding::Prepare(&request, text, 41, true, &group));
+  EXPECT_FALSE(input_tokens::Prepare(&request, text, 41, &tokens));
   EXPECT_EQ(tokens.callbacks, nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "vorn/component/text_area.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/script_view.h"
+#include "vorn/shell/text_state.h"
 #include "vorn/text/layout_mode.h"
 
 namespace vorn::component_shell {
@@ -91,9 +92,11 @@ bool RecordAutoGrow(shell::PayloadBuild* build, const shell::ComponentArgument* 
 
 // --- Materializing ---
 
-bool Prepare(shell::MaterializeRequest* request, InputState* state, u64 handle, bool textarea, Binding* out) {
+bool Prepare(shell::MaterializeRequest* request, shell::TextStateEntity* text, u64 handle, bool textarea,
+             Binding* out) {
   *out = Binding{};
-  out->state = state;
+  out->text = text;
+  out->state = text ? &text->input : nullptr;
   out->handle = handle;
   out->element_id = request->element_id;
   out->textarea = textarea;
@@ -142,18 +145,21 @@ void ApplyRows(const Binding& b, Ctx* ctx, base::Str group_key) {
   host->rows = b.rows;
 }
 
+void SetPlaceholder(InputState* state, base::Str placeholder) {
+  if (!state || SameBytes(state->placeholder, placeholder)) return;
+  base::StrFree(state->placeholder);
+  state->placeholder = base::StrDup(placeholder);
+}
+
 void Apply(const Binding& b, Ctx* ctx) {
-  InputState* state = b.state;
-  if (!state) return;
+  if (!b.text) return;
+  InputState* state = &b.text->input;
   base::Str group_key = base::fmt("shell-input-group-%llu", (unsigned long long)b.handle);
   base::Str relay_key = base::fmt("%s-%s", group_key, b.element_id);
-  input_tokens::SubscribeChange(ctx, state, b.handle, relay_key, component_shell_input_group_binding_RunChange,
+  input_tokens::SubscribeChange(ctx, b.text, b.handle, relay_key, component_shell_input_group_binding_RunChange,
                                 b.change);
   if (b.value_set && !SameBytes(InputValue(state), b.value)) InputSetValue(state, b.value);
-  if (b.placeholder_set && !SameBytes(state->placeholder, b.placeholder)) {
-    base::StrFree(state->placeholder);
-    state->placeholder = base::StrDup(b.placeholder);
-  }
+  if (b.placeholder_set) SetPlaceholder(state, b.placeholder);
   if (!b.textarea && b.masked_set && (state->masked != 0) != b.masked) state->masked = b.masked ? 1 : 0;
   if (b.textarea && b.rows_set) ApplyRows(b, ctx, group_key);
 }
@@ -194,9 +200,10 @@ bool RecordChange(shell::PayloadBuild* build, const shell::ComponentArgument* ar
   return Record(build, args, count, Op::Change, "on_change expects a listener");
 }
 
-bool Prepare(shell::MaterializeRequest* request, InputState* state, u64 handle, Binding* out) {
+bool Prepare(shell::MaterializeRequest* request, shell::TextStateEntity* text, u64 handle, Binding* out) {
   *out = Binding{};
-  out->state = state;
+  out->text = text;
+  out->state = text ? &text->input : nullptr;
   out->handle = handle;
   out->element_id = request->element_id;
   const shell::ComponentArgument* last[4] = {};
@@ -209,7 +216,7 @@ bool Prepare(shell::MaterializeRequest* request, InputState* state, u64 handle, 
   out->change.id = ids[Op::Change];
   if (request->failure) return false;
   out->callbacks =
-      shell::InlineTokenCallbacks::New(request->ctx, request->runtime, state, ids[Op::Renderer], ids[Op::Click]);
+      shell::InlineTokenCallbacks::New(request->ctx, request->runtime, out->state, ids[Op::Renderer], ids[Op::Click]);
   if (out->callbacks) out->callbacks->WithHover(ids[Op::Hover]);
   return true;
 }
@@ -244,10 +251,9 @@ void ApplyTextarea(const Binding& binding, component::Textarea* textarea) {
 }
 
 El* Wrap(const Binding& binding, Ctx* ctx, El* element) {
-  if (!binding.state) return element;
+  if (!binding.text) return element;
   base::Str relay_key = base::fmt("shell-input-change-%llu-%s", (unsigned long long)binding.handle, binding.element_id);
-  SubscribeChange(ctx, binding.state, binding.handle, relay_key, component_shell_input_tokens_RunChange,
-                  binding.change);
+  SubscribeChange(ctx, binding.text, binding.handle, relay_key, component_shell_input_tokens_RunChange, binding.change);
   return element;
 }
 
@@ -279,17 +285,19 @@ bool SameListener(const Listener& a, const Listener& b) { return a.fn == b.fn &&
 
 void InputChangeFanout::OnChange(InputChangeFanout* fanout, Ctx* ctx, const InputEvent* event) {
   if (!fanout || !ctx) return;
-  // The retained text state's own script handlers come first once the script runtime dispatches
-  // them (it owns that entity); the relays follow.
+  // The handlers the script subscribed on the text state itself come first, then the relays. The
+  // relays are copied first: a handler may render, which rebuilds the list.
   Listener copy[kFanoutLimit];
   i32 count = fanout->count;
   for (i32 i = 0; i < count; i++) copy[i] = fanout->listeners[i];
+  if (fanout->text) shell::TextStateNotify(&fanout->text->input, event, ctx);
   for (i32 i = 0; i < count; i++) ListenerCall(ctx->app, ctx->window, copy[i], event);
 }
 
-EntityId SubscribeChange(Ctx* ctx, InputState* state, u64 handle, base::Str relay_key, shell::ComponentEventFn run,
-                         shell::ComponentCallback callback) {
-  if (!state || !ctx) return kNoEntity;
+EntityId SubscribeChange(Ctx* ctx, shell::TextStateEntity* text, u64 handle, base::Str relay_key,
+                         shell::ComponentEventFn run, shell::ComponentCallback callback) {
+  if (!text || !ctx) return kNoEntity;
+  InputState* state = &text->input;
   Listener relay = shell::ComponentValueListener(ctx, relay_key, run, callback, state);
   if (relay.Empty()) return kNoEntity;
   u64 frame = ctx->window ? ctx->window->frame : 0;
@@ -306,6 +314,7 @@ EntityId SubscribeChange(Ctx* ctx, InputState* state, u64 handle, base::Str rela
     }
     fanout->count = 0;
     fanout->generation = frame;
+    fanout->text = text;
     fanout->state = state;
     state->onEvent = FanoutListener(entity);
   }

@@ -16,6 +16,7 @@
 #include "vorn/shell/component_descriptor.h"
 #include "vorn/shell/inline_token_callbacks.h"
 #include "vorn/shell/materialize_request.h"
+#include "vorn/shell/text_state.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn::component {
@@ -135,7 +136,8 @@ bool RecordRows(shell::PayloadBuild* build, const shell::ComponentArgument* args
 bool RecordAutoGrow(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count);
 
 struct Binding {
-  InputState* state = nullptr;
+  shell::TextStateEntity* text = nullptr;  // the retained text state
+  InputState* state = nullptr;             // its kit state
   u64 handle = 0;
   base::Str element_id;
   bool textarea = false;
@@ -158,7 +160,9 @@ struct Host {
 };
 
 // Fills *out from the request's ops (a later op of a kind wins); false when the request failed.
-bool Prepare(shell::MaterializeRequest* request, InputState* state, u64 handle, bool textarea, Binding* out);
+bool Prepare(shell::MaterializeRequest* request, shell::TextStateEntity* text, u64 handle, bool textarea, Binding* out);
+// Replaces the state's placeholder with a heap copy of the text when the two differ.
+void SetPlaceholder(InputState* state, base::Str placeholder);
 // Subscribes the change callback and applies value, placeholder, mask and rows; nothing without a
 // state.
 void Apply(const Binding& binding, Ctx* ctx);
@@ -186,7 +190,8 @@ bool RecordHover(shell::PayloadBuild* build, const shell::ComponentArgument* arg
 bool RecordChange(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count);
 
 struct Binding {
-  InputState* state = nullptr;
+  shell::TextStateEntity* text = nullptr;  // the retained text state
+  InputState* state = nullptr;             // its kit state
   u64 handle = 0;
   base::Str element_id;
   shell::InlineTokenCallbacks* callbacks = nullptr;  // frame arena; null when none were built
@@ -195,7 +200,7 @@ struct Binding {
 
 // Fills *out from the request's token ops (the last of each kind wins) and builds the frame's
 // callbacks record; false (no record) when the request failed.
-bool Prepare(shell::MaterializeRequest* request, InputState* state, u64 handle, Binding* out);
+bool Prepare(shell::MaterializeRequest* request, shell::TextStateEntity* text, u64 handle, Binding* out);
 // Installs the hooks of the present callbacks; absent ones leave the component's hooks alone.
 void ApplyInput(const Binding& binding, component::Input* input);
 void ApplyTextarea(const Binding& binding, component::Textarea* textarea);
@@ -215,7 +220,8 @@ constexpr i32 kFanoutLimit = 16;
 // One per retained state (window-keyed): the relays subscribed in the current frame, called on
 // every input event of the state.
 struct InputChangeFanout {
-  u64 generation = 0;  // the window frame whose subscriptions the list holds
+  u64 generation = 0;                      // the window frame whose subscriptions the list holds
+  shell::TextStateEntity* text = nullptr;  // whose script handlers hear every event first
   InputState* state = nullptr;
   Listener listeners[kFanoutLimit];
   i32 count = 0;
@@ -226,8 +232,8 @@ struct InputChangeFanout {
 // Subscribes a relay (keyed by relay_key) with the run function and callback to the state's
 // changes through the state's fan-out, once per relay per frame; the fan-out's entity id (the
 // relay's when no fan-out could be had), kNoEntity without a state.
-EntityId SubscribeChange(Ctx* ctx, InputState* state, u64 handle, base::Str relay_key, shell::ComponentEventFn run,
-                         shell::ComponentCallback callback);
+EntityId SubscribeChange(Ctx* ctx, shell::TextStateEntity* text, u64 handle, base::Str relay_key,
+                         shell::ComponentEventFn run, shell::ComponentCallback callback);
 
 }  // namespace input_tokens
 

@@ -69,7 +69,13 @@ base::LocalTime DpSecondsFor(const DatePickerState* s, base::LocalTime t) {
 
 }  // namespace
 
-DatePickerState::~DatePickerState() { base::StrFree(format); }
+DatePickerState::~DatePickerState() {
+  // The picker made these two for itself: left behind, every released picker would keep two
+  // entities alive until the application ends.
+  if (app && calendar.Valid()) EntityDrop(app, calendar.id);
+  if (app && timeField.Valid()) EntityDrop(app, timeField.id);
+  base::StrFree(format);
+}
 
 // --- Creation ---
 
@@ -79,6 +85,7 @@ Entity<DatePickerState> DatePickerStateNew(Ctx* ctx, bool range) {
   Entity<DatePickerState> e = EntityNewState<DatePickerState>(ctx->app);
   DatePickerState* s = EntityGet(ctx->app, e);
   if (!s) return none;
+  s->app = ctx->app;
   s->self = e.id;
   s->focusHandle = FocusHandleNew(ctx);
   s->date.kind = range ? 1 : 0;

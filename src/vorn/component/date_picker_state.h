@@ -22,6 +22,7 @@ struct DatePickerEvent {
 };
 
 struct DatePickerState {
+  App* app = nullptr;  // whose entities calendar and timeField are; they go with the state
   EntityId self;
   FocusHandle focusHandle = 0;
   vorn::Date date;
@@ -43,6 +44,7 @@ struct DatePickerState {
   i32 firstDayOfWeek = 0;
 
   DatePickerState() = default;
+  // Drops the picker's own calendar and time field states.
   ~DatePickerState();
   DatePickerState(const DatePickerState&) = delete;
   DatePickerState& operator=(const DatePickerState&) = delete;
