@@ -368,6 +368,55 @@ TEST_F(RetainedForms, NumberInputsPlaceholderBecomesTheStatesPrompt) {
   EXPECT_EQ(Text(TextOf(input)->input.placeholder), "Amount") << "without the method the prompt stays";
 }
 
+TEST_F(RetainedForms, RecordedOptionsReachTheControls) {
+  u64 input = NewState("InputState", {None(), None()});
+  u64 picker = NewState("ColorPickerState", {});
+  u64 date = NewState("DatePickerState", {});
+  u64 slider = NewState("SliderState", {Some(Num(40))});
+
+  u32 named = Make("Input", {StateArg(input, "InputState")});
+  ASSERT_TRUE(Call(named, "aria_label", {Str("First")}));
+  ASSERT_TRUE(Call(named, "aria_label", {Str("Full name")}));
+  El* field = Materialize(named);
+  EXPECT_NE(test::FindLabelled(field, "Full name"), nullptr) << "the later call wins";
+  EXPECT_EQ(test::FindLabelled(field, "First"), nullptr);
+
+  u32 tinted = Make("ColorPicker", {StateArg(picker, "ColorPickerState")});
+  ASSERT_TRUE(Call(tinted, "label", {Str("Tint")}));
+  std::vector<std::pair<std::string, Bounds>> texts;
+  test::CollectTexts(Materialize(tinted), &texts);
+  bool labelled = false;
+  for (const auto& t : texts) labelled = labelled || t.first == "Tint";
+  EXPECT_TRUE(labelled);
+
+  u32 prompted = Make("DatePicker", {StateArg(date, "DatePickerState")});
+  ASSERT_TRUE(Call(prompted, "placeholder", {Str("Pick a day")}));
+  texts.clear();
+  test::CollectTexts(Materialize(prompted), &texts);
+  bool prompt = false;
+  for (const auto& t : texts) prompt = prompt || t.first == "Pick a day";
+  EXPECT_TRUE(prompt);
+
+  // A vertical slider stands taller than wide once laid out; the default lies across.
+  root = Plain(shell::SpecDiv);
+  const char* kIds[2] = {"lying", "standing"};
+  for (int i = 0; i < 2; i++) {
+    u32 box = Plain(shell::SpecDiv);
+    Id(box, kIds[i]);
+    Style(box, "w_64");
+    u32 node = Make("Slider", {StateArg(slider, "SliderState")});
+    if (i == 1) ASSERT_TRUE(Call(node, "vertical", {}));
+    Attach(box, node);
+    Attach(root, box);
+  }
+  Open(400, 400);
+  El* lying = test::FindId(Last(), "lying");
+  El* standing = test::FindId(Last(), "standing");
+  ASSERT_TRUE(lying && lying->firstChild && standing && standing->firstChild);
+  EXPECT_GT(lying->firstChild->bounds.w, lying->firstChild->bounds.h * 2);
+  EXPECT_GT(standing->firstChild->bounds.h, standing->firstChild->bounds.w * 2);
+}
+
 TEST_F(RetainedForms, EveryFieldDrawsOverItsState) {
   struct Case {
     const char* component;

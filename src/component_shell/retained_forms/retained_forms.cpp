@@ -6,12 +6,12 @@
 
 #include <cmath>
 
+#include "component_shell/binding_helpers.h"
 #include "component_shell/input_group/input_binding.h"
 #include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
 #include "component_shell/support/entity_state.h"
-#include "component_shell/support/method_ops.h"
 #include "component_shell/support/state_element_id.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/calendar.h"
@@ -32,6 +32,7 @@
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/slider_state.h"
 #include "vorn/shell/component_calls.h"
+#include "vorn/shell/input_tokens.h"
 #include "vorn/shell/materialize_request.h"
 #include "vorn/shell/text_state.h"
 
@@ -287,7 +288,7 @@ El* component_shell_retained_forms_mod_MaterializeInput(MaterializeRequest* requ
   if (!input) return nullptr;
   input_tokens::ApplyInput(tokens, input);
   EachMethod<FormOp>(request, [&](const FormOp& op) {
-    if (op.kind == FormOp::AriaLabel) input->AriaLabel(op.text);
+    if (op.kind == FormOp::AriaLabel) input->AriaLabel(FrameText(request, op.text));
   });
   input->Disabled(request->disabled);
   El* element = FinishLeaf(request, input->IntoEl(), "vorn_component::input::input::Input");
@@ -355,8 +356,8 @@ El* MaterializeColorPicker(MaterializeRequest* request) {
   component::ColorPicker* picker = component::ColorPicker::New(request->ctx, entity);
   if (!picker) return nullptr;
   EachMethod<FormOp>(request, [&](const FormOp& op) {
-    if (op.kind == FormOp::Label) picker->Label(op.text);
-    if (op.kind == FormOp::AccessibilityLabel) picker->AccessibilityLabel(op.text);
+    if (op.kind == FormOp::Label) picker->Label(FrameText(request, op.text));
+    if (op.kind == FormOp::AccessibilityLabel) picker->AccessibilityLabel(FrameText(request, op.text));
   });
   return FinishLeaf(request, picker->IntoEl(), "vorn_component::color_picker::ColorPicker");
 }
@@ -382,7 +383,7 @@ El* MaterializeDatePicker(MaterializeRequest* request) {
   component::DatePicker* picker = component::DatePicker::New(request->ctx, entity);
   if (!picker) return nullptr;
   EachMethod<FormOp>(request, [&](const FormOp& op) {
-    if (op.kind == FormOp::Placeholder) picker->Placeholder(op.text);
+    if (op.kind == FormOp::Placeholder) picker->Placeholder(FrameText(request, op.text));
   });
   picker->Disabled(request->disabled);
   return FinishLeaf(request, picker->IntoEl(), "vorn_component::time::date_picker::DatePicker");
@@ -410,7 +411,7 @@ constexpr StateDescriptor kInputState{
     S(kInputStateArguments),
     "Retained editable text state shared by Input and NumberInput, with optional placeholder and initial value.",
     NewInputState,
-    S(kTextStateMethods<"InputState">),
+    S(shell::kInputTokenStateMethods),
     1};
 constexpr StateDescriptor kCalendarState{
     "CalendarState", "CalendarState", {}, "Retained calendar navigation and selection state.", NewCalendarState};

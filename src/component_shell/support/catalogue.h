@@ -179,17 +179,7 @@ bool UnavailableCall(shell::StateCall* call, void*, const shell::ComponentDataVa
 // The state methods of a retained text state (InputState and TextareaState); the state object
 // is the shell's TextStateEntity.
 template <Name Kind>
-inline constexpr StateMethodDescriptor kTextStateMethods[] = {
-    {"value", "(): string", 1, shell::input_tokens::Value},
-    {"set_value", "(value: string | InputContent): void", 0, shell::input_tokens::SetValue},
-    {"content", "(): InputContent", 1, shell::input_tokens::Content},
-    {"tokens", "(): InlineTokenSpan[]", 1, shell::input_tokens::Tokens},
-    {"replace_with_token", "(token: InlineToken): void", 0, shell::input_tokens::ReplaceWithToken},
-    {"replace_range_with_token", "(range: InputRange, token: InlineToken): void", 0,
-     shell::input_tokens::ReplaceRangeWithToken},
-    {"set_selected_range", "(range: InputRange): void", 0, shell::input_tokens::SetSelectedRange},
-    {"replace", "(text: string): void", 0, shell::input_tokens::Replace},
-};
+inline constexpr const auto& kTextStateMethods = shell::kInputTokenStateMethods;
 
 // --- Registration ---
 

@@ -11,6 +11,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/shell/component_calls.h"
+#include "vorn/shell/component_descriptor.h"
 #include "vorn/text/input_tokens.h"
 
 namespace vorn::shell::input_tokens {
@@ -48,3 +49,22 @@ bool SetSelectedRange(StateCall* call, void* state, const ComponentDataValue* ar
 bool Replace(StateCall* call, void* state, const ComponentDataValue* args, i32 count);
 
 }  // namespace vorn::shell::input_tokens
+
+namespace vorn::shell {
+
+// The script methods of the retained text states, in the order the declarations list them. One
+// table: InputState and TextareaState are the same text record, single- or multi-line.
+inline constexpr StateMethodDescriptor kInputTokenStateMethods[] = {
+    {"value", "(): string", 1, input_tokens::Value},
+    {"set_value", "(value: string | InputContent): void", 0, input_tokens::SetValue},
+    {"content", "(): InputContent", 1, input_tokens::Content},
+    {"tokens", "(): InlineTokenSpan[]", 1, input_tokens::Tokens},
+    {"replace_with_token", "(token: InlineToken): void", 0, input_tokens::ReplaceWithToken},
+    {"replace_range_with_token", "(range: InputRange, token: InlineToken): void", 0,
+     input_tokens::ReplaceRangeWithToken},
+    {"set_selected_range", "(range: InputRange): void", 0, input_tokens::SetSelectedRange},
+    {"replace", "(text: string): void", 0, input_tokens::Replace},
+};
+inline constexpr const auto& kTextareaTokenStateMethods = kInputTokenStateMethods;
+
+}  // namespace vorn::shell
