@@ -248,6 +248,22 @@ TEST_F(VornShellWindow, TheControlsFixtureRunsAsIsAndItsCheckboxFollowsTheScript
   EXPECT_EQ(WaitExit(60), 0);
 }
 
+TEST_F(VornShellWindow, TheFormsFixtureRunsAsIsWithItsRetainedFields) {
+  Launch("forms");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  // The name field's prompt and the calendar's weekday row, twice over for its two months.
+  ASSERT_TRUE(WaitFor([&] { return shows("Your name") && BoxesWithText(frame, "Mo").size() == 2; }, 60))
+      << "no frame showed the forms";
+  Window window = FindWindow("Forms");
+  ASSERT_NE(window, 0u);
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
 TEST_F(VornShellWindow, ShowFpsMonitorPutsTheCardAtTheTopRightOnScreen) {
   Launch("fps_monitor");
   std::vector<LayoutBox> frame;
