@@ -1,5 +1,6 @@
 // The retained record of a state that owns one kit entity, released through the component state
-// store as a script releases it, and the walk over a node's method operations in call order.
+// store as a script releases it, the walk over a node's method operations in call order, and the
+// element id a retained state's field takes.
 
 #include "component_shell/support/entity_state.h"
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "component_shell/support/method_ops.h"
+#include "component_shell/support/state_element_id.h"
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/shell/component_calls.h"
@@ -212,6 +214,37 @@ TEST_F(EachMethodTest, ANodeWithoutMethodsVisitsNothing) {
   shell::MaterializeRequest empty;
   EXPECT_TRUE(EachMethod<Mark>(&empty, [&](const Mark&) { calls++; }));
   EXPECT_EQ(calls, 0);
+}
+
+// --- StateElementId ---
+
+TEST(StateElementId, NamesTheFieldAndTheWholeHandleInTheFrame) {
+  base::Arena* frame = base::ArenaNew();
+  Ctx ctx{nullptr, nullptr, frame, kNoEntity, 0};
+  struct Case {
+    const char* name;
+    u64 handle;
+    const char* id;
+  };
+  const Case kCases[] = {{"input", 1, "vorn-component-input-1"},
+                         {"otp-input", 42, "vorn-component-otp-input-42"},
+                         {"slider", 18446744073709551615ull, "vorn-component-slider-18446744073709551615"},
+                         {"", 0, "vorn-component--0"}};
+  for (const Case& c : kCases) {
+    base::Str id = retained_forms::StateElementId(&ctx, c.name, c.handle);
+    EXPECT_EQ(shell::test::Text(id), c.id);
+    ASSERT_NE(id.s, nullptr);
+    EXPECT_EQ(id.s[id.len], 0) << "terminated";
+  }
+  // The same state gives the same id on every frame; a copy in this frame's arena each time.
+  base::Str a = retained_forms::StateElementId(&ctx, "input", 7);
+  base::Str b = retained_forms::StateElementId(&ctx, "input", 7);
+  EXPECT_EQ(shell::test::Text(a), shell::test::Text(b));
+  EXPECT_NE(a.s, b.s);
+  EXPECT_EQ(retained_forms::StateElementId(nullptr, "input", 7).len, 0);
+  Ctx bare{nullptr, nullptr, nullptr, kNoEntity, 0};
+  EXPECT_EQ(retained_forms::StateElementId(&bare, "input", 7).len, 0);
+  base::ArenaDelete(frame);
 }
 
 }  // namespace
