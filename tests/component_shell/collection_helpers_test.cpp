@@ -270,16 +270,18 @@ TEST(QuestionnaireState, AnIdNotRenderedYetHasNoState) {
   App* app = TestAppNew();
   Window* window = TestWindowOpen(app, kNoEntity, 100, 100, 1);
   Ctx ctx{app, window, nullptr, kNoEntity, 0};
-  EXPECT_EQ(QuestionnaireStateFor(&ctx, base::Str("survey")), kNoEntity);
-  EXPECT_EQ(QuestionnaireStateFor(nullptr, base::Str("survey")), kNoEntity);
+  EXPECT_EQ(QuestionnaireStateFor(&ctx, base::Str("survey")).id, kNoEntity);
+  EXPECT_EQ(QuestionnaireStateFor(nullptr, base::Str("survey")).id, kNoEntity);
   // The family records its kit state under the same key; the id finds it, another id does not.
   Entity<questionnaire::Retained> record = UseKeyedState<questionnaire::Retained>(
       &ctx, base::Str("shell-questionnaire:survey"), base::Str("shell-questionnaire"));
-  Entity<Watcher> made = EntityNewState<Watcher>(app);
+  Entity<QuestionnaireState> made;
+  QuestionnaireStateNew(app, nullptr, 0, &made);
+  ASSERT_NE(EntityGet(app, made), nullptr);
   EntityGet(app, record)->app = app;
-  EntityGet(app, record)->state = made.id;
-  EXPECT_EQ(QuestionnaireStateFor(&ctx, base::Str("survey")), made.id);
-  EXPECT_EQ(QuestionnaireStateFor(&ctx, base::Str("poll")), kNoEntity);
+  EntityGet(app, record)->state = made;
+  EXPECT_EQ(QuestionnaireStateFor(&ctx, base::Str("survey")).id, made.id);
+  EXPECT_EQ(QuestionnaireStateFor(&ctx, base::Str("poll")).id, kNoEntity);
   // One entity per key and kind.
   EXPECT_EQ(UseKeyedState<questionnaire::Retained>(&ctx, base::Str("shell-questionnaire:survey"),
                                                    base::Str("shell-questionnaire"))

@@ -131,6 +131,19 @@ TEST_F(SettingsTest, RecordersStoreClampedPagesFloatWidthsAndTheLastKeywords) {
   EXPECT_EQ(Find("font-field"), nullptr) << "its keywords were cleared";
 }
 
+TEST_F(SettingsTest, APayloadOfAnotherRecordFailsTheNode) {
+  Open(kW, kH);
+  for (const char* component : {"SettingItem", "SettingGroup", "SettingPage", "Settings"}) {
+    SCOPED_TRACE(component);
+    for (u32 node : {Forge<separator::SeparatorPayload>(component), Forge(component, nullptr)}) {
+      root = node;
+      test::gBindingLog.clear();
+      Redraw();
+      EXPECT_TRUE(Logged(std::string("`") + component + "`: " + component + " payload\n")) << test::gBindingLog;
+    }
+  }
+}
+
 TEST_F(SettingsTest, OnlyTheShownPageBuildsItsFields) {
   // The second page's field fails whenever it is built, so its failure says whether it was.
   root = Surface("prefs", {Page("Shown", {Group({Item("Name", Label("name-field"))})}),

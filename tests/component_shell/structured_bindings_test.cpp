@@ -240,6 +240,28 @@ TEST_F(StructuredTest, ATableKeepsItsGroupsAndCaptionsInChildOrderAtItsSize) {
   EXPECT_NEAR(size->bounds.x + size->bounds.w, right->bounds.x + right->bounds.w - 12, 1.5f);
 }
 
+TEST_F(StructuredTest, APayloadOfAnotherRecordFailsTheNode) {
+  Open(kW, kH);
+  for (const char* component : {"DescriptionItem", "DescriptionList", "Field", "Form", "TableHeader", "TableBody",
+                                "TableFooter", "TableRow", "TableHead", "TableCell", "TableCaption", "Table"}) {
+    SCOPED_TRACE(component);
+    for (u32 node : {Forge<separator::SeparatorPayload>(component), Forge(component, nullptr)}) {
+      root = node;
+      ExpectFailure(component, std::string(component) + " received an incompatible payload");
+    }
+  }
+}
+
+TEST_F(StructuredTest, ATableWithNoChildrenIsTheKitsEmptyTable) {
+  root = Make("Table", {});
+  ASSERT_TRUE(Call(root, "accessibility_label", {Str("Nothing")}));
+  Open(kW, kH);
+  ASSERT_NE(Last(), nullptr) << test::gBindingLog;
+  EXPECT_EQ(shell::test::Text(Last()->Aria().ariaLabel), "Nothing");
+  EXPECT_EQ(Last()->firstChild, nullptr);
+  EXPECT_EQ(shell::test::Text(Last()->id).rfind("vorn-shell-spec-", 0), 0u) << "the node's own key";
+}
+
 TEST_F(StructuredTest, APartOutsideItsParentDrawsAsItsOwnElement) {
   root = With("TableCell", {Label("alone")});
   Style(root, "bg", "#00ff00");

@@ -19,6 +19,15 @@ struct Case {
 };
 
 const Case kCases[] = {
+    // Questionnaires.
+    {"C.QuestionnaireChoice(' ', 'Yes')", "TypeError: QuestionnaireChoice expects a non-empty value and label"},
+    {"C.QuestionnaireChoice(' a ', 'A').description('').disabled(true).default_selected(true)", ""},
+    {"C.QuestionnaireItem('q', '')", "TypeError: QuestionnaireItem expects a non-empty name and label"},
+    {"C.QuestionnaireItem('q', 'Q').description('').required(true).multiple(false).disabled(false)", ""},
+    {"C.Questionnaire(' ')", "TypeError: Questionnaire expects a non-empty id"},
+    {"C.Questionnaire('trip').shortcuts('Letters')",
+     "TypeError: Questionnaire.shortcuts(mode) expects `letters`, `numbers`"},
+    {"C.Questionnaire('trip').shortcuts('numbers').shortcuts('letters')", ""},
     // Settings.
     {"C.SettingItem(' ')", "TypeError: SettingItem expects non-empty title"},
     {"C.SettingItem('Theme').description('').layout('vertical').keywords([]).disabled(true)", ""},

@@ -15,7 +15,6 @@
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
 #include "vorn/shell/materialize_request.h"
-#include "vorn/shell/materializer.h"
 
 namespace vorn::component_shell::structured::description_list {
 

@@ -1,7 +1,7 @@
 #pragma once
-// The ops that DescriptionList, its items, Form and the table cells record for their column counts
-// and spans, the record functions that check them, and the fold of a DescriptionList's ops. A
-// failed record leaves the build's payload as it was and the message on the build.
+// The payloads and ops the description list, the form and the table record, the record functions
+// of their column counts and spans and of their size literals, and the fold of a DescriptionList's
+// ops. A failed record leaves the build's payload as it was and the message on the build.
 //
 //   DescriptionItem.span ── RecordItemSpan ── ItemOp      DescriptionList.columns ── RecordListColumns ── ListOp
 //   Form.columns ── RecordFormColumns ── FormOp           TableHead/TableCell.col_span ── RecordCellSpan ── CellOp

@@ -1,0 +1,91 @@
+// The structured content fixture application (tests/data/shell_apps/structured), loaded as the run
+// command loads it, importing its components from "vorn-component": its frame is kept as a PNG;
+// the question shows its lettered choices and its actions and the key B answers with the second
+// choice; the settings surface lists both pages and builds only the shown page's field; the
+// horizontal form puts each label in its 120-point column beside its control; the description
+// list is bordered; and the large table draws its cells with the large padding.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "component_shell/app_fixture.h"
+#include "component_shell/questionnaire/questionnaire_state.h"
+#include "vorn/headless_components/questionnaire.h"
+#include "vorn/headless_components/questionnaire_state.h"
+
+namespace vorn::component_shell {
+namespace {
+
+El* ParentOf(El* root, const El* child) {
+  for (El* c = root ? root->firstChild : nullptr; c; c = c->next) {
+    if (c == child) return root;
+    if (El* found = ParentOf(c, child)) return found;
+  }
+  return nullptr;
+}
+
+TEST(StructuredApp, DrawsEachStructureAsAPersonSeesIt) {
+  test::ShellApp app(test::FixtureApp("structured"));
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  app.Draw();
+  std::string log;
+  for (const std::string& line : app.Log()) log += line;
+  EXPECT_FALSE(app.Logged("failed to materialize")) << log;
+  ASSERT_NE(app.FindLabelled("Files"), nullptr) << log << app.Dump();
+  EXPECT_TRUE(app.Png("structured.png"));
+  for (const char* text :
+       {"How fast should copies run?", "Pick one.", "Gently", "At full speed", "Tonight", "A", "B", "C", "General",
+        "Transfers", "Open in tabs", "Name", "Folder", "Size", "12 KB", "Owner", "a.txt", "2 KB", "Two files"})
+    EXPECT_NE(app.FindText(text), nullptr) << text << "\n" << app.Dump();
+  EXPECT_EQ(app.FindText("Anything else?"), nullptr) << "one question at a time";
+
+  // The settings surface builds the field of the page it shows only.
+  EXPECT_NE(app.FindId("tabs-field"), nullptr);
+  EXPECT_EQ(app.FindId("verify-field"), nullptr);
+
+  // Each label sits in the form's 120-point column, beside its control; the fields stack.
+  El* name = app.FindText("Name");
+  El* name_box = app.FindId("name-box");
+  El* folder_box = app.FindId("folder-box");
+  ASSERT_TRUE(name && name_box && folder_box) << app.Dump();
+  EXPECT_GE(name_box->bounds.x, name->bounds.x + 120 - 0.5f);
+  EXPECT_LT(name_box->bounds.x, name->bounds.x + 160);
+  EXPECT_GT(folder_box->bounds.y, name_box->bounds.y + name_box->bounds.h - 0.5f);
+
+  // The description list draws its border.
+  El* size = app.FindText("12 KB");
+  El* list = size;
+  while (list && list->style.border <= 0) list = ParentOf(app.Root(), list);
+  EXPECT_NE(list, nullptr) << "a bordered element holds the list";
+
+  // The large table pads its cells 12 by 8.
+  El* table = app.FindLabelled("Files");
+  ASSERT_NE(table, nullptr) << app.Dump();
+  El* cell = ParentOf(app.Root(), app.FindText("a.txt"));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->style.padL, 12);
+  EXPECT_EQ(cell->style.padT, 8);
+}
+
+TEST(StructuredApp, TheKeyOfTheSecondLetterAnswersWithTheSecondChoice) {
+  test::ShellApp app(test::FixtureApp("structured"));
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  app.Draw();
+  Ctx ctx{app.app, app.window, nullptr, kNoEntity, 0};
+  Entity<QuestionnaireState> entity = QuestionnaireStateFor(&ctx, base::Str("trip"));
+  QuestionnaireState* state = QuestionnaireStateOf(app.app, entity);
+  ASSERT_NE(state, nullptr) << app.Dump();
+  ASSERT_TRUE(state->FocusCurrentItem(&ctx));
+  app.Draw();
+  app.Keys("b");
+  base::Arena* arena = base::ArenaNew();
+  QuestionnaireAnswer answer;
+  ASSERT_TRUE(state->Answer(base::Str("pace"), arena, &answer));
+  EXPECT_TRUE(answer.HasChoice(base::Str("fast"))) << app.Dump();
+  EXPECT_EQ(answer.choice_count, 1);
+  base::ArenaDelete(arena);
+}
+
+}  // namespace
+}  // namespace vorn::component_shell
