@@ -9,7 +9,8 @@
 // changes on screen, with no input, when its main.js is rewritten on disk. An application made by `new` from
 // the base template counts a click on its button. The controls fixture, importing its components from
 // "vorn-component", runs as it is, and a click on its checked Checkbox shows the box unchecked once the application
-// renders what on_change told it.
+// renders what on_change told it. The structured content fixture runs as it is and shows its question, settings
+// surface, form, description list and table.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -495,6 +496,26 @@ TEST_F(VornShellWindow, TheStyledApplicationOfTheNewCommandCountsAClickOnItsButt
   std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
   ASSERT_NE(text.find("from \"vorn-component\""), std::string::npos) << text;
   ExpectMadeApplicationCountsAClick(app, "Styled By New");
+}
+
+TEST_F(VornShellWindow, TheStructuredFixtureRunsAsIs) {
+  Launch("structured");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return shows("How fast should copies run?") && shows("Open in tabs") && shows("report.txt") && shows("12 KB") &&
+               shows("Two files");
+      },
+      60))
+      << "no frame showed the question, the settings, the form, the list and the table";
+  Window window = FindWindow("Structured content");
+  ASSERT_NE(window, 0u);
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
 }
 
 }  // namespace
