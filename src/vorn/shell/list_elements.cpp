@@ -325,7 +325,7 @@ El* MaterializeList(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u32 i
   rows->runtime = runtime;
   rows->click = b.on_item_click;
   rows->secondary = b.on_item_secondary_click;
-  base::Str identity = id.len > 0 ? id : base::StrDup(memory, base::fmt("vorn-shell-spec-%u", index));
+  base::Str identity = id.len > 0 ? id : shell::SpecNodeId(memory, index);
   u32 key = KeyedStateKey(ctx->scope, identity, 0x4C495354u + c.kind);
   ShellListState* state = KeyedState<ShellListState>(ctx, key);
   VirtualListOpts o;

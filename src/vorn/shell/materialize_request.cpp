@@ -214,16 +214,36 @@ El* MaterializeRequest::BuildFactory(const ComponentElementFactory& factory) {
   return el;
 }
 
+void MaterializeRequest::GatherMethods() const {
+  methods_node_ = node;
+  method_positions_ = nullptr;
+  method_count_ = 0;
+  if (!node) return;
+  for (int i = 0; i < node->ops.Size(); i++)
+    if (NodeOp(*node, i).kind == SpecOpRegisteredMethod) method_count_++;
+  method_positions_ = FrameArray<i32>(*this, method_count_);
+  if (!method_positions_) return;
+  for (i32 i = 0, n = 0; i < node->ops.Size() && n < method_count_; i++)
+    if (NodeOp(*node, i).kind == SpecOpRegisteredMethod) method_positions_[n++] = i;
+}
+
 i32 MaterializeRequest::MethodCount() const {
-  i32 n = 0;
-  for (int i = 0; node && i < node->ops.Size(); i++)
-    if (NodeOp(*node, i).kind == SpecOpRegisteredMethod) n++;
-  return n;
+  if (methods_node_ != node) GatherMethods();
+  return method_count_;
 }
 
 MethodOp MaterializeRequest::Method(i32 index) const {
+  if (methods_node_ != node) GatherMethods();
+  if (!node || index < 0 || index >= method_count_) return MethodOp{};
+  if (method_positions_) {
+    i32 at = method_positions_[index];
+    if (at < node->ops.Size()) {
+      const SpecOp& op = NodeOp(*node, at);
+      if (op.kind == SpecOpRegisteredMethod) return MethodOp{op.name, &op.payload};
+    }
+  }
   i32 n = 0;
-  for (int i = 0; node && index >= 0 && i < node->ops.Size(); i++) {
+  for (int i = 0; i < node->ops.Size(); i++) {
     const SpecOp& op = NodeOp(*node, i);
     if (op.kind != SpecOpRegisteredMethod) continue;
     if (n++ == index) return MethodOp{op.name, &op.payload};

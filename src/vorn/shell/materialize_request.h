@@ -107,6 +107,13 @@ struct MaterializeRequest {
  private:
   // The position of the first unconsumed fill of the slot name, -1 without one.
   i32 NextSlot(const char* name);
+  // Gathers the positions of node's method ops, once per node: bindings read them by index in a
+  // loop, and a scan of every op for each index made that loop quadratic.
+  void GatherMethods() const;
+
+  mutable const SpecNode* methods_node_ = nullptr;  // the node the positions below belong to
+  mutable i32* method_positions_ = nullptr;         // null: Method scans the ops
+  mutable i32 method_count_ = 0;
 };
 
 // Materializes a factory's node in a copy of ctx whose view is the factory's (when live), with the

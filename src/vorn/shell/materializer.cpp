@@ -7,7 +7,6 @@
 #include "vorn/shell/materializer.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "vorn/base/fmt.h"
@@ -107,11 +106,7 @@ base::Str FrameCopy(Ctx* ctx, base::Str text) {
   return base::StrDup(FrameArena(ctx) ? FrameArena(ctx) : base::GetTempArena(), text);
 }
 
-base::Str SpecId(Ctx* ctx, u32 index) {
-  char text[32];
-  int len = std::snprintf(text, sizeof(text), "vorn-shell-spec-%u", index);
-  return FrameCopy(ctx, base::Str(text, len));
-}
+base::Str SpecId(Ctx* ctx, u32 index) { return shell::SpecNodeId(FrameArena(ctx), index); }
 
 void Log(base::Str line) { base::log(line); }
 
@@ -517,8 +512,12 @@ El* FailedComponent(Ctx* ctx, ShellRuntime* runtime, const char* name, base::Str
 }
 
 // Marks every slot fill that a later fill of the same name repeats, so the binding sees the last.
+// Null when the node fills no slot, as most controls do (the request makes its own when asked).
 u8* SlotFlags(Ctx* ctx, const SpecNode& node) {
   if (node.ops.Size() <= 0 || !FrameArena(ctx)) return nullptr;
+  bool any = false;
+  for (int i = 0; i < node.ops.Size() && !any; i++) any = NodeOp(node, i).kind == shell::SpecOpSlot;
+  if (!any) return nullptr;
   u8* flags = static_cast<u8*>(base::Alloc(FrameArena(ctx), node.ops.Size()));
   if (!flags) return nullptr;
   std::memset(flags, 0, (size_t)node.ops.Size());
@@ -689,9 +688,12 @@ El* ShellMaterializeSpec(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena
 void ShellApplyNodeStyle(Ctx* ctx, const SpecArena* arena, u32 index, El* element, ShellError* error) {
   if (!arena || !element || !arena->IsLive(index)) return;
   const SpecNode& node = *arena->nodes[(int)index];
+  const shell::MaterialNodeInfo* info = shell::MaterialInfoOf(*arena, index);
+  ApplyStyleOps(info, node, element, error);
+  // The behaviour is read only for the motions it times; most nodes have none.
+  if (info && !(info->flags & shell::MaterialHasMotion)) return;
   MaterialBehavior b;
   shell::ResolveBehavior(node, &b);
-  ApplyStyleOps(shell::MaterialInfoOf(*arena, index), node, element, error);
   shell::ApplyMotions(ctx, node, index, b, element);
 }
 

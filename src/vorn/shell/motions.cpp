@@ -157,9 +157,7 @@ base::Str MotionScopeOf(Ctx* ctx, const SpecNode& node, u32 index, const Materia
   }
   base::Str id = KindScope(c);
   if (id.s && id.len > 0) return ScopeInArena(ctx, id);
-  char text[32];
-  int len = std::snprintf(text, sizeof(text), "vorn-shell-spec-%u", index);
-  return ScopeInArena(ctx, base::Str(text, len));
+  return SpecNodeId(ctx ? ctx->arena : nullptr, index);
 }
 
 void ApplyMotions(Ctx* ctx, const SpecNode& node, u32 index, const MaterialBehavior& behavior, El* element) {

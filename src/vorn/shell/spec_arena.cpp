@@ -161,6 +161,24 @@ const char* ComponentName(const Component& c) {
   return "element";
 }
 
+// A frame asks for one per registered control and per keyed list or motion without an id: the
+// digits are written by hand, as a trip through printf was a large part of what materializing a
+// control cost.
+base::Str SpecNodeId(base::Arena* memory, u32 index) {
+  static constexpr char kPrefix[] = "vorn-shell-spec-";
+  constexpr int kPrefixLen = (int)sizeof kPrefix - 1;
+  char text[kPrefixLen + 10];
+  std::memcpy(text, kPrefix, kPrefixLen);
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = (char)('0' + index % 10);
+    index /= 10;
+  } while (index);
+  for (int i = 0; i < n; i++) text[kPrefixLen + i] = digits[n - 1 - i];
+  return base::StrDup(memory ? memory : base::GetTempArena(), base::Str(text, kPrefixLen + n));
+}
+
 base::Str SpecErrorMessage(base::Arena* memory, const SpecError& error) {
   base::Str text;
   switch (error.kind) {

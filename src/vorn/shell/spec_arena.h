@@ -252,6 +252,9 @@ u8 ComponentKindOf(base::Str name);
 // kind 0 and unknown kinds.
 base::Str SpecErrorMessage(base::Arena* memory, const SpecError& error);
 u64 StructureMix(u64 a, u64 b);
+// "vorn-shell-spec-N", what a node given no id of its own is known by to the kit's keyed state,
+// NUL-terminated in memory (the thread's temp arena when null).
+base::Str SpecNodeId(base::Arena* memory, u32 index);
 
 // Dump pieces.
 void AppendArgs(base::StrBuilder* out, const SpecOp& op);

@@ -429,6 +429,54 @@ TEST_F(MaterializerTest, SlotsFactoriesAndArguments) {
   EXPECT_EQ(seen.method.payload, nullptr);
 }
 
+std::vector<std::string> MethodNames(MaterializeRequest* r) {
+  std::vector<std::string> out;
+  for (i32 i = 0, n = r->MethodCount(); i < n; i++) out.push_back(Text(r->Method(i).name));
+  return out;
+}
+
+// The method ops in call order among other ops, the same on every read; a request pointed at
+// another node reads that node's methods, never the first node's.
+TEST_F(MaterializerTest, MethodsInCallOrderFollowTheRequestsNode) {
+  struct Seen {
+    std::vector<std::string> first, again, other;
+    bool past_end_empty = false;
+    bool payload_is_the_ops = false;
+  };
+  static Seen seen;
+  seen = Seen{};
+  static u32 other_node;
+  static SpecArena* arena;
+  gBody = [](MaterializeRequest* r) -> El* {
+    seen.first = MethodNames(r);
+    seen.again = MethodNames(r);
+    MethodOp past = r->Method(r->MethodCount());
+    seen.past_end_empty = past.payload == nullptr && past.name.len == 0;
+    const SpecNode* node = r->node;
+    seen.payload_is_the_ops = r->MethodCount() > 0 && r->Method(0).payload == &NodeOp(*node, 0).payload;
+    r->node = arena->nodes[(int)other_node];
+    seen.other = MethodNames(r);
+    r->node = node;
+    return Div(r->ctx->arena);
+  };
+  u32 probe = Probe();
+  Op(probe, test::Op(SpecOpRegisteredMethod, "size"));
+  Op(probe, test::Op(SpecOpNullaryStyle, "p_2"));
+  Op(probe, test::Op(SpecOpRegisteredMethod, "tone"));
+  Call(probe, "tooltip", {Bridged::String(base::Str("tip"))});
+  Op(probe, test::Op(SpecOpRegisteredMethod, "size"));
+  other_node = Probe();
+  Op(other_node, test::Op(SpecOpNullaryStyle, "p_2"));
+  Op(other_node, test::Op(SpecOpRegisteredMethod, "label"));
+  arena = &spec;
+  Materialize(probe);
+  EXPECT_EQ(seen.first, (std::vector<std::string>{"size", "tone", "size"}));
+  EXPECT_EQ(seen.again, seen.first);
+  EXPECT_TRUE(seen.past_end_empty);
+  EXPECT_TRUE(seen.payload_is_the_ops);
+  EXPECT_EQ(seen.other, (std::vector<std::string>{"label"}));
+}
+
 // A factory whose node holds the same probe again: building it from inside its own build.
 TEST_F(MaterializerTest, FactoryReentry) {
   static std::string failure;

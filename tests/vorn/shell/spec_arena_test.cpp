@@ -166,6 +166,30 @@ TEST(SpecArena, RefusalsTable) {
   EXPECT_EQ(SpecErrorMessage(nullptr, none).s, nullptr);
 }
 
+// The id a node without one is keyed by: every digit of the index, at both ends of its range,
+// NUL-terminated in the given arena (or the temp arena).
+TEST(SpecArena, NodeIdsSpellTheWholeIndex) {
+  struct Case {
+    u32 index;
+    const char* id;
+  };
+  const Case cases[] = {{0, "vorn-shell-spec-0"},
+                        {7, "vorn-shell-spec-7"},
+                        {10, "vorn-shell-spec-10"},
+                        {1000000, "vorn-shell-spec-1000000"},
+                        {4294967295u, "vorn-shell-spec-4294967295"}};
+  base::Arena* memory = base::ArenaNew();
+  for (const Case& c : cases) {
+    for (base::Arena* where : {memory, (base::Arena*)nullptr}) {
+      base::Str id = SpecNodeId(where, c.index);
+      EXPECT_EQ(Text(id), c.id) << c.index;
+      ASSERT_NE(id.s, nullptr);
+      EXPECT_EQ(id.s[id.len], '\0') << c.index;
+    }
+  }
+  base::ArenaDelete(memory);
+}
+
 TEST(SpecArena, ARefusedCallChangesNothing) {
   SpecArena a;
   u32 pop = a.Push(Kind(SpecPopover)), content = a.Push(Kind(SpecDiv)), box = a.Push(Kind(SpecDiv));
