@@ -419,7 +419,8 @@ struct MethodCall {
   SpecArena* spec;
   u32 node;
   base::Str name;
-  JSValueConst args;
+  JSValueConst args;    // the arguments as an array; undefined until a registered component needs one
+  JSValueConst* argv;   // the same arguments, read
   u32 count;
   base::Arena* scratch;
   u8 flags;  // MethodNameFlag bits of name
@@ -433,7 +434,7 @@ bool HandlerAllowedHere(ShellRuntimeImpl* impl) {
 }
 
 JSValue Argument(const MethodCall& call, u32 i) {
-  return i < call.count ? JS_GetPropertyUint32(call.cx, call.args, i) : JS_UNDEFINED;
+  return i < call.count ? JS_DupValue(call.cx, call.argv[i]) : JS_UNDEFINED;
 }
 
 JSValue PushMethodOp(const MethodCall& call, const SpecOp& op) {
@@ -680,26 +681,11 @@ bool HasSlotArgument(const MethodCall& call, bool* failed) {
   return false;
 }
 
-JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
-  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
-  MethodCall call{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, 0, nullptr, 0};
-  if (argc < 3 || !call.spec || !ToNode(cx, argv[0], &call.node)) {
-    return JS_ThrowTypeError(cx, "element method has no live receiver");
-  }
-  ScratchMark scratch;
-  call.scratch = scratch.arena;
-  if (!JsString(cx, argv[1], scratch.arena, &call.name)) return JS_EXCEPTION;
-  call.flags = MethodNameFlags(call.name);
-  bool readable = JS_IsArray(cx, argv[2]);
-  if (readable) {
-    JSValue length = JS_GetPropertyStr(cx, argv[2], "length");
-    readable = !JS_IsException(length) && JS_ToUint32(cx, &call.count, length) == 0;
-    JS_FreeValue(cx, length);
-  }
-  if (!readable || call.count > (u32)kMaxMethodArguments) {
-    return JS_ThrowRangeError(cx, "element method has too many arguments");
-  }
-  call.args = argv[2];
+// The apply native's work once the arguments are read: the node, name and flags of call are set
+// and its argv holds count values. A registered component's descriptor reads an array: one is
+// made here when the caller had none.
+JSValue ApplyMethod(MethodCall& call) {
+  JSContext* cx = call.cx;
   if (NodeKind(call.spec, call.node) == shell::SpecRegistered) {
     bool failed = false;
     if (HasSlotArgument(call, &failed)) {
@@ -709,14 +695,308 @@ JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
                                call.name.len, call.name.s);
     }
     if (failed) return JS_EXCEPTION;
-    JSValue result = JS_UNDEFINED;
-    if (ApplyRegistered(cx, impl, call.node, call.spec->Node(call.node), call.name, call.args, call.count, &result)) {
-      return result;
+    JSValue made = JS_UNDEFINED;
+    if (JS_IsUndefined(call.args)) {
+      made = JS_NewArray(cx);
+      if (JS_IsException(made)) return made;
+      for (u32 i = 0; i < call.count; i++) {
+        if (JS_SetPropertyUint32(cx, made, i, JS_DupValue(cx, call.argv[i])) < 0) {
+          JS_FreeValue(cx, made);
+          return JS_EXCEPTION;
+        }
+      }
+      call.args = made;
     }
+    JSValue result = JS_UNDEFINED;
+    bool handled =
+        ApplyRegistered(cx, call.impl, call.node, call.spec->Node(call.node), call.name, call.args, call.count, &result);
+    call.args = JS_UNDEFINED;
+    JS_FreeValue(cx, made);
+    if (handled) return result;
   }
   if (call.flags & MethodTwoArgument) return TwoArgumentHandler(call);
   if (call.flags & MethodHandler) return OneFunctionHandler(call);
   return OrdinaryMethod(call);
+}
+
+// Starts a call of the named method on the node; false with the exception thrown.
+bool BeginMethodCall(JSContext* cx, JSValueConst node, JSValueConst name, base::Arena* scratch, MethodCall* call) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  *call = MethodCall{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, nullptr, 0, scratch, 0};
+  if (!call->spec || !ToNode(cx, node, &call->node)) {
+    JS_ThrowTypeError(cx, "element method has no live receiver");
+    return false;
+  }
+  if (!JsString(cx, name, scratch, &call->name)) return false;
+  call->flags = MethodNameFlags(call->name);
+  return true;
+}
+
+JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  if (argc < 3) return JS_ThrowTypeError(cx, "element method has no live receiver");
+  ScratchMark scratch;
+  MethodCall call;
+  if (!BeginMethodCall(cx, argv[0], argv[1], scratch.arena, &call)) return JS_EXCEPTION;
+  bool readable = JS_IsArray(cx, argv[2]);
+  if (readable) {
+    JSValue length = JS_GetPropertyStr(cx, argv[2], "length");
+    readable = !JS_IsException(length) && JS_ToUint32(cx, &call.count, length) == 0;
+    JS_FreeValue(cx, length);
+  }
+  if (!readable || call.count > (u32)kMaxMethodArguments) {
+    return JS_ThrowRangeError(cx, "element method has too many arguments");
+  }
+  JSValue* values = nullptr;
+  if (call.count > 0) {
+    values = (JSValue*)base::Alloc(scratch.arena, (int)(sizeof(JSValue) * call.count));
+    if (!values) return JS_ThrowOutOfMemory(cx);
+    for (u32 i = 0; i < call.count; i++) values[i] = JS_UNDEFINED;
+    for (u32 i = 0; i < call.count; i++) {
+      values[i] = JS_GetPropertyUint32(cx, argv[2], i);
+      if (JS_IsException(values[i])) {
+        for (u32 k = 0; k < i; k++) JS_FreeValue(cx, values[k]);
+        return JS_EXCEPTION;
+      }
+    }
+  }
+  call.args = argv[2];
+  call.argv = values;
+  JSValue result = ApplyMethod(call);
+  for (u32 i = 0; i < call.count; i++) JS_FreeValue(cx, values[i]);
+  return result;
+}
+
+// --- Element handles ---
+
+// An element handle is a plain object holding its node number as `__id`, whose prototype is the
+// handle prototype of its method table. The prototype has no properties of its own: a read that
+// reaches it resolves, against the handle, to a member of the ordinary object prototype, else a
+// method of the table bound to the handle, else (for a string) a method that records the call by
+// name through the apply native, so that names the table lacks chain and are checked by the host.
+// Each read makes a bound method of its own, so a method taken off a handle and called later acts
+// on that handle. None of this runs script code: a render reads thousands of methods a frame.
+
+struct HandleProto {
+  JSValue table;            // the method table (no prototype of its own)
+  JSValue object_proto;     // the ordinary object prototype
+  JSValue function_proto;   // what a bound method inherits, so that call and apply work on it
+  JSAtom id_atom;           // "__id"
+};
+
+// A method read off a handle: a table method (a function) called with the handle as receiver, or
+// a recorded call (method undefined) of the name on the node the handle held when it was read.
+struct BoundMethod {
+  JSValue handle;
+  JSValue method;
+  JSValue name;
+  JSValue node;
+};
+
+JSClassID HandleProtoClass() {
+  static JSClassID id = [] {
+    JSClassID made = 0;
+    return JS_NewClassID(&made);
+  }();
+  return id;
+}
+
+JSClassID BoundMethodClass() {
+  static JSClassID id = [] {
+    JSClassID made = 0;
+    return JS_NewClassID(&made);
+  }();
+  return id;
+}
+
+void HandleProtoFinalize(JSRuntime* rt, JSValue value) {
+  auto* p = static_cast<HandleProto*>(JS_GetOpaque(value, HandleProtoClass()));
+  if (!p) return;
+  JS_FreeValueRT(rt, p->table);
+  JS_FreeValueRT(rt, p->object_proto);
+  JS_FreeValueRT(rt, p->function_proto);
+  JS_FreeAtomRT(rt, p->id_atom);
+  js_free_rt(rt, p);
+}
+
+void HandleProtoMark(JSRuntime* rt, JSValueConst value, JS_MarkFunc* mark) {
+  auto* p = static_cast<HandleProto*>(JS_GetOpaque(value, HandleProtoClass()));
+  if (!p) return;
+  JS_MarkValue(rt, p->table, mark);
+  JS_MarkValue(rt, p->object_proto, mark);
+  JS_MarkValue(rt, p->function_proto, mark);
+}
+
+void BoundMethodFinalize(JSRuntime* rt, JSValue value) {
+  auto* b = static_cast<BoundMethod*>(JS_GetOpaque(value, BoundMethodClass()));
+  if (!b) return;
+  JS_FreeValueRT(rt, b->handle);
+  JS_FreeValueRT(rt, b->method);
+  JS_FreeValueRT(rt, b->name);
+  JS_FreeValueRT(rt, b->node);
+  js_free_rt(rt, b);
+}
+
+void BoundMethodMark(JSRuntime* rt, JSValueConst value, JS_MarkFunc* mark) {
+  auto* b = static_cast<BoundMethod*>(JS_GetOpaque(value, BoundMethodClass()));
+  if (!b) return;
+  JS_MarkValue(rt, b->handle, mark);
+  JS_MarkValue(rt, b->method, mark);
+  JS_MarkValue(rt, b->name, mark);
+  JS_MarkValue(rt, b->node, mark);
+}
+
+JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int argc, JSValueConst* argv, int flags) {
+  auto* b = static_cast<BoundMethod*>(JS_GetOpaque(function, BoundMethodClass()));
+  if (!b) return JS_ThrowTypeError(cx, "element method has no live receiver");
+  if (flags & JS_CALL_FLAG_CONSTRUCTOR) return JS_ThrowTypeError(cx, "an element method is not a constructor");
+  if (!JS_IsUndefined(b->method)) return JS_Call(cx, b->method, b->handle, argc, argv);
+  // Natives are looked up when called: a replaced apply global is called as the library would.
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  if (!impl || impl->apply_atom == JS_ATOM_NULL) return JS_ThrowTypeError(cx, "element method has no live receiver");
+  JSValue global = JS_GetGlobalObject(cx);
+  JSValue apply = JS_GetProperty(cx, global, impl->apply_atom);
+  JS_FreeValue(cx, global);
+  if (JS_IsException(apply)) return apply;
+  bool installed = JS_IsObject(apply) && JS_IsObject(impl->apply_native) &&
+                   JS_VALUE_GET_PTR(apply) == JS_VALUE_GET_PTR(impl->apply_native);
+  if (!installed) {
+    JSValue args = JS_NewArray(cx);
+    for (int i = 0; !JS_IsException(args) && i < argc; i++) {
+      if (JS_SetPropertyUint32(cx, args, (u32)i, JS_DupValue(cx, argv[i])) < 0) {
+        JS_FreeValue(cx, args);
+        args = JS_EXCEPTION;
+      }
+    }
+    if (JS_IsException(args)) {
+      JS_FreeValue(cx, apply);
+      return args;
+    }
+    JSValueConst apply_argv[3] = {b->node, b->name, args};
+    JSValue result = JS_Call(cx, apply, JS_UNDEFINED, 3, apply_argv);
+    JS_FreeValue(cx, apply);
+    JS_FreeValue(cx, args);
+    if (JS_IsException(result)) return result;
+    JS_FreeValue(cx, result);
+    return JS_DupValue(cx, b->handle);
+  }
+  JS_FreeValue(cx, apply);
+  ScratchMark scratch;
+  MethodCall call;
+  if (!BeginMethodCall(cx, b->node, b->name, scratch.arena, &call)) return JS_EXCEPTION;
+  if (argc > kMaxMethodArguments) return JS_ThrowRangeError(cx, "element method has too many arguments");
+  call.argv = argv;
+  call.count = (u32)(argc < 0 ? 0 : argc);
+  JSValue result = ApplyMethod(call);
+  if (JS_IsException(result)) return result;
+  JS_FreeValue(cx, result);
+  return JS_DupValue(cx, b->handle);
+}
+
+JSValue NewBoundMethod(JSContext* cx, const HandleProto& proto, JSValueConst handle, JSValue method, JSValue name,
+                       JSValue node) {
+  auto* b = static_cast<BoundMethod*>(js_malloc(cx, sizeof(BoundMethod)));
+  JSValue fn = b ? JS_NewObjectProtoClass(cx, proto.function_proto, BoundMethodClass()) : JS_EXCEPTION;
+  if (JS_IsException(fn)) {
+    if (b) js_free(cx, b);
+    JS_FreeValue(cx, method);
+    JS_FreeValue(cx, name);
+    JS_FreeValue(cx, node);
+    return JS_EXCEPTION;
+  }
+  *b = BoundMethod{JS_DupValue(cx, handle), method, name, node};
+  JS_SetOpaque(fn, b);
+  return fn;
+}
+
+JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueConst receiver) {
+  auto* proto = static_cast<HandleProto*>(JS_GetOpaque(object, HandleProtoClass()));
+  if (!proto) return JS_UNDEFINED;
+  // The ordinary members first, read as the handle's own would be.
+  int inherited = JS_HasProperty(cx, proto->object_proto, atom);
+  if (inherited < 0) return JS_EXCEPTION;
+  if (inherited) return JS_GetPropertyInternal(cx, proto->object_proto, atom, receiver, 0);
+  JSValue key = JS_AtomToValue(cx, atom);
+  if (JS_IsException(key)) return key;
+  if (JS_IsSymbol(key)) {
+    JS_FreeValue(cx, key);
+    return JS_UNDEFINED;
+  }
+  JSValue method = JS_GetProperty(cx, proto->table, atom);
+  if (JS_IsException(method)) {
+    JS_FreeValue(cx, key);
+    return method;
+  }
+  if (JS_ToBool(cx, method) == 1) {
+    JS_FreeValue(cx, key);
+    return NewBoundMethod(cx, *proto, receiver, method, JS_UNDEFINED, JS_UNDEFINED);
+  }
+  JS_FreeValue(cx, method);
+  JSValue name = JS_AtomToString(cx, atom);
+  JS_FreeValue(cx, key);
+  if (JS_IsException(name)) return name;
+  JSValue node = JS_GetProperty(cx, receiver, proto->id_atom);
+  if (JS_IsException(node)) {
+    JS_FreeValue(cx, name);
+    return node;
+  }
+  return NewBoundMethod(cx, *proto, receiver, JS_UNDEFINED, name, node);
+}
+
+JSClassExoticMethods kHandleProtoExotic = [] {
+  JSClassExoticMethods m{};
+  m.get_property = HandleProtoGet;
+  return m;
+}();
+
+bool RegisterHandleClasses(JSContext* cx) {
+  JSRuntime* rt = JS_GetRuntime(cx);
+  if (!JS_IsRegisteredClass(rt, HandleProtoClass())) {
+    JSClassDef def{};
+    def.class_name = "ElementPrototype";
+    def.finalizer = HandleProtoFinalize;
+    def.gc_mark = HandleProtoMark;
+    def.exotic = &kHandleProtoExotic;
+    if (JS_NewClass(rt, HandleProtoClass(), &def) != 0) return false;
+  }
+  if (!JS_IsRegisteredClass(rt, BoundMethodClass())) {
+    JSClassDef def{};
+    def.class_name = "ElementMethod";
+    def.finalizer = BoundMethodFinalize;
+    def.gc_mark = BoundMethodMark;
+    def.call = BoundMethodCall;
+    if (JS_NewClass(rt, BoundMethodClass(), &def) != 0) return false;
+  }
+  return true;
+}
+
+// __element_proto(table): the handle prototype of a method table.
+JSValue NativeElementProto(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  if (argc < 1 || !JS_IsObject(argv[0])) return JS_ThrowTypeError(cx, "element prototype needs a method table");
+  if (!RegisterHandleClasses(cx)) return JS_ThrowOutOfMemory(cx);
+  JSValue plain = JS_NewObject(cx);
+  if (JS_IsException(plain)) return plain;
+  JSValue object_proto = JS_GetPrototype(cx, plain);
+  JS_FreeValue(cx, plain);
+  JSValue probe = JS_NewCFunction(cx, NativeElementProto, "", 0);
+  if (JS_IsException(probe)) {
+    JS_FreeValue(cx, object_proto);
+    return probe;
+  }
+  JSValue function_proto = JS_GetPrototype(cx, probe);
+  JS_FreeValue(cx, probe);
+  JSAtom id_atom = JS_NewAtom(cx, "__id");
+  auto* p = id_atom != JS_ATOM_NULL ? static_cast<HandleProto*>(js_malloc(cx, sizeof(HandleProto))) : nullptr;
+  JSValue proto = p ? JS_NewObjectProtoClass(cx, JS_NULL, HandleProtoClass()) : JS_EXCEPTION;
+  if (JS_IsException(proto)) {
+    if (p) js_free(cx, p);
+    JS_FreeAtom(cx, id_atom);
+    JS_FreeValue(cx, object_proto);
+    JS_FreeValue(cx, function_proto);
+    return JS_EXCEPTION;
+  }
+  *p = HandleProto{JS_DupValue(cx, argv[0]), object_proto, function_proto, id_atom};
+  JS_SetOpaque(proto, p);
+  return proto;
 }
 
 }  // namespace
@@ -757,7 +1037,8 @@ const ShellNative kElementNatives[] = {
     {"__state", 2, 0, nullptr, NativeStateNode},
     {"__group_hover", 2, 1, nullptr, NativeStateNode},
     {"__apply", 3, -1, NativeApply},
+    {"__element_proto", 1, -1, NativeElementProto},
 };
-const int kElementNativeCount = 8;
+const int kElementNativeCount = 9;
 
 }  // namespace vorn

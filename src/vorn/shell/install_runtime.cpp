@@ -108,6 +108,9 @@ bool InstallRuntime(ShellRuntimeImpl* impl, ShellError* error) {
     for (int i = 0; i < *group.count; i++) SetNative(cx, global, group.rows[i]);
   }
   JS_SetPropertyStr(cx, global, "__vorn_components", BuildComponentObject(cx, RegistryOf(cx)));
+  impl->apply_atom = JS_NewAtom(cx, "__apply");
+  if (impl->apply_atom != JS_ATOM_NULL) impl->apply_native = JS_GetProperty(cx, global, impl->apply_atom);
+  if (JS_IsException(impl->apply_native)) impl->apply_native = JS_UNDEFINED;
   JS_FreeValue(cx, global);
   if (!shell::EvalGlobalScript(impl, ScriptText(kPreludeScript, sizeof kPreludeScript), "<vorn-shell prelude>",
                                error)) {

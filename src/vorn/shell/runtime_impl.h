@@ -94,6 +94,11 @@ struct ShellRuntimeImpl {
   base::Vec<shell::Template*> templates;
   shell::TemplateRecording* recording = nullptr;
   bool editor_files = true;
+  // The apply native as installed, and the name it is installed under: an element method that
+  // records its call by name calls whatever the global holds, and records it at once while that
+  // is still this native.
+  JSValue apply_native = JS_UNDEFINED;
+  JSAtom apply_atom = JS_ATOM_NULL;
 };
 
 namespace shell {

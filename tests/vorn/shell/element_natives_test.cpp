@@ -117,6 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"TooManyArguments", "__apply(V.div().__id, 'gap', " + k1025 + ")",
                    "RangeError: element method has too many arguments"},
         NativeCase{"NoReceiver", "__apply(Symbol('x'), 'p', [])", "TypeError: element method has no live receiver"},
+        NativeCase{"TooManyArgumentsThroughAMethod", "V.div().gap(..." + k1025 + ")",
+                   "RangeError: element method has too many arguments"},
+        // A method taken off an element records on that element when called later, and returns it.
+        NativeCase{"DetachedMethods",
+                   "(() => { const d = V.div(); const p = d.p_4, bg = d.bg, child = d.child;"
+                   " p(); bg('surface'); return child('hi'); })()",
+                   "div .p_4 .bg(\"surface\")\n  text \"hi\"\n"},
+        NativeCase{"DetachedMethodChains", "(() => { const f = V.div().p_4; return f().on_click(() => 1); })()",
+                   "div .p_4 :on_click(fn)\n"},
+        NativeCase{"BoundMethodsKeepTheirElement",
+                   "(() => { const a = V.div(), b = V.h_flex(); a.p_4.call(b); a.child.call(b, 'x'); "
+                   "return b.child(a); })()",
+                   "h_flex\n  div .p_4\n    text \"x\"\n"},
         NativeCase{"LinkHref", "V.Link.new('l').href('https://example.org/a')",
                    "Link \"l\" :href(\"https://example.org/a\")\n"},
         NativeCase{"LinkHrefRelative", "V.Link.new('l').href('/a')",

@@ -106,7 +106,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "return log(); })()",
                     "__apply(5,\"content\",[\"x\"]);__component(\"text\",\"y\");__attach(5,101)"},
         PreludeCase{"restrictedTrackFocus", "(__vorn.__element(5).track_focus(3), log())",
-                    "__apply(5,\"track_focus\",[3])"}),
+                    "__apply(5,\"track_focus\",[3])"},
+        // Methods taken off a handle act on that handle whenever they are called, whatever the
+        // receiver of the later call.
+        PreludeCase{"detachedUnknownMethod", "(() => { const g = el.bogus; return [g(2) === el, log()]; })()",
+                    "true,__apply(1,\"bogus\",[2])"},
+        PreludeCase{"detachedTableMethod", "(() => { const f = el.child; return [f('x') === el, log()]; })()",
+                    "true,__component(\"text\",\"x\");__attach(1,100)"},
+        PreludeCase{"boundMethodsKeepTheirHandle",
+                    "(() => { el.bogus.call(__make_element(9), 3); el.hover.call(null, (s) => s.opacity(1));"
+                    " [4].forEach(el.gap); return log(); })()",
+                    "__apply(1,\"bogus\",[3]);__state(1,\"hover\");__apply(101,\"opacity\",[1]);"
+                    "__apply(1,\"gap\",[4,0,[4]])"},
+        PreludeCase{"methodsAreFunctions",
+                    "[typeof el.p_4, typeof el.child, el.p_4 instanceof Function, typeof el.p_4.apply, el.p_4 === el.p_4]",
+                    "function,function,true,function,false"},
+        PreludeCase{"handlesShareAFrozenPrototype",
+                    "(() => { 'use strict'; const p = Object.getPrototypeOf(el); let patched = 'yes';"
+                    " try { p.child = 1; } catch (e) { patched = e.name; }"
+                    " return [p === Object.getPrototypeOf(__make_element(2)), Object.isFrozen(p), patched,"
+                    " JSON.stringify(el), 'child' in el, el.hasOwnProperty('__id')]; })()",
+                    "true,true,TypeError,{\"__id\":1},false,true"},
+        PreludeCase{"ownPropertiesComeFirst", "(() => { const e = __make_element(3); e.child = 5; return e.child; })()",
+                    "5"},
+        PreludeCase{"accordionHeaderTakesElements",
+                    "(__vorn.AccordionHeader.new(__make_element(4)), __vorn.AccordionHeader.new(__vorn.__element(6)),"
+                    " log())",
+                    "__component(\"AccordionHeader\",,,);__slot(100,\"trigger\",4);"
+                    "__component(\"AccordionHeader\",,,);__slot(102,\"trigger\",6)"},
+        PreludeCase{"accordionHeaderRefusesLookalikes", "__vorn.AccordionHeader.new({ __id: 4 })",
+                    "<threw: TypeError: AccordionHeader.new(trigger) expects an AccordionTrigger element"}),
     [](const ::testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

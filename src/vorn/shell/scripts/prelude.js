@@ -49,8 +49,6 @@
 
   // --- Element handles ---
 
-  const handleTarget = new WeakMap();
-
   function childNode(value) {
     if (value !== null && typeof value === "object" && typeof value.__id === "number") return value.__id;
     if (typeof value === "string" || typeof value === "number" || typeof value === "boolean") {
@@ -228,40 +226,40 @@
     restrictedMethods[name] = elementMethods[name];
   }
 
-  // One trap record per method table, shared by every element made with it: a list renders
-  // thousands of elements a frame, and a record and closure of their own for each was a large part
-  // of what building them cost. The proxy is the receiver the trap is given.
-  const proxyTraps = new Map();
+  // One handle prototype per method table, shared by every element made with it: the host resolves
+  // a read that reaches it (ordinary members, then the table's methods bound to the handle, then a
+  // method recording the call by name), so making an element is making a two-field object. A list
+  // renders thousands of elements a frame. The table of one dock area element gets a prototype of
+  // its own, which goes with that element.
+  const handleProtos = new Map();
+  const handleProtoSet = new WeakSet();
 
-  function trapsFor(table) {
-    let traps = proxyTraps.get(table);
-    if (traps) return traps;
-    traps = {
-      get(t, name, proxy) {
-        if (name in t) return t[name];
-        if (typeof name === "symbol") return undefined;
-        const method = table[name];
-        if (method) return method.bind(proxy);
-        const id = t.__id;
-        return (...args) => {
-          __apply(id, name, args);
-          return proxy;
-        };
-      },
-    };
-    proxyTraps.set(table, traps);
-    return traps;
+  function newProto(table) {
+    const proto = Object.freeze(__element_proto(table));
+    handleProtoSet.add(proto);
+    return proto;
   }
 
-  function elementProxy(id, table) {
-    const target = { __id: id };
-    const proxy = new Proxy(target, trapsFor(table));
-    handleTarget.set(proxy, target);
-    return proxy;
+  function protoFor(table) {
+    let proto = handleProtos.get(table);
+    if (!proto) {
+      proto = newProto(table);
+      handleProtos.set(table, proto);
+    }
+    return proto;
   }
+
+  function elementOf(id, table) {
+    return { __proto__: protoFor(table), __id: id };
+  }
+
+  const isElement = (value) =>
+    value !== null && typeof value === "object" && handleProtoSet.has(Object.getPrototypeOf(value));
+
+  let elementProto;
 
   function makeElement(id) {
-    return elementProxy(id, elementMethods);
+    return { __proto__: elementProto || (elementProto = protoFor(elementMethods)), __id: id };
   }
 
   // --- Backgrounds ---
@@ -679,7 +677,7 @@
     AvatarImage: Object.freeze({ new: (path) => make("AvatarImage", String(path)) }),
     AccordionHeader: Object.freeze({
       new(trigger) {
-        if (trigger === null || typeof trigger !== "object" || !handleTarget.has(trigger)) {
+        if (!isElement(trigger)) {
           throw new TypeError(
             "AccordionHeader.new(trigger) expects an AccordionTrigger element: the heading owns the button that " +
               "opens the item, and base has none of its own",
@@ -997,7 +995,8 @@
         return this;
       };
     }
-    return elementProxy(__dock_area_element(area.__handle), hooks);
+    const id = __dock_area_element(area.__handle);
+    return { __proto__: newProto(hooks), __id: id };
   }
 
   // --- Templates ---
@@ -1055,7 +1054,7 @@
     dock_area: dockArea,
     with_cx: withCx,
     set_theme: setTheme,
-    __element: (id) => elementProxy(id, restrictedMethods),
+    __element: (id) => elementOf(id, restrictedMethods),
   });
 })();
 
