@@ -19,9 +19,45 @@ struct MaterialCache {
   MaterialNodeInfo* nodes = nullptr;
 };
 
+namespace {
+
+// The memory of dropped caches, kept for the next cache this thread makes: a list's rows are a
+// spec arena of their own each frame, so each frame made and dropped a cache, and a fresh arena
+// is a fresh mapping of the address space with its first pages faulted in.
+constexpr int kSpareMemoryCount = 4;
+
+struct SpareMemory {
+  base::Arena* arenas[kSpareMemoryCount] = {};
+  int count = 0;
+  ~SpareMemory() {
+    for (int i = 0; i < count; i++) base::ArenaDelete(arenas[i]);
+  }
+};
+
+thread_local SpareMemory tSpareMemory;
+
+base::Arena* TakeMemory() {
+  SpareMemory& spare = tSpareMemory;
+  if (spare.count > 0) return spare.arenas[--spare.count];
+  return base::ArenaNew();
+}
+
+void GiveBackMemory(base::Arena* memory) {
+  if (!memory) return;
+  SpareMemory& spare = tSpareMemory;
+  if (spare.count < kSpareMemoryCount) {
+    memory->Reset();
+    spare.arenas[spare.count++] = memory;
+    return;
+  }
+  base::ArenaDelete(memory);
+}
+
+}  // namespace
+
 void MaterialCacheFree(MaterialCache* cache) {
   if (!cache) return;
-  base::ArenaDelete(cache->memory);
+  GiveBackMemory(cache->memory);
   delete cache;
 }
 
@@ -102,7 +138,7 @@ const MaterialNodeInfo* MaterialInfoOf(const SpecArena& arena, u32 index) {
   if (!cache) {
     cache = new (std::nothrow) MaterialCache;
     if (!cache) return nullptr;
-    cache->memory = base::ArenaNew();
+    cache->memory = TakeMemory();
     if (!cache->memory) {
       delete cache;
       return nullptr;

@@ -3,6 +3,7 @@
 // then a seeded run of random calls that checks the arena's invariants after each one.
 
 #include "vorn/shell/spec_arena.h"
+#include "vorn/shell/material_cache.h"
 #include "vorn/shell/spec_test_util.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,40 @@ TEST(SpecArena, NodeIdsSpellTheWholeIndex) {
     }
   }
   base::ArenaDelete(memory);
+}
+
+// Arenas made and dropped one after another (a list's rows each frame) pass their cache memory
+// on: an entry of the later arena holds only what its own node says, whatever an earlier arena's
+// entry at the same place held.
+TEST(SpecArena, AnArenaAfterAnotherCachesOnlyItsOwnNodes) {
+  for (int round = 0; round < 6; round++) {
+    {
+      SpecArena earlier;
+      u32 node = earlier.Push(Kind(SpecText, "earlier"));
+      SpecError e;
+      ASSERT_TRUE(earlier.PushOp(node, Op(SpecOpNullaryStyle, "p_2"), &e));
+      Bridged red = Bridged::String(base::Str("red"));
+      ASSERT_TRUE(earlier.PushOp(node, Op(SpecOpStyle, "border_color", &red, 1), &e));
+      ASSERT_TRUE(earlier.PushOp(node, Op(SpecOpCall, "transition"), &e));
+      ASSERT_TRUE(earlier.Attach(node, earlier.Push(Kind(SpecDiv)), &e));
+      const MaterialNodeInfo* info = MaterialInfoOf(earlier, node);
+      ASSERT_NE(info, nullptr);
+      EXPECT_EQ(info->style_count, 2);
+      EXPECT_EQ(info->child_count, 1);
+    }
+    SpecArena later;
+    u32 node = later.Push(Kind(SpecDiv));
+    const MaterialNodeInfo* info = MaterialInfoOf(later, node);
+    ASSERT_NE(info, nullptr) << round;
+    EXPECT_EQ(info->kind, SpecDiv) << round;
+    EXPECT_EQ(info->style_count, 0) << round;
+    EXPECT_EQ(info->styles, nullptr) << round;
+    EXPECT_EQ(info->child_count, 0) << round;
+    EXPECT_EQ(info->children, nullptr) << round;
+    EXPECT_EQ(info->id.len, 0) << round;
+    EXPECT_EQ(info->flags, MaterialKnown) << round;
+    EXPECT_EQ(MaterialInfoOf(later, node + 1), nullptr) << "no node there";
+  }
 }
 
 TEST(SpecArena, ARefusedCallChangesNothing) {
