@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/capabilities.h"
@@ -419,8 +420,8 @@ struct MethodCall {
   SpecArena* spec;
   u32 node;
   base::Str name;
-  JSValueConst args;    // the arguments as an array; undefined until a registered component needs one
-  JSValueConst* argv;   // the same arguments, read
+  JSValueConst args;   // the arguments as an array; undefined until a registered component needs one
+  JSValueConst* argv;  // the same arguments, read
   u32 count;
   base::Arena* scratch;
   u8 flags;  // MethodNameFlag bits of name
@@ -708,8 +709,8 @@ JSValue ApplyMethod(MethodCall& call) {
       call.args = made;
     }
     JSValue result = JS_UNDEFINED;
-    bool handled =
-        ApplyRegistered(cx, call.impl, call.node, call.spec->Node(call.node), call.name, call.args, call.count, &result);
+    bool handled = ApplyRegistered(cx, call.impl, call.node, call.spec->Node(call.node), call.name, call.args,
+                                   call.count, &result);
     call.args = JS_UNDEFINED;
     JS_FreeValue(cx, made);
     if (handled) return result;
@@ -766,6 +767,77 @@ JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   return result;
 }
 
+}  // namespace
+
+namespace shell {
+
+// Element method names by atom: a method read off a handle is named by the atom of the read, so
+// its text and what it is to the apply native are worked out once per name, not on every call.
+struct MethodNameCache {
+  static constexpr int kSlots = 256;  // a power of two
+  static constexpr int kMostUsed = kSlots * 3 / 4;
+  struct Entry {
+    JSAtom atom = JS_ATOM_NULL;
+    u8 flags = 0;
+    base::Str name;  // heap
+  };
+  Entry entries[kSlots];
+  int used = 0;
+};
+
+void FreeMethodNames(ShellRuntimeImpl* impl) {
+  MethodNameCache* cache = impl ? impl->method_names : nullptr;
+  if (!cache) return;
+  for (MethodNameCache::Entry& e : cache->entries) {
+    if (e.atom == JS_ATOM_NULL) continue;
+    JS_FreeAtom(impl->context, e.atom);
+    base::StrFree(e.name);
+  }
+  delete cache;
+  impl->method_names = nullptr;
+}
+
+}  // namespace shell
+
+namespace {
+
+// The cached entry of the atom's name, added on first use; null when the cache is full or memory
+// runs out (the caller converts the name itself) and false with an exception thrown.
+bool CachedMethodName(JSContext* cx, ShellRuntimeImpl* impl, JSAtom atom, const shell::MethodNameCache::Entry** out) {
+  using Cache = shell::MethodNameCache;
+  *out = nullptr;
+  if (atom == JS_ATOM_NULL) return true;
+  if (!impl->method_names) impl->method_names = new (std::nothrow) Cache;
+  Cache* cache = impl->method_names;
+  if (!cache) return true;
+  u32 at = (atom * 2654435761u) >> 24;
+  for (int probe = 0; probe < Cache::kSlots; probe++, at = (at + 1) & (Cache::kSlots - 1)) {
+    Cache::Entry& e = cache->entries[at];
+    if (e.atom == atom) {
+      *out = &e;
+      return true;
+    }
+    if (e.atom != JS_ATOM_NULL) continue;
+    if (cache->used >= Cache::kMostUsed) return true;
+    JSValue text = JS_AtomToString(cx, atom);
+    if (JS_IsException(text)) return false;
+    size_t len = 0;
+    const char* s = JS_ToCStringLen(cx, &len, text);
+    JS_FreeValue(cx, text);
+    if (!s) return false;
+    base::Str name = base::StrDup(base::Str(s, (int)len));
+    JS_FreeCString(cx, s);
+    if (!name.s) return true;
+    e.atom = JS_DupAtom(cx, atom);
+    e.name = name;
+    e.flags = MethodNameFlags(name);
+    cache->used++;
+    *out = &e;
+    return true;
+  }
+  return true;
+}
+
 // --- Element handles ---
 
 // An element handle is a plain object holding its node number as `__id`, whose prototype is the
@@ -777,10 +849,10 @@ JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
 // on that handle. None of this runs script code: a render reads thousands of methods a frame.
 
 struct HandleProto {
-  JSValue table;            // the method table (no prototype of its own)
-  JSValue object_proto;     // the ordinary object prototype
-  JSValue function_proto;   // what a bound method inherits, so that call and apply work on it
-  JSAtom id_atom;           // "__id"
+  JSValue table;           // the method table (no prototype of its own)
+  JSValue object_proto;    // the ordinary object prototype
+  JSValue function_proto;  // what a bound method inherits, so that call and apply work on it
+  JSAtom id_atom;          // "__id"
 };
 
 // A method read off a handle: a table method (a function) called with the handle as receiver, or
@@ -790,6 +862,7 @@ struct BoundMethod {
   JSValue method;
   JSValue name;
   JSValue node;
+  JSAtom atom;  // the name's; JS_ATOM_NULL for a table method
 };
 
 JSClassID HandleProtoClass() {
@@ -833,6 +906,7 @@ void BoundMethodFinalize(JSRuntime* rt, JSValue value) {
   JS_FreeValueRT(rt, b->method);
   JS_FreeValueRT(rt, b->name);
   JS_FreeValueRT(rt, b->node);
+  if (b->atom != JS_ATOM_NULL) JS_FreeAtomRT(rt, b->atom);
   js_free_rt(rt, b);
 }
 
@@ -843,6 +917,26 @@ void BoundMethodMark(JSRuntime* rt, JSValueConst value, JS_MarkFunc* mark) {
   JS_MarkValue(rt, b->method, mark);
   JS_MarkValue(rt, b->name, mark);
   JS_MarkValue(rt, b->node, mark);
+}
+
+// BeginMethodCall for a method read off a handle, with its name from the cache when it is there.
+bool BeginBoundCall(JSContext* cx, ShellRuntimeImpl* impl, const BoundMethod& b, base::Arena* scratch,
+                    MethodCall* call) {
+  *call = MethodCall{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, nullptr, 0, scratch, 0};
+  if (!call->spec || !ToNode(cx, b.node, &call->node)) {
+    JS_ThrowTypeError(cx, "element method has no live receiver");
+    return false;
+  }
+  const shell::MethodNameCache::Entry* known = nullptr;
+  if (!CachedMethodName(cx, impl, b.atom, &known)) return false;
+  if (known) {
+    call->name = known->name;
+    call->flags = known->flags;
+    return true;
+  }
+  if (!JsString(cx, b.name, scratch, &call->name)) return false;
+  call->flags = MethodNameFlags(call->name);
+  return true;
 }
 
 JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int argc, JSValueConst* argv, int flags) {
@@ -882,7 +976,7 @@ JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int 
   JS_FreeValue(cx, apply);
   ScratchMark scratch;
   MethodCall call;
-  if (!BeginMethodCall(cx, b->node, b->name, scratch.arena, &call)) return JS_EXCEPTION;
+  if (!BeginBoundCall(cx, impl, *b, scratch.arena, &call)) return JS_EXCEPTION;
   if (argc > kMaxMethodArguments) return JS_ThrowRangeError(cx, "element method has too many arguments");
   call.argv = argv;
   call.count = (u32)(argc < 0 ? 0 : argc);
@@ -893,7 +987,7 @@ JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int 
 }
 
 JSValue NewBoundMethod(JSContext* cx, const HandleProto& proto, JSValueConst handle, JSValue method, JSValue name,
-                       JSValue node) {
+                       JSValue node, JSAtom atom) {
   auto* b = static_cast<BoundMethod*>(js_malloc(cx, sizeof(BoundMethod)));
   JSValue fn = b ? JS_NewObjectProtoClass(cx, proto.function_proto, BoundMethodClass()) : JS_EXCEPTION;
   if (JS_IsException(fn)) {
@@ -903,7 +997,8 @@ JSValue NewBoundMethod(JSContext* cx, const HandleProto& proto, JSValueConst han
     JS_FreeValue(cx, node);
     return JS_EXCEPTION;
   }
-  *b = BoundMethod{JS_DupValue(cx, handle), method, name, node};
+  *b = BoundMethod{JS_DupValue(cx, handle), method, name, node,
+                   atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom)};
   JS_SetOpaque(fn, b);
   return fn;
 }
@@ -928,7 +1023,7 @@ JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueC
   }
   if (JS_ToBool(cx, method) == 1) {
     JS_FreeValue(cx, key);
-    return NewBoundMethod(cx, *proto, receiver, method, JS_UNDEFINED, JS_UNDEFINED);
+    return NewBoundMethod(cx, *proto, receiver, method, JS_UNDEFINED, JS_UNDEFINED, JS_ATOM_NULL);
   }
   JS_FreeValue(cx, method);
   JSValue name = JS_AtomToString(cx, atom);
@@ -939,7 +1034,7 @@ JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueC
     JS_FreeValue(cx, name);
     return node;
   }
-  return NewBoundMethod(cx, *proto, receiver, JS_UNDEFINED, name, node);
+  return NewBoundMethod(cx, *proto, receiver, JS_UNDEFINED, name, node, atom);
 }
 
 JSClassExoticMethods kHandleProtoExotic = [] {

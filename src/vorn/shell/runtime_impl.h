@@ -21,6 +21,7 @@ struct ShellTask;
 
 namespace shell {
 struct ComponentAppEffectHost;
+struct MethodNameCache;
 struct ProcessStream;
 struct ScheduledAppEffect;
 struct Template;
@@ -99,6 +100,9 @@ struct ShellRuntimeImpl {
   // is still this native.
   JSValue apply_native = JS_UNDEFINED;
   JSAtom apply_atom = JS_ATOM_NULL;
+  // The names of element methods read off handles, with what they are to the apply native, by
+  // atom (element_natives.cpp); null until the first such call.
+  shell::MethodNameCache* method_names = nullptr;
 };
 
 namespace shell {
@@ -131,6 +135,8 @@ void FreeComponentAppEffects(ShellRuntimeImpl* impl);
 // Frees the templates an application recorded, leaving their ids empty; every template and the
 // recording when application is null (teardown).
 void FreeTemplates(ShellRuntimeImpl* impl, const AppModule* application);
+// Frees the method name cache; the context must still exist (teardown).
+void FreeMethodNames(ShellRuntimeImpl* impl);
 
 }  // namespace shell
 

@@ -159,6 +159,7 @@ void Destroy(ShellRuntime* runtime) {
     for (AppModule* app : impl->applications) delete app;
     impl->applications.Free();
     if (impl->context) {
+      shell::FreeMethodNames(impl);
       JS_FreeValue(impl->context, impl->apply_native);
       impl->apply_native = JS_UNDEFINED;
       if (impl->apply_atom != JS_ATOM_NULL) JS_FreeAtom(impl->context, impl->apply_atom);

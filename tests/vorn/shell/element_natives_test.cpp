@@ -67,6 +67,14 @@ TEST_P(NativeCases, RecordsOrRefuses) {
 
 const std::string k1025 = "Array.from({length: 1025}, () => 1)";
 
+// A div's dump after methods of 250 names, m0 to m249 (more than the runtime keeps by name), then
+// the first of them again.
+std::string ManyNamesDump() {
+  std::string out = "div";
+  for (int i = 0; i < 250; i++) out += " .m" + std::to_string(i);
+  return out + " .m0\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Calls, NativeCases,
     ::testing::Values(
@@ -117,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"TooManyArguments", "__apply(V.div().__id, 'gap', " + k1025 + ")",
                    "RangeError: element method has too many arguments"},
         NativeCase{"NoReceiver", "__apply(Symbol('x'), 'p', [])", "TypeError: element method has no live receiver"},
+        NativeCase{"ManyMethodNames",
+                   "(() => { const d = V.div(); for (let i = 0; i < 250; i++) d['m' + i](); return d.m0(); })()",
+                   ManyNamesDump()},
         NativeCase{"TooManyArgumentsThroughAMethod", "V.div().gap(..." + k1025 + ")",
                    "RangeError: element method has too many arguments"},
         // A method taken off an element records on that element when called later, and returns it.

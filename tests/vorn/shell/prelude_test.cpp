@@ -118,9 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                     " [4].forEach(el.gap); return log(); })()",
                     "__apply(1,\"bogus\",[3]);__state(1,\"hover\");__apply(101,\"opacity\",[1]);"
                     "__apply(1,\"gap\",[4,0,[4]])"},
-        PreludeCase{"methodsAreFunctions",
-                    "[typeof el.p_4, typeof el.child, el.p_4 instanceof Function, typeof el.p_4.apply, el.p_4 === el.p_4]",
-                    "function,function,true,function,false"},
+        PreludeCase{
+            "methodsAreFunctions",
+            "[typeof el.p_4, typeof el.child, el.p_4 instanceof Function, typeof el.p_4.apply, el.p_4 === el.p_4]",
+            "function,function,true,function,false"},
         PreludeCase{"handlesShareAFrozenPrototype",
                     "(() => { 'use strict'; const p = Object.getPrototypeOf(el); let patched = 'yes';"
                     " try { p.child = 1; } catch (e) { patched = e.name; }"
