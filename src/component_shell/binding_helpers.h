@@ -54,6 +54,18 @@ i32 SaturatingInt(f64 value);
 // point into the render snapshot.
 base::Str FrameText(const shell::MaterializeRequest* request, base::Str text);
 
+// count default records in the arena (zeroed first); null for a count below 1, without an arena or
+// when memory runs out.
+template <class T>
+T* ArenaNewArray(base::Arena* arena, i32 count) {
+  if (!arena || count < 1) return nullptr;
+  void* memory = arena->Push(sizeof(T) * (u64)count, alignof(T), true);
+  if (!memory) return nullptr;
+  T* items = static_cast<T*>(memory);
+  for (i32 i = 0; i < count; i++) new (&items[i]) T();
+  return items;
+}
+
 // A static descriptor array as a slice.
 template <class T, int N>
 shell::Slice<T> SliceOf(const T (&items)[N]) {

@@ -565,7 +565,14 @@ bool HasBinding(const char* name) {
                                        "ColorPicker",
                                        "Calendar",
                                        "DatePicker",
-                                       "TimeField"};
+                                       "TimeField",
+                                       "CommandItem",
+                                       "CommandGroup",
+                                       "CommandSeparator",
+                                       "Command",
+                                       "NativeMenuItem",
+                                       "NativeMenuSeparator",
+                                       "NativeMenuTrigger"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;
@@ -599,9 +606,9 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
   EXPECT_GE(built, 9);
   EXPECT_EQ(refused + built, 148);
   for (const shell::StateDescriptor* s : c.states) {
-    static const std::string kBuiltStates[] = {"CarouselState",   "InputState",    "CalendarState",
-                                               "OtpState",        "SliderState",   "ColorPickerState",
-                                               "DatePickerState", "TimeFieldState"};
+    static const std::string kBuiltStates[] = {"CarouselState",   "InputState",     "CalendarState",
+                                               "OtpState",        "SliderState",    "ColorPickerState",
+                                               "DatePickerState", "TimeFieldState", "CommandState"};
     if (std::find(std::begin(kBuiltStates), std::end(kBuiltStates), s->kind) != std::end(kBuiltStates)) continue;
     std::string expected = std::string("`") + s->kind + "` is not available yet";
     shell::StateBuild build;
