@@ -19,9 +19,13 @@
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/keyed_state.h"
 #include "vorn/base/fmt.h"
+#include "vorn/base/log.h"
 #include "vorn/component/button.h"
 #include "vorn/component/native_menu.h"
 #include "vorn/runtime/input_records.h"
+#include "vorn/runtime/menus.h"
+#include "vorn/runtime/window.h"
+#include "vorn/shell/call_scope.h"
 #include "vorn/shell/component_callback.h"
 #include "vorn/shell/materialize_request.h"
 #include "vorn/shell/script_view.h"
@@ -45,10 +49,30 @@ struct Entry {
   u8 checked = 0;
 };
 
-// The trigger's running mark, kept per window and trigger id across frames.
+// The trigger's running mark, kept per window and trigger id across frames, and a refusal that
+// waits for a posted task: a click refused because the window is rendering cannot call script.
 struct RunningHost {
   u8 running = 0;
+  EntityId view = kNoEntity;
+  shell::ComponentCallback reporter;
+  base::Vec<char> report;
+
+  static void OnReport(RunningHost* host, Ctx* ctx, const void*);
 };
+
+void RunningHost::OnReport(RunningHost* host, Ctx* ctx, const void*) {
+  if (!host || !ctx || host->report.len == 0) return;
+  ScriptView* view = ScriptView::Of(ctx->app, host->view);
+  base::Arena* scratch = base::ArenaNew();
+  base::Str text = base::StrDup(scratch, base::Str(host->report.els, host->report.len));
+  host->report.Clear();
+  shell::ComponentDataValue message = shell::ComponentDataValue::String(text);
+  base::Str failure;
+  if (view && view->runtime &&
+      !host->reporter.InvokeWith(view->runtime, &message, 1, ctx->window, ctx->app, nullptr, &failure, scratch))
+    base::log(base::fmt("component window effect error reporter failed: %s\n", failure));
+  base::ArenaDelete(scratch);
+}
 
 // What one trigger's render hands to its click (frame arena), and what the click copies into its
 // scratch arena for the show.
@@ -250,7 +274,12 @@ bool ShowMenu(void* data, Window*, App*, base::Str* error, base::Arena* arena) {
   menu->OnSelect(Listener{reinterpret_cast<u64>(&ScriptView::OnDispatchAction) & kListenerFnMask, request->ctx->self, 0});
   bool shown = false;
   if (ProbeNativeMenuShow(menu, error, arena, &shown)) return shown;
-  menu->Show(request->x, request->y);
+  // Without a platform menu (a headless window) the window draws its own copy of the menu. An
+  // empty menu shows nothing either way, which is no failure of the effect.
+  if (PlatHasMenu())
+    menu->Show(request->x, request->y);
+  else
+    component::NativeMenuShowFallback(request->ctx, menu, request->x, request->y);
   return true;
 }
 
@@ -294,9 +323,20 @@ void component_shell_command_native_menu_RunClick(const shell::ComponentEventBin
   if (request) {
     // The running mark outlives the frame; without its host the copy's own byte stands in.
     request->effects.running = host ? &host->running : base::ArenaNew<u8>(scratch);
+    const bool script_may_run = !shell::ScopeHasCurrent() || shell::ScopeCurrentPhase() == ScopePhaseEvent ||
+                                shell::ScopeCurrentPhase() == ScopePhaseTask;
     base::Str error;
-    request->effects.Event(ctx->window, ctx->app, component_shell_command_native_menu_RunEvent, request, &error,
-                           scratch);
+    bool ok = request->effects.Event(ctx->window, ctx->app, component_shell_command_native_menu_RunEvent, request,
+                                     &error, scratch);
+    // A refusal the effects could not report while the window renders reaches on_effect_error
+    // from a posted task instead of being lost.
+    if (!ok && !script_may_run && host && error.len > 0) {
+      host->report.Clear();
+      for (i32 i = 0; i < error.len; i++) host->report.Append(error.s[i]);
+      host->view = ctx->self;
+      host->reporter = request->effects.reporter;
+      WindowPost(ctx->window, Listen(Entity<RunningHost>{request->running_host}, &RunningHost::OnReport), nullptr);
+    }
   }
   base::ArenaDelete(scratch);
 }

@@ -1,0 +1,22 @@
+// A native context menu as a script declares one: a trigger button whose menu holds Open, a
+// separator, a checked Copy whose second action wins and a disabled Delete. The first
+// on_effect_error is replaced by the second, which keeps every failure in globalThis.errors.
+import { View, div } from 'vorn-kit';
+import { NativeMenuItem, NativeMenuSeparator, NativeMenuTrigger } from 'vorn-component';
+
+export default class Menus extends View {
+  init() {
+    globalThis.errors = [];
+    globalThis.replaced = [];
+  }
+  render() {
+    return div().id('page').size_full().bg('background').p_4().flex_col().gap_2()
+      .child(NativeMenuTrigger.new('files', 'Files')
+        .on_effect_error((message) => { globalThis.replaced.push(message); })
+        .on_effect_error((message) => { globalThis.errors.push(message); })
+        .child(NativeMenuItem.new('Open', 'open'))
+        .child(NativeMenuSeparator.new())
+        .child(NativeMenuItem.new('Copy', 'duplicate').action('copy').checked(true))
+        .child(NativeMenuItem.new('Delete', 'delete').disabled(true)));
+  }
+}
