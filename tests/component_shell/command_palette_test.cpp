@@ -167,7 +167,7 @@ TEST_F(CommandPaletteTest, TypingFiltersAndEnterDispatchesTheActionBeforeConfirm
   EXPECT_EQ(gBindingLog.find("failed to materialize"), std::string::npos) << gBindingLog;
 
   auto* kit = EntityGet(app, static_cast<EntityState<component::CommandState>*>(
-                                  runtime.component_states.Get(state, "CommandState", nullptr, memory))
+                                 runtime.component_states.Get(state, "CommandState", nullptr, memory))
                                  ->entity);
   ASSERT_NE(kit, nullptr);
   EXPECT_EQ(kit->entryCount, 3) << "group, separator and item in child order";
@@ -253,8 +253,7 @@ TEST_F(CommandPaletteTest, DataPartsRefuseStyleAndChildrenAndThePaletteItsOrdina
          Attach(p, group);
        },
        "CommandGroup carries data rather than a box, so it does not implement Styled"},
-      {"ordinary child of the palette",
-       [this](u32 p) { Attach(p, Plain(shell::SpecDiv)); },
+      {"ordinary child of the palette", [this](u32 p) { Attach(p, Plain(shell::SpecDiv)); },
        "Command accepts only registered CommandItem or CommandGroup or CommandSeparator children; received an "
        "ordinary element"},
   };
@@ -266,7 +265,7 @@ TEST_F(CommandPaletteTest, DataPartsRefuseStyleAndChildrenAndThePaletteItsOrdina
     ASSERT_NE(el, nullptr) << c.name;
     // A failing part logs its own failure; the palette then fails on the part it could not take.
     EXPECT_NE(gBindingLog.find(std::string("`: ") + c.failure + "\n"), std::string::npos) << c.name << "\n"
-                                                                                         << gBindingLog;
+                                                                                          << gBindingLog;
     EXPECT_NE(gBindingLog.find("shell: failed to materialize `Command`: "), std::string::npos) << c.name;
     EXPECT_TRUE(Has(Texts(el), "Failed to render Command")) << c.name;
   }
@@ -321,7 +320,7 @@ TEST_F(CommandPaletteTest, OneStateSharedByTwoPalettesSharesTheQuery) {
   root = column;
   Open(480, 600);
   auto* kit = EntityGet(app, static_cast<EntityState<component::CommandState>*>(
-                                  runtime.component_states.Get(state, "CommandState", nullptr, memory))
+                                 runtime.component_states.Get(state, "CommandState", nullptr, memory))
                                  ->entity);
   ASSERT_NE(kit, nullptr);
   Ctx c{app, window, frame, view.id, 0};

@@ -206,7 +206,8 @@ TEST(NativeMenuApp, AClickWhileTheWindowRendersIsRefusedAndReported) {
   }
   app.Draw();
   EXPECT_TRUE(gShown.empty()) << "nothing is shown";
-  EXPECT_EQ(app.Value("globalThis.errors.join('|')"), "component window effects are not allowed during the `render` phase");
+  EXPECT_EQ(app.Value("globalThis.errors.join('|')"),
+            "component window effects are not allowed during the `render` phase");
 }
 
 // The platform's nested menu loop draws frames while the menu is open (the headless menu hook

@@ -33,9 +33,7 @@ using shell::PayloadBuild;
 const char* const kCommandChildren[] = {"CommandItem", "CommandGroup", "CommandSeparator"};
 const char* const kGroupChildren[] = {"CommandItem"};
 
-bool OneString(const ComponentArgument* args, i32 count) {
-  return args && count == 1 && CarouselNonemptyId(args[0]);
-}
+bool OneString(const ComponentArgument* args, i32 count) { return args && count == 1 && CarouselNonemptyId(args[0]); }
 bool OneBool(const ComponentArgument* args, i32 count) {
   return args && count == 1 && args[0].kind == shell::ArgumentBoolean;
 }
@@ -118,8 +116,7 @@ bool component_shell_command_command_RecordBool(PayloadBuild* build, const Compo
   return true;
 }
 
-bool component_shell_command_command_RecordPlaceholder(PayloadBuild* build, const ComponentArgument* args,
-                                                       i32 count) {
+bool component_shell_command_command_RecordPlaceholder(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentString)
     return build->Fail(base::Str("Command.placeholder expects text"));
   CommandOp* op = NewOp<CommandOp>(build, CommandOp::Placeholder);
@@ -218,19 +215,14 @@ El* component_shell_command_command_MaterializeItem(MaterializeRequest* request)
   item->label = FrameText(request, payload->label);
   item->disabled = request->disabled;
   i32 keywords = 0;
-  for (i32 i = 0, n = request->MethodCount(); i < n; i++) {
-    const ItemOp* op = PayloadAs<ItemOp>(request->Method(i).payload);
-    if (op && op->kind == ItemOp::Keyword) keywords++;
-  }
+  EachMethod<ItemOp>(request, [&](const ItemOp& op) { keywords += op.kind == ItemOp::Keyword; });
   base::Str* words = keywords > 0 ? ArenaNewArray<base::Str>(frame, keywords) : nullptr;
   if (keywords > 0 && !words) return nullptr;
-  for (i32 i = 0, n = request->MethodCount(); i < n; i++) {
-    const ItemOp* op = PayloadAs<ItemOp>(request->Method(i).payload);
-    if (!op) continue;
-    if (op->kind == ItemOp::Action) item->action = shell::ShellActionOf(op->text);
-    if (op->kind == ItemOp::Checked) item->checkMark = op->checked != 0;
-    if (op->kind == ItemOp::Keyword) words[item->keywordCount++] = FrameText(request, op->text);
-  }
+  EachMethod<ItemOp>(request, [&](const ItemOp& op) {
+    if (op.kind == ItemOp::Action) item->action = shell::ShellActionOf(op.text);
+    if (op.kind == ItemOp::Checked) item->checkMark = op.checked != 0;
+    if (op.kind == ItemOp::Keyword) words[item->keywordCount++] = FrameText(request, op.text);
+  });
   item->keywords = words;
   if (!RejectStyle(request, "CommandItem")) return nullptr;
   if (DeferredSlot* content = TakeDeferred(request, "content", "Failed to render CommandItem content")) {
@@ -349,8 +341,7 @@ El* MaterializeCommand(MaterializeRequest* request) {
     request->Fail(base::Str("Command incompatible payload"));
     return nullptr;
   }
-  auto* state =
-      static_cast<EntityState<component::CommandState>*>(request->State(payload->state, "CommandState"));
+  auto* state = static_cast<EntityState<component::CommandState>*>(request->State(payload->state, "CommandState"));
   if (!state) return nullptr;
   Ctx* ctx = request->ctx;
   component::Command* palette = component::Command::New(ctx, request->element_id, state->entity);
@@ -359,8 +350,7 @@ El* MaterializeCommand(MaterializeRequest* request) {
     palette->Header(BuildDeferredSlot(header, ctx));
   if (DeferredSlot* footer = TakeDeferred(request, "footer", "Failed to render Command footer"))
     palette->Footer(BuildDeferredSlot(footer, ctx));
-  for (i32 i = 0, n = request->MethodCount(); i < n; i++)
-    if (const CommandOp* op = PayloadAs<CommandOp>(request->Method(i).payload)) ApplyOp(palette, *op, request);
+  EachMethod<CommandOp>(request, [&](const CommandOp& op) { ApplyOp(palette, op, request); });
 
   shell::ComponentChild* children = nullptr;
   i32 count = 0;
@@ -383,7 +373,9 @@ El* MaterializeCommand(MaterializeRequest* request) {
 
 using namespace catalogue;
 
-constexpr StateDescriptor kState{"CommandState", "CommandState", {},
+constexpr StateDescriptor kState{"CommandState",
+                                 "CommandState",
+                                 {},
                                  "Retained native command query, focus, selection, measurement and scroll state.",
                                  NewCommandState};
 
@@ -413,7 +405,9 @@ constexpr ComponentDescriptor kGroup{"CommandGroup",
 
 constexpr ConstructorDescriptor kSeparatorConstructors[] = {
     {"CommandSeparator", {}, component_shell_command_command_ConstructSeparator}};
-constexpr ComponentDescriptor kSeparator{"CommandSeparator", S(kSeparatorConstructors), {},
+constexpr ComponentDescriptor kSeparator{"CommandSeparator",
+                                         S(kSeparatorConstructors),
+                                         {},
                                          "Typed Command separator data; style and children are rejected.",
                                          component_shell_command_command_MaterializeSeparator};
 
@@ -432,8 +426,7 @@ constexpr MethodDescriptor kCommandMethods[] = {
     {"max_height", Num<"pixels">(), "Sets the command results maximum height.", RecordMaxHeight},
     {"on_query", S(kQuery), kCallbackDoc, component_shell_command_command_RecordCallback<CommandOp::OnQuery>},
     {"on_select", S(kRowCallback), kCallbackDoc, component_shell_command_command_RecordCallback<CommandOp::OnSelect>},
-    {"on_confirm", S(kRowCallback), kCallbackDoc,
-     component_shell_command_command_RecordCallback<CommandOp::OnConfirm>},
+    {"on_confirm", S(kRowCallback), kCallbackDoc, component_shell_command_command_RecordCallback<CommandOp::OnConfirm>},
     {"on_cancel", S(kCxCallbackArguments), kCallbackDoc,
      component_shell_command_command_RecordCallback<CommandOp::OnCancel>},
 };

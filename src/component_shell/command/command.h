@@ -3,11 +3,11 @@
 // separators, and native menus shown from a trigger button. Its registration, its two partial
 // registrations, its test probe and the records a script's calls leave on its nodes.
 
+#include "component_shell/support/entity_state.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
-#include "component_shell/support/entity_state.h"
 #include "vorn/shell/component_registry.h"
 
 namespace vorn::component {
@@ -31,7 +31,6 @@ using NativeMenuShowProbe = bool (*)(const component::NativeMenu* menu, base::St
 void SetNativeMenuShowProbe(NativeMenuShowProbe probe);
 // True when a probe took the call (its result in *result); false when none is set.
 bool ProbeNativeMenuShow(const component::NativeMenu* menu, base::Str* error, base::Arena* arena, bool* result);
-
 
 }  // namespace vorn::component_shell
 

@@ -92,8 +92,7 @@ bool Filled(const ComponentArgument& argument) { return CarouselNonemptyId(argum
 
 // --- Constructors and methods ---
 
-bool component_shell_command_native_menu_ConstructItem(PayloadBuild* build, const ComponentArgument* args,
-                                                       i32 count) {
+bool component_shell_command_native_menu_ConstructItem(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 2 || !Filled(args[0]) || !Filled(args[1]))
     return build->Fail(base::Str("NativeMenuItem expects non-empty label and action id"));
   Item* item = build->New<Item>();
@@ -119,8 +118,7 @@ bool ConstructTrigger(PayloadBuild* build, const ComponentArgument* args, i32 co
   return true;
 }
 
-bool component_shell_command_native_menu_RecordChecked(PayloadBuild* build, const ComponentArgument* args,
-                                                       i32 count) {
+bool component_shell_command_native_menu_RecordChecked(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean)
     return build->Fail(base::Str("NativeMenuItem.checked expects boolean"));
   ItemOp* op = NewOp<ItemOp>(build, ItemOp::Checked);
@@ -129,8 +127,7 @@ bool component_shell_command_native_menu_RecordChecked(PayloadBuild* build, cons
   return true;
 }
 
-bool component_shell_command_native_menu_RecordAction(PayloadBuild* build, const ComponentArgument* args,
-                                                      i32 count) {
+bool component_shell_command_native_menu_RecordAction(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || !Filled(args[0]))
     return build->Fail(base::Str("NativeMenuItem.action expects non-empty action id"));
   ItemOp* op = NewOp<ItemOp>(build, ItemOp::Action);
@@ -170,12 +167,10 @@ El* component_shell_command_native_menu_MaterializeItem(MaterializeRequest* requ
   entry->label = FrameText(request, item->label);
   base::Str action = item->action;
   entry->disabled = request->disabled ? 1 : 0;
-  for (i32 i = 0, n = request->MethodCount(); i < n; i++) {
-    const ItemOp* op = PayloadAs<ItemOp>(request->Method(i).payload);
-    if (!op) continue;
-    if (op->kind == ItemOp::Action) action = op->action;
-    if (op->kind == ItemOp::Checked) entry->checked = op->checked;
-  }
+  EachMethod<ItemOp>(request, [&](const ItemOp& op) {
+    if (op.kind == ItemOp::Action) action = op.action;
+    if (op.kind == ItemOp::Checked) entry->checked = op.checked;
+  });
   entry->action = FrameText(request, action);
   if (entry->disabled && entry->checked && !request->failure) {
     request->Fail(base::Str(
@@ -206,8 +201,7 @@ El* MaterializeTrigger(MaterializeRequest* request) {
     return nullptr;
   }
   const ErrorCallback* reporter = nullptr;
-  for (i32 i = 0, n = request->MethodCount(); i < n; i++)
-    if (const ErrorCallback* op = PayloadAs<ErrorCallback>(request->Method(i).payload)) reporter = op;
+  EachMethod<ErrorCallback>(request, [&](const ErrorCallback& op) { reporter = &op; });
   if (!reporter) {
     request->Fail(base::Str("NativeMenuTrigger requires on_effect_error(callback)"));
     return nullptr;
@@ -242,8 +236,7 @@ El* MaterializeTrigger(MaterializeRequest* request) {
   component::Button* button = component::Button::New(ctx, FrameText(request, trigger->id));
   if (!button) return nullptr;
   button->Label(FrameText(request, trigger->label))->Disabled(request->disabled);
-  button->OnClick(
-      shell::ComponentListener(ctx, component_shell_command_native_menu_RunClick, error_callback, menu, 0));
+  button->OnClick(shell::ComponentListener(ctx, component_shell_command_native_menu_RunClick, error_callback, menu, 0));
   return request->ApplyStyle(button->IntoEl());
 }
 
@@ -271,15 +264,14 @@ bool ShowMenu(void* data, Window*, App*, base::Str* error, base::Arena* arena) {
     item->disabled = entry.disabled;
   }
   // The menu passes the chosen item's value, its action id, as the listener's argument.
-  menu->OnSelect(Listener{reinterpret_cast<u64>(&ScriptView::OnDispatchAction) & kListenerFnMask, request->ctx->self, 0});
+  menu->OnSelect(
+      Listener{reinterpret_cast<u64>(&ScriptView::OnDispatchAction) & kListenerFnMask, request->ctx->self, 0});
   bool shown = false;
   if (ProbeNativeMenuShow(menu, error, arena, &shown)) return shown;
   // Without a platform menu (a headless window) the window draws its own copy of the menu. An
   // empty menu shows nothing either way, which is no failure of the effect.
-  if (PlatHasMenu())
-    menu->Show(request->x, request->y);
-  else
-    component::NativeMenuShowFallback(request->ctx, menu, request->x, request->y);
+  if (PlatHasMenu()) menu->Show(request->x, request->y);
+  else component::NativeMenuShowFallback(request->ctx, menu, request->x, request->y);
   return true;
 }
 
@@ -318,8 +310,8 @@ void component_shell_command_native_menu_RunClick(const shell::ComponentEventBin
   base::Arena* scratch = base::ArenaNew();
   if (!scratch) return;
   MenuRequest* request = CopyRequest(from, scratch);
-  RunningHost* host = ctx->app ? EntityGet(ctx->app, Entity<RunningHost>{request ? request->running_host : kNoEntity})
-                               : nullptr;
+  RunningHost* host =
+      ctx->app ? EntityGet(ctx->app, Entity<RunningHost>{request ? request->running_host : kNoEntity}) : nullptr;
   if (request) {
     // The running mark outlives the frame; without its host the copy's own byte stands in.
     request->effects.running = host ? &host->running : base::ArenaNew<u8>(scratch);
@@ -362,7 +354,9 @@ constexpr ComponentDescriptor kItem{
 
 constexpr ConstructorDescriptor kSeparatorConstructors[] = {
     {"NativeMenuSeparator", {}, component_shell_command_native_menu_ConstructSeparator}};
-constexpr ComponentDescriptor kSeparatorDescriptor{"NativeMenuSeparator", S(kSeparatorConstructors), {},
+constexpr ComponentDescriptor kSeparatorDescriptor{"NativeMenuSeparator",
+                                                   S(kSeparatorConstructors),
+                                                   {},
                                                    "Typed native-menu separator data.",
                                                    component_shell_command_native_menu_MaterializeSeparator};
 
