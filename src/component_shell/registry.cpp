@@ -147,8 +147,22 @@ void MountWindowRoot(App* app, Window* window, shell::RootBuilderFn root, void* 
   AppInvalidate(window);
 }
 
+namespace {
+// Set once the component library is initialised for an application.
+struct CatalogueInitialised {
+  bool done = false;
+};
+}  // namespace
+
 Window* OpenWindowWithRoot(App* app, const shell::ComponentWindowOptions& options, shell::RootBuilderFn root,
                            void* user) {
+  // The library's window state (dialog stack, sheet, notifications) is attached to windows opened
+  // after its initialisation, and nothing else of the shell initialises it: without it the first
+  // dialog a script opens would find no layers.
+  if (CatalogueInitialised* once = AppGlobalEnsure<CatalogueInitialised>(app); once && !once->done) {
+    once->done = true;
+    Init(app);
+  }
   WinOpts opts = options.options;
   opts.transparentTitleBar = true;
   Window* window = WindowOpen(app, options.title, options.width, options.height, opts);

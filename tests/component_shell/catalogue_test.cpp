@@ -572,7 +572,11 @@ bool HasBinding(const char* name) {
                                        "Command",
                                        "NativeMenuItem",
                                        "NativeMenuSeparator",
-                                       "NativeMenuTrigger"};
+                                       "NativeMenuTrigger",
+                                       "Dialog",
+                                       "AlertDialog",
+                                       "Sheet",
+                                       "Notification"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;

@@ -100,20 +100,35 @@ int WindowDialogCount(Ctx* ctx) {
   return l ? l->dialogs.len : 0;
 }
 
-void WindowCloseDialog(Ctx* ctx) {
-  WindowLayers* l = component::LayersOf(ctx);
-  if (!l) return;
-  int top = LayersTopOpen(l);
-  if (top < 0) return;
-  DialogLayer d = l->dialogs[top];
+namespace {
+
+void LayersCloseAt(WindowLayers* l, int at) {
+  DialogLayer d = l->dialogs[at];
   if (d.exitAnimates) {
-    l->dialogs[top].closing = true;
+    l->dialogs[at].closing = true;
   } else {
-    l->dialogs.RemoveAt(top);
+    l->dialogs.RemoveAt(at);
     EntityDrop(l->app, d.entity);
   }
   if (d.restoreFocus != 0) WindowRestoreFocus(l->window, int(d.restoreFocus));
   LayersNotifyRoot(l);
+}
+
+}  // namespace
+
+void WindowCloseDialog(Ctx* ctx) {
+  WindowLayers* l = component::LayersOf(ctx);
+  if (!l) return;
+  int top = LayersTopOpen(l);
+  if (top >= 0) LayersCloseAt(l, top);
+}
+
+void WindowCloseDialogOf(Ctx* ctx, EntityId content) {
+  WindowLayers* l = component::LayersOf(ctx);
+  if (!l) return;
+  for (int i = l->dialogs.len - 1; i >= 0; i--) {
+    if (l->dialogs[i].entity == content && !l->dialogs[i].closing) return LayersCloseAt(l, i);
+  }
 }
 
 void WindowCloseAllDialogs(Ctx* ctx) {

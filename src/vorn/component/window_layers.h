@@ -65,6 +65,9 @@ bool WindowHasActiveDialog(Ctx* ctx);
 int WindowDialogCount(Ctx* ctx);  // closing layers included
 // Closes the topmost open layer: marked closing when it animates its exit, else dropped.
 void WindowCloseDialog(Ctx* ctx);
+// Closes the open layer of that content entity, wherever it stands in the stack; nothing when it
+// has none (a dialog's own buttons close their own layer, not whichever is on top).
+void WindowCloseDialogOf(Ctx* ctx, EntityId content);
 void WindowCloseAllDialogs(Ctx* ctx);
 
 // --- The sheet ---
