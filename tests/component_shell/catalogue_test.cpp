@@ -576,7 +576,12 @@ bool HasBinding(const char* name) {
                                        "Dialog",
                                        "AlertDialog",
                                        "Sheet",
-                                       "Notification"};
+                                       "Notification",
+                                       "Tooltip",
+                                       "MenuItem",
+                                       "MenuSeparator",
+                                       "Menu",
+                                       "MenuBar"};
   for (const char* b : kBuilt)
     if (std::string(b) == name) return true;
   return false;
