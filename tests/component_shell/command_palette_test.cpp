@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "binding_test.h"
+#include "component_shell/app_fixture.h"
 #include "component_shell/command/command.h"
 #include "vorn/component/command.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -334,6 +335,52 @@ TEST_F(CommandPaletteTest, OneStateSharedByTwoPalettesSharesTheQuery) {
   }
   EXPECT_EQ(alpha, 0) << "both palettes filter by the one query";
   EXPECT_EQ(beta, 2);
+}
+
+}  // namespace
+}  // namespace vorn::component_shell::command_palette_test
+
+namespace vorn::component_shell::command_palette_test {
+namespace {
+
+// The palette fixture application (tests/data/shell_apps/palette) as a person sees and uses it:
+// a group heading, its rows, a separator and a checked row, kept as a PNG; typing a keyword and
+// pressing Enter reach the script as its query (one per typed character), the page's action and
+// then the confirm callback with two numbers and the context.
+TEST(PaletteApp, ShowsTheGroupSeparatorAndCheckedRowAndEnterConfirmsInOrder) {
+  test::ShellApp app(test::FixtureApp("palette"));
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  EXPECT_FALSE(app.Logged("failed to materialize")) << app.Dump();
+  for (const char* text : {"Files", "Rename", "Duplicate", "Word wrap"})
+    EXPECT_NE(app.FindText(text), nullptr) << text << "\n" << app.Dump();
+  ASSERT_TRUE(app.Png("palette.png"));
+  // The checked row draws a check mark icon in its line; the unchecked rows draw none.
+  auto icons = [&](const El* label) {
+    int count = 0;
+    std::function<void(const El*, int)> walk = [&](const El* el, int depth) {
+      if (!el || depth > 64) return;
+      f32 middle = el->bounds.y + el->bounds.h / 2;
+      if (el->kind == ElIcon && middle > label->bounds.y && middle < label->bounds.y + label->bounds.h) count++;
+      for (const El* c = el->firstChild; c; c = c->next) walk(c, depth + 1);
+    };
+    walk(app.Root(), 0);
+    return count;
+  };
+  El* wrap = app.FindText("Word wrap");
+  El* duplicate = app.FindText("Duplicate");
+  ASSERT_NE(wrap, nullptr);
+  ASSERT_NE(duplicate, nullptr);
+  EXPECT_EQ(icons(wrap), 1) << "a check mark beside the checked label";
+  EXPECT_EQ(icons(duplicate), 0);
+
+  // A click on the query field (its placeholder) focuses it.
+  ASSERT_TRUE(app.Click(app.FindText("Search commands"))) << app.Dump();
+  TestSimulateInput(app.window, base::Str("move"));
+  app.Draw();
+  EXPECT_EQ(app.FindText("Duplicate"), nullptr) << "filtered by the keyword";
+  app.Keys("enter");
+  EXPECT_EQ(app.Value("globalThis.events.join('|')"),
+            "query m|query mo|query mov|query move|action rename|confirm 1 0 object");
 }
 
 }  // namespace

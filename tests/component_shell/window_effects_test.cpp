@@ -148,6 +148,13 @@ TEST_F(WindowEffectsTest, TriggersRefuseChildrenAndTheSlotsTheirSurfaceCannotSho
 
 WindowLayers* Layers(test::ShellApp& app) { return WindowLayersOf(app.window); }
 
+// The dialog layers not closing: a closed dialog that animates its exit stays until it ends.
+int OpenDialogs(test::ShellApp& app) {
+  int open = 0;
+  for (const DialogLayer& d : Layers(app)->dialogs) open += d.closing ? 0 : 1;
+  return open;
+}
+
 // A new render of the script's view, without drawing it.
 void Rerender(test::ShellApp& app) {
   ScriptView* view = app.View();
@@ -160,24 +167,24 @@ TEST(WindowEffectsApp, ConfirmingAnswersClosesThenReportsCloseAndTheCloseButtonO
   ASSERT_TRUE(app.loaded()) << app.failure();
   EXPECT_FALSE(app.Logged("failed to materialize `Dialog`")) << app.Dump();
   ASSERT_TRUE(app.Click(app.FindId("dialog"))) << app.Dump();
-  ASSERT_EQ(Layers(app)->dialogs.len, 1) << "the click opened a layer";
+  ASSERT_EQ(OpenDialogs(app), 1) << "the click opened a layer";
   EntityId first = Layers(app)->dialogs[0].entity;
   EXPECT_NE(app.FindText("Details"), nullptr);
   EXPECT_NE(app.FindId("dialog-body"), nullptr) << app.Dump();
   // The dialog's surface is the script's content; Enter confirms it.
   app.Keys("enter");
   EXPECT_EQ(app.Value("globalThis.log.join(',')"), "ok,close");
-  EXPECT_EQ(Layers(app)->dialogs.len, 0);
+  EXPECT_EQ(OpenDialogs(app), 0);
 
   app.Eval("globalThis.log = [];");
   ASSERT_TRUE(app.Click(app.FindId("dialog")));
-  ASSERT_EQ(Layers(app)->dialogs.len, 1);
-  EXPECT_NE(Layers(app)->dialogs[0].entity, first) << "every click opens a layer of its own";
+  ASSERT_EQ(OpenDialogs(app), 1);
+  EXPECT_NE(Layers(app)->dialogs[Layers(app)->dialogs.len - 1].entity, first) << "every click opens a layer of its own";
   El* close = app.FindLabelled("Close");
   ASSERT_NE(close, nullptr) << app.Dump();
   ASSERT_TRUE(app.Click(close));
   EXPECT_EQ(app.Value("globalThis.log.join(',')"), "close");
-  EXPECT_EQ(Layers(app)->dialogs.len, 0);
+  EXPECT_EQ(OpenDialogs(app), 0);
 }
 
 // The open dialog keeps the description it was opened with while the script renders anew, and a
@@ -191,7 +198,7 @@ TEST(WindowEffectsApp, ContentStaysValidAcrossRendersWhileOpenAndBetweenRenderAn
   Rerender(app);
   Rerender(app);
   app.ClickAt(at.x + at.w / 2, at.y + at.h / 2);
-  ASSERT_EQ(Layers(app)->dialogs.len, 1);
+  ASSERT_EQ(OpenDialogs(app), 1);
   El* body = app.FindId("dialog-body");
   ASSERT_NE(body, nullptr) << app.Dump();
   std::string shown = app.Dump();
@@ -277,10 +284,18 @@ TEST(WindowEffectsApp, TheAlertDialogShowsItsCancelAndAnswersIt) {
   EXPECT_NE(app.FindText("They go to the trash."), nullptr);
   El* cancel = app.FindText("Cancel");
   ASSERT_NE(cancel, nullptr) << app.Dump();
+  // Past the dialog's entrance, so that the picture shows it whole.
+  TestAdvanceClock(app.app, 1000);
+  app.Draw();
   ASSERT_TRUE(app.Png("alert_dialog.png"));
+  // The dialog's surface is drawn over the page where the trigger buttons stand.
+  El* title = app.FindText("Delete 3 files?");
+  ASSERT_NE(title, nullptr);
+  std::vector<int> surface = app.Pixel((int)title->bounds.x - 4, (int)(title->bounds.y + title->bounds.h / 2));
+  EXPECT_NE(app.Pixel(2, 300), surface) << "the backdrop dims the page beside the dialog";
   ASSERT_TRUE(app.Click(cancel));
   EXPECT_EQ(app.Value("globalThis.log.join(',')"), "alert cancel,alert close");
-  EXPECT_EQ(Layers(app)->dialogs.len, 0);
+  EXPECT_EQ(OpenDialogs(app), 0);
 }
 
 }  // namespace
