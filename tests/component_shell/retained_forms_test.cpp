@@ -339,6 +339,26 @@ TEST_F(RetainedForms, TheOneTimeCodesStyleLandsOnItsWrapperAndGroupsSplitTheCell
   EXPECT_EQ(total, 6);
 }
 
+TEST_F(RetainedForms, HugeCountsDrawAtMostWhatTheFieldCanShow) {
+  u64 otp = NewState("OtpState", {Num(6)});
+  u32 code = Make("OtpInput", {StateArg(otp, "OtpState")});
+  ASSERT_TRUE(Call(code, "groups", {Num(1e15)}));
+  El* wrapper = Materialize(code);
+  ASSERT_TRUE(wrapper && wrapper->firstChild);
+  int groups = 0;
+  for (El* g = wrapper->firstChild->firstChild; g; g = g->next) groups++;
+  EXPECT_EQ(groups, 6) << "one group per cell at most";
+
+  u64 calendar = NewState("CalendarState", {});
+  u32 months = Make("Calendar", {StateArg(calendar, "CalendarState")});
+  ASSERT_TRUE(Call(months, "number_of_months", {Num(1e15)}));
+  std::vector<std::pair<std::string, Bounds>> texts;
+  test::CollectTexts(Materialize(months), &texts);
+  int weekday_rows = 0;
+  for (const auto& t : texts) weekday_rows += t.first == "Mo";
+  EXPECT_EQ(weekday_rows, 12) << "twelve months at most";
+}
+
 TEST_F(RetainedForms, TheLastDisabledCallWinsAndTheIdFollowsTheState) {
   u64 input = NewState("InputState", {None(), Some(Str("kept"))});
   std::string id = "vorn-component-input-" + std::to_string(input);
