@@ -138,12 +138,16 @@ struct KitPart {
     part->Child(element);
     return this;
   }
-  // Kit builders name their finishing hook differently: a (element, user) `decorate`, an
-  // ElRefiner `apply`, `refiner` or `hook`, or a bare (user, element) `apply` with `applyData`.
+  // Kit builders name their finishing hook differently: a (element, user) `decorate` or
+  // `postBuild`, an ElRefiner `apply`, `refiner` or `hook`, or a bare (user, element) `apply` with
+  // `applyData`.
   El* IntoEl() {
     if constexpr (requires { part->decorate; }) {
       part->decorate = apply.fn;
       part->decorateUser = apply.context;
+    } else if constexpr (requires { part->postBuildData; }) {
+      part->postBuild = apply.fn;
+      part->postBuildData = apply.context;
     } else if constexpr (requires { part->applyData; }) {
       part->apply = &KitPart::Refine;
       part->applyData = this;

@@ -491,6 +491,15 @@ TEST(Catalogue, ProbesReportToTheLastFunctionSetAndToNoneWhenCleared) {
 
 bool HasBinding(const char* name) {
   static const char* const kBuilt[] = {"Text",
+                                       "InputGroup",
+                                       "InputGroupAddon",
+                                       "InputGroupButton",
+                                       "InputGroupInput",
+                                       "InputGroupTextarea",
+                                       "InputGroupText",
+                                       "Textarea",
+                                       "ResizablePanel",
+                                       "Resizable",
                                        "DropdownButton",
                                        "Carousel",
                                        "CarouselContent",
@@ -619,6 +628,7 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
                                                "OtpState",        "SliderState",    "ColorPickerState",
                                                "DatePickerState", "TimeFieldState", "CommandState"};
     if (std::find(std::begin(kBuiltStates), std::end(kBuiltStates), s->kind) != std::end(kBuiltStates)) continue;
+    if (std::string(s->kind) == "TextareaState") continue;
     std::string expected = std::string("`") + s->kind + "` is not available yet";
     shell::StateBuild build;
     EXPECT_FALSE(s->new_state(&build, nullptr, 0));

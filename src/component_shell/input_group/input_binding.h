@@ -39,8 +39,8 @@ struct RowsSpec {
   }
 };
 
-// One input-group op. The kinds this file reads: masked, value, placeholder, content type, rows
-// and on_change; the family records the others.
+// One input-group op, one per method call of the family's components. The binding reads masked,
+// value, placeholder, rows and on_change; the parts read the others.
 struct Op {
   enum Kind : u8 {
     Addon = 0,
@@ -65,9 +65,11 @@ struct Op {
     OnChange = 19,
   };
   u8 kind = Addon;
-  u8 size = 3;
+  u8 size = 3;  // the UiSize kind: 1 xsmall, 2 small, 3 medium, 4 large
   bool value = false;
   base::Str text;  // borrowed from the argument
+  u8 variant = 0;  // the kit's ButtonVariant
+  u8 align = 0;    // the kit's InputGroupAddonAlignment
   u8 content_type = 0;
   shell::ComponentArgument argument;  // the element or callback argument
   RowsSpec rows;

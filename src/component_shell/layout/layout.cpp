@@ -1,9 +1,10 @@
-// The layout family's descriptors. The family's state, construct and record functions are not
-// built yet: they refuse, and with no materialize function a node draws as an unknown component.
+// The layout family's descriptors: the retained textarea and the resizable panel group.
 
 #include "component_shell/layout/layout.h"
 
 #include "component_shell/input_group/input_binding.h"
+#include "component_shell/layout/resizable.h"
+#include "component_shell/layout/textarea.h"
 #include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
 
@@ -12,24 +13,37 @@ namespace vorn::component_shell::layout {
 namespace {
 
 using namespace catalogue;
+using namespace resizable;
+using textarea::component_shell_layout_textarea_Construct;
+using textarea::component_shell_layout_textarea_Materialize;
+
+template <u8 Kind>
+bool RecordTextareaBool(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
+  return text_editing::RecordBool(build, "Textarea", Kind, args, count);
+}
+bool RecordTextareaAriaLabel(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
+  return text_editing::RecordAriaLabel(build, "Textarea", args, count);
+}
+
+constexpr char kTextareaPolicyDoc[] = "Sets the corresponding native textarea presentation or editing policy.";
 
 constexpr ArgumentDescriptor kTextareaStateArguments[] = {{"initial_value", kOptionalString}};
 constexpr StateDescriptor kTextareaState{"TextareaState",
                                          "TextareaState",
                                          S(kTextareaStateArguments),
                                          "Retained multi-line editing state with an optional initial value.",
-                                         UnavailableState<"TextareaState">,
-                                         S(kTextStateMethods<"TextareaState">),
+                                         textarea::NewTextareaState,
+                                         S(shell::kTextareaTokenStateMethods),
                                          1};
 
-constexpr auto kTextareaRefusal = Unavailable<"Textarea">;
-constexpr ConstructorDescriptor kTextareaConstructors[] = {{"Textarea", StateArg<"TextareaState">(), kTextareaRefusal}};
+constexpr ConstructorDescriptor kTextareaConstructors[] = {
+    {"Textarea", StateArg<"TextareaState">(), component_shell_layout_textarea_Construct}};
 constexpr MethodDescriptor kTextareaMethods[] = {
     {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"appearance", Bool<"appearance">(), "Controls whether the themed frame is drawn.", kTextareaRefusal},
-    {"bordered", Bool<"bordered">(), "Controls the textarea border.", kTextareaRefusal},
-    {"readonly", Bool<"readonly">(), kReadonlyDoc, kTextareaRefusal},
-    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, kTextareaRefusal},
+    {"appearance", Bool<"appearance">(), kTextareaPolicyDoc, RecordTextareaBool<text_editing::OpAppearance>},
+    {"bordered", Bool<"bordered">(), kTextareaPolicyDoc, RecordTextareaBool<text_editing::OpBordered>},
+    {"readonly", Bool<"readonly">(), kTextareaPolicyDoc, RecordTextareaBool<text_editing::OpReadonly>},
+    {"aria_label", Str<"label">(), "Sets the accessibility label.", RecordTextareaAriaLabel},
     {"token", S(kTokenArguments), kTokenDoc, input_tokens::RecordRender},
     {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, input_tokens::RecordClick},
     {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, input_tokens::RecordHover},
@@ -40,27 +54,29 @@ constexpr MethodDescriptor kTextareaMethods[] = {
 constexpr ComponentDescriptor kTextarea{
     "Textarea", S(kTextareaConstructors), S(kTextareaMethods),
     "A retained native multi-line text editor. Shell style and common disabled state are honored; children are "
-    "rejected."};
+    "rejected.",
+    component_shell_layout_textarea_Materialize};
 
-constexpr auto kPanelRefusal = Unavailable<"ResizablePanel">;
-constexpr ConstructorDescriptor kPanelConstructors[] = {{"ResizablePanel", {}, kPanelRefusal}};
+constexpr ConstructorDescriptor kPanelConstructors[] = {{"ResizablePanel", {}, RecordEmpty}};
 constexpr MethodDescriptor kPanelMethods[] = {
-    {"visible", Bool<"visible">(), "Controls whether the panel takes part in the group.", kPanelRefusal},
-    {"size", Num<"pixels">(), "Sets the panel's initial size in pixels.", kPanelRefusal},
-    {"size_range", S(kRangeArguments), "Sets the smallest and largest size in pixels.", kPanelRefusal},
+    {"visible", Bool<"visible">(), "Sets panel visibility.", component_shell_layout_resizable_RecordVisible},
+    {"size", Num<"pixels">(), "Sets initial panel size in pixels.", component_shell_layout_resizable_RecordSize},
+    {"size_range", S(kRangeArguments), "Sets the inclusive resize range in pixels.", RecordSizeRange},
 };
 constexpr ComponentDescriptor kPanel{"ResizablePanel", S(kPanelConstructors), S(kPanelMethods),
-                                     "A typed resizable panel accepting ordinary children and shell style."};
+                                     "A typed resizable panel accepting ordinary children and shell style.",
+                                     MaterializePanel};
 
-constexpr auto kResizableRefusal = Unavailable<"Resizable">;
-constexpr ConstructorDescriptor kResizableConstructors[] = {{"Resizable", S(kIdArguments), kResizableRefusal}};
+constexpr ConstructorDescriptor kResizableConstructors[] = {
+    {"Resizable", S(kIdArguments), component_shell_layout_resizable_ConstructGroup}};
 constexpr MethodDescriptor kResizableMethods[] = {
-    {"axis", S(kAxisArguments), "Sets the direction in which the panels are laid out.", kResizableRefusal},
-    {"cross_size", Num<"pixels">(), "Sets the group's size across its axis in pixels.", kResizableRefusal},
+    {"axis", S(kAxisArguments), "Sets the resize axis.", component_shell_layout_resizable_RecordAxis},
+    {"cross_size", Num<"pixels">(), "Sets the cross-axis size in pixels.", RecordCrossSize},
 };
 constexpr ComponentDescriptor kResizable{
     "Resizable", S(kResizableConstructors), S(kResizableMethods),
-    "A typed native resizable group accepting only ResizablePanel children. It owns keyed state internally."};
+    "A typed native resizable group accepting only ResizablePanel children. It owns keyed state internally.",
+    component_shell_layout_resizable_MaterializeGroup};
 
 constexpr Item kItems[] = {St(kTextareaState), C(kTextarea), C(kPanel), C(kResizable)};
 
