@@ -500,6 +500,8 @@ bool HasBinding(const char* name) {
                                        "Textarea",
                                        "ResizablePanel",
                                        "Resizable",
+                                       "Scroll",
+                                       "Scrollbar",
                                        "DropdownButton",
                                        "Carousel",
                                        "CarouselContent",
@@ -628,7 +630,7 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
                                                "OtpState",        "SliderState",    "ColorPickerState",
                                                "DatePickerState", "TimeFieldState", "CommandState"};
     if (std::find(std::begin(kBuiltStates), std::end(kBuiltStates), s->kind) != std::end(kBuiltStates)) continue;
-    if (std::string(s->kind) == "TextareaState") continue;
+    if (std::string(s->kind) == "TextareaState" || std::string(s->kind) == "ScrollbarHandle") continue;
     std::string expected = std::string("`") + s->kind + "` is not available yet";
     shell::StateBuild build;
     EXPECT_FALSE(s->new_state(&build, nullptr, 0));
