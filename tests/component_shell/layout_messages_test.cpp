@@ -1,0 +1,78 @@
+// What a script meets when it builds input groups, resizable panels, textareas and scroll areas
+// with values they refuse: each call of the table runs in an application's render through the
+// "vorn-component" module and throws a TypeError with its message, or builds. Literals outside a
+// method's set meet the shell's schema check before the binding's own.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "component_shell/app_fixture.h"
+#include "vorn/shell/shell_test_util.h"
+
+namespace vorn::component_shell::test {
+namespace {
+
+struct LayoutCase {
+  const char* call;
+  const char* thrown;  // "" when the call builds
+};
+
+const LayoutCase kLayoutCases[] = {
+    {"C.ResizablePanel().size_range(300, 200)", "TypeError: size_range minimum must not exceed maximum"},
+    {"C.ResizablePanel().size_range(200, 200)", ""},
+    {"C.ResizablePanel().size_range(0, 200)", "TypeError: minimum expects a positive finite pixel value"},
+    {"C.ResizablePanel().size_range(100, 1e39)", "TypeError: maximum expects a positive finite pixel value"},
+    {"C.ResizablePanel().size(0)", "TypeError: ResizablePanel.size expects a positive finite pixel value"},
+    {"C.Resizable('  ')", "TypeError: Resizable expects a non-empty id"},
+    {"C.Resizable('split').axis('vertical').cross_size(240)", ""},
+    {"C.Resizable('split').cross_size(-1)", "TypeError: Resizable.cross_size expects a positive finite pixel value"},
+    {"C.Resizable('split').axis('diagonal')", "TypeError: Resizable.axis(axis) expects `horizontal`, `vertical`"},
+    {"C.InputGroup('g').size('huge')", "TypeError: InputGroup.size(size) expects `xsmall`, `small`, `medium`, `large`"},
+    {"C.InputGroup('')", "TypeError: InputGroup expects one nonempty string id"},
+    {"C.InputGroupButton('b').variant('warning').size('xsmall').outline()", ""},
+    {"C.InputGroupTextarea(C.TextareaState()).auto_grow(3, 2)", "TypeError: auto_grow requires max_rows >= min_rows"},
+    {"C.InputGroupTextarea(C.TextareaState('a')).auto_grow(2, 3).rows(4)", ""},
+    {"C.InputGroupTextarea(C.TextareaState()).rows(0)", "TypeError: textarea rows must be a positive integer"},
+    {"C.InputGroupTextarea(C.ScrollbarHandle())",
+     "TypeError: InputGroupTextarea(state) expects a TextareaState entity"},
+    {"C.TextareaState(3)", "TypeError: TextareaState(initial_value) expects a string"},
+    {"C.Textarea(C.TextareaState('one\\ntwo')).aria_label('   ')",
+     "TypeError: Textarea.aria_label expects non-empty text"},
+    {"C.Scrollbar('  ', C.ScrollbarHandle())",
+     "TypeError: Scrollbar expects a non-empty window-unique id and ScrollbarHandle"},
+    {"C.Scrollbar('bar', C.ScrollbarHandle()).mode('hover').scroll_axis('both').viewport_from_layout(true)", ""},
+    {"C.Scroll(C.ScrollbarHandle()).scroll_axis('sideways')",
+     "TypeError: Scroll.scroll_axis(axis) expects `vertical`, `horizontal`, `both`"},
+};
+
+TEST(LayoutMessages, EachCallThrowsItsMessageOrBuilds) {
+  std::string table = "[";
+  for (const LayoutCase& c : kLayoutCases) table += std::string("() => ") + c.call + ",\n";
+  table += "]";
+  shell_test::TempDir dir;
+  shell_test::WriteFile(dir / "main.js",
+                        "import { View, div } from 'vorn-kit';\n"
+                        "import * as C from 'vorn-component';\n"
+                        "const calls = " +
+                            table +
+                            ";\n"
+                            "export default class Calls extends View {\n"
+                            "  render() {\n"
+                            "    globalThis.results = calls.map((call) => {\n"
+                            "      try { call(); return ''; } catch (e) { return `${e.name}: ${e.message}`; }\n"
+                            "    });\n"
+                            "    return div();\n"
+                            "  }\n"
+                            "}\n");
+  ShellApp app(dir.path, 200, 100);
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  for (size_t i = 0; i < sizeof kLayoutCases / sizeof kLayoutCases[0]; i++) {
+    std::string got = app.Value("globalThis.results[" + std::to_string(i) + "]");
+    std::string want = kLayoutCases[i].thrown;
+    EXPECT_EQ(got, want) << kLayoutCases[i].call;
+  }
+}
+
+}  // namespace
+}  // namespace vorn::component_shell::test
