@@ -1,7 +1,9 @@
 // The forms fixture application (tests/data/shell_apps/forms), loaded as `vorn-shell run -d` loads
 // it: a six-cell one-time code in three groups and a two-month calendar as a person sees them,
 // kept as a PNG, and a name field whose typed edits reach the script once each with the whole
-// text, however often the application renders, while a text the script sets itself is silent.
+// text, however often the application renders, while a text the script sets itself is silent;
+// below them an input group framing a textarea between its label and a Send button that hands the
+// script the note, and two resizable panels split by the styled handle.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,42 @@ TEST(FormsApp, EveryTypedEditReachesTheScriptOnceWithTheWholeTextAndSetValueIsSi
   app.Keys("end d");
   EXPECT_EQ(app.Value("globalThis.changes.join('|')"), "a function|ab function|abc function|zedd function");
   EXPECT_EQ(app.Value("globalThis.heard.join('|')"), "a|ab|abc|zedd");
+}
+
+TEST(FormsApp, DrawsTheNoteGroupAroundItsTextareaAndTwoPanelsSplitByTheHandle) {
+  ShellApp app(FixtureApp("forms"));
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  EXPECT_FALSE(app.Logged("failed to materialize")) << app.Dump();
+
+  // The label above the textarea's two lines, the button below them, all inside the group's frame.
+  El* label = app.FindText("Note");
+  El* first = app.FindText("Meet at noon");
+  El* second = app.FindText("Bring the plans");
+  El* send = app.FindText("Send");
+  El* note = app.FindId("note");
+  for (El* el : {label, first, second, send, note}) ASSERT_NE(el, nullptr) << app.Dump();
+  EXPECT_LT(label->bounds.y, first->bounds.y);
+  EXPECT_LT(first->bounds.y, second->bounds.y);
+  EXPECT_LT(second->bounds.y, send->bounds.y);
+  EXPECT_GE(send->bounds.y + send->bounds.h, second->bounds.y + second->bounds.h);
+  EXPECT_LE(send->bounds.y + send->bounds.h, note->bounds.y + note->bounds.h);
+  ASSERT_TRUE(app.Click(send));
+  EXPECT_EQ(app.Value("JSON.stringify(globalThis.sent)"), "[\"Meet at noon\\nBring the plans\"]");
+
+  // The first panel is 120 wide; at its edge the handle draws its line, unlike either panel.
+  El* left = app.FindText("Left");
+  El* right = app.FindText("Right");
+  El* panels = app.FindId("panels");
+  for (El* el : {left, right, panels}) ASSERT_NE(el, nullptr) << app.Dump();
+  int y = (int)(panels->bounds.y + panels->bounds.h / 2);
+  int edge = (int)panels->bounds.x + 120;
+  EXPECT_GT(right->bounds.x, (f32)edge);
+  std::vector<int> muted = app.Pixel(edge - 20, y);
+  std::vector<int> page = app.Pixel(edge + 60, y);
+  std::vector<int> line = app.Pixel(edge, y);
+  EXPECT_NE(muted, page) << "the first panel has its own background";
+  EXPECT_NE(line, muted);
+  EXPECT_NE(line, page);
 }
 
 }  // namespace

@@ -256,8 +256,11 @@ TEST_F(VornShellWindow, TheFormsFixtureRunsAsIsWithItsRetainedFields) {
     frame = LastLayoutFrame(dump_);
     return !BoxesWithText(frame, text).empty();
   };
-  // The name field's prompt and the calendar's weekday row, twice over for its two months.
-  ASSERT_TRUE(WaitFor([&] { return shows("Your name") && BoxesWithText(frame, "Mo").size() == 2; }, 60))
+  // The name field's prompt, the calendar's weekday row twice over for its two months, the note
+  // group's button and the first resizable panel.
+  ASSERT_TRUE(WaitFor(
+      [&] { return shows("Your name") && BoxesWithText(frame, "Mo").size() == 2 && shows("Send") && shows("Left"); },
+      60))
       << "no frame showed the forms";
   Window window = FindWindow("Forms");
   ASSERT_NE(window, 0u);
