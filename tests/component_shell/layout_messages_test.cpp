@@ -1,7 +1,7 @@
-// What a script meets when it builds input groups, resizable panels, textareas and scroll areas
-// with values they refuse: each call of the table runs in an application's render through the
-// "vorn-component" module and throws a TypeError with its message, or builds. Literals outside a
-// method's set meet the shell's schema check before the binding's own.
+// What a script meets when it builds input groups, resizable panels, textareas, scroll areas and a
+// one-time code's groups with values they refuse: each call of the table runs in an application's
+// render through the "vorn-component" module and throws a TypeError with its message, or builds.
+// Literals outside a method's set meet the shell's schema check before the binding's own.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayoutCases[] = {
+    {"C.OtpInput(C.OtpState(6)).groups(0)", "TypeError: OtpInput.groups expects a positive integer"},
+    {"C.OtpInput(C.OtpState(6)).groups(3)", ""},
     {"C.ResizablePanel().size_range(300, 200)", "TypeError: size_range minimum must not exceed maximum"},
     {"C.ResizablePanel().size_range(200, 200)", ""},
     {"C.ResizablePanel().size_range(0, 200)", "TypeError: minimum expects a positive finite pixel value"},
