@@ -39,7 +39,7 @@ constexpr StateDescriptor kTextareaState{"TextareaState",
 constexpr ConstructorDescriptor kTextareaConstructors[] = {
     {"Textarea", StateArg<"TextareaState">(), component_shell_layout_textarea_Construct}};
 constexpr MethodDescriptor kTextareaMethods[] = {
-    {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
+    {"disabled", S(kDisabledArguments), "Sets the common disabled state.", RecordCommonBehavior},
     {"appearance", Bool<"appearance">(), kTextareaPolicyDoc, RecordTextareaBool<text_editing::OpAppearance>},
     {"bordered", Bool<"bordered">(), kTextareaPolicyDoc, RecordTextareaBool<text_editing::OpBordered>},
     {"readonly", Bool<"readonly">(), kTextareaPolicyDoc, RecordTextareaBool<text_editing::OpReadonly>},

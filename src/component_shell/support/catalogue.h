@@ -144,7 +144,8 @@ inline constexpr char kOnCloseDoc[] = "Invokes the callback when the effect clos
 inline constexpr char kOnOkDoc[] = "Invokes the callback when the effect is confirmed.";
 inline constexpr char kOnCancelDoc[] = "Invokes the callback when the effect is cancelled.";
 inline constexpr char kTokenDoc[] = "Renders an atomic token from its current UTF-16 range and read-only context.";
-inline constexpr char kTokenClickDoc[] = "Reports a click on a rendered inline token.";
+inline constexpr char kTokenClickDoc[] =
+    "Activates a reference after a completed unconsumed click, outside the editing borrow.";
 inline constexpr char kTokenHoverDoc[] = "Reports pointer presence over a token; hover never selects or edits.";
 inline constexpr char kGridDoc[] = "Controls whether grid lines are drawn.";
 inline constexpr char kTickMarginDoc[] = "Sets the spacing between axis ticks in pixels.";
