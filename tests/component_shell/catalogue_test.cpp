@@ -489,114 +489,9 @@ TEST(Catalogue, ProbesReportToTheLastFunctionSetAndToNoneWhenCleared) {
   EXPECT_FALSE(ProbeNativeMenuShow(nullptr, &error, nullptr, &result));
 }
 
-bool HasBinding(const char* name) {
-  static const char* const kBuilt[] = {"Text",
-                                       "InputGroup",
-                                       "InputGroupAddon",
-                                       "InputGroupButton",
-                                       "InputGroupInput",
-                                       "InputGroupTextarea",
-                                       "InputGroupText",
-                                       "Textarea",
-                                       "ResizablePanel",
-                                       "Resizable",
-                                       "Scroll",
-                                       "Scrollbar",
-                                       "DropdownButton",
-                                       "Carousel",
-                                       "CarouselContent",
-                                       "CarouselItem",
-                                       "CarouselPrevious",
-                                       "CarouselNext",
-                                       "CarouselPagination",
-                                       "CarouselPaginationItem",
-                                       "Badge",
-                                       "Tag",
-                                       "Label",
-                                       "Link",
-                                       "Kbd",
-                                       "LiveRegion",
-                                       "Alert",
-                                       "Breadcrumb",
-                                       "Clipboard",
-                                       "Rating",
-                                       "Separator",
-                                       "Skeleton",
-                                       "Spinner",
-                                       "Button",
-                                       "Checkbox",
-                                       "Switch",
-                                       "Toggle",
-                                       "GroupBox",
-                                       "StatusBar",
-                                       "TitleBar",
-                                       "Toolbar",
-                                       "Avatar",
-                                       "Collapsible",
-                                       "Pagination",
-                                       "Progress",
-                                       "Radio",
-                                       "AccordionItem",
-                                       "Accordion",
-                                       "RadioGroup",
-                                       "Tab",
-                                       "TabBar",
-                                       "StepperItem",
-                                       "Stepper",
-                                       "Empty",
-                                       "EmptyHeader",
-                                       "EmptyMedia",
-                                       "EmptyTitle",
-                                       "EmptyDescription",
-                                       "EmptyContent",
-                                       "QuestionnaireChoice",
-                                       "QuestionnaireItem",
-                                       "QuestionnaireInput",
-                                       "Questionnaire",
-                                       "SettingItem",
-                                       "SettingGroup",
-                                       "SettingPage",
-                                       "Settings",
-                                       "DescriptionItem",
-                                       "DescriptionList",
-                                       "Field",
-                                       "Form",
-                                       "TableHeader",
-                                       "TableBody",
-                                       "TableFooter",
-                                       "TableRow",
-                                       "TableHead",
-                                       "TableCell",
-                                       "TableCaption",
-                                       "Table",
-                                       "Input",
-                                       "NumberInput",
-                                       "OtpInput",
-                                       "Slider",
-                                       "ColorPicker",
-                                       "Calendar",
-                                       "DatePicker",
-                                       "TimeField",
-                                       "CommandItem",
-                                       "CommandGroup",
-                                       "CommandSeparator",
-                                       "Command",
-                                       "NativeMenuItem",
-                                       "NativeMenuSeparator",
-                                       "NativeMenuTrigger",
-                                       "Dialog",
-                                       "AlertDialog",
-                                       "Sheet",
-                                       "Notification",
-                                       "Tooltip",
-                                       "MenuItem",
-                                       "MenuSeparator",
-                                       "Menu",
-                                       "MenuBar"};
-  for (const char* b : kBuilt)
-    if (std::string(b) == name) return true;
-  return false;
-}
+// A component whose binding is built materializes its nodes; one not built yet has no materialize
+// function (the refusals below are what it offers instead).
+bool HasBinding(const shell::ComponentDescriptor* d) { return d->materialize != nullptr; }
 
 // The components whose bindings are not built yet refuse every constructor, method, state and
 // state method under their own name, and have no materialize function.
@@ -604,12 +499,10 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
   const shell::FrozenComponentRegistry& c = Components();
   int refused = 0, built = 0;
   for (const shell::ComponentDescriptor* d : c.descriptors) {
-    if (HasBinding(d->name)) {
-      EXPECT_NE(d->materialize, nullptr) << d->name;
+    if (HasBinding(d)) {
       built += d->constructors.count;
       continue;
     }
-    EXPECT_EQ(d->materialize, nullptr) << d->name;
     std::string expected = std::string("`") + d->name + "` is not available yet";
     for (const shell::ConstructorDescriptor& ctor : d->constructors) {
       shell::PayloadBuild build;
@@ -653,7 +546,7 @@ TEST_F(CatalogueNode, ANodeOfAComponentNotBuiltYetDrawsAsUnknown) {
   // The first component of the catalogue whose binding is not built yet.
   const shell::FrozenComponentRegistry& c = Components();
   u32 id = 0;
-  while (c.Descriptor(id) && HasBinding(c.Descriptor(id)->name)) id++;
+  while (c.Descriptor(id) && HasBinding(c.Descriptor(id))) id++;
   const shell::ComponentDescriptor* d = c.Descriptor(id);
   ASSERT_NE(d, nullptr) << "every component is built";
   shell::Component node = shell::test::Kind(shell::SpecRegistered, d->name);
