@@ -25,8 +25,6 @@ namespace {
 using shell::ComponentArgument;
 using test::BindingTest;
 
-void DropText(void* object) { delete static_cast<shell::TextStateEntity*>(object); }
-
 class QuestionnaireTest : public BindingTest {
  protected:
   static constexpr int kW = 640, kH = 480;
@@ -47,14 +45,12 @@ class QuestionnaireTest : public BindingTest {
     for (u32 item : items) Attach(node, item);
     return node;
   }
-  // An InputState as the store keeps one: a text state record under the kind "InputState".
+  // An InputState made by its state constructor; *out is the record the store keeps.
   u64 NewInput(shell::TextStateEntity** out = nullptr) {
-    auto* text = new shell::TextStateEntity();
-    text->app = app;
-    u64 handle = 0;
+    u64 handle = NewState("InputState", {None(), None()});
     base::Str reason;
-    EXPECT_TRUE(runtime.component_states.Insert("InputState", nullptr, text, DropText, &handle, &reason, memory));
-    if (out) *out = text;
+    if (out)
+      *out = static_cast<shell::TextStateEntity*>(runtime.component_states.Get(handle, "InputState", &reason, memory));
     return handle;
   }
   u32 Input(u64 handle, const char* label) {

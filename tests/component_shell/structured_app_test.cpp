@@ -13,6 +13,8 @@
 #include "component_shell/questionnaire/questionnaire_state.h"
 #include "vorn/headless_components/questionnaire.h"
 #include "vorn/headless_components/questionnaire_state.h"
+#include "vorn/shell/text_state.h"
+#include "vorn/text/input_state.h"
 
 namespace vorn::component_shell {
 namespace {
@@ -85,6 +87,29 @@ TEST(StructuredApp, TheKeyOfTheSecondLetterAnswersWithTheSecondChoice) {
   EXPECT_TRUE(answer.HasChoice(base::Str("fast"))) << app.Dump();
   EXPECT_EQ(answer.choice_count, 1);
   base::ArenaDelete(arena);
+}
+
+TEST(StructuredApp, TheSecondQuestionAnswersInTheScriptsInputState) {
+  test::ShellApp app(test::FixtureApp("structured"));
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  app.Draw();
+  Ctx ctx{app.app, app.window, nullptr, kNoEntity, 0};
+  QuestionnaireState* state = QuestionnaireStateOf(app.app, QuestionnaireStateFor(&ctx, base::Str("trip")));
+  ASSERT_NE(state, nullptr) << app.Dump();
+  ASSERT_EQ(state->SetCurrentItem(base::Str("notes"), &ctx).kind, QuestionnaireSchemaErrorKind::None);
+  app.Draw();
+  EXPECT_NE(app.FindText("Anything else?"), nullptr) << app.Dump();
+  EXPECT_NE(app.FindText("Nothing yet"), nullptr) << "the field shows the state's text\n" << app.Dump();
+  // The question's field is the text inside the script's own retained state record.
+  InputState* input = state->InputStateOf(base::Str("notes"));
+  ASSERT_NE(input, nullptr);
+  shell::TextStateEntity* record = shell::TextStateEntity::Of(input);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->app, app.app);
+  InputSetValue(input, base::Str("Copy at night"));
+  app.Draw();
+  EXPECT_NE(app.FindText("Copy at night"), nullptr) << app.Dump();
+  EXPECT_FALSE(app.Logged("failed to materialize"));
 }
 
 }  // namespace

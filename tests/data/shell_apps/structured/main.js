@@ -1,11 +1,12 @@
 // Structured content as a script builds it from "vorn-component": a questionnaire question with
-// lettered choices and its actions, a settings surface with its page sidebar, a horizontal form
+// lettered choices and its actions (its second question answers freely in a retained InputState), a settings surface with its page sidebar, a horizontal form
 // of two fields, a bordered description list, and a large table with a header, a body and a
 // caption.
 import { View, div } from 'vorn-kit';
 import { h_flex, v_flex } from 'vorn-base';
 import {
-  DescriptionItem, DescriptionList, Field, HForm, Questionnaire, QuestionnaireChoice, QuestionnaireItem,
+  DescriptionItem, DescriptionList, Field, HForm, InputState, Questionnaire, QuestionnaireChoice, QuestionnaireInput,
+  QuestionnaireItem,
   SettingGroup, SettingItem, SettingPage, Settings, Table, TableBody, TableCaption, TableCell, TableHead,
   TableHeader, TableRow,
 } from 'vorn-component';
@@ -13,6 +14,10 @@ import {
 const box = (id, text) => div().id(id).bg('muted').p_1().child(text);
 
 export default class Structured extends View {
+  init() {
+    this.notes = InputState('Say more', 'Nothing yet');
+    globalThis.notes = this.notes;
+  }
   render() {
     const row = (cells) => cells.reduce((r, cell) => r.child(cell), TableRow.new());
     const left = v_flex().flex_1().gap_4()
@@ -23,7 +28,8 @@ export default class Structured extends View {
           .child(QuestionnaireChoice.new('fast', 'At full speed'))
           .child(QuestionnaireChoice.new('later', 'Tonight')))
         .child(QuestionnaireItem.new('notes', 'Anything else?')
-          .child(QuestionnaireChoice.new('none', 'No'))))
+          .child(QuestionnaireChoice.new('none', 'No'))
+          .child(QuestionnaireInput.new(this.notes, 'Other'))))
       .child(div().id('settings-box').h(220).w_full()
         .child(Settings.new('prefs')
           .child(SettingPage.new('General')
