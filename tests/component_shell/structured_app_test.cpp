@@ -1,9 +1,9 @@
 // The structured content fixture application (tests/data/shell_apps/structured), loaded as the run
 // command loads it, importing its components from "vorn-component": its frame is kept as a PNG;
-// the question shows its lettered choices and its actions and the key B answers with the second
-// choice; the settings surface lists both pages and builds only the shown page's field; the
-// horizontal form puts each label in its 120-point column beside its control; the description
-// list is bordered; and the large table draws its cells with the large padding.
+// the question shows its lettered choices (none for the disabled one) and its actions and the key B answers with the
+// second choice; the settings surface lists both pages and builds only the shown page's field; the horizontal form puts
+// each label in its 120-point column beside its control; the description list is bordered; and the large table draws
+// its cells with the large padding.
 
 #include <gtest/gtest.h>
 
@@ -37,10 +37,11 @@ TEST(StructuredApp, DrawsEachStructureAsAPersonSeesIt) {
   ASSERT_NE(app.FindLabelled("Files"), nullptr) << log << app.Dump();
   EXPECT_TRUE(app.Png("structured.png"));
   for (const char* text :
-       {"How fast should copies run?", "Pick one.", "Gently", "At full speed", "Tonight", "A", "B", "C", "General",
+       {"How fast should copies run?", "Pick one.", "Gently", "At full speed", "Tonight", "A", "B", "General",
         "Transfers", "Open in tabs", "Name", "Folder", "Size", "12 KB", "Owner", "a.txt", "2 KB", "Two files"})
     EXPECT_NE(app.FindText(text), nullptr) << text << "\n" << app.Dump();
   EXPECT_EQ(app.FindText("Anything else?"), nullptr) << "one question at a time";
+  EXPECT_EQ(app.FindText("C"), nullptr) << "the disabled third choice has no key";
 
   // The settings surface builds the field of the page it shows only.
   EXPECT_NE(app.FindId("tabs-field"), nullptr);

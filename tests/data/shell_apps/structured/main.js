@@ -26,7 +26,7 @@ export default class Structured extends View {
           .description('Pick one.')
           .child(QuestionnaireChoice.new('slow', 'Gently').description('Leaves the disk to others'))
           .child(QuestionnaireChoice.new('fast', 'At full speed'))
-          .child(QuestionnaireChoice.new('later', 'Tonight')))
+          .child(QuestionnaireChoice.new('later', 'Tonight').disabled(true)))
         .child(QuestionnaireItem.new('notes', 'Anything else?')
           .child(QuestionnaireChoice.new('none', 'No'))
           .child(QuestionnaireInput.new(this.notes, 'Other'))))
