@@ -512,12 +512,8 @@ El* FailedComponent(Ctx* ctx, ShellRuntime* runtime, const char* name, base::Str
 }
 
 // Marks every slot fill that a later fill of the same name repeats, so the binding sees the last.
-// Null when the node fills no slot, as most controls do (the request makes its own when asked).
 u8* SlotFlags(Ctx* ctx, const SpecNode& node) {
   if (node.ops.Size() <= 0 || !FrameArena(ctx)) return nullptr;
-  bool any = false;
-  for (int i = 0; i < node.ops.Size() && !any; i++) any = NodeOp(node, i).kind == shell::SpecOpSlot;
-  if (!any) return nullptr;
   u8* flags = static_cast<u8*>(base::Alloc(FrameArena(ctx), node.ops.Size()));
   if (!flags) return nullptr;
   std::memset(flags, 0, (size_t)node.ops.Size());
@@ -559,15 +555,23 @@ El* MaterializeRegistered(Ctx* ctx, ShellRuntime* runtime, const SpecArena* aren
   request.selected = b.selected;
   request.click = b.on_click;
   request.error = error;
-  request.slot_flags = SlotFlags(ctx, node);
+  // One pass over the ops tells whether the checks after the binding have anything to look at:
+  // most controls fill no slot, and many have no style.
+  bool has_style = false, has_slot = false;
+  for (const SpecOp& op : node.ops) {
+    has_style = has_style || op.kind == shell::SpecOpNullaryStyle || op.kind == shell::SpecOpStyle;
+    has_slot = has_slot || op.kind == shell::SpecOpSlot;
+  }
+  // Without a slot fill the request makes its own flags when asked.
+  request.slot_flags = has_slot ? SlotFlags(ctx, node) : nullptr;
   El* el = d->materialize(&request);
   if (!el) return FailedComponent(ctx, runtime, d->name, base::Str(request.failure, request.failure_len));
-  if (request.HasStyle() && !request.style_consumed) {
+  if (has_style && !request.style_consumed) {
     Log(base::fmt("shell: %s did not consume its style; call MaterializeRequest::Finish or ApplyStyle\n", d->name));
   }
   if (i32 left = request.ChildrenLen())
     Log(base::fmt("shell: %s did not consume %d child element(s)\n", d->name, left));
-  for (int i = 0; i < node.ops.Size(); i++) {
+  for (int i = 0; has_slot && i < node.ops.Size(); i++) {
     if (NodeOp(node, i).kind != shell::SpecOpSlot || (request.slot_flags && request.slot_flags[i])) continue;
     Log(base::fmt("shell: %s has no `%s` slot, so the element given to it is not rendered at all\n", d->name,
                   NodeOp(node, i).name));
