@@ -860,9 +860,8 @@ struct HandleProto {
 struct BoundMethod {
   JSValue handle;
   JSValue method;
-  JSValue name;
   JSValue node;
-  JSAtom atom;  // the name's; JS_ATOM_NULL for a table method
+  JSAtom atom;  // the name; JS_ATOM_NULL for a table method
 };
 
 JSClassID HandleProtoClass() {
@@ -904,7 +903,6 @@ void BoundMethodFinalize(JSRuntime* rt, JSValue value) {
   if (!b) return;
   JS_FreeValueRT(rt, b->handle);
   JS_FreeValueRT(rt, b->method);
-  JS_FreeValueRT(rt, b->name);
   JS_FreeValueRT(rt, b->node);
   if (b->atom != JS_ATOM_NULL) JS_FreeAtomRT(rt, b->atom);
   js_free_rt(rt, b);
@@ -915,7 +913,6 @@ void BoundMethodMark(JSRuntime* rt, JSValueConst value, JS_MarkFunc* mark) {
   if (!b) return;
   JS_MarkValue(rt, b->handle, mark);
   JS_MarkValue(rt, b->method, mark);
-  JS_MarkValue(rt, b->name, mark);
   JS_MarkValue(rt, b->node, mark);
 }
 
@@ -934,7 +931,10 @@ bool BeginBoundCall(JSContext* cx, ShellRuntimeImpl* impl, const BoundMethod& b,
     call->flags = known->flags;
     return true;
   }
-  if (!JsString(cx, b.name, scratch, &call->name)) return false;
+  JSValue name = JS_AtomToString(cx, b.atom);
+  bool ok = !JS_IsException(name) && JsString(cx, name, scratch, &call->name);
+  JS_FreeValue(cx, name);
+  if (!ok) return false;
   call->flags = MethodNameFlags(call->name);
   return true;
 }
@@ -961,14 +961,17 @@ JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int 
         args = JS_EXCEPTION;
       }
     }
-    if (JS_IsException(args)) {
+    JSValue name = JS_IsException(args) ? JS_EXCEPTION : JS_AtomToString(cx, b->atom);
+    if (JS_IsException(name)) {
+      JS_FreeValue(cx, args);
       JS_FreeValue(cx, apply);
-      return args;
+      return JS_EXCEPTION;
     }
-    JSValueConst apply_argv[3] = {b->node, b->name, args};
+    JSValueConst apply_argv[3] = {b->node, name, args};
     JSValue result = JS_Call(cx, apply, JS_UNDEFINED, 3, apply_argv);
     JS_FreeValue(cx, apply);
     JS_FreeValue(cx, args);
+    JS_FreeValue(cx, name);
     if (JS_IsException(result)) return result;
     JS_FreeValue(cx, result);
     return JS_DupValue(cx, b->handle);
@@ -986,19 +989,17 @@ JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int 
   return JS_DupValue(cx, b->handle);
 }
 
-JSValue NewBoundMethod(JSContext* cx, const HandleProto& proto, JSValueConst handle, JSValue method, JSValue name,
-                       JSValue node, JSAtom atom) {
+JSValue NewBoundMethod(JSContext* cx, const HandleProto& proto, JSValueConst handle, JSValue method, JSValue node,
+                       JSAtom atom) {
   auto* b = static_cast<BoundMethod*>(js_malloc(cx, sizeof(BoundMethod)));
   JSValue fn = b ? JS_NewObjectProtoClass(cx, proto.function_proto, BoundMethodClass()) : JS_EXCEPTION;
   if (JS_IsException(fn)) {
     if (b) js_free(cx, b);
     JS_FreeValue(cx, method);
-    JS_FreeValue(cx, name);
     JS_FreeValue(cx, node);
     return JS_EXCEPTION;
   }
-  *b = BoundMethod{JS_DupValue(cx, handle), method, name, node,
-                   atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom)};
+  *b = BoundMethod{JS_DupValue(cx, handle), method, node, atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom)};
   JS_SetOpaque(fn, b);
   return fn;
 }
@@ -1023,18 +1024,13 @@ JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueC
   }
   if (JS_ToBool(cx, method) == 1) {
     JS_FreeValue(cx, key);
-    return NewBoundMethod(cx, *proto, receiver, method, JS_UNDEFINED, JS_UNDEFINED, JS_ATOM_NULL);
+    return NewBoundMethod(cx, *proto, receiver, method, JS_UNDEFINED, JS_ATOM_NULL);
   }
   JS_FreeValue(cx, method);
-  JSValue name = JS_AtomToString(cx, atom);
   JS_FreeValue(cx, key);
-  if (JS_IsException(name)) return name;
   JSValue node = JS_GetProperty(cx, receiver, proto->id_atom);
-  if (JS_IsException(node)) {
-    JS_FreeValue(cx, name);
-    return node;
-  }
-  return NewBoundMethod(cx, *proto, receiver, JS_UNDEFINED, name, node, atom);
+  if (JS_IsException(node)) return node;
+  return NewBoundMethod(cx, *proto, receiver, JS_UNDEFINED, node, atom);
 }
 
 JSClassExoticMethods kHandleProtoExotic = [] {
