@@ -1077,7 +1077,9 @@ JSValue NativeElementProto(JSContext* cx, JSValueConst, int argc, JSValueConst* 
   JS_FreeValue(cx, probe);
   JSAtom id_atom = JS_NewAtom(cx, "__id");
   auto* p = id_atom != JS_ATOM_NULL ? static_cast<HandleProto*>(js_malloc(cx, sizeof(HandleProto))) : nullptr;
-  JSValue proto = p ? JS_NewObjectProtoClass(cx, JS_NULL, HandleProtoClass()) : JS_EXCEPTION;
+  // Above the ordinary object prototype, so that `in`, instanceof and isPrototypeOf see a handle as
+  // an ordinary object; reads never get past the hook.
+  JSValue proto = p ? JS_NewObjectProtoClass(cx, object_proto, HandleProtoClass()) : JS_EXCEPTION;
   if (JS_IsException(proto)) {
     if (p) js_free(cx, p);
     JS_FreeAtom(cx, id_atom);

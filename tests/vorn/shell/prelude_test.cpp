@@ -128,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                     " return [p === Object.getPrototypeOf(__make_element(2)), Object.isFrozen(p), patched,"
                     " JSON.stringify(el), 'child' in el, el.hasOwnProperty('__id')]; })()",
                     "true,true,TypeError,{\"__id\":1},false,true"},
+        PreludeCase{"handlesAreOrdinaryObjects",
+                    "[el instanceof Object, 'toString' in el, Object.prototype.isPrototypeOf(el), 'bogus' in el]",
+                    "true,true,true,false"},
         PreludeCase{"ownPropertiesComeFirst", "(() => { const e = __make_element(3); e.child = 5; return e.child; })()",
                     "5"},
         PreludeCase{"accordionHeaderTakesElements",
