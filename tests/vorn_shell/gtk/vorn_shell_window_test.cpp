@@ -10,7 +10,9 @@
 // the base template counts a click on its button. The controls fixture, importing its components from
 // "vorn-component", runs as it is, and a click on its checked Checkbox shows the box unchecked once the application
 // renders what on_change told it. The structured content fixture runs as it is and shows its question, settings
-// surface, form, description list and table.
+// surface, form, description list and table. A script's MenuBar fills the window's GTK menu bar, whose File > Open
+// reaches the root's action handler; a NativeMenuTrigger shows the GTK menu, which Escape closes while the window
+// goes on; a Dialog trigger opens its dialog over the backdrop.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -21,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -517,6 +520,117 @@ TEST_F(VornShellWindow, TheStructuredFixtureRunsAsIs) {
       << "no frame showed the question, the settings, the form, the list and the table";
   Window window = FindWindow("Structured content");
   ASSERT_NE(window, 0u);
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// --- Menus and window effects of the component catalogue ---
+
+// A press at a point of the window (X coordinates inside it).
+void ClickIn(const std::string& display, Window window, int x, int y) {
+  std::string click = "DISPLAY=" + display + " xdotool mousemove --window " + std::to_string(window) + " " +
+                      std::to_string(x) + " " + std::to_string(y) + " click 1";
+  ASSERT_EQ(std::system(click.c_str()), 0);
+}
+
+// The screen's picture, kept for a person beside the test binary.
+void KeepScreen(const std::string& display, const char* name) {
+  std::string folder = std::string(MVX_BINARY_DIR) + "/shell_frames";
+  std::system(("mkdir -p '" + folder + "' && DISPLAY=" + display + " import -window root '" + folder + "/" + name +
+               "' 2>/dev/null")
+                  .c_str());
+}
+
+// The menu bar fixture's menus fill the window's GTK menu bar: a click opens File, a click on its
+// Open row dispatches the script's shell action, and the root's on_action handler draws the count.
+TEST_F(VornShellWindow, TheScriptsMenusFillTheMenuBarAndOpenReachesTheRootsHandler) {
+  Launch("menu_bar");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  // The in-window bar draws the installed menus, so the installation is done once it shows File.
+  ASSERT_TRUE(WaitFor([&] { return shows("opened 0") && shows("File"); }, 60)) << "no frame showed the bar";
+  Window window = FindWindow("Menu bar");
+  ASSERT_NE(window, 0u);
+  // The GTK menu bar stands above the content: its strip holds the titles' ink.
+  std::vector<unsigned long> strip = Pixels(window, LayoutBox{0, 0, 0, 2, 2, 60, 20, ""});
+  std::sort(strip.begin(), strip.end());
+  EXPECT_GT(std::unique(strip.begin(), strip.end()) - strip.begin(), 2) << "titles drawn in the menu bar";
+  // Where File's menu drops open, read from the screen (the menu is a window of its own).
+  Window root = DefaultRootWindow(display_);
+  int rx = 0, ry = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, root, 20, 30, &rx, &ry, &child);
+  LayoutBox under{0, 0, 0, float(rx), float(ry), 60, 20, ""};
+  std::vector<unsigned long> closed = Pixels(root, under);
+  ASSERT_FALSE(closed.empty());
+  ClickIn(x_.Display(), window, 18, 13);
+  ASSERT_TRUE(WaitFor([&] { return Pixels(root, under) != closed; }, 30)) << "File did not open";
+  KeepScreen(x_.Display(), "menu_bar_gtk.png");
+  // Its first row, Open, stands under the title.
+  ClickIn(x_.Display(), window, 40, 41);
+  ASSERT_TRUE(WaitFor([&] { return shows("opened 1"); }, 30)) << "Open did not reach the script";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// A NativeMenuTrigger's click shows the GTK menu by the pointer (kept as a picture); Escape closes
+// it, and the window goes on drawing and taking clicks.
+TEST_F(VornShellWindow, ANativeMenuTriggerShowsTheMenuWhichEscapeClosesAndTheWindowGoesOn) {
+  Launch("menus");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Files") && shows("clicks 0"); }, 60)) << "no frame showed the trigger";
+  LayoutBox trigger = BoxesWithText(frame, "Files")[0];
+  LayoutBox counter = BoxesWithText(frame, "clicks 0")[0];
+  Window window = FindWindow("Menus");
+  ASSERT_NE(window, 0u);
+  // Where the menu drops open: below and right of the pointer, over the page.
+  int x = int(trigger.CentreX()), y = int(trigger.CentreY());
+  Window root = DefaultRootWindow(display_);
+  int rx = 0, ry = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, root, x, y, &rx, &ry, &child);
+  LayoutBox drop{0, 0, 0, float(rx + 8), float(ry + 8), 60, 40, ""};
+  std::vector<unsigned long> before = Pixels(root, drop);
+  ASSERT_FALSE(before.empty());
+  ClickIn(x_.Display(), window, x, y);
+  ASSERT_TRUE(WaitFor([&] { return Pixels(root, drop) != before; }, 30)) << "no menu showed";
+  KeepScreen(x_.Display(), "native_menu_gtk.png");
+  std::string escape = "DISPLAY=" + x_.Display() + " xdotool key Escape";
+  ASSERT_EQ(std::system(escape.c_str()), 0);
+  ASSERT_TRUE(WaitFor([&] { return Pixels(root, drop) == before; }, 30)) << "the menu stayed";
+  ClickIn(x_.Display(), window, int(counter.CentreX()), int(counter.CentreY()));
+  ASSERT_TRUE(WaitFor([&] { return shows("clicks 1"); }, 30)) << "the window stopped after the menu";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// A Dialog trigger's click opens the dialog with the script's content over the backdrop, which
+// dims the page around it.
+TEST_F(VornShellWindow, ADialogTriggerOpensTheDialogOverItsBackdrop) {
+  Launch("effects");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Details") && shows("Broken"); }, 60)) << "no frame showed the triggers";
+  LayoutBox trigger = BoxesWithText(frame, "Details")[0];
+  Window window = FindWindow("Window effects");
+  ASSERT_NE(window, 0u);
+  LayoutBox corner{0, 0, 0, 4, 440, 30, 30, ""};
+  std::vector<unsigned long> page = Pixels(window, corner);
+  ASSERT_FALSE(page.empty());
+  ClickIn(x_.Display(), window, int(trigger.CentreX()), int(trigger.CentreY()));
+  ASSERT_TRUE(WaitFor([&] { return shows("render 1"); }, 30)) << "the dialog's content did not show";
+  ASSERT_TRUE(WaitFor([&] { return Pixels(window, corner) != page; }, 30)) << "no backdrop over the page";
+  KeepScreen(x_.Display(), "dialog_gtk.png");
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }

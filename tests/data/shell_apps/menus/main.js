@@ -1,6 +1,7 @@
 // A native context menu as a script declares one: a trigger button whose menu holds Open, a
 // separator, a checked Copy whose second action wins and a disabled Delete. The first
-// on_effect_error is replaced by the second, which keeps every failure in globalThis.errors.
+// on_effect_error is replaced by the second, which keeps every failure in globalThis.errors. A
+// click on the counter below counts, to show the window still takes input once a menu closed.
 import { View, div } from 'vorn-kit';
 import { NativeMenuItem, NativeMenuSeparator, NativeMenuTrigger } from 'vorn-component';
 
@@ -8,6 +9,7 @@ export default class Menus extends View {
   init() {
     globalThis.errors = [];
     globalThis.replaced = [];
+    globalThis.clicks = 0;
   }
   render() {
     return div().id('page').size_full().bg('background').p_4().flex_col().gap_2()
@@ -17,6 +19,9 @@ export default class Menus extends View {
         .child(NativeMenuItem.new('Open', 'open'))
         .child(NativeMenuSeparator.new())
         .child(NativeMenuItem.new('Copy', 'duplicate').action('copy').checked(true))
-        .child(NativeMenuItem.new('Delete', 'delete').disabled(true)));
+        .child(NativeMenuItem.new('Delete', 'delete').disabled(true)))
+      .child(div().id('counter').p_2().bg('muted')
+        .on_click((event, cx) => { globalThis.clicks++; cx.notify(); })
+        .child(`clicks ${globalThis.clicks}`));
   }
 }
