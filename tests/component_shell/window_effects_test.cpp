@@ -223,6 +223,29 @@ TEST(WindowEffectsApp, AContentThatCannotBeBuiltIsShownAndReportedOnce) {
   EXPECT_EQ(app.Value("globalThis.errors.join('|')"), failure) << "reported once over the frames";
 }
 
+std::vector<std::string> gReporterFailures;
+void KeepReporterFailure(base::Str text) { gReporterFailures.push_back(shell::test::Text(text)); }
+
+// When on_effect_error itself throws, the combined text is logged and handed to the probe.
+TEST(WindowEffectsApp, AReporterThatFailsTooIsLoggedAndProbed) {
+  gReporterFailures.clear();
+  SetWindowEffectsReporterFailureProbe(KeepReporterFailure);
+  struct Reset {
+    ~Reset() { SetWindowEffectsReporterFailureProbe(nullptr); }
+  } reset;
+  test::ShellApp app(test::FixtureApp("effects"));
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  app.Eval("globalThis.errors = null;");
+  ASSERT_TRUE(app.Click(app.FindId("broken")));
+  app.Draw();
+  ASSERT_EQ(gReporterFailures.size(), 1u);
+  const std::string start =
+      "Failed to render Dialog content: NativeMenuTrigger requires on_effect_error(callback); effect error reporter "
+      "also failed: TypeError";
+  EXPECT_EQ(gReporterFailures[0].substr(0, start.size()), start) << gReporterFailures[0];
+  EXPECT_TRUE(app.Logged(start));
+}
+
 TEST(WindowEffectsApp, ASheetOpensOnItsPlacement350Wide) {
   test::ShellApp app(test::FixtureApp("effects"));
   ASSERT_TRUE(app.loaded()) << app.failure();
@@ -274,6 +297,8 @@ TEST(WindowEffectsApp, ANotificationWithTheSameIdReplacesTheFirstAndStaysWithout
   TestAdvanceClock(app.app, 1000);
   app.Draw();
   EXPECT_EQ(WindowNotificationCount(&ctx), 0) << "hidden after its 5 s";
+  EXPECT_EQ(app.Value("globalThis.log.filter((w) => w === 'note close').length"), "1")
+      << "on_close once for the notification shown";
 }
 
 TEST(WindowEffectsApp, TheAlertDialogShowsItsCancelAndAnswersIt) {
