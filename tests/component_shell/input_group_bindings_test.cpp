@@ -301,6 +301,42 @@ TEST_F(InputGroupBindings, StylesLandOnTheElementsTheGroupDraws) {
   EXPECT_EQ(Last()->bounds.w, 128);
 }
 
+// A single-line field in a group: its placeholder and mask reach the retained InputState, and a
+// read-only group makes the field read-only while its own readonly call is off.
+TEST_F(InputGroupBindings, AGroupsSingleLineFieldAppliesItsOptionsToTheInputState) {
+  Open(kW, kH);
+  u64 handle = NewState("InputState", {Some(Str("Old prompt")), Some(Str("secret"))});
+  ASSERT_NE(handle, 0u);
+  base::Str reason;
+  auto* entity =
+      static_cast<shell::TextStateEntity*>(runtime.component_states.Get(handle, "InputState", &reason, memory));
+  ASSERT_NE(entity, nullptr);
+  InputState* state = &entity->input;
+  for (bool group_readonly : {false, true}) {
+    spec.Reset();
+    u32 group = Make("InputGroup", {Str("login")});
+    ASSERT_TRUE(Call(group, "readonly", {Bool(group_readonly)}));
+    u32 field = Make("InputGroupInput", {StateArg(handle, "InputState")});
+    ASSERT_TRUE(Call(field, "placeholder", {Str("Password")}));
+    ASSERT_TRUE(Call(field, "masked", {Bool(true)}));
+    ASSERT_TRUE(Call(field, "content_type", {Lit("password")}));
+    ASSERT_TRUE(Call(field, "readonly", {Bool(false)}));
+    ASSERT_TRUE(Call(field, "aria_label", {Str("Password field")}));
+    Fill(group, "input", field);
+    root = group;
+    Redraw();
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_EQ(test::gBindingLog.find("shell:"), std::string::npos) << test::gBindingLog;
+    EXPECT_EQ(shell::test::Text(state->placeholder), "Password");
+    EXPECT_EQ(state->masked, 1);
+    EXPECT_EQ(shell::test::Text(InputValue(state)), "secret");
+    EXPECT_EQ(state->readOnly, group_readonly) << "the group's readonly reaches the field";
+    std::string id = "vorn-component-input-" + std::to_string(handle);
+    EXPECT_NE(test::FindId(Last(), id.c_str()), nullptr);
+    EXPECT_NE(test::FindLabelled(Last(), "Password field"), nullptr);
+  }
+}
+
 // The script renders the group every frame with the text its on_change last reported as value,
 // as a script keeping the text in its own state does.
 TEST_F(InputGroupBindings, EditingReportsEachEditOnceAndTheScriptsValueComesBackSilently) {
