@@ -18,6 +18,11 @@ inline std::string DataText(const shell::ComponentDataValue& v) {
       return v.boolean ? "true" : "false";
     case shell::ComponentDataNumber: {
       char text[64];
+      // Whole numbers as integers: %g would write ten as "1e+01".
+      if (v.number == (double)(long long)v.number && v.number > -1e15 && v.number < 1e15) {
+        snprintf(text, sizeof text, "%lld", (long long)v.number);
+        return text;
+      }
       snprintf(text, sizeof text, "%.17g", v.number);
       for (int digits = 1; digits < 17; digits++) {
         char shorter[64];

@@ -121,6 +121,10 @@ bool MenuWidthArgument(shell::PayloadBuild* build, const char* name, const shell
   return true;
 }
 
+bool FailOneBoolean(shell::PayloadBuild* build, const char* component, const char* method) {
+  return build && build->Fail(base::fmt("%s.%s expects one boolean", NameOr(component), NameOr(method)));
+}
+
 bool OpenChangeArgument(shell::PayloadBuild* build, const char* name, const shell::ComponentArgument* args, i32 count) {
   if (args && count == 1 && args[0].kind == shell::ArgumentCallback) return true;
   return build && build->Fail(base::fmt("%s.on_open_change(callback) expects a callback", NameOr(name)));

@@ -65,6 +65,19 @@ Op* NewOp(shell::PayloadBuild* build, u8 kind) {
 
 // --- Into a build ---
 
+// Fails the build with "%s.%s expects one boolean" (component, method); false.
+bool FailOneBoolean(shell::PayloadBuild* build, const char* component, const char* method);
+// Exactly one boolean argument: an op of that kind whose `flag` holds it; else FailOneBoolean.
+template <class Op>
+bool RecordFlagOp(shell::PayloadBuild* build, const char* component, const char* method, u8 kind,
+                  const shell::ComponentArgument* args, i32 count) {
+  if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean) return FailOneBoolean(build, component, method);
+  Op* op = NewOp<Op>(build, kind);
+  if (!op) return build->Fail(base::Str("out of memory"));
+  op->flag = args[0].boolean;
+  return true;
+}
+
 // Exactly one number argument above 0 and at most the largest float.
 bool MenuWidthArgument(shell::PayloadBuild* build, const char* name, const shell::ComponentArgument* args, i32 count,
                        f32* out);
