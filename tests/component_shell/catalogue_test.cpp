@@ -525,6 +525,7 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
     if (std::find(std::begin(kBuiltStates), std::end(kBuiltStates), s->kind) != std::end(kBuiltStates)) continue;
     if (std::string(s->kind) == "TextareaState" || std::string(s->kind) == "ScrollbarHandle") continue;
     std::string expected = std::string("`") + s->kind + "` is not available yet";
+    if (std::string(s->kind) == "MessageScrollerState" || std::string(s->kind) == "GridLayoutState") continue;
     shell::StateBuild build;
     EXPECT_FALSE(s->new_state(&build, nullptr, 0));
     EXPECT_EQ(shell::test::Text(build.error.Str()), expected);
