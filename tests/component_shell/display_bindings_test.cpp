@@ -26,6 +26,7 @@
 namespace vorn::component_shell {
 namespace {
 
+using shell::ComponentArgument;
 using test::BindingTest;
 
 constexpr f64 kInf = std::numeric_limits<f64>::infinity();
