@@ -185,14 +185,14 @@ class BridgeTest : public test::BindingTest {
 };
 
 TEST_F(BridgeTest, EventsArriveInOrderAndThoseQueuedMeanwhileInASecondDrain) {
-  ASSERT_TRUE(B()->Push(BridgeEvent::Message, base::Str("one")));
+  ASSERT_TRUE(B()->Enqueue(BridgeEvent::Message, base::Str("one")));
   EXPECT_TRUE(B()->scheduled);
-  ASSERT_TRUE(B()->Push(BridgeEvent::Load, base::Str("http://127.0.0.1/")));
-  ASSERT_TRUE(B()->Push(BridgeEvent::Message, base::Str("two")));
+  ASSERT_TRUE(B()->Enqueue(BridgeEvent::Load, base::Str("http://127.0.0.1/")));
+  ASSERT_TRUE(B()->Enqueue(BridgeEvent::Message, base::Str("two")));
   delivered.during = [this](const std::string& text) {
     if (text == "one") {
       EXPECT_TRUE(B()->draining);
-      EXPECT_TRUE(B()->Push(BridgeEvent::Message, base::Str("three")));
+      EXPECT_TRUE(B()->Enqueue(BridgeEvent::Message, base::Str("three")));
       EXPECT_TRUE(B()->scheduled);  // the next drain, queued behind this one
     }
   };
@@ -205,18 +205,18 @@ TEST_F(BridgeTest, EventsArriveInOrderAndThoseQueuedMeanwhileInASecondDrain) {
 
 TEST_F(BridgeTest, AClosedBridgeOrOneWithoutItsWindowTakesNothing) {
   B()->load_callback.id = 0;  // no on_load: the event is consumed silently
-  ASSERT_TRUE(B()->Push(BridgeEvent::Load, base::Str("http://127.0.0.1/")));
+  ASSERT_TRUE(B()->Enqueue(BridgeEvent::Load, base::Str("http://127.0.0.1/")));
   TestRunUntilParked(app);
   EXPECT_TRUE(delivered.calls.empty());
   B()->window = nullptr;
-  EXPECT_FALSE(B()->Push(BridgeEvent::Message, base::Str("lost")));
+  EXPECT_FALSE(B()->Enqueue(BridgeEvent::Message, base::Str("lost")));
   B()->window = window;
   B()->closed = true;
-  EXPECT_FALSE(B()->Push(BridgeEvent::Message, base::Str("lost")));
+  EXPECT_FALSE(B()->Enqueue(BridgeEvent::Message, base::Str("lost")));
   B()->closed = false;
   for (i32 i = 0; i < media::webview::kBridgeQueueLimit; i++)
-    ASSERT_TRUE(B()->Push(BridgeEvent::Message, base::Str("x")));
-  EXPECT_FALSE(B()->Push(BridgeEvent::Message, base::Str("over")));
+    ASSERT_TRUE(B()->Enqueue(BridgeEvent::Message, base::Str("x")));
+  EXPECT_FALSE(B()->Enqueue(BridgeEvent::Message, base::Str("over")));
   EXPECT_NE(test::gBindingLog.find("dropped a WebView event; the script is not keeping up"), std::string::npos);
   TestRunUntilParked(app);
   EXPECT_EQ(delivered.calls.size(), (size_t)media::webview::kBridgeQueueLimit);
@@ -228,9 +228,9 @@ TEST_F(BridgeTest, AStateDestroyedInsideItsCallbackDeliversNothingMore) {
   auto* owner = new ShellWebView();
   owner->app = app;
   owner->bridge = entity.id;
-  ASSERT_TRUE(B()->Push(BridgeEvent::Message, base::Str("one")));
-  ASSERT_TRUE(B()->Push(BridgeEvent::Message, base::Str("two")));
-  ASSERT_TRUE(B()->Push(BridgeEvent::Load, base::Str("http://127.0.0.1/")));
+  ASSERT_TRUE(B()->Enqueue(BridgeEvent::Message, base::Str("one")));
+  ASSERT_TRUE(B()->Enqueue(BridgeEvent::Message, base::Str("two")));
+  ASSERT_TRUE(B()->Enqueue(BridgeEvent::Load, base::Str("http://127.0.0.1/")));
   delivered.during = [&](const std::string& text) {
     if (text != "one") return;
     delete owner;
@@ -245,7 +245,7 @@ TEST_F(BridgeTest, AStateDestroyedInsideItsCallbackDeliversNothingMore) {
 }
 
 TEST_F(BridgeTest, AStateDestroyedOutsideADrainDropsItsBridgeAtOnce) {
-  ASSERT_TRUE(B()->Push(BridgeEvent::Message, base::Str("queued")));
+  ASSERT_TRUE(B()->Enqueue(BridgeEvent::Message, base::Str("queued")));
   auto* owner = new ShellWebView();
   owner->app = app;
   owner->bridge = entity.id;
@@ -281,9 +281,12 @@ TEST_F(BridgeTest, ThePageFollowsTheAppsThemeOncePerChange) {
   EXPECT_TRUE(state.ApplyTheme(app));
   EXPECT_EQ(native->theme, 1);
   state.follow_app = false;
-  state.dark = true;
+  state.theme = 1;  // dark
   EXPECT_TRUE(state.ApplyTheme(app));
   EXPECT_EQ(native->theme, 0);
+  state.theme = 2;  // the system's
+  EXPECT_TRUE(state.ApplyTheme(app));
+  EXPECT_EQ(native->theme, 2);
   EXPECT_FALSE(WebViewSetPageTheme(nullptr, 0));
 }
 

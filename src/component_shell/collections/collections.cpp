@@ -1,8 +1,8 @@
-// The collections family's descriptors and its test probe. The family's construct and record
-// functions are not built yet: they refuse, and with no materialize function a node draws as an
-// unknown component.
+// The collections family's descriptors and its test probe.
 
 #include "component_shell/collections/collections.h"
+
+#include "component_shell/collections/tree.h"
 
 #include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
@@ -13,25 +13,27 @@ namespace {
 
 using namespace catalogue;
 
-constexpr auto kTreeItemRefusal = Unavailable<"TreeItem">;
-constexpr ConstructorDescriptor kItemConstructors[] = {{"TreeItem", S(kIdLabelArguments), kTreeItemRefusal}};
+constexpr char kItemStateDoc[] = "Sets native tree item state.";
+constexpr ConstructorDescriptor kItemConstructors[] = {{"TreeItem", S(kIdLabelArguments), tree::ConstructItem}};
 constexpr MethodDescriptor kItemMethods[] = {
-    {"expanded", Bool<"expanded">(), "Sets whether the item starts expanded.", kTreeItemRefusal},
-    {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
+    {"expanded", Bool<"expanded">(), kItemStateDoc, tree::RecordExpanded},
+    {"disabled", S(kDisabledArguments), kItemStateDoc, RecordCommonBehavior},
 };
 constexpr ComponentDescriptor kTreeItem{
     "TreeItem", S(kItemConstructors), S(kItemMethods),
     "Typed native tree data item with a Tree-wide unique id, nested TreeItem children, and initial "
-    "expanded/disabled state; style is rejected."};
+    "expanded/disabled state; style is rejected.",
+    tree::MaterializeItem};
 
-constexpr ConstructorDescriptor kTreeConstructors[] = {{"Tree", S(kIdArguments), Unavailable<"Tree">}};
+constexpr ConstructorDescriptor kTreeConstructors[] = {{"Tree", S(kIdArguments), tree::ConstructTree}};
 constexpr ComponentDescriptor kTree{
     "Tree",
     S(kTreeConstructors),
     {},
     "Native retained tree keyed only by a stable id that must be unique among Trees in the same window; "
     "label/structure/disabled data syncs by unique item id while native expansion, selection, focus, and scroll "
-    "state persist."};
+    "state persist.",
+    tree::MaterializeTree};
 
 constexpr Item kItems[] = {C(kTreeItem), C(kTree)};
 

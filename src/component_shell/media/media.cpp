@@ -1,7 +1,10 @@
-// The media family's descriptors. The family's state, construct and record functions are not
-// built yet: they refuse, and with no materialize function a node draws as an unknown component.
+// The media family's descriptors: Image, the editor and diff states with their components, and
+// the web view state with its component, each state registered just before its component.
 
 #include "component_shell/media/media.h"
+
+#include "component_shell/media/media_parts.h"
+#include "component_shell/media/webview.h"
 
 #include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
@@ -12,13 +15,14 @@ namespace {
 
 using namespace catalogue;
 
-constexpr ConstructorDescriptor kImageConstructors[] = {{"Image", Str<"path">(), Unavailable<"Image">}};
+constexpr ConstructorDescriptor kImageConstructors[] = {{"Image", Str<"path">(), image::Construct}};
 constexpr ComponentDescriptor kImage{
     "Image",
     S(kImageConstructors),
     {},
     "A local image loaded only from a relative path beneath the application asset root. URLs, absolute paths, "
-    "traversal, and children are rejected; shell style is honored."};
+    "traversal, and children are rejected; shell style is honored.",
+    image::Materialize};
 
 // --- Editor ---
 
@@ -29,20 +33,21 @@ constexpr ArgumentDescriptor kEditorStateArguments[] = {{"initial_value", kStrin
 constexpr StateDescriptor kEditorState{"EditorState", "EditorState", S(kEditorStateArguments),
                                        "Retained source-editor state initialized with local text and a syntax "
                                        "language.",
-                                       UnavailableState<"EditorState">};
+                                       editor::NewEditorState};
 
-constexpr auto kEditorRefusal = Unavailable<"Editor">;
-constexpr ConstructorDescriptor kEditorConstructors[] = {{"Editor", StateArg<"EditorState">(), kEditorRefusal}};
+constexpr ConstructorDescriptor kEditorConstructors[] = {{"Editor", StateArg<"EditorState">(), editor::Construct}};
 constexpr MethodDescriptor kEditorMethods[] = {
-    {"disabled", S(kDisabledArguments), kDisabledDoc, RecordCommonBehavior},
-    {"appearance", Bool<"appearance">(), "Controls whether the themed frame is drawn.", kEditorRefusal},
-    {"bordered", Bool<"bordered">(), "Controls the editor border.", kEditorRefusal},
-    {"readonly", Bool<"readonly">(), "Controls read-only mode.", kEditorRefusal},
-    {"aria_label", Str<"label">(), kAccessibilityLabelDoc, kEditorRefusal},
+    {"disabled", S(kDisabledArguments), "Disables the editor.", RecordCommonBehavior},
+    {"appearance", Bool<"appearance">(), "Controls the editor appearance.",
+     editor::RecordBool<text_editing::OpAppearance>},
+    {"bordered", Bool<"bordered">(), "Controls the editor border.", editor::RecordBool<text_editing::OpBordered>},
+    {"readonly", Bool<"readonly">(), "Controls read-only mode.", editor::RecordBool<text_editing::OpReadonly>},
+    {"aria_label", Str<"label">(), "Sets the editor accessibility label.", editor::RecordAriaLabel},
 };
 constexpr ComponentDescriptor kEditor{
     "Editor", S(kEditorConstructors), S(kEditorMethods),
-    "A retained native source editor. Shell style and common disabled state are honored; children are rejected."};
+    "A retained native source editor. Shell style and common disabled state are honored; children are rejected.",
+    editor::Materialize};
 
 // --- Diff ---
 
@@ -53,40 +58,40 @@ constexpr ArgumentDescriptor kDiffStateArguments[] = {{"patch", kString}, {"mode
 constexpr StateDescriptor kDiffState{"DiffState", "DiffState", S(kDiffStateArguments),
                                      "Retained readonly patch state parsed from unified or Git diff text, in unified "
                                      "or split mode.",
-                                     UnavailableState<"DiffState">};
+                                     diff::NewDiffState};
 
-constexpr auto kDiffRefusal = Unavailable<"Diff">;
 constexpr const char* kSeparators[] = {"metadata", "line_info", "simple"};
 constexpr const char* kIndicators[] = {"signs", "bars", "none"};
 constexpr ArgumentDescriptor kSeparator[] = {{"hunk_separator", Literal(kSeparators)}};
 constexpr ArgumentDescriptor kIndicator[] = {{"change_indicator", Literal(kIndicators)}};
-constexpr ConstructorDescriptor kDiffConstructors[] = {{"Diff", StateArg<"DiffState">(), kDiffRefusal}};
+constexpr ConstructorDescriptor kDiffConstructors[] = {{"Diff", StateArg<"DiffState">(), diff::Construct}};
 constexpr MethodDescriptor kDiffMethods[] = {
-    {"line_number", Bool<"line_number">(), "Controls the line-number gutters.", kDiffRefusal},
-    {"syntax_highlight", Bool<"syntax_highlight">(), "Controls syntax coloring of the changed files.", kDiffRefusal},
-    {"header_visible", Bool<"header_visible">(), "Controls each file's header.", kDiffRefusal},
-    {"change_background", Bool<"change_background">(), "Controls the background tint of changed lines.", kDiffRefusal},
-    {"soft_wrap", Bool<"soft_wrap">(), "Controls wrapping of long lines.", kDiffRefusal},
-    {"hunk_separator", S(kSeparator), "Chooses how the gaps between hunks are shown.", kDiffRefusal},
-    {"change_indicator", S(kIndicator), "Chooses how changed lines are marked.", kDiffRefusal},
+    {"line_number", Bool<"line_number">(), "Shows line numbers.", diff::RecordBool<diff::OpLineNumber>},
+    {"syntax_highlight", Bool<"syntax_highlight">(), "Emphasizes syntax.", diff::RecordBool<diff::OpSyntaxHighlight>},
+    {"header_visible", Bool<"header_visible">(), "Shows a header above each file.",
+     diff::RecordBool<diff::OpHeaderVisible>},
+    {"change_background", Bool<"change_background">(), "Tints changed lines.",
+     diff::RecordBool<diff::OpChangeBackground>},
+    {"soft_wrap", Bool<"soft_wrap">(), "Wraps long lines at the column width.", diff::RecordBool<diff::OpSoftWrap>},
+    {"hunk_separator", S(kSeparator), "Marks the start of each hunk.", diff::RecordSeparator},
+    {"change_indicator", S(kIndicator), "Marks changed lines beside the code.", diff::RecordIndicator},
 };
 constexpr ComponentDescriptor kDiff{
     "Diff", S(kDiffConstructors), S(kDiffMethods),
-    "A readonly patch viewer for one or more files. Shell style is honored; children are rejected."};
+    "A readonly patch viewer for one or more files. Shell style is honored; children are rejected.", diff::Materialize};
 
 // --- WebView ---
 
-constexpr auto kWebViewCallRefusal = UnavailableCall<"WebViewState">;
 constexpr StateMethodDescriptor kWebViewStateMethods[] = {
-    {"load_url", "(url: string): void", 0, kWebViewCallRefusal},
-    {"url", "(): string", 1, kWebViewCallRefusal},
-    {"back", "(): void", 0, kWebViewCallRefusal},
-    {"forward", "(): void", 0, kWebViewCallRefusal},
-    {"reload", "(): void", 0, kWebViewCallRefusal},
-    {"set_zoom", "(zoom: number): void", 0, kWebViewCallRefusal},
-    {"zoom", "(): number", 1, kWebViewCallRefusal},
-    {"set_theme", "(theme: \"auto\" | \"light\" | \"dark\" | \"system\"): void", 0, kWebViewCallRefusal},
-    {"evaluate_script", "(script: string): void", 0, kWebViewCallRefusal},
+    {"load_url", "(url: string): void", 0, webview::LoadUrl},
+    {"url", "(): string", 1, webview::Url},
+    {"back", "(): void", 0, webview::Back},
+    {"forward", "(): void", 0, webview::Forward},
+    {"reload", "(): void", 0, webview::Reload},
+    {"set_zoom", "(zoom: number): void", 0, webview::SetZoom},
+    {"zoom", "(): number", 1, webview::Zoom},
+    {"set_theme", "(theme: \"auto\" | \"light\" | \"dark\" | \"system\"): void", 0, webview::SetTheme},
+    {"evaluate_script", "(script: string): void", 0, webview::EvaluateScript},
 };
 constexpr StateDescriptor kWebViewState{
     "WebViewState",
@@ -94,21 +99,24 @@ constexpr StateDescriptor kWebViewState{
     Str<"url">(),
     "A retained native web page loaded from an http or https URL. The application needs the network grant `fetch` "
     "would need to GET each page it shows. The page posts text to the script with `window.ipc.postMessage(text)`.",
-    UnavailableState<"WebViewState">,
+    webview::NewWebViewState,
     S(kWebViewStateMethods)};
 
-constexpr auto kWebViewRefusal = Unavailable<"WebView">;
 constexpr ArgumentDescriptor kOnMessage[] = {{"listener", Callback("(message: string, cx: Context) => void")}};
 constexpr ArgumentDescriptor kOnLoad[] = {{"listener", Callback("(url: string, cx: Context) => void")}};
-constexpr ConstructorDescriptor kWebViewConstructors[] = {{"WebView", StateArg<"WebViewState">(), kWebViewRefusal}};
+constexpr ConstructorDescriptor kWebViewConstructors[] = {{"WebView", StateArg<"WebViewState">(), webview::Construct}};
 constexpr MethodDescriptor kWebViewMethods[] = {
-    {"on_message", S(kOnMessage), "Reports each text the page posts with window.ipc.postMessage.", kWebViewRefusal},
-    {"on_load", S(kOnLoad), "Reports the address of each page that finished loading.", kWebViewRefusal},
+    {"on_message", S(kOnMessage), "Receives the text a page sends with `window.ipc.postMessage(text)`.",
+     webview::RecordMessage},
+    {"on_load", S(kOnLoad),
+     "Receives the URL of each document that finishes loading, whether the script or the page navigated.",
+     webview::RecordLoad},
 };
 constexpr ComponentDescriptor kWebView{
     "WebView", S(kWebViewConstructors), S(kWebViewMethods),
     "Places a WebViewState's page in the layout. Shell style sizes it; children are rejected. The native page draws "
-    "above VORN content it overlaps on Windows, and on Linux needs an X11 or XWayland window."};
+    "above VORN content it overlaps on Windows, and on Linux needs an X11 or XWayland window.",
+    webview::Materialize};
 
 constexpr Item kItems[] = {C(kImage), St(kEditorState),  C(kEditor), St(kDiffState),
                            C(kDiff),  St(kWebViewState), C(kWebView)};

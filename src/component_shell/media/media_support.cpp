@@ -9,6 +9,7 @@
 
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
+#include "vorn/platform/wry_native.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
 
@@ -155,13 +156,13 @@ void FreeEvents(base::Vec<BridgeEvent>* queue, i32 from) {
 
 // The callback of the event's kind with the text. The event is already out of the queue and
 // owns its copy until the caller frees it, so the callback reads that copy directly.
-void Deliver(Bridge* b, const BridgeEvent& event, Window* window, App* app) {
+void Deliver(Bridge* b, const BridgeEvent& event, Window* window, App* app, base::Arena* scratch) {
   const shell::ComponentCallback& callback = event.kind == BridgeEvent::Load ? b->load_callback : b->message_callback;
   if (b->closed || callback.id == 0 || !b->runtime || !event.text.s) return;
   shell::ComponentDataValue text = shell::ComponentDataValue::String(event.text);
   callback.InvokeAndReport(
       b->runtime, event.kind == BridgeEvent::Load ? "WebView load callback failed" : "WebView message callback failed",
-      &text, 1, window, app);
+      &text, 1, window, app, scratch);
 }
 
 }  // namespace
@@ -169,10 +170,24 @@ void Deliver(Bridge* b, const BridgeEvent& event, Window* window, App* app) {
 Bridge::~Bridge() {
   FreeEvents(&queue, 0);
   queue.Free();
+  base::StrFree(granted_sender);
 }
 
-bool Bridge::Push(u8 kind, base::Str text) {
-  if (closed || !WindowOpen(*this)) return false;
+bool Bridge::SenderGranted(base::Str url) {
+  if (!capabilities || url.len <= 0) return false;
+  if (granted_sender.s && granted_sender.len == url.len && base::StrEqRest(granted_sender, url)) return true;
+  if (!capabilities->MayGet(url)) return false;
+  base::StrFree(granted_sender);
+  granted_sender = base::StrDup(url);
+  return true;
+}
+
+bool Bridge::Enqueue(u8 kind, base::Str text) {
+  if (closed) return false;
+  if (!WindowOpen(*this)) {
+    scheduled = false;
+    return false;
+  }
   if (queue.len >= kBridgeQueueLimit) {
     base::log(base::Str("dropped a WebView event; the script is not keeping up\n"));
     return false;
@@ -193,13 +208,16 @@ void Bridge::OnDrain(Bridge* b, Ctx* ctx, const void*) {
   Window* window = ctx ? ctx->window : b->window;
   App* app = ctx ? ctx->app : b->app;
   i32 n = b->queue.len;
+  // One scratch arena for the drain, rewound after each listener.
+  base::Arena* scratch = n > 0 ? base::ArenaNew() : nullptr;
   for (i32 i = 0; i < n && !b->drop_pending; i++) {
     // Taken out first: a callback may append, which can move the queue's storage.
     BridgeEvent event = b->queue[i];
     b->queue[i].text = base::Str();
-    Deliver(b, event, window, app);
+    Deliver(b, event, window, app, scratch);
     base::StrFree(event.text);
   }
+  if (scratch) base::ArenaDelete(scratch);
   if (b->drop_pending) {
     FreeEvents(&b->queue, 0);
     b->queue.len = 0;
@@ -215,13 +233,21 @@ void Bridge::OnDrain(Bridge* b, Ctx* ctx, const void*) {
   b->queue.len = appended;
   b->draining = false;
   if (appended > 0) PostDrain(b);
+  if (!WindowOpen(*b)) b->scheduled = false;
 }
 
 // --- Web view state ---
 
 ShellWebView::~ShellWebView() {
   Bridge* b = app ? EntityGet(app, Entity<Bridge>{bridge}) : nullptr;
-  if (b) b->closed = true;
+  if (b) {
+    b->closed = true;
+    b->capabilities = nullptr;  // the copy goes with this state
+  }
+  // The native page may outlive its entity while another holder keeps it (a snapshot in
+  // flight): its handlers must not reach the bridge after the bridge goes.
+  vorn::WebView* page = app ? EntityGet(app, view) : nullptr;
+  if (wry::WebView* native = page ? WebViewRaw(page) : nullptr) native->handlers = wry::WebViewHandlers{};
   if (app && view.Valid()) EntityDrop(app, view.id);
   view = Entity<vorn::WebView>{kNoEntity};
   if (b && b->draining) {
@@ -231,15 +257,18 @@ ShellWebView::~ShellWebView() {
   } else if (b) {
     EntityDrop(app, bridge);
   }
+  bridge = kNoEntity;
 }
 
 bool ShellWebView::ApplyTheme(App* forApp) {
-  bool wanted = follow_app ? ThemeGet(forApp) == ThemeModeDark : dark;
-  if (applied && applied_dark == wanted) return true;
+  // The state's values (0 light, 1 dark, 2 system) and the page's (0 dark, 1 light, 2 system).
+  u8 wanted = follow_app ? (ThemeGet(forApp) == ThemeModeDark ? 1 : 0) : theme;
+  if (applied && applied_value == wanted) return true;
   vorn::WebView* page = app ? EntityGet(app, view) : nullptr;
   if (!page || !WebViewRaw(page)) return false;
-  if (!WebViewSetPageTheme(page, wanted ? 0 : 1)) return false;
-  applied_dark = wanted;
+  static const wry::Theme kNative[] = {1, 0, 2};
+  if (!WebViewSetPageTheme(page, kNative[wanted <= 2 ? wanted : 2])) return false;
+  applied_value = wanted;
   applied = true;
   return true;
 }

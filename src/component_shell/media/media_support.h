@@ -4,7 +4,7 @@
 // the bridge that carries page messages and load notices to the script on the main thread, and the
 // retained web view state with the page's light or dark appearance.
 //
-//   page handlers ── Bridge::Push ── queue ── WindowPost ── Bridge::OnDrain ── on_message / on_load
+//   page handlers ── Bridge::Enqueue ── queue ── WindowPost ── Bridge::OnDrain ── on_message / on_load
 //   ShellWebView::ApplyTheme(app) ── wanted appearance ── WebViewSetPageTheme (once per change)
 
 #include "vorn/base/str.h"
@@ -40,7 +40,7 @@ bool IconSize(base::Str size, UiSize* out, base::Str* error);
 
 namespace media::webview {
 
-// An "about:" address always; any other when the capabilities grant a GET of it.
+// The document rule: an "about:" address always; any other when the capabilities grant a GET of it.
 bool MayLoadDocument(const Capabilities& capabilities, base::Str url);
 // About addresses, and well-formed http and https addresses the capabilities grant a GET of.
 // name ("WebViewState" or "WebViewState.load_url") begins the message in *error (temp arena; may
@@ -53,7 +53,7 @@ constexpr i32 kBridgeQueueLimit = 1024;
 struct BridgeEvent {
   enum Kind : u8 { Message = 0, Load = 1 };
   u8 kind = Message;
-  base::Str text;  // heap copy, owned
+  base::Str text;  // heap copy, owned; null when the copy failed
 };
 
 // An entity of the App, one per web view state: relays page events to script callbacks in a drain
@@ -71,6 +71,10 @@ struct Bridge {
   ShellRuntime* runtime = nullptr;
   shell::ComponentCallback message_callback;
   shell::ComponentCallback load_callback;
+  const Capabilities* capabilities = nullptr;  // the owning state's copy
+  // The last sender URL the capabilities granted (heap), so that a burst of messages from one
+  // document asks the grants once.
+  base::Str granted_sender;
   base::Vec<BridgeEvent> queue;
 
   Bridge() = default;
@@ -79,8 +83,11 @@ struct Bridge {
   ~Bridge();
 
   // Queues a heap copy of the text and posts the first drain; nothing for a closed bridge or one
-  // whose window is gone. False when the event was not queued (also at the limit, logged).
-  bool Push(u8 kind, base::Str text);
+  // whose window is gone (which also forgets a posted drain). False when the event was not
+  // queued (also at the limit, logged).
+  bool Enqueue(u8 kind, base::Str text);
+  // Whether the capabilities grant a GET of the sender's URL (remembered for the last one granted).
+  bool SenderGranted(base::Str url);
   // Delivers the events queued when it starts, in order; events queued meanwhile go to a drain
   // posted next. The data pointer is ignored.
   static void OnDrain(Bridge* bridge, Ctx* ctx, const void* data);
@@ -93,14 +100,15 @@ struct ShellWebView {
   EntityId bridge = kNoEntity;
   Capabilities capabilities;
   bool follow_app = false;  // follow the App's light or dark theme
-  bool dark = false;        // the appearance when not following
+  u8 theme = 0;             // when not following: 0 light, 1 dark, 2 the system's
   bool applied = false;
-  bool applied_dark = false;
+  u8 applied_value = 0;
 
   ShellWebView() = default;
   ShellWebView(const ShellWebView&) = delete;
   ShellWebView& operator=(const ShellWebView&) = delete;
-  // Closes the bridge, drops the kit web view and the bridge (at the end of a running drain).
+  // Closes the bridge, cuts the page's handlers off it, drops the kit web view and the bridge (at
+  // the end of a running drain).
   ~ShellWebView();
 
   // Gives the page the wanted appearance unless it already has it; false when the page cannot

@@ -99,6 +99,15 @@ struct WebViewHandlers {
   static bool AllowDownload(void* user_data, base::Str url, base::Str* destination);
 };
 
+// One origin the loads of a restricted page may come from: its scheme ("http", "https", or empty
+// for both), its host in lower case as a URL writes it (an IPv6 literal in brackets) and its port
+// (0 for any).
+struct AllowedOrigin {
+  base::Str scheme;
+  base::Str host;
+  u16 port = 0;
+};
+
 // --- Creation record ---
 
 struct WebViewAttributes {
@@ -137,6 +146,13 @@ struct WebViewAttributes {
   Position traffic_light_inset{};
   u8 link_previews = 1;
   void* configuration = nullptr;  // a platform context to use as is (a WebKitWebContext here)
+  // With restrict_loads set, every load of the page (its documents, its frames' and every
+  // subresource) must come from one of the allowed origins or be an about:, data: or blob: URL;
+  // any other is blocked before it is requested. The first page loads once the rule is in force
+  // (a body that cannot install it loads nothing).
+  u8 restrict_loads = 0;
+  const AllowedOrigin* allowed_origins = nullptr;
+  i32 allowed_origin_count = 0;
 
   WebViewAttributes() { handlers.on_download_start = &WebViewHandlers::AllowDownload; }
 };

@@ -102,6 +102,12 @@ bool UrlSchemeHostTemp(base::Str url, base::Str* scheme, base::Str* host);
 // or forward. Temp arena.
 base::Str SyntheticMouseScriptTemp(const SyntheticMouseEvent* event);
 
+// The content rules of a restricted page (WebKit's content blocker JSON): block every load, then
+// let through about:, data: and blob: URLs and each allowed origin. A host byte outside letters,
+// digits, ".", "-", ":", "[" and "]" would not survive as a pattern, so such an origin is left out
+// (it stays blocked). Temp arena.
+base::Str ContentRulesJsonTemp(const AllowedOrigin* origins, int count);
+
 // Flushes the queued scripts after the first committed navigation (the body calls it after
 // on_page_load with event 0).
 void FlushPendingScripts(WebView* view);

@@ -1,4 +1,5 @@
-// The web view library's text work: URL scheme and host, the cookie URL rule, download names
+// The web view library's text work: URL scheme and host, the content rules of a restricted page,
+// the cookie URL rule, download names
 // and their unique target paths, the custom-scheme URI work-around, the proxy URI, file URI
 // paths, the media permission rule and the synthetic mouse-button scripts. Results live in the
 // calling thread's temp arena unless said otherwise.
@@ -6,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
@@ -288,6 +290,58 @@ base::Str SyntheticMouseScriptTemp(const SyntheticMouseEvent* e) {
       "'mouseup') { if (ev.button === 3) history.back();if (ev.button === 4) history.forward(); } })()",
       tf(e->ctrl), tf(e->meta), tf(e->shift), tf(e->alt), type);
   return base::fmt("%s%s%s", head, coords, tail);
+}
+
+// --- Content rules ---
+
+namespace {
+
+bool IsHostPatternChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+}
+
+// One rule letting the loads that match the pattern through.
+void AppendAllow(base::StrBuilder* out, base::Str pattern) {
+  out->Append(base::Str(",{\"trigger\":{\"url-filter\":\""));
+  out->Append(pattern);
+  out->Append(base::Str("\"},\"action\":{\"type\":\"ignore-previous-rules\"}}"));
+}
+
+}  // namespace
+
+base::Str ContentRulesJsonTemp(const AllowedOrigin* origins, int count) {
+  base::StrBuilder out;
+  out.Append(base::Str("[{\"trigger\":{\"url-filter\":\".*\"},\"action\":{\"type\":\"block\"}}"));
+  for (const char* scheme : {"^about:", "^data:", "^blob:"}) AppendAllow(&out, base::Str(scheme));
+  for (int i = 0; origins && i < count; i++) {
+    const AllowedOrigin& o = origins[i];
+    bool plain = o.host.len > 0;
+    for (int k = 0; plain && k < o.host.len; k++) plain = IsHostPatternChar(o.host.s[k]);
+    bool http = base::StrEq(o.scheme, "http"), https = base::StrEq(o.scheme, "https");
+    if (!plain || !(o.scheme.len == 0 || http || https)) continue;
+    // A pattern is a JSON string holding a regular expression: "\\." is one escaped dot.
+    base::StrBuilder p;
+    p.Append(base::Str(http ? "^http://" : https ? "^https://" : "^https?://"));
+    for (int k = 0; k < o.host.len; k++) {
+      char c = o.host.s[k];
+      if (c == '.' || c == '[' || c == ']') p.Append(base::Str("\\\\"));
+      p.Append(base::Str(&o.host.s[k], 1));
+    }
+    base::Str host(p.els, p.len);
+    // A URL keeps no default port, so port 80 of http (443 of https) is also the URL without one.
+    bool defaultPort = (http && o.port == 80) || (https && o.port == 443);
+    if (o.port == 0) {
+      AppendAllow(&out, base::fmt("%s(:[0-9]+)?/", host));
+    } else {
+      AppendAllow(&out, base::fmt("%s:%d/", host, (int)o.port));
+      if (defaultPort) AppendAllow(&out, base::fmt("%s/", host));
+    }
+    p.Free();
+  }
+  out.Append(base::Str("]"));
+  base::Str json = base::StrDupTemp(out.els ? out.els : "", out.len);
+  out.Free();
+  return json;
 }
 
 }  // namespace wry

@@ -139,6 +139,8 @@ ViewType* ShellRuntime::ReloadApp(base::Str folder, base::Str entry, Policy* pol
     return nullptr;
   }
   application->root = base::StrDup(base::Str(real));
+  application->assets = new (std::nothrow) AppAssets(application->root);
+  if (application->assets) application->assets->Install();
   application->load_number = impl->application_counter++;
   if (impl->application_counter == 0) impl->application_counter = 1;  // 0 names no load
   application->dependencies = static_cast<shell::MaterializedDependencies&&>(deps);

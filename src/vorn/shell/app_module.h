@@ -1,11 +1,14 @@
 #pragma once
 // An application as module resolution sees it: its real root folder, the load number its module
-// names carry ("?v=N"), and the dependencies fetched for it, each a name, a checkout folder and
-// an entry module. Loading an application creates the record; the runtime's list owns it.
+// names carry ("?v=N"), the dependencies fetched for it, each a name, a checkout folder and an
+// entry module, and its folder as a source of the kit's assets (so that the images and icons it
+// names by relative paths are read beneath the folder, never through a link out of it). Loading
+// an application creates the record; the runtime's list owns it.
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/shell/app_assets.h"
 
 namespace vorn {
 
@@ -40,11 +43,15 @@ struct AppModule {
   base::Str root;  // heap: the application folder's real path
   u32 load_number = 0;
   shell::MaterializedDependencies dependencies;
+  AppAssets* assets = nullptr;  // installed while the record lives; null when it could not be made
 
   AppModule() = default;
   AppModule(const AppModule&) = delete;
   AppModule& operator=(const AppModule&) = delete;
-  ~AppModule() { base::StrFree(root); }
+  ~AppModule() {
+    delete assets;
+    base::StrFree(root);
+  }
 };
 
 }  // namespace vorn

@@ -102,10 +102,18 @@ bool ComponentCallback::InvokeWith(ShellRuntime* runtime, const ComponentDataVal
 bool ComponentCallback::InvokeAndReport(ShellRuntime* runtime, const char* context, const ComponentDataValue* args,
                                         i32 count, Window* window, App* app) const {
   base::Arena* scratch = base::ArenaNew();
+  bool ok = InvokeAndReport(runtime, context, args, count, window, app, scratch);
+  base::ArenaDelete(scratch);
+  return ok;
+}
+
+bool ComponentCallback::InvokeAndReport(ShellRuntime* runtime, const char* context, const ComponentDataValue* args,
+                                        i32 count, Window* window, App* app, base::Arena* scratch) const {
+  u64 mark = scratch ? base::ArenaUsed(scratch) : 0;
   base::Str error;
   bool ok = InvokeWith(runtime, args, count, window, app, nullptr, &error, scratch);
   if (!ok) base::log(base::fmt("%s: %s\n", context ? context : "component callback failed", error));
-  base::ArenaDelete(scratch);
+  if (scratch) scratch->PopTo(mark);
   return ok;
 }
 

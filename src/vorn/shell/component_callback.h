@@ -41,6 +41,10 @@ struct ComponentCallback {
   // context text first.
   bool InvokeAndReport(ShellRuntime* runtime, const char* context, const ComponentDataValue* args, i32 count,
                        Window* window, App* app) const;
+  // The same in the caller's scratch arena, rewound to where it was when the call returns: a caller
+  // that invokes many times in a row makes one arena instead of one per call.
+  bool InvokeAndReport(ShellRuntime* runtime, const char* context, const ComponentDataValue* args, i32 count,
+                       Window* window, App* app, base::Arena* scratch) const;
 
   // Calls the function during layout (handlers it registers are refused) and converts what it
   // returns into plain data in arena; false with the reason in *error (copied into arena).

@@ -169,6 +169,12 @@ void AddUserScripts(GtkWryView* r, const wry::WebViewAttributes* a) {
 bool LoadUrl(wry::WebView* v, base::Str url, const wry::Header* headers, int count) {
   std::string u = GtkWebViewStd(url);
   if (!g_uri_is_valid(u.c_str(), G_URI_FLAGS_NONE, nullptr)) return false;
+  GtkWryView* held = GtkWryOf(v);
+  if (held->rulesFailed) return false;
+  if (held->rulesPending) {
+    held->heldUrl = u;  // loaded once the rules are in force
+    return true;
+  }
   WebKitURIRequest* req = webkit_uri_request_new(u.c_str());
   SoupMessageHeaders* h = webkit_uri_request_get_http_headers(req);
   for (int i = 0; h && i < count; i++)
@@ -181,7 +187,7 @@ bool LoadUrl(wry::WebView* v, base::Str url, const wry::Header* headers, int cou
 void FirstPage(wry::WebView* v, const wry::WebViewAttributes* a) {
   if (a->url.len > 0) {
     if (!LoadUrl(v, a->url, a->headers, a->header_count)) base::log(base::Str("wry: the url could not be parsed\n"));
-  } else if (a->html.len > 0) {
+  } else if (a->html.len > 0 && !a->restrict_loads) {
     webkit_web_view_load_html(GtkWryOf(v)->page, GtkWebViewStd(a->html).c_str(), nullptr);
   }
 }
@@ -227,6 +233,7 @@ bool Create(wry::WebView* v, void* parent, const wry::WebViewAttributes* a) {
     webkit_web_view_set_background_color(r->page, &bg);
   }
   GtkWryConnectPage(r, a);
+  if (a->restrict_loads && !GtkWryRestrictLoads(r, a)) r->rulesFailed = true;
   if (a->handlers.on_drag_drop) GtkWryConnectDrag(r);
   g_signal_connect(area, "destroy", G_CALLBACK(OnAreaGone), r);
   if (v->child) {
@@ -266,6 +273,8 @@ void Destroy(wry::WebView* v) {
 // --- Operations ---
 
 void LoadHtml(wry::WebView* v, base::Str html) {
+  // Markup carries no origin the rules could hold it to: a restricted page loads none.
+  if (GtkWryOf(v)->rulesPending || GtkWryOf(v)->rulesFailed) return;
   webkit_web_view_load_html(GtkWryOf(v)->page, GtkWebViewStd(html).c_str(), nullptr);
 }
 

@@ -5,12 +5,15 @@
 // context's cookie manager with a wait of at most one second, downloads named in the user's
 // Downloads folder without replacing a file, and clearing the store.
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
+#include "vorn/base/hash.h"
 #include "vorn/base/log.h"
 #include "vorn/base/platform.h"
 #include "vorn/platform/gtk/gtk_web_view_internal.h"
@@ -214,6 +217,65 @@ WebKitWebContext* StoreContext(const std::string& id) {
 
 }  // namespace
 
+// --- Content rules of a restricted page ---
+
+namespace {
+
+// Where WebKit keeps compiled content rules: one folder of the user's, beside nothing else.
+std::string RulesFolder() {
+  return std::string(g_get_tmp_dir()) + "/vorn-wry-rules-" + std::to_string((unsigned long)getuid());
+}
+
+void OnRulesCompiled(GObject* source, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  WebKitUserContentFilter* filter =
+      webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
+  g_object_unref(source);
+  // A page freed meanwhile cancelled the compile: its record is gone.
+  if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(error);
+    if (filter) webkit_user_content_filter_unref(filter);
+    return;
+  }
+  GtkWryView* r = static_cast<GtkWryView*>(data);
+  r->rulesPending = false;
+  if (!filter) {
+    base::log(base::fmt("wry: the page's content rules could not be compiled (%s); it loads nothing\n",
+                        base::Str(error && error->message ? error->message : "no reason")));
+    if (error) g_error_free(error);
+    r->rulesFailed = true;
+    return;
+  }
+  webkit_user_content_manager_add_filter(r->content, filter);
+  webkit_user_content_filter_unref(filter);
+  if (!r->heldUrl.empty() && r->owner) {
+    std::string url;
+    url.swap(r->heldUrl);
+    WebKitURIRequest* req = webkit_uri_request_new(url.c_str());
+    webkit_web_view_load_request(r->page, req);
+    g_object_unref(req);
+  }
+}
+
+}  // namespace
+
+bool GtkWryRestrictLoads(GtkWryView* r, const wry::WebViewAttributes* a) {
+  base::Str json = wry::ContentRulesJsonTemp(a->allowed_origins, a->allowed_origin_count);
+  std::string folder = RulesFolder();
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+    base::log(base::Str("wry: no folder for the page's content rules; it loads nothing\n"));
+    return false;
+  }
+  // Pages with the same rules share one compiled list.
+  std::string id = "vorn-" + std::to_string(base::Fnv1a64(base::kFnv64Offset, json.s, (size_t)json.len));
+  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder.c_str());
+  GBytes* source = g_bytes_new(json.s, (gsize)json.len);
+  r->rulesPending = true;
+  webkit_user_content_filter_store_save(store, id.c_str(), source, r->cancel, &OnRulesCompiled, r);
+  g_bytes_unref(source);
+  return true;
+}
+
 WebKitWebContext* GtkWryContextFor(wry::WebView* v, const wry::WebViewAttributes* a) {
   WebKitWebContext* ctx = nullptr;
   bool supplied = a->configuration && WEBKIT_IS_WEB_CONTEXT(a->configuration);
@@ -382,10 +444,11 @@ gboolean OnDecideDestination(WebKitDownload* d, gchar* suggested, gpointer data)
   GtkWryView* r = static_cast<GtkWryView*>(data);
   wry::WebViewHandlers* h = r->owner ? &r->owner->handlers : nullptr;
   const char* folder = DownloadsFolder();
-  base::Str path = h && h->on_download_start && folder
-                       ? wry::DownloadTargetPathTemp(base::Str(folder), base::Str(suggested))
-                       : base::Str();
-  if (path.s && h->on_download_start(h->user_data, DownloadUrlTemp(d), &path) && r->owner && path.s) {
+  // The host hears of every download, also without a Downloads folder to propose a path in: the
+  // download then goes ahead only to a path the host gives.
+  base::Str path = folder ? wry::DownloadTargetPathTemp(base::Str(folder), base::Str(suggested)) : base::Str();
+  bool allowed = h && h->on_download_start && h->on_download_start(h->user_data, DownloadUrlTemp(d), &path);
+  if (allowed && r->owner && path.s && path.len > 0) {
     char* uri = g_filename_to_uri(GtkWebViewStd(path).c_str(), nullptr, nullptr);
     webkit_download_set_allow_overwrite(d, FALSE);
     if (uri) webkit_download_set_destination(d, uri);

@@ -56,6 +56,15 @@ struct GtkWryView {
   bool committed = false;                      // a navigation has committed
   WebKitUserStyleSheet* themeSheet = nullptr;  // the page root's color-scheme; one reference
   guint resyncSource = 0;  // the pending end of a size resync  // the drag now over the page (only with a drag handler)
+  // A restricted page: its content rules are being compiled, and the loads asked for meanwhile
+  // (the last one wins) wait for them; a page whose rules failed loads nothing.
+  bool rulesPending = false;
+  bool rulesFailed = false;
+  std::string heldUrl;
+  // The top-level document messages are attributed to: the URI of the last committed
+  // navigation, and whether a top-level navigation has started and not committed yet.
+  std::string committedUri;
+  bool navigating = false;
 };
 
 // A kit string as the NUL-terminated text WebKit and libsoup take ("" for a null one).
@@ -79,6 +88,10 @@ void GtkWryDisconnectPage(GtkWryView* r);
 void GtkWryLeaveOpenedWindows(GtkWryView* r);
 void GtkWryEval(wry::WebView* v, base::Str script, void* ctx, wry::EvalCallback callback);
 void GtkWrySnapshot(wry::WebView* v, void* ctx, wry::SnapshotCallback callback);
+
+// Starts compiling the content rules of a restricted page (attributes with restrict_loads); the
+// page's loads wait until they are installed. False when the rules cannot be started (logged).
+bool GtkWryRestrictLoads(GtkWryView* r, const wry::WebViewAttributes* a);
 
 // --- Drags over the page (gtk_web_view_drag.cpp) ---
 // Reports file drags over the page to the host's drag handler (connected only when it has one).

@@ -1,5 +1,7 @@
 // The page's side of the WebKitGTK web view body: the "ipc" script messages (strings only; the
-// sending frame is not known here, so the URL given is the page's), title changes, navigation
+// sending frame is not known here, so a message counts as the committed top-level document's,
+// and one posted while a top-level navigation is not committed yet is dropped: the page's URI
+// then already names the document on its way in), title changes, navigation
 // and response policies, page loads with the scripts queued until the first commit, media
 // capture permissions, new windows, the back and forward mouse buttons as a synthetic DOM event,
 // script evaluation with a JSON result and PNG snapshots. Callbacks that arrive after the web
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "vorn/base/arena.h"
+#include "vorn/base/log.h"
 #include "vorn/platform/gtk/gtk_web_view_internal.h"
 
 namespace vorn {
@@ -25,8 +28,14 @@ void OnIpc(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer d
   wry::WebViewHandlers* h = HandlersOf(r);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!h || !h->on_ipc || !value || !jsc_value_is_string(value)) return;
+  if (r->navigating || r->committedUri.empty()) {
+    base::log(base::Str("wry: dropped a message posted while the page was navigating\n"));
+    return;
+  }
   char* body = jsc_value_to_string(value);
-  h->on_ipc(h->user_data, GtkWebViewStrTemp(webkit_web_view_get_uri(r->page)), GtkWebViewStrTemp(body));
+  // The URI is copied first: the handler may navigate, which replaces it.
+  std::string from = r->committedUri;
+  h->on_ipc(h->user_data, base::Str(from.c_str(), (i32)from.size()), GtkWebViewStrTemp(body));
   g_free(body);
 }
 
@@ -39,6 +48,12 @@ void OnTitle(WebKitWebView* page, GParamSpec*, gpointer data) {
 
 void OnLoadChanged(WebKitWebView* page, WebKitLoadEvent event, gpointer data) {
   GtkWryView* r = static_cast<GtkWryView*>(data);
+  if (event == WEBKIT_LOAD_STARTED) r->navigating = true;
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    const char* uri = webkit_web_view_get_uri(page);
+    r->committedUri = uri ? uri : "";
+  }
+  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) r->navigating = false;
   wry::WebViewHandlers* h = HandlersOf(r);
   if (!h || (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED)) return;
   wry::PageLoadEvent e = event == WEBKIT_LOAD_COMMITTED ? wry::PageLoadStarted : wry::PageLoadFinished;

@@ -83,7 +83,7 @@ class GtkStyledCodeEditorTest : public GtkTest {
   Window* w = nullptr;
 };
 
-constexpr double kWait = 15;
+constexpr double kStyledEditorWait = 15;
 
 TEST_F(GtkStyledCodeEditorTest, TypedCIsColouredAPastedFileSoonAfterAndCtrlFOpensTheFindBar) {
   InputState& s = S().state;
@@ -101,15 +101,16 @@ TEST_F(GtkStyledCodeEditorTest, TypedCIsColouredAPastedFileSoonAfterAndCtrlFOpen
           return true;
         }
         if (step == 1) {
-          if (!s.focused && t - at < kWait) return true;
+          if (!s.focused && t - at < kStyledEditorWait) return true;
           Xdotool("type --delay 30 'int count = 1;'");
           step = 2, at = t;
           return true;
         }
         if (step == 2) {
-          if (std::string(InputCStr(&s)).find("int count = 1;") == std::string::npos && t - at < kWait) return true;
+          if (std::string(InputCStr(&s)).find("int count = 1;") == std::string::npos && t - at < kStyledEditorWait)
+            return true;
           // The scene renders again (a typed key alone may only redraw what it changed).
-          if (!S().typedShown && t - at < kWait) {
+          if (!S().typedShown && t - at < kStyledEditorWait) {
             NotifyEntity(app, scene.id, w);
             return true;
           }
@@ -124,7 +125,7 @@ TEST_F(GtkStyledCodeEditorTest, TypedCIsColouredAPastedFileSoonAfterAndCtrlFOpen
           component::SynHlAdapter* a = component::SynHlAdapterOf(&s);
           bool pasted = s.text.len > 300 * 1024;
           bool coloured = pasted && a && a->upToDate && a->lexedVersion == i64(s.version);
-          if (!coloured && t - at < kWait) return true;
+          if (!coloured && t - at < kStyledEditorWait) return true;
           pastedColoured = coloured;
           poolLexesAfterPaste = a ? a->poolLexes : 0;
           Shot("2_pasted.png");
@@ -132,13 +133,13 @@ TEST_F(GtkStyledCodeEditorTest, TypedCIsColouredAPastedFileSoonAfterAndCtrlFOpen
           step = 4, at = t;
           return true;
         }
-        if (!s.search.open && t - at < kWait) return true;
+        if (!s.search.open && t - at < kStyledEditorWait) return true;
         findOpen = s.search.open;
         if (t - at < 0.5) return true;
         Shot("3_find.png");
         return false;
       },
-      5 * kWait);
+      5 * kStyledEditorWait);
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(S().typedShown);
   EXPECT_TRUE(S().typedColoured) << "the frame that first showed the typed text had its colours";

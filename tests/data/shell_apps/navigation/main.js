@@ -1,0 +1,37 @@
+// An application sidebar as a script draws it: a styled 320-wide sidebar with a header band, a
+// menu whose "Home" row is open on two nested rows, a settings row and a footer band, beside a
+// content column holding the toggle button and a star icon from the application's own icons
+// folder. The toggle's on_click flips the collapsed flag the script keeps in
+// globalThis.collapsed; the next render draws the sidebar collapsed to its icons.
+import { View, div } from 'vorn-kit';
+import { h_flex, v_flex } from 'vorn-base';
+import {
+  Icon, Sidebar, SidebarFooter, SidebarHeader, SidebarMenu, SidebarMenuItem, SidebarToggleButton,
+} from 'vorn-component';
+
+export default class Navigation extends View {
+  init() {
+    globalThis.collapsed = false;
+    globalThis.clicks = 0;
+  }
+  render() {
+    const home = SidebarMenuItem.new('Home').icon('home').default_open(true).selected(true)
+      .child(SidebarMenuItem.new('Inbox'))
+      .child(SidebarMenuItem.new('Sent'));
+    return h_flex().size_full().bg('background')
+      .child(Sidebar.new('nav').w_80().collapsed(globalThis.collapsed)
+        .header(SidebarHeader.new().child(div().id('brand').child('Morvane')))
+        .footer(SidebarFooter.new().child('Signed in'))
+        .child(SidebarMenu.new()
+          .child(home)
+          .child(SidebarMenuItem.new('Settings').icon('settings'))))
+      .child(v_flex().p_4().gap_4()
+        .child(div().id('toggle').child(SidebarToggleButton.new().collapsed(globalThis.collapsed)
+          .on_click((event, cx) => {
+            globalThis.clicks += 1;
+            globalThis.collapsed = !globalThis.collapsed;
+            cx.notify();
+          })))
+        .child(div().id('star').child(Icon.new('icons/star.svg').size('large').color('#d97706'))));
+  }
+}
