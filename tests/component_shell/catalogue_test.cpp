@@ -519,9 +519,9 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
   EXPECT_GE(built, 9);
   EXPECT_EQ(refused + built, 148);
   for (const shell::StateDescriptor* s : c.states) {
-    static const std::string kBuiltStates[] = {"CarouselState",   "InputState",     "CalendarState",
-                                               "OtpState",        "SliderState",    "ColorPickerState",
-                                               "DatePickerState", "TimeFieldState", "CommandState"};
+    static const std::string kBuiltStates[] = {"CarouselState", "InputState",       "CalendarState",   "OtpState",
+                                               "SliderState",   "ColorPickerState", "DatePickerState", "TimeFieldState",
+                                               "CommandState",  "EditorState",      "DiffState",       "WebViewState"};
     if (std::find(std::begin(kBuiltStates), std::end(kBuiltStates), s->kind) != std::end(kBuiltStates)) continue;
     if (std::string(s->kind) == "TextareaState" || std::string(s->kind) == "ScrollbarHandle") continue;
     std::string expected = std::string("`") + s->kind + "` is not available yet";
