@@ -519,11 +519,13 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
   EXPECT_GE(built, 9);
   EXPECT_EQ(refused + built, 148);
   for (const shell::StateDescriptor* s : c.states) {
-    static const std::string kBuiltStates[] = {"CarouselState", "InputState",       "CalendarState",   "OtpState",
-                                               "SliderState",   "ColorPickerState", "DatePickerState", "TimeFieldState",
-                                               "CommandState",  "EditorState",      "DiffState",       "WebViewState"};
+    static const std::string kBuiltStates[] = {"CarouselState",   "InputState",     "CalendarState",
+                                               "OtpState",        "SliderState",    "ColorPickerState",
+                                               "DatePickerState", "TimeFieldState", "CommandState"};
     if (std::find(std::begin(kBuiltStates), std::end(kBuiltStates), s->kind) != std::end(kBuiltStates)) continue;
     if (std::string(s->kind) == "TextareaState" || std::string(s->kind) == "ScrollbarHandle") continue;
+    if (std::string(s->kind) == "EditorState" || std::string(s->kind) == "DiffState") continue;
+    if (std::string(s->kind) == "WebViewState") continue;
     std::string expected = std::string("`") + s->kind + "` is not available yet";
     if (std::string(s->kind) == "MessageScrollerState" || std::string(s->kind) == "GridLayoutState") continue;
     shell::StateBuild build;
