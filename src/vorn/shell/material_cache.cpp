@@ -29,14 +29,21 @@ constexpr int kSpareMemoryCount = 4;
 struct SpareMemory {
   base::Arena* arenas[kSpareMemoryCount] = {};
   int count = 0;
-  ~SpareMemory() {
-    for (int i = 0; i < count; i++) base::ArenaDelete(arenas[i]);
-  }
+  ~SpareMemory();
 };
 
 thread_local SpareMemory tSpareMemory;
+// Set once the thread's spares are gone: a cache freed later on (at exit) frees its own memory.
+thread_local bool tSpareMemoryGone = false;
+
+SpareMemory::~SpareMemory() {
+  for (int i = 0; i < count; i++) base::ArenaDelete(arenas[i]);
+  count = 0;
+  tSpareMemoryGone = true;
+}
 
 base::Arena* TakeMemory() {
+  if (tSpareMemoryGone) return base::ArenaNew();
   SpareMemory& spare = tSpareMemory;
   if (spare.count > 0) return spare.arenas[--spare.count];
   return base::ArenaNew();
@@ -44,6 +51,10 @@ base::Arena* TakeMemory() {
 
 void GiveBackMemory(base::Arena* memory) {
   if (!memory) return;
+  if (tSpareMemoryGone) {
+    base::ArenaDelete(memory);
+    return;
+  }
   SpareMemory& spare = tSpareMemory;
   if (spare.count < kSpareMemoryCount) {
     memory->Reset();
