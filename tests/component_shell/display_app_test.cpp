@@ -14,6 +14,7 @@
 #include "vorn/runtime/window_services.h"
 #include "vorn/shell/shell_test_util.h"
 #include "vorn/theme/theme.h"
+#include "vorn/theme/theme_state.h"
 
 namespace vorn::component_shell::test {
 namespace {

@@ -3,8 +3,10 @@
 // immutable rows snapshot that the script's callback gives per materialization. Their
 // registrations and the test probes they report to.
 
+#include "component_shell/support/entity_state.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/headless_components/list.h"
 #include "vorn/shell/component_registry.h"
 
 namespace vorn::component_shell {
@@ -34,3 +36,13 @@ void ReportComboboxEvent(bool confirm, const base::Str* values, i32 count);
 void ReportSelect(base::Str value);
 
 }  // namespace vorn::component_shell
+
+namespace vorn::component_shell::delegate_collections::list {
+
+// One per window and List id (key the id, kind "shell-list"): the kit list state, so that
+// scrolling and selection outlive renders and Lists of one id share them.
+struct Host {
+  EntityState<ListState> state;
+};
+
+}  // namespace vorn::component_shell::delegate_collections::list
