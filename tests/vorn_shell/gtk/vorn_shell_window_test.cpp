@@ -252,6 +252,22 @@ TEST_F(VornShellWindow, TheControlsFixtureRunsAsIsAndItsCheckboxFollowsTheScript
   EXPECT_EQ(WaitExit(60), 0);
 }
 
+TEST_F(VornShellWindow, TheDataViewsFixtureRunsAsIsWithItsChartsTableAndSelect) {
+  Launch("data_views");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  // A cell the script drew, the select's placeholder and the text below it.
+  ASSERT_TRUE(WaitFor([&] { return shows("report.pdf") && shows("File kind") && shows("Showing every kind"); }, 60))
+      << "no frame showed the data views";
+  Window window = FindWindow("Data views");
+  ASSERT_NE(window, 0u);
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
 TEST_F(VornShellWindow, TheFormsFixtureRunsAsIsWithItsRetainedFields) {
   Launch("forms");
   std::vector<LayoutBox> frame;
