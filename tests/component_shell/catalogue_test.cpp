@@ -529,6 +529,7 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
     std::string expected = std::string("`") + s->kind + "` is not available yet";
     if (std::string(s->kind) == "MessageScrollerState" || std::string(s->kind) == "GridLayoutState") continue;
     shell::StateBuild build;
+    if (std::string(s->kind) == "DataTableState") continue;  // built: its constructor checks its columns
     EXPECT_FALSE(s->new_state(&build, nullptr, 0));
     EXPECT_EQ(shell::test::Text(build.error.Str()), expected);
     // The text states' methods are built: without a state they report it released.
