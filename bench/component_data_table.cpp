@@ -280,8 +280,9 @@ int main(int argc, char** argv) {
   double script = ScriptPass();
   base::LogSetSink(previous);
   double gtk = GtkPass();
-  printf("median processor time of a frame: script DataTable %.3f ms, GTK 3 %.3f ms, script / GTK %.2f (aim: at most "
-         "2.0)\n",
-         script, gtk, gtk > 0 ? script / gtk : 0);
+  printf(
+      "median processor time of a frame: script DataTable %.3f ms, GTK 3 %.3f ms, script / GTK %.2f (aim: at most "
+      "2.0)\n",
+      script, gtk, gtk > 0 ? script / gtk : 0);
   return script > 0 ? 0 : 1;
 }

@@ -55,9 +55,12 @@ TEST_F(ChartRecord, WholeNumberOptionsTakePositiveIntegersAndSaturate) {
     bool ok;
     i32 stored;
   } cases[] = {
-      {"BarChart", "tick_margin", 0, false, 0},        {"BarChart", "tick_margin", 1.5, false, 0},
-      {"BarChart", "tick_margin", -1, false, 0},       {"BarChart", "tick_margin", nan, false, 0},
-      {"LineChart", "tick_margin", 1, true, 1},        {"AreaChart", "tick_margin", 1e12, true, 2147483647},
+      {"BarChart", "tick_margin", 0, false, 0},
+      {"BarChart", "tick_margin", 1.5, false, 0},
+      {"BarChart", "tick_margin", -1, false, 0},
+      {"BarChart", "tick_margin", nan, false, 0},
+      {"LineChart", "tick_margin", 1, true, 1},
+      {"AreaChart", "tick_margin", 1e12, true, 2147483647},
       {"RadarChart", "grid_levels", 2147483648.0, true, 2147483647},
       {"RadarChart", "grid_levels", 0, false, 0},
   };
@@ -80,8 +83,12 @@ TEST_F(ChartRecord, PieNumbersAreNonNegativeFloats) {
     const char* method;
     f64 x;
     bool ok;
-  } cases[] = {{"pad_angle", 0, true},      {"inner_radius", -0.0, true},  {"inner_radius", 24.5, true},
-               {"inner_radius", -1, false}, {"inner_radius", inf, false}, {"inner_radius", 1e39, false},
+  } cases[] = {{"pad_angle", 0, true},
+               {"inner_radius", -0.0, true},
+               {"inner_radius", 24.5, true},
+               {"inner_radius", -1, false},
+               {"inner_radius", inf, false},
+               {"inner_radius", 1e39, false},
                {"pad_angle", 3.4028234663852886e38, true}};
   for (const Case& c : cases) {
     std::string failure;
@@ -127,7 +134,8 @@ TEST_F(ChartRecord, AChildOrAForgedPayloadFailsTheNode) {
   EXPECT_NE(test::gBindingLog.find("charts do not accept children"), std::string::npos) << test::gBindingLog;
   test::gBindingLog.clear();
   ASSERT_NE(Materialize(Forge<int>("LineChart")), nullptr);
-  EXPECT_NE(test::gBindingLog.find("LineChart received an incompatible payload"), std::string::npos) << test::gBindingLog;
+  EXPECT_NE(test::gBindingLog.find("LineChart received an incompatible payload"), std::string::npos)
+      << test::gBindingLog;
 }
 
 // --- A script application ---

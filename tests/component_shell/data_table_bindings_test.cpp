@@ -64,7 +64,8 @@ TEST_F(DataTableRecord, AFreshStateOwnsKitTableStateWithItsDefaults) {
   u64 handle = NewState("DataTableState", {Strings({Str("name"), Str("size ")})});
   ASSERT_NE(handle, 0u);
   base::Str reason;
-  auto* state = static_cast<data_table::State*>(runtime.component_states.Get(handle, "DataTableState", &reason, memory));
+  auto* state =
+      static_cast<data_table::State*>(runtime.component_states.Get(handle, "DataTableState", &reason, memory));
   ASSERT_NE(state, nullptr);
   ASSERT_EQ(state->column_count, 2);
   EXPECT_STREQ(state->columns[1], "size ") << "keys are kept untrimmed";
@@ -102,7 +103,8 @@ TEST_F(DataTableRecord, MethodsAndTheConstructorCheckTheirArguments) {
 TEST_F(DataTableRecord, ACellsTextIsItsColumnsFieldAsPlainText) {
   u64 handle = NewState("DataTableState", {Strings({Str("name"), Str("ok"), Str("n"), Str("gone"), Str("list")})});
   base::Str reason;
-  auto* state = static_cast<data_table::State*>(runtime.component_states.Get(handle, "DataTableState", &reason, memory));
+  auto* state =
+      static_cast<data_table::State*>(runtime.component_states.Get(handle, "DataTableState", &reason, memory));
   ASSERT_NE(state, nullptr);
   base::Str keys[] = {base::Str("name"), base::Str("ok"), base::Str("n"), base::Str("list")};
   ComponentDataValue values[] = {ComponentDataValue::String(base::Str("x")), ComponentDataValue::Boolean(true),
@@ -122,7 +124,7 @@ TEST_F(DataTableRecord, ACellsTextIsItsColumnsFieldAsPlainText) {
     int row, column;
     const char* text;
   } cases[] = {{0, 0, "x"}, {0, 1, "true"}, {0, 2, "1.5"}, {0, 3, ""}, {0, 4, ""},
-               {1, 0, ""},  {2, 0, ""},     {-1, 0, ""},    {0, 5, ""}};
+               {1, 0, ""},  {2, 0, ""},     {-1, 0, ""},   {0, 5, ""}};
   for (const Case& c : cases)
     EXPECT_EQ(shell::test::Text(data_table::CellText(&ctx, &snapshot, c.row, c.column)), c.text)
         << c.row << "," << c.column;
@@ -176,8 +178,7 @@ class DataTableApp : public ::testing::Test {
   // The kit table state of the application's one DataTableState.
   static TableState* Table(test::ShellApp& app) {
     for (const shell::ComponentStateEntry& e : app.runtime->component_states.entries)
-      if (std::string(e.kind) == "DataTableState")
-        return static_cast<data_table::State*>(e.object)->table.Get();
+      if (std::string(e.kind) == "DataTableState") return static_cast<data_table::State*>(e.object)->table.Get();
     return nullptr;
   }
   shell_test::TempDir dir;
@@ -193,8 +194,8 @@ int CountCellTexts(const El* el, int depth = 0) {
 
 bool HasSortControl(const El* el, int depth = 0) {
   if (!el || depth > 64) return false;
-  if (el->kind == ElIcon && (el->iconName == IconChevronsUpDown || el->iconName == IconChevronUp ||
-                             el->iconName == IconChevronDown))
+  if (el->kind == ElIcon &&
+      (el->iconName == IconChevronsUpDown || el->iconName == IconChevronUp || el->iconName == IconChevronDown))
     return true;
   for (const El* c = el->firstChild; c; c = c->next)
     if (HasSortControl(c, depth + 1)) return true;
@@ -253,8 +254,9 @@ TEST_F(DataTableApp, AnUnborderedBodyIsTheHostLessItsHeader) {
 
 TEST_F(DataTableApp, NoHeaderOffersSorting) {
   for (const char* sortable : {"", ".sortable(true)", ".sortable(false)"}) {
-    shell_test::WriteFile(dir / "main.js",
-                          TableApp((std::string("DataTable(this.state, counted, cell)") + sortable + ".h(300))").c_str()));
+    shell_test::WriteFile(
+        dir / "main.js",
+        TableApp((std::string("DataTable(this.state, counted, cell)") + sortable + ".h(300))").c_str()));
     test::ShellApp app(dir.path, 600, 400);
     ASSERT_TRUE(app.loaded()) << app.failure();
     app.Draw();

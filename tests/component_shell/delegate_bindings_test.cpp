@@ -195,8 +195,9 @@ TEST_F(PickerApp, BadRowsShowTheirSentence) {
   shell_test::WriteFile(dir / "main.js", kPickerApp);
   test::ShellApp app(dir.path, 500, 500);
   ASSERT_TRUE(app.loaded()) << app.failure();
-  PickerApp::Change(app, "globalThis.rows = [{ id: 'a', label: 'A' }, { id: 'b', label: 'B' }, "
-                         "{ id: 'c', label: 'C' }, { label: 'D' }];");
+  PickerApp::Change(app,
+                    "globalThis.rows = [{ id: 'a', label: 'A' }, { id: 'b', label: 'B' }, "
+                    "{ id: 'c', label: 'C' }, { label: 'D' }];");
   EXPECT_NE(app.FindText("Invalid Combobox rows: Combobox row 3 requires a string `id`"), nullptr) << app.Dump();
   EXPECT_NE(app.FindText("Invalid Select rows: Select row 3 requires a string `id`"), nullptr) << app.Dump();
   PickerApp::Change(app, "globalThis.rows = [{ id: 'a' }];");

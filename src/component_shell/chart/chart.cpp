@@ -9,8 +9,6 @@
 
 #include "component_shell/chart/chart.h"
 
-#include <cmath>
-
 #include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
@@ -40,9 +38,8 @@ namespace {
 
 using namespace catalogue;
 
-const char* const kKindNames[] = {"grid",        "dot",        "natural",      "linear",
-                                  "step_after",  "tick_margin", "label_axis", "value_axis",
-                                  "inner_radius", "pad_angle", "labels",     "grid_levels"};
+const char* const kKindNames[] = {"grid",       "dot",        "natural",      "linear",    "step_after", "tick_margin",
+                                  "label_axis", "value_axis", "inner_radius", "pad_angle", "labels",     "grid_levels"};
 
 // --- Build time ---
 
@@ -158,16 +155,25 @@ u8 CurveOf(u8 kind) { return kind == Op::Natural ? 0 : kind == Op::Linear ? 1 : 
 void ApplyPoint(const MaterializeRequest* request, component::PointChart* chart, bool* dots) {
   EachMethod<Op>(request, [&](const Op& op) {
     switch (op.kind) {
-      case Op::Grid: chart->grid = op.flag; break;
+      case Op::Grid:
+        chart->grid = op.flag;
+        break;
       case Op::Dot:
         if (dots) *dots = true;
         break;
       case Op::Natural:
       case Op::Linear:
-      case Op::StepAfter: chart->curve = CurveOf(op.kind); break;
-      case Op::TickMargin: chart->tick_margin = op.count; break;
-      case Op::LabelAxis: chart->label_axis = op.flag; break;
-      default: break;
+      case Op::StepAfter:
+        chart->curve = CurveOf(op.kind);
+        break;
+      case Op::TickMargin:
+        chart->tick_margin = op.count;
+        break;
+      case Op::LabelAxis:
+        chart->label_axis = op.flag;
+        break;
+      default:
+        break;
     }
   });
 }

@@ -67,9 +67,9 @@ using namespace catalogue;
 constexpr f32 kRowHeight = 32;
 constexpr f32 kBorder = 2;
 
-const char* const kMethodNames[] = {"stripe",           "bordered", "scrollbar_visible", "row_selectable",
-                                    "column_selectable", "cell_selectable", "row_header", "sortable",
-                                    "column_resizable", "column_movable"};
+const char* const kMethodNames[] = {
+    "stripe",          "bordered",   "scrollbar_visible", "row_selectable",   "column_selectable",
+    "cell_selectable", "row_header", "sortable",          "column_resizable", "column_movable"};
 
 // --- DataTableState ---
 
@@ -194,10 +194,14 @@ base::Str CellText(Ctx* ctx, void* user, int row, int column) {
   const ComponentDataValue* field = value.Get(base::Str(s->state->columns[column]));
   if (!field) return base::Str();
   switch (field->kind) {
-    case shell::ComponentDataBoolean: return base::Str(field->boolean ? "true" : "false");
-    case shell::ComponentDataNumber: return base::StrDup(ctx ? ctx->arena : nullptr, F64DisplayTemp(field->number));
-    case shell::ComponentDataString: return field->text;
-    default: return base::Str();
+    case shell::ComponentDataBoolean:
+      return base::Str(field->boolean ? "true" : "false");
+    case shell::ComponentDataNumber:
+      return base::StrDup(ctx ? ctx->arena : nullptr, F64DisplayTemp(field->number));
+    case shell::ComponentDataString:
+      return field->text;
+    default:
+      return base::Str();
   }
 }
 
@@ -208,14 +212,29 @@ namespace {
 void ApplySwitches(const MaterializeRequest* request, TableState* table) {
   EachMethod<Op>(request, [&](const Op& op) {
     switch (op.kind) {
-      case Op::RowSelectable: table->row_selectable = op.flag; break;
-      case Op::ColumnSelectable: table->column_selectable = op.flag; break;
-      case Op::CellSelectable: table->cell_selectable = op.flag; break;
-      case Op::RowHeader: table->row_header = op.flag; break;
-      case Op::Sortable: table->sortable = op.flag; break;
-      case Op::ColumnResizable: table->column_resizable = op.flag; break;
-      case Op::ColumnMovable: table->column_movable = op.flag; break;
-      default: break;
+      case Op::RowSelectable:
+        table->row_selectable = op.flag;
+        break;
+      case Op::ColumnSelectable:
+        table->column_selectable = op.flag;
+        break;
+      case Op::CellSelectable:
+        table->cell_selectable = op.flag;
+        break;
+      case Op::RowHeader:
+        table->row_header = op.flag;
+        break;
+      case Op::Sortable:
+        table->sortable = op.flag;
+        break;
+      case Op::ColumnResizable:
+        table->column_resizable = op.flag;
+        break;
+      case Op::ColumnMovable:
+        table->column_movable = op.flag;
+        break;
+      default:
+        break;
     }
   });
 }

@@ -6,6 +6,7 @@
 //       ── List::New ── delegate {ItemsCount, RenderItem} ── style: scratch height, list element
 //   RenderItem ── row key (string `id` or "row-%d") ── BuildWith(row) ── ListItem
 
+#include "vorn/component/list.h"
 #include "component_shell/binding_helpers.h"
 #include "component_shell/delegate/delegate.h"
 #include "component_shell/support/argument_checks.h"
@@ -14,7 +15,6 @@
 #include "component_shell/support/keyed_state.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
-#include "vorn/component/list.h"
 #include "vorn/elements/element.h"
 #include "vorn/shell/component_callback.h"
 #include "vorn/shell/materialize_request.h"
@@ -77,8 +77,8 @@ component::ListItem* RenderItem(Ctx* ctx, void* user, int, int row, int) {
   const Snapshot* s = static_cast<Snapshot*>(user);
   El* content = nullptr;
   if (row < 0 || row >= s->count) {
-    content = TextBox(ctx, base::fmt("Failed to read List row: delegate row index %d is out of bounds for %d rows", row,
-                                     s->count));
+    content = TextBox(
+        ctx, base::fmt("Failed to read List row: delegate row index %d is out of bounds for %d rows", row, s->count));
   } else {
     base::Str key = RowKey(ctx, s->rows[row], row);
     base::Str error;

@@ -8,6 +8,7 @@
 //       ── Select::New ── row delegate (RenderContent) ── ops ── IntoEl
 //   SelectEvent (a row chosen) ── Host::OnSelect ── probe ── on_select (value, cx)
 
+#include "vorn/component/select.h"
 #include "component_shell/binding_helpers.h"
 #include "component_shell/delegate/delegate.h"
 #include "component_shell/delegate/pickers.h"
@@ -17,7 +18,6 @@
 #include "component_shell/support/method_ops.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
-#include "vorn/component/select.h"
 #include "vorn/elements/element.h"
 #include "vorn/shell/materialize_request.h"
 
