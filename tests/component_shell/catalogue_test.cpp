@@ -545,26 +545,23 @@ TEST(Catalogue, ComponentsNotBuiltYetRefuseUnderTheirName) {
 
 class CatalogueNode : public test::BindingTest {};
 
-// A registered node of a component not built yet draws "Unknown component: %s" in its place.
-TEST_F(CatalogueNode, ANodeOfAComponentNotBuiltYetDrawsAsUnknown) {
-  // The first component of the catalogue whose binding is not built yet.
+// A registered node whose registry id names no component of the catalogue draws "Unknown
+// component: %s" in its place, as a component not built yet did before every one was built.
+TEST_F(CatalogueNode, ANodeOfAnUnknownComponentDrawsAsUnknown) {
   const shell::FrozenComponentRegistry& c = Components();
-  u32 id = 0;
-  while (c.Descriptor(id) && HasBinding(c.Descriptor(id))) id++;
-  const shell::ComponentDescriptor* d = c.Descriptor(id);
-  ASSERT_NE(d, nullptr) << "every component is built";
-  shell::Component node = shell::test::Kind(shell::SpecRegistered, d->name);
-  node.index = (i32)id;
+  u32 count = 0;
+  while (c.Descriptor(count)) count++;
+  shell::Component node = shell::test::Kind(shell::SpecRegistered, "Vanished");
+  node.index = (i32)count;
   u32 index = spec.Push(node);
   El* el = Materialize(index);
   ASSERT_NE(el, nullptr);
   std::vector<std::pair<std::string, Bounds>> texts;
   test::CollectTexts(el, &texts);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].first, std::string("Unknown component: ") + d->name);
-  std::string failure;
-  EXPECT_EQ(Make(d->name, {}, &failure), shell::kSpecNoNode);
-  EXPECT_EQ(failure, std::string("`") + d->name + "` is not available yet");
+  EXPECT_EQ(texts[0].first, "Unknown component: Vanished");
+  EXPECT_NE(test::gBindingLog.find("registered component `Vanished` has an unknown registry id"), std::string::npos)
+      << test::gBindingLog;
 }
 
 }  // namespace
