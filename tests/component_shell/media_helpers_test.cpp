@@ -214,12 +214,18 @@ TEST_F(BridgeTest, AClosedBridgeOrOneWithoutItsWindowTakesNothing) {
   B()->closed = true;
   EXPECT_FALSE(B()->Enqueue(BridgeEvent::Message, base::Str("lost")));
   B()->closed = false;
-  for (i32 i = 0; i < media::webview::kBridgeQueueLimit; i++)
-    ASSERT_TRUE(B()->Enqueue(BridgeEvent::Message, base::Str("x")));
+  test::gBindingLog.clear();
+  for (i32 i = 0; i < media::webview::kBridgeQueueLimit; i++) {
+    std::string text = std::to_string(i);
+    ASSERT_TRUE(B()->Enqueue(BridgeEvent::Message, base::Str(text.data(), (i32)text.size())));
+  }
   EXPECT_FALSE(B()->Enqueue(BridgeEvent::Message, base::Str("over")));
-  EXPECT_NE(test::gBindingLog.find("dropped a WebView event; the script is not keeping up"), std::string::npos);
+  const std::string line = "dropped a WebView event; the script is not keeping up\n";
+  EXPECT_EQ(test::gBindingLog, line) << "one line for the one event over the limit";
   TestRunUntilParked(app);
-  EXPECT_EQ(delivered.calls.size(), (size_t)media::webview::kBridgeQueueLimit);
+  ASSERT_EQ(delivered.calls.size(), (size_t)media::webview::kBridgeQueueLimit);
+  for (i32 i = 0; i < media::webview::kBridgeQueueLimit; i++)
+    ASSERT_EQ(delivered.calls[(size_t)i], "7:" + std::to_string(i)) << "the earlier events, in order";
 }
 
 // The owner destroyed from inside its message callback: nothing more is delivered, the rest of

@@ -1,15 +1,27 @@
 // The navigation fixture application loaded as the run command loads it: its sidebar is drawn
-// 320 wide with its header, open menu, nested rows and footer, its frame is kept as a PNG, and
-// a click on the toggle button flips the script's collapsed flag so that the renders after it
-// narrow the sidebar to its icons.
+// 320 wide with its header, open menu, nested rows and footer, its frame is kept as a PNG, its
+// badge comes from the application's own art folder (and draws nothing through a link out of
+// it), and a click on the toggle button flips the script's collapsed flag so that the renders
+// after it narrow the sidebar to its icons.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "component_shell/app_fixture.h"
+#include "test_files.h"
 #include "vorn/platform/headless/test_platform.h"
 
 namespace vorn::component_shell {
 namespace {
+
+// The badge's colour, #d97706, within the blending of its edges.
+bool Orange(const std::vector<int>& rgb) {
+  return rgb.size() == 3 && rgb[0] > 180 && rgb[1] > 80 && rgb[1] < 160 && rgb[2] < 60;
+}
 
 TEST(NavigationApp, DrawsItsSidebarAndCollapsesItFromTheToggle) {
   test::ShellApp app(test::FixtureApp("navigation"));
@@ -20,12 +32,14 @@ TEST(NavigationApp, DrawsItsSidebarAndCollapsesItFromTheToggle) {
   EXPECT_FALSE(app.Logged("failed to materialize")) << app.Dump();
   El* brand = app.FindId("brand");
   El* toggle = app.FindId("toggle");
-  El* star = app.FindId("star");
+  El* star = app.FindId("badge");
   ASSERT_NE(brand, nullptr);
   ASSERT_NE(toggle, nullptr);
   ASSERT_NE(star, nullptr);
   EXPECT_NEAR(toggle->bounds.x, 320 + 16, 1.0f) << "the content starts after the 320-wide sidebar";
   EXPECT_NEAR(star->firstChild ? star->firstChild->bounds.w : 0, 24, 0.5f) << "a large icon";
+  EXPECT_TRUE(Orange(app.Pixel((int)(star->bounds.x + 12), (int)(star->bounds.y + 13))))
+      << "the application's own badge, in its colour";
   EXPECT_TRUE(app.Png("navigation.png"));
 
   ASSERT_TRUE(app.Click(toggle->firstChild)) << app.Dump();
@@ -39,6 +53,20 @@ TEST(NavigationApp, DrawsItsSidebarAndCollapsesItFromTheToggle) {
   EXPECT_EQ(app.FindText("Inbox"), nullptr) << "collapsed rows show no labels";
   EXPECT_TRUE(app.Png("navigation_collapsed.png"));
   EXPECT_FALSE(app.Logged("callback failed")) << app.Dump();
+}
+
+// The same badge through a link that leads out of the application's folder draws nothing.
+TEST(NavigationApp, AnIconLinkedFromOutsideTheApplicationDrawsNothing) {
+  TestDir copy, outside;
+  std::filesystem::copy(test::FixtureApp("navigation"), copy.path, std::filesystem::copy_options::recursive);
+  std::filesystem::rename(copy / "art/badge.svg", outside / "badge.svg");
+  ASSERT_EQ(symlink((outside / "badge.svg").c_str(), (copy / "art/badge.svg").c_str()), 0);
+  test::ShellApp app(copy.path);
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  app.Draw();
+  El* badge = app.FindId("badge");
+  ASSERT_NE(badge, nullptr) << app.Dump();
+  EXPECT_FALSE(Orange(app.Pixel((int)(badge->bounds.x + 12), (int)(badge->bounds.y + 13))));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // An application sidebar as a script draws it: a styled 320-wide sidebar with a header band, a
 // menu whose "Home" row is open on two nested rows, a settings row and a footer band, beside a
-// content column holding the toggle button and a star icon from the application's own icons
+// content column holding the toggle button and a badge icon from the application's own art
 // folder. The toggle's on_click flips the collapsed flag the script keeps in
 // globalThis.collapsed; the next render draws the sidebar collapsed to its icons.
 import { View, div } from 'vorn-kit';
@@ -32,6 +32,6 @@ export default class Navigation extends View {
             globalThis.collapsed = !globalThis.collapsed;
             cx.notify();
           })))
-        .child(div().id('star').child(Icon.new('icons/star.svg').size('large').color('#d97706'))));
+        .child(div().id('badge').child(Icon.new('art/badge.svg').size('large').color('#d97706'))));
   }
 }
