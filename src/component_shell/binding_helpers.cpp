@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "vorn/base/fmt.h"
+#include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
+#include "vorn/shell/shell_action.h"
 
 namespace vorn::component_shell {
 
@@ -85,6 +87,15 @@ El* BuildDeferredSlot(DeferredSlot* slot, Ctx* ctx) {
 base::Str FrameText(const shell::MaterializeRequest* request, base::Str text) {
   base::Arena* memory = request && request->ctx ? request->ctx->arena : nullptr;
   return memory && text.s && text.len > 0 ? base::StrDup(memory, text) : text;
+}
+
+bool ScriptActionId(shell::MaterializeRequest* request, base::Str action, u32* id) {
+  u32 made = shell::ShellActionOf(action);
+  if (id) *id = made;
+  if (!IsKitAction(made)) return true;
+  if (id) *id = 0;
+  if (request) request->Fail(base::fmt("action `%s` collides with a kit action", action));
+  return false;
 }
 
 i32 SaturatingInt(f64 value) {

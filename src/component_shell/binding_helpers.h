@@ -47,6 +47,10 @@ DeferredSlot* NewDeferredSlot(shell::MaterializeRequest* request, const shell::C
 // The slot's element, or a container with "%s: no element"; never null with a context that has an
 // arena.
 El* BuildDeferredSlot(DeferredSlot* slot, Ctx* ctx);
+// The script action's id (shell::ShellActionOf) into *id (when given); false after failing the
+// request with "action `%s` collides with a kit action" when a kit action was made with the same
+// id, since dispatching it would run the kit's command instead of the script's.
+bool ScriptActionId(shell::MaterializeRequest* request, base::Str action, u32* id = nullptr);
 // Truncated toward zero into i32; 2147483647 at and above it; 0 for NaN and negatives.
 i32 SaturatingInt(f64 value);
 

@@ -218,12 +218,14 @@ El* component_shell_command_command_MaterializeItem(MaterializeRequest* request)
   EachMethod<ItemOp>(request, [&](const ItemOp& op) { keywords += op.kind == ItemOp::Keyword; });
   base::Str* words = keywords > 0 ? ArenaNewArray<base::Str>(frame, keywords) : nullptr;
   if (keywords > 0 && !words) return nullptr;
+  base::Str action;
   EachMethod<ItemOp>(request, [&](const ItemOp& op) {
-    if (op.kind == ItemOp::Action) item->action = shell::ShellActionOf(op.text);
+    if (op.kind == ItemOp::Action) action = op.text;
     if (op.kind == ItemOp::Checked) item->checkMark = op.checked != 0;
     if (op.kind == ItemOp::Keyword) words[item->keywordCount++] = FrameText(request, op.text);
   });
   item->keywords = words;
+  if (action.s && !ScriptActionId(request, action, &item->action)) return nullptr;
   if (!RejectStyle(request, "CommandItem")) return nullptr;
   if (DeferredSlot* content = TakeDeferred(request, "content", "Failed to render CommandItem content")) {
     item->render = BuildItemContent;

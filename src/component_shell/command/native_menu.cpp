@@ -172,6 +172,7 @@ El* component_shell_command_native_menu_MaterializeItem(MaterializeRequest* requ
     if (op.kind == ItemOp::Checked) entry->checked = op.checked;
   });
   entry->action = FrameText(request, action);
+  if (!ScriptActionId(request, action)) return nullptr;
   if (entry->disabled && entry->checked && !request->failure) {
     request->Fail(base::Str(
         "NativeMenuItem cannot be both disabled and checked because the native API has no combined constructor"));

@@ -114,6 +114,7 @@ El* component_shell_lifecycle_menu_MaterializeItem(MaterializeRequest* request) 
     else entry->item.checked = op.value;
   });
   if (!RejectStyle(request, "MenuItem")) return nullptr;
+  if (!ScriptActionId(request, spec->action)) return nullptr;
   return Carrier(request->ctx, &shell::PayloadTagOf<Entry>::tag, entry);
 }
 

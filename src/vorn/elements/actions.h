@@ -11,6 +11,13 @@
 
 namespace vorn {
 
+// Whether a kit action was made with this id: ActionOf remembers the id of every name outside
+// "shell::", the script actions' namespace (a fixed set: past a few thousand ids new ones are not
+// remembered). Safe on any thread.
+bool IsKitAction(u32 id);
+// Remembers an id the kit made without ActionOf (the editing actions' constant ids).
+void RememberKitAction(u32 id);
+
 // The id of a context text, registering its parsed record the first time it is seen.
 u32 KeyContextOf(base::Str s);
 int KeyContextCount();

@@ -20,13 +20,14 @@ constexpr u32 ActionHash(const char* name) {
 
 }  // namespace
 
-// Each accessor's one-time static records that the action was declared; the id is a constant.
-#define VORN_INPUT_ACTION(Name)                             \
-  u32 input::Name() {                                       \
-    static constexpr u32 kId = ActionHash("input::" #Name); \
-    static const bool declared = true;                      \
-    (void)declared;                                         \
-    return kId;                                             \
+// Each accessor's one-time static records that the action was declared, among the kit's actions;
+// the id is a constant.
+#define VORN_INPUT_ACTION(Name)                                  \
+  u32 input::Name() {                                            \
+    static constexpr u32 kId = ActionHash("input::" #Name);      \
+    static const bool declared = (RememberKitAction(kId), true); \
+    (void)declared;                                              \
+    return kId;                                                  \
   }
 VORN_INPUT_ACTION(ActivateToken)
 VORN_INPUT_ACTION(AddCursorAbove)
@@ -262,6 +263,9 @@ void InputInitKeys() {
   static bool bound = false;
   static u32 boundAt = 0;
   if (bound && boundAt == KeymapGeneration()) return;
+  // Every dispatchable id is made here, bound or not, so that the kit knows all of them as its
+  // actions before any script names one.
+  for (const ActionRow& r : kActions) (void)r.id();
   BindRows(kCommon, Count(kCommon), kInput);
   if (base::PlatSecondaryIsCommand()) InputBindPlatformKeys(kInput);
   else InputBindKeysNonMac(kInput, nullptr, 0);

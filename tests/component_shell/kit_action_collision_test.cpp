@@ -1,0 +1,158 @@
+// Script action names whose "shell::" id is a kit action's: the kit remembers the ids its actions
+// are made from (ActionOf, and the editing actions' constant ids), a script name is never among
+// them, and CommandItem, NativeMenuItem and MenuItem refuse at render a name that reaches a kit
+// action's id (found here by inverting the hash), while ordinary names render.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "binding_test.h"
+#include "vorn/base/hash.h"
+#include "vorn/elements/actions.h"
+#include "vorn/headless_components/base_actions.h"
+#include "vorn/shell/shell_action.h"
+#include "vorn/text/input_action.h"
+
+namespace vorn::component_shell::kit_action_collision_test {
+namespace {
+
+using test::BindingTest;
+using test::gBindingLog;
+
+constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.";
+constexpr int kLetters = 64;
+
+u32 Step(u32 h, char c) { return (h ^ u8(c)) * base::kFnv32Prime; }
+
+// A six-letter script name whose "shell::" id is target. An FNV-1a step can be undone (the prime
+// is odd, so it has an inverse modulo 2^32): the states three letters past "shell::" meet the
+// states three letters back from the target. 2^18 states on each side give about sixteen meetings
+// in the 2^32 ids, so a name is found for any target.
+std::string ShellNameFor(u32 target) {
+  u32 inverse = base::kFnv32Prime;
+  for (int i = 0; i < 5; i++) inverse *= 2u - base::kFnv32Prime * inverse;
+  const u32 start = base::Fnv1a32(base::kFnv32Offset, "shell::", 7);
+  std::unordered_map<u32, u32> forward;
+  forward.reserve(kLetters * kLetters * kLetters);
+  for (u32 a = 0; a < kLetters; a++)
+    for (u32 b = 0; b < kLetters; b++)
+      for (u32 c = 0; c < kLetters; c++)
+        forward.emplace(Step(Step(Step(start, kAlphabet[a]), kAlphabet[b]), kAlphabet[c]), (a << 12) | (b << 6) | c);
+  for (u32 z = 0; z < kLetters; z++)
+    for (u32 y = 0; y < kLetters; y++)
+      for (u32 x = 0; x < kLetters; x++) {
+        u32 h = ((target * inverse) ^ u8(kAlphabet[z]));
+        h = (h * inverse) ^ u8(kAlphabet[y]);
+        h = (h * inverse) ^ u8(kAlphabet[x]);
+        auto found = forward.find(h);
+        if (found == forward.end()) continue;
+        u32 abc = found->second;
+        return std::string{kAlphabet[abc >> 12], kAlphabet[(abc >> 6) & 63],
+                           kAlphabet[abc & 63],  kAlphabet[x],
+                           kAlphabet[y],         kAlphabet[z]};
+      }
+  return "";
+}
+
+u32 BareHash(const char* name) { return base::Fnv1a32(base::kFnv32Offset, name, std::strlen(name)); }
+
+TEST(KitActions, TheKitRemembersItsOwnActionIdsAndNoScriptName) {
+  // Hashed without the kit first: an id is remembered once the kit makes it, not before.
+  const char* fresh = "collision_test::NeverMadeBefore";
+  EXPECT_FALSE(IsKitAction(BareHash(fresh)));
+  EXPECT_EQ(ActionOf(base::Str(fresh)), BareHash(fresh));
+  EXPECT_TRUE(IsKitAction(BareHash(fresh)));
+
+  struct Case {
+    const char* what;
+    u32 id;
+    bool kit;
+  } cases[] = {
+      {"a built-in action", action::Quit(), true},
+      {"a ui action", action::Confirm(), true},
+      {"an editing action (a constant id)", input::Copy(), true},
+      {"a script action", shell::ShellActionOf(base::Str("collision-test-open")), false},
+      {"the shell's own namespace through ActionOf", ActionOf(base::Str("shell::collision-test-save")), false},
+      {"no action", 0, false},
+      {"the kit's no-action value", 1, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsKitAction(c.id), c.kit) << c.what;
+  // The editing action's constant is the hash of its qualified name, so a collision with it is
+  // found the same way as with any other kit action.
+  EXPECT_EQ(input::Copy(), BareHash("input::Copy"));
+}
+
+TEST(KitActions, TheCollisionSearchReachesTheTargetId) {
+  for (u32 target : {action::Quit(), input::Copy()}) {
+    std::string name = ShellNameFor(target);
+    ASSERT_EQ(name.size(), 6u) << target;
+    EXPECT_EQ(shell::ShellActionOf(base::Str(name.c_str())), target) << name;
+  }
+}
+
+class KitActionCollisionTest : public BindingTest {
+ protected:
+  // The node to render whose one item carries the action name, per family.
+  u32 Build(const char* family, const char* action) {
+    std::string f = family;
+    if (f == "CommandItem") {
+      u32 palette = Make("Command", {StateArg(NewState("CommandState", {}), "CommandState")});
+      u32 item = Make("CommandItem", {Str("Open")});
+      EXPECT_TRUE(Call(item, "action", {Str(action)}));
+      Attach(palette, item);
+      return palette;
+    }
+    if (f == "NativeMenuItem") {
+      u32 trigger = Make("NativeMenuTrigger", {Str("files"), Str("Files")});
+      EXPECT_TRUE(Call(trigger, "on_effect_error", {Callback(5)}));
+      Attach(trigger, Make("NativeMenuItem", {Str("Open"), Str(action)}));
+      return trigger;
+    }
+    u32 menu = Make("Menu", {Str("File")});
+    Attach(menu, Make("MenuItem", {Str("Open"), Str(action)}));
+    return menu;
+  }
+};
+
+TEST_F(KitActionCollisionTest, EachActionNamingPartRefusesANameThatReachesAKitAction) {
+  struct Target {
+    const char* what;
+    u32 id;
+  } targets[] = {{"vorn::Quit", action::Quit()}, {"input::Copy", input::Copy()}};
+  struct Family {
+    const char* item;
+    const char* parent;
+  } families[] = {{"CommandItem", "Command"}, {"NativeMenuItem", "NativeMenuTrigger"}, {"MenuItem", "Menu"}};
+  for (const Target& t : targets) {
+    ASSERT_TRUE(IsKitAction(t.id)) << t.what;
+    const std::string colliding = ShellNameFor(t.id);
+    ASSERT_FALSE(colliding.empty()) << t.what;
+    const std::string refusal = "`: action `" + colliding + "` collides with a kit action\n";
+    for (const Family& f : families) {
+      gBindingLog.clear();
+      Materialize(Build(f.item, colliding.c_str()));
+      EXPECT_NE(gBindingLog.find(std::string("shell: failed to materialize `") + f.item + refusal), std::string::npos)
+          << f.item << " with " << t.what << "\n"
+          << gBindingLog;
+      EXPECT_NE(gBindingLog.find(std::string("shell: failed to materialize `") + f.parent + "`"), std::string::npos)
+          << f.parent << " takes no refused item\n"
+          << gBindingLog;
+    }
+  }
+  // Ordinary names, and a name one letter away from a colliding one, render.
+  std::string near = ShellNameFor(action::Quit());
+  near[0] = near[0] == 'a' ? 'b' : 'a';
+  for (const Family& f : families)
+    for (const char* name : {"open", near.c_str()}) {
+      gBindingLog.clear();
+      EXPECT_NE(Materialize(Build(f.item, name)), nullptr) << f.item;
+      EXPECT_EQ(gBindingLog.find("failed to materialize"), std::string::npos) << f.item << " " << name << "\n"
+                                                                              << gBindingLog;
+    }
+}
+
+}  // namespace
+}  // namespace vorn::component_shell::kit_action_collision_test
