@@ -546,13 +546,32 @@ u32 SpecArena::Graft(const Template& tmpl) {
     if (!node || !src) return base + (u32)tmpl.root;
     node->component = CopyComponent(src->component);
     node->component.payload = CopyPayload(arena, src->component.payload, base);
+    // Ops and children go in by the batch: an append takes the arena's lock and may start a
+    // segment, and a graft is the whole cost of a template call.
+    constexpr int kBatch = 16;
+    SpecOp ops[kBatch];
+    int pending = 0;
     for (const SpecOp& op : src->ops) {
-      SpecOp c = CopyOp(op);
+      SpecOp& c = ops[pending++];
+      c = CopyOp(op);
       c.payload = CopyPayload(arena, op.payload, base);
       if (c.kind == SpecOpStateStyle || c.kind == SpecOpGroupHover || c.kind == SpecOpSlot) c.node += base;
-      node->ops.Append(arena, c);
+      if (pending == kBatch) {
+        node->ops.AppendMany(arena, ops, pending);
+        pending = 0;
+      }
     }
-    for (u32 child : src->children) node->children.Append(arena, child + base);
+    if (pending > 0) node->ops.AppendMany(arena, ops, pending);
+    u32 children[kBatch];
+    pending = 0;
+    for (u32 child : src->children) {
+      children[pending++] = child + base;
+      if (pending == kBatch) {
+        node->children.AppendMany(arena, children, pending);
+        pending = 0;
+      }
+    }
+    if (pending > 0) node->children.AppendMany(arena, children, pending);
     i32 holder = i < from->parent.len && from->parent[i] >= 0 ? from->parent[i] + (i32)base : -1;
     u8 h = i < from->height.len ? from->height[i] : 1;
     if (!AppendNode(node, from->attached[i], from->claimed[i], holder, h)) return base + (u32)tmpl.root;

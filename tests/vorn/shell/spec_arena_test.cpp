@@ -474,6 +474,40 @@ TEST(SpecArena, TwoGraftsOfOneTemplateAreIndependent) {
   EXPECT_EQ(a.nodes[(int)first]->component.id.len, 0);
 }
 
+// A graft of a body whose node has more ops and children than go in at once keeps every one,
+// in order, with the children moved to the graft's own nodes.
+TEST(SpecArena, AWideBodyGraftsWhole) {
+  for (int width : {1, 15, 16, 17, 40}) {
+    Template t;
+    t.arena = new SpecArena();
+    SpecArena& body = *t.arena;
+    u32 root = body.Push(Kind(SpecDiv));
+    std::string expected = "div";
+    for (int i = 0; i < width; i++) {
+      std::string name = "m" + std::to_string(i);
+      SpecOp op = Op(SpecOpNullaryStyle, "");
+      op.name = base::StrDup(body.arena, base::Str(name.c_str()));
+      ASSERT_TRUE(body.PushOp(root, op, nullptr));
+      expected += " ." + name;
+    }
+    expected += "\n";
+    for (int i = 0; i < width; i++) {
+      std::string id = "c" + std::to_string(i);
+      ASSERT_TRUE(body.Attach(root, body.Push(Kind(SpecText, id.c_str())), nullptr));
+      expected += "  text \"" + id + "\"\n";
+    }
+    t.root = (i32)root;
+    SpecArena a;
+    a.Push(Kind(SpecDiv, "host"));
+    u32 first = a.Graft(t);
+    u32 second = a.Graft(t);
+    EXPECT_EQ(Dump(a, first), expected) << width;
+    EXPECT_EQ(Dump(a, second), expected) << width;
+    EXPECT_EQ(a.nodes[(int)second]->children.Size(), width);
+    EXPECT_EQ(NodeChild(*a.nodes[(int)second], width - 1), second + (u32)width) << "the copy's own last child";
+  }
+}
+
 // --- Allocation failures ---
 
 TEST(SpecArena, AFailedAppendLeavesTheArenaAsItWas) {
