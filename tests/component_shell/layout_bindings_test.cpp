@@ -304,6 +304,36 @@ TEST_F(LayoutBindings, TheTextareaAppliesItsOpsInCallOrderAndRefusesChildren) {
   ExpectFailure("Textarea", "Textarea received an incompatible payload");
 }
 
+// The frame's elements outlive the render description the script's texts were recorded in: once
+// the description's bytes are reused, the group's id and the textarea's label still read as the
+// script gave them.
+TEST_F(LayoutBindings, TextsOfTheFrameDoNotPointIntoTheRenderDescription) {
+  Open(kW, kH);
+  std::string group_id = "kept-split";
+  std::string label = "Kept notes";
+  u64 handle = NewState("TextareaState", {None()});
+  ASSERT_NE(handle, 0u);
+  u32 column = Plain(shell::SpecDiv);
+  u32 group = Make("Resizable", {Str(group_id.c_str())});
+  Attach(group, Panel(Box("left", nullptr)));
+  Attach(group, Panel(Box("right", nullptr)));
+  u32 area = Make("Textarea", {StateArg(handle, "TextareaState")});
+  ASSERT_TRUE(Call(area, "aria_label", {Str(label.c_str())}));
+  Attach(column, group);
+  Attach(column, area);
+  root = column;
+  Redraw();
+  ASSERT_NE(Last(), nullptr) << test::gBindingLog;
+  ASSERT_NE(test::FindId(Last(), "kept-split"), nullptr) << test::gBindingLog;
+  ASSERT_NE(test::FindLabelled(Last(), "Kept notes"), nullptr) << test::gBindingLog;
+
+  // The description's memory taken for other texts, the frame not drawn again.
+  std::fill(group_id.begin(), group_id.end(), 'x');
+  std::fill(label.begin(), label.end(), 'x');
+  EXPECT_NE(test::FindId(Last(), "kept-split"), nullptr);
+  EXPECT_NE(test::FindLabelled(Last(), "Kept notes"), nullptr);
+}
+
 TEST_F(LayoutBindings, TheTextareasStyleReachesItsOuterElement) {
   Open(kW, kH);
   u64 handle = NewState("TextareaState", {None()});

@@ -140,9 +140,10 @@ El* component_shell_layout_resizable_MaterializeGroup(MaterializeRequest* reques
     if (op->kind == GroupOp::Axis) vertical = op->vertical;
     if (op->kind == GroupOp::CrossSize) cross = op->cross_size;
   }
-  // The kit's axis 1 stacks the panels: a vertical group.
+  // The kit's axis 1 stacks the panels: a vertical group. The group's element keeps its id for the
+  // whole frame, longer than the render description the id was recorded in.
   ResizablePanelGroup* group =
-      component::Resizable::New(request->ctx, id->id, Entity<ResizableState>{}, vertical ? 1 : 0);
+      component::Resizable::New(request->ctx, FrameText(request, id->id), Entity<ResizableState>{}, vertical ? 1 : 0);
   if (!group) return nullptr;
   if (cross > 0) {
     if (vertical) {

@@ -15,7 +15,7 @@ namespace vorn::component_shell {
 
 namespace text_editing {
 
-void ApplyOps(const Op& op, component::Textarea* textarea) {
+void ApplyOps(const shell::MaterializeRequest* request, const Op& op, component::Textarea* textarea) {
   if (!textarea) return;
   switch (op.kind) {
     case OpAppearance:
@@ -28,7 +28,8 @@ void ApplyOps(const Op& op, component::Textarea* textarea) {
       textarea->Readonly(op.value);
       break;
     case OpAriaLabel:
-      textarea->AriaLabel(op.text);
+      // The element outlives the render description the label was recorded in.
+      textarea->AriaLabel(FrameText(request, op.text));
       break;
     default:
       break;
@@ -72,7 +73,8 @@ El* component_shell_layout_textarea_Materialize(MaterializeRequest* request) {
   if (!textarea) return nullptr;
   input_tokens::ApplyTextarea(tokens, textarea);
   textarea->Disabled(request->disabled);
-  EachMethod<text_editing::Op>(request, [&](const text_editing::Op& op) { text_editing::ApplyOps(op, textarea); });
+  EachMethod<text_editing::Op>(request,
+                               [&](const text_editing::Op& op) { text_editing::ApplyOps(request, op, textarea); });
   base::Str error;
   if (!RequireLeaf(request->ChildrenLen() > 0, &error)) return request->Fail(error), nullptr;
   shell::DeferredStyle style = request->TakeStyle();

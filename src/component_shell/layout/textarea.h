@@ -21,8 +21,8 @@ struct Textarea;
 namespace vorn::component_shell::text_editing {
 struct Op;
 // One text-editing op on the kit textarea: appearance, bordered, readonly (the textarea's own
-// flag) or the accessibility label.
-void ApplyOps(const Op& op, component::Textarea* textarea);
+// flag) or the accessibility label, copied into the request's frame arena.
+void ApplyOps(const shell::MaterializeRequest* request, const Op& op, component::Textarea* textarea);
 }  // namespace vorn::component_shell::text_editing
 
 namespace vorn::component_shell::layout::textarea {
