@@ -29,6 +29,15 @@ bool RequireChild(shell::MaterializeRequest* request, const char* owner, const c
                                  child ? child : "an ordinary element"));
 }
 
+bool RefuseTypedChildren(shell::MaterializeRequest* request, const char* owner) {
+  shell::ComponentChild* children = nullptr;
+  i32 count = 0;
+  if (!request->TakeTypedChildren(&children, &count)) return false;
+  for (i32 i = 0; i < count; i++)
+    if (!RequireChild(request, owner, children[i].name, shell::Slice<const char*>{})) return false;
+  return true;
+}
+
 El* Carrier(Ctx* ctx, const void* tag, void* payload) {
   base::Arena* memory = ctx ? ctx->arena : nullptr;
   if (!memory) return nullptr;

@@ -36,6 +36,9 @@ struct DeferredSlot {
 // True when the child's name is one of the allowed names; else fails the request.
 bool RequireChild(shell::MaterializeRequest* request, const char* owner, const char* child,
                   shell::Slice<const char*> allowed);
+// True when the node has no typed children; else fails the request for the first, as RequireChild
+// does with nothing allowed: for data parts that take none.
+bool RefuseTypedChildren(shell::MaterializeRequest* request, const char* owner);
 // An empty element holding the record (frame arena).
 El* Carrier(Ctx* ctx, const void* tag, void* payload);
 // The carried payload of a carrier of the same tag, once; null (request failed) otherwise.

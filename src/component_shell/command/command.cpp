@@ -193,16 +193,6 @@ DeferredSlot* TakeDeferred(MaterializeRequest* request, const char* slot, const 
   return NewDeferredSlot(request, factory, label);
 }
 
-// Fails the request for every typed child of a data part that takes none.
-bool RefuseChildren(MaterializeRequest* request, const char* owner) {
-  shell::ComponentChild* children = nullptr;
-  i32 count = 0;
-  if (!request->TakeTypedChildren(&children, &count)) return false;
-  for (i32 i = 0; i < count; i++)
-    if (!RequireChild(request, owner, children[i].name, shell::Slice<const char*>{})) return false;
-  return true;
-}
-
 El* component_shell_command_command_MaterializeItem(MaterializeRequest* request) {
   const ItemPayload* payload = PayloadAs<ItemPayload>(&request->payload);
   if (!payload) {
@@ -231,7 +221,7 @@ El* component_shell_command_command_MaterializeItem(MaterializeRequest* request)
     item->render = BuildItemContent;
     item->value = (u64)(uintptr_t)content;
   }
-  if (!RefuseChildren(request, "CommandItem")) return nullptr;
+  if (!RefuseTypedChildren(request, "CommandItem")) return nullptr;
   return Carrier(request->ctx, &shell::PayloadTagOf<component::CommandItem>::tag, item);
 }
 
@@ -272,7 +262,7 @@ El* component_shell_command_command_MaterializeSeparator(MaterializeRequest* req
     return nullptr;
   }
   if (!RejectStyle(request, "CommandSeparator")) return nullptr;
-  if (!RefuseChildren(request, "CommandSeparator")) return nullptr;
+  if (!RefuseTypedChildren(request, "CommandSeparator")) return nullptr;
   auto* record = base::ArenaNew<Separator>(request->ctx->arena);
   if (!record) return nullptr;
   return Carrier(request->ctx, &shell::PayloadTagOf<Separator>::tag, record);

@@ -147,15 +147,6 @@ bool RecordErrorCallback(PayloadBuild* build, const ComponentArgument* args, i32
 
 // --- Materialize ---
 
-bool RefuseChildren(MaterializeRequest* request, const char* owner) {
-  shell::ComponentChild* children = nullptr;
-  i32 count = 0;
-  if (!request->TakeTypedChildren(&children, &count)) return false;
-  for (i32 i = 0; i < count; i++)
-    if (!RequireChild(request, owner, children[i].name, shell::Slice<const char*>{})) return false;
-  return true;
-}
-
 El* component_shell_command_native_menu_MaterializeItem(MaterializeRequest* request) {
   const Item* item = PayloadAs<Item>(&request->payload);
   if (!item) {
@@ -179,13 +170,13 @@ El* component_shell_command_native_menu_MaterializeItem(MaterializeRequest* requ
     return nullptr;
   }
   if (!RejectStyle(request, "NativeMenuItem")) return nullptr;
-  if (!RefuseChildren(request, "NativeMenuItem")) return nullptr;
+  if (!RefuseTypedChildren(request, "NativeMenuItem")) return nullptr;
   return Carrier(request->ctx, &shell::PayloadTagOf<Entry>::tag, entry);
 }
 
 El* component_shell_command_native_menu_MaterializeSeparator(MaterializeRequest* request) {
   if (!RejectStyle(request, "NativeMenuSeparator")) return nullptr;
-  if (!RefuseChildren(request, "NativeMenuSeparator")) return nullptr;
+  if (!RefuseTypedChildren(request, "NativeMenuSeparator")) return nullptr;
   auto* entry = base::ArenaNew<Entry>(request->ctx->arena);
   if (!entry) return nullptr;
   entry->kind = 1;

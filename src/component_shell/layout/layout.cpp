@@ -7,6 +7,7 @@
 #include "component_shell/layout/textarea.h"
 #include "component_shell/support/argument_checks.h"
 #include "component_shell/support/catalogue.h"
+#include "vorn/shell/input_tokens.h"
 
 namespace vorn::component_shell::layout {
 
@@ -47,9 +48,7 @@ constexpr MethodDescriptor kTextareaMethods[] = {
     {"token", S(kTokenArguments), kTokenDoc, input_tokens::RecordRender},
     {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, input_tokens::RecordClick},
     {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, input_tokens::RecordHover},
-    {"on_change", S(kTextChangeArguments),
-     "Reports user text or token identity changes; explicit draft restoration remains silent.",
-     input_tokens::RecordChange},
+    {"on_change", S(kTextChangeArguments), kTextChangeDoc, input_tokens::RecordChange},
 };
 constexpr ComponentDescriptor kTextarea{
     "Textarea", S(kTextareaConstructors), S(kTextareaMethods),

@@ -435,17 +435,13 @@ constexpr StateDescriptor kTimeFieldState{"TimeFieldState",
 
 constexpr char kFormDisabledDoc[] = "Controls whether the form control accepts interaction.";
 constexpr char kPromptDoc[] = "Sets the empty-value prompt shown by the control.";
-constexpr char kTextChangeDoc[] =
-    "Reports user text or token identity changes; explicit draft restoration remains silent.";
-constexpr char kTokenActivateDoc[] =
-    "Activates a reference after a completed unconsumed click, outside the editing borrow.";
 
 constexpr ConstructorDescriptor kInputConstructors[] = {{"Input", StateArg<"InputState">(), StatePayload}};
 constexpr MethodDescriptor kInputMethods[] = {
     {"aria_label", Str<"label">(), kAccessibilityLabelDoc, RecordAriaLabel<"Input">},
     {"disabled", S(kDisabledArguments), kFormDisabledDoc, RecordDisabled<"Input">},
     {"token", S(kTokenArguments), kTokenDoc, input_tokens::RecordRender},
-    {"on_token_click", S(kTokenClickArguments), kTokenActivateDoc, input_tokens::RecordClick},
+    {"on_token_click", S(kTokenClickArguments), kTokenClickDoc, input_tokens::RecordClick},
     {"on_token_hover", S(kTokenHoverArguments), kTokenHoverDoc, input_tokens::RecordHover},
     {"on_change", S(kTextChangeArguments), kTextChangeDoc, input_tokens::RecordChange},
 };

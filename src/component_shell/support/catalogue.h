@@ -14,7 +14,6 @@
 #include "vorn/shell/component_calls.h"
 #include "vorn/shell/component_descriptor.h"
 #include "vorn/shell/component_registry.h"
-#include "vorn/shell/input_tokens.h"
 
 namespace vorn::component_shell::catalogue {
 
@@ -146,6 +145,8 @@ inline constexpr char kOnCancelDoc[] = "Invokes the callback when the effect is 
 inline constexpr char kTokenDoc[] = "Renders an atomic token from its current UTF-16 range and read-only context.";
 inline constexpr char kTokenClickDoc[] =
     "Activates a reference after a completed unconsumed click, outside the editing borrow.";
+inline constexpr char kTextChangeDoc[] =
+    "Reports user text or token identity changes; explicit draft restoration remains silent.";
 inline constexpr char kTokenHoverDoc[] = "Reports pointer presence over a token; hover never selects or edits.";
 inline constexpr char kGridDoc[] = "Controls whether grid lines are drawn.";
 inline constexpr char kTickMarginDoc[] = "Sets the spacing between axis ticks in pixels.";
@@ -176,11 +177,6 @@ template <Name N>
 bool UnavailableCall(shell::StateCall* call, void*, const shell::ComponentDataValue*, i32) {
   return RefuseCall(call, N.text);
 }
-
-// The state methods of a retained text state (InputState and TextareaState); the state object
-// is the shell's TextStateEntity.
-template <Name Kind>
-inline constexpr const auto& kTextStateMethods = shell::kInputTokenStateMethods;
 
 // --- Registration ---
 
