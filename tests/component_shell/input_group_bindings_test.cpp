@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "binding_test.h"
@@ -19,6 +21,7 @@
 #include "vorn/component/button.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/shell/text_state.h"
+#include "vorn/text/input_state.h"
 
 namespace vorn::component_shell {
 namespace {
@@ -424,6 +427,55 @@ TEST_F(InputGroupBindings, EditingReportsEachEditOnceAndTheScriptsValueComesBack
   ASSERT_EQ(seam.calls.size(), 3u);
   EXPECT_EQ(seam.calls[2].values.size(), 1u);
   EXPECT_EQ(value.size(), 4u);
+}
+
+// A change callback that releases the state its field edits: the components bound to the state
+// after it hear nothing of that change, and none of them reads the released state.
+std::function<void()> gRelease;  // run once, after the seam records the call
+bool ReleasingSeam(void* user, ShellRuntime* runtime, u64 callback, const shell::ComponentDataValue* args, i32 count,
+                   Window* window, App* app, shell::ComponentDataValue* result, base::Str* error, base::Arena* arena) {
+  bool ok = test::SeamInvoke(user, runtime, callback, args, count, window, app, result, error, arena);
+  if (gRelease) std::exchange(gRelease, nullptr)();
+  return ok;
+}
+
+TEST_F(InputGroupBindings, AChangeCallbackThatReleasesTheStateEndsTheChangesDelivery) {
+  Open(kW, kH);
+  u64 handle = NewState("TextareaState", {None()});
+  shell::TextStateEntity* entity = TextState(handle);
+  ASSERT_NE(entity, nullptr);
+  bool released = false;
+  EntityGet(app, view)->render = [&](Ctx* c) -> El* {
+    spec.Reset();
+    if (released) return nullptr;
+    u32 column = Plain(shell::SpecDiv);
+    for (u64 callback : {71u, 72u, 73u}) {
+      u32 group = Make("InputGroup", {Str(callback == 71u ? "first" : callback == 72u ? "second" : "third")});
+      u32 area = Make("InputGroupTextarea", {StateArg(handle, "TextareaState")});
+      EXPECT_TRUE(Call(area, "on_change", {Callback(callback)}));
+      Fill(group, "input", area);
+      Attach(column, group);
+    }
+    return MaterializeNode(c, &runtime, &spec, column, &error);
+  };
+  Redraw();
+  ASSERT_EQ(test::gBindingLog.find("failed"), std::string::npos) << test::gBindingLog;
+  TestFocus(window, entity->input.focusId);
+  TestSimulateInput(window, base::Str("a"));
+  ASSERT_EQ(seam.calls.size(), 3u) << "each bound component hears the edit";
+
+  gRelease = [&] { runtime.component_states.Remove(handle, "TextareaState"); };
+  shell::SetComponentInvokeSeam(ReleasingSeam, &seam);
+  released = true;
+  // The state's own change event, as an edit ends with it. (Typing goes on to move the caret of
+  // the state it typed into, so it cannot stand for a release inside the event.)
+  base_input_Emit(&entity->input, app, window, InputEvent{InputEventChange, 0, 0});
+  shell::SetComponentInvokeSeam(test::SeamInvoke, &seam);
+  gRelease = nullptr;
+  EXPECT_EQ(runtime.component_states.Kind(handle), nullptr) << "released by the first callback";
+  ASSERT_EQ(seam.calls.size(), 4u) << "the callbacks after the release hear nothing";
+  EXPECT_EQ(seam.calls[3].values, std::vector<std::string>{"\"a\""});
+  Redraw();
 }
 
 }  // namespace

@@ -284,14 +284,25 @@ bool SameListener(const Listener& a, const Listener& b) { return a.fn == b.fn &&
 }  // namespace
 
 void InputChangeFanout::OnChange(InputChangeFanout* fanout, Ctx* ctx, const InputEvent* event) {
-  if (!fanout || !ctx) return;
+  if (!fanout || !ctx || !fanout->text) return;
   // The handlers the script subscribed on the text state itself come first, then the relays. The
-  // relays are copied first: a handler may render, which rebuilds the list.
+  // relays are copied first: a handler may render, which rebuilds the list. Any of them may
+  // release the state, whose destructor clears the flag: the relays after it would read the
+  // released text.
   Listener copy[kFanoutLimit];
   i32 count = fanout->count;
   for (i32 i = 0; i < count; i++) copy[i] = fanout->listeners[i];
-  if (fanout->text) shell::TextStateNotify(&fanout->text->input, event, ctx);
-  for (i32 i = 0; i < count; i++) ListenerCall(ctx->app, ctx->window, copy[i], event);
+  shell::TextStateEntity* text = fanout->text;
+  bool alive = true;
+  bool* outer = text->dispatch_alive;
+  text->dispatch_alive = &alive;
+  shell::TextStateNotify(&text->input, event, ctx);
+  for (i32 i = 0; alive && i < count; i++) ListenerCall(ctx->app, ctx->window, copy[i], event);
+  if (alive) {
+    text->dispatch_alive = outer;
+  } else if (outer) {
+    *outer = false;  // gone for the delivery this one runs inside, too
+  }
 }
 
 EntityId SubscribeChange(Ctx* ctx, shell::TextStateEntity* text, u64 handle, base::Str relay_key,
