@@ -88,6 +88,29 @@ TEST_F(WindowEffectsTest, ScriptCallsMeetTheirMessages) {
   }
 }
 
+// A trigger counts the render description its surface would open over for as long as frames draw
+// it; the first frame that draws something else lets the description go.
+TEST_F(WindowEffectsTest, ATriggerNoLongerDrawnLetsItsDescriptionGo) {
+  for (const char* name : {"Dialog", "Notification"}) {
+    SCOPED_TRACE(name);
+    spec.Reset();
+    u32 trigger = Trigger(name);
+    if (std::string(name) == "Dialog") Fill(trigger, "content");
+    auto* snapshot = new RenderSnapshot(1, trigger, nullptr, SnapshotRuntimeLease{});
+    spec.snapshot = snapshot;
+    root = trigger;
+    if (!window) Open(320, 200);
+    Redraw();
+    Redraw();
+    EXPECT_EQ(snapshot->refs, 2) << "counted by the trigger drawn in the last frame" << gBindingLog;
+    root = Plain(shell::SpecDiv);
+    Redraw();
+    EXPECT_EQ(snapshot->refs, 1) << "the trigger is gone";
+    spec.snapshot = nullptr;
+    snapshot->Release();
+  }
+}
+
 TEST_F(WindowEffectsTest, TriggersRefuseChildrenAndTheSlotsTheirSurfaceCannotShow) {
   struct Case {
     const char* name;

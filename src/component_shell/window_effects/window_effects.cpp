@@ -5,7 +5,8 @@
 // window-keyed relay.
 //
 //   Materialize ── TriggerClick (frame) ── Button ── RunClick ── ComponentWindowEffects::Event
-//     └─ Relay (keyed per id, refreshed every render, counts its description)
+//     └─ Relay (frame-keyed per id, refreshed every render, counts its description; dropped by
+//        the first frame that does not draw the trigger)
 //   RunEvent ── RunOnce("window-effect:<id>") ── Open ── Layer (dialog stack / sheet) │ notification
 //   Layer::Render ── kit Dialog / AlertDialog / Sheet ── Layer::Content (content node, every frame)
 
@@ -93,7 +94,8 @@ struct Recipe {
   }
 };
 
-// One per window and trigger id: follows the trigger's latest render.
+// One per window and trigger id while frames draw the trigger: follows the trigger's latest
+// render. The first frame without the trigger drops it, and with it the description it counts.
 struct Relay {
   Recipe recipe;
 };
@@ -111,7 +113,7 @@ struct NotificationTag {};
 struct TriggerClick {
   u8 surface = SurfaceDialog;
   shell::ComponentWindowEffects effects;
-  EntityId relay = kNoEntity;
+  Relay* relay = nullptr;  // kept at least until the end of the next frame
   base::Str key, id, title, body;
   bool show_cancel = false;
   u8 placement = component::SheetRight;
@@ -342,9 +344,9 @@ El* component_shell_window_effects_mod_Materialize(MaterializeRequest* request, 
 
   click->id = FrameText(request, payload->id);
   click->key = base::StrDup(ctx->arena, base::fmt("window-effect:%s", payload->id));
-  Entity<Relay> relay = UseKeyedState<Relay>(ctx, click->key, base::Str("shell-window-effect"));
-  click->relay = relay.id;
-  if (Relay* r = EntityGet(ctx->app, relay)) {
+  Relay* r = FrameKeyedState<Relay>(ctx, UseKeyedStateKey(click->key, base::Str("shell-window-effect")));
+  click->relay = r;
+  if (r) {
     // The relay counts the description its content lives in until the next render replaces it,
     // so that a click between this render and the next opens a surface over a live description.
     Recipe fresh;
@@ -389,7 +391,7 @@ EntityId NewLayer(Ctx* ctx, const TriggerClick* click) {
   if (!layer) return kNoEntity;
   layer->surface = click->surface;
   layer->self = entity.id;
-  if (Relay* relay = EntityGet(ctx->app, Entity<Relay>{click->relay})) layer->recipe.CopyFrom(relay->recipe);
+  if (click->relay) layer->recipe.CopyFrom(click->relay->recipe);
   layer->arena = base::ArenaNew();
   if (layer->arena) {
     layer->title = CopyText(layer->arena, click->title);
@@ -425,7 +427,7 @@ bool Open(void* data, Window*, App*, base::Str*, base::Arena*) {
   Entity<NotificationRelay> relay =
       UseKeyedState<NotificationRelay>(ctx, click->key, base::Str("shell-notification-recipe"));
   if (NotificationRelay* n = EntityGet(ctx->app, relay)) {
-    if (Relay* from = EntityGet(ctx->app, Entity<Relay>{click->relay})) n->recipe.CopyFrom(from->recipe);
+    if (click->relay) n->recipe.CopyFrom(click->relay->recipe);
     else n->recipe.Clear();
   }
   component::Notification note = component::Notification::New();
