@@ -6,6 +6,7 @@
 #include "component_shell/input_group/input_binding.h"
 
 #include "component_shell/binding_helpers.h"
+#include "component_shell/input_group/input_group.h"
 #include "component_shell/support/argument_checks.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/input.h"
@@ -37,25 +38,18 @@ ShellRuntime* RelayRuntime(Ctx* ctx) {
 namespace input_group {
 
 bool content_type::Record(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
-  if (args && count == 1 && args[0].kind == shell::ArgumentLiteral) {
-    for (u8 i = 0; i < (u8)(sizeof(kLiterals) / sizeof(kLiterals[0])); i++) {
-      if (!base::StrEq(args[0].text, kLiterals[i])) continue;
-      Op* op = build->New<Op>();
-      if (!op) return build->Fail(base::Str("out of memory"));
-      op->kind = Op::ContentType;
-      op->content_type = i;
-      return true;
-    }
-    return build->Fail(base::fmt("unsupported content_type `%s`", args[0].text));
+  constexpr i32 kCount = (i32)(sizeof(kLiterals) / sizeof(kLiterals[0]));
+  if (!args || count != 1 || args[0].kind != shell::ArgumentLiteral)
+    return ExpectsOneOf(build, "content_type", kLiterals, kCount);
+  for (i32 i = 0; i < kCount; i++) {
+    if (!base::StrEq(args[0].text, kLiterals[i])) continue;
+    Op* op = build->New<Op>();
+    if (!op) return build->Fail(base::Str("out of memory"));
+    op->kind = Op::ContentType;
+    op->content_type = (u8)i;
+    return true;
   }
-  base::StrBuilder names;
-  for (const char* name : kLiterals) {
-    if (names.len > 0) names.Append(base::Str(", "));
-    names.Append(base::Str(name));
-  }
-  bool ok = build->Fail(base::fmt("content_type expects one of %s", names.AsStr()));
-  names.Free();
-  return ok;
+  return Unsupported(build, "content_type", args[0].text);
 }
 
 namespace binding {
