@@ -3,8 +3,8 @@
 // every render until the questions change, a rebuild exactly when the questions change (the kit
 // state entity and a chosen answer kept over a thousand identical renders, an empty description
 // counted as none), shortcuts given to enabled choices only, misplaced and styled data parts, the
-// last of two freeform inputs kept, and an input state released under a kit state that points
-// into it.
+// last of two freeform inputs kept, and an input state released under a kit state that reads it:
+// at the next render, and by a key before any render.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "component_shell/separator/separator.h"
 #include "vorn/headless_components/questionnaire.h"
 #include "vorn/headless_components/questionnaire_state.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/shell/text_state.h"
 
 namespace vorn::component_shell {
@@ -320,6 +321,35 @@ TEST_F(QuestionnaireTest, AnItemKeepsItsLastInputAndAReleasedInputDropsTheKitSta
   ASSERT_NE(kit, nullptr) << test::gBindingLog;
   EXPECT_EQ(kit->InputStateOf(base::Str("other")), &third->input);
   EXPECT_TRUE(HasText(Last(), "typed")) << "the field shows the new state's text";
+}
+
+TEST_F(QuestionnaireTest, AKeyAfterTheInputStateIsReleasedFindsNoFieldBeforeTheNextRender) {
+  // The single-choice item's answers are its choice, then its field: a key moving on from the
+  // choice goes to the field, which must be looked up, not remembered.
+  shell::TextStateEntity* text = nullptr;
+  u64 handle = NewInput(&text);
+  ASSERT_NE(text, nullptr);
+  root = Root("survey", {Item("other", "Other", {Choice("x", "X"), Input(handle, "Say")})});
+  Open(kW, kH);
+  QuestionnaireState* kit = Kit("survey");
+  ASSERT_NE(kit, nullptr) << test::gBindingLog;
+  const int field_focus = text->input.focusId;
+  ASSERT_NE(field_focus, 0);
+  Ctx c{app, window, frame, view.id, 0};
+  ASSERT_TRUE(kit->FocusChoice(base::Str("other"), base::Str("x"), &c));
+  Redraw();
+  ASSERT_NE(window->focusedId, 0);
+  ASSERT_NE(window->focusedId, field_focus);
+
+  // What the script's release does, between two events with no render in between.
+  ASSERT_TRUE(runtime.component_states.Remove(handle, "InputState"));
+  TestSimulateKeystrokes(window, "down");
+  EXPECT_NE(window->focusedId, field_focus) << "the key found no field to move to";
+  EXPECT_EQ(window->focusedInput, nullptr);
+
+  // The frame after the key names the released state and lets the kit state go.
+  ExpectFailure("QuestionnaireInput", "retained state handle has been released", "Questionnaire");
+  EXPECT_FALSE(StateOf("survey").Valid());
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // in carriers; the Questionnaire turns them into the kit's questionnaire state, kept per window and
 // id, and draws the kit's parts over it. The kit state owns answers, navigation and focus, so it is
 // built again only when the questions change: a fingerprint of everything the kit copied says so.
-// A freeform answer points into the script's retained InputState; the fingerprint names that
-// state by its handle, which the store never gives out twice, so a state released and another
-// made at the same address still rebuild, and a render that finds a handle released drops the kit
-// state before anything reads through its pointer.
+// A freeform answer lives in the script's retained InputState; the kit state looks it up by its
+// handle on every use, so an event reaching the questionnaire after the script released it finds
+// no field rather than freed text. The fingerprint names that state by its handle too, which the
+// store never gives out twice, so a state released and another made at the same address still
+// rebuild, and a render that finds a handle released drops the kit state.
 //
 //   QuestionnaireChoice ── CarriedChoice ─┐
 //   QuestionnaireInput ── State("InputState") ── CarriedInput ─┤
@@ -88,6 +89,13 @@ struct CarriedItem {
   bool has_input = false;
   u64 input_handle = 0;
 };
+
+// The script's InputState behind a handle of the store; null once the script released it.
+InputState* ResolveInput(const void* source, u64 handle) {
+  const auto* store = static_cast<const shell::ComponentStateStore*>(source);
+  void* object = store ? store->Get(handle, "InputState", nullptr, nullptr) : nullptr;
+  return object ? &static_cast<shell::TextStateEntity*>(object)->input : nullptr;
+}
 
 bool OneOf(const ComponentArgument* args, i32 count, u8 kind) { return args && count == 1 && args[0].kind == kind; }
 bool Filled(base::Str text) { return base::StrTrim(text).len > 0; }
@@ -240,6 +248,9 @@ El* component_shell_questionnaire_mod_MaterializeInput(MaterializeRequest* reque
   carried->definition.disabled = request->disabled;
   const ComponentArgument* state = payload->state.Some();
   carried->handle = state ? state->state_handle : 0;
+  if (request->runtime)
+    carried->definition =
+        carried->definition.WithResolve(ResolveInput, &request->runtime->component_states, carried->handle);
   EachMethod<InputDisabled>(request, [&](const InputDisabled& op) { carried->definition.disabled = op.disabled != 0; });
   if (!RejectStyle(request, "QuestionnaireInput")) return nullptr;
   return Carrier(request->ctx, TagOf<CarriedInput>(), carried);

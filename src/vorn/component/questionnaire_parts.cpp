@@ -185,12 +185,13 @@ El* QuestionnaireInput::IntoEl() {
   const QuestionnaireState* s = EntityGet(app, state);
   const int k = s ? s->FindItem(item_id) : -1;
   El* el = nullptr;
-  if (k >= 0 && k == s->current && s->items[k].has_input && s->items[k].input.input) {
+  InputState* field = k >= 0 && s->items[k].has_input ? s->items[k].input.Field() : nullptr;
+  if (field && k == s->current) {
     const QuestionnaireItemDefinition& def = s->items[k];
     const QuestionnaireItemRuntime& r = s->runtime[k];
     const UiSize resolved = QuestionnaireResolveSize(app, *this);
     const questionnaire::QuestionnaireMetrics m = questionnaire::Metrics(resolved, app);
-    Input* input = Input::New(ctx, ItemPartId(*this, "input-%s"), def.input.input);
+    Input* input = Input::New(ctx, ItemPartId(*this, "input-%s"), field);
     if (input) {
       input->AriaLabel(def.input.label)->Disabled(r.disabled || r.input_disabled)->WithSize(resolved);
       el = input->IntoEl();

@@ -58,6 +58,15 @@ QuestionnaireInputDefinition QuestionnaireInputDefinition::WithDisabled(bool on)
   return d;
 }
 
+QuestionnaireInputDefinition QuestionnaireInputDefinition::WithResolve(QuestionnaireInputResolve fn, const void* from,
+                                                                       u64 at) const {
+  QuestionnaireInputDefinition d = *this;
+  d.resolve = fn;
+  d.source = from;
+  d.key = at;
+  return d;
+}
+
 // --- Item definitions ---
 
 QuestionnaireItemDefinition QuestionnaireItemDefinition::New(base::Str id, base::Str title) {

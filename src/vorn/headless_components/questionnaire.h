@@ -30,13 +30,24 @@ struct QuestionnaireChoiceDefinition {
   QuestionnaireChoiceDefinition WithDefaultSelected(bool on) const;
 };
 
+// Finds a field its owner may release while the questionnaire lives: null once it is gone.
+using QuestionnaireInputResolve = InputState* (*)(const void* source, u64 key);
+
 struct QuestionnaireInputDefinition {
-  InputState* input = nullptr;  // the caller's, alive as long as the questionnaire state
+  InputState* input = nullptr;  // the caller's, alive as long as the questionnaire state (without resolve)
   base::Str label;              // the field's accessible label
   bool disabled = false;
+  // When set, the field is looked up on every use instead of through `input`, so that a field
+  // released between two builds reads as no field rather than as freed memory.
+  QuestionnaireInputResolve resolve = nullptr;
+  const void* source = nullptr;  // the resolver's, alive as long as the questionnaire state
+  u64 key = 0;
 
   static QuestionnaireInputDefinition New(InputState* input, base::Str label);
   QuestionnaireInputDefinition WithDisabled(bool on) const;
+  QuestionnaireInputDefinition WithResolve(QuestionnaireInputResolve fn, const void* from, u64 at) const;
+  // The field now: the resolver's answer when there is one, else `input`.
+  InputState* Field() const { return resolve ? resolve(source, key) : input; }
 };
 
 struct QuestionnaireValidationContext;

@@ -147,7 +147,7 @@ void QuestionnaireState::OnPendingConfirm(QuestionnaireState* s, Ctx* ctx, const
 
 void QuestionnaireState::SyncInputAnswer(int k, bool emit, Ctx* ctx) {
   QuestionnaireItemRuntime& r = runtime[k];
-  InputState* input = items[k].has_input ? items[k].input.input : nullptr;
+  InputState* input = items[k].has_input ? items[k].input.Field() : nullptr;
   if (r.disabled || r.input_disabled || !input) return;
   AnswerSnapshot before = Snapshot(k);
   base::Str text = InputValue(input);
@@ -169,7 +169,7 @@ void QuestionnaireState::OnInputChange(QuestionnaireState* s, Ctx* ctx, const In
 QuestionnaireSchemaError QuestionnaireState::SetInputValue(base::Str item, base::Str text, Ctx* ctx) {
   int k = FindItem(item);
   if (k < 0) return Fail(K::UnknownItem, item);
-  InputState* input = items[k].has_input ? items[k].input.input : nullptr;
+  InputState* input = items[k].has_input ? items[k].input.Field() : nullptr;
   if (!input) return Fail(K::AnswerMismatch, item);
   InputSetValue(input, text);
   SyncInputAnswer(k, false, ctx);
@@ -183,7 +183,7 @@ QuestionnaireSchemaError QuestionnaireState::SetAnswer(base::Str item, const Que
   if (k < 0) return Fail(K::UnknownItem, item);
   const QuestionnaireItemDefinition& d = items[k];
   bool has_text = !QuestionnaireTextIsBlank(answer.freeform);
-  InputState* input = d.has_input ? d.input.input : nullptr;
+  InputState* input = d.has_input ? d.input.Field() : nullptr;
   if ((!d.multiple && answer.choice_count + (has_text ? 1 : 0) > 1) || (has_text && !d.has_input))
     return Fail(K::AnswerMismatch, item);
   for (int i = 0; i < answer.choice_count; i++) {
@@ -210,7 +210,8 @@ QuestionnaireSchemaError QuestionnaireState::SetItemDisabled(base::Str item, boo
   if (r.disabled == disabled) return QuestionnaireSchemaError{};
   r.disabled = disabled;
   CancelConfirm(ctx);
-  if (items[k].has_input && items[k].input.input) items[k].input.input->disabled = disabled || r.input_disabled;
+  if (InputState* input = items[k].has_input ? items[k].input.Field() : nullptr)
+    input->disabled = disabled || r.input_disabled;
   completed = false;
   if (disabled && k == current) {
     int next = NextVisible(k, 1);
@@ -268,9 +269,8 @@ void QuestionnaireState::Reset(Ctx* ctx) {
     r.validated = false;
     r.invalid = false;
     StoreMessage(&r.validation_error, QuestionnaireValidationErrorKind::Required, base::Str());
-    if (items[k].has_input && items[k].input.input) {
-      InputSetValue(items[k].input.input,
-                    base::Str(r.initial_input_text, r.initial_input_text ? r.initial_input_text_len : 0));
+    if (InputState* input = items[k].has_input ? items[k].input.Field() : nullptr) {
+      InputSetValue(input, base::Str(r.initial_input_text, r.initial_input_text ? r.initial_input_text_len : 0));
     }
   }
   completed = false;

@@ -37,7 +37,7 @@ bool QuestionnaireState::FocusChoice(base::Str item, base::Str choice, Ctx* ctx)
 
 bool QuestionnaireState::FocusInput(base::Str item, Ctx* ctx) {
   int k = FindItem(item);
-  InputState* input = k >= 0 && items[k].has_input ? items[k].input.input : nullptr;
+  InputState* input = k >= 0 && items[k].has_input ? items[k].input.Field() : nullptr;
   if (!input) return false;
   if (ctx && ctx->window) InputFocus(input, ctx->app, ctx->window);
   return true;
@@ -45,7 +45,7 @@ bool QuestionnaireState::FocusInput(base::Str item, Ctx* ctx) {
 
 bool QuestionnaireState::FocusInvalidItemAt(int k, Ctx* ctx) {
   const QuestionnaireItemRuntime& r = runtime[k];
-  InputState* input = items[k].has_input ? items[k].input.input : nullptr;
+  InputState* input = items[k].has_input ? items[k].input.Field() : nullptr;
   bool field = input && !r.input_disabled;
   if (field && r.freeform_len > 0) {
     if (ctx && ctx->window) InputFocus(input, ctx->app, ctx->window);
@@ -83,7 +83,7 @@ bool QuestionnaireState::FocusAdjacentAnswer(int direction, Ctx* ctx) {
   if (IsCurrentInputFocused(w) && CurrentInputHasText()) return false;  // the arrows stay with the text
   const int k = current;
   const QuestionnaireItemRuntime& r = runtime[k];
-  InputState* input = items[k].has_input ? items[k].input.input : nullptr;
+  InputState* input = items[k].has_input ? items[k].input.Field() : nullptr;
   // The stops: the enabled choices in order, then the free-text field (-1) when it is enabled.
   base::Vec<int> stops;
   for (int c = 0; c < items[k].choices.len; c++) {

@@ -114,7 +114,7 @@ void SetUpRuntime(QuestionnaireState* s, App* app, int k) {
     r.selected[c] = d.choices[c].default_selected && !d.choices[c].disabled;
     r.choice_focus[c] = FocusHandleNew(app);
   }
-  InputState* input = d.has_input ? d.input.input : nullptr;
+  InputState* input = d.has_input ? d.input.Field() : nullptr;
   if (input) {
     if (input->focusId == 0) input->focusId = FocusHandleNew(app);
     r.input_focus = input->focusId;
@@ -414,7 +414,7 @@ const QuestionnaireValidationError* QuestionnaireState::Error(base::Str item) co
 
 InputState* QuestionnaireState::InputStateOf(base::Str item) const {
   int k = FindItem(item);
-  return k >= 0 && items[k].has_input ? items[k].input.input : nullptr;
+  return k >= 0 && items[k].has_input ? items[k].input.Field() : nullptr;
 }
 
 const FocusHandle* QuestionnaireState::ItemFocusHandle(base::Str item) const {
@@ -435,8 +435,8 @@ bool QuestionnaireState::IsCurrentInputFocused(const Window* window) const {
 }
 
 bool QuestionnaireState::CurrentInputHasText() const {
-  if (current < 0 || !items[current].has_input || !items[current].input.input) return false;
-  return !QuestionnaireTextIsBlank(InputValue(items[current].input.input));
+  InputState* input = current >= 0 && items[current].has_input ? items[current].input.Field() : nullptr;
+  return input && !QuestionnaireTextIsBlank(InputValue(input));
 }
 
 base::Str QuestionnaireState::FocusedCurrentChoice(const Window* window) const {

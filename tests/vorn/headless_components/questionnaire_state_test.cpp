@@ -121,6 +121,48 @@ TEST(QuestionnaireCreate, AHiddenItemDisablesItsField) {
   EXPECT_FALSE(field.disabled);
 }
 
+// A field whose owner may take it away: the resolver hands it out only while it is there.
+struct OwnedField {
+  InputState field;
+  bool there = true;
+  static InputState* Resolve(const void* source, u64 key) {
+    auto* owner = static_cast<const OwnedField*>(source);
+    return owner->there && key == 7 ? const_cast<InputState*>(&owner->field) : nullptr;
+  }
+};
+
+TEST(QuestionnaireCreate, AResolvedFieldIsLookedUpOnEveryUseAndAGoneOneIsNeverTouched) {
+  OwnedField owner;
+  Item item =
+      Item::New("pet", "Pet")
+          .WithChoice(Choice::New("a", "A"))
+          .WithInput(QuestionnaireInputDefinition::New(nullptr, "Other").WithResolve(&OwnedField::Resolve, &owner, 7));
+  QuestionnaireFixture f({item});
+  EXPECT_EQ(f.s->InputStateOf("pet"), &owner.field);
+  EXPECT_EQ(owner.field.onEvent.target, f.q.id) << "the state follows the resolved field";
+  ASSERT_EQ(int(f.s->SetInputValue("pet", "cats", nullptr).kind), 0);
+  EXPECT_EQ(Text(InputValue(&owner.field)), "cats");
+  EXPECT_TRUE(f.s->CurrentInputHasText());
+
+  // Gone: every use finds no field, and the field's own record is left as it was.
+  owner.there = false;
+  EXPECT_EQ(f.s->InputStateOf("pet"), nullptr);
+  EXPECT_FALSE(f.s->CurrentInputHasText());
+  EXPECT_FALSE(f.s->FocusInput("pet", &f.ctx));
+  EXPECT_EQ(int(f.s->SetInputValue("pet", "dogs", nullptr).kind), int(QuestionnaireSchemaErrorKind::AnswerMismatch));
+  f.s->SetItemDisabled("pet", true, nullptr);
+  f.s->SetItemDisabled("pet", false, nullptr);
+  f.s->Reset(nullptr);
+  EXPECT_EQ(Text(InputValue(&owner.field)), "cats");
+  EXPECT_FALSE(owner.field.disabled);
+
+  // Back: the next use finds it again, nothing latched.
+  owner.there = true;
+  EXPECT_EQ(f.s->InputStateOf("pet"), &owner.field);
+  f.s->Reset(nullptr);
+  EXPECT_EQ(Text(InputValue(&owner.field)), "") << "reset gives back the text at creation";
+}
+
 TEST(QuestionnaireShortcuts, LettersAndNumbersCountEnabledChoicesOnly) {
   std::vector<Choice> many;
   std::vector<std::string> ids;
