@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "component_shell/app_fixture.h"
 #include "component_shell/questionnaire/questionnaire_state.h"
 #include "vorn/headless_components/questionnaire.h"
 #include "vorn/headless_components/questionnaire_state.h"
+#include "vorn/shell/call_scope.h"
 #include "vorn/shell/text_state.h"
 #include "vorn/text/input_state.h"
 
@@ -111,6 +113,42 @@ TEST(StructuredApp, TheSecondQuestionAnswersInTheScriptsInputState) {
   app.Draw();
   EXPECT_NE(app.FindText("Copy at night"), nullptr) << app.Dump();
   EXPECT_FALSE(app.Logged("failed to materialize"));
+}
+
+// A state read from test code has a host only inside a call scope of the window: after each
+// path an application takes (load, frames, keys, its questionnaire's keys) nothing of a script
+// call is left on the thread, so the read outside is refused and the read inside answers, and
+// once the application is gone the thread holds no scope at all.
+TEST(StructuredApp, AStateReadHasAHostOnlyInsideACallWhateverRanBefore) {
+  ASSERT_FALSE(shell::ScopeHasCurrent());
+  {
+    test::ShellApp app(test::FixtureApp("structured"));
+    ASSERT_TRUE(app.loaded()) << app.failure();
+    Ctx ctx{app.app, app.window, nullptr, kNoEntity, 0};
+    QuestionnaireState* state = QuestionnaireStateOf(app.app, QuestionnaireStateFor(&ctx, base::Str("trip")));
+    ASSERT_NE(state, nullptr) << app.Dump();
+    const std::function<void()> paths[] = {
+        [&] {},  // loaded and drawn
+        [&] { app.Draw(); },
+        [&] { app.Keys("tab tab"); },
+        [&] {
+          state->FocusCurrentItem(&ctx);
+          app.Draw();
+          app.Keys("b down");
+        },
+    };
+    for (size_t i = 0; i < sizeof paths / sizeof paths[0]; i++) {
+      SCOPED_TRACE(i);
+      paths[i]();
+      EXPECT_FALSE(shell::ScopeHasCurrent());
+      std::string outside = app.Value("notes.value()");
+      EXPECT_EQ(outside.substr(0, outside.find('\n')), "<threw: TypeError: state operation requires a live host call");
+      shell::CallScopeGuard scope =
+          shell::ScopeEnter(app.window, app.app, ScopePhaseEvent, kNoEntity, nullptr, app.runtime, nullptr);
+      EXPECT_EQ(app.Value("notes.value()"), "Nothing yet");
+    }
+  }
+  EXPECT_FALSE(shell::ScopeHasCurrent());
 }
 
 }  // namespace
