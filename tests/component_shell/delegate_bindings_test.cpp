@@ -367,5 +367,79 @@ TEST_F(PickerHost, AHostCallsNothingOnceItsRuntimeIsGone) {
   EXPECT_EQ(runtime.control->count, 3) << "each host holds the control block";
 }
 
+class DelegateRecord : public test::BindingTest {};
+
+TEST_F(DelegateRecord, ConstructorsAndMethodsRefuseWhatTheyCannotUse) {
+  struct Case {
+    const char* component;
+    std::vector<ComponentArgument> args;
+    const char* message;
+  } constructors[] = {
+      {"List", {Str(" "), Callback(1), Callback(2)}, "List expects a non-empty id, rows callback, and row renderer"},
+      {"List", {Str("l"), Callback(1), Str("row")}, "List expects a non-empty id, rows callback, and row renderer"},
+      {"Combobox",
+       {Str(""), Callback(1), Callback(2), Callback(3)},
+       "Combobox expects id, rows, on_change, and on_confirm callbacks"},
+      {"Select",
+       {Str("s"), Callback(1), Callback(2)},
+       "Select expects id, rows callback, row renderer, and selection callback"},
+  };
+  for (const Case& c : constructors) {
+    std::string failure;
+    EXPECT_EQ(Make(c.component, c.args, &failure), shell::kSpecNoNode) << c.component;
+    EXPECT_EQ(failure, c.message);
+  }
+  u32 combobox = Make("Combobox", {Str("c"), Callback(1), Callback(2), Callback(3)});
+  u32 select = Make("Select", {Str("s"), Callback(1), Callback(2), Callback(3)});
+  ASSERT_NE(combobox, shell::kSpecNoNode);
+  ASSERT_NE(select, shell::kSpecNoNode);
+  struct Method {
+    u32 node;
+    const char* method;
+    ComponentArgument arg;
+    const char* message;  // null: accepted
+  } methods[] = {
+      {combobox, "placeholder", Num(1), "Combobox.placeholder received an invalid value"},
+      {combobox, "placeholder", Str(""), nullptr},
+      {combobox, "search_placeholder", Bool(true), "Combobox.search_placeholder received an invalid value"},
+      {combobox, "searchable", Str("yes"), "Combobox.searchable received an invalid value"},
+      {combobox, "menu_width", Num(0), "Combobox.menu_width received an invalid value"},
+      {combobox, "menu_width", Num(240), nullptr},
+      {select, "placeholder", Num(2), "Select.placeholder received an invalid value"},
+      {select, "menu_width", Num(-1), "Select.menu_width received an invalid value"},
+      {select, "menu_width", Num(3.4028234663852886e38), nullptr},
+  };
+  for (const Method& m : methods) {
+    std::string failure;
+    EXPECT_EQ(Call(m.node, m.method, {m.arg}, &failure), m.message == nullptr) << m.method;
+    if (m.message) EXPECT_EQ(failure, m.message) << m.method;
+  }
+}
+
+TEST_F(DelegateRecord, AChildOrAForgedPayloadFailsTheNode) {
+  struct Case {
+    u32 node;
+    const char* log;
+  } cases[] = {
+      {Make("List", {Str("l"), Callback(1), Callback(2)}),
+       "List does not accept children; rows come from its immutable delegate snapshot"},
+      {Make("Combobox", {Str("c"), Callback(1), Callback(2), Callback(3)}), "Combobox does not accept children"},
+      {Make("Select", {Str("s"), Callback(1), Callback(2), Callback(3)}), "Select does not accept children"},
+  };
+  for (const Case& c : cases) {
+    Attach(c.node, Plain(shell::SpecDiv));
+    test::gBindingLog.clear();
+    ASSERT_NE(Materialize(c.node), nullptr);
+    EXPECT_NE(test::gBindingLog.find(c.log), std::string::npos) << test::gBindingLog;
+  }
+  for (auto [name, log] :
+       {std::pair{"List", "List incompatible payload"}, std::pair{"Combobox", "Combobox incompatible payload"},
+        std::pair{"Select", "Select incompatible payload"}}) {
+    test::gBindingLog.clear();
+    ASSERT_NE(Materialize(Forge<int>(name)), nullptr);
+    EXPECT_NE(test::gBindingLog.find(log), std::string::npos) << test::gBindingLog;
+  }
+}
+
 }  // namespace
 }  // namespace vorn::component_shell::delegate_test
