@@ -606,13 +606,14 @@ TEST_F(VornShellWindow, ANativeMenuTriggerShowsTheMenuWhichEscapeClosesAndTheWin
   LayoutBox counter = BoxesWithText(frame, "clicks 0")[0];
   Window window = FindWindow("Menus");
   ASSERT_NE(window, 0u);
-  // Where the menu drops open: below and right of the pointer, over the page.
+  // Where the menu drops open: below and right of the pointer, over the page, far enough below
+  // the trigger that its hover and focus drawing after the click stay outside the region.
   int x = int(trigger.CentreX()), y = int(trigger.CentreY());
   Window root = DefaultRootWindow(display_);
   int rx = 0, ry = 0;
   Window child = 0;
   XTranslateCoordinates(display_, window, root, x, y, &rx, &ry, &child);
-  LayoutBox drop{0, 0, 0, float(rx + 8), float(ry + 8), 60, 40, ""};
+  LayoutBox drop{0, 0, 0, float(rx + 8), float(ry + 30), 60, 30, ""};
   std::vector<unsigned long> before = Pixels(root, drop);
   ASSERT_FALSE(before.empty());
   ClickIn(x_.Display(), window, x, y);
