@@ -340,6 +340,38 @@ TEST_F(GridLayoutTest, RulesReachTheStateOnlyWhenTheyChangeAndNewColumnsCancelAD
   EXPECT_TRUE(s->dragging) << "the same column count again leaves the drag alone";
 }
 
+TEST_F(GridLayoutTest, ReflowRowHeightAndTheGestureRulesReachTheGridAndItsState) {
+  u64 state = NewState("GridLayoutState", {None(), None()});
+  root = Grid(state, {{"A", 0, 0, 2, 1}, {"B", 4, 0, 2, 1}});
+  Open(1200, 300);
+  GridLayoutState* s = State(state);
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->reflowed) << "no reflow without the call";
+  EXPECT_EQ(s->shown_cols, 12);
+  struct Case {
+    f64 reflow;
+    int shown;
+  } cases[] = {{2, 2}, {1e12, grid_layout::kMaxStateColumns}};
+  for (const Case& c : cases) {
+    root = Grid(state, {{"A", 0, 0, 2, 1}, {"B", 4, 0, 2, 1}});
+    ASSERT_TRUE(Call(root, "reflow", {Num(c.reflow)}));
+    ASSERT_TRUE(Call(root, "row_height", {Num(3)}));
+    ASSERT_TRUE(Call(root, "prevent_collision", {Bool(true)}));
+    ASSERT_TRUE(Call(root, "draggable", {Bool(false)}));
+    ASSERT_TRUE(Call(root, "resizable", {Bool(false)}));
+    ASSERT_TRUE(Call(root, "accessibility_label", {Str("Board")}));
+    Redraw();
+    EXPECT_TRUE(s->reflowed) << c.reflow;
+    EXPECT_EQ(s->shown_cols, c.shown) << c.reflow;
+    EXPECT_EQ(s->rules.cols, 12) << "reflow leaves the stored layout's columns";
+    EXPECT_FLOAT_EQ(s->shown_row_height, 3 * 16) << "rows in rems";
+    EXPECT_TRUE(s->rules.prevent_collision);
+    EXPECT_FALSE(s->draggable);
+    EXPECT_FALSE(s->resizable);
+  }
+  EXPECT_NE(test::FindLabelled(Last(), "Board"), nullptr);
+}
+
 TEST_F(GridLayoutTest, AHandleOnlyItemMovesFromItsDragHandleAlone) {
   u64 state = NewState("GridLayoutState", {None(), None()});
   root = Make("GridLayout", {Str("g"), StateArg(state, "GridLayoutState")});
