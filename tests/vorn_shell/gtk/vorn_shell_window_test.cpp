@@ -287,6 +287,25 @@ TEST_F(VornShellWindow, TheFormsFixtureRunsAsIsWithItsRetainedFields) {
   EXPECT_EQ(WaitExit(60), 0);
 }
 
+// The transcript fixture: its bubbles, its grid's tiles, its open popover and the newest rows of
+// its transcript, which render_item builds.
+TEST_F(VornShellWindow, TheTranscriptFixtureRunsAsIs) {
+  Launch("transcript");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return !BoxesWithText(frame, text).empty();
+  };
+  ASSERT_TRUE(WaitFor(
+      [&] { return shows("Hello there") && shows("Hi!") && shows("B") && shows("Popover body") && shows("Row 999"); },
+      60))
+      << "no frame showed the messages, the grid, the popover and the transcript";
+  Window window = FindWindow("Transcript");
+  ASSERT_NE(window, 0u);
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
 TEST_F(VornShellWindow, ShowFpsMonitorPutsTheCardAtTheTopRightOnScreen) {
   Launch("fps_monitor");
   std::vector<LayoutBox> frame;
