@@ -638,9 +638,18 @@ TEST_F(VornShellWindow, ANativeMenuTriggerShowsTheMenuWhichEscapeClosesAndTheWin
   ClickIn(x_.Display(), window, x, y);
   ASSERT_TRUE(WaitFor([&] { return Pixels(root, drop) != before; }, 30)) << "no menu showed";
   KeepScreen(x_.Display(), "native_menu_gtk.png");
+  // The menu is drawn before it takes the keyboard, and an Escape that comes between goes to the
+  // window: Escape is pressed again each half second until the menu is gone.
   std::string escape = "DISPLAY=" + x_.Display() + " xdotool key Escape";
-  ASSERT_EQ(std::system(escape.c_str()), 0);
-  ASSERT_TRUE(WaitFor([&] { return Pixels(root, drop) == before; }, 30)) << "the menu stayed";
+  int polls = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if (Pixels(root, drop) == before) return true;
+        if (polls++ % 10 == 0) EXPECT_EQ(std::system(escape.c_str()), 0);
+        return false;
+      },
+      30))
+      << "the menu stayed";
   ClickIn(x_.Display(), window, int(counter.CentreX()), int(counter.CentreY()));
   ASSERT_TRUE(WaitFor([&] { return shows("clicks 1"); }, 30)) << "the window stopped after the menu";
   RequestClose(window);
