@@ -35,6 +35,19 @@ inline std::string WaitForProgramWindow(const std::string& display) {
   return "";
 }
 
+// Moves the pointer to (x, y) on the display and returns once it is there. xdotool's own wait
+// (mousemove --sync) waits for the pointer to move, and when it is already at that spot (a
+// second click on the same row) the wait lasts until xdotool gives up, about 16 s later; so the
+// move is made only when the pointer is elsewhere.
+inline bool MovePointer(const std::string& display, int x, int y) {
+  std::string at = ShellOut("DISPLAY=" + display + " xdotool getmouselocation 2>/dev/null");
+  int nowX = -1, nowY = -1;
+  if (sscanf(at.c_str(), "x:%d y:%d", &nowX, &nowY) == 2 && nowX == x && nowY == y) return true;
+  std::string cmd = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+                    " >/dev/null 2>&1";
+  return system(cmd.c_str()) == 0;
+}
+
 // Starts the program on the display in a fixture home (its working folder and $HOME) with the
 // given data folder, its window at the screen's corner, w x h (no size option when either is 0),
 // followed by the test's own arguments. The child first sets the variables of `env` (a null value

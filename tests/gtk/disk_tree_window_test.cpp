@@ -58,7 +58,7 @@ TEST_F(DiskTreeWindow, CtrlShiftDShowsTheMapAndADoubleClickZoomsIntoAFolder) {
       << "zoomed into docs, its crumb in the path bar";
   Settled(main, "treemap-docs.png");
 
-  Pointer("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+  EXPECT_TRUE(MovePointer(x_.Display(), x, y));
   Pointer("click 3");
   EXPECT_TRUE(Eventually([&] { return EndsWith(" in 40 files"); })) << "a right click goes up";
 

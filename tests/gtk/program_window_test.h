@@ -84,7 +84,7 @@ class ProgramWindowTest : public ::testing::Test {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
   void ClickAt(int x, int y, int count = 1) {
-    Pointer("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    EXPECT_TRUE(MovePointer(x_.Display(), x, y));
     Pointer("click --repeat " + std::to_string(count) + " --delay 80 1");
   }
   // Saves a screenshot of the window for a person and returns its pixels.

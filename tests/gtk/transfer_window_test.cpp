@@ -127,7 +127,7 @@ class TransferWindow : public ::testing::Test {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
   void ClickAt(float x, float y, int count = 1) {
-    Pointer("mousemove --sync " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+    EXPECT_TRUE(MovePointer(x_.Display(), int(x), int(y)));
     Pointer("click --repeat " + std::to_string(count) + " --delay 80 1");
   }
   void ClickBox(const LayoutBox& b, int count = 1) { ClickAt(b.CentreX(), b.CentreY(), count); }
