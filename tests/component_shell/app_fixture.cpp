@@ -17,6 +17,7 @@
 #include "vorn/layout_pass/runtime_services.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/keymap.h"
 #include "vorn/shell/app_loading.h"
 #include "vorn/shell/app_manifest.h"
 #include "vorn/shell/component_callback.h"
@@ -124,6 +125,9 @@ ShellApp::ShellApp(const std::string& folder, int width, int height) {
 
 ShellApp::~ShellApp() {
   shell::SetComponentInvokeSeam(nullptr, nullptr);
+  // The keymap is the process's: the keys the application bound go with it, as they would with
+  // the run command's process.
+  KeymapClear();
   if (policy) PolicyRelease(policy);
   if (runtime) runtime->Release();
   if (app) TestAppFree(app);

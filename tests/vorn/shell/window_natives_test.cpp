@@ -103,7 +103,26 @@ bool Bound(const char* action) {
   return KeymapBindingForAction(shell::ShellActionOf(base::Str(action)), nullptr, 0, &chord);
 }
 
-TEST(WindowNatives, KeyBindingsInstallAllOrNothing) {
+// The keymap is the process's: what a test's script binds goes with the test, or a chord it
+// opened ("ctrl-k ctrl-s") would swallow the first key of every later test's "ctrl-k".
+struct KeymapGuard {
+  KeymapGuard() = default;
+  KeymapGuard(const KeymapGuard&) = delete;
+  KeymapGuard& operator=(const KeymapGuard&) = delete;
+  ~KeymapGuard() { KeymapClear(); }
+};
+
+// Whether ctrl-k alone waits for a second chord of some binding.
+bool CtrlKWaits() {
+  KeyChord chord;
+  if (!KeyChordParse(base::Str("ctrl-k"), &chord)) return false;
+  bool pending = KeymapMatchAll(chord, nullptr, 0).pending;
+  KeymapClearPending();
+  return pending;
+}
+
+// The cases of one script's bindings, checked as they install.
+void KeyBindingsOfAScript() {
   ClickHost c;
   struct Case {
     const char* script;
@@ -138,6 +157,16 @@ TEST(WindowNatives, KeyBindingsInstallAllOrNothing) {
             "TypeError: cx.bind_keys() is not allowed during the `render` phase; bind keys from init(), an event "
             "handler or a task");
   EXPECT_FALSE(Bound("vb-render"));
+}
+
+TEST(WindowNatives, KeyBindingsInstallAllOrNothing) {
+  {
+    KeymapGuard keymap;
+    KeyBindingsOfAScript();
+    EXPECT_TRUE(CtrlKWaits()) << "the script's chord is installed while its test runs";
+  }
+  EXPECT_FALSE(CtrlKWaits()) << "and gone after it";
+  EXPECT_FALSE(Bound("vb-two"));
 }
 
 TEST(WindowNatives, AnActionGoesToTheHandlersOnTheFocusPath) {
