@@ -3,12 +3,12 @@
 // home; a double click enters "docs", Backspace comes back with it marked, Enter and Backspace
 // again; Ctrl+T adds a tab to the strip; the split button's "Split Right" gives two panes; on
 // the right a double click on the home location and one on "target" open it; on the left a click on big.bin, F5 and
-// Enter copy it with the progress row showing mid-copy (a preloaded library of the test slows the copy to about 50
-// MB/s), then the right pane lists it and its SHA-256 is the source's; a second F5 and Enter ask "The file already
-// exists", and Skip leaves the target's bytes, inode and time as they were, with no temporary beside it; Ctrl+Q ends
-// the program with status 0. Clicks are aimed with the boxes of the program's layout dump (VORN_LAYOUT_DUMP); every
-// step keeps a screenshot (folder "transfer_window") whose regions are checked: folder icons by their colour, the tabs,
-// the splitter and the dimmed pane, the partly filled bar, the scrim.
+// Enter copy it with the progress row showing mid-copy (a preloaded library of the test holds the copy after 64 MiB
+// until the row has been seen), then the right pane lists it and its content hash is the source's; a second F5
+// and Enter ask "The file already exists", and Skip leaves the target's bytes, inode and time as they were, with no
+// temporary beside it; Ctrl+Q ends the program with status 0. Clicks are aimed with the boxes of the program's layout
+// dump (VORN_LAYOUT_DUMP); every step keeps a screenshot (folder "transfer_window") whose regions are checked: folder
+// icons by their colour, the tabs, the splitter and the dimmed pane, the partly filled bar, the scrim.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -31,6 +31,7 @@
 #include "headless_frame.h"
 #include "program_window.h"
 #include "test_files.h"
+#include "vorn/base/hash.h"
 #include "window/chrome/dock_view.h"
 #include "window/tabs.h"
 #include "xvfb_server.h"
@@ -56,9 +57,17 @@ int FolderPixels(const Shot& s, int x0, int x1) {
   return n;
 }
 
-std::string Sha256Of(const std::string& path) {
-  std::string out = ShellOut("sha256sum '" + path + "' 2>/dev/null");
-  return out.substr(0, out.find(' '));
+// The file's 64-bit FNV-1a (a changed or misplaced byte changes it), or 0 when it cannot be read
+// whole; read in-process, as sha256sum took a second and more per read of the big file.
+u64 ContentHashOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  u64 hash = base::kFnv64Offset;
+  std::vector<char> block(1 << 20);
+  while (in) {
+    in.read(block.data(), std::streamsize(block.size()));
+    hash = base::Fnv1a64(hash, block.data(), size_t(in.gcount()));
+  }
+  return in.eof() ? hash : 0;
 }
 
 struct FileFacts {
@@ -88,15 +97,19 @@ class TransferWindow : public ::testing::Test {
       mkdir(d.c_str(), 0700);
     }
     std::ofstream(home_ + "/docs/inside.txt") << "inside";
-    // Bytes that differ along the file, so a misplaced piece changes the checksum.
+    // Bytes that differ along the file, so a misplaced piece changes the hash, which is taken of
+    // the bytes as they are written.
     std::ofstream big(home_ + "/big.bin", std::ios::binary);
     std::mt19937_64 random(75);
     std::vector<unsigned long long> block(1 << 17);
+    bigHash_ = base::kFnv64Offset;
     for (off_t done = 0; done < kBigSize; done += off_t(block.size() * 8)) {
       for (auto& v : block) v = random();
+      bigHash_ = base::Fnv1a64(bigHash_, block.data(), block.size() * 8);
       big.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size() * 8));
     }
     big.close();
+    ASSERT_TRUE(big) << "could not write big.bin";
     ASSERT_TRUE(x_.Start(kW + 100, kH + 100));
   }
   void TearDown() override {
@@ -114,6 +127,9 @@ class TransferWindow : public ::testing::Test {
                           {"LD_PRELOAD", shim.c_str()},
                           {"MVX_SLOW_COPY_HOLD", hold_.c_str()},
                           {"MVX_SLOW_COPY_HOLD_FROM", "67108864"},
+                          // The hold shows the row mid-copy on any machine: the pace need not
+                          // stretch the copy too (at the library's 50 MB/s it took 4 s).
+                          {"MVX_SLOW_COPY_MBPS", "1000"},
                           {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"}});
   }
 
@@ -176,14 +192,14 @@ class TransferWindow : public ::testing::Test {
   XvfbServer x_;
   TestDir root_;
   std::string home_, data_, dump_, hold_;
+  u64 bigHash_ = 0;  // big.bin's ContentHashOf
   pid_t pid_ = -1;
   std::string id_;
 };
 
 TEST_F(TransferWindow, BrowseSplitAndCopyToTheOtherPaneThenSkipTheConflict) {
   const std::string source = home_ + "/big.bin", copied = home_ + "/target/big.bin";
-  const std::string sourceSha = Sha256Of(source);
-  ASSERT_EQ(sourceSha.size(), 64u);
+  ASSERT_EQ(ContentHashOf(source), bigHash_);
   Launch();
   id_ = WaitForProgramWindow(x_.Display());
   ASSERT_FALSE(id_.empty()) << "no window appeared";
@@ -317,7 +333,7 @@ TEST_F(TransferWindow, BrowseSplitAndCopyToTheOtherPaneThenSkipTheConflict) {
     return Named(b, "big.bin", middle) && !Named(b, "Cancel");
   };
   ASSERT_TRUE(Until("14_copied.png", copiedListed, &s, &b));
-  EXPECT_EQ(Sha256Of(copied), sourceSha);
+  EXPECT_EQ(ContentHashOf(copied), bigHash_);
   const FileFacts before = FactsOf(copied);
   ASSERT_EQ(before.size, kBigSize);
 
@@ -340,7 +356,7 @@ TEST_F(TransferWindow, BrowseSplitAndCopyToTheOtherPaneThenSkipTheConflict) {
   EXPECT_EQ(after.size, before.size);
   EXPECT_EQ(after.mtime.tv_sec, before.mtime.tv_sec);
   EXPECT_EQ(after.mtime.tv_nsec, before.mtime.tv_nsec);
-  EXPECT_EQ(Sha256Of(copied), sourceSha);
+  EXPECT_EQ(ContentHashOf(copied), bigHash_);
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(home_ + "/target")) entries += e.exists();
   EXPECT_EQ(entries, 1) << "no temporary beside the file";
