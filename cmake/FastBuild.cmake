@@ -101,6 +101,12 @@ set(MVX_UNITY_SKIP
   tests/fs/archive_index_build_test.cpp
   tests/fs/fs_ops_test.cpp
   tests/vorn/runtime/preferred_locales_test.cpp
+  tests/vorn/shell/component_natives_test.cpp
+  tests/vorn/shell/failure_display_test.cpp
+  tests/vorn/shell/failure_text_test.cpp
+  tests/vorn/shell/prelude_test.cpp
+  tests/vorn/shell/script_view_paint_test.cpp
+  tests/vorn/shell/script_view_test.cpp
   # Xlib's macros (Bool, Status, None) rename what the files after it in a batch declare.
   tests/gtk/window_shot.cpp
   tests/vorn_shell/gtk/vorn_shell_window_test.cpp)

@@ -84,11 +84,21 @@ target_link_libraries(vorn PUBLIC quickjs)
 # compile of the kit and its tests would change every compile command, so that the compiler
 # cache would miss on all of them once. A source that uses the engine includes its header itself,
 # even when a header of ours already does. A system folder, as the header warns under our options.
+# Such a source is compiled on its own, outside the unity batches (a batch shares one command).
+# The folders after WHOLE hold a test program most of whose sources use the engine: that program
+# gets the folder whole (CMakeLists.txt) and its sources stay in its batches.
 function(mvx_quickjs_sources)
-  foreach(dir ${ARGN})
+  cmake_parse_arguments(arg "" "" "WHOLE" ${ARGN})
+  foreach(dir ${arg_UNPARSED_ARGUMENTS})
     file(GLOB_RECURSE candidates CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     foreach(src ${candidates})
       file(STRINGS ${src} uses REGEX "^#include <quickjs\\.h>")
+      foreach(whole ${arg_WHOLE})
+        string(FIND "${src}" "${CMAKE_SOURCE_DIR}/${whole}/" at)
+        if(at EQUAL 0)
+          set(uses "")
+        endif()
+      endforeach()
       if(uses)
         set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS "-isystem${MVX_QUICKJS_DIR}")
         set_property(SOURCE ${src} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
@@ -96,4 +106,4 @@ function(mvx_quickjs_sources)
     endforeach()
   endforeach()
 endfunction()
-mvx_quickjs_sources(src/vorn src/vorn_shell tests/vorn tests/component_shell fuzz bench)
+mvx_quickjs_sources(src/vorn src/vorn_shell tests/vorn tests/component_shell fuzz bench WHOLE tests/vorn/shell)
