@@ -328,6 +328,66 @@ thread_local TempArenaGuard tTempGuard;
 
 }  // namespace
 
+namespace {
+
+// Enough for every cell of a large table's viewport, each holding a spec arena and the
+// materializer's cache until the next frame gives them back; the memory bound keeps an arena
+// that once grew large from staying resident for good.
+constexpr int kSpareArenaCount = 512;
+constexpr u64 kSpareArenaBytes = 32ull << 20;
+
+struct SpareArenas {
+  Arena* arenas[kSpareArenaCount] = {};
+  int count = 0;
+  u64 bytes = 0;  // committed bytes of the arenas held
+  ~SpareArenas();
+};
+
+thread_local SpareArenas tSpareArenas;
+// Set once the thread's spares are gone: an arena given back later on (at exit) is deleted.
+thread_local bool tSpareArenasGone = false;
+
+SpareArenas::~SpareArenas() {
+  for (int i = 0; i < count; i++) ArenaDelete(arenas[i]);
+  count = 0;
+  bytes = 0;
+  tSpareArenasGone = true;
+}
+
+}  // namespace
+
+Arena* ArenaTakeSpare() {
+  if (tSpareArenasGone) return ArenaNew();
+  SpareArenas& spare = tSpareArenas;
+  if (spare.count == 0) return ArenaNew();
+  Arena* a = spare.arenas[--spare.count];
+  spare.arenas[spare.count] = nullptr;
+  spare.bytes -= a->committed;
+  return a;
+}
+
+void ArenaGiveBack(Arena* arena) {
+  if (!arena) return;
+  // Another shape of arena would be handed out where a default one is asked for.
+  u64 page = PlatPageSize();
+  bool standard = arena->flags == 0 && !arena->callerBuffer &&
+                  arena->reserveSize == RoundUp(kArenaDefaultReserve, page) &&
+                  arena->commitStep == RoundUp(kArenaDefaultCommitStep, page);
+  if (tSpareArenasGone || !standard) {
+    ArenaDelete(arena);
+    return;
+  }
+  // Chained blocks go back to the system here; the first block keeps what it has committed.
+  arena->Reset();
+  SpareArenas& spare = tSpareArenas;
+  if (spare.count >= kSpareArenaCount || spare.bytes + arena->committed > kSpareArenaBytes) {
+    ArenaDelete(arena);
+    return;
+  }
+  spare.bytes += arena->committed;
+  spare.arenas[spare.count++] = arena;
+}
+
 Arena* GetTempArena() {
   if (!tTempArena) {
     tTempArena = ArenaNew();

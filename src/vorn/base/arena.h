@@ -74,6 +74,15 @@ Arena* ArenaNew();
 Arena* ArenaAlloc(const ArenaParams& params);
 void ArenaDelete(Arena* arena);
 
+// A default arena from this thread's spares (emptied when they were given back), else a new one.
+// Arenas made and dropped many times a frame (one per script callback or list row) would otherwise
+// each map fresh address space and fault its first pages in. Give it back with ArenaGiveBack.
+Arena* ArenaTakeSpare();
+// Empties the arena and keeps it for this thread's next ArenaTakeSpare while the thread's spares
+// stay under their count and memory bounds; deletes it otherwise. Only arenas of default
+// parameters may be given back. Null does nothing.
+void ArenaGiveBack(Arena* arena);
+
 // A default T in zeroed arena memory, or on the heap (the caller's to delete) when the arena is
 // null; null when memory runs out. Arena records are never destroyed, so T keeps no resources.
 template <class T>

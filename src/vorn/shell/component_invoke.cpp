@@ -270,12 +270,12 @@ JSValue CallInLayout(ShellRuntime* runtime, const CallbackEntry* entry, const Co
     }
     {
       TokenModeScope tokens(interactive ? impl : nullptr, frame);
-      base::Arena* scratch = base::ArenaNew();
+      base::Arena* scratch = base::ArenaTakeSpare();
       JSValue* values = scratch ? InvokeArguments(cx, args, count, scratch) : nullptr;
       if (!scratch) JS_ThrowOutOfMemory(cx);
       result = values ? JS_Call(cx, function, JS_UNDEFINED, count + 1, values) : JS_EXCEPTION;
       InvokeFreeArguments(cx, values, count);
-      base::ArenaDelete(scratch);
+      base::ArenaGiveBack(scratch);
     }
     impl->callbacks.token_mode = saved_mode;
     impl->callbacks.list_build = saved_list;

@@ -19,56 +19,11 @@ struct MaterialCache {
   MaterialNodeInfo* nodes = nullptr;
 };
 
-namespace {
-
-// The memory of dropped caches, kept for the next cache this thread makes: a list's rows are a
-// spec arena of their own each frame, so each frame made and dropped a cache, and a fresh arena
-// is a fresh mapping of the address space with its first pages faulted in.
-constexpr int kSpareMemoryCount = 4;
-
-struct SpareMemory {
-  base::Arena* arenas[kSpareMemoryCount] = {};
-  int count = 0;
-  ~SpareMemory();
-};
-
-thread_local SpareMemory tSpareMemory;
-// Set once the thread's spares are gone: a cache freed later on (at exit) frees its own memory.
-thread_local bool tSpareMemoryGone = false;
-
-SpareMemory::~SpareMemory() {
-  for (int i = 0; i < count; i++) base::ArenaDelete(arenas[i]);
-  count = 0;
-  tSpareMemoryGone = true;
-}
-
-base::Arena* TakeMemory() {
-  if (tSpareMemoryGone) return base::ArenaNew();
-  SpareMemory& spare = tSpareMemory;
-  if (spare.count > 0) return spare.arenas[--spare.count];
-  return base::ArenaNew();
-}
-
-void GiveBackMemory(base::Arena* memory) {
-  if (!memory) return;
-  if (tSpareMemoryGone) {
-    base::ArenaDelete(memory);
-    return;
-  }
-  SpareMemory& spare = tSpareMemory;
-  if (spare.count < kSpareMemoryCount) {
-    memory->Reset();
-    spare.arenas[spare.count++] = memory;
-    return;
-  }
-  base::ArenaDelete(memory);
-}
-
-}  // namespace
 
 void MaterialCacheFree(MaterialCache* cache) {
   if (!cache) return;
-  GiveBackMemory(cache->memory);
+  // A list's rows are a spec arena of their own each frame, so each frame makes and drops a cache.
+  base::ArenaGiveBack(cache->memory);
   delete cache;
 }
 
@@ -149,7 +104,7 @@ const MaterialNodeInfo* MaterialInfoOf(const SpecArena& arena, u32 index) {
   if (!cache) {
     cache = new (std::nothrow) MaterialCache;
     if (!cache) return nullptr;
-    cache->memory = TakeMemory();
+    cache->memory = base::ArenaTakeSpare();
     if (!cache->memory) {
       delete cache;
       return nullptr;

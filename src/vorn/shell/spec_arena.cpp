@@ -137,13 +137,6 @@ bool Refuse(SpecError* error, u8 kind, base::Str name = base::Str()) {
   return false;
 }
 
-base::Arena* NewOwnArena() {
-  base::ArenaParams params;
-  params.reserveSize = base::kArenaDefaultReserve;
-  params.commitStep = base::kArenaDefaultCommitStep;
-  return base::ArenaAlloc(params);
-}
-
 }  // namespace
 
 u64 StructureMix(u64 a, u64 b) {
@@ -315,11 +308,12 @@ SpecOp SpecArena::CopyOp(const SpecOp& op) {
 
 // --- Lifetime ---
 
-SpecArena::SpecArena() : arena(NewOwnArena()), owns_arena(true) {}
+// Arenas come from the thread's spares: a table's cells each record into one every frame.
+SpecArena::SpecArena() : arena(base::ArenaTakeSpare()), owns_arena(true) {}
 
 SpecArena::SpecArena(base::Arena* memory) : arena(memory), owns_arena(false) {
   if (!arena) {
-    arena = NewOwnArena();
+    arena = base::ArenaTakeSpare();
     owns_arena = true;
   }
 }
@@ -327,7 +321,7 @@ SpecArena::SpecArena(base::Arena* memory) : arena(memory), owns_arena(false) {
 SpecArena::~SpecArena() {
   MaterialCacheFree(material);
   ReleasePolicies();
-  if (owns_arena) base::ArenaDelete(arena);
+  if (owns_arena) base::ArenaGiveBack(arena);
 }
 
 void SpecArena::ReleasePolicies() {

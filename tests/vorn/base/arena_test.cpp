@@ -465,3 +465,80 @@ TEST(Arena, LargeArenaCommitsWholeLargePages) {
   }
   ArenaDelete(a);
 }
+
+// An arena given back comes out again with nothing of its last user in it: no position, no
+// allocation count, no chained blocks, and zeroed pushes over old bytes.
+TEST(SpareArena, ComesBackEmptyWhateverItHeld) {
+  Arena* a = ArenaTakeSpare();
+  ASSERT_NE(a, nullptr);
+  u32 word = ArenaStrDup(a, "stale");
+  ASSERT_NE(word, 0u);
+  unsigned char* p = (unsigned char*)a->Push(4096, 8, false);
+  std::memset(p, 0xCD, 4096);
+  // More than a block holds chains a second block.
+  void* big = a->Push(kArenaDefaultReserve, 8, false);
+  ASSERT_NE(big, nullptr);
+  ASSERT_NE(a->current, a);
+  ArenaGiveBack(a);
+  EXPECT_FALSE(IsMapped(big));
+
+  Arena* again = ArenaTakeSpare();
+  ASSERT_EQ(again, a);
+  EXPECT_EQ(again->current, again);
+  EXPECT_EQ(ArenaUsed(again), 256u);
+  EXPECT_EQ(again->allocCount, 0u);
+  EXPECT_EQ(ArenaOffsetOf(again, p), 0u);
+  // The first push after the string lands where the string was: nothing below it is kept.
+  unsigned char* z = (unsigned char*)again->Push(4096, 8, true);
+  ASSERT_EQ(ArenaOffsetOf(again, z), word);
+  for (int i = 0; i < 4096; i++) ASSERT_EQ(z[i], 0) << i;
+  ArenaGiveBack(again);
+}
+
+// Arenas of other parameters, and one that grew past what the spares may keep resident, are
+// deleted: handing them out again would give a caller another shape of arena or pin the memory.
+TEST(SpareArena, KeepsOnlyDefaultArenasWithinTheMemoryBound) {
+  struct Case {
+    const char* name;
+    Arena* (*make)();
+  };
+  const Case cases[] = {
+      {"small reserve", [] { return SmallArena(1 << 20); }},
+      {"never chain", [] { return SmallArena(1 << 20, kArenaNeverChain); }},
+      {"grown large",
+       [] {
+         Arena* a = ArenaNew();
+         if (a) a->Push(40ull << 20, 8, true);
+         return a;
+       }},
+  };
+  for (const Case& c : cases) {
+    Arena* a = c.make();
+    ASSERT_NE(a, nullptr) << c.name;
+    ArenaGiveBack(a);
+    EXPECT_FALSE(IsMapped(a)) << c.name;
+    Arena* next = ArenaTakeSpare();
+    ASSERT_NE(next, nullptr) << c.name;
+    EXPECT_NE(next, a) << c.name;
+    EXPECT_EQ(next->reserveSize, RoundToPage(kArenaDefaultReserve)) << c.name;
+    ArenaGiveBack(next);
+  }
+}
+
+// The spares are the thread's own: another thread never takes an arena this one may still hand
+// out, and its spares go when it ends.
+TEST(SpareArena, SparesBelongToTheirThread) {
+  Arena* mine = ArenaTakeSpare();
+  ASSERT_NE(mine, nullptr);
+  ArenaGiveBack(mine);
+  Arena* theirs = nullptr;
+  std::thread th([&] {
+    theirs = ArenaTakeSpare();
+    ArenaGiveBack(theirs);
+  });
+  th.join();
+  EXPECT_NE(theirs, mine);
+  EXPECT_FALSE(IsMapped(theirs));
+  EXPECT_EQ(ArenaTakeSpare(), mine);
+  ArenaGiveBack(mine);
+}
