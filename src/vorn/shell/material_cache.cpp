@@ -19,7 +19,6 @@ struct MaterialCache {
   MaterialNodeInfo* nodes = nullptr;
 };
 
-
 void MaterialCacheFree(MaterialCache* cache) {
   if (!cache) return;
   // A list's rows are a spec arena of their own each frame, so each frame makes and drops a cache.
