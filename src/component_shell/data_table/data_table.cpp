@@ -17,6 +17,7 @@
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
 #include "component_shell/support/method_ops.h"
+#include "component_shell/support/text_box.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/data_table.h"
@@ -142,13 +143,6 @@ bool RecordScrollbars(PayloadBuild* build, const ComponentArgument* args, i32 co
 }
 
 // --- The delegate ---
-
-El* TextBox(Ctx* ctx, base::Str text) {
-  base::Arena* arena = ctx ? ctx->arena : nullptr;
-  El* box = Div(arena);
-  if (box) box->Child(TextEl(arena, base::StrDup(arena, text)));
-  return box;
-}
 
 El* CellFailure(Ctx* ctx, base::Str reason) {
   ReportDataTable(false);

@@ -15,6 +15,7 @@
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/keyed_state.h"
 #include "component_shell/support/method_ops.h"
+#include "component_shell/support/text_box.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
@@ -108,21 +109,9 @@ bool RecordMenuWidth(PayloadBuild* build, const ComponentArgument* args, i32 cou
 
 // --- Render ---
 
-El* TextBox(Ctx* ctx, base::Str text) {
-  base::Arena* arena = ctx ? ctx->arena : nullptr;
-  El* box = Div(arena);
-  if (box) box->Child(TextEl(arena, base::StrDup(arena, text)));
-  return box;
-}
-
 struct Callbacks {
   u64 rows = 0, on_change = 0, on_confirm = 0;
 };
-
-void RunStyle(void* user, El* element) {
-  auto* style = static_cast<shell::DeferredStyle*>(user);
-  if (style->fn) style->fn(element, style->data);
-}
 
 El* Render(MaterializeRequest* request, const Payload& payload, const Callbacks& callbacks,
            shell::DeferredStyle* style) {
@@ -186,25 +175,18 @@ El* Render(MaterializeRequest* request, const Payload& payload, const Callbacks&
     if (op.kind == Op::Placeholder) combobox->select.placeholder = FrameText(request, op.text);
   });
   combobox->select.disabled = request->disabled;
-  if (style->fn) combobox->Refiner(ElRefiner{RunStyle, style});
+  if (style->fn) combobox->Refiner(ElRefiner{RunDeferredStyle, style});
   return combobox->IntoEl();
 }
 
 El* Materialize(MaterializeRequest* request) {
   const Payload* payload = PayloadAs<Payload>(&request->payload);
   if (!payload || !request->payload.payload) return request->Fail(base::Str("Combobox incompatible payload")), nullptr;
-  shell::ComponentChild* children = nullptr;
-  i32 child_count = 0;
-  if (!request->TakeTypedChildren(&children, &child_count)) return nullptr;
-  if (child_count > 0) return request->Fail(base::Str("Combobox does not accept children")), nullptr;
-  Callbacks callbacks{request->ResolveCallback(payload->rows), request->ResolveCallback(payload->on_change),
-                      request->ResolveCallback(payload->on_confirm)};
-  if (callbacks.rows == 0 || callbacks.on_change == 0 || callbacks.on_confirm == 0)
-    return request->Fail(base::Str("component argument is not a callback")), nullptr;
-  auto* style = base::ArenaNew<shell::DeferredStyle>(request->ctx ? request->ctx->arena : nullptr);
-  if (!style) return nullptr;
-  *style = request->TakeStyle();
-  return Render(request, *payload, callbacks, style);
+  PickerStart start;
+  if (!StartPicker(request, "Combobox", {&payload->rows, &payload->on_change, &payload->on_confirm}, &start))
+    return nullptr;
+  Callbacks callbacks{start.callbacks[0], start.callbacks[1], start.callbacks[2]};
+  return Render(request, *payload, callbacks, start.style);
 }
 
 constexpr ArgumentSchema kValueCallback = Callback("(value: string, cx: Context) => void");

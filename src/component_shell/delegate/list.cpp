@@ -13,6 +13,7 @@
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/entity_state.h"
 #include "component_shell/support/keyed_state.h"
+#include "component_shell/support/text_box.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
@@ -53,13 +54,6 @@ bool Construct(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   payload->rows = args[1];
   payload->render_row = args[2];
   return true;
-}
-
-El* TextBox(Ctx* ctx, base::Str text) {
-  base::Arena* arena = ctx ? ctx->arena : nullptr;
-  El* box = Div(arena);
-  if (box) box->Child(TextEl(arena, base::StrDup(arena, text)));
-  return box;
 }
 
 int ItemsCount(Ctx*, void* user, int section) { return section == 0 ? static_cast<Snapshot*>(user)->count : 0; }

@@ -13,6 +13,7 @@
 #include "vorn/component/select_state.h"
 #include "vorn/runtime/app.h"
 #include "vorn/shell/component_callback.h"
+#include "vorn/shell/materialize_request.h"
 
 namespace vorn {
 struct RuntimeControl;
@@ -35,6 +36,21 @@ struct HostRuntime {
   // The runtime while it still exists; null once it is gone or when none was set.
   ShellRuntime* Live() const;
 };
+
+// What a picker's Materialize has once its checks pass: the three callbacks, resolved in argument
+// order, and the node's style kept in the frame arena for the kit element's refiner.
+struct PickerStart {
+  u64 callbacks[3] = {};
+  shell::DeferredStyle* style = nullptr;
+};
+
+// The checks Combobox and Select make once their payload is their own, with their messages: no
+// children, three callback arguments. False after failing the request, or when memory for the
+// style runs out.
+bool StartPicker(shell::MaterializeRequest* request, const char* name,
+                 const shell::ComponentArgument* const (&callbacks)[3], PickerStart* out);
+// An ElRefiner function: applies the DeferredStyle in user to the element.
+void RunDeferredStyle(void* user, El* element);
 
 namespace delegate_combobox {
 

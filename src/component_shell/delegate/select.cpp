@@ -16,6 +16,7 @@
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/keyed_state.h"
 #include "component_shell/support/method_ops.h"
+#include "component_shell/support/text_box.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
@@ -100,13 +101,6 @@ struct RowRenderer {
   i32 count = 0;
 };
 
-El* TextBox(Ctx* ctx, base::Str text) {
-  base::Arena* arena = ctx ? ctx->arena : nullptr;
-  El* box = Div(arena);
-  if (box) box->Child(TextEl(arena, base::StrDup(arena, text)));
-  return box;
-}
-
 El* Failure(Ctx* ctx, const char* what, base::Str error) { return TextBox(ctx, base::fmt("%s: %s", what, error)); }
 
 El* RenderContent(void* user, Ctx* ctx, IndexPath path, const component::SearchableListItem* item) {
@@ -122,11 +116,6 @@ El* RenderContent(void* user, Ctx* ctx, IndexPath path, const component::Searcha
 struct Callbacks {
   u64 rows = 0, render_row = 0, on_select = 0;
 };
-
-void RunStyle(void* user, El* element) {
-  auto* style = static_cast<shell::DeferredStyle*>(user);
-  if (style->fn) style->fn(element, style->data);
-}
 
 El* Render(MaterializeRequest* request, const Payload& payload, const Callbacks& callbacks,
            shell::DeferredStyle* style) {
@@ -196,25 +185,18 @@ El* Render(MaterializeRequest* request, const Payload& payload, const Callbacks&
     if (op.kind == Op::Placeholder) select->placeholder = FrameText(request, op.text);
   });
   select->disabled = request->disabled;
-  if (style->fn) select->TriggerRefiner(ElRefiner{RunStyle, style});
+  if (style->fn) select->TriggerRefiner(ElRefiner{RunDeferredStyle, style});
   return select->IntoEl();
 }
 
 El* Materialize(MaterializeRequest* request) {
   const Payload* payload = PayloadAs<Payload>(&request->payload);
   if (!payload || !request->payload.payload) return request->Fail(base::Str("Select incompatible payload")), nullptr;
-  shell::ComponentChild* children = nullptr;
-  i32 child_count = 0;
-  if (!request->TakeTypedChildren(&children, &child_count)) return nullptr;
-  if (child_count > 0) return request->Fail(base::Str("Select does not accept children")), nullptr;
-  Callbacks callbacks{request->ResolveCallback(payload->rows), request->ResolveCallback(payload->render_row),
-                      request->ResolveCallback(payload->on_select)};
-  if (callbacks.rows == 0 || callbacks.render_row == 0 || callbacks.on_select == 0)
-    return request->Fail(base::Str("component argument is not a callback")), nullptr;
-  auto* style = base::ArenaNew<shell::DeferredStyle>(request->ctx ? request->ctx->arena : nullptr);
-  if (!style) return nullptr;
-  *style = request->TakeStyle();
-  return Render(request, *payload, callbacks, style);
+  PickerStart start;
+  if (!StartPicker(request, "Select", {&payload->rows, &payload->render_row, &payload->on_select}, &start))
+    return nullptr;
+  Callbacks callbacks{start.callbacks[0], start.callbacks[1], start.callbacks[2]};
+  return Render(request, *payload, callbacks, start.style);
 }
 
 constexpr ArgumentDescriptor kArguments[] = {
