@@ -213,38 +213,19 @@ double ScriptPass() {
 
 // --- GTK ---
 
-GtkListStore* GtkRows() {
-  GType types[kCols];
-  for (GType& t : types) t = G_TYPE_STRING;
-  GtkListStore* store = gtk_list_store_newv(kCols, types);
-  GtkTreeIter it;
-  for (int r = 0; r < kRows; r++) {
-    gtk_list_store_append(store, &it);
-    for (int c = 0; c < kCols; c++) gtk_list_store_set(store, &it, c, CellText(r, c).c_str(), -1);
-  }
-  return store;
+void CellTextInto(char* out, int size, int row, int col) {
+  snprintf(out, size_t(size), "%s", CellText(row, col).c_str());
 }
 
-// Eight columns of the kit table's default width (100), in fixed-height mode.
-GtkWidget* GtkTable(GtkTreeModel* model) {
-  GtkWidget* tree = gtk_tree_view_new_with_model(model);
-  for (int c = 0; c < kCols; c++) {
-    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
-    g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
-    GtkTreeViewColumn* col = gtk_tree_view_column_new_with_attributes(kKeys[c], cell, "text", c, nullptr);
-    gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
-    gtk_tree_view_column_set_fixed_width(col, 100);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(tree), col);
-  }
-  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
-  return tree;
-}
+// Eight columns of the kit table's default width (100).
+constexpr int kWidths[kCols] = {100, 100, 100, 100, 100, 100, 100, 100};
 
 double GtkPass() {
-  GtkListStore* store = GtkRows();
+  GtkListStore* store = gtk_bench::TextListStore(kRows, kCols, CellTextInto);
   double median = 0;
   {
-    gtk_bench::OffscreenTreeView view(GtkTable(GTK_TREE_MODEL(store)), kW, kH);
+    gtk_bench::OffscreenTreeView view(gtk_bench::FixedColumnsTreeView(GTK_TREE_MODEL(store), kCols, kKeys, kWidths), kW,
+                                      kH);
     view.WarmRowHeight(kRow);
     GtkAdjustment* adj = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view.tree));
     double offset = 0;

@@ -170,49 +170,14 @@ double KitMiddle(int rows) {
 
 // --- GTK ---
 
-GtkListStore* GtkRows() {
-  GType types[kCols];
-  for (GType& t : types) t = G_TYPE_STRING;
-  GtkListStore* store = gtk_list_store_newv(kCols, types);
-  GtkTreeIter it;
-  char texts[kCols][48];
-  GValue values[kCols] = {};
-  int cols[kCols];
-  for (int c = 0; c < kCols; c++) {
-    cols[c] = c;
-    g_value_init(&values[c], G_TYPE_STRING);
-  }
-  for (int r = 0; r < kRows; r++) {
-    for (int c = 0; c < kCols; c++) {
-      CellText(texts[c], sizeof texts[c], r, c);
-      g_value_set_static_string(&values[c], texts[c]);
-    }
-    gtk_list_store_insert_with_valuesv(store, &it, -1, cols, values, kCols);
-  }
-  for (GValue& v : values) g_value_unset(&v);
-  return store;
-}
-
-GtkWidget* GtkTable(GtkTreeModel* model) {
-  GtkWidget* tree = gtk_tree_view_new_with_model(model);
-  for (int c = 0; c < kCols; c++) {
-    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
-    g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
-    if (c == 4) g_object_set(cell, "xalign", 1.0, nullptr);
-    GtkTreeViewColumn* col = gtk_tree_view_column_new_with_attributes(kTitles[c], cell, "text", c, nullptr);
-    gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
-    gtk_tree_view_column_set_fixed_width(col, kWidths[c]);
-    gtk_tree_view_append_column(GTK_TREE_VIEW(tree), col);
-  }
-  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
-  return tree;
-}
+void CellTextInto(char* out, int size, int row, int col) { CellText(out, size, row, col); }
 
 double GtkPass() {
-  GtkListStore* store = GtkRows();
+  GtkListStore* store = gtk_bench::TextListStore(kRows, kCols, CellTextInto);
   double median = 0;
   {
-    gtk_bench::OffscreenTreeView view(GtkTable(GTK_TREE_MODEL(store)), kW, kH);
+    gtk_bench::OffscreenTreeView view(
+        gtk_bench::FixedColumnsTreeView(GTK_TREE_MODEL(store), kCols, kTitles, kWidths, 4), kW, kH);
     double row = view.WarmRowHeight(kRow);  // the same rows in GTK's own row height
     GtkAdjustment* adj = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view.tree));
     auto scroll = [&](double from, int frames, file_list_bench::FrameTimes* times) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "../tests/xvfb_server.h"
 
@@ -41,6 +42,51 @@ inline GtkWidget* OneColumnTreeView(GtkTreeModel* model, const char* title, bool
   gtk_tree_view_column_set_expand(c, TRUE);
   gtk_tree_view_append_column(GTK_TREE_VIEW(tree), c);
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(tree), FALSE);
+  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
+  return tree;
+}
+
+// The text of the cell at row, col into out (size bytes, at least 48).
+using CellTextFn = void (*)(char* out, int size, int row, int col);
+
+// A list store of rows rows of cols text columns, each cell's text from text.
+inline GtkListStore* TextListStore(int rows, int cols, CellTextFn text) {
+  std::vector<GType> types(static_cast<size_t>(cols), G_TYPE_STRING);
+  GtkListStore* store = gtk_list_store_newv(cols, types.data());
+  GtkTreeIter it;
+  std::vector<char> texts(static_cast<size_t>(cols) * 48);
+  std::vector<GValue> values(static_cast<size_t>(cols), GValue{});
+  std::vector<int> columns(static_cast<size_t>(cols));
+  for (int c = 0; c < cols; c++) {
+    columns[size_t(c)] = c;
+    g_value_init(&values[size_t(c)], G_TYPE_STRING);
+  }
+  for (int r = 0; r < rows; r++) {
+    for (int c = 0; c < cols; c++) {
+      char* cell = &texts[size_t(c) * 48];
+      text(cell, 48, r, c);
+      g_value_set_static_string(&values[size_t(c)], cell);
+    }
+    gtk_list_store_insert_with_valuesv(store, &it, -1, columns.data(), values.data(), cols);
+  }
+  for (GValue& v : values) g_value_unset(&v);
+  return store;
+}
+
+// A tree view of cols text columns in fixed-height mode: column c of the model under titles[c],
+// widths[c] pixels wide, its text ellipsized, and set to the right in the column right_aligned.
+inline GtkWidget* FixedColumnsTreeView(GtkTreeModel* model, int cols, const char* const* titles, const int* widths,
+                                       int right_aligned = -1) {
+  GtkWidget* tree = gtk_tree_view_new_with_model(model);
+  for (int c = 0; c < cols; c++) {
+    GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+    g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+    if (c == right_aligned) g_object_set(cell, "xalign", 1.0, nullptr);
+    GtkTreeViewColumn* col = gtk_tree_view_column_new_with_attributes(titles[c], cell, "text", c, nullptr);
+    gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(col, widths[c]);
+    gtk_tree_view_append_column(GTK_TREE_VIEW(tree), col);
+  }
   gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(tree), TRUE);
   return tree;
 }
