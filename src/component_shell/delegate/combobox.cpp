@@ -99,12 +99,7 @@ bool RecordSearchable(PayloadBuild* build, const ComponentArgument* args, i32 co
 }
 
 bool RecordMenuWidth(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  f32 width = 0;
-  if (!MenuWidthArgument(build, "Combobox", args, count, &width)) return false;
-  Op* op = NewOp<Op>(build, Op::MenuWidth);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->menu_width = width;
-  return true;
+  return RecordMenuWidthOp<Op>(build, "Combobox", args, count);
 }
 
 // --- Render ---

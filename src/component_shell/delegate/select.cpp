@@ -83,12 +83,7 @@ bool RecordPlaceholder(PayloadBuild* build, const ComponentArgument* args, i32 c
 }
 
 bool RecordMenuWidth(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  f32 width = 0;
-  if (!MenuWidthArgument(build, "Select", args, count, &width)) return false;
-  Op* op = NewOp<Op>(build, Op::MenuWidth);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->menu_width = width;
-  return true;
+  return RecordMenuWidthOp<Op>(build, "Select", args, count);
 }
 
 // --- Render ---

@@ -81,6 +81,16 @@ bool RecordFlagOp(shell::PayloadBuild* build, const char* component, const char*
 // Exactly one number argument above 0 and at most the largest float.
 bool MenuWidthArgument(shell::PayloadBuild* build, const char* name, const shell::ComponentArgument* args, i32 count,
                        f32* out);
+// A picker's menu_width call: the width as MenuWidthArgument reads it, kept in an op of type Op.
+template <class Op>
+bool RecordMenuWidthOp(shell::PayloadBuild* build, const char* name, const shell::ComponentArgument* args, i32 count) {
+  f32 width = 0;
+  if (!MenuWidthArgument(build, name, args, count, &width)) return false;
+  Op* op = NewOp<Op>(build, Op::MenuWidth);
+  if (!op) return build->Fail(base::Str("out of memory"));
+  op->menu_width = width;
+  return true;
+}
 // Exactly one callback argument; records nothing.
 bool OpenChangeArgument(shell::PayloadBuild* build, const char* name, const shell::ComponentArgument* args, i32 count);
 // Exactly one literal argument naming one of the eight card anchors (case-sensitive); its code

@@ -282,8 +282,7 @@ El* DatePickerEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, const Ma
   bool open = b.open_set && b.open;
   El* el = DatePicker::New(ctx, node.component.id, b.disabled, open, Listener{});
   if (!el) return el;
-  el->FocusId(focus);
-  el->TabStop(!b.disabled);
+  el->FocusId(focus);  // a tab stop or not as the node's own tab_stop says (common steps)
   if (b.on_open_change) {
     Listener toggle = BoolListener(ctx, b.on_open_change, !open);
     if (!b.disabled) el->OnClick(toggle);
