@@ -24,6 +24,7 @@
 #include "vorn/shell/runtime_test_util.h"
 #include "vorn/shell/shell_cli.h"
 #include "vorn/shell/shell_root.h"
+#include "vorn/shell/shell_test_util.h"
 
 namespace vorn::component_shell::test {
 
@@ -235,6 +236,35 @@ std::vector<int> ShellApp::Pixel(int x, int y) {
   HeadlessFrame frame(window, (int)window->paint.viewportW, (int)window->paint.viewportH);
   const u8* px = frame.At(x, y);
   return {px[2], px[1], px[0]};
+}
+
+std::vector<std::string> ThrownByCalls(const ThrownCase* cases, size_t count) {
+  std::string table = "[";
+  for (size_t i = 0; i < count; i++) table += std::string("() => ") + cases[i].call + ",\n";
+  table += "]";
+  shell_test::TempDir dir;
+  shell_test::WriteFile(dir / "main.js",
+                        "import { View, div } from 'vorn-kit';\n"
+                        "import * as C from 'vorn-component';\n"
+                        "const calls = " +
+                            table +
+                            ";\n"
+                            "export default class Calls extends View {\n"
+                            "  render() {\n"
+                            "    globalThis.results = calls.map((call) => {\n"
+                            "      try { call(); return ''; } catch (e) { return `${e.name}: ${e.message}`; }\n"
+                            "    });\n"
+                            "    return div();\n"
+                            "  }\n"
+                            "}\n");
+  ShellApp app(dir.path, 200, 100);
+  if (!app.loaded()) {
+    ADD_FAILURE() << app.failure();
+    return {};
+  }
+  std::vector<std::string> thrown;
+  for (size_t i = 0; i < count; i++) thrown.push_back(app.Value("globalThis.results[" + std::to_string(i) + "]"));
+  return thrown;
 }
 
 }  // namespace vorn::component_shell::test

@@ -37,6 +37,18 @@ struct CallbackCall {
 // The folder of a fixture application in tests/data/shell_apps.
 std::string FixtureApp(const char* name);
 
+// One script call of a message table and the text it throws: "Name: message", or "" when the
+// call builds.
+struct ThrownCase {
+  const char* call;
+  const char* thrown;
+};
+
+// Runs each call in an application's render through the "vorn-component" module, each in its own
+// try, and gives per call "" when it built or the thrown "Name: message"; empty (and a test
+// failure) when the application does not load.
+std::vector<std::string> ThrownByCalls(const ThrownCase* cases, size_t count);
+
 class ShellApp {
  public:
   // Loads the application in folder (its main.js, or the manifest's entry) into a headless window

@@ -6,20 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "component_shell/app_fixture.h"
-#include "vorn/shell/shell_test_util.h"
 
 namespace vorn::component_shell::test {
 namespace {
 
-struct Case {
-  const char* call;
-  const char* thrown;  // "" when the call builds
-};
-
-const Case kCases[] = {
+const ThrownCase kCases[] = {
     {"C.Separator().color('nope')", "TypeError: invalid Separator color: `nope` is not a color"},
     {"C.VerticalDashedSeparator().color('')", "TypeError: invalid Separator color: `` is not a color"},
     {"C.Separator().color('%s%n%d')", "TypeError: invalid Separator color: `%s%n%d` is not a color"},
@@ -72,33 +68,15 @@ const Case kCases[] = {
 };
 
 TEST(BuildMessages, EachCallThrowsItsMessageOrBuilds) {
-  std::string table = "[";
-  for (const Case& c : kCases) table += std::string("() => ") + c.call + ",\n";
-  table += "]";
-  shell_test::TempDir dir;
-  shell_test::WriteFile(dir / "main.js",
-                        "import { View, div } from 'vorn-kit';\n"
-                        "import * as C from 'vorn-component';\n"
-                        "const calls = " +
-                            table +
-                            ";\n"
-                            "export default class Calls extends View {\n"
-                            "  render() {\n"
-                            "    globalThis.results = calls.map((call) => {\n"
-                            "      try { call(); return ''; } catch (e) { return `${e.name}: ${e.message}`; }\n"
-                            "    });\n"
-                            "    return div();\n"
-                            "  }\n"
-                            "}\n");
-  ShellApp app(dir.path, 200, 100);
-  ASSERT_TRUE(app.loaded()) << app.failure();
-  for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; i++) {
-    std::string got = app.Value("globalThis.results[" + std::to_string(i) + "]");
+  std::vector<std::string> thrown = ThrownByCalls(kCases, std::size(kCases));
+  ASSERT_EQ(thrown.size(), std::size(kCases));
+  for (size_t i = 0; i < thrown.size(); i++) {
     std::string want = kCases[i].thrown;
+    // The icon refusal lists every icon name; its start is what the case is about.
     if (want.rfind("TypeError: Spinner.icon", 0) == 0) {
-      EXPECT_EQ(got.rfind(want, 0), 0u) << kCases[i].call << ": " << got;
+      EXPECT_EQ(thrown[i].rfind(want, 0), 0u) << kCases[i].call << ": " << thrown[i];
     } else {
-      EXPECT_EQ(got, want) << kCases[i].call;
+      EXPECT_EQ(thrown[i], want) << kCases[i].call;
     }
   }
 }

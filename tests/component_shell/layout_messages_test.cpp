@@ -5,20 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "component_shell/app_fixture.h"
-#include "vorn/shell/shell_test_util.h"
 
 namespace vorn::component_shell::test {
 namespace {
 
-struct LayoutCase {
-  const char* call;
-  const char* thrown;  // "" when the call builds
-};
-
-const LayoutCase kLayoutCases[] = {
+const ThrownCase kLayoutCases[] = {
     {"C.OtpInput(C.OtpState(6)).groups(0)", "TypeError: OtpInput.groups expects a positive integer"},
     {"C.OtpInput(C.OtpState(6)).groups(3)", ""},
     {"C.ResizablePanel().size_range(300, 200)", "TypeError: size_range minimum must not exceed maximum"},
@@ -49,30 +45,10 @@ const LayoutCase kLayoutCases[] = {
 };
 
 TEST(LayoutMessages, EachCallThrowsItsMessageOrBuilds) {
-  std::string table = "[";
-  for (const LayoutCase& c : kLayoutCases) table += std::string("() => ") + c.call + ",\n";
-  table += "]";
-  shell_test::TempDir dir;
-  shell_test::WriteFile(dir / "main.js",
-                        "import { View, div } from 'vorn-kit';\n"
-                        "import * as C from 'vorn-component';\n"
-                        "const calls = " +
-                            table +
-                            ";\n"
-                            "export default class Calls extends View {\n"
-                            "  render() {\n"
-                            "    globalThis.results = calls.map((call) => {\n"
-                            "      try { call(); return ''; } catch (e) { return `${e.name}: ${e.message}`; }\n"
-                            "    });\n"
-                            "    return div();\n"
-                            "  }\n"
-                            "}\n");
-  ShellApp app(dir.path, 200, 100);
-  ASSERT_TRUE(app.loaded()) << app.failure();
-  for (size_t i = 0; i < sizeof kLayoutCases / sizeof kLayoutCases[0]; i++) {
-    std::string got = app.Value("globalThis.results[" + std::to_string(i) + "]");
-    std::string want = kLayoutCases[i].thrown;
-    EXPECT_EQ(got, want) << kLayoutCases[i].call;
+  std::vector<std::string> thrown = ThrownByCalls(kLayoutCases, std::size(kLayoutCases));
+  ASSERT_EQ(thrown.size(), std::size(kLayoutCases));
+  for (size_t i = 0; i < thrown.size(); i++) {
+    EXPECT_EQ(thrown[i], kLayoutCases[i].thrown) << kLayoutCases[i].call;
   }
 }
 

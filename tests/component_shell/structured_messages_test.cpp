@@ -5,20 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "component_shell/app_fixture.h"
-#include "vorn/shell/shell_test_util.h"
 
 namespace vorn::component_shell::test {
 namespace {
 
-struct Case {
-  const char* call;
-  const char* thrown;  // "" when the call builds
-};
-
-const Case kCases[] = {
+const ThrownCase kCases[] = {
     // Questionnaires.
     {"C.QuestionnaireChoice(' ', 'Yes')", "TypeError: QuestionnaireChoice expects a non-empty value and label"},
     {"C.QuestionnaireChoice(' a ', 'A').description('').disabled(true).default_selected(true)", ""},
@@ -81,29 +77,10 @@ const Case kCases[] = {
 };
 
 TEST(StructuredMessages, EachCallThrowsItsMessageOrBuilds) {
-  std::string table = "[";
-  for (const Case& c : kCases) table += std::string("() => ") + c.call + ",\n";
-  table += "]";
-  shell_test::TempDir dir;
-  shell_test::WriteFile(dir / "main.js",
-                        "import { View, div } from 'vorn-kit';\n"
-                        "import * as C from 'vorn-component';\n"
-                        "const calls = " +
-                            table +
-                            ";\n"
-                            "export default class Calls extends View {\n"
-                            "  render() {\n"
-                            "    globalThis.results = calls.map((call) => {\n"
-                            "      try { call(); return ''; } catch (e) { return `${e.name}: ${e.message}`; }\n"
-                            "    });\n"
-                            "    return div();\n"
-                            "  }\n"
-                            "}\n");
-  ShellApp app(dir.path, 200, 100);
-  ASSERT_TRUE(app.loaded()) << app.failure();
-  for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; i++) {
-    std::string got = app.Value("globalThis.results[" + std::to_string(i) + "]");
-    EXPECT_EQ(got, kCases[i].thrown) << kCases[i].call;
+  std::vector<std::string> thrown = ThrownByCalls(kCases, std::size(kCases));
+  ASSERT_EQ(thrown.size(), std::size(kCases));
+  for (size_t i = 0; i < thrown.size(); i++) {
+    EXPECT_EQ(thrown[i], kCases[i].thrown) << kCases[i].call;
   }
 }
 
