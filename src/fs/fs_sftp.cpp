@@ -144,7 +144,7 @@ struct SftpWalkCtx {
 int SftpWalkFailure(SshProc* proc) {
   proc->PollExit();
   if (proc->exited) return -1;
-  if (!proc->stdoutClosed && !proc->err[0]) return SshNowMs() < proc->deadline ? 0 : -1;
+  if (!proc->stdoutClosed && !proc->err[0]) return proc->AnswerNowMs() < proc->deadline ? 0 : -1;
   return -1;
 }
 

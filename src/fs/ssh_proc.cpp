@@ -176,7 +176,7 @@ void SshProc::Consume(int count) {
 }
 
 void SshProc::BeginRequest() {
-  deadline = SshNowMs() + kSshAnswerTimeoutMs;
+  deadline = AnswerNowMs() + kSshAnswerTimeoutMs;
   requestBytes = 0;
 }
 
@@ -184,7 +184,7 @@ void SshProc::BeginRequest() {
 
 bool SshProc::Start(base::Vec<base::Str>& args, base::Str password, base::Str keyPass) {
   startMs = SshNowMs();
-  deadline = startMs + kSshAnswerTimeoutMs;
+  deadline = AnswerNowMs() + kSshAnswerTimeoutMs;
   if (args.Size() <= 0 || args[0].len <= 0) return false;
   signal(SIGPIPE, SIG_IGN);
   int pipes[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
@@ -277,7 +277,7 @@ void SshProc::PollExit() {
 }
 
 bool SshProc::WaitMore() {
-  i64 now = SshNowMs();
+  i64 now = AnswerNowMs();
   if (now >= deadline) {
     timedOut = true;
     if (!err[0]) snprintf(err, sizeof err, "No answer from the server for %d seconds.", kSshAnswerTimeoutMs / 1000);
@@ -295,7 +295,7 @@ bool SshProc::WaitMore() {
     if (r == kSshReadClosed) stdoutClosed = true;
     if (r == kSshReadData) {
       if (!Acc(buf, n)) return false;
-      deadline = SshNowMs() + kSshAnswerTimeoutMs;
+      deadline = AnswerNowMs() + kSshAnswerTimeoutMs;
     }
   }
   if (!stderrClosed && fds[2].revents) {
@@ -314,7 +314,7 @@ bool SshProc::WaitMore() {
 bool SshProc::WriteAll(const void* bytes, int len) {
   const u8* p = (const u8*)bytes;
   while (len > 0) {
-    if (SshNowMs() >= deadline) {
+    if (AnswerNowMs() >= deadline) {
       SshSetErr(this, "Could not connect.");
       return false;
     }

@@ -31,6 +31,10 @@ constexpr int kSftpConnectTimeout = 10;        // seconds, everything else
 // Milliseconds of the monotonic clock (wall-clock seconds times 1000 when it cannot be read).
 i64 SshNowMs();
 
+// A clock the answer deadline of one session counts by instead of SshNowMs: a test drives it to
+// reach a deadline (or stop just short of one) without waiting the real seconds out.
+using SshClockFn = i64 (*)(void* ctx);
+
 struct SshBytes {
   u8* p = nullptr;
   int len = 0;
@@ -54,9 +58,13 @@ struct SshProc {
   bool posixRename = false;
   bool writeWaiting = false;  // WriteAll waits for room in the pipe: the wait also ends when room comes
   i64 deadline = 0;
+  // The clock the deadline counts by (AnswerNowMs); null: SshNowMs.
+  SshClockFn answerClock = nullptr;
+  void* answerClockCtx = nullptr;
   int pid = -1;
   int in = -1, out = -1, errFd = -1;
 
+  i64 AnswerNowMs() { return answerClock ? answerClock(answerClockCtx) : SshNowMs(); }
   bool Start(base::Vec<base::Str>& args, base::Str password, base::Str keyPass);
   bool WaitMore();
   bool WriteAll(const void* bytes, int len);

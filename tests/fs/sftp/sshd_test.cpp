@@ -23,7 +23,8 @@ extern char** environ;
 
 namespace {
 
-// A proxy to sshd that forwards both ways until told to stall; then it holds every byte.
+// A proxy to sshd that forwards both ways until told to stall; then it holds every byte until
+// released.
 class StallProxy {
  public:
   explicit StallProxy(int upstream) : upstream_(upstream) {
@@ -32,6 +33,7 @@ class StallProxy {
   ~StallProxy() { listener_.Stop(); }
   int port() const { return listener_.port(); }
   void Stall() { stalled_ = true; }
+  void Release() { stalled_ = false; }
 
  private:
   void Serve(int client) {
@@ -166,20 +168,77 @@ TEST_F(SshdTest, APasswordLoginOfAThrowawayUser) {
   EXPECT_NE(std::string(err).find("Permission denied"), std::string::npos) << err;
 }
 
-TEST_F(SshdTest, AServerThatStopsAnsweringTimesOutAfterFifteenSeconds) {
-  StallProxy proxy(port);
-  SftpStoreInfo store{"", "127.0.0.1", proxy.port(), S(user), "", S(keyPlain), ""};
-  SshProc proc;
-  base::Vec<base::Str> args;
-  char err[512] = "";
-  ASSERT_TRUE(ConnectStore(store, &proc, &args, err, sizeof err, 10)) << err;
-  proxy.Stall();  // the session is up; from here on nothing comes back
-  base::Vec<SftpItem> items;
-  EXPECT_FALSE(ReadNames(&proc, "/", &items, err, sizeof err));
-  EXPECT_STREQ(err, "No answer from the server for 15 seconds.");
-  SftpItemsFree(&items);
-  SshArgsFree(&args);
-  proc.Close();
+// A session's answer clock for the stalled server: the monotonic clock until the proxy holds
+// every byte, then each reading moves it 5 s on, so that the 15 s of silence pass in a few poll
+// slices. A session that is to be answered in time has its clock stop 1 ms short of the deadline;
+// only then does the proxy let the bytes through, and the clock stands still until they arrive
+// (the deadline moves), so the answer cannot lose a race against the clock.
+struct HeldAnswerClock {
+  enum Mode { kReal, kHeld, kStill };
+  SshProc* proc = nullptr;
+  StallProxy* proxy = nullptr;
+  bool answerInTime = false;
+  Mode mode = kReal;
+  i64 offset = 0;  // added to the monotonic clock
+  i64 stillAt = 0, stillDeadline = 0;
+
+  static i64 Read(void* ctx) {
+    auto* c = (HeldAnswerClock*)ctx;
+    i64 real = SshNowMs();
+    if (c->mode == kHeld) {
+      c->offset += 5000;
+      i64 now = real + c->offset;
+      if (!c->answerInTime || now < c->proc->deadline - 1) return now;
+      c->stillDeadline = c->proc->deadline;
+      c->stillAt = c->stillDeadline - 1;
+      c->mode = kStill;
+      c->proxy->Release();
+      return c->stillAt;
+    }
+    if (c->mode == kStill) {
+      if (c->proc->deadline == c->stillDeadline) return c->stillAt;
+      c->mode = kReal;
+      c->offset = c->stillAt - real;
+    }
+    return real + c->offset;
+  }
+};
+
+TEST_F(SshdTest, AServerThatStopsAnsweringTimesOutAfterFifteenSecondsAndNotBefore) {
+  WriteAll(served + "/kept.txt", "still here");
+  for (bool answerInTime : {false, true}) {
+    SCOPED_TRACE(answerInTime ? "answered 1 ms before the deadline" : "never answered");
+    StallProxy proxy(port);
+    SftpStoreInfo store{"", "127.0.0.1", proxy.port(), S(user), "", S(keyPlain), ""};
+    SshProc proc;
+    HeldAnswerClock clock;
+    clock.proc = &proc;
+    clock.proxy = &proxy;
+    clock.answerInTime = answerInTime;
+    proc.answerClock = HeldAnswerClock::Read;
+    proc.answerClockCtx = &clock;
+    base::Vec<base::Str> args;
+    char err[512] = "";
+    ASSERT_TRUE(ConnectStore(store, &proc, &args, err, sizeof err, 10)) << err;
+    proxy.Stall();  // the session is up; from here on nothing comes back until the proxy lets go
+    clock.mode = HeldAnswerClock::kHeld;
+    base::Vec<SftpItem> items;
+    bool listed = ReadNames(&proc, S(served), &items, err, sizeof err);
+    if (answerInTime) {
+      EXPECT_TRUE(listed) << err;
+      EXPECT_STREQ(err, "");
+      EXPECT_EQ(clock.mode, HeldAnswerClock::kReal);  // it stopped short, then the answer moved the deadline
+      ASSERT_EQ(items.Size(), 1);
+      EXPECT_EQ(Std(items[0].name), "kept.txt");
+    } else {
+      EXPECT_FALSE(listed);
+      EXPECT_STREQ(err, "No answer from the server for 15 seconds.");
+      EXPECT_TRUE(proc.timedOut);
+    }
+    SftpItemsFree(&items);
+    SshArgsFree(&args);
+    proc.Close();
+  }
 }
 
 }  // namespace
