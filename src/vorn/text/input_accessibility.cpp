@@ -68,7 +68,9 @@ bool InputReplaceAll(InputState* in, App* app, Window* window, base::Str text) {
   in->undo.overrideSet = 1;
   in->undo.overrideIntent = EditIntent::Other;
   Selection all{0, std::max(in->text.len, 0)};
+  InputLiveWatch live(in);
   bool replaced = InputReplaceTextInRange(in, app, window, &all, text);
+  if (!live.Alive()) return replaced;  // a change handler released the state
   in->disabled = disabled, in->readOnly = readOnly;
   in->extraCursors.Clear();
   in->affinity = 0;

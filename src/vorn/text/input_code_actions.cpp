@@ -173,7 +173,8 @@ void InputDismissCodeActions(InputState* s) {
 
 void InputApplyEdits(InputState* s, App* app, Window* window, const TextEditItem* edits, int count) {
   if (!s || !edits) return;
-  for (int i = 0; i < count; i++) {
+  InputLiveWatch live(s);
+  for (int i = 0; i < count && live.Alive(); i++) {
     int len = s->text.len;
     int start = std::clamp(edits[i].range.start, 0, len);
     Selection r{start, std::clamp(edits[i].range.end, start, len)};
@@ -200,10 +201,12 @@ void InputPerformCodeAction(InputState* s, App* app, Window* window) {
   auto perform = index >= 0 && index < s->codeActionProviders.len ? s->codeActionProviders[index].perform : nullptr;
   void* context = perform ? s->codeActionProviders[index].context : nullptr;
   InputDismissCodeActions(s);
-  if (!perform || !perform(context, s, app, window, &item)) {
+  InputLiveWatch live(s);
+  bool performed = perform && perform(context, s, app, window, &item);
+  if (!performed && live.Alive()) {
     s->applyingFeatureEdit = 1;
     InputApplyEdits(s, app, window, edits, n);
-    s->applyingFeatureEdit = 0;
+    if (live.Alive()) s->applyingFeatureEdit = 0;
   }
   AppInvalidate(window);
 }
@@ -333,7 +336,10 @@ bool InputRouteOverlayAction(InputState* s, App* app, Window* window, InputActio
   const OverlayActionHandler& h = s->overlayActionHandler;
   if (h.fn && InputIsContextMenuOpen(s)) {
     bool codeActions = s->codeActionSession.open && !s->completionSession.open;
-    if (h.fn(h.context, s, app, window, action, codeActions)) {
+    InputLiveWatch live(s);
+    bool took = h.fn(h.context, s, app, window, action, codeActions);
+    if (!live.Alive()) return true;  // the handler's edit released the state
+    if (took) {
       if (action == InputAction::Enter || action == InputAction::Escape) InputHideContextMenu(s);
       AppInvalidate(window);
       return true;

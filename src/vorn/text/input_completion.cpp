@@ -152,9 +152,10 @@ void InsertCompletionEdits(InputState* s, App* app, Window* window, const Comple
   }
   if (closeSession) InputDismissCompletion(s);
   s->applyingFeatureEdit = 1;
+  InputLiveWatch live(s);
   if (n == 1) InputReplaceTextInRange(s, app, window, &edits[0].range, edits[0].text);
   else InputApplyEdits(s, app, window, edits, n);
-  s->applyingFeatureEdit = 0;
+  if (live.Alive()) s->applyingFeatureEdit = 0;
 }
 
 void InputAcceptCompletion(InputState* s, App* app, Window* window) {
@@ -254,7 +255,9 @@ bool InputAcceptInlineCompletion(InputState* s, App* app, Window* window) {
   s->undo.overrideSet = 1;
   s->undo.overrideIntent = EditIntent::Other;
   s->applyingFeatureEdit = 1;
+  InputLiveWatch live(s);
   InputReplaceTextInRange(s, app, window, &at, copy);
+  if (!live.Alive()) return true;  // a change handler released the state
   s->applyingFeatureEdit = 0;
   int end = caret + copy.len <= s->text.len ? caret + copy.len : s->text.len;
   s->selection = Selection{end, end};

@@ -79,7 +79,9 @@ void DeleteSelections(InputState* s, App* app, Window* window, EditIntent intent
   UndoRecordSelections(&s->undo, cursors, before, cursors, before);
   InstallCursors(s, ranges, n);
   SetOverride(s, used);
+  InputLiveWatch live(s);
   ReplaceSelectionWithNothing(s, app, window);
+  if (!live.Alive()) return;  // a change handler released the state
   RecordCursors(s, cursors, before);
   UndoCommitTransaction(&s->undo);
   BlinkPause(app, window, &s->caretBlink);
@@ -88,13 +90,15 @@ void DeleteSelections(InputState* s, App* app, Window* window, EditIntent intent
 void DeleteRange(InputState* s, App* app, Window* window, int a, int b) {
   if (!s) return;
   Selection r{a < b ? a : b, a < b ? b : a};
+  InputLiveWatch live(s);
   InputReplaceTextInRange(s, app, window, &r, base::Str("", 0));
-  if (window) BlinkPause(app, window, &s->caretBlink);
+  if (live.Alive() && window) BlinkPause(app, window, &s->caretBlink);
 }
 
 bool InputBackspaceStep(InputState* s, App* app, Window* window, bool forward) {
   EditIntent intent = forward ? EditIntent::DeleteForward : EditIntent::DeleteBackward;
   Selection pair;
+  InputLiveWatch live(s);
   if (s->extraCursors.len > 0) {
     DeleteSelections(s, app, window, intent, forward);
   } else if (!forward && InputAutoCloseDeletion(s, app, &pair)) {
@@ -112,14 +116,15 @@ bool InputBackspaceStep(InputState* s, App* app, Window* window, bool forward) {
     SetOverride(s, EditIntent::Other);
     ReplaceSelectionWithNothing(s, app, window);
   }
-  BlinkPause(app, window, &s->caretBlink);
-  return true;  // also when the pipeline refused the edit
+  if (live.Alive()) BlinkPause(app, window, &s->caretBlink);
+  return true;  // also when the pipeline refused the edit or a change handler released the state
 }
 
 bool InputDeleteToBoundary(InputState* s, App* app, Window* window, DeleteBoundary boundary) {
   if (s->selection.start != s->selection.end) {
+    InputLiveWatch live(s);
     ReplaceSelectionWithNothing(s, app, window);
-    BlinkPause(app, window, &s->caretBlink);
+    if (live.Alive()) BlinkPause(app, window, &s->caretBlink);
     return true;
   }
   int c = s->selection.start;

@@ -228,8 +228,9 @@ bool Cut(InputState* s, App* app, Window* window) {
 bool Paste(InputState* s, App* app, Window* window) {
   if (!window || s->disabled || s->readOnly) return true;
   ClipboardItem item = ClipboardGetItem(base::GetTempArena(), window);
-  const InputPasteHandler& h = s->pasteHandler;
-  if (h.fn && h.fn(h.context, s, app, window, &item)) return true;
+  const InputPasteHandler h = s->pasteHandler;
+  InputLiveWatch live(s);
+  if (h.fn && (h.fn(h.context, s, app, window, &item) || !live.Alive())) return true;
   if (item.text.len > 0 || item.imageLen > 0 || item.paths.len > 0) {
     InputInsertClipboard(s, app, window, item);
   } else {
@@ -311,8 +312,10 @@ bool Perform(InputState* s, App* app, Window* window, InputAction a, bool shift,
     case InputAction::DeleteToNextWordEnd:
       return InputDeleteToBoundary(s, app, window, DeleteBoundary::NextWordEnd);
     case InputAction::Enter: {
+      InputLiveWatch live(s);
       bool inserted = InputEnterStep(s, app, window, shift, secondary);
-      base_input_Emit(s, app, window, InputEvent{InputEventSubmit, u8(secondary), u8(shift)});
+      // A change handler that released the state gets no submit from it.
+      if (live.Alive()) base_input_Emit(s, app, window, InputEvent{InputEventSubmit, u8(secondary), u8(shift)});
       return inserted;
     }
     case InputAction::Escape:
@@ -363,7 +366,9 @@ bool Perform(InputState* s, App* app, Window* window, InputAction a, bool shift,
 
 bool InputPerform(InputState* s, App* app, Window* window, InputAction action, bool shift, bool secondary) {
   if (!s) return false;
-  if (OfferToHook(s, app, window, action, shift, secondary)) return true;
+  InputLiveWatch live(s);
+  // An owner's hook that released the state has taken the action with it.
+  if (OfferToHook(s, app, window, action, shift, secondary) || !live.Alive()) return true;
   if (InputRouteOverlayAction(s, app, window, action)) return true;
   if (app && s->layoutMode.kind != LayoutModeCodeEditor && LayoutDirectionGlobal(app) == LayoutRtl)
     action = Mirrored(action);
@@ -405,7 +410,9 @@ void InputTypeChar(InputState* s, App* app, Window* window, u32 codepoint) {
   char bytes[4];
   int n = base::Utf8Encode(bytes, codepoint);
   base::Str typed(bytes, n);
+  InputLiveWatch live(s);
   InputReplaceTextInRange(s, app, window, nullptr, typed);
+  if (!live.Alive()) return;  // a change handler released the state
   if (window) BlinkPause(app, window, &s->caretBlink);
   InputDismissCodeActions(s);
   OfferTypedToCompletion(s, app, window, typed);

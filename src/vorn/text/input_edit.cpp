@@ -399,7 +399,9 @@ bool ReplaceAtAllCursors(InputState* s, App* app, Window* window, base::Str text
   }
   s->undo.overrideSet = 1;
   s->undo.overrideIntent = intent;
+  InputLiveWatch live(s);
   ok = ok && InputReplaceTextInRanges(s, app, window, ranges, texts, n);
+  if (!live.Alive()) return ok;
   s->undo.overrideSet = 0;
   UndoCommitTransaction(&s->undo);
   return ok;
@@ -596,7 +598,9 @@ bool WithPermissionsLifted(InputState* s, F edit) {
   s->disabled = s->readOnly = false;
   s->undo.overrideSet = 1;
   s->undo.overrideIntent = EditIntent::Other;
+  InputLiveWatch live(s);
   bool ok = edit();
+  if (!live.Alive()) return ok;
   s->disabled = disabled;
   s->readOnly = readOnly;
   s->selection.start = s->selection.end;

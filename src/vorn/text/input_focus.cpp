@@ -49,7 +49,9 @@ void ReleaseFromWindow(InputState* s, App* app, Window* w) {
 void InputFocus(InputState* input, App* app, Window* window) {
   if (!input || !window) return;
   if (window->focusedInput == input && input->focused && input->window == window) return;
+  InputLiveWatch live(input);
   if (window->focusedInput && window->focusedInput != input) InputBlur(window->focusedInput, app, window);
+  if (!live.Alive()) return;  // the blurred input's handlers released this one
   if (input->focusId == 0) input->focusId = FocusHandleNew(app);
   input->focused = true;
   input->window = window;
@@ -65,7 +67,9 @@ void InputFocus(InputState* input, App* app, Window* window) {
 void InputBlur(InputState* input, App* app, Window* window) {
   if (!input) return;
   EndPointerGestures(input);
+  InputLiveWatch live(input);
   InputUnmarkText(input, app, window);
+  if (!live.Alive()) return;  // the composition's change handler released the state
   UndoBreakCoalescing(&input->undo);
   if (input->touchHandlesShown) {
     input->touchHandlesShown = false;

@@ -15,15 +15,16 @@ namespace vorn {
 
 // --- Guard ---
 
-HighlightChange::HighlightChange(InputState* s) : state(s) {
-  if (state) state->editDepth++;
+HighlightChange::HighlightChange(InputState* s) : live(s) {
+  if (s) s->editDepth++;
 }
 
 HighlightChange::~HighlightChange() { Release(); }
 
 void HighlightChange::Release() {
-  InputState* s = state;
-  state = nullptr;
+  if (released) return;
+  released = true;
+  InputState* s = live.state;
   if (!s || --s->editDepth > 0) return;
   if (s->highlightPending && s->highlighter.update)
     InputDriveHighlighter(s, s->layoutMode.folding && s->layoutMode.kind == LayoutModeCodeEditor);
@@ -172,8 +173,9 @@ void EditBatchPush(InputState* state, InputEdit edit) {
   state->batchLiveVersion = state->version;
 }
 
-void EmitEditsAndChange(InputState* state, App* app, Window* window) {
-  if (!state || !state->eventsEnabled) return;
+bool EmitEditsAndChange(InputState* state, App* app, Window* window) {
+  if (!state) return false;
+  if (!state->eventsEnabled) return true;
   if (state->compositionPending) {
     base::Str before = state->compositionSnapshot;
     InputEdit whole = InputEdit::New(before, Selection{0, before.len}, InputValue(state));
@@ -184,8 +186,9 @@ void EmitEditsAndChange(InputState* state, App* app, Window* window) {
     EditBatchPush(state, whole);
   }
   InputEditBatch batch{state->editBatch.els, state->editBatch.len, state->editBatchText.els, state};
+  InputLiveWatch live(state);
   ListenerCall(app, window, state->onEdits, &batch);
-  base_input_Emit(state, app, window, InputEvent{InputEventChange, 0, 0});
+  return live.Alive() && base_input_Emit(state, app, window, InputEvent{InputEventChange, 0, 0});
 }
 
 int InputLastEditCount(const InputState* state) { return state ? state->editBatch.len : 0; }

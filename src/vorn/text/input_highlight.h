@@ -9,6 +9,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/text/input_live_watch.h"
 #include "vorn/text/rope.h"
 
 namespace vorn {
@@ -105,9 +106,11 @@ constexpr i64 kEditReplayCopyLimit = 0x4000000;
 // Above this many bytes of whole-text copies a batch becomes one edit covering all its ranges.
 constexpr i64 kEditBatchCopyLimit = i64(64) << 20;
 
-// Held by every editing operation; the outermost one to end runs the highlighter.
+// Held by every editing operation; the outermost one to end runs the highlighter. A state that a
+// listener released meanwhile is left alone.
 struct HighlightChange {
-  InputState* state;
+  InputLiveWatch live;
+  bool released = false;
   explicit HighlightChange(InputState* s);
   ~HighlightChange();
   void Release();  // ends the guard early (once)
@@ -126,7 +129,9 @@ void EditBatchClear(InputState* state);
 // Before the text changes: gives the batch's newest edit its own copy of the text (it refers to
 // the live text until then).
 void EditBatchSeal(InputState* state);
-void EmitEditsAndChange(InputState* state, App* app, Window* window);
+// Calls on_edits with the batch, then raises the change event; false when a listener released the
+// state (nothing more is called on it then), true otherwise.
+bool EmitEditsAndChange(InputState* state, App* app, Window* window);
 int InputLastEditCount(const InputState* state);
 const InputBatchEdit* InputLastEditAt(const InputState* state, int index);
 base::Str InputLastEditText(const InputState* state, int index);

@@ -157,12 +157,14 @@ bool InputEnterStep(InputState* s, App* app, Window* window, bool shift, bool se
   }
   u8 feature = s->applyingFeatureEdit;
   s->applyingFeatureEdit = 1;
+  InputLiveWatch live(s);
   if (s->extraCursors.len == 0 || s->hasMarked) {
     int caret = InputCursor(s);
     CursorSelection primary{s->selection.start, s->selection.end, s->selectionReversed, -1, -1.0f};
     int out = -1;
     base::Str text = InputNextLineIndent(s, app, base::GetTempArena(), primary, &out);
     InputReplaceTextInRange(s, app, window, nullptr, text);
+    if (!live.Alive()) return true;  // a change handler released the state
     if (out >= 0) {
       s->selection = Selection{caret + out, caret + out};
       s->selectionReversed = 0;
@@ -172,6 +174,7 @@ bool InputEnterStep(InputState* s, App* app, Window* window, bool shift, bool se
     }
   } else {
     InsertNewlineAtEveryCursor(s, app, window);
+    if (!live.Alive()) return true;
   }
   s->applyingFeatureEdit = feature;
   BlinkPause(app, window, &s->caretBlink);
@@ -254,11 +257,12 @@ void RevealCaretAfterIndent(InputState* s) {
                                    InputMoveNone, InputScrollPaddingRow);
 }
 
-void ApplyPlan(InputState* s, App* app, Window* window, const IndentPlan& p, const CursorSelection* before, int n) {
+// False when a change handler released the state.
+bool ApplyPlan(InputState* s, App* app, Window* window, const IndentPlan& p, const CursorSelection* before, int n) {
   base::Arena* temp = base::GetTempArena();
   auto* texts = static_cast<base::Str*>(temp->Push(u64(p.count) * sizeof(base::Str), 8, false));
   auto* after = static_cast<CursorSelection*>(temp->Push(u64(n) * sizeof(CursorSelection), 8, false));
-  if (!texts || !after) return;
+  if (!texts || !after) return true;
   for (int i = 0; i < p.count; i++) texts[i] = p.indent ? p.unit : base::Str("", 0);
   for (int i = 0; i < n; i++) {
     after[i] = CursorSelection{Shifted(p, before[i].start), Shifted(p, before[i].end), before[i].reversed, -1, -1.0f};
@@ -266,7 +270,9 @@ void ApplyPlan(InputState* s, App* app, Window* window, const IndentPlan& p, con
   UndoBeginTransactionWith(&s->undo, EditIntent::Other);
   s->undo.overrideSet = 1;
   s->undo.overrideIntent = EditIntent::Other;
+  InputLiveWatch live(s);
   InputReplaceTextInRanges(s, app, window, p.ranges, texts, p.count);
+  if (!live.Alive()) return false;
   s->selection = Selection{after[0].start, after[0].end};
   s->selectionReversed = after[0].reversed;
   s->preferredColumn = -1;
@@ -275,6 +281,7 @@ void ApplyPlan(InputState* s, App* app, Window* window, const IndentPlan& p, con
   for (int i = 1; i < n; i++) s->extraCursors.Append(after[i]);
   UndoRecordSelections(&s->undo, before, n, after, n);
   UndoCommitTransaction(&s->undo);
+  return true;
 }
 
 }  // namespace
@@ -292,7 +299,7 @@ bool ApplyIndent(InputState* s, App* app, Window* window, IndentDirection direct
   if (!wholeLines) {
     for (int i = 0; i < n; i++) all[i].reversed = 0;
   }
-  ApplyPlan(s, app, window, plan, all, n);
+  if (!ApplyPlan(s, app, window, plan, all, n)) return true;
   RevealCaretAfterIndent(s);
   BlinkPause(app, window, &s->caretBlink);
   AppInvalidate(window);

@@ -63,7 +63,9 @@ bool DistributeLines(InputState* s, App* app, Window* window, base::Str text) {
     texts[i] = base::Str(text.s + from, to - from);
     from = to + 1;
   }
+  InputLiveWatch live(s);
   InputReplaceTextInRanges(s, app, window, ranges, texts, n);
+  if (!live.Alive()) return true;  // a change handler released the state
   f32 h = s->lineHeight > 0 ? s->lineHeight : 20;
   InputScrollToCaretWithPaddingF64(s, InputOffsetDocX(s, InputCursor(s)), InputOffsetDisplayY(s, InputCursor(s), h),
                                    InputMoveNone, InputScrollPaddingRow);

@@ -135,8 +135,9 @@ int InputSearchReplaceAll(InputState* s, App* app, Window* window, base::Str rep
   if (!next.s && out.len > 0) return 0;  // out of memory: nothing replaced
   SearchMatcherBeginReplacement(&s->search.matcher);
   Selection all{0, text.len};
+  InputLiveWatch live(s);
   if (!InputReplaceTextInRange(s, app, window, &all, next.s ? next : base::Str("", 0))) return 0;
-  InputScrollToSearchOffset(s, window, 0);
+  if (live.Alive()) InputScrollToSearchOffset(s, window, 0);
   return count;
 }
 

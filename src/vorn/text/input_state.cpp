@@ -43,7 +43,26 @@ bool InputAddDropHook(InputDropHook hook) {
   return true;
 }
 
+InputLiveWatch::InputLiveWatch(InputState* s) : state(s) {
+  if (!s) return;
+  next = s->liveWatches;
+  s->liveWatches = this;
+}
+
+InputLiveWatch::~InputLiveWatch() {
+  if (!state) return;
+  for (InputLiveWatch** at = &state->liveWatches; *at; at = &(*at)->next) {
+    if (*at != this) continue;
+    *at = next;
+    return;
+  }
+}
+
 InputState::~InputState() {
+  // First, so that whatever an edit still has to do after the listener that released the state
+  // is skipped.
+  for (InputLiveWatch* w = liveWatches; w; w = w->next) w->state = nullptr;
+  liveWatches = nullptr;
   InputRunDropHooks(this);
   // Pending menu jobs must not reach a freed state; the builder's context is released with it.
   InputDetachContextMenuJobs(this);
@@ -170,7 +189,9 @@ bool InputClean(InputState* state, App* app, Window* window) {
   state->undo.overrideSet = 1;
   state->undo.overrideIntent = EditIntent::Other;
   Selection all{0, state->text.len};
+  InputLiveWatch live(state);
   bool ok = InputReplaceTextInRange(state, app, window, &all, base::Str("", 0));
+  if (!live.Alive()) return ok;
   state->disabled = disabled;
   state->readOnly = readOnly;
   state->extraCursors.Clear();
@@ -182,10 +203,14 @@ bool InputClean(InputState* state, App* app, Window* window) {
 
 // --- Events ---
 
-void base_input_Emit(InputState* state, App* app, Window* window, InputEvent event) {
-  if (!state || !state->eventsEnabled) return;
+bool base_input_Emit(InputState* state, App* app, Window* window, InputEvent event) {
+  if (!state) return false;
+  if (!state->eventsEnabled) return true;
+  InputLiveWatch live(state);
   ListenerCall(app, window, state->onEventFirst, &event);
+  if (!live.Alive()) return false;
   ListenerCall(app, window, state->onEvent, &event);
+  return live.Alive();
 }
 
 }  // namespace vorn

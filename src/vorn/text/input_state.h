@@ -22,6 +22,7 @@
 #include "vorn/text/input_cursors.h"
 #include "vorn/text/input_folds.h"
 #include "vorn/text/input_highlight.h"
+#include "vorn/text/input_live_watch.h"
 #include "vorn/text/input_mask.h"
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_undo.h"
@@ -241,6 +242,7 @@ struct InputState {
   u8 colorsStale = 0;
   u8 semanticStale = 0;
   u8 eventsEnabled = 1;
+  InputLiveWatch* liveWatches = nullptr;  // marked gone by the destructor
   Selection marked;
   u8 hasMarked = 0;
   i32 preferredColumn = -1;
@@ -497,8 +499,9 @@ void InputUpdateTextAreaRows(InputState* state);
 base::Str InputUnmaskValue(base::Arena* arena, const InputState* state);
 
 // --- Events ---
-// Calls on_event_first and then on_event while events are enabled.
-void base_input_Emit(InputState* state, App* app, Window* window, InputEvent event);
+// Calls on_event_first and then on_event while events are enabled. False when a listener released
+// the state (on_event is not called then) or there is none, true otherwise.
+bool base_input_Emit(InputState* state, App* app, Window* window, InputEvent event);
 
 // Called with every state as its destructor begins, so that a holder of a plain pointer to a
 // state another owner frees (a find bar over an editor's state) lets go of it in time. Main

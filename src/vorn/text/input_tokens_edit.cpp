@@ -124,7 +124,9 @@ int InputReplaceRangeWithToken(InputState* s, App* app, Window* window, int star
   s->undo.overrideSet = 1;
   s->undo.overrideIntent = EditIntent::Other;
   Selection range{start, end};
+  InputLiveWatch live(s);
   InputReplaceTextInRange(s, app, window, &range, token.text);
+  if (!live.Alive()) return kTokenOk;  // a change handler released the state with its tokens
   store->inserting = false;
   if (store->hasPendingToken) {
     InlineTokenFree(&store->pendingToken);

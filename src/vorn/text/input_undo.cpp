@@ -479,6 +479,7 @@ bool DoUndo(InputState* state, App* app, Window* window) {
     for (int i = t->count - 1; i >= 0; i--) {
       const Change& c = t->changes[i];
       ApplyChangeBytes(state, app, window, c.newRange, c.removed, c.removedLen);
+      if (!guard.live.Alive()) return true;  // a change handler released the state
       RestoreTokens(state, c.newRange, c.removedLen, c.tokenDelta, true);
     }
     UndoRestoreState(state, t->cursorsBefore, t->cursorsBeforeCount, t->changes[0].selectionBefore, t->pairsBefore,
@@ -501,6 +502,7 @@ bool DoRedo(InputState* state, App* app, Window* window) {
     for (int i = 0; i < t->count; i++) {
       const Change& c = t->changes[i];
       ApplyChangeBytes(state, app, window, c.oldRange, c.inserted, c.insertedLen);
+      if (!guard.live.Alive()) return true;  // a change handler released the state
       RestoreTokens(state, c.oldRange, c.insertedLen, c.tokenDelta, false);
     }
     UndoRestoreState(state, t->cursorsAfter, t->cursorsAfterCount, t->changes[t->count - 1].selectionAfter,
