@@ -1,12 +1,14 @@
 // The frame-rate monitor: anchor names, the sampler's warm-up and ring, the budget rules, level
 // colours, the trace as a person sees it, and the resource job, applied when its monitor lives,
-// completing into nothing when the monitor was dropped while it ran, and freed once when the pool's
-// shutdown discarded it before the monitor dropped.
+// completing into nothing when the monitor was dropped while it ran, and freed once by its last
+// holder whatever the order: the pool's shutdown discarding it before the monitor dropped, the
+// drop taking it out of the queue, or the drop mid-sample with the pool stopping before it ends.
 
 #include "vorn/shell/fps_monitor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -472,6 +474,71 @@ TEST(FpsResourceJob, AMonitorWhoseQueuedJobTheShutdownDiscardedDropsCleanly) {
   // The workers still use the gate until they leave the stopped pool.
   for (int pass = 0; pass < 30000 && ExecWorkerCount() > 0; pass++) base::PlatSleepMs(1);
   EXPECT_EQ(ExecWorkerCount(), 0);
+}
+
+// Counts the readings the jobs took.
+struct CountingProbe {
+  std::atomic<int> readings{0};
+  static bool Probe(ResourceProbe*, ResourceSample* out, void* user) {
+    static_cast<CountingProbe*>(user)->readings++;
+    out->memory = 1;
+    return true;
+  }
+};
+
+TEST(FpsResourceJob, AMonitorDroppedWhileItsJobIsQueuedTakesTheJobBackUnrun) {
+  App* app = TestAppNew();
+  ASSERT_TRUE(ExecHasThreads());
+  CountingProbe counted;
+  FpsSetResourceProbe(&CountingProbe::Probe, &counted);
+  FpsPoolGate busy;
+  for (int i = 0; i < kExecMaxWorkers; i++)
+    ASSERT_NE(ExecSpawn(base::MakeFunc0(&FpsPoolGate::Hold, &busy), base::Func0{}), 0);
+  {
+    std::unique_lock<std::mutex> lock(busy.mu);
+    ASSERT_TRUE(busy.cv.wait_for(lock, std::chrono::seconds(30), [&] { return busy.entered == kExecMaxWorkers; }))
+        << "the workers did not all start";
+  }
+  Entity<FpsMonitor> monitor = EntityNewState<FpsMonitor>(app);
+  ASSERT_TRUE(FpsMonitorStartResourceJob(EntityGet(app, monitor), app, monitor.id));
+  ASSERT_EQ(ExecPending(), kExecMaxWorkers + 1);
+  // The pool runs on: the drop takes the queued job out, and the record goes with the last holder.
+  EntityDrop(app, monitor.id);
+  EXPECT_EQ(ExecPending(), kExecMaxWorkers) << "the job left the queue";
+  {
+    std::lock_guard<std::mutex> lock(busy.mu);
+    busy.open = true;
+  }
+  busy.cv.notify_all();
+  EXPECT_TRUE(ExecWaitIdle(30000));
+  EXPECT_EQ(counted.readings.load(), 0) << "the dropped monitor's job never ran";
+  FpsSetResourceProbe(nullptr, nullptr);
+  TestAppFree(app);
+}
+
+TEST(FpsResourceJob, AMonitorDroppedMidSampleLeavesItsJobToThePoolThatStopsBeforeItEnds) {
+  App* app = TestAppNew();
+  HeldProbe held;
+  FpsSetResourceProbe(&HeldProbe::Probe, &held);
+  Entity<FpsMonitor> monitor = EntityNewState<FpsMonitor>(app);
+  ASSERT_TRUE(FpsMonitorStartResourceJob(EntityGet(app, monitor), app, monitor.id));
+  {
+    std::unique_lock<std::mutex> lock(held.mu);
+    ASSERT_TRUE(held.cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.entered; }))
+        << "the job never started";
+  }
+  EntityDrop(app, monitor.id);  // mid-sample: the record stays with the pool
+  // The release stops the pool while the sample still runs: its completion can no longer reach
+  // the main thread, so the pool's discard is the last holder.
+  TestAppFree(app);
+  {
+    std::lock_guard<std::mutex> lock(held.mu);
+    held.released = true;
+  }
+  held.cv.notify_all();
+  for (int pass = 0; pass < 30000 && ExecWorkerCount() > 0; pass++) base::PlatSleepMs(1);
+  EXPECT_EQ(ExecWorkerCount(), 0) << "the worker left the stopped pool";
+  FpsSetResourceProbe(nullptr, nullptr);
 }
 
 // An fps_monitor() element is the window's one monitor, pinned at the top right with the budget
