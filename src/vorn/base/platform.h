@@ -101,6 +101,43 @@ bool PlatFileRename(Str from, Str to);
 bool PlatFileRemove(Str path);
 bool PlatCanonicalPath(const char* path, char* dst, int size);
 int PlatListDir(const char* dir, DirEntry* out, int max);
+// The status of the entry `name` of the open folder dirFd, links not followed, into *e (name
+// included); false when it cannot be read.
+bool PlatStatAt(int dirFd, const char* name, DirEntry* e);
+
+// --- Folder names with the types their listing gives ---
+// A walk that needs the status of only some entries reads names and listed types and asks for a
+// status only where the type is not enough: no call per folder entry beyond the listing's own.
+enum class DirNameType : u8 { Unknown, File, Dir, Link, Other };  // Unknown: ask PlatStatAt
+
+struct DirName {
+  const char* name;  // NUL-terminated, in the reader's buffer until its next read
+  int len;
+  DirNameType type;
+};
+
+// Reads an open folder's names one buffer at a time, one system call a buffer, with no
+// allocation; the caller owns the descriptor and the buffer (a few KiB or more).
+struct DirNameReader {
+  int fd = -1;
+  char* buf = nullptr;
+  int cap = 0;
+  int pos = 0;
+  int end = 0;
+  bool ended = false;  // the listing's end or a read error was met: no more reads
+};
+
+// A folder's descriptor (close-on-exec) for PlatReadDirName and the *At calls; -1 when it is no
+// folder or cannot be opened. PlatOpenDir follows links; PlatOpenDirAt opens the entry `name` of
+// the open folder parentFd and refuses a link, so a walk never leaves the tree it was given.
+int PlatOpenDir(const char* path);
+int PlatOpenDirAt(int parentFd, const char* name);
+void PlatCloseDir(int fd);
+// The next entry, "." and ".." left out; false at the end of the listing or at a read error.
+bool PlatReadDirName(DirNameReader* r, DirName* out);
+// With true, every listed type reads Unknown, as on a file system that gives none, so a test can
+// take a walk down the path that asks for each status.
+void PlatDirNamesUntypedForTests(bool untyped);
 Str ReadBoundedFileTemp(Str path, int maxBytes);
 // Every byte of n to fd, retrying interrupted and short writes; false at an error or at a write
 // that makes no progress (errno ENOSPC then, as for a full disk). n <= 0 writes nothing and is true.

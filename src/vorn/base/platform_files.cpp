@@ -5,9 +5,12 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
@@ -103,13 +106,9 @@ bool PlatCanonicalPath(const char* path, char* dst, int size) {
   return fits;
 }
 
-// Fills one entry from the lstat of dir/name; false when the entry is to be left out.
-static bool FillDirEntry(int dirFd, const char* dir, const char* name, DirEntry* e) {
-  // Entries whose joined path would not fit the 1024-byte path buffers of callers are
-  // left out, as callers cannot open them by path anyway.
-  if (strlen(dir) + 1 + strlen(name) > 1023) return false;
+bool PlatStatAt(int dirFd, const char* name, DirEntry* e) {
   struct stat st;
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!name || fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   memset(e, 0, sizeof *e);
   size_t n = strlen(name);
   if (n > sizeof e->name - 1) n = sizeof e->name - 1;
@@ -122,11 +121,18 @@ static bool FillDirEntry(int dirFd, const char* dir, const char* name, DirEntry*
   return true;
 }
 
+// Fills one entry from the lstat of dir/name; false when the entry is to be left out.
+static bool FillDirEntry(int dirFd, const char* dir, const char* name, DirEntry* e) {
+  // Entries whose joined path would not fit the 1024-byte path buffers of callers are
+  // left out, as callers cannot open them by path anyway.
+  if (strlen(dir) + 1 + strlen(name) > 1023) return false;
+  return PlatStatAt(dirFd, name, e);
+}
+
 int PlatListDir(const char* dir, DirEntry* out, int max) {
   if (!dir || !out || max <= 0) return 0;
   // opendir opens close-on-exec and refuses what is not a directory by itself; going through
-  // open and fdopendir cost three more calls a folder (a status and two descriptor flags), a
-  // quarter of a development watcher's scan of a tree of one-file folders.
+  // open and fdopendir cost three more calls a folder (a status and two descriptor flags).
   DIR* d = opendir(dir);
   if (!d) return 0;
   int fd = dirfd(d);
@@ -140,6 +146,70 @@ int PlatListDir(const char* dir, DirEntry* out, int max) {
   }
   closedir(d);
   return count;
+}
+
+// O_DIRECTORY refuses anything else before it is opened, so a fifo never blocks the open.
+int PlatOpenDir(const char* path) {
+  if (!path || !path[0]) return -1;
+  return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int PlatOpenDirAt(int parentFd, const char* name) {
+  if (parentFd < 0 || !name || !name[0]) return -1;
+  return openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void PlatCloseDir(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+static std::atomic<bool> gDirNamesUntyped{false};
+
+void PlatDirNamesUntypedForTests(bool untyped) { gDirNamesUntyped.store(untyped, std::memory_order_relaxed); }
+
+static DirNameType DirNameTypeOf(unsigned char t) {
+  if (gDirNamesUntyped.load(std::memory_order_relaxed)) return DirNameType::Unknown;
+  switch (t) {
+    case DT_REG:
+      return DirNameType::File;
+    case DT_DIR:
+      return DirNameType::Dir;
+    case DT_LNK:
+      return DirNameType::Link;
+    case DT_UNKNOWN:
+      return DirNameType::Unknown;
+    default:
+      return DirNameType::Other;
+  }
+}
+
+bool PlatReadDirName(DirNameReader* r, DirName* out) {
+  for (;;) {
+    if (r->ended) return false;
+    if (r->pos >= r->end) {
+      ssize_t got = r->fd >= 0 && r->buf && r->cap > 0 ? getdents64(r->fd, r->buf, (size_t)r->cap) : 0;
+      if (got < 0 && errno == EINTR) continue;
+      // A read error ends the listing where it stands, as readdir's does.
+      r->pos = 0;
+      r->end = got > 0 ? (int)got : 0;
+      r->ended = got <= 0;
+      continue;
+    }
+    const struct dirent64* d = reinterpret_cast<const struct dirent64*>(r->buf + r->pos);
+    // A record that overruns what was read is no record: the listing ends there.
+    if (r->end - r->pos < (int)offsetof(struct dirent64, d_name) + 1 || d->d_reclen == 0 ||
+        d->d_reclen > r->end - r->pos) {
+      r->ended = true;
+      return false;
+    }
+    r->pos += d->d_reclen;
+    const char* name = d->d_name;
+    if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
+    out->name = name;
+    out->len = (int)strlen(name);
+    out->type = DirNameTypeOf(d->d_type);
+    return true;
+  }
 }
 
 // Reads the open descriptor into b until the end, failing once more than maxBytes arrive.

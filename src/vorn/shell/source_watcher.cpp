@@ -29,29 +29,48 @@ namespace shell {
 
 namespace {
 
-// A folder waiting to be listed: its path (NUL-terminated) and its depth below the root.
+// A folder waiting to be listed: its name in its parent (the root's is unused), the length of its
+// path and its depth below the root.
 struct SourceScanPending {
-  char path[kSourceWatchMaxPath + 1];
+  char name[256];
   int len;
   int depth;
 };
 
-// The scan's working memory: one listing buffer with room for one entry past the limit (which
-// tells an oversized folder), and the stack of pending folders at its largest, both allocated
-// once per scan; the operating system commits only the pages a scan touches.
-struct SourceScanMemory {
-  base::DirEntry* entries = nullptr;
-  SourceScanPending* pending = nullptr;
-  int count = 0;
+// Bytes of one read of a folder's names: a folder of ordinary names at the entry limit is a few
+// reads, a folder of one file one read and the empty read that ends it.
+constexpr int kSourceScanListingBytes = 32 << 10;
 
+// The scan's working memory, allocated once per scan: the stack of pending folders at its largest
+// (the operating system commits only the pages a scan touches), the listing buffer, and the open
+// folders of the path being walked, one a depth. Folders are opened by name in their open parent,
+// not by path: with the stack popped last first, the open folder one level up from a popped one is
+// always its parent, as no folder of that depth is listed until all of the parent's are done.
+struct SourceScanMemory {
+  SourceScanPending* pending = nullptr;
+  char* listing = nullptr;
+  int count = 0;
+  int open[kSourceWatchMaxDepth + 1];
+
+  SourceScanMemory() {
+    for (int& fd : open) fd = -1;
+  }
   bool Allocate() {
-    entries = static_cast<base::DirEntry*>(std::malloc(sizeof(base::DirEntry) * (kSourceWatchEntryLimit + 1)));
     pending = static_cast<SourceScanPending*>(std::malloc(sizeof(SourceScanPending) * kSourceWatchDirectoryLimit));
-    return entries && pending;
+    listing = static_cast<char*>(std::malloc(kSourceScanListingBytes));
+    return pending && listing;
+  }
+  // Closes the folders of this depth and below: their listings are done.
+  void CloseFrom(int depth) {
+    for (int d = depth; d <= kSourceWatchMaxDepth; d++) {
+      base::PlatCloseDir(open[d]);
+      open[d] = -1;
+    }
   }
   ~SourceScanMemory() {
-    std::free(entries);
+    CloseFrom(0);
     std::free(pending);
+    std::free(listing);
   }
 };
 
@@ -65,36 +84,61 @@ bool SourceScanEndsWith(const char* name, int len, const char* suffix, int suffi
   return len >= suffix_len && std::memcmp(name + len - suffix_len, suffix, size_t(suffix_len)) == 0;
 }
 
-bool SourceScanIsScript(const char* name) {
-  int len = int(std::strlen(name));
+bool SourceScanIsScript(const char* name, int len) {
   return SourceScanEndsWith(name, len, ".js", 3) || SourceScanEndsWith(name, len, ".mjs", 4);
 }
 
 enum class SourceScanStep : u8 { Ok, TooManyFiles, TooManyDirectories, PathTooLong };
 
-// Adds one listed entry of the folder `from` to the stamp or the pending stack.
-SourceScanStep SourceScanTake(const base::DirEntry& e, const SourceScanPending& from, SourceScanMemory* memory,
-                              SourceTreeStamp* stamp, int file_limit) {
-  if (e.isLink || e.name[0] == '.') return SourceScanStep::Ok;
-  if (e.isDir) {
-    if (from.depth >= kSourceWatchMaxDepth) return SourceScanStep::Ok;
-    if (shell::SourceTreeSkipsDirectory(base::Str(e.name))) return SourceScanStep::Ok;
-    if (memory->count >= kSourceWatchDirectoryLimit) return SourceScanStep::TooManyDirectories;
-    SourceScanPending* next = &memory->pending[memory->count];
-    int n = std::snprintf(next->path, sizeof next->path, "%s/%s", from.path, e.name);
-    if (n < 0 || n > kSourceWatchMaxPath) return SourceScanStep::PathTooLong;
-    next->len = n;
-    next->depth = from.depth + 1;
-    memory->count++;
-    return SourceScanStep::Ok;
-  }
-  if (!e.isFile || !SourceScanIsScript(e.name)) return SourceScanStep::Ok;
+// A folder entry of the folder `from`: pushed to be listed unless too deep or a skipped name.
+SourceScanStep SourceScanTakeDirectory(const char* name, int name_len, const SourceScanPending& from,
+                                       SourceScanMemory* memory) {
+  if (from.depth >= kSourceWatchMaxDepth) return SourceScanStep::Ok;
+  if (shell::SourceTreeSkipsDirectory(base::Str(name, name_len))) return SourceScanStep::Ok;
+  if (memory->count >= kSourceWatchDirectoryLimit) return SourceScanStep::TooManyDirectories;
+  int len = from.len + 1 + name_len;
+  if (len > kSourceWatchMaxPath || name_len >= int(sizeof memory->pending[0].name)) return SourceScanStep::PathTooLong;
+  SourceScanPending* next = &memory->pending[memory->count];
+  std::memcpy(next->name, name, size_t(name_len) + 1);
+  next->len = len;
+  next->depth = from.depth + 1;
+  memory->count++;
+  return SourceScanStep::Ok;
+}
+
+SourceScanStep SourceScanTakeFile(i64 size_bytes, i64 mtime_ns, SourceTreeStamp* stamp, int file_limit) {
   if (stamp->files >= u32(file_limit)) return SourceScanStep::TooManyFiles;
   stamp->files++;
-  u64 size = e.size > 0 ? u64(e.size) : 0;
+  u64 size = size_bytes > 0 ? u64(size_bytes) : 0;
   stamp->total_size = size > ~u64(0) - stamp->total_size ? ~u64(0) : stamp->total_size + size;
-  if (u64(e.mtimeNs) > stamp->newest) stamp->newest = u64(e.mtimeNs);
+  if (u64(mtime_ns) > stamp->newest) stamp->newest = u64(mtime_ns);
   return SourceScanStep::Ok;
+}
+
+// One entry of the open folder fd. The listing's type decides alone for folders, links and
+// everything that is no script; only scripts, and entries of a file system that gives no types,
+// cost a status, whose answer then decides (an entry replaced since it was listed is taken for
+// what it is now). Dot names are left out before anything is asked.
+SourceScanStep SourceScanTake(int fd, const base::DirName& e, const SourceScanPending& from, SourceScanMemory* memory,
+                              SourceTreeStamp* stamp, int file_limit) {
+  if (e.name[0] == '.') return SourceScanStep::Ok;
+  switch (e.type) {
+    case base::DirNameType::Dir:
+      return SourceScanTakeDirectory(e.name, e.len, from, memory);
+    case base::DirNameType::File:
+      if (!SourceScanIsScript(e.name, e.len)) return SourceScanStep::Ok;
+      break;
+    case base::DirNameType::Unknown:
+      break;
+    case base::DirNameType::Link:
+    case base::DirNameType::Other:
+      return SourceScanStep::Ok;
+  }
+  base::DirEntry status;
+  if (!base::PlatStatAt(fd, e.name, &status) || status.isLink) return SourceScanStep::Ok;
+  if (status.isDir) return SourceScanTakeDirectory(e.name, e.len, from, memory);
+  if (!status.isFile || !SourceScanIsScript(e.name, e.len)) return SourceScanStep::Ok;
+  return SourceScanTakeFile(status.size, status.mtimeNs, stamp, file_limit);
 }
 
 }  // namespace
@@ -107,37 +151,59 @@ bool ScanSourceTree(base::Str folder, SourceTreeStamp* stamp, ShellError* error,
     return SourceScanFail(error, stamp, base::Str("source watch directory is empty or too long"));
   SourceScanMemory memory;
   if (!memory.Allocate()) return SourceScanFail(error, stamp, base::Str("out of memory while scanning source tree"));
+  char root_path[kSourceWatchMaxPath + 1];
+  std::memcpy(root_path, folder.s, size_t(folder.len));
+  root_path[folder.len] = 0;
   SourceScanPending* root = &memory.pending[memory.count++];
-  std::memcpy(root->path, folder.s, size_t(folder.len));
-  root->path[folder.len] = 0;
-  root->len = folder.len;
+  root->name[0] = 0;
+  root->len = int(std::strlen(root_path));
   root->depth = 0;
   SourceScanPending current;
   while (memory.count > 0) {
     // Taken off the stack first: the entries of this folder push into the slot it leaves.
     const SourceScanPending& top = memory.pending[--memory.count];
-    std::memcpy(current.path, top.path, size_t(top.len) + 1);
+    std::memcpy(current.name, top.name, std::strlen(top.name) + 1);
     current.len = top.len;
     current.depth = top.depth;
-    int listed = base::PlatListDir(current.path, memory.entries, kSourceWatchEntryLimit + 1);
-    if (listed > kSourceWatchEntryLimit)
-      return SourceScanFail(
-          error, stamp,
-          base::fmt("source watch for `%s` exceeds the %d-entry per-directory limit", folder, kSourceWatchEntryLimit));
-    for (int i = 0; i < listed; i++) {
-      switch (SourceScanTake(memory.entries[i], current, &memory, &seen, file_limit)) {
-        case SourceScanStep::Ok:
-          break;
-        case SourceScanStep::TooManyFiles:
-          return SourceScanFail(error, stamp,
-                                base::fmt("source watch for `%s` exceeds the %d-file limit", folder, file_limit));
-        case SourceScanStep::TooManyDirectories:
-          return SourceScanFail(
-              error, stamp,
-              base::fmt("source watch for `%s` exceeds the %d-directory limit", folder, kSourceWatchDirectoryLimit));
-        case SourceScanStep::PathTooLong:
-          return SourceScanFail(error, stamp, base::Str("source path is too long or could not be recorded"));
-      }
+    memory.CloseFrom(current.depth);
+    // A folder that cannot be opened (gone, unreadable, or a link now) lists nothing.
+    int fd = current.depth == 0 ? base::PlatOpenDir(root_path)
+                                : base::PlatOpenDirAt(memory.open[current.depth - 1], current.name);
+    if (fd < 0) continue;
+    memory.open[current.depth] = fd;
+    base::DirNameReader reader;
+    reader.fd = fd;
+    reader.buf = memory.listing;
+    reader.cap = kSourceScanListingBytes;
+    // An oversized folder fails as such whatever its entries would: the first entry's failure
+    // waits for the listing's end.
+    SourceScanStep step = SourceScanStep::Ok;
+    int listed = 0;
+    int pushed_before = memory.count;
+    base::DirName e;
+    while (base::PlatReadDirName(&reader, &e)) {
+      // Entries whose path would pass the length limit cannot be named by path: left out.
+      if (current.len + 1 + e.len > kSourceWatchMaxPath) continue;
+      if (++listed > kSourceWatchEntryLimit)
+        return SourceScanFail(error, stamp,
+                              base::fmt("source watch for `%s` exceeds the %d-entry per-directory limit", folder,
+                                        kSourceWatchEntryLimit));
+      if (step == SourceScanStep::Ok) step = SourceScanTake(fd, e, current, &memory, &seen, file_limit);
+    }
+    // Kept open only as the parent of the folders it pushed.
+    if (memory.count == pushed_before) memory.CloseFrom(current.depth);
+    switch (step) {
+      case SourceScanStep::Ok:
+        break;
+      case SourceScanStep::TooManyFiles:
+        return SourceScanFail(error, stamp,
+                              base::fmt("source watch for `%s` exceeds the %d-file limit", folder, file_limit));
+      case SourceScanStep::TooManyDirectories:
+        return SourceScanFail(
+            error, stamp,
+            base::fmt("source watch for `%s` exceeds the %d-directory limit", folder, kSourceWatchDirectoryLimit));
+      case SourceScanStep::PathTooLong:
+        return SourceScanFail(error, stamp, base::Str("source path is too long or could not be recorded"));
     }
   }
   *stamp = seen;

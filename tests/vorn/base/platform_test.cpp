@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -296,6 +297,127 @@ TEST_F(PlatformFilesTest, ListDirLeavesOutJoinedPathsOver1023Bytes) {
   DirEntry all[4];
   ASSERT_EQ(PlatListDir(deep.c_str(), all, 4), 1);
   EXPECT_STREQ(all[0].name, "twelve-bytes");
+}
+
+// Every name of the open folder fd with its listed type, read through a buffer of `bytes`.
+std::vector<std::pair<std::string, DirNameType>> ReadNames(int fd, int bytes) {
+  std::vector<char> buffer(size_t(bytes) + 8);
+  DirNameReader reader;
+  reader.fd = fd;
+  // Eight-byte aligned, as the records are.
+  reader.buf = buffer.data() + (8 - reinterpret_cast<uintptr_t>(buffer.data()) % 8) % 8;
+  reader.cap = bytes;
+  std::vector<std::pair<std::string, DirNameType>> names;
+  DirName e;
+  while (PlatReadDirName(&reader, &e)) {
+    EXPECT_EQ(int(strlen(e.name)), e.len);
+    names.emplace_back(e.name, e.type);
+  }
+  EXPECT_FALSE(PlatReadDirName(&reader, &e)) << "an ended listing stays ended";
+  return names;
+}
+
+TEST_F(PlatformFilesTest, ReadDirNamesGivesEachNameWithItsListedType) {
+  Write("plain", "xyz");
+  Write(".hidden", "");
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("folder", Path("link").c_str()), 0);
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  struct TypeCase {
+    bool untyped;
+    std::vector<std::pair<std::string, DirNameType>> expected;
+  } cases[] = {
+      {false,
+       {{".hidden", DirNameType::File},
+        {"folder", DirNameType::Dir},
+        {"link", DirNameType::Link},
+        {"pipe", DirNameType::Other},
+        {"plain", DirNameType::File}}},
+      {true,
+       {{".hidden", DirNameType::Unknown},
+        {"folder", DirNameType::Unknown},
+        {"link", DirNameType::Unknown},
+        {"pipe", DirNameType::Unknown},
+        {"plain", DirNameType::Unknown}}},
+  };
+  for (const TypeCase& c : cases) {
+    PlatDirNamesUntypedForTests(c.untyped);
+    int fd = PlatOpenDir(dir.c_str());
+    ASSERT_GE(fd, 0);
+    auto names = ReadNames(fd, 4096);
+    PlatCloseDir(fd);
+    PlatDirNamesUntypedForTests(false);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.expected) << "untyped " << c.untyped;
+  }
+}
+
+TEST_F(PlatformFilesTest, ReadDirNamesReadsAFolderLargerThanItsBufferOnce) {
+  const int kNames = 300;
+  for (int i = 0; i < kNames; i++) Write(("name-of-forty-bytes-or-so-" + std::to_string(i)).c_str(), "");
+  struct BufferCase {
+    int bytes;
+    size_t listed;
+  } cases[] = {
+      {512, kNames},    // a few names a read: sixty reads or so
+      {65536, kNames},  // all of them in one read
+      {8, 0},           // smaller than one record: the system refuses the read, the listing ends
+  };
+  for (const BufferCase& c : cases) {
+    int fd = PlatOpenDir(dir.c_str());
+    ASSERT_GE(fd, 0);
+    auto names = ReadNames(fd, c.bytes);
+    PlatCloseDir(fd);
+    ASSERT_EQ(names.size(), c.listed) << c.bytes;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "no name twice, with " << c.bytes;
+  }
+  DirNameReader closed;
+  DirName e;
+  EXPECT_FALSE(PlatReadDirName(&closed, &e)) << "no descriptor and no buffer read nothing";
+}
+
+TEST_F(PlatformFilesTest, OpenDirAtOpensFoldersByNameAndRefusesLinks) {
+  Write("plain", "xyz");
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("folder", Path("link").c_str()), 0);
+  int fd = PlatOpenDir(dir.c_str());
+  ASSERT_GE(fd, 0);
+  struct OpenCase {
+    const char* name;
+    bool opens;
+  } cases[] = {{"folder", true}, {"link", false}, {"plain", false}, {"missing", false}, {"", false}};
+  for (const OpenCase& c : cases) {
+    int sub = PlatOpenDirAt(fd, c.name);
+    EXPECT_EQ(sub >= 0, c.opens) << c.name;
+    PlatCloseDir(sub);
+  }
+  EXPECT_EQ(PlatOpenDirAt(-1, "folder"), -1);
+  EXPECT_EQ(PlatOpenDirAt(fd, nullptr), -1);
+  // By path a link to a folder is followed; a file or a missing path is no folder.
+  int linked = PlatOpenDir(Path("link").c_str());
+  EXPECT_GE(linked, 0);
+  PlatCloseDir(linked);
+  EXPECT_EQ(PlatOpenDir(Path("plain").c_str()), -1);
+  EXPECT_EQ(PlatOpenDir(Path("missing").c_str()), -1);
+  EXPECT_EQ(PlatOpenDir(""), -1);
+  EXPECT_EQ(PlatOpenDir(nullptr), -1);
+
+  DirEntry e;
+  ASSERT_TRUE(PlatStatAt(fd, "plain", &e));
+  EXPECT_STREQ(e.name, "plain");
+  EXPECT_TRUE(e.isFile);
+  EXPECT_EQ(e.size, 3);
+  EXPECT_GT(e.mtimeNs, (i64)1000000000 * 1000000000);  // after 2001
+  ASSERT_TRUE(PlatStatAt(fd, "link", &e));
+  EXPECT_TRUE(e.isLink) << "the link itself, not its folder";
+  EXPECT_FALSE(e.isDir);
+  ASSERT_TRUE(PlatStatAt(fd, "folder", &e));
+  EXPECT_TRUE(e.isDir);
+  EXPECT_EQ(e.size, 0);
+  EXPECT_FALSE(PlatStatAt(fd, "missing", &e));
+  EXPECT_FALSE(PlatStatAt(fd, nullptr, &e));
+  PlatCloseDir(fd);
 }
 
 TEST_F(PlatformFilesTest, ReadBoundedFile) {

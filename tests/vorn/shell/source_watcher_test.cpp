@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -196,6 +197,220 @@ TEST(ScanSourceTree, EachLimitStopsTheScanWithItsSentence) {
   WriteFile(wide + "/notes.txt", "");
   EXPECT_EQ(WatchScan(wide, &failure), SourceTreeStamp{});
   EXPECT_EQ(failure, "source watch for `" + wide + "` exceeds the 4096-entry per-directory limit");
+}
+
+// --- The scan beside a walk that reads every status by path ---
+
+struct WatchWalk {
+  SourceTreeStamp stamp;
+  std::string failure;
+};
+
+// The scan's rules over the plain folder listing, which reads each entry's status by its path,
+// and folders kept by their whole path: what the scan must find, however it lists.
+WatchWalk WatchWalkByPath(const std::string& folder, int limit) {
+  struct Pending {
+    std::string path;
+    int depth;
+  };
+  std::vector<Pending> stack{{folder, 0}};
+  std::vector<base::DirEntry> entries(4097);
+  WatchWalk walk;
+  auto fail = [&](const std::string& text) { return WatchWalk{SourceTreeStamp{}, text}; };
+  auto is_script = [](const std::string& n) {
+    return (n.size() >= 3 && n.compare(n.size() - 3, 3, ".js") == 0) ||
+           (n.size() >= 4 && n.compare(n.size() - 4, 4, ".mjs") == 0);
+  };
+  while (!stack.empty()) {
+    Pending at = stack.back();
+    stack.pop_back();
+    int n = base::PlatListDir(at.path.c_str(), entries.data(), 4097);
+    if (n > 4096) return fail("source watch for `" + folder + "` exceeds the 4096-entry per-directory limit");
+    for (int i = 0; i < n; i++) {
+      const base::DirEntry& e = entries[size_t(i)];
+      std::string name = e.name;
+      if (e.isLink || name[0] == '.') continue;
+      if (e.isDir) {
+        if (at.depth >= 8 || name == "node_modules" || name == "target") continue;
+        if (stack.size() >= 4096) return fail("source watch for `" + folder + "` exceeds the 4096-directory limit");
+        stack.push_back({at.path + "/" + name, at.depth + 1});
+      } else if (e.isFile && is_script(name)) {
+        if (walk.stamp.files >= u32(limit))
+          return fail("source watch for `" + folder + "` exceeds the " + std::to_string(limit) + "-file limit");
+        walk.stamp.files++;
+        walk.stamp.total_size += u64(e.size);
+        walk.stamp.newest = std::max(walk.stamp.newest, u64(e.mtimeNs));
+      }
+    }
+  }
+  return walk;
+}
+
+// The descriptors this process holds.
+int WatchOpenDescriptors() {
+  static base::DirEntry entries[4096];
+  return base::PlatListDir("/proc/self/fd", entries, 4096);
+}
+
+// A script at root/relative whose time is one second after the last one's, so the newest time
+// tells which file a scan saw last-changed.
+void WatchPut(const std::string& root, const std::string& relative, size_t bytes) {
+  static long long seconds = 1700000000;
+  mkdir(root.c_str(), 0755);
+  WatchWrite(root, relative, std::string(bytes, 's'));
+  WatchSetTime(root + "/" + relative, ++seconds, long(bytes) * 1000);
+}
+
+void WatchManyScripts(const std::string& folder, int count) {
+  mkdir(folder.c_str(), 0755);
+  for (int i = 0; i < count; i++) WriteFile(folder + "/s" + std::to_string(i) + ".js", std::string(size_t(i % 7), 'x'));
+}
+
+TEST(ScanSourceTree, FindsWhatAWalkReadingEveryStatusFinds) {
+  struct TreeCase {
+    const char* name;
+    void (*make)(const std::string& root);
+    int limit;
+    const char* failure_starts;  // "" for a scan that succeeds
+  } cases[] = {
+      {"links to folders, to scripts, dangling, and one back to the root",
+       [](const std::string& root) {
+         WatchPut(root, "main.js", 10);
+         std::string outside = root + "-outside";  // beside the folder, outside it
+         WatchPut(outside, "a.js", 3);
+         ASSERT_EQ(symlink(outside.c_str(), (root + "/linked").c_str()), 0);
+         ASSERT_EQ(symlink((root + "/main.js").c_str(), (root + "/alias.js").c_str()), 0);
+         ASSERT_EQ(symlink("nowhere.js", (root + "/gone.js").c_str()), 0);
+         WatchPut(root, "src/inner.js", 4);
+         ASSERT_EQ(symlink("..", (root + "/src/up").c_str()), 0);
+       },
+       4096, ""},
+      {"dot folders and dot files",
+       [](const std::string& root) {
+         WatchPut(root, "main.js", 1);
+         WatchPut(root, ".git/hooks/pre.js", 50);
+         WatchPut(root, ".eslintrc.js", 60);
+         WatchPut(root, "src/.cache/old.js", 70);
+         WatchPut(root, "src/ok.mjs", 2);
+       },
+       4096, ""},
+      {"node_modules and target at any depth, and names only like them",
+       [](const std::string& root) {
+         WatchPut(root, "node_modules/p/index.js", 90);
+         WatchPut(root, "a/node_modules/q.js", 91);
+         WatchPut(root, "target/out.js", 92);
+         WatchPut(root, "a/b/target/c.js", 93);
+         WatchPut(root, "a/keep.mjs", 5);
+         WatchPut(root, "node_modules.js", 6);
+         WatchPut(root, "targets/kept.js", 7);
+       },
+       4096, ""},
+      {"depth 8 counted and 9 not, beside shallower siblings",
+       [](const std::string& root) {
+         WatchPut(root, "1/2/3/4/5/6/7/8/deep.js", 8);
+         WatchPut(root, "1/2/3/4/5/6/7/8/9/deeper.js", 99);
+         WatchPut(root, "1/2/3/x/y.js", 3);
+         WatchPut(root, "1/2/3/4/5/6/7/side.js", 7);
+         WatchPut(root, "1/b/c.js", 2);
+       },
+       4096, ""},
+      {"folders nested among siblings, each opened in its own parent",
+       [](const std::string& root) {
+         for (int a = 0; a < 3; a++) {
+           WatchMakeDirs(root, "empty" + std::to_string(a));
+           for (int b = 0; b < 3; b++) {
+             std::string mid = "a" + std::to_string(a) + "/b" + std::to_string(b);
+             WatchPut(root, mid + "/here.js", size_t(a * 3 + b + 1));
+             for (int c = 0; c < 2; c++)
+               WatchPut(root, mid + "/c" + std::to_string(c) + "/d/leaf.js", size_t(10 * a + 3 * b + c + 1));
+           }
+         }
+       },
+       4096, ""},
+      {"entries that are no scripts",
+       [](const std::string& root) {
+         WatchPut(root, "main.js", 3);
+         ASSERT_EQ(mkfifo((root + "/pipe.js").c_str(), 0600), 0);
+         WatchPut(root, "dir.js/inner.ts", 40);
+         WatchPut(root, "notes.js.txt", 41);
+         WatchPut(root, "empty.js", 0);
+         WatchPut(root, "types.ts", 42);
+       },
+       4096, ""},
+      {"4,097 scripts over 17 folders",
+       [](const std::string& root) {
+         for (int f = 0; f < 17; f++) WatchManyScripts(root + "/f" + std::to_string(f), 241);
+       },
+       4096, "source watch for `"},
+      {"4,096 scripts over 16 folders, at the limit",
+       [](const std::string& root) {
+         for (int f = 0; f < 16; f++) WatchManyScripts(root + "/f" + std::to_string(f), 256);
+       },
+       4096, ""},
+      {"4,097 entries in one folder", [](const std::string& root) { WatchManyScripts(root + "/wide", 4097); }, 4096,
+       "source watch for `"},
+      {"an oversized folder fails as such before its scripts pass a lower file limit",
+       [](const std::string& root) { WatchManyScripts(root, 4097); }, 2, "source watch for `"},
+      {"4,097 folders waiting",
+       [](const std::string& root) {
+         for (const char* side : {"x", "y"})
+           for (int i = 0; i < 4096; i++) WatchMakeDirs(root, std::string(side) + "/d" + std::to_string(i));
+       },
+       4096, "source watch for `"},
+      {"paths at and past 1,023 bytes",
+       [](const std::string& root) {
+         // Folders down to a path of 1,010 bytes: a 12-byte name joins to 1,023, a 13-byte one to 1,024.
+         std::string deep = root;
+         while (deep.size() < 1010) {
+           size_t step = 1010 - deep.size() - 1;
+           deep += "/" + std::string(step > 200 ? 200 : step, 'd');
+           ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+         }
+         std::string relative = deep.substr(root.size() + 1);
+         WatchPut(root, relative + "/abcdefghi.js", 12);
+         WatchPut(root, relative + "/abcdefghij.js", 13);
+         WatchPut(root, relative + "/abcdefghi/x.js", 14);
+       },
+       4096, ""},
+  };
+  for (const TreeCase& c : cases) {
+    TempDir dir;
+    std::string root = dir.path;
+    c.make(root);
+    WatchWalk expected = WatchWalkByPath(root, c.limit);
+    EXPECT_EQ(expected.failure.rfind(c.failure_starts, 0), 0u) << c.name << ": " << expected.failure;
+    EXPECT_EQ(expected.failure.empty(), !c.failure_starts[0]) << c.name;
+    // Listed types, and a file system that gives none, so every entry's status is asked for.
+    for (bool untyped : {false, true}) {
+      base::PlatDirNamesUntypedForTests(untyped);
+      int descriptors = WatchOpenDescriptors();
+      std::string failure;
+      SourceTreeStamp stamp = WatchScan(root, &failure, c.limit);
+      EXPECT_EQ(WatchOpenDescriptors(), descriptors) << c.name << ": the scan closes every folder it opened";
+      base::PlatDirNamesUntypedForTests(false);
+      EXPECT_EQ(stamp, expected.stamp) << c.name << (untyped ? ", untyped" : "") << ": " << stamp.files << " files, "
+                                       << stamp.total_size << " bytes, expected " << expected.stamp.files;
+      EXPECT_EQ(failure, expected.failure) << c.name << (untyped ? ", untyped" : "");
+    }
+    if (std::string(c.name).rfind("links", 0) == 0) {
+      std::string outside = root + "-outside";
+      (void)system(("rm -rf '" + outside + "'").c_str());
+    }
+  }
+}
+
+// The folder itself may be a link: it is followed, as the folder the watch was given.
+TEST(ScanSourceTree, ARootThatIsALinkIsFollowed) {
+  TempDir dir;
+  std::string real = std::string(dir.path) + "/real";
+  WatchPut(real, "main.js", 5);
+  WatchPut(real, "lib/a.js", 6);
+  std::string link = std::string(dir.path) + "/link";
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  SourceTreeStamp stamp = WatchScan(link);
+  EXPECT_EQ(stamp.files, 2u);
+  EXPECT_EQ(stamp.total_size, 11u);
+  EXPECT_EQ(stamp, WatchScan(real));
 }
 
 // --- The debounce rule ---
