@@ -101,7 +101,7 @@ bool VecReserveNT(Arena* arena, VecNonTemplated* v, int elem, int n) {
   return true;
 }
 
-bool VecReserveUnzeroedNT(VecNonTemplated* v, int elem, int n) {
+bool VecReserveUnzeroedNT(VecNonTemplated* v, int elem, int n, bool largePages) {
   if (elem < 1) return false;
   int abs = AbsCap(v);
   if (abs >= n) return true;
@@ -113,7 +113,8 @@ bool VecReserveUnzeroedNT(VecNonTemplated* v, int elem, int n) {
     els = std::realloc(v->els, bytes);
     if (!els) return false;
   } else {
-    els = PlatHeapAllocLarge(bytes);  // no buffer, or one the vector does not own: copy the elements over
+    // No buffer, or one the vector does not own: copy the elements over.
+    els = largePages ? PlatHeapAllocLarge(bytes) : std::malloc(bytes);
     if (!els) return false;
     if (v->len > 0 && v->els) std::memcpy(els, v->els, (size_t)v->len * (size_t)elem);
   }

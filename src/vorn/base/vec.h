@@ -34,8 +34,10 @@ bool VecReserveNT(Arena* arena, VecNonTemplated* v, int elem, int n);
 // Grows a heap vector like VecReserveNT but leaves the added spare as the allocator gave it, apart
 // from the slot at `len`, which is zeroed. Only for an owner that writes its own terminator after
 // every change and never reads its spare: zero-filling a large buffer's new half touches every
-// page of it, while a plain reallocation can often move the pages without touching them.
-bool VecReserveUnzeroedNT(VecNonTemplated* v, int elem, int n);
+// page of it, while a plain reallocation can often move the pages without touching them. A new
+// buffer of 2 MiB or more is advised into large pages unless `largePages` is false; see
+// PlatHeapAllocLarge for when those pay and Vec::ReserveUnzeroed for when they do not.
+bool VecReserveUnzeroedNT(VecNonTemplated* v, int elem, int n, bool largePages = true);
 void* VecInsertSpaceNT(VecNonTemplated* v, int elem, int at, int count);
 bool VecResizeNT(VecNonTemplated* v, int elem, int n);
 void VecRemoveAtNT(VecNonTemplated* v, int elem, int at, int count);
@@ -93,7 +95,16 @@ struct Vec {
   const T* end() const { return els + len; }
 
   bool Reserve(int n, Arena* arena = nullptr) { return VecReserveNT(arena, NT(), (int)sizeof(T), n); }
-  bool ReserveUnzeroed(int n) { return VecReserveUnzeroedNT(NT(), (int)sizeof(T), n); }
+  // `largePages` false takes a new buffer without the large-page advice, in ordinary pages where
+  // the system leaves large ones to that advice: for records written whole right after they are
+  // taken (their pages paid for at once), where a fresh 2 MiB page can cost far more than 512
+  // small ones. A virtual machine that reports its free 2 MiB blocks to its host has them
+  // taken away, so the first write to such a block waits while the host supplies it again: 20 ms
+  // or more a block on a busy host, against some 0.1 ms for a block it still holds. Small pages come
+  // from the kernel's small free blocks first, which it never reports.
+  bool ReserveUnzeroed(int n, bool largePages = true) {
+    return VecReserveUnzeroedNT(NT(), (int)sizeof(T), n, largePages);
+  }
   bool Resize(int n) { return VecResizeNT(NT(), (int)sizeof(T), n); }
   bool Append(const T& item);
   bool InsertAt(int at, const T& item);

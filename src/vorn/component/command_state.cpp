@@ -69,12 +69,15 @@ bool CsSameQuery(const CommandState* s, base::Str q) {
 // --- Slots ---
 
 // Room for n records, not zeroed. Room that is new is populated in one call: a list of 100,000
-// entries writes some 10 MB of records on its first install, and a fault per page as they are
-// written costs more than writing them.
+// entries writes some 11 MB of records on its first install (and 5 MB of lower-cased texts on its
+// first filter), and a fault per page as they are written costs more than writing them. The room
+// takes ordinary pages: in a virtual machine the large ones are the free blocks its host may have
+// taken back, and faulting them in again cost the first frame 20 to 130 ms in some process runs
+// (in others 2.5 ms), where small pages cost it 5 to 11 ms in every run.
 template <typename T>
 bool CsRoom(base::Vec<T>* v, int n) {
   T* before = v->els;
-  if (!v->ReserveUnzeroed(n)) return false;
+  if (!v->ReserveUnzeroed(n, false)) return false;
   size_t bytes = size_t(n) * sizeof(T);
   if (v->els != before && bytes >= (size_t(1) << 16)) base::PlatMemPopulate(v->els, bytes);
   return true;

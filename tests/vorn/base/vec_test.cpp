@@ -172,6 +172,42 @@ TEST(Vec, ReserveUnzeroedDoublesKeepsTheElementsAndZeroesOnlyTheSlotAtLen) {
   borrowed.Free();
 }
 
+// Above 2 MiB the two kinds of page take new buffers from different allocators; either way the
+// elements move over, the slot at len is zero, growth doubles, and the buffer is the heap's to free
+// (ASan reports a mismatched free).
+TEST(Vec, ReserveUnzeroedKeepsItsContractInLargeAndOrdinaryPages) {
+  constexpr int kMany = 600000;  // 4.8 MB of u64: large-page advice applies
+  std::vector<u64> seed(64);
+  for (size_t i = 0; i < seed.size(); i++) seed[i] = 0x9E3779B97F4A7C15ull * (i + 1);
+  for (bool large : {true, false}) {
+    SCOPED_TRACE(large ? "large pages" : "ordinary pages");
+    Vec<u64> v;
+    v.els = seed.data();  // borrowed: copied over, never freed
+    v.len = 63;
+    v.cap = -63;
+    ASSERT_TRUE(v.ReserveUnzeroed(kMany, large));
+    EXPECT_NE(v.els, seed.data());
+    EXPECT_GE(v.cap, kMany);
+    EXPECT_EQ(std::memcmp(v.els, seed.data(), 63 * sizeof(u64)), 0);
+    EXPECT_EQ(v.els[63], 0u);
+    for (int i = 63; i < kMany; i++) v.els[i] = u64(i) * 3;  // every record is writable
+    v.len = kMany;
+    int cap = v.cap;
+    ASSERT_TRUE(v.ReserveUnzeroed(cap + 1, large));  // an owned buffer grows in place or moves
+    EXPECT_EQ(v.cap, cap * 2);
+    EXPECT_EQ(std::memcmp(v.els, seed.data(), 63 * sizeof(u64)), 0);
+    EXPECT_EQ(v.els[kMany - 1], u64(kMany - 1) * 3);
+    EXPECT_EQ(v.els[kMany], 0u);
+    v.Free();
+
+    Vec<u64> empty;  // no buffer at all
+    ASSERT_TRUE(empty.ReserveUnzeroed(kMany, large));
+    EXPECT_GE(empty.cap, kMany);
+    EXPECT_EQ(empty.els[0], 0u);
+    empty.Free();
+  }
+}
+
 TEST(Vec, TakeHandsOverOrCopiesABorrowedBuffer) {
   char stack[4] = {0};
   VecNonTemplated v{0, -3, stack};
