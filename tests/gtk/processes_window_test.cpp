@@ -8,6 +8,7 @@
 // switches give three panes, and "--win-size 1024x768" gives a window of that size.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -50,9 +51,15 @@ class ProcessesWindow : public ProgramWindowTest {
  protected:
   ProcessesWindow() : ProgramWindowTest("processes_window") {}
 
+  // The X server starts before the namespace is made, and the namespace is left again at the end:
+  // a server started inside one finds every display number free (no abstract socket is bound
+  // there), takes the lowest and unlinks that number's socket file in /tmp/.X11-unix, which
+  // belongs to another test's server outside, whose clients then cannot reach it.
   void SetUp() override {
-    privateNetwork_ = PrivateNetwork();
     ProgramWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    outerNetwork_ = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+    privateNetwork_ = outerNetwork_ >= 0 && PrivateNetwork();
   }
   void TearDown() override {
     if (child_ > 0) {
@@ -63,6 +70,10 @@ class ProcessesWindow : public ProgramWindowTest {
     for (pid_t pid : children_) waitpid(pid, nullptr, 0);
     if (listener_ >= 0) close(listener_);
     ProgramWindowTest::TearDown();
+    if (outerNetwork_ >= 0) {
+      EXPECT_EQ(setns(outerNetwork_, CLONE_NEWNET), 0) << "back to the outer network namespace";
+      close(outerNetwork_);
+    }
   }
 
   std::string Launch(const std::vector<std::string>& args = {}) {
@@ -163,6 +174,7 @@ class ProcessesWindow : public ProgramWindowTest {
   std::vector<pid_t> children_;
   int listener_ = -1;
   bool privateNetwork_ = false;
+  int outerNetwork_ = -1;  // the network namespace the case started in
 };
 
 TEST_F(ProcessesWindow, MonitorAndEndAChildThenListTheListener) {
