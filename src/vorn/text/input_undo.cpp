@@ -45,6 +45,7 @@ bool BytesEqual(const char* a, int an, const char* b, int bn) {
 }
 
 void UndoDropStep(UndoManager* m, base::Vec<UndoTransaction>* stack, int index) {
+  m->revision++;
   m->heldBytes -= TransactionBytes(&(*stack)[index]);
   TransactionFree(&(*stack)[index]);
   stack->RemoveAt(index);
@@ -310,6 +311,7 @@ void PushBatch(UndoManager* m, UndoTransaction* t, EditIntent intent) {
     return;
   }
   UndoDropAll(m, &m->redoStack);
+  m->revision++;
   bool merged = false;
   if (intent != EditIntent::Other && !m->mergeBarrier && m->undoStack.len > 0) {
     UndoTransaction* top = &m->undoStack.Last();
@@ -390,6 +392,7 @@ UndoTransaction* UndoPopUndo(UndoManager* m) {
   if (!m->redoStack.Append(t)) return nullptr;
   m->undoStack.len--;  // moved, not freed
   m->mergeBarrier = 1;
+  m->revision++;
   return &m->redoStack.Last();
 }
 
@@ -399,6 +402,7 @@ UndoTransaction* UndoPopRedo(UndoManager* m) {
   if (!m->undoStack.Append(t)) return nullptr;
   m->redoStack.len--;
   m->mergeBarrier = 1;
+  m->revision++;
   return &m->undoStack.Last();
 }
 
@@ -465,6 +469,11 @@ void ApplyChangeBytes(InputState* state, App* app, Window* window, Selection ran
   InputReplaceTextInRange(state, app, window, &range, base::Str(p ? p : "", p ? n : 0));
 }
 
+// Each change of a step raises its own change event. A handler that set a new value (which clears
+// the history) or made a step of its own took the step being applied away or moved it: the step
+// ends with the text the handler left, and nothing of it is read again.
+bool StepStillHeld(const UndoManager* m, u64 revision) { return m->revision == revision; }
+
 }  // namespace
 
 bool DoUndo(InputState* state, App* app, Window* window) {
@@ -475,15 +484,20 @@ bool DoUndo(InputState* state, App* app, Window* window) {
   SuspendTokenNormalizing(state, true);
   UndoForceCommit(m);
   UndoTransaction* t = UndoPopUndo(m);
+  u64 revision = m->revision;
+  bool whole = true;
   if (t && t->count > 0) {
-    for (int i = t->count - 1; i >= 0; i--) {
+    for (int i = t->count - 1; i >= 0 && whole; i--) {
       const Change& c = t->changes[i];
       ApplyChangeBytes(state, app, window, c.newRange, c.removed, c.removedLen);
       if (!guard.live.Alive()) return true;  // a change handler released the state
-      RestoreTokens(state, c.newRange, c.removedLen, c.tokenDelta, true);
+      whole = StepStillHeld(m, revision);
+      if (whole) RestoreTokens(state, c.newRange, c.removedLen, c.tokenDelta, true);
     }
-    UndoRestoreState(state, t->cursorsBefore, t->cursorsBeforeCount, t->changes[0].selectionBefore, t->pairsBefore,
-                     t->pairsBeforeCount);
+    if (whole) {
+      UndoRestoreState(state, t->cursorsBefore, t->cursorsBeforeCount, t->changes[0].selectionBefore, t->pairsBefore,
+                       t->pairsBeforeCount);
+    }
   }
   m->ignoring = 0;
   SuspendTokenNormalizing(state, false);
@@ -498,15 +512,20 @@ bool DoRedo(InputState* state, App* app, Window* window) {
   SuspendTokenNormalizing(state, true);
   UndoForceCommit(m);
   UndoTransaction* t = UndoPopRedo(m);
+  u64 revision = m->revision;
+  bool whole = true;
   if (t && t->count > 0) {
-    for (int i = 0; i < t->count; i++) {
+    for (int i = 0; i < t->count && whole; i++) {
       const Change& c = t->changes[i];
       ApplyChangeBytes(state, app, window, c.oldRange, c.inserted, c.insertedLen);
       if (!guard.live.Alive()) return true;  // a change handler released the state
-      RestoreTokens(state, c.oldRange, c.insertedLen, c.tokenDelta, false);
+      whole = StepStillHeld(m, revision);
+      if (whole) RestoreTokens(state, c.oldRange, c.insertedLen, c.tokenDelta, false);
     }
-    UndoRestoreState(state, t->cursorsAfter, t->cursorsAfterCount, t->changes[t->count - 1].selectionAfter,
-                     t->pairsAfter, t->pairsAfterCount);
+    if (whole) {
+      UndoRestoreState(state, t->cursorsAfter, t->cursorsAfterCount, t->changes[t->count - 1].selectionAfter,
+                       t->pairsAfter, t->pairsAfterCount);
+    }
   }
   m->ignoring = 0;
   SuspendTokenNormalizing(state, false);

@@ -74,6 +74,10 @@ struct UndoManager {
   u8 mergeBarrier = 0;
   i64 heldBytes = 0;  // text bytes of every step on both stacks
   i64 byteBudget = kUndoByteBudget;
+  // Rises whenever a step joins, leaves or moves between the stacks, or merges: a step being
+  // applied, whose change listeners may edit or reset the state, is still where it was while
+  // this stays.
+  u64 revision = 0;
 
   UndoManager() = default;
   UndoManager(const UndoManager&) = delete;

@@ -179,5 +179,62 @@ TEST(Undo, RecordsSelectionsOnTheOpenStepAndPairsOnTheTop) {
   EXPECT_EQ(m.heldBytes, 0);
 }
 
+// A change handler that sets a new value while an undo or redo applies its step (a field that
+// keeps its text normalised) clears the history the step was taken from: the step ends there,
+// with the handler's value, and nothing of the cleared history is read again.
+struct ValueSetter {
+  InputState* state = nullptr;
+  bool armed = false;
+  int changes = 0;
+  static void OnEvent(void* data, Ctx*, const void* event) {
+    auto* v = static_cast<ValueSetter*>(data);
+    if (!v->armed || static_cast<const InputEvent*>(event)->kind != InputEventChange) return;
+    v->changes++;
+    if (Value(*v->state) != "X") InputSetValue(v->state, TS("X"));
+  }
+};
+
+TEST(Undo, AChangeHandlerThatSetsAValueEndsTheStepItInterrupted) {
+  struct Case {
+    const char* name;
+    int cursors;  // typing at 1 or 3 carets: a step of 1 or 3 changes
+    bool redo;
+  } cases[] = {
+      {"undo of one change", 1, false},
+      {"undo of three changes", 3, false},
+      {"redo of three changes", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App* app = AppNew();
+    ValueSetter setter;
+    EntityId id = EntityNewRaw(app, &setter, nullptr, [](void*) {});
+    InputState s;
+    setter.state = &s;
+    s.mode = InputMultiLine;
+    InputSetValue(&s, TS("x\nx\nx"));
+    s.onEvent = ListenerOf(id, &ValueSetter::OnEvent);
+    if (c.cursors == 3) {
+      s.extraCursors.Append(CursorSelection{2, 2});
+      s.extraCursors.Append(CursorSelection{4, 4});
+    }
+    InputTypeChar(&s, app, nullptr, 'a');
+    ASSERT_EQ(s.undo.undoStack.len, 1);
+    ASSERT_EQ(s.undo.undoStack[0].count, c.cursors);
+    if (c.redo) ASSERT_TRUE(DoUndo(&s, app, nullptr));
+    setter.armed = true;
+    EXPECT_TRUE(c.redo ? DoRedo(&s, app, nullptr) : DoUndo(&s, app, nullptr));
+    EXPECT_EQ(setter.changes, 1) << "the step ended at the handler's value";
+    EXPECT_EQ(Value(s), "X");
+    EXPECT_EQ(s.undo.undoStack.len, 0);
+    EXPECT_EQ(s.undo.redoStack.len, 0);
+    EXPECT_FALSE(UndoIsIgnoring(&s.undo)) << "later edits are recorded again";
+    setter.armed = false;
+    InputTypeChar(&s, app, nullptr, 'y');
+    EXPECT_EQ(s.undo.undoStack.len, 1);
+    AppFree(app);
+  }
+}
+
 }  // namespace
 }  // namespace vorn
