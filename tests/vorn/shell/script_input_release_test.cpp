@@ -1,0 +1,80 @@
+// A script input whose change handler releases its state and renders again without the input, as
+// a person types into it or presses Enter in a text area: the handler sees the new text, the
+// view shows what it rendered instead, and nothing touches the released state after the handler
+// (AddressSanitizer reports any such touch).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime_test_util.h"
+#include "shell_host.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/runtime/focus.h"
+#include "vorn/shell/retained_store.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+namespace {
+
+// `kind` is the state's maker and `element` the element that shows it.
+std::string GoneApp(const char* kind, const char* element) {
+  return std::string(R"(
+const V = __vorn;
+globalThis.heard = [];
+export default class Gone extends V.View {
+  init() {
+    this.text = V.)") +
+         kind + R"(.new({});
+    this.text.on('change', (e, cx) => {
+      heard.push(JSON.stringify(this.text.value()));
+      this.text.release();
+      this.text = null;
+      cx.notify();
+    });
+    this.text.on('submit', () => heard.push('submit'));
+  }
+  render() {
+    const shown = this.text ? V.)" +
+         element + R"(.new(this.text).w(200).h(60) : V.div().child('gone');
+    return V.div().size_full().bg('background').p(8).child(shown);
+  }
+}
+)";
+}
+
+TEST(ScriptInputRelease, AChangeHandlerMayReleaseTheInputItCameFrom) {
+  struct Case {
+    const char* kind;
+    const char* element;
+    const char* keys;
+    const char* heard;
+  } cases[] = {
+      {"InputState", "Input", "x", "\"x\""},
+      {"TextareaState", "Textarea", "enter", "\"\\n\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    shell_test::ShellHost host{240, 120};
+    host.Write("main.js", GoneApp(c.kind, c.element));
+    std::string failure;
+    ASSERT_NE(host.Mount(&failure), nullptr) << failure;
+    TestDraw(host.window);
+    InputState* input = nullptr;
+    for (const shell::RetainedEntry* e : host.runtime->retained.entries) {
+      if (e->input) input = e->input;
+    }
+    ASSERT_NE(input, nullptr);
+    InputFocus(input, host.app, host.window);
+    ASSERT_EQ(host.window->focusedInput, input);
+    TestSimulateKeystrokes(host.window, c.keys);
+    TestDraw(host.window);
+    EXPECT_EQ(runtime_test::Value(host.runtime, "heard.join(' ')"), c.heard) << "the change, and no submit after it";
+    EXPECT_EQ(host.window->focusedInput, nullptr) << "the window let go of the released input";
+    for (const shell::RetainedEntry* e : host.runtime->retained.entries) EXPECT_EQ(e->input, nullptr);
+    EXPECT_EQ(runtime_test::Value(host.runtime, "globalThis.heard.length"), "1");
+  }
+}
+
+}  // namespace
+}  // namespace vorn
