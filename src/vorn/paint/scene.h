@@ -373,6 +373,9 @@ u64 HashPrimWith(const SceneState* s, const Prim& p, const PrimExtra* extra);
 void PathRecHash(SceneState* s, PathRec* rec);
 void PathCacheUpkeep(SceneState* s);
 void ScrollAnalyse(SceneState* s);
+// For each entry of `from`, whether an entry of `against` with its hash is left for it: each
+// entry of `against` serves one entry of `from`, the earlier ones first.
+void ScrollMatch(const base::Vec<ScrollEntry>& from, const base::Vec<ScrollEntry>& against, base::Vec<u8>* matched);
 // The part of a scroll region still valid after its content moved by (dx, dy).
 Bounds ScrollKept(Bounds region, f32 dx, f32 dy);
 

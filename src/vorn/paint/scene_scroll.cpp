@@ -5,6 +5,7 @@
 // the region without scrolling (its moved pixels are wrong) unless it is one flat colour along
 // the move.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -122,29 +123,12 @@ struct PlanBuilder {
   }
 };
 
-// Marks entries of `from` matched by hash in `against` (each entry of against matching once);
-// returns for each entry of from whether it found a match.
-void Match(const base::Vec<ScrollEntry>& from, const base::Vec<ScrollEntry>& against, base::Vec<u8>* matched) {
-  base::Vec<u8> taken;
-  taken.Resize(against.len);
-  matched->Resize(from.len);
-  for (int i = 0; i < from.len; i++) {
-    (*matched)[i] = 0;
-    for (int j = 0; j < against.len; j++) {
-      if (taken[j] || against[j].hash != from[i].hash) continue;
-      taken[j] = 1;
-      (*matched)[i] = 1;
-      break;
-    }
-  }
-}
-
 // Unmatched inside entries of one side: their boxes (moved by (mx, my)) within K count as changed
 // and within R (or K for the previous frame) as rectangles to repaint.
 void AddUnmatchedInside(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const base::Vec<ScrollEntry>& other, f32 mx,
                         f32 my, Bounds kept, Bounds rectClip) {
   base::Vec<u8> matched;
-  Match(side, other, &matched);
+  ScrollMatch(side, other, &matched);
   for (int i = 0; i < side.len; i++) {
     if (matched[i]) continue;
     Bounds box = Moved(side[i].box, mx, my);
@@ -156,7 +140,7 @@ void AddUnmatchedInside(PlanBuilder* b, const base::Vec<ScrollEntry>& side, cons
 void AddUnmatchedEdge(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const base::Vec<ScrollEntry>& other, f32 mx,
                       f32 my, Bounds r) {
   base::Vec<u8> matched;
-  Match(side, other, &matched);
+  ScrollMatch(side, other, &matched);
   for (int i = 0; i < side.len; i++) {
     if (matched[i]) continue;
     Bounds box = Intersect(Moved(side[i].box, mx, my), r);
@@ -172,7 +156,7 @@ void AddUnmatchedEdge(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const 
 void AddStillEdges(PlanBuilder* b, const base::Vec<ScrollEntry>& edge, const base::Vec<ScrollEntry>& previous, Bounds r,
                    f32 ddx, f32 ddy) {
   base::Vec<u8> matched;
-  Match(edge, previous, &matched);
+  ScrollMatch(edge, previous, &matched);
   for (int i = 0; i < edge.len; i++) {
     const ScrollEntry& e = edge[i];
     if (!matched[i]) continue;
@@ -229,6 +213,33 @@ Bounds ScrollKept(Bounds region, f32 dx, f32 dy) {
   k.w = k.w > 0 ? k.w : 0;
   k.h = k.h > 0 ? k.h : 0;
   return k;
+}
+
+// Each hash of `against` is sorted once, and a run of equal hashes counts how many of it were
+// taken: a frame of many rows compares every entry with every other otherwise, twice a frame.
+void ScrollMatch(const base::Vec<ScrollEntry>& from, const base::Vec<ScrollEntry>& against, base::Vec<u8>* matched) {
+  matched->Resize(from.len);
+  base::Vec<u64> sorted;
+  base::Vec<int> taken;  // at the start of each run of equal hashes: how many of the run matched
+  if (!sorted.Resize(against.len) || !taken.Resize(against.len)) {
+    for (int i = 0; i < from.len; i++) (*matched)[i] = 0;
+    return;
+  }
+  for (int j = 0; j < against.len; j++) {
+    sorted[j] = against[j].hash;
+    taken[j] = 0;
+  }
+  u64* begin = sorted.els;
+  u64* end = sorted.els + sorted.len;
+  std::sort(begin, end);
+  for (int i = 0; i < from.len; i++) {
+    u64 h = from[i].hash;
+    int run = int(std::lower_bound(begin, end, h) - begin);
+    int next = run + (run < sorted.len ? taken[run] : 0);
+    bool found = next < sorted.len && sorted[next] == h;
+    if (found) taken[run]++;
+    (*matched)[i] = found ? 1 : 0;
+  }
 }
 
 void ScrollAnalyse(SceneState* s) {

@@ -385,6 +385,65 @@ TEST(SceneScrollKept, KeepsThePartStillValid) {
   }
 }
 
+// Each entry of the other side serves one entry, the earlier entries first, whatever the order of
+// either side; checked against the pairwise rule on hand-made lists and on lists drawn from a few
+// hashes, so that runs of equal hashes meet runs on the other side of every length.
+std::vector<u8> PairwiseMatch(const std::vector<u64>& from, const std::vector<u64>& against) {
+  std::vector<u8> taken(against.size(), 0), out(from.size(), 0);
+  for (size_t i = 0; i < from.size(); i++)
+    for (size_t j = 0; j < against.size(); j++)
+      if (!taken[j] && against[j] == from[i]) {
+        taken[j] = out[i] = 1;
+        break;
+      }
+  return out;
+}
+
+std::vector<u8> SortedMatch(const std::vector<u64>& from, const std::vector<u64>& against) {
+  base::Vec<scene::ScrollEntry> a, b;
+  for (u64 h : from) a.Append(scene::ScrollEntry{h, Bounds{}, 0});
+  for (u64 h : against) b.Append(scene::ScrollEntry{h, Bounds{}, 0});
+  base::Vec<u8> matched;
+  scene::ScrollMatch(a, b, &matched);
+  std::vector<u8> out(matched.els, matched.els + matched.len);
+  a.Free();
+  b.Free();
+  matched.Free();
+  return out;
+}
+
+TEST(SceneScrollMatch, EachEntryServesOneAndEarlierEntriesComeFirst) {
+  struct Case {
+    std::vector<u64> from, against;
+    std::vector<u8> want;
+  };
+  const Case cases[] = {
+      {{}, {1, 2}, {}},
+      {{1, 2}, {}, {0, 0}},
+      {{3, 1, 2}, {1, 2, 3}, {1, 1, 1}},
+      {{5, 5, 5}, {5}, {1, 0, 0}},
+      {{5, 7, 5, 5}, {5, 5, 9}, {1, 0, 1, 0}},
+      {{~0ull, 0, ~0ull}, {0, ~0ull}, {1, 1, 0}},
+      {{4, 6}, {5, 5, 5}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SortedMatch(c.from, c.against), c.want);
+    EXPECT_EQ(PairwiseMatch(c.from, c.against), c.want);
+  }
+  u64 seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return seed >> 33;
+  };
+  for (int round = 0; round < 200; round++) {
+    std::vector<u64> from(next() % 40), against(next() % 40);
+    u64 kinds = 1 + next() % 6;
+    for (u64& h : from) h = next() % kinds * 0x9E3779B97F4A7C15ull;
+    for (u64& h : against) h = next() % kinds * 0x9E3779B97F4A7C15ull;
+    EXPECT_EQ(SortedMatch(from, against), PairwiseMatch(from, against)) << "round " << round;
+  }
+}
+
 // --- References ---
 
 TEST_F(SceneTest, PrimitivesHoldImageReferencesUntilTheNextFrame) {
