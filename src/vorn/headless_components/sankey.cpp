@@ -151,13 +151,30 @@ int SankeyLayout(const Sankey& s, int n, const SankeyLink* links, int m, SankeyG
 
 namespace {
 
-// The layout's working state: positions and widths in double precision, and the columns as one
-// index array cut by colStart (C + 1 entries).
+// The node at the far end of each entry of the graph's link lists, beside them: outTo[k] is the
+// target of outgoing[k], inFrom[k] the source of incoming[k]. Sorting moves both together, so the
+// relaxation's sorts and walks read no link record.
+struct FarEnds {
+  base::Vec<int> outTo, inFrom;
+
+  bool Of(const SankeyGraph* g) {
+    if (!outTo.Resize(g->outgoing.len) || !inFrom.Resize(g->incoming.len)) return false;
+    for (int k = 0; k < g->outgoing.len; k++) outTo[k] = g->links[g->outgoing[k]].target;
+    for (int k = 0; k < g->incoming.len; k++) inFrom[k] = g->links[g->incoming[k]].source;
+    return true;
+  }
+  int* OutTo(const SankeyGraph* g, int node) { return outTo.els + g->nodes[node].outStart; }
+  int* InFrom(const SankeyGraph* g, int node) { return inFrom.els + g->nodes[node].inStart; }
+};
+
+// The layout's working state: positions and widths in double precision, the columns as one
+// index array cut by colStart (C + 1 entries), and the far ends of the link lists.
 struct Work {
   const Sankey* s = nullptr;
   SankeyGraph* g = nullptr;
   base::Vec<f64> y0, y1, width;
   base::Vec<int> columns, colStart;
+  FarEnds ends;
   f64 py = 0, ky = 0;
   int C = 0;
 
@@ -165,24 +182,23 @@ struct Work {
   int ColumnSize(int c) const { return colStart[c + 1] - colStart[c]; }
 };
 
-// Ascending by the y0 of the chosen end, ties by link index; stable.
-void SortLinks(SankeyGraph* g, const f64* y0, int* list, int n, bool byTarget) {
-  auto key = [&](int l) { return y0[byTarget ? g->links[l].target : g->links[l].source]; };
+// A list of links ascending by the y0 of their far ends, ties by link index; stable.
+void SortLinks(const f64* y0, int* list, int* ends, int n) {
   // A list is mostly still in order after one node's move: walk the ordered front reading each key
   // once, and insert only from the first link out of place.
   int i = 1;
-  for (f64 last = n > 0 ? key(list[0]) : 0; i < n; i++) {
-    f64 k = key(list[i]);
+  for (f64 last = n > 0 ? y0[ends[0]] : 0; i < n; i++) {
+    f64 k = y0[ends[i]];
     if (last > k || (last == k && list[i - 1] > list[i])) break;
     last = k;
   }
   for (; i < n; i++) {
-    int moving = list[i];
-    f64 k = key(moving);
+    int moving = list[i], end = ends[i];
+    f64 k = y0[end];
     int j = i;
-    for (; j > 0 && (key(list[j - 1]) > k || (key(list[j - 1]) == k && list[j - 1] > moving)); j--)
-      list[j] = list[j - 1];
-    list[j] = moving;
+    for (; j > 0 && (y0[ends[j - 1]] > k || (y0[ends[j - 1]] == k && list[j - 1] > moving)); j--)
+      list[j] = list[j - 1], ends[j] = ends[j - 1];
+    list[j] = moving, ends[j] = end;
   }
 }
 
@@ -195,16 +211,14 @@ void SortColumn(int* column, int n, const f64* y0) {
   }
 }
 
-void Reorder(SankeyGraph* g, const f64* y0, int node) {
+void Reorder(SankeyGraph* g, FarEnds& e, const f64* y0, int node) {
   const SankeyNodeLayout& n = g->nodes[node];
-  for (int k = 0; k < n.inCount; k++) {
-    int source = g->links[InList(g, node)[k]].source;
-    SortLinks(g, y0, OutList(g, source), g->nodes[source].outCount, true);
-  }
-  for (int k = 0; k < n.outCount; k++) {
-    int target = g->links[OutList(g, node)[k]].target;
-    SortLinks(g, y0, InList(g, target), g->nodes[target].inCount, false);
-  }
+  const int* sources = e.InFrom(g, node);
+  for (int k = 0; k < n.inCount; k++)
+    SortLinks(y0, OutList(g, sources[k]), e.OutTo(g, sources[k]), g->nodes[sources[k]].outCount);
+  const int* targets = e.OutTo(g, node);
+  for (int k = 0; k < n.outCount; k++)
+    SortLinks(y0, InList(g, targets[k]), e.InFrom(g, targets[k]), g->nodes[targets[k]].inCount);
 }
 
 void Move(f64* y0, f64* y1, int node, f64 dy) { y0[node] += dy, y1[node] += dy; }
@@ -238,16 +252,10 @@ void Resolve(f64* y0, f64* y1, const int* column, int n, f64 alpha, f64 py, f64 
 f64 TargetTop(Work& w, int source, int target) {
   SankeyGraph* g = w.g;
   f64 y = w.y0[target] - f64(g->nodes[target].inCount - 1) * w.py / 2;
-  for (int k = 0; k < g->nodes[target].inCount; k++) {
-    int l = InList(g, target)[k];
-    if (g->links[l].source == source) break;
-    y += w.width[l] + w.py;
-  }
-  for (int k = 0; k < g->nodes[source].outCount; k++) {
-    int l = OutList(g, source)[k];
-    if (g->links[l].target == target) break;
-    y -= w.width[l];
-  }
+  const int *in = InList(g, target), *from = w.ends.InFrom(g, target);
+  for (int k = 0; k < g->nodes[target].inCount && from[k] != source; k++) y += w.width[in[k]] + w.py;
+  const int *out = OutList(g, source), *to = w.ends.OutTo(g, source);
+  for (int k = 0; k < g->nodes[source].outCount && to[k] != target; k++) y -= w.width[out[k]];
   return y;
 }
 
@@ -255,16 +263,10 @@ f64 TargetTop(Work& w, int source, int target) {
 f64 SourceTop(Work& w, int source, int target) {
   SankeyGraph* g = w.g;
   f64 y = w.y0[source] - f64(g->nodes[source].outCount - 1) * w.py / 2;
-  for (int k = 0; k < g->nodes[source].outCount; k++) {
-    int l = OutList(g, source)[k];
-    if (g->links[l].target == target) break;
-    y += w.width[l] + w.py;
-  }
-  for (int k = 0; k < g->nodes[target].inCount; k++) {
-    int l = InList(g, target)[k];
-    if (g->links[l].source == source) break;
-    y -= w.width[l];
-  }
+  const int *out = OutList(g, source), *to = w.ends.OutTo(g, source);
+  for (int k = 0; k < g->nodes[source].outCount && to[k] != target; k++) y += w.width[out[k]] + w.py;
+  const int *in = InList(g, target), *from = w.ends.InFrom(g, target);
+  for (int k = 0; k < g->nodes[target].inCount && from[k] != source; k++) y -= w.width[in[k]];
   return y;
 }
 
@@ -290,7 +292,7 @@ void RelaxColumn(Work& w, int c, f64 alpha, f64 beta, bool rightToLeft) {
     }
     if (!(sum > 0)) continue;
     Move(w.y0.els, w.y1.els, node, alpha * (y / sum - w.y0[node]));
-    Reorder(g, w.y0.els, node);
+    Reorder(g, w.ends, w.y0.els, node);
   }
   SettleColumn(w, c, beta);
 }
@@ -337,8 +339,8 @@ void InitialPositions(Work& w) {
   }
   for (int l = 0; l < g->links.len; l++) w.width[l] = w.ky * FlowOf(g->links[l].value);
   for (const SankeyNodeLayout& node : g->nodes) {
-    SortLinks(g, w.y0.els, OutList(g, node.index), node.outCount, true);
-    SortLinks(g, w.y0.els, InList(g, node.index), node.inCount, false);
+    SortLinks(w.y0.els, OutList(g, node.index), w.ends.OutTo(g, node.index), node.outCount);
+    SortLinks(w.y0.els, InList(g, node.index), w.ends.InFrom(g, node.index), node.inCount);
   }
 }
 
@@ -403,7 +405,7 @@ void SankeyLayoutFrom(const Sankey& s, SankeyGraph* g) {
   Work w;
   w.s = &s, w.g = g;
   int n = g->nodes.len, m = g->links.len;
-  if (!BuildColumns(w) || !w.y0.Resize(n) || !w.y1.Resize(n) || !w.width.Resize(m)) return;
+  if (!BuildColumns(w) || !w.y0.Resize(n) || !w.y1.Resize(n) || !w.width.Resize(m) || !w.ends.Of(g)) return;
   InitialPositions(w);
   for (int i = 0; w.C >= 2 && i < s.iterations; i++) {
     f64 alpha = std::pow(0.99, i);
@@ -443,8 +445,9 @@ void PositionsOf(const SankeyGraph* g, base::Vec<f64>* y0, base::Vec<f64>* y1) {
 void ReorderNodeLinks(SankeyGraph* g, int node) {
   if (!g || node < 0 || node >= g->nodes.len) return;
   base::Vec<f64> y0;
+  FarEnds ends;
   PositionsOf(g, &y0, nullptr);
-  if (y0.len == g->nodes.len) Reorder(g, y0.els, node);
+  if (y0.len == g->nodes.len && ends.Of(g)) Reorder(g, ends, y0.els, node);
 }
 
 void ResolveCollisions(const Sankey& s, SankeyGraph* g, const int* column, int count, f32 alpha, f32 padding) {

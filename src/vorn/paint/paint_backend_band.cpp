@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "vorn/elements/paint_ctx.h"
@@ -201,30 +202,45 @@ inline void BandBlend(u32* p, const u32* ramp, i64 at, u32 m) {
   *p = s + BandMulUn8x4(*p, 255 - (s >> 24));
 }
 
-// Composites whole-coverage pixels down a column four rows at a time, each exactly as the scalar
-// blend does (the same rounding in 16-bit lanes); returns the first row left for the scalar loop.
-// p and at advance past the rows drawn.
-inline int BandBlendPlainRun(u32*& p, int stride, const u32* ramp, i64& at, i64 step, int r, int end) {
+// Composites pixels down a column four rows at a time, each exactly as BandBlend does (the same
+// clamped ramp entry, the same rounding in 16-bit lanes, a coverage of 0 leaving the pixel as it
+// was); returns the first row left for the scalar loop. p and at advance past the rows drawn.
+inline int BandBlendRows(u32*& p, int stride, const u32* ramp, i64& at, i64 step, const u8* cover, int r, int end) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi32(255);
-  for (; r + 4 <= end; r += 4) {
+  auto entry = [ramp](i64 position) { return int(ramp[std::clamp<i64>((position + 32768) >> 16, 0, kBandRamp - 1)]); };
+  // Each byte times the 16-bit lane's factor / 255, rounded: the lanes of two pixels.
+  auto scale = [half](__m128i x, __m128i factor) {
+    x = _mm_add_epi16(_mm_mullo_epi16(x, factor), half);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  // Four pixels' factors spread over the four 16-bit lanes of each pixel: the first two, the last two.
+  auto spread = [](__m128i four, __m128i* lo, __m128i* hi) {
+    four = _mm_unpacklo_epi16(four, four);
+    *lo = _mm_unpacklo_epi32(four, four), *hi = _mm_unpackhi_epi32(four, four);
+  };
+  for (; r + 4 <= end; r += 4, cover += 4) {
     u32* q0 = p;
     u32* q1 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q0) + stride);
     u32* q2 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q1) + stride);
     u32* q3 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q2) + stride);
-    __m128i source = _mm_set_epi32(int(ramp[(at + 3 * step + 32768) >> 16]), int(ramp[(at + 2 * step + 32768) >> 16]),
-                                   int(ramp[(at + step + 32768) >> 16]), int(ramp[(at + 32768) >> 16]));
+    __m128i source = _mm_set_epi32(entry(at + 3 * step), entry(at + 2 * step), entry(at + step), entry(at));
+    u32 coverage;
+    std::memcpy(&coverage, cover, 4);
+    if (coverage != 0xffffffffu) {
+      // Partly covered rows: the source scaled by each row's coverage first.
+      __m128i lo, hi;
+      spread(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(coverage)), zero), &lo, &hi);
+      source = _mm_packus_epi16(scale(_mm_unpacklo_epi8(source, zero), lo), scale(_mm_unpackhi_epi8(source, zero), hi));
+    }
     __m128i dest = _mm_set_epi32(int(*q3), int(*q2), int(*q1), int(*q0));
     // 255 less each source alpha, spread over the four 16-bit lanes of its pixel.
     __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(source, 24));
     keep = _mm_packs_epi32(keep, keep);
-    keep = _mm_unpacklo_epi16(keep, keep);
-    __m128i keepLo = _mm_unpacklo_epi32(keep, keep), keepHi = _mm_unpackhi_epi32(keep, keep);
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dest, zero), keepLo), half);
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dest, zero), keepHi), half);
-    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-    __m128i out = _mm_add_epi32(source, _mm_packus_epi16(lo, hi));
+    __m128i keepLo, keepHi;
+    spread(keep, &keepLo, &keepHi);
+    __m128i out = _mm_add_epi32(source, _mm_packus_epi16(scale(_mm_unpacklo_epi8(dest, zero), keepLo),
+                                                         scale(_mm_unpackhi_epi8(dest, zero), keepHi)));
     *q0 = u32(_mm_cvtsi128_si32(out));
     *q1 = u32(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
     *q2 = u32(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
@@ -233,19 +249,45 @@ inline int BandBlendPlainRun(u32*& p, int stride, const u32* ramp, i64& at, i64 
     at += 4 * step;
   }
 #else
-  (void)p, (void)stride, (void)ramp, (void)at, (void)step, (void)end;
+  (void)p, (void)stride, (void)ramp, (void)at, (void)step, (void)cover, (void)end;
 #endif
   return r;
 }
 
-// The share of the row piece from lo, h high, that lies between the column's edges.
-f64 BandCover(const BandColumn& c, f64 lo, f64 h) {
-  f64 sum = 0;
-  for (int k = 0; k < c.n; k++) {
-    sum += (c.at[k + 1] - c.at[k]) * std::fabs(BandMeanAbove(c.bottom[k] - lo, c.bottom[k + 1] - lo, h) -
-                                               BandMeanAbove(c.top[k] - lo, c.top[k + 1] - lo, h));
-  }
-  return sum;
+// The share of the row piece from lo, h high, that lies between the edges of a column of one
+// piece: BandMeanAbove of both edges at once, every case worked out and the right one picked
+// (the cases a row meets change from row to row, and a mispredicted branch cost more than the
+// sums), with the same operations in the same order, so the same value.
+inline f64 BandCoverOnePiece(const BandColumn& c, f64 lo, f64 h) {
+#if defined(__SSE2__)
+  // Halving by a multiplication is exact, as the division by 2 is.
+  const __m128d zero = _mm_setzero_pd(), hh = _mm_set1_pd(h), halve = _mm_set1_pd(0.5);
+  const __m128d sign = _mm_set1_pd(-0.0), tiny = _mm_set1_pd(1e-9), base = _mm_set1_pd(lo);
+  auto pick = [](__m128d mask, __m128d yes, __m128d no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+  };
+  // Lane 0 the bottom edge, lane 1 the top.
+  __m128d a = _mm_sub_pd(_mm_set_pd(c.top[0], c.bottom[0]), base);
+  __m128d b = _mm_sub_pd(_mm_set_pd(c.top[1], c.bottom[1]), base);
+  auto integral = [&](__m128d y) {
+    __m128d inside = _mm_mul_pd(_mm_mul_pd(y, y), halve);
+    __m128d below = _mm_sub_pd(_mm_mul_pd(hh, y), _mm_mul_pd(_mm_mul_pd(hh, hh), halve));
+    return pick(_mm_cmple_pd(y, zero), zero, pick(_mm_cmple_pd(y, hh), inside, below));
+  };
+  __m128d rise = _mm_sub_pd(b, a);
+  __m128d mean = _mm_div_pd(_mm_sub_pd(integral(b), integral(a)), rise);
+  // A level edge: the middle of its ends, within the row.
+  __m128d middle = _mm_mul_pd(_mm_add_pd(a, b), halve);
+  middle = pick(_mm_cmplt_pd(middle, zero), zero, pick(_mm_cmplt_pd(hh, middle), hh, middle));
+  mean = pick(_mm_cmplt_pd(_mm_andnot_pd(sign, rise), tiny), middle, mean);
+  mean = pick(_mm_and_pd(_mm_cmpge_pd(a, hh), _mm_cmpge_pd(b, hh)), hh, mean);
+  mean = pick(_mm_and_pd(_mm_cmple_pd(a, zero), _mm_cmple_pd(b, zero)), zero, mean);
+  f64 bottom = _mm_cvtsd_f64(mean), top = _mm_cvtsd_f64(_mm_unpackhi_pd(mean, mean));
+  return 0.0 + (c.at[1] - c.at[0]) * std::fabs(bottom - top);
+#else
+  return 0.0 + (c.at[1] - c.at[0]) * std::fabs(BandMeanAbove(c.bottom[0] - lo, c.bottom[1] - lo, h) -
+                                               BandMeanAbove(c.top[0] - lo, c.top[1] - lo, h));
+#endif
 }
 
 // The coverage of the rows of a column cut in pieces, grown to the tallest such column met and
@@ -255,6 +297,13 @@ std::vector<f64>& BandPieceRows(int rows) {
   static thread_local std::vector<f64> buffer;
   if (int(buffer.size()) < 2 * rows + 2) buffer.resize(size_t(2 * rows + 2));
   return buffer;
+}
+
+// The coverage bytes of a column's rows, grown like the pieces' rows.
+u8* BandRowCover(int rows) {
+  static thread_local std::vector<u8> buffer;
+  if (int(buffer.size()) < rows) buffer.resize(size_t(rows));
+  return buffer.data();
 }
 
 // Adds one straight piece of an edge, `sign` times its width, to the rows r0..r1: rows above it
@@ -306,30 +355,24 @@ void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn&
   // Rows wholly inside both edges and the clip: covered by the column's width alone.
   int inner0 = BandCeil(std::max(topLow, clip.y0)), inner1 = BandFloor(std::min(bottomHigh, clip.y1));
   if (inner1 <= inner0) inner0 = inner1 = r1;
+  // Each row's coverage first, then the rows blended in one pass.
+  u8* cover = BandRowCover(r1 - r0);
+  auto edge = [&](int r) {
+    f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
+    if (!(h > 0)) return u8(0);
+    f64 v = pieceCover ? pieceCover[r - r0] : BandCoverOnePiece(c, lo, h);
+    return u8(std::clamp(v * 255 + 0.5, 0.0, 255.0));
+  };
+  for (int r = r0; r < inner0; r++) cover[r - r0] = edge(r);
+  if (inner1 > inner0)
+    std::memset(cover + (inner0 - r0), int(std::clamp(c.w * 255 + 0.5, 0.0, 255.0)), size_t(inner1 - inner0));
+  for (int r = std::max(inner1, inner0); r < r1; r++) cover[r - r0] = edge(r);
   // The gradient position in 16.16 fixed point at this column's pixel centres, stepping per row.
   i64 step = BandFixed(d.gdy), at = BandFixed((c.x + 0.5 - d.gx) * d.gdx + (r0 + 0.5 - d.gy) * d.gdy);
   u32* p = reinterpret_cast<u32*>(pixels + i64(r0) * stride) + c.x;
-  u32 inner = u32(std::clamp(c.w * 255 + 0.5, 0.0, 255.0));
-  for (int r = r0; r < r1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride)) {
-    if (r == inner0) {
-      // Most inner runs are whole pixels inside the gradient's span: no clamping, no coverage.
-      i64 last = at + step * (inner1 - inner0 - 1);
-      bool plain = inner == 255 && std::min(at, last) >= 0 && std::max(at, last) < (kBandRamp - 1) * i64(65536);
-      if (plain) r = BandBlendPlainRun(p, stride, ramp, at, step, r, inner1);
-      for (; plain && r < inner1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride)) {
-        u32 source = ramp[(at + 32768) >> 16];
-        *p = source + BandMulUn8x4(*p, 255 - (source >> 24));
-      }
-      for (; r < inner1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride))
-        BandBlend(p, ramp, at, inner);
-      if (r >= r1) break;
-    }
-    f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
-    if (!(h > 0)) continue;
-    f64 cover = pieceCover ? pieceCover[r - r0] : BandCover(c, lo, h);
-    u32 m = u32(std::clamp(cover * 255 + 0.5, 0.0, 255.0));
-    if (m > 0) BandBlend(p, ramp, at, m);
-  }
+  int r = BandBlendRows(p, stride, ramp, at, step, cover, r0, r1);
+  for (; r < r1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride))
+    BandBlend(p, ramp, at, cover[r - r0]);
 }
 
 // Draws the band column by column; the rows it touched go into *touched (y0, y1).

@@ -212,6 +212,63 @@ TEST(SankeyPaint, ThreeColumnsWithCurvedBands) {
   EXPECT_NE(l.y0, l.y1);
 }
 
+// Reordering after a node moved sorts the outgoing lists of its sources by their targets' tops and
+// the incoming lists of its targets by their sources' tops, ties by link index, and leaves the
+// other lists alone: on random layered graphs with tops drawn from a few values (many ties), every
+// node reordered in turn from lists shuffled out of order.
+TEST(SankeySteps, ReorderingSortsTheNeighboursListsByTheirFarEnds) {
+  std::mt19937 rng(149);
+  for (int round = 0; round < 40; round++) {
+    SCOPED_TRACE(testing::Message() << "graph " << round);
+    int layers = std::uniform_int_distribution<int>(2, 5)(rng), per = std::uniform_int_distribution<int>(1, 7)(rng);
+    int n = layers * per;
+    std::vector<SankeyLink> links;
+    std::uniform_int_distribution<int> inLayer(0, per - 1);
+    for (int k = 0; k < n * 3; k++) {
+      int from = std::uniform_int_distribution<int>(0, layers - 2)(rng);
+      int to = std::uniform_int_distribution<int>(from + 1, layers - 1)(rng);
+      links.push_back({from * per + inLayer(rng), to * per + inLayer(rng), 1});
+    }
+    SankeyGraph g;
+    ASSERT_EQ(SankeyTopology(SankeyIn(100, 100, 5, SankeyAlign::Justify, 0), n, links.data(), int(links.size()), &g),
+              0);
+    for (int node = 0; node < n; node++) {
+      for (SankeyNodeLayout& v : g.nodes) v.y0 = f32(std::uniform_int_distribution<int>(0, 3)(rng) * 10);
+      for (int i = 0; i < n; i++) {
+        std::shuffle(g.outgoing.els + g.nodes[i].outStart, g.outgoing.els + g.nodes[i].outStart + g.nodes[i].outCount,
+                     rng);
+        std::shuffle(g.incoming.els + g.nodes[i].inStart, g.incoming.els + g.nodes[i].inStart + g.nodes[i].inCount,
+                     rng);
+      }
+      std::vector<int> outBefore(g.outgoing.els, g.outgoing.els + g.outgoing.len);
+      std::vector<int> inBefore(g.incoming.els, g.incoming.els + g.incoming.len);
+      ReorderNodeLinks(&g, node);
+      auto sorted = [&](std::vector<int> list, bool byTarget) {
+        std::sort(list.begin(), list.end(), [&](int a, int b) {
+          f32 ka = g.nodes[byTarget ? g.links[a].target : g.links[a].source].y0;
+          f32 kb = g.nodes[byTarget ? g.links[b].target : g.links[b].source].y0;
+          return ka != kb ? ka < kb : a < b;
+        });
+        return list;
+      };
+      std::vector<bool> outTouched(n), inTouched(n);
+      for (const SankeyLinkLayout& l : g.links) {
+        if (l.target == node) outTouched[l.source] = true;
+        if (l.source == node) inTouched[l.target] = true;
+      }
+      for (int i = 0; i < n; i++) {
+        const SankeyNodeLayout& v = g.nodes[i];
+        std::vector<int> out(g.outgoing.els + v.outStart, g.outgoing.els + v.outStart + v.outCount);
+        std::vector<int> in(g.incoming.els + v.inStart, g.incoming.els + v.inStart + v.inCount);
+        std::vector<int> oldOut(outBefore.begin() + v.outStart, outBefore.begin() + v.outStart + v.outCount);
+        std::vector<int> oldIn(inBefore.begin() + v.inStart, inBefore.begin() + v.inStart + v.inCount);
+        EXPECT_EQ(out, outTouched[i] ? sorted(oldOut, true) : oldOut) << "outgoing of " << i << " after " << node;
+        EXPECT_EQ(in, inTouched[i] ? sorted(oldIn, false) : oldIn) << "incoming of " << i << " after " << node;
+      }
+    }
+  }
+}
+
 // --- Differential against d3-sankey ---
 
 struct RandomGraph {

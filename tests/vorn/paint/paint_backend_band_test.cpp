@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -140,6 +141,54 @@ TEST(PaintBackendFlowBand, WholePixelsInsideABandAreTheExactComposite) {
             if (drawn[i] != expected && wrong++ < 5)
               ADD_FAILURE() << "pixel " << x << "," << y << " byte " << ch << ": " << int(drawn[i]) << " not "
                             << expected;
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  RenderImageRelease(background);
+}
+
+// A level band's partly covered pixels are the exact OVER composite of its colour scaled by the
+// share of the pixel it covers (edges a quarter, half or three quarters into a row, a band thinner
+// than a row, a column half covered at the band's start), over every background alpha, whichever
+// rows of a column are blended together; the rows beside the band keep their pixels.
+TEST(PaintBackendFlowBand, PartlyCoveredPixelsAreTheExactCompositeOfTheirShare) {
+  std::vector<u8> noise = BandNoise(kBandW, kBandH, 23);
+  RenderImage* background = RenderImageFromBgra(TestPaintApp(), noise.data(), kBandW, kBandH);
+  ASSERT_NE(background, nullptr);
+  const Bounds all{0, 0, kBandW, kBandH};
+  struct Edges {
+    f32 top, bottom;
+  } edges[] = {{1.25f, 20.75f}, {2.5f, 30.25f}, {3.75f, 9.5f}, {4.25f, 4.75f}, {5.75f, 6.5f}, {6, 13.25f}};
+  const Rgba colours[] = {{200, 120, 40, 255}, {30, 160, 220, 77}};
+  constexpr f32 left = 2.5f, right = 62;  // column 2 is half covered
+  for (Rgba colour : colours) {
+    for (Edges e : edges) {
+      SCOPED_TRACE(testing::Message() << "alpha " << int(colour.a) << ", edges " << e.top << " to " << e.bottom);
+      const BandCase band{"level", {left, e.top, e.bottom, right, e.top, e.bottom}, all, 1, 1};
+      bool blitted = false;
+      std::vector<u8> drawn = BandPaint(band, background, true, &blitted, kBandW, kBandH, colour, colour);
+      ASSERT_TRUE(blitted);
+      BandCase none = band;
+      none.clip = Bounds{0, 0, 0, 0};
+      std::vector<u8> under = BandPaint(none, background, true, &blitted, kBandW, kBandH, colour, colour);
+      const f64 source[4] = {std::round(colour.b * colour.a / 255.0), std::round(colour.g * colour.a / 255.0),
+                             std::round(colour.r * colour.a / 255.0), f64(colour.a)};
+      int wrong = 0;
+      for (int y = 0; y < kBandH; y++) {
+        for (int x = 2; x < 62; x++) {
+          f64 share = std::max(0.0, std::min<f64>(e.bottom, y + 1) - std::max<f64>(e.top, y)) * (x == 2 ? 0.5 : 1.0);
+          int m = int(share * 255 + 0.5);
+          f64 scaled[4];
+          for (int ch = 0; ch < 4; ch++) scaled[ch] = std::round(source[ch] * m / 255);
+          for (int ch = 0; ch < 4; ch++) {
+            size_t i = size_t((y * kBandW + x) * 4 + ch);
+            int expected = int(scaled[ch] + std::round(under[i] * (255.0 - scaled[3]) / 255.0));
+            if (drawn[i] != expected && wrong++ < 5)
+              ADD_FAILURE() << "pixel " << x << "," << y << " byte " << ch << " (share " << share
+                            << "): " << int(drawn[i]) << " not " << expected;
           }
         }
       }
