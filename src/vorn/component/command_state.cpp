@@ -72,8 +72,9 @@ bool CsSameQuery(const CommandState* s, base::Str q) {
 // entries writes some 11 MB of records on its first install (and 5 MB of lower-cased texts on its
 // first filter), and a fault per page as they are written costs more than writing them. The room
 // takes ordinary pages: in a virtual machine the large ones are the free blocks its host may have
-// taken back, and faulting them in again cost the first frame 20 to 130 ms in some process runs
-// (in others 2.5 ms), where small pages cost it 5 to 11 ms in every run.
+// taken back, and faulting them in again cost the first frame 20 to 130 ms in half the process
+// runs on a busy host (in the others 2.5 ms), where small pages cost it 5 to 11 ms in all but about
+// one run in a hundred.
 template <typename T>
 bool CsRoom(base::Vec<T>* v, int n) {
   T* before = v->els;
