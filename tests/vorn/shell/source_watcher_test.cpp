@@ -399,18 +399,29 @@ TEST(ScanSourceTree, FindsWhatAWalkReadingEveryStatusFinds) {
   }
 }
 
-// The folder itself may be a link: it is followed, as the folder the watch was given.
-TEST(ScanSourceTree, ARootThatIsALinkIsFollowed) {
+// The folder itself may be a link: it is followed, as the folder the watch was given. A path that
+// is no folder lists nothing, and a fifo there is refused without waiting for a writer.
+TEST(ScanSourceTree, TheRootIsFollowedWhenALinkAndListsNothingWhenNoFolder) {
   TempDir dir;
-  std::string real = std::string(dir.path) + "/real";
-  WatchPut(real, "main.js", 5);
-  WatchPut(real, "lib/a.js", 6);
-  std::string link = std::string(dir.path) + "/link";
-  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
-  SourceTreeStamp stamp = WatchScan(link);
-  EXPECT_EQ(stamp.files, 2u);
-  EXPECT_EQ(stamp.total_size, 11u);
-  EXPECT_EQ(stamp, WatchScan(real));
+  std::string base = dir.path;
+  WatchPut(base + "/real", "main.js", 5);
+  WatchPut(base + "/real", "lib/a.js", 6);
+  ASSERT_EQ(symlink((base + "/real").c_str(), (base + "/link").c_str()), 0);
+  ASSERT_EQ(mkfifo((base + "/fifo").c_str(), 0600), 0);
+  WatchPut(base, "file.js", 3);
+  struct RootCase {
+    const char* name;
+    u32 files;
+    u64 bytes;
+  } cases[] = {{"real", 2, 11}, {"link", 2, 11}, {"fifo", 0, 0}, {"file.js", 0, 0}, {"missing", 0, 0}};
+  for (const RootCase& c : cases) {
+    std::string failure;
+    SourceTreeStamp stamp = WatchScan(base + "/" + c.name, &failure);
+    EXPECT_EQ(stamp.files, c.files) << c.name;
+    EXPECT_EQ(stamp.total_size, c.bytes) << c.name;
+    EXPECT_EQ(failure, "") << c.name;
+  }
+  EXPECT_EQ(WatchScan(base + "/link"), WatchScan(base + "/real"));
 }
 
 // --- The debounce rule ---
