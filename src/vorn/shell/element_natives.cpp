@@ -7,7 +7,6 @@
 
 #include <quickjs.h>
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -15,6 +14,7 @@
 #include "vorn/shell/capabilities.h"
 #include "vorn/shell/component_natives.h"
 #include "vorn/shell/element_templates.h"
+#include "vorn/shell/name_index.h"
 #include "vorn/shell/policy.h"
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_natives.h"
@@ -150,7 +150,7 @@ bool InList(const char* const (&list)[N], base::Str name) {
 // --- Method names ---
 
 // What a method name is to the apply native. A render makes a method call for every chained style,
-// so the name is looked up once in a sorted index rather than compared with every list in turn.
+// so the name is looked up once in a hash index rather than compared with every list in turn.
 enum MethodNameFlag : u8 {
   MethodHandler = 1,      // takes one function
   MethodBehavior = 2,     // recorded as a call whatever its arguments
@@ -158,27 +158,11 @@ enum MethodNameFlag : u8 {
   MethodChecked = 8,      // CheckNamedMethod has a rule for it
 };
 
-// A name and what it stands for: a method's MethodNameFlag bits, or a component kind.
-struct NameRow {
-  base::Str name;
-  u8 value = 0;
-};
-
-bool NameRowBefore(const NameRow& a, const NameRow& b) { return base::StrCmp(a.name, b.name) < 0; }
-
-// The row of name among count rows sorted by NameRowBefore; null when none has it.
-const NameRow* FindNameRow(const NameRow* rows, int count, base::Str name) {
-  const NameRow* end = rows + count;
-  const NameRow* at = std::lower_bound(
-      rows, end, name, [](const NameRow& row, base::Str key) { return base::StrCmp(row.name, key) < 0; });
-  return at != end && base::StrCmp(at->name, name) == 0 ? at : nullptr;
-}
-
 constexpr int kMethodNameCapacity = 128;
 
 struct MethodNameIndex {
-  NameRow rows[kMethodNameCapacity];
-  int count = 0;
+  shell::NameIndex<kMethodNameCapacity> names;
+  u8 flags[kMethodNameCapacity] = {};
 
   MethodNameIndex() {
     for (const char* name : kHandlerNames) Add(name, MethodHandler);
@@ -186,24 +170,17 @@ struct MethodNameIndex {
     for (const char* name : kDockCommandNames) Add(name, MethodChecked);
     for (const char* name : {"on_mouse_down", "on_mouse_up", "on_action"}) Add(name, MethodTwoArgument);
     for (const char* name : {"href", "group", "with_follow_mode", "role"}) Add(name, MethodChecked);
-    std::sort(rows, rows + count, NameRowBefore);
   }
 
   // A name in two lists keeps both meanings.
-  void Add(const char* text, u8 flags) {
-    base::Str name(text);
-    for (int i = 0; i < count; i++) {
-      if (base::StrCmp(rows[i].name, name) == 0) {
-        rows[i].value |= flags;
-        return;
-      }
-    }
-    if (count < kMethodNameCapacity) rows[count++] = NameRow{name, flags};
+  void Add(const char* text, u8 bits) {
+    int number = names.Add(base::Str(text));
+    if (number >= 0) flags[number] |= bits;
   }
 
   u8 Find(base::Str name) const {
-    const NameRow* row = FindNameRow(rows, count, name);
-    return row ? row->value : 0;
+    int number = names.Find(name);
+    return number < 0 ? 0 : flags[number];
   }
 };
 
@@ -259,13 +236,15 @@ JSValue NativeComponent(JSContext* cx, JSValueConst, int argc, JSValueConst* arg
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   SpecArena* spec = CurrentSpec(impl);
   if (argc < 1 || !spec) return JS_ThrowTypeError(cx, "component kind is missing");
-  ScratchMark scratch;
-  base::Str kind_name;
-  if (!JsString(cx, argv[0], scratch.arena, &kind_name)) return JS_EXCEPTION;
+  // The kind and id are read in the engine's own text, which the push copies: a render makes a
+  // node per element, and a copy into scratch first would be a second copy of every text.
+  EngineText kind_name(cx), id(cx);
+  if (!kind_name.Read(argv[0])) return JS_EXCEPTION;
   Component c;
-  c.kind = shell::ComponentKindOf(kind_name);
+  c.kind = shell::ComponentKindOf(kind_name.text);
   if (argc > 1 && !JS_IsNull(argv[1]) && !JS_IsUndefined(argv[1])) {
-    if (!JsString(cx, argv[1], scratch.arena, &c.id)) return JS_EXCEPTION;
+    if (!id.Read(argv[1])) return JS_EXCEPTION;
+    c.id = id.text;
   }
   if (argc > 2 && !JS_IsNull(argv[2]) && !JS_IsUndefined(argv[2])) {
     i64 handle = 0;
@@ -1097,26 +1076,29 @@ JSValue NativeElementProto(JSContext* cx, JSValueConst, int argc, JSValueConst* 
 namespace shell {
 
 u8 ComponentKindOf(base::Str name) {
-  // Every element a render makes asks for its kind: the names are sorted once, and each kind keeps
-  // the first name that listed it.
+  // Every element a render makes asks for its kind; each kind keeps the first name that listed it.
   struct KindIndex {
-    NameRow rows[SpecRegistered + 1];
-    int count = 0;
+    NameIndex<SpecRegistered + 1> names;
+    u8 kinds[SpecRegistered + 1] = {};
+    void Add(const char* name, u8 kind) {
+      int before = names.count;
+      int number = names.Add(base::Str(name));
+      if (number >= 0 && names.count > before) kinds[number] = kind;
+    }
     KindIndex() {
       // The dump names the resizable panel by its factory ("resizable_panel"); scripts name its kind.
-      rows[count++] = NameRow{base::Str("ResizablePanel"), kKindResizablePanel};
+      Add("ResizablePanel", kKindResizablePanel);
       for (u8 kind = 0; kind < SpecRegistered; kind++) {
         if (MadeByOtherNatives(kind) || kind == kKindResizablePanel) continue;
         Component c;
         c.kind = kind;
-        rows[count++] = NameRow{base::Str(ComponentName(c)), kind};
+        Add(ComponentName(c), kind);
       }
-      std::stable_sort(rows, rows + count, NameRowBefore);
     }
   };
   static const KindIndex index;
-  const NameRow* row = FindNameRow(index.rows, index.count, name);
-  return row ? row->value : (u8)SpecDiv;
+  int number = index.names.Find(name);
+  return number < 0 ? (u8)SpecDiv : index.kinds[number];
 }
 
 }  // namespace shell

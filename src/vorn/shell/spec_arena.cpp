@@ -291,9 +291,22 @@ Component SpecArena::CopyComponent(const Component& component) {
   return c;
 }
 
+base::Str SpecArena::CopyName(base::Str name) {
+  if (!name.s || name.len <= 0) return base::StrDup(arena, name);
+  NameCopy& e = name_copies[((uintptr_t)name.s >> 3) & (kNameCopies - 1)];
+  // The text is compared as well as its address: scratch memory that held one name may hold
+  // another by the next call.
+  if (e.from == name.s && e.copy.len == name.len && std::memcmp(e.copy.s, name.s, (size_t)name.len) == 0) {
+    return e.copy;
+  }
+  base::Str copy = base::StrDup(arena, name);
+  if (copy.s) e = NameCopy{name.s, copy};
+  return copy;
+}
+
 SpecOp SpecArena::CopyOp(const SpecOp& op) {
   SpecOp c = op;
-  c.name = base::StrDup(arena, op.name);
+  c.name = CopyName(op.name);
   c.args = nullptr;
   c.arg_count = 0;
   if (op.args && op.arg_count > 0) {
@@ -331,6 +344,7 @@ void SpecArena::ReleasePolicies() {
 
 void SpecArena::Reset() {
   revision++;
+  for (NameCopy& e : name_copies) e = NameCopy{};
   nodes.Clear();
   attached.Clear();
   claimed.Clear();

@@ -188,6 +188,14 @@ struct SpecArena {
   u32 revision = 0;
   // Filled by the materializer on the main thread; read-only for every other reader.
   mutable MaterialCache* material = nullptr;
+  // Op names copied into this arena, by the text each was copied from: a render records the same
+  // few method names thousands of times, and an op whose name was copied already shares that copy.
+  struct NameCopy {
+    const char* from = nullptr;
+    base::Str copy;
+  };
+  static constexpr int kNameCopies = 64;  // a power of two
+  NameCopy name_copies[kNameCopies];
 
   // Its own memory arena (64 MiB reserved, committed 64 KiB at a time).
   SpecArena();
@@ -225,6 +233,8 @@ struct SpecArena {
   // --- Copies into this arena's memory ---
   Component CopyComponent(const Component& component);
   SpecOp CopyOp(const SpecOp& op);
+  // The name's copy in this arena, shared with earlier ops of the same name read from the same text.
+  base::Str CopyName(base::Str name);
 
   // --- Dump ---
   void WriteTree(base::StrBuilder* out, u32 node, int depth) const;

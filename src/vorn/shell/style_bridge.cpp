@@ -1,4 +1,4 @@
-// Lookups over the style vocabulary (binary searches over name-sorted pointer arrays built once),
+// Lookups over the style vocabulary (hash tables of the names built once),
 // applying recorded style ops to elements, the state-style mask of a name, the enumeration of all
 // style names, the missing-argument message and the did-you-mean search. The process-wide rem
 // size is set for one apply call and put back on every path; calls never nest.
@@ -13,6 +13,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/style.h"
+#include "vorn/shell/name_index.h"
 #include "vorn/shell/spec_arena.h"
 
 namespace vorn::shell {
@@ -23,35 +24,21 @@ f32 gRemSize = 16;
 
 namespace {
 
-// Orders like strcmp for names without NUL bytes: the common prefix, then the length.
-int CompareName(base::Str a, const char* b, int blen) {
-  int n = std::min(a.len, blen);
-  int c = n > 0 ? std::memcmp(a.s, b, (size_t)n) : 0;
-  if (c != 0) return c;
-  return a.len < blen ? -1 : a.len > blen ? 1 : 0;
-}
-
+// The rows of a table by name, a name listed twice finding its first row: each style name a
+// render records or materializes is looked up here.
 template <typename Row, int N>
-struct SortedIndex {
-  const Row* rows[N];
-  int lens[N];  // name lengths, so a probe needs no strlen
-  explicit SortedIndex(const Row* table, const char* (*name_of)(const Row&)) {
-    for (int i = 0; i < N; i++) rows[i] = &table[i];
-    std::sort(rows, rows + N, [&](const Row* a, const Row* b) { return std::strcmp(name_of(*a), name_of(*b)) < 0; });
-    for (int i = 0; i < N; i++) lens[i] = (int)std::strlen(name_of(*rows[i]));
-    name = name_of;
-  }
-  const char* (*name)(const Row&) = nullptr;
-  const Row* Find(base::Str query) const {
-    int lo = 0, hi = N;
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      int c = CompareName(query, name(*rows[mid]), lens[mid]);
-      if (c == 0) return rows[mid];
-      if (c < 0) hi = mid;
-      else lo = mid + 1;
+struct RowIndex {
+  const Row* rows[N] = {};
+  NameIndex<N> names;
+  RowIndex(const Row* table, const char* (*name_of)(const Row&)) {
+    for (int i = 0; i < N; i++) {
+      int number = names.Add(base::Str(name_of(table[i])));
+      if (number >= 0 && !rows[number]) rows[number] = &table[i];
     }
-    return nullptr;
+  }
+  const Row* Find(base::Str name) const {
+    int number = names.Find(name);
+    return number < 0 ? nullptr : rows[number];
   }
 };
 
@@ -60,16 +47,16 @@ const char* KeywordName(const Keyword& k) { return k.name; }
 const char* OtherName(const char* const& n) { return n; }
 
 // Function-local statics: built once, thread-safely, on first use.
-const SortedIndex<Family, kFamilyCount>& Families() {
-  static const SortedIndex<Family, kFamilyCount> index(kFamilies, FamilyName);
+const RowIndex<Family, kFamilyCount>& Families() {
+  static const RowIndex<Family, kFamilyCount> index(kFamilies, FamilyName);
   return index;
 }
-const SortedIndex<Keyword, kKeywordCount>& Keywords() {
-  static const SortedIndex<Keyword, kKeywordCount> index(kKeywords, KeywordName);
+const RowIndex<Keyword, kKeywordCount>& Keywords() {
+  static const RowIndex<Keyword, kKeywordCount> index(kKeywords, KeywordName);
   return index;
 }
-const SortedIndex<const char*, kOtherParamCount>& Others() {
-  static const SortedIndex<const char*, kOtherParamCount> index(kOtherParamNames, OtherName);
+const RowIndex<const char*, kOtherParamCount>& Others() {
+  static const RowIndex<const char*, kOtherParamCount> index(kOtherParamNames, OtherName);
   return index;
 }
 
@@ -355,26 +342,63 @@ bool ApplyNullaryStyle(El* element, base::Str name, f32 rem_size) {
   return true;
 }
 
-bool ApplyParamStyle(El* element, const SpecOp& op, ShellError* error, f32 rem_size) {
-  RemScope rem(rem_size);
-  const style::Family* family = style::FindFamily(op.name);
-  const char* other = family ? nullptr : OtherParamName(op.name);
-  if (!family && !other) return false;
+namespace {
+
+// The first steps of applying a parameterised op: its family or other parameter name and its
+// argument. False without a message when the name is no parameterised style, with one when the
+// argument is missing or unreadable.
+bool ParamStyleArgument(const SpecOp& op, const style::Family** family, const char** name, Bridged* value,
+                        ShellError* error) {
+  *family = style::FindFamily(op.name);
+  const char* other = *family ? nullptr : OtherParamName(op.name);
+  if (!*family && !other) return false;
   if (op.arg_count < 1 || !op.args || op.args[0].kind == BridgedNil) {
     return Fail(error, style::MissingArgumentTemp(op.name));
   }
-  const char* name = family ? family->name : other;
+  *name = *family ? (*family)->name : other;
+  return BridgedArg(op.args, op.arg_count, 0, *name, value, error);
+}
+
+bool FamilyLength(const style::Family& family, const Bridged& value, style::Len* len, ShellError* error) {
+  return style::ParseLength(value, family.name, len, error) &&
+         style::NarrowLength(*len, family.accepts, family.name, error);
+}
+
+}  // namespace
+
+bool ApplyParamStyle(El* element, const SpecOp& op, ShellError* error, f32 rem_size) {
+  RemScope rem(rem_size);
+  const style::Family* family = nullptr;
+  const char* name = nullptr;
   Bridged value;
-  if (!BridgedArg(op.args, op.arg_count, 0, name, &value, error)) return false;
+  if (!ParamStyleArgument(op, &family, &name, &value, error)) return false;
   if (!element) return true;
   if (family) {
     style::Len len;
-    if (!style::ParseLength(value, name, &len, error)) return false;
-    if (!style::NarrowLength(len, family->accepts, name, error)) return false;
+    if (!FamilyLength(*family, value, &len, error)) return false;
     style::ApplyFamily(element, family->fam, len);
     return true;
   }
   return ApplyOtherParam(element, name, value, error);
+}
+
+ParamStyleCheck CheckParamStyle(const SpecOp& op, ShellError* error) {
+  const style::Family* family = nullptr;
+  const char* name = nullptr;
+  Bridged value;
+  if (!ParamStyleArgument(op, &family, &name, &value, error)) return ParamStyleRefused;
+  if (family) {
+    style::Len len;
+    return FamilyLength(*family, value, &len, error) ? ParamStyleAccepted : ParamStyleRefused;
+  }
+  if (std::strcmp(name, "bg") == 0) {
+    vorn::Background bg;
+    return BridgedAsBackground(value, &bg, error) ? ParamStyleAccepted : ParamStyleRefused;
+  }
+  if (std::strcmp(name, "text_color") == 0 || std::strcmp(name, "border_color") == 0) {
+    return style::Color(value, nullptr, error) ? ParamStyleAccepted : ParamStyleRefused;
+  }
+  return ParamStyleNeedsElement;
 }
 
 ResolvedStyle ResolveStyleOp(const SpecOp& op) {

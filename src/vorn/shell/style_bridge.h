@@ -149,6 +149,16 @@ bool ApplyNullaryStyle(El* element, base::Str name, f32 rem_size);
 // Applies one parameterised op to a present element. False without a message when the name is
 // no parameterised style; false with a message when its argument is missing or wrong.
 bool ApplyParamStyle(El* element, const SpecOp& op, ShellError* error, f32 rem_size);
+// Whether ApplyParamStyle would accept the op on an element, with the message it would give,
+// where the op's value alone decides it: a length family, bg, text_color or border_color. The
+// other parameters are decided only by applying them (NeedsElement); a refusal without a message
+// is a name that is no parameterised style.
+enum ParamStyleCheck : u8 {
+  ParamStyleAccepted = 0,
+  ParamStyleRefused = 1,
+  ParamStyleNeedsElement = 2,
+};
+ParamStyleCheck CheckParamStyle(const SpecOp& op, ShellError* error);
 // A style op resolved once, so that applying it again looks up no name and parses no value.
 // Slow: the op goes through ApplyNullaryStyle or ApplyParamStyle every time (its name or value is
 // refused, so each render reports it, or its value reads theme tokens, which may change).

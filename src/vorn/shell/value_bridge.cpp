@@ -199,6 +199,18 @@ bool JsString(JSContext* cx, JSValueConst value, base::Arena* arena, base::Str* 
   return true;
 }
 
+EngineText::~EngineText() {
+  if (held) JS_FreeCString(cx, held);
+}
+
+bool EngineText::Read(JSValueConst value) {
+  if (held) JS_FreeCString(cx, held);
+  size_t len = 0;
+  held = JS_ToCStringLen(cx, &len, value);
+  text = held ? base::Str(held, (int)len) : base::Str();
+  return held != nullptr;
+}
+
 bool BridgeValue(JSContext* cx, JSValueConst value, base::Arena* arena, Bridged* out) {
   if (JS_IsNull(value) || JS_IsUndefined(value)) {
     *out = Bridged::Nil();
@@ -335,11 +347,16 @@ bool ShadowNumber(JSContext* cx, JSValueConst shadow, const char* field, bool no
 }
 
 bool StyleArgumentAccepts(JSContext* cx, const shell::SpecOp& op) {
-  ScratchMark scratch;
-  El* element = Div(scratch.arena);
   ShellError error;
-  // 16 pixels a rem: the trial only asks whether the arguments are accepted, not what they give.
-  bool ok = element && shell::ApplyParamStyle(element, op, &error, 16);
+  // Most styles are decided by their value alone; the rest are tried on a scratch element, at 16
+  // pixels a rem: the trial only asks whether the arguments are accepted, not what they give.
+  shell::ParamStyleCheck check = shell::CheckParamStyle(op, &error);
+  bool ok = check == shell::ParamStyleAccepted;
+  if (check == shell::ParamStyleNeedsElement) {
+    ScratchMark scratch;
+    El* element = Div(scratch.arena);
+    ok = element && shell::ApplyParamStyle(element, op, &error, 16);
+  }
   if (!ok) {
     base::Str text = ShellErrorText(error);
     if (text.len > 0) {

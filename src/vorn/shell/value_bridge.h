@@ -57,5 +57,20 @@ JSValue SpecFailure(JSContext* cx, const shell::SpecError& error);
 // The value as UTF-8 text (the engine's string conversion), NUL-terminated in the arena (the heap
 // when null). False when the conversion throws; out of memory leaves the text empty but succeeds.
 bool JsString(JSContext* cx, JSValueConst value, base::Arena* arena, base::Str* out);
+// The value's text as the engine converts it (as JsString), read in place and held until the end
+// of the scope: for text that is looked up or copied once at once, with no copy of its own.
+struct EngineText {
+  explicit EngineText(JSContext* context) : cx(context) {}
+  ~EngineText();
+  EngineText(const EngineText&) = delete;
+  EngineText& operator=(const EngineText&) = delete;
+  // False with the exception pending when the conversion throws; text is then empty.
+  bool Read(JSValueConst value);
+  base::Str text;
+
+ private:
+  JSContext* cx;
+  const char* held = nullptr;
+};
 
 }  // namespace vorn

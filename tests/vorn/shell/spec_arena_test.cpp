@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -223,6 +224,51 @@ TEST(SpecArena, AnArenaAfterAnotherCachesOnlyItsOwnNodes) {
     EXPECT_EQ(info->flags, MaterialKnown) << round;
     EXPECT_EQ(MaterialInfoOf(later, node + 1), nullptr) << "no node there";
   }
+}
+
+// Ops of one name read from the same text share one copy of it in the arena; a name read from
+// text that now says something else, or recorded after a reset, gets a copy of its own, so every
+// op keeps the name it was given.
+TEST(SpecArena, OpNamesShareTheirCopyOnlyWhileTheTextIsTheSame) {
+  SpecArena a;
+  u32 node = a.Push(Kind(SpecDiv));
+  char text[16] = "px_2";
+  SpecOp op = Style("px_2");
+  op.name = base::Str(text, 4);
+  ASSERT_TRUE(a.PushOp(node, op, nullptr));
+  ASSERT_TRUE(a.PushOp(node, op, nullptr));
+  // The same place now holds another name of the same length, then a longer one.
+  std::memcpy(text, "gap1", 4);
+  ASSERT_TRUE(a.PushOp(node, op, nullptr));
+  std::memcpy(text, "items_center", 12);
+  op.name = base::Str(text, 12);
+  ASSERT_TRUE(a.PushOp(node, op, nullptr));
+  const SpecNode& n = *a.Node(node);
+  ASSERT_EQ(n.ops.Size(), 4);
+  EXPECT_EQ(Text(NodeOp(n, 0).name), "px_2");
+  EXPECT_EQ(Text(NodeOp(n, 1).name), "px_2");
+  EXPECT_EQ(Text(NodeOp(n, 2).name), "gap1");
+  EXPECT_EQ(Text(NodeOp(n, 3).name), "items_center");
+  EXPECT_EQ(NodeOp(n, 0).name.s, NodeOp(n, 1).name.s) << "one copy for the repeated name";
+  EXPECT_NE(NodeOp(n, 0).name.s, text) << "copied, not borrowed";
+  EXPECT_EQ(NodeOp(n, 1).name.s[4], '\0');
+  EXPECT_EQ(NodeOp(n, 3).name.s[12], '\0');
+
+  a.Reset();
+  u32 again = a.Push(Kind(SpecDiv));
+  std::memcpy(text, "rounded_sm", 10);
+  op.name = base::Str(text, 10);
+  ASSERT_TRUE(a.PushOp(again, op, nullptr));
+  // Arena memory after the reset is reused: the copy made before it may lie where new text is now.
+  char filler[64];
+  std::memset(filler, 'z', sizeof filler);
+  a.CopyName(base::Str(filler, 40));
+  ASSERT_TRUE(a.PushOp(again, op, nullptr));
+  EXPECT_EQ(Text(NodeOp(*a.Node(again), 0).name), "rounded_sm");
+  EXPECT_EQ(Text(NodeOp(*a.Node(again), 1).name), "rounded_sm");
+  EXPECT_EQ(NodeOp(*a.Node(again), 0).name.s, NodeOp(*a.Node(again), 1).name.s);
+  EXPECT_EQ(Text(a.CopyName(base::Str())), "");
+  EXPECT_EQ(a.CopyName(base::Str()).s, nullptr);
 }
 
 TEST(SpecArena, ARefusedCallChangesNothing) {

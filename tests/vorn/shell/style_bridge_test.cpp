@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -396,6 +397,46 @@ TEST_F(StyleBridgeTest, ShadowListsReplaceAndClear) {
   EXPECT_EQ(el->style.shadows, nullptr);
 }
 
+// The vocabulary's name lookups match whole names exactly: every listed name finds its own row,
+// and a prefix, an extension, another case or a trailing NUL of one finds nothing unless it is
+// itself listed.
+TEST(StyleNames, LookupsMatchWholeNamesOnly) {
+  std::set<std::string> listed;
+  for (const style::Family& f : style::kFamilies) listed.insert(f.name);
+  for (const style::Keyword& k : style::kKeywords) listed.insert(k.name);
+  for (const char* n : style::kOtherParamNames) listed.insert(n);
+  auto found = [](const std::string& n) {
+    base::Str s(n.data(), (int)n.size());
+    return style::FindFamily(s) != nullptr || style::FindKeyword(s) != nullptr || style::IsOtherParam(s);
+  };
+  for (const style::Family& f : style::kFamilies) {
+    const style::Family* at = style::FindFamily(base::Str(f.name));
+    ASSERT_NE(at, nullptr) << f.name;
+    EXPECT_STREQ(at->name, f.name);
+  }
+  for (const style::Keyword& k : style::kKeywords) {
+    const style::Keyword* at = style::FindKeyword(base::Str(k.name));
+    ASSERT_NE(at, nullptr) << k.name;
+    EXPECT_STREQ(at->name, k.name);
+  }
+  for (const char* n : style::kOtherParamNames) EXPECT_TRUE(style::IsOtherParam(base::Str(n))) << n;
+  int misses = 0;
+  for (const std::string& n : listed) {
+    std::string upper = n;
+    upper[0] = (char)std::toupper((unsigned char)upper[0]);
+    std::string with_nul = n;
+    with_nul.push_back('\0');
+    for (const std::string& near : {n.substr(0, n.size() - 1), n + "x", n + "_", "_" + n, upper, with_nul}) {
+      if (listed.count(near)) continue;
+      misses++;
+      EXPECT_FALSE(found(near)) << '"' << near << '"';
+    }
+  }
+  EXPECT_GT(misses, 5 * (int)listed.size());
+  EXPECT_FALSE(found(""));
+  EXPECT_EQ(style::FindFamily(base::Str()), nullptr);
+}
+
 TEST(StyleFields, MasksOfNames) {
   using namespace StyleField;
   struct Case {
@@ -558,6 +599,69 @@ TEST_F(StyleBridgeTest, ResolvedStylesMatchTheirOps) {
                          c.args.empty() ? nullptr : args, (int)c.args.size());
     EXPECT_EQ(ResolveStyleOp(op).how, ResolvedSlow) << c.name;
   }
+}
+
+// The element-free check decides an op the way applying it does: same verdict, same message, for
+// every parameterised name with accepted, refused, missing and wrongly typed arguments.
+TEST_F(StyleBridgeTest, ValueChecksDecideAsApplyingDoes) {
+  std::vector<std::string> names;
+  style::ForEachStyleName(
+      [](void* context, base::Str name, bool takes_argument) {
+        if (takes_argument) static_cast<std::vector<std::string>*>(context)->push_back(Text(name));
+        return true;
+      },
+      &names);
+  names.push_back("flex_col");  // nullary: no parameterised style at all
+  names.push_back("bogus");
+  std::vector<ShadowSpec> many(33);
+  const std::vector<std::vector<Bridged>> kArguments = {
+      {N(8)},
+      {N(-3)},
+      {N(NAN)},
+      {N(INFINITY)},
+      {S("50%")},
+      {S("auto")},
+      {S("0.5rem")},
+      {S("12furlongs")},
+      {S("surface")},
+      {S("no_such_token")},
+      {S("#336699")},
+      {S("#12")},
+      {S("monospace")},
+      {Bridged::Bool(true)},
+      {Bridged::Nil()},
+      {},
+      {N(400), N(1)},
+      {Bridged::Shadows(nullptr, 0)},
+      {Bridged::Shadows(many.data(), 33)},
+  };
+  int decided = 0, element = 0;
+  std::set<std::string> decided_names;
+  for (const std::string& n : names) {
+    for (const std::vector<Bridged>& args : kArguments) {
+      Bridged* given = const_cast<Bridged*>(args.data());
+      SpecOp op = test::Op(SpecOpStyle, n.c_str(), args.empty() ? nullptr : given, (int)args.size());
+      StyleError checked, applied;
+      ParamStyleCheck check = CheckParamStyle(op, &checked.e);
+      bool ok = ApplyParamStyle(Fresh(), op, &applied.e, 16);
+      std::string what = n + " with " + std::to_string(args.size()) + " argument(s)";
+      if (check == ParamStyleNeedsElement) {
+        element++;
+        EXPECT_TRUE(ShellErrorIsEmpty(checked.e)) << what;
+        continue;
+      }
+      decided++;
+      if (!args.empty() && args[0].kind != BridgedNil) decided_names.insert(n);
+      EXPECT_EQ(check == ParamStyleAccepted, ok) << what;
+      EXPECT_EQ(checked.Message(), applied.Message()) << what;
+    }
+  }
+  // Every length family and the three colour names are decided by value; the rest need an element.
+  EXPECT_TRUE(decided_names.count("w") && decided_names.count("bg") && decided_names.count("border_color") &&
+              decided_names.count("text_color") && decided_names.count("rounded") && decided_names.count("gap"));
+  EXPECT_FALSE(decided_names.count("opacity") || decided_names.count("shadow") || decided_names.count("font_family"));
+  EXPECT_GT(decided, element);
+  EXPECT_GT(element, 0);
 }
 
 }  // namespace
