@@ -3,6 +3,7 @@
 
 #include "vorn/shell/material_cache.h"
 
+#include <cstring>
 #include <new>
 
 #include "vorn/base/arena.h"
@@ -12,11 +13,25 @@
 
 namespace vorn::shell {
 
+// A style op's resolution by what it depends on: its kind and name and, for a one-number op, the
+// number. The rows of a list repeat the same few styles, so the filling of one arena resolves
+// each of them once. An entry keeps its own copy of the name.
+struct ResolvedByName {
+  static constexpr int kNameCapacity = 24;
+  u8 kind = 0;
+  u8 len = 0;  // 0: the entry is empty
+  char name[kNameCapacity];
+  u64 number = 0;  // the argument's bits; 0 for a nullary op
+  ResolvedStyle style;
+};
+
 struct MaterialCache {
   base::Arena* memory = nullptr;
   u32 revision = 0;
   u32 count = 0;
   MaterialNodeInfo* nodes = nullptr;
+  static constexpr int kResolvedShift = 6;
+  ResolvedByName resolved[1 << kResolvedShift];
 };
 
 void MaterialCacheFree(MaterialCache* cache) {
@@ -37,6 +52,35 @@ void MaterialCacheRewind(MaterialCache* cache) {
 namespace {
 
 bool IsCall(const SpecOp& op, const char* name) { return op.kind == SpecOpCall && base::StrEq(op.name, name); }
+
+// ResolveStyleOp(op), from the cache's table when the op's kind, name and number were resolved
+// before: a nullary op depends on its name alone, a parameterised one with one number argument on
+// that number too; any other op is resolved each time.
+ResolvedStyle ResolveStyleOpCached(MaterialCache* cache, const SpecOp& op) {
+  bool nullary = op.kind == SpecOpNullaryStyle;
+  bool one_number = op.kind == SpecOpStyle && op.arg_count == 1 && op.args && op.args[0].kind == BridgedNumber;
+  if ((!nullary && !one_number) || !op.name.s || op.name.len <= 0 || op.name.len > ResolvedByName::kNameCapacity) {
+    return ResolveStyleOp(op);
+  }
+  u64 number = 0;
+  if (one_number) std::memcpy(&number, &op.args[0].number, sizeof number);
+  u64 h = StructureMix(StructureMix(op.kind, number), op.name.len);
+  for (int i = 0; i < op.name.len; i++) h = h * 31 + (u8)op.name.s[i];
+  // The high bits of a multiplicative mix pick the slot: the low bits of the sum above follow the
+  // last bytes of the name, which names of one list often share.
+  ResolvedByName& e = cache->resolved[(h * 0x9E3779B97F4A7C15ull) >> (64 - MaterialCache::kResolvedShift)];
+  if (e.len == op.name.len && e.kind == op.kind && e.number == number &&
+      std::memcmp(e.name, op.name.s, (size_t)op.name.len) == 0) {
+    return e.style;
+  }
+  ResolvedStyle style = ResolveStyleOp(op);
+  e.kind = op.kind;
+  e.len = (u8)op.name.len;
+  std::memcpy(e.name, op.name.s, (size_t)op.name.len);
+  e.number = number;
+  e.style = style;
+  return style;
+}
 
 void Fill(MaterialCache* cache, const SpecNode& node, MaterialNodeInfo* info) {
   u8 flags = MaterialKnown;
@@ -76,7 +120,7 @@ void Fill(MaterialCache* cache, const SpecNode& node, MaterialNodeInfo* info) {
     for (const SpecOp& op : node.ops) {
       if (op.kind != SpecOpNullaryStyle && op.kind != SpecOpStyle) continue;
       list[at].op = &op;
-      list[at].style = ResolveStyleOp(op);
+      list[at].style = ResolveStyleOpCached(cache, op);
       at++;
     }
     info->styles = list;

@@ -5,10 +5,12 @@
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/material_cache.h"
 #include "vorn/shell/spec_test_util.h"
+#include "vorn/shell/style_bridge.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -223,6 +225,69 @@ TEST(SpecArena, AnArenaAfterAnotherCachesOnlyItsOwnNodes) {
     EXPECT_EQ(info->id.len, 0) << round;
     EXPECT_EQ(info->flags, MaterialKnown) << round;
     EXPECT_EQ(MaterialInfoOf(later, node + 1), nullptr) << "no node there";
+  }
+}
+
+// Every style op of a filled cache entry resolves as the op alone does, when the rows repeat ops
+// of one name with other numbers, other argument kinds, names that are prefixes of each other and
+// names too long to be remembered, in one arena and then in the next.
+TEST(SpecArena, CachedStyleResolutionsMatchTheOps) {
+  struct Case {
+    u8 kind;
+    const char* name;
+    std::vector<Bridged> args;
+  };
+  const std::string kLong = "min_w_" + std::string(30, '1');
+  const Case kCases[] = {
+      {SpecOpStyle, "h", {Bridged::Number(24)}},
+      {SpecOpStyle, "h", {Bridged::Number(10)}},
+      {SpecOpStyle, "h", {Bridged::String(base::Str("50%"))}},
+      {SpecOpStyle, "h", {Bridged::String(base::Str("wide"))}},
+      {SpecOpStyle, "h", {Bridged::Number(-0.0)}},
+      {SpecOpStyle, "h", {Bridged::Number(0)}},
+      {SpecOpStyle, "w", {Bridged::Number(24)}},
+      {SpecOpStyle, "rounded", {Bridged::Number(4)}},
+      {SpecOpStyle, "gap", {Bridged::Number(NAN)}},
+      {SpecOpStyle, "opacity", {Bridged::Number(0.5)}},
+      {SpecOpStyle, "h", {Bridged::Number(24), Bridged::Number(1)}},
+      {SpecOpStyle, "bg", {Bridged::String(base::Str("#336699"))}},
+      {SpecOpNullaryStyle, "px_2", {}},
+      {SpecOpNullaryStyle, "px_2", {Bridged::Number(3)}},
+      {SpecOpNullaryStyle, "p_2", {}},
+      {SpecOpNullaryStyle, "px_20", {}},
+      {SpecOpNullaryStyle, "items_center", {}},
+      {SpecOpNullaryStyle, "rounded_sm", {}},
+      {SpecOpNullaryStyle, "no_such_style", {}},
+      {SpecOpNullaryStyle, kLong.c_str(), {}},
+      {SpecOpStyle, "px", {Bridged::Number(2)}},
+  };
+  for (int arena_round = 0; arena_round < 2; arena_round++) {
+    SpecArena a;
+    std::vector<u32> rows;
+    for (int repeat = 0; repeat < 3; repeat++) {
+      for (const Case& c : kCases) {
+        u32 node = a.Push(Kind(SpecDiv));
+        Bridged* args = const_cast<Bridged*>(c.args.data());
+        ASSERT_TRUE(a.PushOp(node, Op(c.kind, c.name, c.args.empty() ? nullptr : args, (int)c.args.size()), nullptr));
+        rows.push_back(node);
+      }
+    }
+    for (u32 node : rows) {
+      const MaterialNodeInfo* info = MaterialInfoOf(a, node);
+      ASSERT_NE(info, nullptr);
+      ASSERT_EQ(info->style_count, 1);
+      const SpecOp& op = *info->styles[0].op;
+      ResolvedStyle cached = info->styles[0].style;
+      ResolvedStyle direct = ResolveStyleOp(op);
+      std::string what = Text(op.name) + " #" + std::to_string(node);
+      EXPECT_EQ(cached.how, direct.how) << what;
+      EXPECT_EQ(cached.fam, direct.fam) << what;
+      EXPECT_EQ(cached.setter, direct.setter) << what;
+      EXPECT_EQ(cached.len.kind, direct.len.kind) << what;
+      EXPECT_EQ(std::memcmp(&cached.len.value, &direct.len.value, sizeof direct.len.value), 0) << what;
+      EXPECT_EQ(cached.len.rem, direct.len.rem) << what;
+      EXPECT_EQ(std::memcmp(&cached.color, &direct.color, sizeof direct.color), 0) << what;
+    }
   }
 }
 
