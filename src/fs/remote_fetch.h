@@ -46,6 +46,7 @@ struct RangedReader : FSReader {
   int readPos = 0;  // in rsp.body
   u64 next = 0;     // start of the next range
   std::atomic<bool> end{false};
+  void (*retryWait)(int ms) = nullptr;  // the wait before a retry; null: SleepInMs
 
   ~RangedReader() override;
   // Bytes from the current range, fetching the next one when it is used up; 0 at the end, -1

@@ -82,7 +82,7 @@ bool RangedReader::Fetch(char* err, int errLen) {
       base::fmt("bytes=%llu-%llu", (unsigned long long)next, (unsigned long long)(next + kRangedReaderRange - 1));
   bool sent = false;
   for (int attempt = 0; attempt < kFetchAttempts; attempt++) {
-    if (attempt > 0) SleepInMs(kRetryWaitMs * attempt);
+    if (attempt > 0) (retryWait ? retryWait : SleepInMs)(kRetryWaitMs * attempt);
     vorn::HttpRspFree(&rsp);
     sent = fetch(context, range, &rsp);
     if (!Retryable(sent, rsp.status)) break;

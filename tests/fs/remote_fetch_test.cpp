@@ -228,6 +228,10 @@ bool NeverAnswers(void* ctx, base::Str, vorn::HttpRsp*) {
 int gFreed = 0;
 void CountFree(void*) { gFreed++; }
 
+// The ranged reader's waits before its retries, taken note of instead of slept.
+std::vector<int> gRetryWaits;
+void NoteRetryWait(int ms) { gRetryWaits.push_back(ms); }
+
 // Everything the reader yields, or "<failed: message>".
 std::string ReadAll(RangedReader* r) {
   std::string out;
@@ -325,27 +329,34 @@ TEST(RangedReader, WrongAnswersFail) {
     const char* path;
     const char* result;
     int requests;
+    std::vector<int> waits;  // before each retry: half a second, then a second
   } cases[] = {
-      {"/shifted", "<failed: Could not download the file.>", 1},
-      {"/shiftednototal", "<failed: Could not download the file.>", 1},
-      {"/later200", "<failed: Could not download the file.>", 2},
-      {"/norange", "<failed: Could not download the file.>", 1},
-      {"/404", "<failed: Could not download the file.>", 1},
-      {"/429", "<failed: Could not download the file.>", 3},
+      {"/shifted", "<failed: Could not download the file.>", 1, {}},
+      {"/shiftednototal", "<failed: Could not download the file.>", 1, {}},
+      {"/later200", "<failed: Could not download the file.>", 2, {}},
+      {"/norange", "<failed: Could not download the file.>", 1, {}},
+      {"/404", "<failed: Could not download the file.>", 1, {}},
+      {"/429", "<failed: Could not download the file.>", 3, {500, 1000}},
   };
   for (const Case& c : cases) {
     RangeTarget target{server.Url(c.path)};
     RangedReader* r = NewRangedReader(FetchRange, &target, nullptr);
+    r->retryWait = NoteRetryWait;
+    gRetryWaits.clear();
     std::string got = ReadAll(r);
     if (got.size() > 4 * kMiB) got = got.substr(4 * kMiB);  // the first good range of /later200
     EXPECT_EQ(got, c.result) << c.path;
     EXPECT_EQ(target.calls, c.requests) << c.path;
+    EXPECT_EQ(gRetryWaits, c.waits) << c.path;
     delete r;
   }
   RangeTarget none;
   RangedReader* r = NewRangedReader(NeverAnswers, &none, nullptr);
+  r->retryWait = NoteRetryWait;
+  gRetryWaits.clear();
   EXPECT_EQ(ReadAll(r), "<failed: Could not connect.>");
   EXPECT_EQ(none.calls, 3);
+  EXPECT_EQ(gRetryWaits, (std::vector<int>{500, 1000}));
   delete r;
 }
 
