@@ -39,6 +39,25 @@ inline std::string Sha(const std::string& data) {
   return std::string(hex, 64);
 }
 
+// The bytes of one store file, as far as they could be read.
+inline std::string StoreReadWith(FileSystem* fs, const std::string& path) {
+  char err[256] = "";
+  FSReader* r = fs->OpenRead(S(path), err, sizeof err);
+  std::string data;
+  char buf[65536];
+  int n;
+  while (r && (n = r->Read(buf, sizeof buf, err, sizeof err)) > 0) data.append(buf, (size_t)n);
+  delete r;
+  return data;
+}
+
+inline std::string StoreRead(const std::string& path) {
+  FileSystem* fs = FsxCreateForPath(S(path));
+  std::string data = StoreReadWith(fs, path);
+  fs->Quit();
+  return data;
+}
+
 inline void StoreTreeInto(FileSystem* fs, const std::string& folder, const std::string& rel,
                           std::vector<std::string>* out) {
   u32 listing = fs->ListDir(S(folder), FSListForOperation);
@@ -52,14 +71,7 @@ inline void StoreTreeInto(FileSystem* fs, const std::string& folder, const std::
       StoreTreeInto(fs, path, rel + name + "/", out);
       continue;
     }
-    char err[256] = "";
-    FSReader* r = fs->OpenRead(S(path), err, sizeof err);
-    std::string data;
-    char buf[65536];
-    int n;
-    while (r && (n = r->Read(buf, sizeof buf, err, sizeof err)) > 0) data.append(buf, (size_t)n);
-    delete r;
-    out->push_back(rel + name + "=" + Sha(data));
+    out->push_back(rel + name + "=" + Sha(StoreReadWith(fs, path)));
   }
 }
 
@@ -153,8 +165,9 @@ inline void CancelAnUploadInTheMiddle(const TestDir& dir, const std::string& roo
   TransferSetProgressHookForTest(old);
   gCancelAt = nullptr;
   EXPECT_TRUE(TransferCancelled(up.t));
-  std::vector<std::string> after = StoreTree(root);
-  EXPECT_NE(std::find(after.begin(), after.end(), "x.bin=" + Sha("old")), after.end()) << "the old file is intact";
+  // Only the file itself is read: the upload's broken-off temporary may be listed as well, and a
+  // stand-in server can then announce more of it than it has, which a read waits out.
+  EXPECT_EQ(StoreRead(root + "/x.bin"), "old") << "the old file is intact";
   EXPECT_EQ(ReadAll(dir / "new/x.bin"), PatternText(9 << 20, 7));
 }
 
