@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kInsideMax = 1024;
 constexpr int kEdgeMax = 96;
-constexpr f32 kChangedShareMax = 0.2f;  // a plan repainting more than a fifth of the region is not worth it
+constexpr f32 kChangedShareMax = 0.2f;   // a plan repainting more than a fifth of the region is not worth it
+constexpr i64 kPairwiseMatchMax = 1024;  // pairs below which sorting costs more than it saves
 
 bool Within(Bounds inner, Bounds outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
@@ -215,10 +216,26 @@ Bounds ScrollKept(Bounds region, f32 dx, f32 dy) {
   return k;
 }
 
-// Each hash of `against` is sorted once, and a run of equal hashes counts how many of it were
-// taken: a frame of many rows compares every entry with every other otherwise, twice a frame.
+// Few entries are compared pair by pair. Past that each hash of `against` is sorted once, and a
+// run of equal hashes counts how many of it were taken: comparing every pair grows with the square
+// of the primitives a scrolled view shows, and a frame does it five times.
 void ScrollMatch(const base::Vec<ScrollEntry>& from, const base::Vec<ScrollEntry>& against, base::Vec<u8>* matched) {
   matched->Resize(from.len);
+  if (i64(from.len) * against.len <= kPairwiseMatchMax) {
+    base::Vec<u8> used;
+    used.Resize(against.len);
+    for (int j = 0; j < against.len; j++) used[j] = 0;
+    for (int i = 0; i < from.len; i++) {
+      (*matched)[i] = 0;
+      for (int j = 0; j < against.len; j++) {
+        if (used[j] || against[j].hash != from[i].hash) continue;
+        used[j] = 1;
+        (*matched)[i] = 1;
+        break;
+      }
+    }
+    return;
+  }
   base::Vec<u64> sorted;
   base::Vec<int> taken;  // at the start of each run of equal hashes: how many of the run matched
   if (!sorted.Resize(against.len) || !taken.Resize(against.len)) {

@@ -3,6 +3,7 @@
 
 #include "vorn/paint/scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -387,7 +388,8 @@ TEST(SceneScrollKept, KeepsThePartStillValid) {
 
 // Each entry of the other side serves one entry, the earlier entries first, whatever the order of
 // either side; checked against the pairwise rule on hand-made lists and on lists drawn from a few
-// hashes, so that runs of equal hashes meet runs on the other side of every length.
+// hashes, so that runs of equal hashes meet runs on the other side of every length, short lists
+// and lists long enough to be matched by sorting.
 std::vector<u8> PairwiseMatch(const std::vector<u64>& from, const std::vector<u64>& against) {
   std::vector<u8> taken(against.size(), 0), out(from.size(), 0);
   for (size_t i = 0; i < from.size(); i++)
@@ -399,7 +401,7 @@ std::vector<u8> PairwiseMatch(const std::vector<u64>& from, const std::vector<u6
   return out;
 }
 
-std::vector<u8> SortedMatch(const std::vector<u64>& from, const std::vector<u64>& against) {
+std::vector<u8> MatchOf(const std::vector<u64>& from, const std::vector<u64>& against) {
   base::Vec<scene::ScrollEntry> a, b;
   for (u64 h : from) a.Append(scene::ScrollEntry{h, Bounds{}, 0});
   for (u64 h : against) b.Append(scene::ScrollEntry{h, Bounds{}, 0});
@@ -426,8 +428,14 @@ TEST(SceneScrollMatch, EachEntryServesOneAndEarlierEntriesComeFirst) {
       {{~0ull, 0, ~0ull}, {0, ~0ull}, {1, 1, 0}},
       {{4, 6}, {5, 5, 5}, {0, 0}},
   };
+  // Long enough to be sorted: 40 entries of one hash beside 30 of it and 10 of another.
+  std::vector<u64> many(40, 8), some(30, 8);
+  some.insert(some.begin() + 10, 10, 9);
+  std::vector<u8> want(40, 1);
+  std::fill(want.begin() + 30, want.end(), 0);
+  EXPECT_EQ(MatchOf(many, some), want);
   for (const Case& c : cases) {
-    EXPECT_EQ(SortedMatch(c.from, c.against), c.want);
+    EXPECT_EQ(MatchOf(c.from, c.against), c.want);
     EXPECT_EQ(PairwiseMatch(c.from, c.against), c.want);
   }
   u64 seed = 12345;
@@ -435,12 +443,13 @@ TEST(SceneScrollMatch, EachEntryServesOneAndEarlierEntriesComeFirst) {
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;
     return seed >> 33;
   };
-  for (int round = 0; round < 200; round++) {
-    std::vector<u64> from(next() % 40), against(next() % 40);
+  for (int round = 0; round < 300; round++) {
+    u64 most = round % 2 ? 30 : 120;
+    std::vector<u64> from(next() % most), against(next() % most);
     u64 kinds = 1 + next() % 6;
     for (u64& h : from) h = next() % kinds * 0x9E3779B97F4A7C15ull;
     for (u64& h : against) h = next() % kinds * 0x9E3779B97F4A7C15ull;
-    EXPECT_EQ(SortedMatch(from, against), PairwiseMatch(from, against)) << "round " << round;
+    EXPECT_EQ(MatchOf(from, against), PairwiseMatch(from, against)) << "round " << round;
   }
 }
 
