@@ -14,6 +14,7 @@
 #include "vorn/shell/capabilities.h"
 #include "vorn/shell/component_natives.h"
 #include "vorn/shell/element_templates.h"
+#include "vorn/shell/engine_compat.h"
 #include "vorn/shell/name_index.h"
 #include "vorn/shell/policy.h"
 #include "vorn/shell/runtime_impl.h"
@@ -156,6 +157,7 @@ enum MethodNameFlag : u8 {
   MethodBehavior = 2,     // recorded as a call whatever its arguments
   MethodTwoArgument = 4,  // a button or action name, then a function
   MethodChecked = 8,      // CheckNamedMethod has a rule for it
+  MethodParamStyle = 16,  // a style that takes arguments (IsParamStyleName)
 };
 
 constexpr int kMethodNameCapacity = 128;
@@ -192,7 +194,7 @@ static_assert(sizeof kHandlerNames / sizeof kHandlerNames[0] + sizeof kBehaviorN
 u8 MethodNameFlags(base::Str name) {
   // Built once, thread-safely, on first use.
   static const MethodNameIndex index;
-  return index.Find(name);
+  return index.Find(name) | (shell::IsParamStyleName(name) ? MethodParamStyle : 0);
 }
 
 // Kinds that other natives make (child views, text views, paths, dock areas, lists) have no name
@@ -591,7 +593,7 @@ JSValue OrdinaryMethod(const MethodCall& call) {
   JSContext* cx = call.cx;
   SpecOp op;
   op.name = call.name;
-  if (shell::IsParamStyleName(call.name)) {
+  if (call.flags & MethodParamStyle) {
     op.kind = shell::SpecOpStyle;
   } else if (call.count > 0 || (call.flags & MethodBehavior)) {
     op.kind = shell::SpecOpCall;
@@ -824,14 +826,24 @@ bool CachedMethodName(JSContext* cx, ShellRuntimeImpl* impl, JSAtom atom, const 
 // reaches it resolves, against the handle, to a member of the ordinary object prototype, else a
 // method of the table bound to the handle, else (for a string) a method that records the call by
 // name through the apply native, so that names the table lacks chain and are checked by the host.
-// Each read makes a bound method of its own, so a method taken off a handle and called later acts
+// Each read gives a bound method of its own, so a method taken off a handle and called later acts
 // on that handle. None of this runs script code: a render reads thousands of methods a frame.
+// Nearly every read is called at once and dropped, so the prototype keeps a few of the bound
+// methods it made and binds one again when nothing but the prototype holds it and nothing was
+// ever done to it: such a method cannot be told from a new one, and making and freeing one per
+// read was a large part of what a chained call cost.
+
+constexpr int kSpareBoundMethods = 4;
 
 struct HandleProto {
   JSValue table;           // the method table (no prototype of its own)
   JSValue object_proto;    // the ordinary object prototype
   JSValue function_proto;  // what a bound method inherits, so that call and apply work on it
   JSAtom id_atom;          // "__id"
+  // Bound methods made here, each held once more (undefined while the slot is empty); a read
+  // nests in a call's arguments as deep as the render's expressions do, hence a few.
+  JSValue spare[kSpareBoundMethods];
+  int next_spare;  // the slot a new bound method takes when none is empty
 };
 
 // A method read off a handle: a table method (a function) called with the handle as receiver, or
@@ -866,6 +878,7 @@ void HandleProtoFinalize(JSRuntime* rt, JSValue value) {
   JS_FreeValueRT(rt, p->object_proto);
   JS_FreeValueRT(rt, p->function_proto);
   JS_FreeAtomRT(rt, p->id_atom);
+  for (JSValue& spare : p->spare) JS_FreeValueRT(rt, spare);
   js_free_rt(rt, p);
 }
 
@@ -875,6 +888,7 @@ void HandleProtoMark(JSRuntime* rt, JSValueConst value, JS_MarkFunc* mark) {
   JS_MarkValue(rt, p->table, mark);
   JS_MarkValue(rt, p->object_proto, mark);
   JS_MarkValue(rt, p->function_proto, mark);
+  for (JSValue spare : p->spare) JS_MarkValue(rt, spare, mark);
 }
 
 void BoundMethodFinalize(JSRuntime* rt, JSValue value) {
@@ -918,7 +932,17 @@ bool BeginBoundCall(JSContext* cx, ShellRuntimeImpl* impl, const BoundMethod& b,
   return true;
 }
 
+JSValue BoundMethodCallHeld(JSContext* cx, JSValueConst function, int argc, JSValueConst* argv, int flags);
+
+// The function is held for the call, so that its prototype cannot bind it again while it runs.
 JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int argc, JSValueConst* argv, int flags) {
+  JSValue held = JS_DupValue(cx, function);
+  JSValue result = BoundMethodCallHeld(cx, held, argc, argv, flags);
+  JS_FreeValue(cx, held);
+  return result;
+}
+
+JSValue BoundMethodCallHeld(JSContext* cx, JSValueConst function, int argc, JSValueConst* argv, int flags) {
   auto* b = static_cast<BoundMethod*>(JS_GetOpaque(function, BoundMethodClass()));
   if (!b) return JS_ThrowTypeError(cx, "element method has no live receiver");
   if (flags & JS_CALL_FLAG_CONSTRUCTOR) return JS_ThrowTypeError(cx, "an element method is not a constructor");
@@ -968,18 +992,47 @@ JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int 
   return JS_DupValue(cx, b->handle);
 }
 
-JSValue NewBoundMethod(JSContext* cx, const HandleProto& proto, JSValueConst handle, JSValue method, JSValue node,
+// A bound method of the handle's (taking method and node), a spare bound again when one is free.
+JSValue NewBoundMethod(JSContext* cx, HandleProto& proto, JSValueConst handle, JSValue method, JSValue node,
                        JSAtom atom) {
+  BoundMethod bound{JS_DupValue(cx, handle), method, node, atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom)};
+  for (JSValue spare : proto.spare) {
+    if (!JS_IsSoleUntouchedObject(spare, BoundMethodClass(), proto.function_proto)) continue;
+    auto* b = static_cast<BoundMethod*>(JS_GetOpaque(spare, BoundMethodClass()));
+    if (!b) continue;
+    // Bound first, the old binding freed after: freeing a handle may free other objects.
+    BoundMethod old = *b;
+    *b = bound;
+    JS_FreeValue(cx, old.handle);
+    JS_FreeValue(cx, old.method);
+    JS_FreeValue(cx, old.node);
+    if (old.atom != JS_ATOM_NULL) JS_FreeAtom(cx, old.atom);
+    return JS_DupValue(cx, spare);
+  }
   auto* b = static_cast<BoundMethod*>(js_malloc(cx, sizeof(BoundMethod)));
   JSValue fn = b ? JS_NewObjectProtoClass(cx, proto.function_proto, BoundMethodClass()) : JS_EXCEPTION;
   if (JS_IsException(fn)) {
     if (b) js_free(cx, b);
+    JS_FreeValue(cx, bound.handle);
     JS_FreeValue(cx, method);
     JS_FreeValue(cx, node);
+    if (bound.atom != JS_ATOM_NULL) JS_FreeAtom(cx, bound.atom);
     return JS_EXCEPTION;
   }
-  *b = BoundMethod{JS_DupValue(cx, handle), method, node, atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom)};
+  *b = bound;
   JS_SetOpaque(fn, b);
+  // Kept as a spare: in an empty slot, else in place of one that is held elsewhere.
+  int slot = -1;
+  for (int i = 0; i < kSpareBoundMethods && slot < 0; i++) {
+    if (JS_IsUndefined(proto.spare[i])) slot = i;
+  }
+  if (slot < 0) {
+    slot = proto.next_spare;
+    proto.next_spare = (proto.next_spare + 1) % kSpareBoundMethods;
+  }
+  JSValue replaced = proto.spare[slot];
+  proto.spare[slot] = JS_DupValue(cx, fn);
+  JS_FreeValue(cx, replaced);
   return fn;
 }
 
@@ -1066,7 +1119,8 @@ JSValue NativeElementProto(JSContext* cx, JSValueConst, int argc, JSValueConst* 
     JS_FreeValue(cx, function_proto);
     return JS_EXCEPTION;
   }
-  *p = HandleProto{JS_DupValue(cx, argv[0]), object_proto, function_proto, id_atom};
+  *p = HandleProto{JS_DupValue(cx, argv[0]), object_proto, function_proto, id_atom, {}, 0};
+  for (JSValue& spare : p->spare) spare = JS_UNDEFINED;
   JS_SetOpaque(proto, p);
   return proto;
 }

@@ -1,7 +1,8 @@
 /* What the script shell needs of the engine that this engine version does not export: promise
    state and result, the promise test, a module's namespace and Uint8Array helpers, under the
-   names later engine versions give them. Compiled as the engine library's one translation unit,
-   with the engine's source included first, because these read the engine's own records. */
+   names later engine versions give them, and the test of an object that may be handed out again. Compiled as the engine
+   library's one translation unit, with the engine's source included first, because these read the engine's own records.
+ */
 
 #include "quickjs.c"
 
@@ -59,4 +60,13 @@ uint8_t* JS_GetUint8Array(JSContext* ctx, size_t* psize, JSValueConst obj) {
 fail:
   JS_ThrowTypeError(ctx, "not a Uint8Array");
   return NULL;
+}
+
+int JS_IsSoleUntouchedObject(JSValueConst value, JSClassID class_id, JSValueConst proto) {
+  JSObject* p;
+  if (JS_VALUE_GET_TAG(value) != JS_TAG_OBJECT || JS_VALUE_GET_TAG(proto) != JS_TAG_OBJECT) return 0;
+  p = JS_VALUE_GET_OBJ(value);
+  /* prop_count counts deleted properties too: an object that ever had one is not reused. */
+  return p->header.ref_count == 1 && p->class_id == class_id && p->extensible && !p->first_weak_ref &&
+         p->shape->prop_count == 0 && p->shape->proto == JS_VALUE_GET_OBJ(proto);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The engine functions this engine version lacks, built beside it (engine_compat.c) under the
-// names later versions give them.
+// names later versions give them, and one reading of the engine's object records of our own.
 
 #include <quickjs.h>
 
@@ -18,4 +18,9 @@ JSValue JS_NewUint8ArrayCopy(JSContext* ctx, const uint8_t* buf, size_t len);
 JSValue JS_NewUint8ArrayOver(JSContext* ctx, JSValueConst buffer);
 // The bytes a Uint8Array views and their count; null with a TypeError pending for anything else.
 uint8_t* JS_GetUint8Array(JSContext* ctx, size_t* psize, JSValueConst obj);
+// Whether the object has the one reference its caller holds and is as it was made: no property
+// ever defined on it, extensible, in no weak collection, of the class and over the prototype
+// given. Nothing else can tell such an object from a new one, so its maker may hand it out again
+// instead of making another. False for anything that is not an object.
+int JS_IsSoleUntouchedObject(JSValueConst value, JSClassID class_id, JSValueConst proto);
 }

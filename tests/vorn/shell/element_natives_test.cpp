@@ -190,6 +190,59 @@ INSTANTIATE_TEST_SUITE_P(
                    "path fill :move_to(0, 0) :line_to(10, 0) :close()\n"}),
     [](const ::testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });
 
+// Methods read off handles are bound to them one read at a time, whatever else reads and drops
+// methods of the same name meanwhile (more reads than the few bound methods a prototype keeps to
+// bind again): a method a script still holds, by a variable, a closure, an array or a caught
+// throw, acts on its own element when it is called at last.
+INSTANTIATE_TEST_SUITE_P(
+    HeldMethods, NativeCases,
+    ::testing::Values(
+        NativeCase{"HeldThroughOtherReads",
+                   "(() => { const a = V.div(), b = V.h_flex(); const f = a.p_4;"
+                   " for (let i = 0; i < 6; i++) b.p_2(); f(); return b.child(a); })()",
+                   "h_flex .p_2 .p_2 .p_2 .p_2 .p_2 .p_2\n  div .p_4\n"},
+        NativeCase{"SixHeldAtOnce",
+                   "(() => { const els = [0, 1, 2, 3, 4, 5].map(() => V.div()); const fs = els.map((e) => e.p_4);"
+                   " V.div().p_2().p_2().p_2(); fs.forEach((f) => f()); const root = V.h_flex();"
+                   " els.forEach((e) => root.child(e)); return root; })()",
+                   "h_flex\n  div .p_4\n  div .p_4\n  div .p_4\n  div .p_4\n  div .p_4\n  div .p_4\n"},
+        NativeCase{"HeldByAClosure",
+                   "(() => { const a = V.div(); const later = ((f) => (...x) => f(...x))(a.gap);"
+                   " V.div().gap(1).gap(2); later(3); return a; })()",
+                   "div .gap(3)\n"},
+        NativeCase{"HeldTableMethod",
+                   "(() => { const a = V.div(); const add = a.child;"
+                   " for (let i = 0; i < 6; i++) V.div().child('y'); add('x'); return a; })()",
+                   "div\n  text \"x\"\n"},
+        NativeCase{"HeldAfterAThrow",
+                   "(() => { const a = V.div(); let caught; try { throw a.p_4; } catch (e) { caught = e; }"
+                   " V.div().p_2(); V.div().p_2(); caught(); return a; })()",
+                   "div .p_4\n"}),
+    [](const ::testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });
+
+// What a script did to a method it then dropped stays with that method: a later read of the same
+// name gives a method as new as the first read gave.
+TEST_F(ElementNativesTest, ADroppedMethodKeepsWhatWasDoneToIt) {
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* expected;
+  } cases[] = {
+      {"property", "(() => { V.div().p_4.tag = 1; return String(V.div().p_4.tag); })()", "undefined"},
+      {"weak map key", "(() => { const w = new WeakMap(); w.set(V.div().p_4, 1); return w.has(V.div().p_4); })()",
+       "false"},
+      {"weak set", "(() => { const w = new WeakSet(); w.add(V.div().child); return w.has(V.div().child); })()",
+       "false"},
+      {"frozen", "(() => { Object.freeze(V.div().p_4); return Object.isFrozen(V.div().p_4); })()", "false"},
+      {"not extensible",
+       "(() => { Object.preventExtensions(V.div().p_4); return Object.isExtensible(V.div().p_4); })()", "true"},
+      {"prototype", "(() => { Object.setPrototypeOf(V.div().p_4, null); return typeof V.div().p_4.call; })()",
+       "function"},
+      {"two reads", "(() => { const e = V.div(); const x = e.p_4, y = e.p_4; return x !== y; })()", "true"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(runtime, c.expression), c.expected) << c.name;
+}
+
 TEST_F(ElementNativesTest, TheKindTableHasFiftySixNames) {
   int named = 0;
   for (u8 kind = 0; kind < shell::SpecRegistered; kind++) {
