@@ -62,13 +62,17 @@ Arena* MapBlock(BlockSpec spec) {
   return b;
 }
 
+// A plain mutex: the owner mark makes the lock recursive at the price of a compare, where a
+// recursive mutex cost a pair of library calls several times dearer on every push of a frame.
 void InitMutex(Arena* a) {
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-  pthread_mutex_init(&a->mutex, &attr);
-  pthread_mutexattr_destroy(&attr);
+  pthread_mutex_init(&a->mutex, nullptr);
+  a->lockOwner = 0;
+  a->lockDepth = 0;
 }
+
+// What tells one live thread from another: the address of a thread-local byte.
+thread_local char tThreadMark;
+inline u64 ThisThreadMark() { return (u64)(uintptr_t)&tThreadMark; }
 
 void ReleaseBlock(Arena* b) {
   if (!b->callerBuffer) PlatMemRelease(b, b->length);
@@ -171,8 +175,24 @@ void ArenaDelete(Arena* arena) {
   ReleaseBlock(arena);
 }
 
-void Arena::Lock() { pthread_mutex_lock(&mutex); }
-void Arena::Unlock() { pthread_mutex_unlock(&mutex); }
+// Only the holder writes the owner mark, and it clears the mark before it lets the mutex go, so
+// a thread reads its own mark there exactly while it holds the lock.
+void Arena::Lock() {
+  u64 self = ThisThreadMark();
+  if (__atomic_load_n(&lockOwner, __ATOMIC_RELAXED) == self) {
+    lockDepth++;
+    return;
+  }
+  pthread_mutex_lock(&mutex);
+  __atomic_store_n(&lockOwner, self, __ATOMIC_RELAXED);
+  lockDepth = 1;
+}
+
+void Arena::Unlock() {
+  if (--lockDepth > 0) return;
+  __atomic_store_n(&lockOwner, 0, __ATOMIC_RELAXED);
+  pthread_mutex_unlock(&mutex);
+}
 
 // --- Allocation ---
 
@@ -226,7 +246,7 @@ bool ArenaPrefault(Arena* arena, u64 bytes) {
 
 void* Arena::Push(u64 size, u64 align, bool zero) {
   ArenaLockScope lock(this);
-  return ArenaPushLocked(this, size, align, zero);
+  return ArenaPushLockedInline(this, size, align, zero);
 }
 
 void* Arena::Alloc(int n) {

@@ -31,8 +31,10 @@ struct ArenaParams {
   void* buffer = nullptr;  // caller memory of reserveSize bytes: the arena lives in it, never unmaps it
 };
 
-// Every block begins with this header; the first block is the arena itself. The mutex and the
-// allocation counter are used in the first block only.
+// Every block begins with this header; the first block is the arena itself. The lock and the
+// allocation counter are used in the first block only. The lock is recursive, so a holder may call
+// the locking functions too: the mutex is taken once per outermost hold, and a nested hold only
+// counts, as the holding thread knows itself by the owner mark.
 struct Arena {
   Arena* older;    // block chained before this one; null in the first block
   Arena* current;  // first block only: the newest block, where allocation happens
@@ -45,7 +47,9 @@ struct Arena {
   u64 length;             // reserved length of the block
   u64 callerBuffer;       // non-zero when the block lies in caller memory
   u64 allocCount;         // allocations since the last reset
-  pthread_mutex_t mutex;  // recursive, so a holder may call the locking functions too
+  pthread_mutex_t mutex;  // taken by the outermost hold
+  u64 lockOwner;          // the holding thread's mark (0: none), written only by the holder
+  u64 lockDepth;          // holds of the owner, nested ones included
 
   void* Push(u64 size, u64 align, bool zero);  // takes the mutex
   void* Alloc(int n);                          // n bytes aligned to 8; null for n <= 0
