@@ -764,6 +764,10 @@ struct MethodNameCache {
   };
   Entry entries[kSlots];
   int used = 0;
+  // The library's child method (NoteLibraryMethods) and the names its text steps read.
+  JSValue library_child = JS_UNDEFINED;
+  JSAtom attach_atom = JS_ATOM_NULL, component_atom = JS_ATOM_NULL, string_atom = JS_ATOM_NULL;
+  JSAtom text_atom = JS_ATOM_NULL, id_atom = JS_ATOM_NULL;
 };
 
 void FreeMethodNames(ShellRuntimeImpl* impl) {
@@ -773,6 +777,11 @@ void FreeMethodNames(ShellRuntimeImpl* impl) {
     if (e.atom == JS_ATOM_NULL) continue;
     JS_FreeAtom(impl->context, e.atom);
     base::StrFree(e.name);
+  }
+  JS_FreeValue(impl->context, cache->library_child);
+  for (JSAtom atom :
+       {cache->attach_atom, cache->component_atom, cache->string_atom, cache->text_atom, cache->id_atom}) {
+    if (atom != JS_ATOM_NULL) JS_FreeAtom(impl->context, atom);
   }
   delete cache;
   impl->method_names = nullptr;
@@ -852,7 +861,8 @@ struct BoundMethod {
   JSValue handle;
   JSValue method;
   JSValue node;
-  JSAtom atom;  // the name; JS_ATOM_NULL for a table method
+  JSAtom atom;         // the name; JS_ATOM_NULL for a table method
+  bool library_child;  // method is the library's child method
 };
 
 JSClassID HandleProtoClass() {
@@ -942,11 +952,46 @@ JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int 
   return result;
 }
 
+// The library's child(value) for a string, number or boolean, step by step as its script takes
+// them: the attach native's global read, the receiver's __id, the component native's and String's
+// global reads, String(value), the text node made and attached, the receiver returned. What the
+// steps call are looked up when called, as the script looks them up, so a replaced native is the
+// one called; only the script's own frames are left out. A render adds a text child to most rows.
+JSValue LibraryChildText(JSContext* cx, const shell::MethodNameCache& names, JSValueConst handle, JSValueConst value) {
+  JSValue attach = JS_GetGlobalVarValue(cx, names.attach_atom);
+  JSValue id = JS_IsException(attach) ? JS_EXCEPTION : JS_GetProperty(cx, handle, names.id_atom);
+  JSValue component = JS_IsException(id) ? JS_EXCEPTION : JS_GetGlobalVarValue(cx, names.component_atom);
+  JSValue string = JS_IsException(component) ? JS_EXCEPTION : JS_GetGlobalVarValue(cx, names.string_atom);
+  JSValue text = JS_IsException(string) ? JS_EXCEPTION : JS_Call(cx, string, JS_UNDEFINED, 1, &value);
+  JSValue kind = JS_IsException(text) ? JS_EXCEPTION : JS_AtomToString(cx, names.text_atom);
+  JSValue node = JS_EXCEPTION;
+  if (!JS_IsException(kind)) {
+    JSValueConst args[2] = {kind, text};
+    node = JS_Call(cx, component, JS_UNDEFINED, 2, args);
+  }
+  JSValue attached = JS_EXCEPTION;
+  if (!JS_IsException(node)) {
+    JSValueConst args[2] = {id, node};
+    attached = JS_Call(cx, attach, JS_UNDEFINED, 2, args);
+  }
+  for (JSValue v : {attach, id, component, string, text, kind, node}) JS_FreeValue(cx, v);
+  if (JS_IsException(attached)) return JS_EXCEPTION;
+  JS_FreeValue(cx, attached);
+  return JS_DupValue(cx, handle);
+}
+
+bool IsTextPrimitive(JSValueConst value) { return JS_IsString(value) || JS_IsNumber(value) || JS_IsBool(value); }
+
 JSValue BoundMethodCallHeld(JSContext* cx, JSValueConst function, int argc, JSValueConst* argv, int flags) {
   auto* b = static_cast<BoundMethod*>(JS_GetOpaque(function, BoundMethodClass()));
   if (!b) return JS_ThrowTypeError(cx, "element method has no live receiver");
   if (flags & JS_CALL_FLAG_CONSTRUCTOR) return JS_ThrowTypeError(cx, "an element method is not a constructor");
-  if (!JS_IsUndefined(b->method)) return JS_Call(cx, b->method, b->handle, argc, argv);
+  if (!JS_IsUndefined(b->method)) {
+    ShellRuntimeImpl* owner =
+        b->library_child && argc >= 1 && IsTextPrimitive(argv[0]) ? shell::RuntimeImplOf(cx) : nullptr;
+    if (owner && owner->method_names) return LibraryChildText(cx, *owner->method_names, b->handle, argv[0]);
+    return JS_Call(cx, b->method, b->handle, argc, argv);
+  }
   // Natives are looked up when called: a replaced apply global is called as the library would.
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   if (!impl || impl->apply_atom == JS_ATOM_NULL) return JS_ThrowTypeError(cx, "element method has no live receiver");
@@ -995,7 +1040,12 @@ JSValue BoundMethodCallHeld(JSContext* cx, JSValueConst function, int argc, JSVa
 // A bound method of the handle's (taking method and node), a spare bound again when one is free.
 JSValue NewBoundMethod(JSContext* cx, HandleProto& proto, JSValueConst handle, JSValue method, JSValue node,
                        JSAtom atom) {
-  BoundMethod bound{JS_DupValue(cx, handle), method, node, atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom)};
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  const shell::MethodNameCache* names = impl ? impl->method_names : nullptr;
+  bool library_child = names && JS_IsObject(method) && JS_IsObject(names->library_child) &&
+                       JS_VALUE_GET_PTR(method) == JS_VALUE_GET_PTR(names->library_child);
+  BoundMethod bound{JS_DupValue(cx, handle), method, node, atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom),
+                    library_child};
   for (JSValue spare : proto.spare) {
     if (!JS_IsSoleUntouchedObject(spare, BoundMethodClass(), proto.function_proto)) continue;
     auto* b = static_cast<BoundMethod*>(JS_GetOpaque(spare, BoundMethodClass()));
@@ -1128,6 +1178,41 @@ JSValue NativeElementProto(JSContext* cx, JSValueConst, int argc, JSValueConst* 
 }  // namespace
 
 namespace shell {
+
+void NoteLibraryMethods(ShellRuntimeImpl* impl) {
+  JSContext* cx = impl ? impl->context : nullptr;
+  if (!cx) return;
+  if (!impl->method_names) impl->method_names = new (std::nothrow) MethodNameCache;
+  MethodNameCache* names = impl->method_names;
+  if (!names || !JS_IsUndefined(names->library_child)) return;
+  // Read off a handle the library makes, as a script would read it: nothing else names the method.
+  JSValue global = JS_GetGlobalObject(cx);
+  JSValue make = JS_GetPropertyStr(cx, global, "__make_element");
+  JS_FreeValue(cx, global);
+  JSValue zero = JS_NewInt32(cx, 0);
+  JSValue handle = JS_IsFunction(cx, make) ? JS_Call(cx, make, JS_UNDEFINED, 1, &zero) : JS_UNDEFINED;
+  JSValue bound = JS_IsObject(handle) ? JS_GetPropertyStr(cx, handle, "child") : JS_UNDEFINED;
+  auto* b = static_cast<BoundMethod*>(JS_GetOpaque(bound, BoundMethodClass()));
+  JSAtom atoms[5] = {JS_NewAtom(cx, "__attach"), JS_NewAtom(cx, "__component"), JS_NewAtom(cx, "String"),
+                     JS_NewAtom(cx, "text"), JS_NewAtom(cx, "__id")};
+  bool named = true;
+  for (JSAtom atom : atoms) named = named && atom != JS_ATOM_NULL;
+  if (b && named && JS_IsFunction(cx, b->method)) {
+    names->library_child = JS_DupValue(cx, b->method);
+    names->attach_atom = atoms[0];
+    names->component_atom = atoms[1];
+    names->string_atom = atoms[2];
+    names->text_atom = atoms[3];
+    names->id_atom = atoms[4];
+  } else {
+    for (JSAtom atom : atoms) {
+      if (atom != JS_ATOM_NULL) JS_FreeAtom(cx, atom);
+    }
+  }
+  for (JSValue v : {make, handle, bound}) JS_FreeValue(cx, v);
+  // Without it every child call takes the library's own path: nothing is lost but time.
+  JS_FreeValue(cx, JS_GetException(cx));
+}
 
 u8 ComponentKindOf(base::Str name) {
   // Every element a render makes asks for its kind; each kind keeps the first name that listed it.

@@ -1,9 +1,9 @@
 /* What the script shell needs of the engine that this engine version does not export: promise
    state and result, the promise test, a module's namespace and Uint8Array helpers, under the
-   names later engine versions give them, and the test of an object that may be handed out again. Compiled as the engine
-   library's one translation unit, with the engine's source included first, because these read the engine's own records.
- */
-
+   names later engine versions give them; the test of an object that may be handed out again;
+   and the read of a global variable as a script's code makes it. Compiled as the engine
+   library's one translation unit, with the engine's source included first, because these read
+   the engine's own records. */
 #include "quickjs.c"
 
 int JS_PromiseState(JSContext* ctx, JSValue promise) {
@@ -70,3 +70,5 @@ int JS_IsSoleUntouchedObject(JSValueConst value, JSClassID class_id, JSValueCons
   return p->header.ref_count == 1 && p->class_id == class_id && p->extensible && !p->first_weak_ref &&
          p->shape->prop_count == 0 && p->shape->proto == JS_VALUE_GET_OBJ(proto);
 }
+
+JSValue JS_GetGlobalVarValue(JSContext* ctx, JSAtom atom) { return JS_GetGlobalVar(ctx, atom, TRUE); }

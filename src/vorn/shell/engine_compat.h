@@ -1,6 +1,6 @@
 #pragma once
 // The engine functions this engine version lacks, built beside it (engine_compat.c) under the
-// names later versions give them, and one reading of the engine's object records of our own.
+// names later versions give them, and two readings of the engine's records of our own.
 
 #include <quickjs.h>
 
@@ -23,4 +23,8 @@ uint8_t* JS_GetUint8Array(JSContext* ctx, size_t* psize, JSValueConst obj);
 // given. Nothing else can tell such an object from a new one, so its maker may hand it out again
 // instead of making another. False for anything that is not an object.
 int JS_IsSoleUntouchedObject(JSValueConst value, JSClassID class_id, JSValueConst proto);
+// What a script's read of the global variable gives, a new reference: a lexical binding of the
+// global scope first, else the global object's property (its getter run); a ReferenceError when
+// neither has it.
+JSValue JS_GetGlobalVarValue(JSContext* ctx, JSAtom atom);
 }

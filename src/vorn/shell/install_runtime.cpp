@@ -116,6 +116,7 @@ bool InstallRuntime(ShellRuntimeImpl* impl, ShellError* error) {
                                error)) {
     return false;
   }
+  shell::NoteLibraryMethods(impl);
   if (ShellDevelopmentMode()) return true;
   return shell::EvalGlobalScript(impl, ScriptText(kSandboxScript, sizeof kSandboxScript), "<vorn-shell sandbox>",
                                  error);

@@ -137,6 +137,9 @@ void FreeComponentAppEffects(ShellRuntimeImpl* impl);
 void FreeTemplates(ShellRuntimeImpl* impl, const AppModule* application);
 // Frees the method name cache; the context must still exist (teardown).
 void FreeMethodNames(ShellRuntimeImpl* impl);
+// Right after the script library ran, before any application code: notes the library's own child
+// method, which a handle's bound method then runs natively for text (element_natives.cpp).
+void NoteLibraryMethods(ShellRuntimeImpl* impl);
 
 }  // namespace shell
 

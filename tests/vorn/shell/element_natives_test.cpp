@@ -220,6 +220,58 @@ INSTANTIATE_TEST_SUITE_P(
                    "div .p_4\n"}),
     [](const ::testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });
 
+// child(value) with a string, number or boolean takes the library's steps without its frames:
+// what it records, what it refuses and the natives and String it calls are the library's own.
+INSTANTIATE_TEST_SUITE_P(
+    TextChildren, NativeCases,
+    ::testing::Values(
+        NativeCase{"Numbers", "V.div().child(0).child(-0).child(1.5).child(NaN).child(1e21).child(true)",
+                   "div\n  text \"0\"\n  text \"0\"\n  text \"1.5\"\n  text \"NaN\"\n  text \"1e+21\"\n"
+                   "  text \"true\"\n"},
+        NativeCase{"DetachedChild", "(() => { const d = V.div(); const add = d.child; add('a'); add(2); return d; })()",
+                   "div\n  text \"a\"\n  text \"2\"\n"},
+        NativeCase{"ToAnAttachedParent", "(() => { const p = V.div(); V.h_flex().child(p); return p.child('x'); })()",
+                   "TypeError: element `div` was already added to a parent; elements are single-use values"},
+        NativeCase{"ReplacedString",
+                   "(() => { const saved = String; globalThis.String = (v) => 'S' + saved(v);"
+                   " try { return V.div().child(4); } finally { globalThis.String = saved; } })()",
+                   "div\n  text \"S4\"\n"},
+        NativeCase{"ReplacedComponent",
+                   "(() => { const real = __component; const d = V.div();"
+                   " globalThis.__component = (kind, text) => real('Button', text + '!');"
+                   " try { return d.child('go'); } finally { globalThis.__component = real; } })()",
+                   "div\n  Button \"go!\"\n"},
+        NativeCase{"MissingAttach",
+                   "(() => { const real = __attach; const d = V.div(); delete globalThis.__attach;"
+                   " try { return d.child('x'); } finally { globalThis.__attach = real; } })()",
+                   "ReferenceError: '__attach' is not defined"}),
+    [](const ::testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ElementNativesTest, ATextChildReadsAndCallsAsTheLibraryDoes) {
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* expected;
+  } cases[] = {
+      {"one read of the receiver's id",
+       "(() => { const d = V.div(); const id = d.__id; let reads = 0;"
+       " Object.defineProperty(d, '__id', { get() { reads++; return id; } }); d.child('a'); return reads; })()",
+       "1"},
+      {"the attach native's arguments",
+       "(() => { const real = __attach; const seen = []; const d = V.div();"
+       " globalThis.__attach = (p, c) => { seen.push(p === d.__id, typeof c); return real(p, c); };"
+       " try { d.child('x'); } finally { globalThis.__attach = real; } return seen.join(); })()",
+       "true,number"},
+      {"String's error",
+       "(() => { const saved = String; const d = V.div();"
+       " globalThis.String = () => { throw new Error('no text'); };"
+       " try { d.child(1); } catch (e) { return e.message; } finally { globalThis.String = saved; } })()",
+       "no text"},
+      {"returns the receiver", "(() => { const d = V.div(); return d.child(false) === d; })()", "true"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(runtime, c.expression), c.expected) << c.name;
+}
+
 // What a script did to a method it then dropped stays with that method: a later read of the same
 // name gives a method as new as the first read gave.
 TEST_F(ElementNativesTest, ADroppedMethodKeepsWhatWasDoneToIt) {
