@@ -10,7 +10,7 @@ endif()
 file(READ ${MVX_QUICKJS_DIR}/VERSION MVX_QUICKJS_VERSION)
 string(STRIP "${MVX_QUICKJS_VERSION}" MVX_QUICKJS_VERSION)
 
-# The engine's main file as compiled: a copy in the build folder with one mend, the fetched sources
+# The engine's main file as compiled: a copy in the build folder with two mends, the fetched sources
 # left as they are. Running out of memory while an error's stack trace is written throws a new
 # error, which frees the error being written when the runtime's current exception was its only
 # holder; the writer then went on with freed memory (a script that filled its heap could end the
@@ -41,6 +41,33 @@ if(mvx_trace_at EQUAL -1)
   message(FATAL_ERROR "The script engine's stack-trace writer is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
 endif()
 string(REPLACE "${mvx_trace_head}" "${mvx_trace_mended}" mvx_engine_source "${mvx_engine_source}")
+# The second mend is of speed alone: an integer becomes its decimal digits by hand, where a call
+# of snprintf was most of what adding a number to a string cost (a script list's rows and keys do
+# it for every row of every frame). The digits are the same, the minus sign and -2147483648 too.
+set(mvx_int_head "    case JS_TAG_INT:
+        snprintf(buf, sizeof(buf), \"%d\", JS_VALUE_GET_INT(val));
+        str = buf;
+        goto new_string;")
+set(mvx_int_mended "    case JS_TAG_INT:
+        {
+            int32_t v = JS_VALUE_GET_INT(val);
+            uint32_t u = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
+            char *q = buf + sizeof(buf) - 1;
+            *q = 0;
+            do {
+                *--q = (char)('0' + u % 10);
+                u /= 10;
+            } while (u != 0);
+            if (v < 0)
+                *--q = '-';
+            str = q;
+        }
+        goto new_string;")
+string(FIND "${mvx_engine_source}" "${mvx_int_head}" mvx_int_at)
+if(mvx_int_at EQUAL -1)
+  message(FATAL_ERROR "The script engine's integer-to-string case is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
+endif()
+string(REPLACE "${mvx_int_head}" "${mvx_int_mended}" mvx_engine_source "${mvx_engine_source}")
 set(mvx_engine_written "")
 if(EXISTS ${MVX_QUICKJS_MENDED})
   file(READ ${MVX_QUICKJS_MENDED} mvx_engine_written)

@@ -1,6 +1,7 @@
 // The engine functions the shell adds beside the engine: promise state and result for settled,
-// pending and rejected promises and for values that are not promises, a module's namespace, and
-// Uint8Array copies and views (an offset view included).
+// pending and rejected promises and for values that are not promises, a module's namespace,
+// Uint8Array copies and views (an offset view included), the test of an object that may be handed
+// out again, the global variable read, and the digits of integers the mended engine writes.
 
 #include "vorn/shell/engine_compat.h"
 
@@ -109,6 +110,65 @@ TEST_F(EngineCompatTest, Uint8Arrays) {
   EXPECT_EQ(Text(e), "TypeError: not a Uint8Array");
   JS_FreeValue(cx, other);
   JS_FreeValue(cx, global);
+}
+
+TEST_F(EngineCompatTest, SoleUntouchedObject) {
+  JSValue global = JS_GetGlobalObject(cx);
+  JSValue object_proto = Eval("Object.prototype");
+  JSValue array_proto = Eval("Array.prototype");
+  auto fresh = [&] { return JS_NewObject(cx); };
+  JSValue plain = fresh();
+  EXPECT_TRUE(JS_IsSoleUntouchedObject(plain, 1, object_proto)) << "a new ordinary object";
+  EXPECT_FALSE(JS_IsSoleUntouchedObject(plain, 2, object_proto)) << "another class";
+  EXPECT_FALSE(JS_IsSoleUntouchedObject(plain, 1, array_proto)) << "another prototype";
+  JSValue second = JS_DupValue(cx, plain);
+  EXPECT_FALSE(JS_IsSoleUntouchedObject(plain, 1, object_proto)) << "held twice";
+  JS_FreeValue(cx, second);
+  EXPECT_TRUE(JS_IsSoleUntouchedObject(plain, 1, object_proto));
+  JS_FreeValue(cx, plain);
+  // What a script may do to an object: each leaves a mark the test sees, even once undone.
+  for (const char* touch :
+       {"(o) => { o.x = 1; }", "(o) => { o.x = 1; delete o.x; }", "(o) => Object.preventExtensions(o)",
+        "(o) => Object.setPrototypeOf(o, null)", "(o) => { globalThis.keep = new WeakMap([[o, 1]]); }",
+        "(o) => { globalThis.keepSet = new WeakSet([o]); }"}) {
+    JSValue fn = Eval(touch);
+    JSValue object = fresh();
+    JSValue done = JS_Call(cx, fn, JS_UNDEFINED, 1, &object);
+    ASSERT_FALSE(JS_IsException(done)) << touch;
+    EXPECT_FALSE(JS_IsSoleUntouchedObject(object, 1, object_proto)) << touch;
+    JS_FreeValue(cx, done);
+    JS_FreeValue(cx, fn);
+    JS_FreeValue(cx, object);
+  }
+  EXPECT_FALSE(JS_IsSoleUntouchedObject(JS_NewInt32(cx, 3), 1, object_proto)) << "not an object";
+  JS_FreeValue(cx, object_proto);
+  JS_FreeValue(cx, array_proto);
+  JS_FreeValue(cx, global);
+}
+
+TEST_F(EngineCompatTest, GlobalVariableReads) {
+  JS_FreeValue(cx, Eval("globalThis.both = 'object'; let both = 'lexical'; globalThis.reads = 0;"
+                        " Object.defineProperty(globalThis, 'counted', { get() { reads++; return 'got'; } });"));
+  struct Case {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"both", "lexical"}, {"counted", "got"}, {"reads", "1"}, {"nowhere", "ReferenceError: 'nowhere' is not defined"}};
+  for (const Case& c : cases) {
+    JSAtom atom = JS_NewAtom(cx, c.name);
+    JSValue v = JS_GetGlobalVarValue(cx, atom);
+    JS_FreeAtom(cx, atom);
+    EXPECT_EQ(Text(JS_IsException(v) ? JS_GetException(cx) : v), c.expected) << c.name;
+  }
+}
+
+TEST_F(EngineCompatTest, IntegersBecomeTheirDigits) {
+  EXPECT_EQ(Text(Eval("[0, 7, -7, 10, 99, -100, 123456789, 2147483647, -2147483647, -2147483648, 2147483648, -0]"
+                      ".map((n) => String(n) + '|' + ('r' + n) + '|' + `${n}`).join(' ')")),
+            "0|r0|0 7|r7|7 -7|r-7|-7 10|r10|10 99|r99|99 -100|r-100|-100 123456789|r123456789|123456789 "
+            "2147483647|r2147483647|2147483647 -2147483647|r-2147483647|-2147483647 "
+            "-2147483648|r-2147483648|-2147483648 2147483648|r2147483648|2147483648 0|r0|0");
+  EXPECT_EQ(Text(Eval("(-2147483648 | 0) + '' + (5 >> 1) + [1, -2].join('')")), "-214748364821-2");
 }
 
 }  // namespace
