@@ -116,9 +116,11 @@ void BandRamp(Rgba from, Rgba to, u32* ramp) {
   }
 }
 
-// The ramps of the colour pairs drawn lately, by pair: a chart's links share a few pairs (each
-// node colour to another, dimmed or not), and a ramp costs as much to make as a small band to draw.
-constexpr int kBandRampSlots = 16;
+// The ramps of the colour pairs drawn lately, by pair: a chart's links share a few dozen pairs
+// (each node colour to another, dimmed or not), and a ramp costs as much to make as a small band to
+// draw. Four ways to a set, the set's oldest ramp remade when a pair is missing, so that a chart's
+// pairs stay made from frame to frame.
+constexpr int kBandRampSets = 16, kBandRampWays = 4;
 
 const u32* BandRampOf(Rgba from, Rgba to) {
   struct Slot {
@@ -126,13 +128,19 @@ const u32* BandRampOf(Rgba from, Rgba to) {
     bool made = false;
     u32 ramp[kBandRamp];
   };
-  static thread_local Slot slots[kBandRampSlots];
+  struct Set {
+    Slot ways[kBandRampWays];
+    int next = 0;  // the way made longest ago
+  };
+  static thread_local Set sets[kBandRampSets];
   u64 key = u64(from.Word()) | u64(to.Word()) << 32;
-  Slot& slot = slots[((key * 0x9E3779B97F4A7C15ull) >> 32) % kBandRampSlots];
-  if (!slot.made || slot.key != key) {
-    BandRamp(from, to, slot.ramp);
-    slot.key = key, slot.made = true;
-  }
+  Set& set = sets[((key * 0x9E3779B97F4A7C15ull) >> 32) % kBandRampSets];
+  for (Slot& way : set.ways)
+    if (way.made && way.key == key) return way.ramp;
+  Slot& slot = set.ways[set.next];
+  set.next = (set.next + 1) % kBandRampWays;
+  BandRamp(from, to, slot.ramp);
+  slot.key = key, slot.made = true;
   return slot.ramp;
 }
 
@@ -224,7 +232,15 @@ inline int BandBlendRows(u32*& p, int stride, const u32* ramp, i64& at, i64 step
     u32* q1 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q0) + stride);
     u32* q2 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q1) + stride);
     u32* q3 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q2) + stride);
-    __m128i source = _mm_set_epi32(entry(at + 3 * step), entry(at + 2 * step), entry(at + step), entry(at));
+    // The four positions run one way, so both ends inside the ramp put all four there: no clamping.
+    i64 last = at + 3 * step;
+    __m128i source;
+    if (std::min(at, last) >= -32768 && std::max(at, last) < i64(kBandRamp) * 65536 - 32768) {
+      source = _mm_set_epi32(int(ramp[(last + 32768) >> 16]), int(ramp[(at + 2 * step + 32768) >> 16]),
+                             int(ramp[(at + step + 32768) >> 16]), int(ramp[(at + 32768) >> 16]));
+    } else {
+      source = _mm_set_epi32(entry(last), entry(at + 2 * step), entry(at + step), entry(at));
+    }
     u32 coverage;
     std::memcpy(&coverage, cover, 4);
     if (coverage != 0xffffffffu) {
@@ -254,40 +270,76 @@ inline int BandBlendRows(u32*& p, int stride, const u32* ramp, i64& at, i64 step
   return r;
 }
 
-// The share of the row piece from lo, h high, that lies between the edges of a column of one
-// piece: BandMeanAbove of both edges at once, every case worked out and the right one picked
-// (the cases a row meets change from row to row, and a mispredicted branch cost more than the
-// sums), with the same operations in the same order, so the same value.
-inline f64 BandCoverOnePiece(const BandColumn& c, f64 lo, f64 h) {
 #if defined(__SSE2__)
-  // Halving by a multiplication is exact, as the division by 2 is.
-  const __m128d zero = _mm_setzero_pd(), hh = _mm_set1_pd(h), halve = _mm_set1_pd(0.5);
-  const __m128d sign = _mm_set1_pd(-0.0), tiny = _mm_set1_pd(1e-9), base = _mm_set1_pd(lo);
+// BandMeanAbove in two lanes: every case worked out and the right one picked (the cases a row
+// meets change from row to row, and a mispredicted branch cost more than the sums), with the same
+// operations in the same order, so the same values. Halving by a multiplication is exact, as the
+// division by 2 is.
+inline __m128d BandMeanAbove2(__m128d a, __m128d b, __m128d h) {
+  const __m128d zero = _mm_setzero_pd(), halve = _mm_set1_pd(0.5);
+  const __m128d sign = _mm_set1_pd(-0.0), tiny = _mm_set1_pd(1e-9);
   auto pick = [](__m128d mask, __m128d yes, __m128d no) {
     return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
   };
-  // Lane 0 the bottom edge, lane 1 the top.
-  __m128d a = _mm_sub_pd(_mm_set_pd(c.top[0], c.bottom[0]), base);
-  __m128d b = _mm_sub_pd(_mm_set_pd(c.top[1], c.bottom[1]), base);
+  __m128d hh = _mm_mul_pd(_mm_mul_pd(h, h), halve);
   auto integral = [&](__m128d y) {
-    __m128d inside = _mm_mul_pd(_mm_mul_pd(y, y), halve);
-    __m128d below = _mm_sub_pd(_mm_mul_pd(hh, y), _mm_mul_pd(_mm_mul_pd(hh, hh), halve));
-    return pick(_mm_cmple_pd(y, zero), zero, pick(_mm_cmple_pd(y, hh), inside, below));
+    __m128d inside = _mm_mul_pd(_mm_mul_pd(y, y), halve), below = _mm_sub_pd(_mm_mul_pd(h, y), hh);
+    return pick(_mm_cmple_pd(y, zero), zero, pick(_mm_cmple_pd(y, h), inside, below));
   };
   __m128d rise = _mm_sub_pd(b, a);
   __m128d mean = _mm_div_pd(_mm_sub_pd(integral(b), integral(a)), rise);
   // A level edge: the middle of its ends, within the row.
   __m128d middle = _mm_mul_pd(_mm_add_pd(a, b), halve);
-  middle = pick(_mm_cmplt_pd(middle, zero), zero, pick(_mm_cmplt_pd(hh, middle), hh, middle));
+  middle = pick(_mm_cmplt_pd(middle, zero), zero, pick(_mm_cmplt_pd(h, middle), h, middle));
   mean = pick(_mm_cmplt_pd(_mm_andnot_pd(sign, rise), tiny), middle, mean);
-  mean = pick(_mm_and_pd(_mm_cmpge_pd(a, hh), _mm_cmpge_pd(b, hh)), hh, mean);
-  mean = pick(_mm_and_pd(_mm_cmple_pd(a, zero), _mm_cmple_pd(b, zero)), zero, mean);
-  f64 bottom = _mm_cvtsd_f64(mean), top = _mm_cvtsd_f64(_mm_unpackhi_pd(mean, mean));
-  return 0.0 + (c.at[1] - c.at[0]) * std::fabs(bottom - top);
-#else
-  return 0.0 + (c.at[1] - c.at[0]) * std::fabs(BandMeanAbove(c.bottom[0] - lo, c.bottom[1] - lo, h) -
-                                               BandMeanAbove(c.top[0] - lo, c.top[1] - lo, h));
+  mean = pick(_mm_and_pd(_mm_cmpge_pd(a, h), _mm_cmpge_pd(b, h)), h, mean);
+  return pick(_mm_and_pd(_mm_cmple_pd(a, zero), _mm_cmple_pd(b, zero)), zero, mean);
+}
 #endif
+
+// A coverage share as the byte the blend takes.
+inline u8 BandCoverByte(f64 v) { return u8(std::clamp(v * 255 + 0.5, 0.0, 255.0)); }
+
+// The share of the row piece from lo, h high, that lies between the edges of a column of one
+// piece, as a byte: the bottom edge's BandMeanAbove less the top's, times the piece's width.
+inline u8 BandCoverOnePiece(const BandColumn& c, f64 lo, f64 h) {
+#if defined(__SSE2__)
+  // Lane 0 the bottom edge, lane 1 the top.
+  __m128d base = _mm_set1_pd(lo);
+  __m128d mean = BandMeanAbove2(_mm_sub_pd(_mm_set_pd(c.top[0], c.bottom[0]), base),
+                                _mm_sub_pd(_mm_set_pd(c.top[1], c.bottom[1]), base), _mm_set1_pd(h));
+  f64 bottom = _mm_cvtsd_f64(mean), top = _mm_cvtsd_f64(_mm_unpackhi_pd(mean, mean));
+  return BandCoverByte(0.0 + (c.at[1] - c.at[0]) * std::fabs(bottom - top));
+#else
+  return BandCoverByte(0.0 + (c.at[1] - c.at[0]) * std::fabs(BandMeanAbove(c.bottom[0] - lo, c.bottom[1] - lo, h) -
+                                                             BandMeanAbove(c.top[0] - lo, c.top[1] - lo, h)));
+#endif
+}
+
+// The coverage bytes of rows r..end of a column of one piece crossed by one edge alone, two rows
+// at a time: above the rows wholly inside the band only the top edge crosses (the bottom one lies
+// wholly below, its mean exactly the row's height), below them only the bottom edge (the top one's
+// mean exactly 0), so each row's share is what BandCoverOnePiece works out.
+inline void BandCoverOneEdge(const BandColumn& c, const BandClip& clip, bool top, int r, int end, int r0, u8* cover) {
+  auto row = [&](int y, f64* lo, f64* h) { *lo = std::max(f64(y), clip.y0), *h = std::min(f64(y + 1), clip.y1) - *lo; };
+  const f64 e0 = top ? c.top[0] : c.bottom[0], e1 = top ? c.top[1] : c.bottom[1], w = c.at[1] - c.at[0];
+#if defined(__SSE2__)
+  for (; r + 2 <= end; r += 2) {
+    f64 lo0, h0, lo1, h1;
+    row(r, &lo0, &h0), row(r + 1, &lo1, &h1);
+    __m128d base = _mm_set_pd(lo1, lo0), h = _mm_set_pd(h1, h0);
+    __m128d mean = BandMeanAbove2(_mm_sub_pd(_mm_set1_pd(e0), base), _mm_sub_pd(_mm_set1_pd(e1), base), h);
+    __m128d share = top ? _mm_sub_pd(h, mean) : _mm_sub_pd(mean, _mm_setzero_pd());
+    f64 s0 = _mm_cvtsd_f64(share), s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(share, share));
+    cover[r - r0] = h0 > 0 ? BandCoverByte(0.0 + w * std::fabs(s0)) : 0;
+    cover[r + 1 - r0] = h1 > 0 ? BandCoverByte(0.0 + w * std::fabs(s1)) : 0;
+  }
+#endif
+  for (; r < end; r++) {
+    f64 lo, h;
+    row(r, &lo, &h);
+    cover[r - r0] = h > 0 ? BandCoverOnePiece(c, lo, h) : 0;
+  }
 }
 
 // The coverage of the rows of a column cut in pieces, grown to the tallest such column met and
@@ -339,16 +391,25 @@ const f64* BandPieceCover(const BandClip& clip, const BandColumn& c, int r0, int
 }
 
 // A column's pixels lie a row apart, so the processor does not fetch the next cache lines of them
-// ahead: at one column of each line's sixteen the run asks for the next line's pixels of its rows,
-// which arrive while the columns between are drawn.
+// ahead: the band asks for the lines of the sixteen columns of one cache line while it draws the
+// sixteen before (and for its first columns' lines as it starts), every row the band crosses
+// there, which on a steep band are many more than the rows of the column asking.
 constexpr int kBandLinePixels = 16, kBandPrefetchPhase = 4;
+
+void BandPrefetchLines(const BandDevice& d, const f64* table, const BandClip& clip, int x0, u8* pixels, int stride) {
+  f64 from = std::max({f64(x0), d.x0, clip.x0}), to = std::min({f64(x0 + kBandLinePixels), d.x1, clip.x1});
+  if (!(to > from)) return;
+  f64 a = BandShareAt(d, table, from), b = BandShareAt(d, table, to);
+  f64 edges[4] = {d.t0 + (d.t1 - d.t0) * a, d.t0 + (d.t1 - d.t0) * b, d.b0 + (d.b1 - d.b0) * a,
+                  d.b0 + (d.b1 - d.b0) * b};
+  int r0 = BandFloor(std::max(*std::min_element(edges, edges + 4), clip.y0));
+  int r1 = BandCeil(std::min(*std::max_element(edges, edges + 4), clip.y1));
+  const u8* row = pixels + i64(r0) * stride + i64(BandFloor(from)) * 4;
+  for (int r = r0; r < r1; r++, row += stride) __builtin_prefetch(row, 1, 3);
+}
 
 void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn& c, int r0, int r1, const u32* ramp,
                     u8* pixels, int stride) {
-  if ((c.x & (kBandLinePixels - 1)) == kBandPrefetchPhase && c.x + kBandLinePixels < clip.x1) {
-    const u8* row = pixels + i64(r0) * stride + i64(c.x + kBandLinePixels) * 4;
-    for (int r = r0; r < r1; r++, row += stride) __builtin_prefetch(row, 1, 3);
-  }
   const f64* pieceCover = c.n > 1 ? BandPieceCover(clip, c, r0, r1) : nullptr;
   f64 topLow = c.top[0], bottomHigh = c.bottom[0];
   for (int k = 1; k <= c.n; k++) topLow = std::max(topLow, c.top[k]), bottomHigh = std::min(bottomHigh, c.bottom[k]);
@@ -357,16 +418,24 @@ void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn&
   if (inner1 <= inner0) inner0 = inner1 = r1;
   // Each row's coverage first, then the rows blended in one pass.
   u8* cover = BandRowCover(r1 - r0);
-  auto edge = [&](int r) {
-    f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
-    if (!(h > 0)) return u8(0);
-    f64 v = pieceCover ? pieceCover[r - r0] : BandCoverOnePiece(c, lo, h);
-    return u8(std::clamp(v * 255 + 0.5, 0.0, 255.0));
-  };
-  for (int r = r0; r < inner0; r++) cover[r - r0] = edge(r);
-  if (inner1 > inner0)
-    std::memset(cover + (inner0 - r0), int(std::clamp(c.w * 255 + 0.5, 0.0, 255.0)), size_t(inner1 - inner0));
-  for (int r = std::max(inner1, inner0); r < r1; r++) cover[r - r0] = edge(r);
+  if (pieceCover) {
+    auto rows = [&](int from, int end) {
+      for (int r = from; r < end; r++) {
+        f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
+        cover[r - r0] = h > 0 ? BandCoverByte(pieceCover[r - r0]) : 0;
+      }
+    };
+    rows(r0, inner0), rows(inner1, r1);
+  } else if (inner1 > inner0) {
+    BandCoverOneEdge(c, clip, true, r0, inner0, r0, cover);
+    BandCoverOneEdge(c, clip, false, inner1, r1, r0, cover);
+  } else {
+    for (int r = r0; r < r1; r++) {
+      f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
+      cover[r - r0] = h > 0 ? BandCoverOnePiece(c, lo, h) : 0;
+    }
+  }
+  if (inner1 > inner0) std::memset(cover + (inner0 - r0), BandCoverByte(c.w), size_t(inner1 - inner0));
   // The gradient position in 16.16 fixed point at this column's pixel centres, stepping per row.
   i64 step = BandFixed(d.gdy), at = BandFixed((c.x + 0.5 - d.gx) * d.gdx + (r0 + 0.5 - d.gy) * d.gdy);
   u32* p = reinterpret_cast<u32*>(pixels + i64(r0) * stride) + c.x;
@@ -381,7 +450,10 @@ void BandDraw(const BandDevice& d, const BandClip& clip, const u32* ramp, u8* pi
   int c0 = BandFloor(std::max(d.x0, clip.x0)), c1 = BandCeil(std::min(d.x1, clip.x1));
   f64 lastX = std::nan(""), lastShare = 0, rise = std::max(std::fabs(d.t1 - d.t0), std::fabs(d.b1 - d.b0));
   f64 lastRise = 0;  // the edges leave level
+  if (c0 < c1) BandPrefetchLines(d, table, clip, c0, pixels, stride);
   for (int x = c0; x < c1; x++) {
+    if ((x & (kBandLinePixels - 1)) == kBandPrefetchPhase)
+      BandPrefetchLines(d, table, clip, (x & -kBandLinePixels) + kBandLinePixels, pixels, stride);
     f64 xl = std::max({f64(x), d.x0, clip.x0}), xr = std::min({f64(x + 1), d.x1, clip.x1});
     if (!(xr - xl > 0)) continue;
     f64 sl = xl == lastX ? lastShare : BandShareAt(d, table, xl), sr = BandShareAt(d, table, xr);

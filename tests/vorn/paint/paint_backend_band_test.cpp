@@ -198,6 +198,39 @@ TEST(PaintBackendFlowBand, PartlyCoveredPixelsAreTheExactCompositeOfTheirShare) 
   RenderImageRelease(background);
 }
 
+// A chart's links bring many more colour pairs than a few: each of 48 bands of its own opaque
+// colour, drawn into its own row, then all of them again in the other order, shows its own colour.
+TEST(PaintBackendFlowBand, ManyColourPairsEachShowTheirOwnColour) {
+  PaintCtx ctx;
+  ctx.paintApp = TestPaintApp();
+  ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, kBandW, kBandH));
+  ASSERT_TRUE(PaintBackendBlitBegin(&ctx));
+  const Bounds all{0, 0, kBandW, kBandH};
+  auto colour = [](int i, int pass) { return Rgba{u8(i * 5), u8(250 - i * 5), u8(i * 3 + pass * 40), 255}; };
+  for (int pass = 0; pass < 2; pass++) {
+    for (int k = 0; k < kBandH; k++) {
+      int i = pass == 0 ? k : kBandH - 1 - k;
+      Rgba c = colour(i, pass);
+      EXPECT_TRUE(
+          PaintBackendBlitFlowBand(&ctx, FlowBand{0, f32(i), f32(i + 1), kBandW, f32(i), f32(i + 1)}, c, c, all));
+    }
+  }
+  PaintBackendBlitEnd(&ctx);
+  std::vector<u8> pixels(size_t(kBandW * kBandH * 4));
+  ASSERT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
+  PaintTargetFree(&ctx);
+  for (int y = 0; y < kBandH; y++) {
+    Rgba c = colour(y, 1);
+    for (int x = 0; x < kBandW; x += 7) {
+      const u8* p = pixels.data() + (y * kBandW + x) * 4;
+      ASSERT_EQ(int(p[2]), c.r) << x << "," << y;
+      ASSERT_EQ(int(p[1]), c.g) << x << "," << y;
+      ASSERT_EQ(int(p[0]), c.b) << x << "," << y;
+      ASSERT_EQ(int(p[3]), 255) << x << "," << y;
+    }
+  }
+}
+
 TEST(PaintBackendFlowBand, NoWidthOrNoCoordinatesDrawNothingAndNoReplayMeansCairo) {
   PaintCtx ctx;
   ctx.paintApp = TestPaintApp();
