@@ -88,13 +88,16 @@ T* AllocArray(base::Arena* memory, int count) {
   return (T*)p;
 }
 
+// StrDup, without the call for an absent text (most of a node's texts are): both give no text.
+base::Str CopyText(base::Arena* memory, base::Str text) { return text.s ? base::StrDup(memory, text) : base::Str(); }
+
 BackgroundSpec CopyBackgroundSpec(base::Arena* memory, const BackgroundSpec& spec) {
   BackgroundSpec c = spec;
-  c.color = base::StrDup(memory, spec.color);
-  c.from_color = base::StrDup(memory, spec.from_color);
-  c.to_color = base::StrDup(memory, spec.to_color);
-  c.text = base::StrDup(memory, spec.text);
-  c.color_space = base::StrDup(memory, spec.color_space);
+  c.color = CopyText(memory, spec.color);
+  c.from_color = CopyText(memory, spec.from_color);
+  c.to_color = CopyText(memory, spec.to_color);
+  c.text = CopyText(memory, spec.text);
+  c.color_space = CopyText(memory, spec.color_space);
   return c;
 }
 
@@ -264,8 +267,8 @@ ComponentPayload CopyPayload(base::Arena* memory, const ComponentPayload& payloa
 
 Component SpecArena::CopyComponent(const Component& component) {
   Component c = component;
-  c.id = base::StrDup(arena, component.id);
-  c.text = base::StrDup(arena, component.text);
+  c.id = CopyText(arena, component.id);
+  c.text = CopyText(arena, component.text);
   c.paint = CopyBackgroundSpec(arena, component.paint);
   if (component.policy) {
     if (policies.Append(component.policy)) PolicyRetain(component.policy);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "vorn/shell/call_scope.h"
+#include "vorn/shell/name_index.h"
 
 namespace vorn::shell {
 
@@ -58,10 +59,38 @@ bool SameScales(const ThemeTokenCache& a, const ThemeTokenCache& b) {
   return true;
 }
 
-// The position of name in a packed list, -1 when absent.
-int IndexIn(const char* list, base::Str name) {
+// The names of a packed list by position: a render looks a token up for every style that names
+// one, so each list is indexed once.
+template <int N>
+struct PackedNames {
+  NameIndex<N> index;
+  explicit PackedNames(const char* list) {
+    for (const char* p = list; *p; p += std::strlen(p) + 1) index.Add(base::Str(p));
+  }
+};
+
+constexpr int kColorCount = (int)(sizeof kColorFields / sizeof kColorFields[0]);
+constexpr int kSpacingCount = (int)(sizeof kSpacingFields / sizeof kSpacingFields[0]);
+constexpr int kRadiusCount = (int)(sizeof kRadiusFields / sizeof kRadiusFields[0]);
+
+// The position of name in its list, -1 when absent.
+template <int N>
+int IndexIn(const PackedNames<N>& names, base::Str name) {
   if (name.len <= 0 || !name.s) return -1;
-  return base::SeqStrIndex(list, name);
+  return names.index.Find(name);
+}
+
+const PackedNames<kColorCount>& ColorNames() {
+  static const PackedNames<kColorCount> names(kColorNames);
+  return names;
+}
+const PackedNames<kSpacingCount>& SpacingNames() {
+  static const PackedNames<kSpacingCount> names(kSpacingNames);
+  return names;
+}
+const PackedNames<kRadiusCount>& RadiusNames() {
+  static const PackedNames<kRadiusCount> names(kRadiusNames);
+  return names;
 }
 
 void SyncCurrentScope() {
@@ -119,7 +148,7 @@ u32 ThemeTokensSync(App* app) {
 bool ThemeTokenColor(base::Str name, Hsla* out) {
   SyncCurrentScope();
   if (!out || !gThemeCache.valid) return false;
-  int i = IndexIn(kColorNames, name);
+  int i = IndexIn(ColorNames(), name);
   if (i < 0) return false;
   *out = HslaFromRgba(gThemeCache.colors.*kColorFields[i]);
   return true;
@@ -128,7 +157,7 @@ bool ThemeTokenColor(base::Str name, Hsla* out) {
 bool ThemeTokenSpacing(base::Str name, f32* out) {
   SyncCurrentScope();
   if (!out || !gThemeCache.valid) return false;
-  int i = IndexIn(kSpacingNames, name);
+  int i = IndexIn(SpacingNames(), name);
   if (i < 0) return false;
   *out = gThemeCache.spacing.*kSpacingFields[i];
   return true;
@@ -137,7 +166,7 @@ bool ThemeTokenSpacing(base::Str name, f32* out) {
 bool ThemeTokenRadius(base::Str name, f32* out) {
   SyncCurrentScope();
   if (!out || !gThemeCache.valid) return false;
-  int i = IndexIn(kRadiusNames, name);
+  int i = IndexIn(RadiusNames(), name);
   if (i < 0) return false;
   *out = gThemeCache.radius.*kRadiusFields[i];
   return true;

@@ -156,6 +156,45 @@ TEST_F(ThemeTokensTest, EachReaderKnowsExactlyItsOwnNames) {
   EXPECT_FALSE(ThemeTokenColor(base::Str("primary"), nullptr));
 }
 
+// Each listed name reads the field at its own position, and a name extended, cut short or
+// differing in case reads nothing.
+TEST_F(ThemeTokensTest, EveryListedNameReadsTheFieldAtItsPosition) {
+  CallScopeGuard scope = EnterHostScope(window, app);
+  ThemeTokensSync(app);
+  ThemeTokenCache cache = ThemeTokensCurrent();
+  std::vector<std::string> colors = Names(ThemeColorTokenNames());
+  for (int i = 0; i < (int)colors.size(); i++) {
+    Hsla h;
+    ASSERT_TRUE(ThemeTokenColor(base::Str(colors[i].c_str()), &h)) << colors[i];
+    Hsla want = HslaFromRgba(*ThemeColorTokenAt(&cache.colors, i));
+    EXPECT_TRUE(h.h == want.h && h.s == want.s && h.l == want.l && h.a == want.a) << colors[i];
+    for (const std::string& near : {colors[i] + "x", colors[i].substr(0, colors[i].size() - 1), "_" + colors[i]}) {
+      bool listed = false;
+      for (const std::string& c : colors) listed |= c == near;
+      if (!listed) EXPECT_FALSE(ThemeTokenColor(base::Str(near.c_str()), &h)) << near;
+    }
+  }
+  struct Scale {
+    const char* list;
+    bool (*read)(base::Str, f32*);
+    f32* (*field)(ThemeTokenCache*, int);
+  } scales[] = {
+      {ThemeSpacingTokenNames(), ThemeTokenSpacing,
+       [](ThemeTokenCache* c, int i) { return ThemeSpacingTokenAt(&c->spacing, i); }},
+      {ThemeRadiusTokenNames(), ThemeTokenRadius,
+       [](ThemeTokenCache* c, int i) { return ThemeRadiusTokenAt(&c->radius, i); }},
+  };
+  for (const Scale& scale : scales) {
+    std::vector<std::string> names = Names(scale.list);
+    for (int i = 0; i < (int)names.size(); i++) {
+      f32 v = -1;
+      ASSERT_TRUE(scale.read(base::Str(names[i].c_str()), &v)) << names[i];
+      EXPECT_EQ(v, *scale.field(&cache, i)) << names[i];
+      EXPECT_FALSE(scale.read(base::Str((names[i] + "s").c_str()), &v)) << names[i] << "s";
+    }
+  }
+}
+
 TEST(ThemeTokens, NameListsHold17And7And6Names) {
   std::vector<std::string> colors = Names(ThemeColorTokenNames());
   std::vector<std::string> spacing = Names(ThemeSpacingTokenNames());
