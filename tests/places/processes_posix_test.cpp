@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,9 @@ class ProcessesPosixTest : public ::testing::Test {
       ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
       children.push_back(pid);
     }
+    // A child just spawned is still loading its libraries, its resident size growing, so figures
+    // read then and ps's read a moment later differ: compare only children already asleep.
+    for (pid_t pid : children) ASSERT_TRUE(WaitAsleep(pid)) << "child " << pid << " never reached its sleep";
     backend = ProcessesPosixBackend();
   }
   void TearDown() override {
@@ -60,14 +66,37 @@ class ProcessesPosixTest : public ::testing::Test {
     for (ProcInfo* p : list) free(p);
     list.Free();
   }
+  // Whether the child is blocked in sleep's own call ("running" while it runs, else the call's
+  // number first): its figures no longer change. Where the kernel does not say which call a
+  // process is in, the sleeping state stands in.
+  bool Asleep(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string first;
+    if (!(in >> first)) return StateOf(pid) == 'S';
+    char* end = nullptr;
+    long call = strtol(first.c_str(), &end, 10);
+    return end != first.c_str() && *end == 0 && (call == SYS_clock_nanosleep || call == SYS_nanosleep);
+  }
+  bool WaitAsleep(pid_t pid) {
+    u64 until = vorn::ClockMonotonicNs() + kDeadlineNs;
+    while (vorn::ClockMonotonicNs() < until) {
+      if (Asleep(pid)) return true;
+      usleep(10000);
+    }
+    return false;
+  }
   // Samples until every living child is listed (each with its name), or the deadline passes.
+  // Only a sample begun after the call counts: the sampler may already be running (an earlier
+  // want in this program), and the sample it was taking then may have read the children before
+  // they slept; the one after it began later.
   bool SampleUntilListed() {
     u64 until = vorn::ClockMonotonicNs() + kDeadlineNs;
     u64 applied = backend->generation();
+    u64 fresh = applied + 2;
     while (vorn::ClockMonotonicNs() < until) {
       backend->want(100);
       u64 generation = backend->generation();
-      if (generation != applied) {
+      if (generation != applied && generation >= fresh) {
         applied = generation;
         backend->update(&list, &totals);
         bool all = true;
