@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "base/append_store.h"
+#include "base/file.h"
 #include "base/temp_arena_scope.h"
+#include "base/time_util.h"
 #include "dock_window.h"
 #include "el_tree.h"
 #include "file_list/file_list_sort.h"
 #include "headless_frame.h"
+#include "settings/app_data.h"
 #include "settings/settings.h"
 #include "test_str.h"
 #include "transfer/clipboard_history.h"
@@ -186,6 +190,31 @@ TEST_F(ClipboardViewTest, TwoWindowsShowingTheHistoryBothUpdate) {
   Tick(second, secondWindow, e.id);
   EXPECT_EQ(Labels(view), (std::vector<std::string>{"second", "first"}));
   EXPECT_EQ(Labels(second), (std::vector<std::string>{"second", "first"}));
+}
+
+// A copy made when the newest entry's time is ahead of the clock (the clock was set back, or the
+// two fell in one millisecond) is still shown first, not sorted below it by time or by label.
+TEST_F(ClipboardViewTest, ACopyAfterAnEntryTimedAheadOfTheClockStillShowsFirst) {
+  ClipboardHistoryFree();
+  {
+    TempArenaScope scope;
+    AppendStore store;
+    store.dir = path::JoinTemp(GetAppDataDirTemp(), base::Str("MorvaneFileManager"));
+    store.indexName = base::Str("clipboard_history.txt");
+    store.dataName = base::Str("clipboard_history_data.bin");
+    store.ownerOnly = 1;
+    ASSERT_TRUE(AppendStoreOpen(&store)) << store.error;
+    AppendStoreAppendOptions o;
+    o.kind = base::Str("clipboard");
+    o.data = base::Str("first");
+    o.time = UnixTimeMsNow() + 24 * 3600 * 1000;  // a day ahead
+    EXPECT_TRUE(AppendStoreAppend(&store, o, nullptr)) << store.error;
+    AppendStoreClose(&store);
+  }
+  ASSERT_TRUE(ClipboardHistoryInit());
+  Copy("second");
+  ASSERT_TRUE(AppShowClipboardHistory(view));
+  EXPECT_EQ(Labels(view), (std::vector<std::string>{"second", "first"}));
 }
 
 TEST_F(ClipboardViewTest, AnEntryOpensReadOnlyAndSearchable) {
