@@ -48,6 +48,14 @@ class RunCommandWindow : public ProgramWindowTest {
     return nullptr;
   }
   bool Shows(const std::string& text) const { return Named(text) != nullptr; }
+  // The texts of the newest frame, for a failure to say what the window showed instead.
+  std::string ShownTexts() const {
+    std::string out;
+    for (const LayoutBox& b : Boxes()) {
+      if (!b.text.empty()) out += "\n  \"" + b.text + "\" at y=" + std::to_string(int(b.y));
+    }
+    return out;
+  }
   int HeightOf(const std::string& window) {
     std::string out = ShellOut(Display() + "xwininfo -id " + window + " 2>/dev/null");
     size_t at = out.find("Height: ");
@@ -113,7 +121,8 @@ TEST_F(RunCommandWindow, APaletteCommandEntersTheHistoryAndCompactModeLaunchesAP
   EXPECT_TRUE(Eventually([&] { return HeightOf(main) == 36; })) << "the window is the bar";
   Type(main, "mvxfixturetool");
   // The program's row shows its PATH folder (the typed line is the same text: no row of its own).
-  ASSERT_TRUE(Eventually([&] { return Shows(fx_.root / "bin"); })) << "the drop-down lists the match";
+  ASSERT_TRUE(Eventually([&] { return Shows(fx_.root / "bin"); }))
+      << "the drop-down lists the match; the window is " << HeightOf(main) << " high and shows:" << ShownTexts();
   EXPECT_TRUE(Eventually([&] { return HeightOf(main) == 36 + 22 + 24; })) << "the window fits one match";
   Shot(main, "4_launcher.png");
   Keys(main, "Return");
