@@ -844,15 +844,38 @@ bool CachedMethodName(JSContext* cx, ShellRuntimeImpl* impl, JSAtom atom, const 
 
 constexpr int kSpareBoundMethods = 4;
 
+// What a name read through a prototype resolves to, once it cannot change: the ordinary object
+// prototype and the method table are both settled (JS_IsSettledChain: the sandbox freezes the one,
+// the library the other), so a name is looked up in them once per prototype, not on every read.
+enum ProtoReadHow : u8 {
+  ReadUnknown = 0,
+  ReadOrdinary = 1,     // a member of the ordinary object prototype, read as it is each time
+  ReadTableMethod = 2,  // method holds the table's function
+  ReadByName = 3,       // recorded by name through the apply native
+  ReadSymbol = 4,       // undefined
+};
+
+struct ProtoRead {
+  JSAtom atom;  // held; JS_ATOM_NULL for an empty slot
+  u8 how;
+  JSValue method;  // held, ReadTableMethod only
+};
+
+constexpr int kProtoReadSlots = 128;  // a power of two
+constexpr int kProtoReadsMostUsed = kProtoReadSlots * 3 / 4;
+
 struct HandleProto {
-  JSValue table;           // the method table (no prototype of its own)
+  JSValue table;           // the method table
   JSValue object_proto;    // the ordinary object prototype
   JSValue function_proto;  // what a bound method inherits, so that call and apply work on it
   JSAtom id_atom;          // "__id"
   // Bound methods made here, each held once more (undefined while the slot is empty); a read
   // nests in a call's arguments as deep as the render's expressions do, hence a few.
   JSValue spare[kSpareBoundMethods];
-  int next_spare;  // the slot a new bound method takes when none is empty
+  int next_spare;    // the slot a new bound method takes when none is empty
+  bool settled;      // both prototypes' reads can no longer change: reads are kept below
+  ProtoRead* reads;  // kProtoReadSlots, made once settled; null before or when memory ran out
+  int reads_used;
 };
 
 // A method read off a handle: a table method (a function) called with the handle as receiver, or
@@ -889,6 +912,12 @@ void HandleProtoFinalize(JSRuntime* rt, JSValue value) {
   JS_FreeValueRT(rt, p->function_proto);
   JS_FreeAtomRT(rt, p->id_atom);
   for (JSValue& spare : p->spare) JS_FreeValueRT(rt, spare);
+  for (int i = 0; p->reads && i < kProtoReadSlots; i++) {
+    if (p->reads[i].atom == JS_ATOM_NULL) continue;
+    JS_FreeAtomRT(rt, p->reads[i].atom);
+    JS_FreeValueRT(rt, p->reads[i].method);
+  }
+  js_free_rt(rt, p->reads);
   js_free_rt(rt, p);
 }
 
@@ -899,6 +928,7 @@ void HandleProtoMark(JSRuntime* rt, JSValueConst value, JS_MarkFunc* mark) {
   JS_MarkValue(rt, p->object_proto, mark);
   JS_MarkValue(rt, p->function_proto, mark);
   for (JSValue spare : p->spare) JS_MarkValue(rt, spare, mark);
+  for (int i = 0; p->reads && i < kProtoReadSlots; i++) JS_MarkValue(rt, p->reads[i].method, mark);
 }
 
 void BoundMethodFinalize(JSRuntime* rt, JSValue value) {
@@ -1086,30 +1116,81 @@ JSValue NewBoundMethod(JSContext* cx, HandleProto& proto, JSValueConst handle, J
   return fn;
 }
 
+// The kept read of the atom, or the empty slot it is to fill; null while the prototype is not
+// settled, when the slots are used up or when memory runs out (the read is then worked out each
+// time, as it is while unsettled).
+ProtoRead* KeptRead(JSContext* cx, HandleProto& proto, JSAtom atom) {
+  if (!proto.settled) {
+    // The cheap refusal first: unsettled, the ordinary object prototype is still extensible.
+    proto.settled = JS_IsSettledChain(proto.object_proto, 0) && JS_IsSettledChain(proto.table, 1);
+    if (!proto.settled) return nullptr;
+  }
+  if (!proto.reads) {
+    proto.reads = static_cast<ProtoRead*>(js_mallocz(cx, sizeof(ProtoRead) * kProtoReadSlots));
+    if (!proto.reads) {
+      JS_FreeValue(cx, JS_GetException(cx));
+      return nullptr;
+    }
+    for (int i = 0; i < kProtoReadSlots; i++) proto.reads[i] = ProtoRead{JS_ATOM_NULL, ReadUnknown, JS_UNDEFINED};
+  }
+  u32 at = (atom * 2654435761u) >> 25;
+  for (int probe = 0; probe < kProtoReadSlots; probe++, at = (at + 1) & (kProtoReadSlots - 1)) {
+    ProtoRead& r = proto.reads[at];
+    if (r.atom == atom) return &r;
+    if (r.atom != JS_ATOM_NULL) continue;
+    if (proto.reads_used >= kProtoReadsMostUsed) return nullptr;
+    return &r;
+  }
+  return nullptr;
+}
+
+void KeepRead(JSContext* cx, HandleProto& proto, ProtoRead* slot, JSAtom atom, u8 how, JSValueConst method) {
+  if (!slot || slot->atom != JS_ATOM_NULL) return;
+  *slot = ProtoRead{JS_DupAtom(cx, atom), how, JS_DupValue(cx, method)};
+  proto.reads_used++;
+}
+
 JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueConst receiver) {
   auto* proto = static_cast<HandleProto*>(JS_GetOpaque(object, HandleProtoClass()));
   if (!proto) return JS_UNDEFINED;
-  // The ordinary members first, read as the handle's own would be.
-  int inherited = JS_HasProperty(cx, proto->object_proto, atom);
-  if (inherited < 0) return JS_EXCEPTION;
-  if (inherited) return JS_GetPropertyInternal(cx, proto->object_proto, atom, receiver, 0);
-  JSValue key = JS_AtomToValue(cx, atom);
-  if (JS_IsException(key)) return key;
-  if (JS_IsSymbol(key)) {
-    JS_FreeValue(cx, key);
-    return JS_UNDEFINED;
+  ProtoRead* kept = KeptRead(cx, *proto, atom);
+  u8 how = kept ? kept->how : ReadUnknown;
+  if (how == ReadUnknown) {
+    // The ordinary members first, read as the handle's own would be.
+    int inherited = JS_HasProperty(cx, proto->object_proto, atom);
+    if (inherited < 0) return JS_EXCEPTION;
+    if (inherited) {
+      how = ReadOrdinary;
+    } else {
+      JSValue key = JS_AtomToValue(cx, atom);
+      if (JS_IsException(key)) return key;
+      bool symbol = JS_IsSymbol(key);
+      JS_FreeValue(cx, key);
+      if (symbol) {
+        how = ReadSymbol;
+      } else {
+        JSValue method = JS_GetProperty(cx, proto->table, atom);
+        if (JS_IsException(method)) return method;
+        if (JS_ToBool(cx, method) == 1) {
+          KeepRead(cx, *proto, kept, atom, ReadTableMethod, method);
+          return NewBoundMethod(cx, *proto, receiver, method, JS_UNDEFINED, JS_ATOM_NULL);
+        }
+        JS_FreeValue(cx, method);
+        how = ReadByName;
+      }
+    }
+    KeepRead(cx, *proto, kept, atom, how, JS_UNDEFINED);
   }
-  JSValue method = JS_GetProperty(cx, proto->table, atom);
-  if (JS_IsException(method)) {
-    JS_FreeValue(cx, key);
-    return method;
+  switch (how) {
+    case ReadOrdinary:
+      return JS_GetPropertyInternal(cx, proto->object_proto, atom, receiver, 0);
+    case ReadSymbol:
+      return JS_UNDEFINED;
+    case ReadTableMethod:
+      return NewBoundMethod(cx, *proto, receiver, JS_DupValue(cx, kept->method), JS_UNDEFINED, JS_ATOM_NULL);
+    default:
+      break;
   }
-  if (JS_ToBool(cx, method) == 1) {
-    JS_FreeValue(cx, key);
-    return NewBoundMethod(cx, *proto, receiver, method, JS_UNDEFINED, JS_ATOM_NULL);
-  }
-  JS_FreeValue(cx, method);
-  JS_FreeValue(cx, key);
   JSValue node = JS_GetProperty(cx, receiver, proto->id_atom);
   if (JS_IsException(node)) return node;
   return NewBoundMethod(cx, *proto, receiver, JS_UNDEFINED, node, atom);
@@ -1169,7 +1250,7 @@ JSValue NativeElementProto(JSContext* cx, JSValueConst, int argc, JSValueConst* 
     JS_FreeValue(cx, function_proto);
     return JS_EXCEPTION;
   }
-  *p = HandleProto{JS_DupValue(cx, argv[0]), object_proto, function_proto, id_atom, {}, 0};
+  *p = HandleProto{JS_DupValue(cx, argv[0]), object_proto, function_proto, id_atom, {}, 0, false, nullptr, 0};
   for (JSValue& spare : p->spare) spare = JS_UNDEFINED;
   JS_SetOpaque(proto, p);
   return proto;

@@ -1,7 +1,8 @@
 /* What the script shell needs of the engine that this engine version does not export: promise
    state and result, the promise test, a module's namespace and Uint8Array helpers, under the
    names later engine versions give them; the test of an object that may be handed out again;
-   and the read of a global variable as a script's code makes it. Compiled as the engine
+   the read of a global variable as a script's code makes it; and the test of objects whose reads
+   cannot change. Compiled as the engine
    library's one translation unit, with the engine's source included first, because these read
    the engine's own records. */
 #include "quickjs.c"
@@ -72,3 +73,19 @@ int JS_IsSoleUntouchedObject(JSValueConst value, JSClassID class_id, JSValueCons
 }
 
 JSValue JS_GetGlobalVarValue(JSContext* ctx, JSAtom atom) { return JS_GetGlobalVar(ctx, atom, TRUE); }
+
+int JS_IsSettledChain(JSValueConst value, int values) {
+  JSObject* p;
+  JSShapeProperty* prs;
+  int i;
+  if (JS_VALUE_GET_TAG(value) != JS_TAG_OBJECT) return 0;
+  for (p = JS_VALUE_GET_OBJ(value); p; p = p->shape->proto) {
+    if (p->extensible || p->is_exotic || p->fast_array) return 0;
+    for (i = 0, prs = get_shape_prop(p->shape); i < p->shape->prop_count; i++, prs++) {
+      if (prs->atom == JS_ATOM_NULL) continue; /* a deleted property */
+      if (prs->flags & JS_PROP_CONFIGURABLE) return 0;
+      if (values && ((prs->flags & JS_PROP_TMASK) != JS_PROP_NORMAL || (prs->flags & JS_PROP_WRITABLE))) return 0;
+    }
+  }
+  return 1;
+}

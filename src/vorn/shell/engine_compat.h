@@ -1,6 +1,6 @@
 #pragma once
 // The engine functions this engine version lacks, built beside it (engine_compat.c) under the
-// names later versions give them, and two readings of the engine's records of our own.
+// names later versions give them, and three readings of the engine's records of our own.
 
 #include <quickjs.h>
 
@@ -27,4 +27,9 @@ int JS_IsSoleUntouchedObject(JSValueConst value, JSClassID class_id, JSValueCons
 // global scope first, else the global object's property (its getter run); a ReferenceError when
 // neither has it.
 JSValue JS_GetGlobalVarValue(JSContext* ctx, JSAtom atom);
+// Whether nothing can be added to the object or to any object of its prototype chain, nor any of
+// their properties removed or redefined: each is an ordinary object that is not extensible, with
+// every property non-configurable; with values, every property is also a data property that cannot
+// be written, so that a read of any name always gives the same. False for anything else.
+int JS_IsSettledChain(JSValueConst value, int values);
 }

@@ -272,6 +272,50 @@ TEST_F(ElementNativesTest, ATextChildReadsAndCallsAsTheLibraryDoes) {
   for (const Case& c : cases) EXPECT_EQ(Value(runtime, c.expression), c.expected) << c.name;
 }
 
+// A name read through a handle's prototype gives the same on every read, whether it is worked
+// out or kept from an earlier read: ordinary members (an accessor among them, read against the
+// handle), symbols, table methods and names recorded by name, on plain and restricted handles.
+TEST_F(ElementNativesTest, RepeatedReadsThroughThePrototypeAgree) {
+  const char* reads[] = {
+      "typeof e.toString + (e.toString === Object.prototype.toString)",
+      "(Object.getPrototypeOf(e) === e.__proto__) + typeof e.hasOwnProperty",
+      "String(e[Symbol.iterator]) + String(e[Symbol.toPrimitive])",
+      "typeof e.child + typeof e.hover + (e.child !== e.child)",
+      "typeof e.p_4 + (e.p_4 !== e.p_4)",
+      "typeof e.bogus_name + typeof e.constructor",
+      "String(e.child('x') === e) + String(e.p_4() === e)",
+  };
+  for (const char* make : {"V.div()", "V.__element(V.div().__id)"}) {
+    std::string first;
+    for (int round = 0; round < 3; round++) {
+      std::string all;
+      for (const char* read : reads)
+        all += Value(runtime, std::string("(() => { const e = ") + make + "; return " + read + "; })()") + "|";
+      if (round == 0) first = all;
+      EXPECT_EQ(all, first) << make << " round " << round;
+    }
+    EXPECT_EQ(
+        first,
+        "functiontrue|truefunction|undefinedundefined|functionfunctiontrue|functiontrue|functionfunction|truetrue|")
+        << make;
+  }
+}
+
+// Without the sandbox the ordinary object prototype can still change, so nothing is kept: a member
+// added to it after a read is what the next read gives.
+TEST(ElementNativesDevelopment, ReadsFollowAnOrdinaryPrototypeThatStillChanges) {
+  ShellSetDevelopmentMode(true);
+  ShellRuntime* runtime = runtime_test::NewRuntime();
+  ShellSetDevelopmentMode(false);
+  ASSERT_NE(runtime, nullptr);
+  EXPECT_EQ(Value(runtime,
+                  "(() => { const e = __vorn.div(); const before = typeof e.extra;"
+                  " Object.prototype.extra = 5; const after = __vorn.div().extra; delete Object.prototype.extra;"
+                  " return before + ' ' + after + ' ' + typeof __vorn.div().extra; })()"),
+            "function 5 function");
+  runtime->Release();
+}
+
 // What a script did to a method it then dropped stays with that method: a later read of the same
 // name gives a method as new as the first read gave.
 TEST_F(ElementNativesTest, ADroppedMethodKeepsWhatWasDoneToIt) {

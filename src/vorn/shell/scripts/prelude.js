@@ -225,6 +225,10 @@
                       "cell_style", "cell_active_style", "caret_style"]) {
     restrictedMethods[name] = elementMethods[name];
   }
+  // The tables are complete: frozen, a name read through their prototypes resolves the same way
+  // every time, which the host then works out once.
+  Object.freeze(elementMethods);
+  Object.freeze(restrictedMethods);
 
   // One handle prototype per method table, shared by every element made with it: the host resolves
   // a read that reaches it (ordinary members, then the table's methods bound to the handle, then a
@@ -235,7 +239,7 @@
   const handleProtoSet = new WeakSet();
 
   function newProto(table) {
-    const proto = Object.freeze(__element_proto(table));
+    const proto = Object.freeze(__element_proto(Object.freeze(table)));
     handleProtoSet.add(proto);
     return proto;
   }
