@@ -103,12 +103,15 @@ bool ListCallRender(JSContext* cx, JSValueConst render, i32 start, i32 end, u32*
       ok = false;
     }
   }
+  // The name is made once for the batch, not once per item.
+  JSAtom id_atom = ok ? JS_NewAtom(cx, "__id") : JS_ATOM_NULL;
+  if (ok && id_atom == JS_ATOM_NULL) ok = false;
   for (i32 i = 0; ok && i < end - start; i++) {
     JSValue item = JS_GetPropertyUint32(cx, result, (u32)i);
     ok = !JS_IsException(item);
     i32 node = 0;
     if (ok && JS_IsObject(item)) {
-      JSValue id = JS_GetPropertyStr(cx, item, "__id");
+      JSValue id = JS_GetProperty(cx, item, id_atom);
       ok = !JS_IsException(id) && JS_ToInt32(cx, &node, id) == 0;
       JS_FreeValue(cx, id);
       if (!ok) JS_FreeValue(cx, JS_GetException(cx));
@@ -120,6 +123,7 @@ bool ListCallRender(JSContext* cx, JSValueConst render, i32 start, i32 end, u32*
     if (!ok) JS_ThrowTypeError(cx, "render(cx) must return an element");
     nodes[i] = (u32)node;
   }
+  if (id_atom != JS_ATOM_NULL) JS_FreeAtom(cx, id_atom);
   JS_FreeValue(cx, result);
   return ok;
 }
