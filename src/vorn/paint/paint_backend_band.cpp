@@ -288,10 +288,13 @@ inline __m128d BandMeanAbove2(__m128d a, __m128d b, __m128d h) {
   };
   __m128d rise = _mm_sub_pd(b, a);
   __m128d mean = _mm_div_pd(_mm_sub_pd(integral(b), integral(a)), rise);
-  // A level edge: the middle of its ends, within the row.
-  __m128d middle = _mm_mul_pd(_mm_add_pd(a, b), halve);
-  middle = pick(_mm_cmplt_pd(middle, zero), zero, pick(_mm_cmplt_pd(h, middle), h, middle));
-  mean = pick(_mm_cmplt_pd(_mm_andnot_pd(sign, rise), tiny), middle, mean);
+  // A level edge: the middle of its ends, within the row (worked out only when a lane has one).
+  __m128d level = _mm_cmplt_pd(_mm_andnot_pd(sign, rise), tiny);
+  if (_mm_movemask_pd(level)) {
+    __m128d middle = _mm_mul_pd(_mm_add_pd(a, b), halve);
+    middle = pick(_mm_cmplt_pd(middle, zero), zero, pick(_mm_cmplt_pd(h, middle), h, middle));
+    mean = pick(level, middle, mean);
+  }
   mean = pick(_mm_and_pd(_mm_cmpge_pd(a, h), _mm_cmpge_pd(b, h)), h, mean);
   return pick(_mm_and_pd(_mm_cmple_pd(a, zero), _mm_cmple_pd(b, zero)), zero, mean);
 }
