@@ -6,7 +6,9 @@
 //  - A Sankey chart of 200 nodes and 1,000 links (labels, gradient links, hovered node and its
 //    card; the layout runs in every frame) in a 1200 x 800 image. The aim: within one 16 ms frame.
 //    Printed beside it: d3-sankey 0.12.3 under node laying out the same graph (its fastest of 20
-//    runs, timed by node itself; installed in tools/d3-sankey by scripts/install-deps).
+//    runs, timed by node itself; installed in tools/d3-sankey by scripts/install-deps), and the
+//    kit's layout alone of that graph in that extent, the part of the frame d3-sankey's figure
+//    compares with.
 //   build/release/bench_charts
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -245,6 +247,23 @@ void BM_SankeyChart200x1000UnderHover(benchmark::State& state) {
   cairo_surface_write_to_png(cw.surface, "bench_charts_sankey.png");
 }
 
+// The kit's layout alone, with the settings and extent the d3-sankey script gets.
+void BM_SankeyLayout200x1000(benchmark::State& state) {
+  const SankeyGraph& g = Graph();
+  vorn::Sankey settings;
+  settings.nodeWidth = 10, settings.nodePadding = 16, settings.align = vorn::SankeyAlign::Justify;
+  settings.iterations = 6;
+  settings.x0 = 0, settings.y0 = 0, settings.x1 = kSankeyW, settings.y1 = kSankeyH;
+  for (auto _ : state) {
+    vorn::SankeyGraph out;
+    if (vorn::SankeyLayout(settings, kNodes, g.links.data(), kLinks, &out) != 0 || out.links.len != kLinks) {
+      state.SkipWithError("the layout refused the graph");
+      break;
+    }
+    benchmark::DoNotOptimize(out.nodes.els[kNodes - 1].y0);
+  }
+}
+
 void BM_D3SankeyLayoutUnderNode(benchmark::State& state) { sankey_bench::D3SankeyUnderNode(state, Graph().Json()); }
 
 // The checked reporter keeping each run's time per iteration, for the aims printed at the end.
@@ -267,9 +286,10 @@ class AimReporter : public CheckedReporter {
       printf("area chart frame %.2f ms beside plain Cairo %.2f ms: %.2fx (aim: at most 2x) %s\n", area, cairo,
              area / cairo, area <= 2 * cairo ? "met" : "MISSED");
     double sankey = at("BM_SankeyChart200x1000UnderHover"), d3 = at("BM_D3SankeyLayoutUnderNode");
+    double layout = at("BM_SankeyLayout200x1000");
     if (sankey > 0)
-      printf("Sankey chart frame %.2f ms (aim: within 16 ms) %s; d3-sankey's layout alone %.2f ms\n", sankey,
-             sankey <= 16 ? "met" : "MISSED", d3);
+      printf("Sankey chart frame %.2f ms (aim: within 16 ms) %s; its layout alone %.2f ms, d3-sankey's %.2f ms\n",
+             sankey, sankey <= 16 ? "met" : "MISSED", layout, d3);
   }
 };
 
@@ -278,6 +298,7 @@ class AimReporter : public CheckedReporter {
 BENCHMARK(BM_AreaChart10kUnderHover)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_CairoArea10kFillStroke)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_SankeyChart200x1000UnderHover)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SankeyLayout200x1000)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_D3SankeyLayoutUnderNode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
