@@ -322,12 +322,14 @@ inline u8 BandCoverOnePiece(const BandColumn& c, f64 lo, f64 h) {
 // The coverage bytes of rows r..end of a column of one piece crossed by one edge alone, two rows
 // at a time: above the rows wholly inside the band only the top edge crosses (the bottom one lies
 // wholly below, its mean exactly the row's height), below them only the bottom edge (the top one's
-// mean exactly 0), so each row's share is what BandCoverOnePiece works out.
+// mean exactly 0), so each row's share is what BandCoverOnePiece works out. An odd count writes
+// one byte past end as well (no branch for the last row): the first inner row's, set after, or the
+// column's padding.
 inline void BandCoverOneEdge(const BandColumn& c, const BandClip& clip, bool top, int r, int end, int r0, u8* cover) {
   auto row = [&](int y, f64* lo, f64* h) { *lo = std::max(f64(y), clip.y0), *h = std::min(f64(y + 1), clip.y1) - *lo; };
   const f64 e0 = top ? c.top[0] : c.bottom[0], e1 = top ? c.top[1] : c.bottom[1], w = c.at[1] - c.at[0];
 #if defined(__SSE2__)
-  for (; r + 2 <= end; r += 2) {
+  for (; r < end; r += 2) {
     f64 lo0, h0, lo1, h1;
     row(r, &lo0, &h0), row(r + 1, &lo1, &h1);
     __m128d base = _mm_set_pd(lo1, lo0), h = _mm_set_pd(h1, h0);
@@ -337,12 +339,13 @@ inline void BandCoverOneEdge(const BandColumn& c, const BandClip& clip, bool top
     cover[r - r0] = h0 > 0 ? BandCoverByte(0.0 + w * std::fabs(s0)) : 0;
     cover[r + 1 - r0] = h1 > 0 ? BandCoverByte(0.0 + w * std::fabs(s1)) : 0;
   }
-#endif
+#else
   for (; r < end; r++) {
     f64 lo, h;
     row(r, &lo, &h);
     cover[r - r0] = h > 0 ? BandCoverOnePiece(c, lo, h) : 0;
   }
+#endif
 }
 
 // The coverage of the rows of a column cut in pieces, grown to the tallest such column met and
@@ -419,8 +422,8 @@ void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn&
   // Rows wholly inside both edges and the clip: covered by the column's width alone.
   int inner0 = BandCeil(std::max(topLow, clip.y0)), inner1 = BandFloor(std::min(bottomHigh, clip.y1));
   if (inner1 <= inner0) inner0 = inner1 = r1;
-  // Each row's coverage first, then the rows blended in one pass.
-  u8* cover = BandRowCover(r1 - r0);
+  // Each row's coverage first, then the rows blended in one pass; four bytes of padding past them.
+  u8* cover = BandRowCover(r1 - r0 + 4);
   if (pieceCover) {
     auto rows = [&](int from, int end) {
       for (int r = from; r < end; r++) {
@@ -442,7 +445,13 @@ void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn&
   // The gradient position in 16.16 fixed point at this column's pixel centres, stepping per row.
   i64 step = BandFixed(d.gdy), at = BandFixed((c.x + 0.5 - d.gx) * d.gdx + (r0 + 0.5 - d.gy) * d.gdy);
   u32* p = reinterpret_cast<u32*>(pixels + i64(r0) * stride) + c.x;
-  int r = BandBlendRows(p, stride, ramp, at, step, cover, r0, r1);
+  // Rows past the column's blend with coverage 0, which leaves them as they were: the run is
+  // rounded up to whole groups of four (no scalar rows left, no branch on how many) where the
+  // target has the rows.
+  std::memset(cover + (r1 - r0), 0, 4);
+  int end = r0 + ((r1 - r0 + 3) & ~3);
+  if (end > BandCeil(clip.y1)) end = r1;
+  int r = BandBlendRows(p, stride, ramp, at, step, cover, r0, end);
   for (; r < r1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride))
     BandBlend(p, ramp, at, cover[r - r0]);
 }
