@@ -111,8 +111,12 @@ El* TreeRow(void* data, Ctx* ctx, int row, TreeEntry entry, TreeEntryState st) {
     Icon* icon = Icon::New(ctx, TreeIconOf(item));
     if (icon) el->Child(icon->Size(rem)->Color(fg)->IntoEl());
   }
+  // The label takes the rest of the row whatever its text, so the row's boxes do not depend on it:
+  // a row the kit hands another entry (every row, once a scroll moved the rows by one) lays out to
+  // the same boxes, and much less of it is laid out again than when the label's width followed its
+  // text. Neither wrapped nor truncated, the text is drawn the same from the box's start.
   El* label = TextEl(arena, item.label);
-  if (label) el->Child(label->Font(kTreeLabelFont)->Fg(fg));
+  if (label) el->Child(label->Font(kTreeLabelFont)->Fg(fg)->Grow(1)->Basis(0)->MinW(0));
   if (!item.disabled && active) el->Child(ListActiveOverlay(arena, t.selection_background, t.radius));
   if (tree->contextMenu && !item.disabled) return TreeWithContextMenu(tree, ctx, row, entry, el);
   return el;

@@ -232,5 +232,50 @@ TEST_F(TreeFrameTest, TheTreeMeasuresItsScrollViewAndScrollsByTheWheel) {
   EXPECT_LE(s->scroll_offset, 50 * s->row_height - kTvH + 1);
 }
 
+// Scrolling by whole rows hands every row of the window another entry. Whatever the width of its
+// text, a label's box is the rest of the row after the icon, so a row handed a label of another
+// width is laid out as before, and the text is drawn from the same place.
+TEST_F(TreeFrameTest, ALabelsBoxIsTheRestOfTheRowWhateverItsText) {
+  Entity<TvView> e = EntityNew<TvView>(app);
+  view = EntityGet(app, e);
+  view->menus = false;
+  view->tree = EntityNewState<TreeState>(app);
+  const char* const names[] = {"a", "notes from the long meeting", "bin", "photographs of 2024", "x.txt"};
+  std::vector<TreeItem> items(60);
+  for (size_t i = 0; i < items.size(); i++) {
+    items[i].id = base::Str("x");
+    items[i].label = base::Str(names[i % 5]);
+  }
+  items[7].depth = 2;
+  TreeSetItems(S(), nullptr, items.data(), int(items.size()));
+  w = TestWindowOpen(app, e.id, kTvW, kTvH, 1);
+  // The themed row of the n-th built row (the spacers hold nothing).
+  auto themed = [&](int n) -> const El* {
+    const El* list = ComponentFindId(view->root, "tv");
+    const El* r = list && list->firstChild ? list->firstChild->firstChild : nullptr;
+    for (int seen = -1; r; r = r->next)
+      if (r->firstChild && ++seen == n) break;
+    return r ? r->firstChild : nullptr;
+  };
+  for (int step = 0; step <= 4; step++) {
+    S()->scroll_offset = float(step) * S()->row_height;
+    Frame();
+    for (int n = 0; n < 6; n++) {
+      const El* row = themed(n);
+      ASSERT_NE(row, nullptr) << "step " << step << " row " << n;
+      const El* icon = row->firstChild;
+      ASSERT_NE(icon, nullptr);
+      const El* l = icon->next;
+      ASSERT_NE(l, nullptr);
+      int entry = step + n;
+      EXPECT_EQ(TvStr(l->text), names[entry % 5]);
+      // After the icon and the gap of rem / 2, to the row's right padding of 0.75 rem.
+      EXPECT_FLOAT_EQ(l->bounds.x, icon->bounds.x + icon->bounds.w + 8) << "entry " << entry;
+      EXPECT_FLOAT_EQ(l->bounds.x + l->bounds.w, row->bounds.x + row->bounds.w - 12) << "entry " << entry;
+      EXPECT_FLOAT_EQ(icon->bounds.x, row->bounds.x + (entry == 7 ? 44 : 12)) << "entry " << entry;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::component
