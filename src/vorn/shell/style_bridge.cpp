@@ -318,9 +318,8 @@ bool ApplyOtherParam(El* el, const char* name, const Bridged& v, ShellError* err
 
 // The other parameter's static name, so that messages get a NUL-terminated text.
 const char* OtherParamName(base::Str name) {
-  for (const char* n : style::kOtherParamNames)
-    if (base::StrEq(name, n)) return n;
-  return nullptr;
+  const char* const* row = style::Others().Find(name);
+  return row ? *row : nullptr;
 }
 
 }  // namespace
