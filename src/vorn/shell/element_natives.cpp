@@ -764,8 +764,10 @@ struct MethodNameCache {
   };
   Entry entries[kSlots];
   int used = 0;
-  // The library's child method (NoteLibraryMethods) and the names its text steps read.
+  // The library's child method (NoteLibraryMethods), the names its text steps read and what those
+  // names held before any application code ran.
   JSValue library_child = JS_UNDEFINED;
+  JSValue installed_attach = JS_UNDEFINED, installed_component = JS_UNDEFINED, installed_string = JS_UNDEFINED;
   JSAtom attach_atom = JS_ATOM_NULL, component_atom = JS_ATOM_NULL, string_atom = JS_ATOM_NULL;
   JSAtom text_atom = JS_ATOM_NULL, id_atom = JS_ATOM_NULL;
 };
@@ -778,7 +780,10 @@ void FreeMethodNames(ShellRuntimeImpl* impl) {
     JS_FreeAtom(impl->context, e.atom);
     base::StrFree(e.name);
   }
-  JS_FreeValue(impl->context, cache->library_child);
+  for (JSValue v :
+       {cache->library_child, cache->installed_attach, cache->installed_component, cache->installed_string}) {
+    JS_FreeValue(impl->context, v);
+  }
   for (JSAtom atom :
        {cache->attach_atom, cache->component_atom, cache->string_atom, cache->text_atom, cache->id_atom}) {
     if (atom != JS_ATOM_NULL) JS_FreeAtom(impl->context, atom);
@@ -987,22 +992,40 @@ JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int 
 // global reads, String(value), the text node made and attached, the receiver returned. What the
 // steps call are looked up when called, as the script looks them up, so a replaced native is the
 // one called; only the script's own frames are left out. A render adds a text child to most rows.
+bool SameObject(JSValueConst a, JSValueConst b) {
+  return JS_IsObject(a) && JS_IsObject(b) && JS_VALUE_GET_PTR(a) == JS_VALUE_GET_PTR(b);
+}
+
+// A call of what a global name held, with no receiver: the native function itself when the name
+// still holds the native installed under it (what the engine's call of it would run), else the
+// engine's call.
+JSValue CallNamed(JSContext* cx, JSValueConst fn, JSValueConst installed, JSCFunction* native, int argc,
+                  JSValueConst* argv) {
+  if (SameObject(fn, installed)) return native(cx, JS_UNDEFINED, argc, argv);
+  return JS_Call(cx, fn, JS_UNDEFINED, argc, argv);
+}
+
 JSValue LibraryChildText(JSContext* cx, const shell::MethodNameCache& names, JSValueConst handle, JSValueConst value) {
   JSValue attach = JS_GetGlobalVarValue(cx, names.attach_atom);
   JSValue id = JS_IsException(attach) ? JS_EXCEPTION : JS_GetProperty(cx, handle, names.id_atom);
   JSValue component = JS_IsException(id) ? JS_EXCEPTION : JS_GetGlobalVarValue(cx, names.component_atom);
   JSValue string = JS_IsException(component) ? JS_EXCEPTION : JS_GetGlobalVarValue(cx, names.string_atom);
-  JSValue text = JS_IsException(string) ? JS_EXCEPTION : JS_Call(cx, string, JS_UNDEFINED, 1, &value);
+  JSValue text = JS_EXCEPTION;
+  if (!JS_IsException(string)) {
+    // The engine's own String of a string, number or boolean is its text.
+    text = SameObject(string, names.installed_string) ? JS_ToString(cx, value)
+                                                      : JS_Call(cx, string, JS_UNDEFINED, 1, &value);
+  }
   JSValue kind = JS_IsException(text) ? JS_EXCEPTION : JS_AtomToString(cx, names.text_atom);
   JSValue node = JS_EXCEPTION;
   if (!JS_IsException(kind)) {
     JSValueConst args[2] = {kind, text};
-    node = JS_Call(cx, component, JS_UNDEFINED, 2, args);
+    node = CallNamed(cx, component, names.installed_component, NativeComponent, 2, args);
   }
   JSValue attached = JS_EXCEPTION;
   if (!JS_IsException(node)) {
     JSValueConst args[2] = {id, node};
-    attached = JS_Call(cx, attach, JS_UNDEFINED, 2, args);
+    attached = CallNamed(cx, attach, names.installed_attach, NativeAttach, 2, args);
   }
   for (JSValue v : {attach, id, component, string, text, kind, node}) JS_FreeValue(cx, v);
   if (JS_IsException(attached)) return JS_EXCEPTION;
@@ -1280,6 +1303,11 @@ void NoteLibraryMethods(ShellRuntimeImpl* impl) {
   for (JSAtom atom : atoms) named = named && atom != JS_ATOM_NULL;
   if (b && named && JS_IsFunction(cx, b->method)) {
     names->library_child = JS_DupValue(cx, b->method);
+    JSValue* installed[3] = {&names->installed_attach, &names->installed_component, &names->installed_string};
+    for (int i = 0; i < 3; i++) {
+      JSValue v = JS_GetGlobalVarValue(cx, atoms[i]);
+      *installed[i] = JS_IsException(v) ? JS_UNDEFINED : v;
+    }
     names->attach_atom = atoms[0];
     names->component_atom = atoms[1];
     names->string_atom = atoms[2];
