@@ -9,12 +9,12 @@
 
 #include <quickjs.h>
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
+#include "vorn/base/hash.h"
 #include "vorn/base/log.h"
 #include "vorn/elements/element.h"
 #include "vorn/shell/app_loading.h"
@@ -72,6 +72,42 @@ i32 ListKeySearchNext(ListKeySearch* s) {
   return -1;
 }
 
+// --- Repeated keys ---
+
+namespace {
+
+bool SameKey(base::Str a, base::Str b) {
+  return a.len == b.len && (a.len <= 0 || std::memcmp(a.s, b.s, (size_t)a.len) == 0);
+}
+
+}  // namespace
+
+// Step 7, once per batch of every frame: the keys go into an open-addressed table by their hash,
+// at least twice as many slots as keys, so that a repeat meets its twin in a probe or two where a
+// sort of the batch compared each key a few times over.
+bool ListKeysRepeat(const base::Str* keys, int count, base::Arena* arena) {
+  if (count < 2) return false;
+  int slots = 4;
+  while (slots < 2 * count && slots < (1 << 30)) slots *= 2;
+  auto* table = static_cast<i32*>(base::Alloc(arena, (int)sizeof(i32) * slots));
+  if (!table || slots < 2 * count) {
+    for (int i = 0; i < count; i++)
+      for (int j = i + 1; j < count; j++)
+        if (SameKey(keys[i], keys[j])) return true;
+    return false;
+  }
+  for (int i = 0; i < slots; i++) table[i] = -1;
+  for (int i = 0; i < count; i++) {
+    base::Str key = keys[i];
+    u32 at = base::Fnv1a32(base::kFnv32Offset, key.s, key.len > 0 ? (size_t)key.len : 0) & (u32)(slots - 1);
+    for (; table[at] >= 0; at = (at + 1) & (u32)(slots - 1)) {
+      if (SameKey(keys[table[at]], key)) return true;
+    }
+    table[at] = i;
+  }
+  return false;
+}
+
 // --- Calls into the script ---
 
 namespace {
@@ -126,29 +162,6 @@ bool ListCallRender(JSContext* cx, JSValueConst render, i32 start, i32 end, u32*
   if (id_atom != JS_ATOM_NULL) JS_FreeAtom(cx, id_atom);
   JS_FreeValue(cx, result);
   return ok;
-}
-
-int ListKeyCompare(base::Str a, base::Str b) {
-  int n = a.len < b.len ? a.len : b.len;
-  int c = n > 0 ? std::memcmp(a.s, b.s, (size_t)n) : 0;
-  return c != 0 ? c : (a.len > b.len) - (a.len < b.len);
-}
-
-// Step 7: true when two of the keys are equal.
-bool ListKeysRepeat(const base::Str* keys, int count, base::Arena* arena) {
-  if (count < 2) return false;
-  auto* order = static_cast<const base::Str**>(base::Alloc(arena, (int)sizeof(base::Str*) * count));
-  if (!order) {
-    for (int i = 0; i < count; i++)
-      for (int j = i + 1; j < count; j++)
-        if (ListKeyCompare(keys[i], keys[j]) == 0) return true;
-    return false;
-  }
-  for (int i = 0; i < count; i++) order[i] = &keys[i];
-  std::sort(order, order + count, [](const base::Str* a, const base::Str* b) { return ListKeyCompare(*a, *b) < 0; });
-  for (int i = 1; i < count; i++)
-    if (ListKeyCompare(*order[i - 1], *order[i]) == 0) return true;
-  return false;
 }
 
 void LeaseRetain(void* owner) { static_cast<RuntimeControl*>(owner)->count++; }
@@ -366,7 +379,7 @@ bool AskFindKey(JSContext* cx, JSValueConst get_key, base::Arena* scratch, void*
     u64 mark = base::ArenaUsed(scratch);
     base::Str key;
     if (!CallGetKey(cx, get_key, i, scratch, &key)) return false;
-    bool same = ListKeyCompare(key, ask->key) == 0;
+    bool same = SameKey(key, ask->key);
     scratch->PopTo(mark);
     if (same) {
       ask->found = i;

@@ -55,4 +55,8 @@ void ListKeySearchInit(ListKeySearch* search, i32 hint, i32 old_count, i32 new_c
 // hint + 2, ... until the radius passes the larger of hint and count; -1 when none is left.
 i32 ListKeySearchNext(ListKeySearch* search);
 
+// True when two of the keys have the same bytes; the arena holds the lookup's scratch (a key
+// compared with every other one when it has no room).
+bool ListKeysRepeat(const base::Str* keys, int count, base::Arena* arena);
+
 }  // namespace vorn

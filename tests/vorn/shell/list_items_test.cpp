@@ -130,6 +130,45 @@ bool Logged(const shell_test::LogCapture& log, const std::string& piece) {
   return false;
 }
 
+// Keys repeat when two have the same bytes: a prefix, an empty key, a NUL inside or a case apart
+// is another key; a repeat is found wherever it lies in a batch, and the same with no scratch room.
+TEST(ListKeysRepeat, TwoKeysOfTheSameBytesRepeat) {
+  auto keys = [](std::vector<std::string>& texts) {
+    std::vector<base::Str> out;
+    for (std::string& t : texts) out.push_back(base::Str(t.data(), (int)t.size()));
+    return out;
+  };
+  struct Case {
+    std::vector<std::string> texts;
+    bool repeat;
+  } cases[] = {
+      {{}, false},
+      {{"a"}, false},
+      {{"a", "a"}, true},
+      {{"a", "ab", "b", "A", ""}, false},
+      {{"", "x", ""}, true},
+      {{std::string("a\0b", 3), std::string("a\0c", 3), "a"}, false},
+      {{std::string("a\0b", 3), "z", std::string("a\0b", 3)}, true},
+  };
+  // Six hundred distinct keys, then the same with a repeat of the first one at the end.
+  Case many{{}, false};
+  for (int i = 0; i < 600; i++) many.texts.push_back("r" + std::to_string(i));
+  Case many_repeat = many;
+  many_repeat.texts.push_back("r0");
+  many_repeat.repeat = true;
+  base::Arena* arena = base::ArenaNew();
+  base::Arena* full = base::ArenaAlloc(base::ArenaParams{base::kArenaNeverChain, 4096, 4096, nullptr});
+  ASSERT_NE(full, nullptr);
+  while (full->Push(64, 8, false)) {}
+  for (Case* c : {&cases[0], &cases[1], &cases[2], &cases[3], &cases[4], &cases[5], &cases[6], &many, &many_repeat}) {
+    std::vector<base::Str> k = keys(c->texts);
+    EXPECT_EQ(ListKeysRepeat(k.data(), (int)k.size(), arena), c->repeat) << c->texts.size() << " keys";
+    EXPECT_EQ(ListKeysRepeat(k.data(), (int)k.size(), full), c->repeat) << c->texts.size() << " keys, no room";
+  }
+  base::ArenaDelete(full);
+  base::ArenaDelete(arena);
+}
+
 TEST(ListItems, TheVisibleRowsComeInOneRangeAndAClickGivesTheItemsKey) {
   RowsHost rows;
   EXPECT_EQ(Value(rows.host.runtime, "calls[0]"), "0-17") << "300 pixels of 20-pixel rows, and two more";
