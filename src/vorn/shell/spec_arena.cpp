@@ -365,9 +365,9 @@ void SpecArena::Reset() {
 bool SpecArena::AppendNode(SpecNode* node, u8 attached_flag, u8 claimed_flag, i32 holder, u8 node_height) {
   revision++;
   int n = nodes.len + 1;
-  if (!nodes.Reserve(n) || !attached.Reserve(n) || !claimed.Reserve(n) || !parent.Reserve(n) || !height.Reserve(n)) {
-    return false;
-  }
+  // Reserved only where there is no room: a render appends to all five for every element.
+  auto reserve = [n](auto& v) { return (v.els && n <= (v.cap < 0 ? -v.cap : v.cap)) || v.Reserve(n); };
+  if (!reserve(nodes) || !reserve(attached) || !reserve(claimed) || !reserve(parent) || !reserve(height)) return false;
   nodes.Append(node);
   attached.Append(attached_flag);
   claimed.Append(claimed_flag);
