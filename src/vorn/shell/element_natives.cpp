@@ -987,11 +987,6 @@ JSValue BoundMethodCall(JSContext* cx, JSValueConst function, JSValueConst, int 
   return result;
 }
 
-// The library's child(value) for a string, number or boolean, step by step as its script takes
-// them: the attach native's global read, the receiver's __id, the component native's and String's
-// global reads, String(value), the text node made and attached, the receiver returned. What the
-// steps call are looked up when called, as the script looks them up, so a replaced native is the
-// one called; only the script's own frames are left out. A render adds a text child to most rows.
 bool SameObject(JSValueConst a, JSValueConst b) {
   return JS_IsObject(a) && JS_IsObject(b) && JS_VALUE_GET_PTR(a) == JS_VALUE_GET_PTR(b);
 }
@@ -1005,6 +1000,11 @@ JSValue CallNamed(JSContext* cx, JSValueConst fn, JSValueConst installed, JSCFun
   return JS_Call(cx, fn, JS_UNDEFINED, argc, argv);
 }
 
+// The library's child(value) for a string, number or boolean, step by step as its script takes
+// them: the attach native's global read, the receiver's __id, the component native's and String's
+// global reads, String(value), the text node made and attached, the receiver returned. What the
+// steps call are looked up when called, as the script looks them up, so a replaced native is the
+// one called; only the script's own frames are left out. A render adds a text child to most rows.
 JSValue LibraryChildText(JSContext* cx, const shell::MethodNameCache& names, JSValueConst handle, JSValueConst value) {
   JSValue attach = JS_GetGlobalVarValue(cx, names.attach_atom);
   JSValue id = JS_IsException(attach) ? JS_EXCEPTION : JS_GetProperty(cx, handle, names.id_atom);
