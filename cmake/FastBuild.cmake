@@ -109,6 +109,7 @@ set(MVX_UNITY_SKIP
   tests/vorn/shell/script_view_test.cpp
   # Xlib's macros (Bool, Status, None) rename what the files after it in a batch declare.
   tests/gtk/window_shot.cpp
+  tests/gtk/xvfb_server_test.cpp
   tests/vorn_shell/gtk/vorn_shell_window_test.cpp)
 foreach(file ${MVX_UNITY_SKIP})
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

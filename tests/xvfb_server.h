@@ -65,8 +65,11 @@ class XvfbServer {
       // keymap) whenever its last client leaves, as the readiness probe below and every short
       // helper program (xdotool, import) do; the test's programs must meet the server that was
       // found ready, not one in the middle of starting over on a loaded machine.
+      // -r: no auto-repeat. A typing tool that a loaded machine holds up for more than the
+      // repeat delay (660 ms) between a key's press and its release would otherwise type that
+      // key again and again, and a typed name or command would no longer match.
       execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-            (char*)nullptr);
+            "-r", (char*)nullptr);
       _exit(127);
     }
     close(fds[1]);
