@@ -1,8 +1,9 @@
 // One scan of the development source watcher over 4,096 script files, each in a folder of its own,
 // beside `find DIR -name '*.js' -printf '%T@ %s\n'` (its output thrown away), which visits and
-// stats the same entries. The scan's stamp must agree with find's count and total size. The ratio
-// of the best runs is printed at the end; the watcher scans every 250 ms, so a scan should take
-// well under a tenth of that.
+// stats the same entries: the cold scan (ScanSourceTree), and the watcher's scan of every tick
+// after the first (ScanSourceTreeCached with the cache the first one filled). Each stamp must agree
+// with find's count and total size. The ratios of the best runs are printed at the end; the
+// watcher scans every 250 ms, so a scan should take well under a tenth of that.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -40,6 +41,9 @@ const std::string& Tree() {
       }
       int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
       if (fd >= 0) close(fd);
+      // A folder changed less than two seconds before it is listed is listed again on every scan;
+      // the watcher's tree is measured as it stands between edits.
+      sleep(3);
     }
     return d;
   }();
@@ -89,6 +93,42 @@ void BM_WatchScan(benchmark::State& state) {
   }
 }
 
+// The watcher's scan on each tick of an unchanged tree: a cached scan after a first one.
+void BM_WatchTick(benchmark::State& state) {
+  const std::string& dir = Tree();
+  const FindTotals& expected = Totals();
+  vorn::shell::SourceScanCache* cache = vorn::shell::SourceScanCacheNew();
+  bool first = true;
+  for (int warm = 0; warm < 2 && cache; warm++) {
+    vorn::shell::SourceTreeStamp stamp;
+    vorn::ShellError error;
+    first &= vorn::shell::ScanSourceTreeCached(cache, base::Str(dir.c_str()), &stamp, &error,
+                                               vorn::shell::kSourceWatchFileLimit);
+    vorn::ShellErrorClear(&error);
+  }
+  if (!cache || !first) state.SkipWithError("the first scan failed");
+  for (auto _ : state) {
+    if (!first) break;
+    vorn::shell::SourceTreeStamp stamp;
+    vorn::ShellError error;
+    bool ok = vorn::shell::ScanSourceTreeCached(cache, base::Str(dir.c_str()), &stamp, &error,
+                                                vorn::shell::kSourceWatchFileLimit);
+    if (!ok) {
+      state.SkipWithError(error.text ? error.text : "the scan failed");
+      vorn::ShellErrorClear(&error);
+      break;
+    }
+    if (stamp.files != expected.files || stamp.total_size != expected.bytes) {
+      state.SkipWithError("the scan's stamp differs from find's count and size");
+      break;
+    }
+  }
+  vorn::shell::SourceScanCacheCounts counts = vorn::shell::SourceScanCacheCountsOf(cache);
+  state.counters["listed"] = counts.listed;
+  state.counters["reused"] = counts.reused;
+  vorn::shell::SourceScanCacheFree(cache);
+}
+
 // find itself, started directly (no shell between), its standard output on the null device.
 void BM_Find(benchmark::State& state) {
   const std::string& dir = Tree();
@@ -112,6 +152,7 @@ void BM_Find(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WatchScan)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_WatchTick)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
@@ -120,7 +161,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   BestRatioReporter reporter;
   int verdict = BenchRunChecked(&reporter);
-  reporter.PrintRatios({{"BM_WatchScan", "BM_Find"}});
+  reporter.PrintRatios({{"BM_WatchScan", "BM_Find"}, {"BM_WatchTick", "BM_Find"}});
   benchmark::Shutdown();
   return verdict;
 }

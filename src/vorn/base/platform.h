@@ -105,6 +105,26 @@ int PlatListDir(const char* dir, DirEntry* out, int max);
 // included); false when it cannot be read.
 bool PlatStatAt(int dirFd, const char* name, DirEntry* e);
 
+// The status of an entry with what tells one version of it from the next: its identity (device and
+// inode) and both its times. A caller that keeps what it read of a folder reuses it while these
+// stay the same. dirFd -1 reads path as given (from the working folder); follow decides whether a
+// final link is followed. False when the status cannot be read.
+struct FileStamp {
+  u64 device;
+  u64 inode;
+  i64 mtimeNs;  // nanoseconds since the Unix epoch
+  i64 ctimeNs;  // the change time, which no caller can set back
+  i64 size;     // regular files only, else 0
+  bool isDir;
+  bool isFile;
+  bool isLink;
+};
+bool PlatStatStampAt(int dirFd, const char* path, bool follow, FileStamp* out);
+bool PlatStatStampFd(int fd, FileStamp* out);
+// The wall clock file times are taken from (CLOCK_REALTIME), in nanoseconds since the Unix epoch;
+// 0 when it cannot be read.
+i64 PlatRealtimeNs();
+
 // --- Folder names with the types their listing gives ---
 // A walk that needs the status of only some entries reads names and listed types and asks for a
 // status only where the type is not enough: no call per folder entry beyond the listing's own.
@@ -124,7 +144,8 @@ struct DirNameReader {
   int cap = 0;
   int pos = 0;
   int end = 0;
-  bool ended = false;  // the listing's end or a read error was met: no more reads
+  bool ended = false;   // the listing's end or a read error was met: no more reads
+  bool failed = false;  // ended by a read error or a broken record, not by the listing's end
 };
 
 // A folder's descriptor (close-on-exec) for PlatReadDirName and the *At calls; -1 when it is no
@@ -132,6 +153,9 @@ struct DirNameReader {
 // the open folder parentFd and refuses a link, so a walk never leaves the tree it was given.
 int PlatOpenDir(const char* path);
 int PlatOpenDirAt(int parentFd, const char* name);
+// The folder at path, refusing a final link as PlatOpenDirAt does, for a walk that resumes below a
+// folder it did not open.
+int PlatOpenDirNoFollow(const char* path);
 void PlatCloseDir(int fd);
 // The next entry, "." and ".." left out; false at the end of the listing or at a read error.
 bool PlatReadDirName(DirNameReader* r, DirName* out);

@@ -121,6 +121,38 @@ bool PlatStatAt(int dirFd, const char* name, DirEntry* e) {
   return true;
 }
 
+static void FileStampFrom(const struct stat& st, FileStamp* out) {
+  out->device = (u64)st.st_dev;
+  out->inode = (u64)st.st_ino;
+  out->mtimeNs = PlatStatModifiedNs(&st);
+  out->ctimeNs = (i64)st.st_ctim.tv_sec * 1000000000 + (i64)st.st_ctim.tv_nsec;
+  out->isDir = S_ISDIR(st.st_mode);
+  out->isFile = S_ISREG(st.st_mode);
+  out->isLink = S_ISLNK(st.st_mode);
+  out->size = out->isFile ? (i64)st.st_size : 0;
+}
+
+bool PlatStatStampAt(int dirFd, const char* path, bool follow, FileStamp* out) {
+  struct stat st;
+  if (!path || !path[0] || !out) return false;
+  if (fstatat(dirFd < 0 ? AT_FDCWD : dirFd, path, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return false;
+  FileStampFrom(st, out);
+  return true;
+}
+
+bool PlatStatStampFd(int fd, FileStamp* out) {
+  struct stat st;
+  if (fd < 0 || !out || fstat(fd, &st) != 0) return false;
+  FileStampFrom(st, out);
+  return true;
+}
+
+i64 PlatRealtimeNs() {
+  struct timespec t;
+  if (clock_gettime(CLOCK_REALTIME, &t) != 0) return 0;
+  return (i64)t.tv_sec * 1000000000 + (i64)t.tv_nsec;
+}
+
 // Fills one entry from the lstat of dir/name; false when the entry is to be left out.
 static bool FillDirEntry(int dirFd, const char* dir, const char* name, DirEntry* e) {
   // Entries whose joined path would not fit the 1024-byte path buffers of callers are
@@ -159,6 +191,11 @@ int PlatOpenDirAt(int parentFd, const char* name) {
   return openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+int PlatOpenDirNoFollow(const char* path) {
+  if (!path || !path[0]) return -1;
+  return open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 void PlatCloseDir(int fd) {
   if (fd >= 0) close(fd);
 }
@@ -193,6 +230,7 @@ bool PlatReadDirName(DirNameReader* r, DirName* out) {
       r->pos = 0;
       r->end = got > 0 ? (int)got : 0;
       r->ended = got <= 0;
+      r->failed = got < 0;
       continue;
     }
     const struct dirent64* d = reinterpret_cast<const struct dirent64*>(r->buf + r->pos);
@@ -200,6 +238,7 @@ bool PlatReadDirName(DirNameReader* r, DirName* out) {
     if (r->end - r->pos < (int)offsetof(struct dirent64, d_name) + 1 || d->d_reclen == 0 ||
         d->d_reclen > r->end - r->pos) {
       r->ended = true;
+      r->failed = true;
       return false;
     }
     r->pos += d->d_reclen;

@@ -7,7 +7,8 @@
 // 250 ms and reloads the view in place.
 //
 //   ShellWatcher::Start ── SourceWatcher::Init (first scan) ── 250 ms window timer
-//   OnPoll ── SourceScanJob ── worker: SourceScanWork (ScanSourceTree) ── main: SourceScanDone
+//   OnPoll ── SourceScanJob (borrows the watcher's SourceScanCache) ── worker: SourceScanWork
+//          (ScanSourceTreeCached) ── main: SourceScanDone (hands the cache back)
 //   SourceScanDone ── debounce ── ScriptView::Reload │ SetReloadError (the banner, still watching)
 //                 └─ scan error ── timer cancelled ── "Stopped watching for changes" toast
 //   ~ShellWatcher ── timer cancelled ── job cancelled (freed here) or orphaned (freed by its end)
@@ -49,12 +50,44 @@ struct SourceTreeStamp {
 // and a zero stamp. Safe on any thread: it touches only its arguments.
 bool ScanSourceTree(base::Str folder, SourceTreeStamp* stamp, ShellError* error, int file_limit);
 
+// What a cached scan keeps of a tree from one scan to the next: per folder, the names its listing
+// gave of counted scripts and of folders to descend, with the folder's identity and times. The
+// caller owns it and hands it to one scan at a time; a cache made for one folder and given another
+// starts over. Its memory is bounded (folders past its budget are listed every scan).
+struct SourceScanCache;
+SourceScanCache* SourceScanCacheNew();  // null when out of memory
+void SourceScanCacheFree(SourceScanCache* cache);
+
+// How the last cached scan went: folders listed, folders whose kept listing served instead, and
+// folders kept for the next scan.
+struct SourceScanCacheCounts {
+  int listed = 0;
+  int reused = 0;
+  int kept = 0;
+};
+SourceScanCacheCounts SourceScanCacheCountsOf(const SourceScanCache* cache);
+
+// ScanSourceTree's result (the same stamp and the same errors on the same tree), reusing the
+// listing of each folder whose status shows it unchanged since a listing taken at least two
+// seconds after its last change: one status for the folder and one per script instead of opening
+// and reading it. Any doubt lists the folder again. A null cache scans as ScanSourceTree does; a
+// failed scan empties the cache.
+bool ScanSourceTreeCached(SourceScanCache* cache, base::Str folder, SourceTreeStamp* stamp, ShellError* error,
+                          int file_limit);
+
+// The wall clock the reuse rule compares change times with, in nanoseconds since the Unix epoch,
+// so a test can make "two seconds later" certain. Null (the default) reads the system's.
+using SourceScanClock = i64 (*)(void* user);
+void SourceScanSetClockForTests(SourceScanClock clock, void* user);
+
 struct SourceWatcher {
   base::Str root;  // heap copy
   SourceTreeStamp stamp;
   double changed_at = 0;  // seconds of the kit clock
   i32 debounce = 0;       // milliseconds, never negative
   bool pending = false;
+  // What the scans keep between polls (owned; lent to a background scan while it runs, null then).
+  SourceScanCache* cache = nullptr;
 
   SourceWatcher() = default;
   SourceWatcher(const SourceWatcher&) = delete;

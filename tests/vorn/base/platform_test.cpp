@@ -300,7 +300,7 @@ TEST_F(PlatformFilesTest, ListDirLeavesOutJoinedPathsOver1023Bytes) {
 }
 
 // Every name of the open folder fd with its listed type, read through a buffer of `bytes`.
-std::vector<std::pair<std::string, DirNameType>> ReadNames(int fd, int bytes) {
+std::vector<std::pair<std::string, DirNameType>> ReadNames(int fd, int bytes, bool* failed = nullptr) {
   std::vector<char> buffer(size_t(bytes) + 8);
   DirNameReader reader;
   reader.fd = fd;
@@ -314,6 +314,7 @@ std::vector<std::pair<std::string, DirNameType>> ReadNames(int fd, int bytes) {
     names.emplace_back(e.name, e.type);
   }
   EXPECT_FALSE(PlatReadDirName(&reader, &e)) << "an ended listing stays ended";
+  if (failed) *failed = reader.failed;
   return names;
 }
 
@@ -358,17 +359,20 @@ TEST_F(PlatformFilesTest, ReadDirNamesReadsAFolderLargerThanItsBufferOnce) {
   struct BufferCase {
     int bytes;
     size_t listed;
+    bool failed;  // the listing was cut short, not read to its end
   } cases[] = {
-      {512, kNames},    // a few names a read: sixty reads or so
-      {65536, kNames},  // all of them in one read
-      {8, 0},           // smaller than one record: the system refuses the read, the listing ends
+      {512, kNames, false},    // a few names a read: sixty reads or so
+      {65536, kNames, false},  // all of them in one read
+      {8, 0, true},            // smaller than one record: the system refuses the read, the listing ends
   };
   for (const BufferCase& c : cases) {
     int fd = PlatOpenDir(dir.c_str());
     ASSERT_GE(fd, 0);
-    auto names = ReadNames(fd, c.bytes);
+    bool failed = !c.failed;
+    auto names = ReadNames(fd, c.bytes, &failed);
     PlatCloseDir(fd);
     ASSERT_EQ(names.size(), c.listed) << c.bytes;
+    EXPECT_EQ(failed, c.failed) << c.bytes;
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "no name twice, with " << c.bytes;
   }
@@ -418,6 +422,80 @@ TEST_F(PlatformFilesTest, OpenDirAtOpensFoldersByNameAndRefusesLinks) {
   EXPECT_FALSE(PlatStatAt(fd, "missing", &e));
   EXPECT_FALSE(PlatStatAt(fd, nullptr, &e));
   PlatCloseDir(fd);
+}
+
+// A stamp tells one version of an entry from the next: the same inode and times while nothing
+// changes, a new change time when a folder's entries change even with its modification time set
+// back, and a link told from its target unless followed.
+TEST_F(PlatformFilesTest, StatStampGivesIdentityAndBothTimes) {
+  Write("plain", "xyz");
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("folder", Path("link").c_str()), 0);
+  struct stat st;
+  ASSERT_EQ(stat(Path("plain").c_str(), &st), 0);
+  FileStamp plain;
+  ASSERT_TRUE(PlatStatStampAt(-1, Path("plain").c_str(), false, &plain));
+  EXPECT_TRUE(plain.isFile);
+  EXPECT_EQ(plain.size, 3);
+  EXPECT_EQ(plain.inode, u64(st.st_ino));
+  EXPECT_EQ(plain.device, u64(st.st_dev));
+  EXPECT_EQ(plain.mtimeNs, i64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+  EXPECT_EQ(plain.ctimeNs, i64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec);
+  int fd = PlatOpenDir(dir.c_str());
+  ASSERT_GE(fd, 0);
+  struct StampCase {
+    int at;  // the folder's descriptor, or -1 for the path
+    const char* name;
+    bool follow;
+    bool read, isDir, isLink;
+  } cases[] = {
+      {1, "link", false, true, false, true},   {1, "link", true, true, true, false},
+      {0, "link", false, true, false, true},   {0, "link", true, true, true, false},
+      {1, "folder", false, true, true, false}, {1, "missing", false, false, false, false},
+      {1, "", false, false, false, false},
+  };
+  for (const StampCase& c : cases) {
+    FileStamp s{};
+    std::string path = c.at ? std::string(c.name) : Path(c.name);
+    bool read = PlatStatStampAt(c.at ? fd : -1, path.c_str(), c.follow, &s);
+    EXPECT_EQ(read, c.read) << c.name << " at " << c.at << " follow " << c.follow;
+    if (!read) continue;
+    EXPECT_EQ(s.isDir, c.isDir) << c.name;
+    EXPECT_EQ(s.isLink, c.isLink) << c.name;
+    EXPECT_EQ(s.size, 0) << c.name;
+  }
+  FileStamp before, same, after, opened;
+  ASSERT_TRUE(PlatStatStampAt(fd, "folder", false, &before));
+  ASSERT_TRUE(PlatStatStampAt(fd, "folder", false, &same));
+  EXPECT_EQ(same.ctimeNs, before.ctimeNs);
+  EXPECT_EQ(same.mtimeNs, before.mtimeNs);
+  int sub = PlatOpenDirNoFollow(Path("folder").c_str());
+  ASSERT_GE(sub, 0);
+  ASSERT_TRUE(PlatStatStampFd(sub, &opened));
+  EXPECT_EQ(opened.inode, before.inode) << "the open folder is the one named";
+  EXPECT_TRUE(opened.isDir);
+  PlatCloseDir(sub);
+  EXPECT_FALSE(PlatStatStampFd(-1, &opened));
+  // The change time is the system's own: a new entry moves it, and setting the modification
+  // time back does not put it back.
+  i64 clock = PlatRealtimeNs();
+  Write("folder/new", "");
+  timespec times[2] = {{before.mtimeNs / 1000000000, long(before.mtimeNs % 1000000000)},
+                       {before.mtimeNs / 1000000000, long(before.mtimeNs % 1000000000)}};
+  ASSERT_EQ(utimensat(fd, "folder", times, 0), 0);
+  ASSERT_TRUE(PlatStatStampAt(fd, "folder", false, &after));
+  EXPECT_EQ(after.mtimeNs, before.mtimeNs);
+  EXPECT_EQ(after.inode, before.inode);
+  EXPECT_NE(after.ctimeNs, before.ctimeNs);
+  // The wall clock file times come from: a change is dated between the readings before and after
+  // it (the file system's clock lags by up to a scheduler tick, well under 100 ms).
+  i64 clock_after = PlatRealtimeNs();
+  EXPECT_GE(after.ctimeNs, clock - 100000000LL);
+  EXPECT_LE(after.ctimeNs, clock_after + 100000000LL);
+  PlatCloseDir(fd);
+  EXPECT_EQ(PlatOpenDirNoFollow(Path("link").c_str()), -1) << "a link is refused";
+  EXPECT_EQ(PlatOpenDirNoFollow(Path("plain").c_str()), -1);
+  EXPECT_EQ(PlatOpenDirNoFollow(""), -1);
 }
 
 TEST_F(PlatformFilesTest, ReadBoundedFile) {

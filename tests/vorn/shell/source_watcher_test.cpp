@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 #include <quickjs.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -424,6 +426,312 @@ TEST(ScanSourceTree, TheRootIsFollowedWhenALinkAndListsNothingWhenNoFolder) {
   EXPECT_EQ(WatchScan(base + "/link"), WatchScan(base + "/real"));
 }
 
+// --- The cached scan beside a fresh one ---
+
+// The reuse rule's clock: the real one moved by an offset, or pinned to one moment.
+struct WatchClock {
+  long long offset_ns = 0;
+  long long pinned_ns = 0;  // 0: not pinned
+
+  static i64 Read(void* user) {
+    auto* clock = static_cast<WatchClock*>(user);
+    if (clock->pinned_ns) return clock->pinned_ns;
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return i64(t.tv_sec) * 1000000000 + t.tv_nsec + clock->offset_ns;
+  }
+};
+
+// Sets the reuse rule's clock for one scope.
+struct WatchClockSeam {
+  WatchClock clock;
+  WatchClockSeam() { shell::SourceScanSetClockForTests(&WatchClock::Read, &clock); }
+  ~WatchClockSeam() { shell::SourceScanSetClockForTests(nullptr, nullptr); }
+};
+
+constexpr long long kWatchHourNs = 3600LL * 1000000000;
+
+struct WatchResult {
+  SourceTreeStamp stamp;
+  std::string failure;
+};
+
+WatchResult WatchScanCached(shell::SourceScanCache* cache, const std::string& folder) {
+  WatchResult r;
+  ShellError error;
+  bool ok = shell::ScanSourceTreeCached(cache, S(folder), &r.stamp, &error, 4096);
+  r.failure = Error(error);
+  EXPECT_EQ(ok, ShellErrorIsEmpty(error));
+  ShellErrorClear(&error);
+  return r;
+}
+
+// Sets a folder's modification time back to what it was, so that only its change time shows
+// that its entries changed.
+struct WatchFolderTimes {
+  std::string path;
+  timespec mtime{};
+  explicit WatchFolderTimes(const std::string& p) : path(p) {
+    struct stat st;
+    EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+    mtime = st.st_mtim;
+  }
+  void Restore() const {
+    timespec times[2] = {mtime, mtime};
+    EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+  }
+};
+
+// The tree every case starts from: scripts at the root, in a folder, below it, and in a folder of
+// its own, each with its own size and time.
+void WatchBaseTree(const std::string& root) {
+  WatchPut(root, "main.js", 10);
+  WatchPut(root, "lib/a.js", 11);
+  WatchPut(root, "lib/b.mjs", 12);
+  WatchPut(root, "lib/notes.txt", 13);
+  WatchPut(root, "lib/deep/c.js", 14);
+  WatchPut(root, "old/x.js", 15);
+  WatchPut(root, "1/2/3/4/5/6/7/keep.js", 16);
+}
+
+TEST(ScanSourceTreeCached, EachChangeIsSeenAsAFreshScanSeesIt) {
+  using Step = std::function<void(const std::string& root)>;
+  struct ChangeCase {
+    const char* name;
+    std::vector<Step> steps;    // each followed by two scans compared with fresh ones
+    long long offset_after_ns;  // the clock's offset once the steps begin
+  };
+  auto set_back = [](const std::string& folder, const std::function<void()>& change) {
+    WatchFolderTimes times(folder);
+    change();
+    times.Restore();
+  };
+  std::vector<ChangeCase> cases = {
+      {"nothing changes", {[](const std::string&) {}}, kWatchHourNs},
+      {"a script added to a folder listed long ago, its time set back",
+       {[&](const std::string& root) { set_back(root + "/lib", [&] { WatchPut(root, "lib/added.js", 20); }); }},
+       kWatchHourNs},
+      {"a script removed, the folder's time set back",
+       {[&](const std::string& root) {
+         set_back(root + "/lib", [&] { ASSERT_EQ(unlink((root + "/lib/a.js").c_str()), 0); });
+       }},
+       kWatchHourNs},
+      {"scripts renamed out of and into the counted names, the folder's time set back",
+       {[&](const std::string& root) {
+         set_back(root + "/lib", [&] {
+           ASSERT_EQ(rename((root + "/lib/a.js").c_str(), (root + "/lib/a.ts").c_str()), 0);
+           ASSERT_EQ(rename((root + "/lib/notes.txt").c_str(), (root + "/lib/notes.js").c_str()), 0);
+         });
+       }},
+       kWatchHourNs},
+      {"a script added within two seconds of the listing",
+       {[](const std::string& root) { WatchPut(root, "lib/racy.js", 21); }, [](const std::string&) {}},
+       0},
+      {"a script's bytes and time changed in place",
+       {[](const std::string& root) {
+          WatchWrite(root, "lib/deep/c.js", "longer than before");
+          WatchSetTime(root + "/lib/deep/c.js", 1800000000, 5);
+        },
+        [](const std::string& root) {
+          WatchWrite(root, "lib/deep/c.js", "same size as befor");
+          WatchSetTime(root + "/lib/deep/c.js", 1800000001, 0);
+        }},
+       kWatchHourNs},
+      {"a script replaced by a folder of the same name",
+       {[&](const std::string& root) {
+         set_back(root + "/lib", [&] {
+           ASSERT_EQ(unlink((root + "/lib/a.js").c_str()), 0);
+           WatchPut(root, "lib/a.js/inner.js", 22);
+         });
+       }},
+       kWatchHourNs},
+      {"a folder replaced by a link to a copy of it, the root's time set back",
+       {[&](const std::string& root) {
+         set_back(root, [&] {
+           ASSERT_EQ(rename((root + "/lib").c_str(), (root + "-lib").c_str()), 0);
+           ASSERT_EQ(symlink((root + "-lib").c_str(), (root + "/lib").c_str()), 0);
+         });
+       }},
+       kWatchHourNs},
+      {"a new subfolder, then a script in it",
+       {[](const std::string& root) { WatchMakeDirs(root, "lib/deep/new"); },
+        [](const std::string& root) { WatchPut(root, "lib/deep/new/n.js", 23); }},
+       kWatchHourNs},
+      {"a folder removed",
+       {[](const std::string& root) { (void)system(("rm -rf '" + root + "/old'").c_str()); }},
+       kWatchHourNs},
+      {"a folder renamed into a skipped name and back",
+       {[](const std::string& root) {
+          ASSERT_EQ(rename((root + "/lib").c_str(), (root + "/node_modules").c_str()), 0);
+        },
+        [](const std::string& root) {
+          ASSERT_EQ(rename((root + "/node_modules").c_str(), (root + "/lib").c_str()), 0);
+        }},
+       kWatchHourNs},
+      {"the file limit reached and unreached again",
+       {[](const std::string& root) { WatchManyScripts(root + "/many", 4096 - 7); },
+        [](const std::string& root) { WatchPut(root, "lib/one_more.js", 24); },
+        [](const std::string& root) { ASSERT_EQ(unlink((root + "/many/s0.js").c_str()), 0); }},
+       kWatchHourNs},
+      {"scripts eight and nine folders down",
+       {[](const std::string& root) { WatchPut(root, "1/2/3/4/5/6/7/8/9/deeper.js", 25); },
+        [](const std::string& root) { WatchPut(root, "1/2/3/4/5/6/7/8/deep.js", 26); }},
+       kWatchHourNs},
+  };
+  for (bool untyped : {false, true}) {
+    for (const ChangeCase& c : cases) {
+      std::string label = std::string(c.name) + (untyped ? ", untyped" : "");
+      TempDir dir;
+      std::string root = dir.path;
+      WatchBaseTree(root);
+      WatchClockSeam seam;
+      // An hour on, every folder was listed long after its last change.
+      seam.clock.offset_ns = kWatchHourNs;
+      base::PlatDirNamesUntypedForTests(untyped);
+      shell::SourceScanCache* cache = shell::SourceScanCacheNew();
+      ASSERT_NE(cache, nullptr);
+      int descriptors = WatchOpenDescriptors();
+      WatchResult first = WatchScanCached(cache, root);
+      EXPECT_EQ(first.stamp, WatchScan(root)) << label;
+      EXPECT_EQ(first.stamp.files, 6u) << label;
+      int folders = shell::SourceScanCacheCountsOf(cache).listed;
+      EXPECT_EQ(folders, 11) << label << ": the root, lib, lib/deep, old and 1 to 7";
+      WatchResult again = WatchScanCached(cache, root);
+      EXPECT_EQ(again.stamp, first.stamp) << label;
+      EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).listed, 0) << label << ": every kept listing serves";
+      EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).reused, folders) << label;
+      seam.clock.offset_ns = c.offset_after_ns;
+      for (size_t s = 0; s < c.steps.size(); s++) {
+        c.steps[s](root);
+        for (int scan = 0; scan < 2; scan++) {
+          std::string failure;
+          SourceTreeStamp fresh = WatchScan(root, &failure);
+          WatchResult cached = WatchScanCached(cache, root);
+          EXPECT_EQ(cached.stamp, fresh) << label << ", step " << s << ", scan " << scan << ": " << cached.stamp.files
+                                         << " files, " << cached.stamp.total_size << " bytes, fresh " << fresh.files
+                                         << " and " << fresh.total_size;
+          EXPECT_EQ(cached.failure, failure) << label << ", step " << s << ", scan " << scan;
+        }
+      }
+      if (c.offset_after_ns == 0)
+        EXPECT_GT(shell::SourceScanCacheCountsOf(cache).listed, 0) << label << ": the young folder is listed again";
+      EXPECT_EQ(WatchOpenDescriptors(), descriptors) << label << ": every folder opened is closed";
+      base::PlatDirNamesUntypedForTests(false);
+      shell::SourceScanCacheFree(cache);
+      (void)system(("rm -rf '" + root + "-lib'").c_str());
+    }
+  }
+}
+
+// A folder whose change time is less than two seconds before its listing began, or after it, is
+// listed again on every scan; one listed two seconds or more after it serves from the cache, until
+// the clock reads earlier than its change.
+TEST(ScanSourceTreeCached, AFolderChangedWithinTwoSecondsOfItsListingIsListedEveryScan) {
+  TempDir dir;
+  std::string root = dir.path;
+  WatchBaseTree(root);
+  // The earliest and latest change times of the tree's folders: the clock is pinned relative to them.
+  long long oldest = 0, newest = 0;
+  for (const char* folder : {"", "/lib", "/lib/deep", "/old", "/1", "/1/2", "/1/2/3", "/1/2/3/4", "/1/2/3/4/5",
+                             "/1/2/3/4/5/6", "/1/2/3/4/5/6/7"}) {
+    struct stat st;
+    ASSERT_EQ(stat((root + folder).c_str(), &st), 0);
+    long long ctime = (long long)st.st_ctim.tv_sec * 1000000000 + st.st_ctim.tv_nsec;
+    newest = std::max(newest, ctime);
+    oldest = oldest ? std::min(oldest, ctime) : ctime;
+  }
+  ASSERT_LT(newest - oldest, 1000000000LL) << "the tree was made within a second";
+  enum Base { Oldest, Newest };
+  struct RacyCase {
+    const char* name;
+    Base listed_base;  // the clock during the first scan
+    long long listed_after_ns;
+    Base checked_base;  // and during the second
+    long long checked_after_ns;
+    int reused;
+  } cases[] = {
+      {"listed at the moment of the change", Oldest, 0, Oldest, 0, 0},
+      {"listed just under two seconds after it", Oldest, 1999999999, Oldest, 1999999999, 0},
+      {"listed two seconds after it", Newest, 2000000000, Newest, 2000000000, 11},
+      {"listed an hour after it", Newest, kWatchHourNs, Newest, kWatchHourNs, 11},
+      {"a change dated after the listing", Oldest, -1000000000, Newest, kWatchHourNs, 0},
+      {"a clock set back before the change since the listing", Newest, kWatchHourNs, Oldest, -1, 0},
+  };
+  for (const RacyCase& c : cases) {
+    WatchClockSeam seam;
+    shell::SourceScanCache* cache = shell::SourceScanCacheNew();
+    ASSERT_NE(cache, nullptr);
+    seam.clock.pinned_ns = (c.listed_base == Oldest ? oldest : newest) + c.listed_after_ns;
+    WatchResult first = WatchScanCached(cache, root);
+    EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).listed, 11) << c.name;
+    EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).kept, 11) << c.name;
+    seam.clock.pinned_ns = (c.checked_base == Oldest ? oldest : newest) + c.checked_after_ns;
+    WatchResult second = WatchScanCached(cache, root);
+    EXPECT_EQ(second.stamp, first.stamp) << c.name;
+    EXPECT_EQ(second.stamp, WatchScan(root)) << c.name;
+    EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).reused, c.reused) << c.name;
+    EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).listed, 11 - c.reused) << c.name;
+    shell::SourceScanCacheFree(cache);
+  }
+}
+
+// A cache given another folder starts over; a failed scan empties it; a null cache is a fresh scan.
+TEST(ScanSourceTreeCached, AnotherFolderOrAFailureStartsOver) {
+  TempDir dir;
+  std::string a = std::string(dir.path) + "/a", b = std::string(dir.path) + "/b";
+  WatchBaseTree(a);
+  WatchPut(b, "only.js", 30);
+  WatchClockSeam seam;
+  seam.clock.offset_ns = kWatchHourNs;
+  shell::SourceScanCache* cache = shell::SourceScanCacheNew();
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(WatchScanCached(cache, a).stamp, WatchScan(a));
+  EXPECT_EQ(WatchScanCached(cache, b).stamp, WatchScan(b));
+  EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).listed, 1);
+  EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).kept, 1) << "the other folder's records are gone";
+  EXPECT_EQ(WatchScanCached(cache, a).stamp, WatchScan(a));
+  EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).reused, 0);
+  WatchManyScripts(a + "/wide", 4097);
+  WatchResult failed = WatchScanCached(cache, a);
+  EXPECT_EQ(failed.failure, "source watch for `" + a + "` exceeds the 4096-entry per-directory limit");
+  EXPECT_EQ(failed.stamp, SourceTreeStamp{});
+  (void)system(("rm -rf '" + a + "/wide'").c_str());
+  EXPECT_EQ(WatchScanCached(cache, a).stamp, WatchScan(a));
+  EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).reused, 0) << "nothing was kept from the failed scan";
+  WatchResult bare = WatchScanCached(nullptr, a);
+  EXPECT_EQ(bare.stamp, WatchScan(a));
+  WatchResult empty = WatchScanCached(cache, "");
+  EXPECT_EQ(empty.failure, "source watch directory is empty or too long");
+  shell::SourceScanCacheFree(cache);
+}
+
+// More folders than the cache keeps: the rest are listed every scan and the stamp stays right.
+TEST(ScanSourceTreeCached, FoldersPastTheBudgetAreListedEveryScan) {
+  TempDir dir;
+  std::string root = dir.path;
+  for (int side = 0; side < 3; side++) {
+    std::string parent = root + "/p" + std::to_string(side);
+    ASSERT_EQ(mkdir(parent.c_str(), 0755), 0);
+    for (int i = 0; i < 2800; i++) ASSERT_EQ(mkdir((parent + "/d" + std::to_string(i)).c_str(), 0755), 0);
+    WatchPut(root, "p" + std::to_string(side) + "/d7/s.js", size_t(side + 1));
+  }
+  WatchClockSeam seam;
+  seam.clock.offset_ns = kWatchHourNs;
+  shell::SourceScanCache* cache = shell::SourceScanCacheNew();
+  ASSERT_NE(cache, nullptr);
+  SourceTreeStamp fresh = WatchScan(root);
+  EXPECT_EQ(fresh.files, 3u);
+  for (int scan = 0; scan < 3; scan++) {
+    EXPECT_EQ(WatchScanCached(cache, root).stamp, fresh) << scan;
+    shell::SourceScanCacheCounts counts = shell::SourceScanCacheCountsOf(cache);
+    EXPECT_EQ(counts.listed + counts.reused, 3 * 2801 + 1) << scan;
+    EXPECT_LE(counts.kept, 2 * shell::kSourceWatchDirectoryLimit) << scan;
+    if (scan > 0) EXPECT_GT(counts.listed, 0) << scan;
+    if (scan > 0) EXPECT_GT(counts.reused, 0) << scan;
+  }
+  shell::SourceScanCacheFree(cache);
+}
+
 // --- The debounce rule ---
 
 TEST(SourceWatcher, AChangeIsReportedOnceTheTreeHasBeenQuietForTheDebounce) {
@@ -559,6 +867,46 @@ TEST(ShellWatcher, AScriptChangeReloadsTheViewOnTheSecondScanAndNothingElseDoes)
   // A script eight folders down is a source too.
   ViewType* second = app.view->type;
   WatchWrite(root, "1/2/3/4/5/6/7/8/deep.js", "x");
+  app.Tick();
+  app.Tick();
+  EXPECT_NE(app.view->type, second);
+  EXPECT_NE(app.Watcher()->timer, 0) << "still watching";
+}
+
+// With the folders listed long after their last change, the background scans serve from the
+// listings the first one kept, and a change is still reloaded on the second scan after it.
+TEST(ShellWatcher, ItsScansKeepTheirListingsAndAChangeStillReloadsOnTheSecondScan) {
+  WatchClockSeam seam;
+  seam.clock.offset_ns = kWatchHourNs;
+  WatchedApp app;
+  std::string root = app.host.folder;
+  WatchWrite(root, "lib/util.js", "export const u = 1;");
+  app.Start(WatchApp("return V.div().child('one');"));
+  ViewType* first = app.view->type;
+  app.Tick();
+  app.Tick();
+  EXPECT_EQ(app.view->type, first);
+  ShellWatcher* watcher = app.Watcher();
+  ASSERT_NE(watcher, nullptr);
+  ASSERT_NE(watcher->source.cache, nullptr) << "the scan handed the cache back";
+  shell::SourceScanCacheCounts counts = shell::SourceScanCacheCountsOf(watcher->source.cache);
+  EXPECT_EQ(counts.listed, 0) << "no folder listed again";
+  EXPECT_EQ(counts.reused, counts.kept);
+  EXPECT_GE(counts.reused, 2) << "the folder and lib";
+
+  app.host.Write("main.js", WatchApp("return V.div().child('two, longer');"));
+  app.Tick();
+  EXPECT_EQ(app.view->type, first) << "the first scan after the change waits for the tree to settle";
+  app.Tick();
+  EXPECT_NE(app.view->type, first) << "the second scan reloads";
+  EXPECT_EQ(WatchShown(app.host, app.view), "div\n  text \"two, longer\"\n");
+  // A script added where the folder's time is then set back: only its change time tells.
+  ViewType* second = app.view->type;
+  {
+    WatchFolderTimes times(root + "/lib");
+    WatchWrite(root, "lib/more.js", "");
+    times.Restore();
+  }
   app.Tick();
   app.Tick();
   EXPECT_NE(app.view->type, second);
