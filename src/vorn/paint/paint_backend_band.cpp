@@ -357,6 +357,32 @@ std::vector<f64>& BandPieceRows(int rows) {
   return buffer;
 }
 
+// The coverage bytes of rows r..end of a column of one piece that both edges may cross (no row
+// lies wholly inside the band), two rows at a time, each what BandCoverOnePiece works out for it;
+// an odd count writes the column's padding byte as well.
+inline void BandCoverBothEdges(const BandColumn& c, const BandClip& clip, int r, int end, int r0, u8* cover) {
+#if defined(__SSE2__)
+  const f64 w = c.at[1] - c.at[0];
+  for (; r < end; r += 2) {
+    f64 lo0 = std::max(f64(r), clip.y0), h0 = std::min(f64(r + 1), clip.y1) - lo0;
+    f64 lo1 = std::max(f64(r + 1), clip.y0), h1 = std::min(f64(r + 2), clip.y1) - lo1;
+    __m128d base = _mm_set_pd(lo1, lo0), h = _mm_set_pd(h1, h0);
+    __m128d bottom =
+        BandMeanAbove2(_mm_sub_pd(_mm_set1_pd(c.bottom[0]), base), _mm_sub_pd(_mm_set1_pd(c.bottom[1]), base), h);
+    __m128d top = BandMeanAbove2(_mm_sub_pd(_mm_set1_pd(c.top[0]), base), _mm_sub_pd(_mm_set1_pd(c.top[1]), base), h);
+    __m128d share = _mm_sub_pd(bottom, top);
+    f64 s0 = _mm_cvtsd_f64(share), s1 = _mm_cvtsd_f64(_mm_unpackhi_pd(share, share));
+    cover[r - r0] = h0 > 0 ? BandCoverByte(0.0 + w * std::fabs(s0)) : 0;
+    cover[r + 1 - r0] = h1 > 0 ? BandCoverByte(0.0 + w * std::fabs(s1)) : 0;
+  }
+#else
+  for (; r < end; r++) {
+    f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
+    cover[r - r0] = h > 0 ? BandCoverOnePiece(c, lo, h) : 0;
+  }
+#endif
+}
+
 // The coverage bytes of a column's rows, grown like the pieces' rows.
 u8* BandRowCover(int rows) {
   static thread_local std::vector<u8> buffer;
@@ -436,10 +462,7 @@ void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn&
     BandCoverOneEdge(c, clip, true, r0, inner0, r0, cover);
     BandCoverOneEdge(c, clip, false, inner1, r1, r0, cover);
   } else {
-    for (int r = r0; r < r1; r++) {
-      f64 lo = std::max(f64(r), clip.y0), h = std::min(f64(r + 1), clip.y1) - lo;
-      cover[r - r0] = h > 0 ? BandCoverOnePiece(c, lo, h) : 0;
-    }
+    BandCoverBothEdges(c, clip, r0, r1, r0, cover);
   }
   if (inner1 > inner0) std::memset(cover + (inner0 - r0), BandCoverByte(c.w), size_t(inner1 - inner0));
   // The gradient position in 16.16 fixed point at this column's pixel centres, stepping per row.
