@@ -6,7 +6,12 @@
 # after a one-file change and shows a missing #include.
 
 option(MVX_UNITY_BUILD "Compile each library and test program in batches of sources" ON)
-set(MVX_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+set(MVX_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a library")
+# A test program's batches are larger: each batch parses again the kit headers that the
+# precompiled header leaves out and instantiates GoogleTest's templates again, and batches of 32
+# compiled the test programs in a seventh less CPU time than of 16 (386 against 450 s), while the
+# kit library took as long with either.
+set(MVX_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch of a test program")
 option(MVX_PRECOMPILED_HEADERS "Precompile the standard, GoogleTest and widest kit headers" ON)
 option(MVX_FAST_LINKER "Link with mold, else lld, when installed" ON)
 

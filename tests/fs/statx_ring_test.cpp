@@ -133,26 +133,26 @@ std::map<std::string, Rec> TwoSteps(const std::string& path) {
 
 // The scan tree's one step, as its readers see it: the kind (a folder not to be descended into
 // apart), size, time, link flag and whether the look-up worked.
-struct Seen {
+struct StatxSeen {
   bool dir, link, known;
   u64 size, time;
-  bool operator==(const Seen& o) const {
+  bool operator==(const StatxSeen& o) const {
     return dir == o.dir && link == o.link && known == o.known && size == o.size && time == o.time;
   }
 };
-std::ostream& operator<<(std::ostream& os, const Seen& s) {
+std::ostream& operator<<(std::ostream& os, const StatxSeen& s) {
   return os << "{dir " << s.dir << " link " << s.link << " known " << s.known << " size " << s.size << " time "
             << s.time << "}";
 }
 
-std::map<std::string, Seen> OneStep(const std::string& path) {
+std::map<std::string, StatxSeen> OneStep(const std::string& path) {
   base::Arena* arena = ScanArenaNew();
   FSPosix* fs = CreateFSPosix(arena, arena, nullptr, nullptr);
-  std::map<std::string, Seen> out;
+  std::map<std::string, StatxSeen> out;
   u32 l = fs->ListDir(S(path), FSListForDisplay);
   for (int i = 0; i < fs->ChildCount(l); i++) {
     u32 e = fs->ChildAt(l, i);
-    out[Text(fs->Name(e))] = Seen{fs->IsDir(e), fs->IsLink(e), fs->StatKnown(e), fs->Size(e), fs->ModTime(e)};
+    out[Text(fs->Name(e))] = StatxSeen{fs->IsDir(e), fs->IsLink(e), fs->StatKnown(e), fs->Size(e), fs->ModTime(e)};
   }
   fs->Quit();
   base::ArenaDelete(arena);
@@ -195,7 +195,7 @@ TEST_F(StatxRingListingTest, RecordsThroughTheRingAreThoseOfTheCalls) {
   TestMount mounted(folder / "mnt", "1m");
   u64 before = StatxRingAnswersGiven();
   std::map<std::string, Rec> viaRing = TwoSteps(folder.path);
-  std::map<std::string, Seen> viaRingOne = OneStep(folder.path);
+  std::map<std::string, StatxSeen> viaRingOne = OneStep(folder.path);
   u64 answered = StatxRingAnswersGiven() - before;
   if (ring) {
     EXPECT_GE(answered, 2u * (u64)(kFiles + 10));
@@ -203,11 +203,11 @@ TEST_F(StatxRingListingTest, RecordsThroughTheRingAreThoseOfTheCalls) {
   before = StatxRingAnswersGiven();
   int saved = StatxRingSetRefusal(EPERM);
   std::map<std::string, Rec> refused = TwoSteps(folder.path);
-  std::map<std::string, Seen> refusedOne = OneStep(folder.path);
+  std::map<std::string, StatxSeen> refusedOne = OneStep(folder.path);
   StatxRingSetRefusal(saved);
   ListStatCall call = ReadDirectorySetStatCall(PassThroughStat);
   std::map<std::string, Rec> byCall = TwoSteps(folder.path);
-  std::map<std::string, Seen> byCallOne = OneStep(folder.path);
+  std::map<std::string, StatxSeen> byCallOne = OneStep(folder.path);
   ReadDirectorySetStatCall(call);
   EXPECT_EQ(StatxRingAnswersGiven() - before, 0u);
   ASSERT_EQ(viaRing.size(), (size_t)kFiles + 10 + mounted.mounted);

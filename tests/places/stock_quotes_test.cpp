@@ -46,9 +46,9 @@ i64 Utc(int y, int mo, int d, int h, int mi) {
   return (i64)timegm(&t);
 }
 
-std::vector<std::string> gOpened;
+std::vector<std::string> gStocksOpened;
 bool StocksCaptureOpen(base::Str text, bool) {
-  gOpened.emplace_back(text.s, size_t(text.len));
+  gStocksOpened.emplace_back(text.s, size_t(text.len));
   return true;
 }
 
@@ -84,7 +84,7 @@ class StockQuotesTest : public ViewWindowTest {
     setenv("MVX_STOCKS_CHART_SITE", front->Url("").c_str(), 1);
     setenv("MVX_STOCKS_QUOTE_SITE", "https://quotes.test", 1);
     vorn::SetOpenExternalHook(&StocksCaptureOpen);
-    gOpened.clear();
+    gStocksOpened.clear();
     sessionStart = Utc(2026, 3, 10, 13, 30);
     sessionEnd = Utc(2026, 3, 10, 20, 0);
   }
@@ -223,8 +223,8 @@ TEST_F(StockQuotesTest, TheDefaultPortfolioIsRequestedAndShownInTheStrip) {
   vorn::El* vix = ViewFindEl(root, "stocks-item-4");
   ASSERT_NE(vix, nullptr);
   vorn::TestSimulateClick(window, base::PointF{vix->bounds.x + 4, vix->bounds.y + vix->bounds.h / 2}, {});
-  ASSERT_EQ(gOpened.size(), 1u);
-  EXPECT_EQ(gOpened[0], "https://quotes.test/quote/%5EVIX");
+  ASSERT_EQ(gStocksOpened.size(), 1u);
+  EXPECT_EQ(gStocksOpened[0], "https://quotes.test/quote/%5EVIX");
 }
 
 TEST_F(StockQuotesTest, ALowerCaseSymbolIsAskedUpperCasedAndAnAddedSymbolAlone) {
@@ -435,8 +435,8 @@ TEST_F(StockQuotesTest, ShowStocksListsThePortfolioAndItsKeysMoveTheSelection) {
   EXPECT_EQ(view->stocksSelected, 0);
   EXPECT_EQ(view->stocksScroll, 0);
   Key(13);  // Enter opens the selected row's page
-  ASSERT_EQ(gOpened.size(), 1u);
-  EXPECT_EQ(gOpened[0], "https://quotes.test/quote/S0");
+  ASSERT_EQ(gStocksOpened.size(), 1u);
+  EXPECT_EQ(gStocksOpened[0], "https://quotes.test/quote/S0");
   Key(65);  // a letter is not the panel's
   EXPECT_FALSE(keyTaken);
 

@@ -62,16 +62,16 @@ class SelectionTest : public ViewWindowTest {
   }
 };
 
-using Names = std::vector<std::string>;
+using SelectionNames = std::vector<std::string>;
 
 TEST_F(SelectionTest, PatternsSelectAndDeselectVisibleItems) {
   struct Case {
     const char* name;
-    Names before;  // marked first
+    SelectionNames before;  // marked first
     const char* filter;
     bool select;
     const char* pattern;
-    Names after;
+    SelectionNames after;
   } cases[] = {
       {"wildcards with an exclusion", {}, "", true, "*.txt -a*", {"b.txt", "c.txt"}},
       {"the case of letters is ignored", {}, "", true, "*.pdf", {"notes.pdf", "report.PDF", "report.final.pdf"}},
@@ -111,7 +111,7 @@ TEST_F(SelectionTest, AMarkOnlyTheCursorMadeIsDroppedBySelecting) {
   Select({"README"});
   view->cursor = FileListFindName(&view->list, S("README"));
   Prompt(true, "*.pdf");
-  EXPECT_EQ(Marked(), (Names{"notes.pdf", "report.PDF", "report.final.pdf"}));
+  EXPECT_EQ(Marked(), (SelectionNames{"notes.pdf", "report.PDF", "report.final.pdf"}));
   EXPECT_EQ(CursorName(), "notes.pdf") << "the cursor moves to the first marked row";
 }
 
@@ -121,8 +121,8 @@ TEST_F(SelectionTest, InvertNeverMarksTheParentRow) {
   Select({"a.txt"});
   FileRowSetSelected(view->list.rows[dotdot], true);
   CmdRun(view, &ctx, kCmdInvertSelection);
-  EXPECT_EQ(Marked(), (Names{".bashrc", "Apple.txt", "README", "b.txt", "big.bin", "c.txt", "notes.pdf", "photos.2024",
-                             "report.PDF", "report.final.pdf", "x.tmp"}));
+  EXPECT_EQ(Marked(), (SelectionNames{".bashrc", "Apple.txt", "README", "b.txt", "big.bin", "c.txt", "notes.pdf",
+                                      "photos.2024", "report.PDF", "report.final.pdf", "x.tmp"}));
   EXPECT_NE(CursorName(), "..");
   EXPECT_TRUE(view->list.rows[view->cursor]->selected) << "the cursor stands on a marked row";
 }
@@ -131,14 +131,14 @@ TEST_F(SelectionTest, InvertFlipsOnlyVisibleRows) {
   SetFilter("txt");
   Select({"a.txt", "x.tmp"});
   CmdRun(view, &ctx, kCmdInvertSelection);
-  EXPECT_EQ(Marked(), (Names{"Apple.txt", "b.txt", "c.txt", "x.tmp"}));
+  EXPECT_EQ(Marked(), (SelectionNames{"Apple.txt", "b.txt", "c.txt", "x.tmp"}));
 }
 
 TEST_F(SelectionTest, SameExtensionFollowsTheCursorFile) {
   struct Case {
     const char* cursor;
-    Names before;
-    Names after;
+    SelectionNames before;
+    SelectionNames after;
   } cases[] = {
       {"report.PDF", {}, {"notes.pdf", "report.PDF", "report.final.pdf"}},
       // Only README has no extension: ".bashrc" is all extension, big.bin has ".bin".
@@ -160,20 +160,20 @@ TEST_F(SelectionTest, MarkAndAdvanceKeepsTheLastMark) {
   Select({"a.txt"});
   view->cursor = FileListFindName(&view->list, S("a.txt"));
   CmdRun(view, &ctx, kCmdToggleMark);
-  EXPECT_EQ(Marked(), (Names{"a.txt"})) << "the only mark stays";
+  EXPECT_EQ(Marked(), (SelectionNames{"a.txt"})) << "the only mark stays";
   EXPECT_EQ(CursorName(), "Apple.txt");
   CmdRun(view, &ctx, kCmdToggleMark);
-  EXPECT_EQ(Marked(), (Names{"Apple.txt", "a.txt"}));
+  EXPECT_EQ(Marked(), (SelectionNames{"Apple.txt", "a.txt"}));
   EXPECT_EQ(CursorName(), "b.txt");
   view->cursor = FileListFindName(&view->list, S("Apple.txt"));
   CmdRun(view, &ctx, kCmdToggleMark);
-  EXPECT_EQ(Marked(), (Names{"a.txt"})) << "a second mark is taken back";
+  EXPECT_EQ(Marked(), (SelectionNames{"a.txt"})) << "a second mark is taken back";
   EXPECT_EQ(CursorName(), "b.txt");
   view->cursor = FileListFindName(&view->list, S(".."));
   ASSERT_GE(view->cursor, 0);
   FileRowSetSelected(view->list.rows[view->cursor], true);
   CmdRun(view, &ctx, kCmdToggleMark);
-  EXPECT_EQ(Marked(), (Names{"a.txt"})) << "\"..\" is never kept marked";
+  EXPECT_EQ(Marked(), (SelectionNames{"a.txt"})) << "\"..\" is never kept marked";
 }
 
 TEST_F(SelectionTest, RestoreMarksTheSavedNamesThatAreStillThere) {
@@ -189,11 +189,11 @@ TEST_F(SelectionTest, RestoreMarksTheSavedNamesThatAreStillThere) {
   ASSERT_EQ(rename((work + "/b.txt").c_str(), (work + "/b2.txt").c_str()), 0);
   ASSERT_TRUE(AppGoDir(view, S(work)));
   CmdRun(view, &ctx, kCmdRestoreSelection);
-  EXPECT_EQ(Marked(), (Names{"a.txt", "notes.pdf"}));
+  EXPECT_EQ(Marked(), (SelectionNames{"a.txt", "notes.pdf"}));
   // Restoring saves nothing: a second restore gives the same marks.
   Select({"README"});
   CmdRun(view, &ctx, kCmdRestoreSelection);
-  EXPECT_EQ(Marked(), (Names{"a.txt", "notes.pdf"}));
+  EXPECT_EQ(Marked(), (SelectionNames{"a.txt", "notes.pdf"}));
 }
 
 TEST_F(SelectionTest, AFlatResultMatchesFullPaths) {
@@ -224,7 +224,7 @@ TEST_F(SelectionTest, ThePromptOpensWithTheLastPatternAndEscapeCloses) {
   Settle();
   EXPECT_EQ(view->patternMode, 0);
   EXPECT_EQ(ViewFindEl(root, "dialog-select-pattern"), nullptr);
-  EXPECT_EQ(Marked(), (Names{"README"})) << "Escape changes no mark";
+  EXPECT_EQ(Marked(), (SelectionNames{"README"})) << "Escape changes no mark";
 
   Prompt(true, "*.pdf");
   CmdRun(view, &ctx, kCmdDeselectByPattern);

@@ -23,7 +23,7 @@
 namespace vorn {
 namespace {
 
-constexpr int W = 120, H = 120;
+constexpr int kWinW = 120, kWinH = 120;
 constexpr int kRows = 20;  // 50 high each: 1000 of content in a list 100 high
 constexpr int kListId = 9;
 
@@ -44,7 +44,7 @@ struct ListView {
 
   static El* Render(ListView* v, Ctx* ctx) {
     El* root = Div(ctx->arena)->SizeFull();
-    El* list = Div(ctx->arena)->W(W)->H(100)->ScrollY(v->offset)->ScrollId(kListId)->ScrollMode(v->mode);
+    El* list = Div(ctx->arena)->W(kWinW)->H(100)->ScrollY(v->offset)->ScrollId(kListId)->ScrollMode(v->mode);
     list->OnScroll(ListenerOf(v->self, &OnScroll));
     for (int i = 0; i < kRows; i++)
       list->Child(Div(ctx->arena)->H(50)->Shrink0()->Click(100 + i)->OnClick(ListenerOf(v->self, &OnRowClick)));
@@ -65,12 +65,12 @@ class ScrollbarFrameTest : public ::testing::Test {
     app = TestAppNew();
     view = EntityNew<ListView>(app);
     View().self = view.id;
-    w = TestWindowOpen(app, view.id, W, H, 1);
+    w = TestWindowOpen(app, view.id, kWinW, kWinH, 1);
     ASSERT_NE(w, nullptr);
   }
   void TearDown() override { TestAppFree(app); }
   ListView& View() { return *EntityGet(app, view); }
-  void Frame() { WindowDrawFrameHeadless(w, W, H); }
+  void Frame() { WindowDrawFrameHeadless(w, kWinW, kWinH); }
   void Later(double seconds) { TestAdvanceClock(app, seconds * 1000); }
   void Click(f32 x, f32 y) {
     PlatformInput down = InputMouseDown(MouseLeft, x, y, Modifiers{}, WindowClickCount(w, x, y, MouseLeft), false);
@@ -96,9 +96,9 @@ TEST_F(ScrollbarFrameTest, ScrolledListShowsTrackAndThumbAtTheirRectangles) {
   Frame();
   EXPECT_TRUE(w->animationFrameWanted);  // the bar fades in: the frame asks for another
   Later(0.4);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWinW, kWinH);
   cairo_t* cr = cairo_create(surface);
-  WindowDrawFrame(w, cr, W, H, W, H);
+  WindowDrawFrame(w, cr, kWinW, kWinH, kWinW, kWinH);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   ASSERT_NE(List(), nullptr);

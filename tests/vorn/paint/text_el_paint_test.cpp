@@ -29,7 +29,7 @@ namespace {
 constexpr Rgba kSel{0, 0, 255, 90};
 constexpr Rgba kWash{0, 200, 0, 200};
 
-std::vector<scene::Prim> PrimsOf(PaintCtx& ctx, u8 kind, Rgba color) {
+std::vector<scene::Prim> TextElPrimsOf(PaintCtx& ctx, u8 kind, Rgba color) {
   std::vector<scene::Prim> out;
   for (int i = 0; ctx.scene && i < ctx.scene->prims.len; i++) {
     const scene::Prim& p = ctx.scene->prims[i];
@@ -69,7 +69,7 @@ TEST_F(TextElPaintTest, AWindowSelectionPaintsOnlyItsPartAndTheNextTextStartsAft
   ASSERT_EQ(f.ctx.textHits.len, 2);
   EXPECT_EQ(f.ctx.textHits[0].textStart, 100);
   EXPECT_EQ(f.ctx.textHits[1].textStart, 111);
-  auto sel = PrimsOf(f.ctx, scene::PrimRect, kSel);
+  auto sel = TextElPrimsOf(f.ctx, scene::PrimRect, kSel);
   ASSERT_EQ(sel.size(), 1u);
   Bounds want = ElTextRangeBounds(&f.ctx, a, 0, 4);
   EXPECT_FLOAT_EQ(sel[0].v[0], want.x);
@@ -85,7 +85,7 @@ TEST_F(TextElPaintTest, AWindowSelectionOfAnotherScopeLeavesTheOwnRange) {
     ctx->winSelStart = 0, ctx->winSelEnd = 5, ctx->winSelScope = 7;
     PaintTextElement(ctx, a);
   });
-  auto sel = PrimsOf(f.ctx, scene::PrimRect, kSel);
+  auto sel = TextElPrimsOf(f.ctx, scene::PrimRect, kSel);
   ASSERT_EQ(sel.size(), 1u);
   EXPECT_FLOAT_EQ(sel[0].v[0], ElTextRangeBounds(&f.ctx, a, 6, 8).x);
   TextMeasClear(&f.ctx);
@@ -103,7 +103,7 @@ TEST_F(TextElPaintTest, HighlightFadesScaleTheWash) {
     h.start = 2, h.end = 6, h.wash = kWash, h.fade = c.fade;
     El* a = Text("highlighted", Bounds{10, 10, 300, 30})->Highlights(&h, 1);
     f.Paint([&](PaintCtx* ctx) { PaintTextElement(ctx, a); });
-    auto washes = PrimsOf(f.ctx, scene::PrimRect, kWash);
+    auto washes = TextElPrimsOf(f.ctx, scene::PrimRect, kWash);
     ASSERT_EQ(int(washes.size()), c.washes) << c.fade;
     if (c.washes) {
       EXPECT_EQ(washes[0].color.a, c.alpha) << c.fade;
@@ -120,7 +120,7 @@ TEST_F(TextElPaintTest, IndentGuidesOfStepFourOverTenColumnsAreThree) {
     four = MeasureText(ctx, "    ", 20, 0, false, ElTextWeight(a), 0).w;
     PaintTextElement(ctx, a);
   });
-  auto guides = PrimsOf(f.ctx, scene::PrimRect, kBlue);
+  auto guides = TextElPrimsOf(f.ctx, scene::PrimRect, kBlue);
   ASSERT_EQ(guides.size(), 3u);
   for (int i = 0; i < 3; i++) {
     EXPECT_NEAR(guides[i].v[0], 10 + four * i, 1e-3) << i;
@@ -140,7 +140,7 @@ TEST_F(TextElPaintTest, CaretsSnapToDevicePixelsAndCoverAtLeastOne) {
     f32 outX = 0, outY = 0;
     El* a = Text("", Bounds{10.3f, 5, 50, 24})->Caret(0, kBlue, c.width, false)->CaretOut(&outX, &outY);
     f.Paint([&](PaintCtx* ctx) { PaintCaret(ctx, a, 20); });
-    auto carets = PrimsOf(f.ctx, scene::PrimRect, kBlue);
+    auto carets = TextElPrimsOf(f.ctx, scene::PrimRect, kBlue);
     ASSERT_EQ(carets.size(), 1u) << c.scale;
     EXPECT_FLOAT_EQ(carets[0].v[0], c.x) << c.scale << " " << c.width;
     EXPECT_FLOAT_EQ(carets[0].v[2], c.drawnWidth) << c.scale << " " << c.width;
@@ -162,7 +162,7 @@ TEST_F(TextElPaintTest, ATabMarkStaysInItsCellAndASpaceMarkIsCentred) {
     space = ElTextRangeBounds(ctx, a, 1, 2);
     tab = ElTextRangeBounds(ctx, a, 3, 4);
   });
-  auto marks = PrimsOf(f.ctx, scene::PrimText, ws);
+  auto marks = TextElPrimsOf(f.ctx, scene::PrimText, ws);
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_NEAR(marks[0].v[0], space.x + space.w / 2 - dot / 2, 1e-3);
   const scene::Prim& arrow = marks[1];
@@ -181,11 +181,11 @@ TEST_F(TextElPaintTest, TransparentUnderlineAndWashSpansAreSkipped) {
   shown[0].start = 0, shown[0].end = 3, shown[0].color = kBlue, shown[0].background = kWash;
   El* a = Text("spans", Bounds{10, 10, 300, 30})->Underlines(clear, 1)->Washes(clear, 1);
   f.Paint([&](PaintCtx* ctx) { PaintTextElement(ctx, a); });
-  EXPECT_EQ(PrimsOf(f.ctx, scene::PrimRect, RgbaTransparent()).size(), 0u);
+  EXPECT_EQ(TextElPrimsOf(f.ctx, scene::PrimRect, RgbaTransparent()).size(), 0u);
   a->Underlines(shown, 1)->Washes(shown, 1);
   f.Paint([&](PaintCtx* ctx) { PaintTextElement(ctx, a); });
-  EXPECT_EQ(PrimsOf(f.ctx, scene::PrimRect, kBlue).size(), 1u);
-  EXPECT_EQ(PrimsOf(f.ctx, scene::PrimRect, kWash).size(), 1u);
+  EXPECT_EQ(TextElPrimsOf(f.ctx, scene::PrimRect, kBlue).size(), 1u);
+  EXPECT_EQ(TextElPrimsOf(f.ctx, scene::PrimRect, kWash).size(), 1u);
   TextMeasClear(&f.ctx);
 }
 
@@ -199,7 +199,7 @@ TEST_F(TextElPaintTest, TheTruncationClipNeedsAMeasuredWidth) {
     El* a = Text("truncated text", Bounds{10, 60, 300, 30})->Truncate();
     a->textWidth = c.textWidth;
     f.Paint([&](PaintCtx* ctx) { PaintTextElement(ctx, a); });
-    auto texts = PrimsOf(f.ctx, scene::PrimText, kRed);
+    auto texts = TextElPrimsOf(f.ctx, scene::PrimText, kRed);
     ASSERT_EQ(texts.size(), 1u);
     if (c.clipped) {
       EXPECT_FLOAT_EQ(texts[0].clip.x, 10);
@@ -231,7 +231,7 @@ TEST_F(TextElPaintTest, StrikeSpansCrossTheGlyphsAtTheirMiddleAndFadeWithTheText
     TextLayoutRelease(layout);
     r = ElTextRangeBounds(ctx, a, 0, 3);
   });
-  auto strikes = PrimsOf(f.ctx, scene::PrimRect, kBlue);
+  auto strikes = TextElPrimsOf(f.ctx, scene::PrimRect, kBlue);
   ASSERT_EQ(strikes.size(), 2u);
   EXPECT_FLOAT_EQ(strikes[0].v[0], r.x);
   EXPECT_NEAR(strikes[0].v[1], r.y + 0.65f * baseline, 1e-3);

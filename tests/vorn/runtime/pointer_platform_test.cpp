@@ -26,24 +26,24 @@ struct Seen {
   std::vector<ClickEvent> clicks;
   std::vector<PinchEvent> pinches;
   std::vector<GestureEvent> gestures;
-  struct Scene* scene = nullptr;
+  struct PointerScene* scene = nullptr;
 };
 
 void OnLongPress(void* data, Ctx*, const void* e) {
   if (static_cast<const LongPressEvent*>(e)->phase == TouchBegan)
     static_cast<Seen*>(data)->longPressTimes.push_back(TimeNow());
 }
-struct Scene {
+struct PointerScene {
   std::vector<HitRect> hits;
   std::vector<ScrollRect> areas;
   static void Record(PaintCtx* pc, El*, void* data) {
-    Scene* scene = static_cast<Scene*>(data);
+    PointerScene* scene = static_cast<PointerScene*>(data);
     for (const HitRect& r : scene->hits) pc->hits.Append(r);
     for (const ScrollRect& a : scene->areas) pc->scrollRects.Append(a);
   }
-  static El* Render(Scene* scene, Ctx* ctx) {
+  static El* Render(PointerScene* scene, Ctx* ctx) {
     El* root = Div(ctx->arena);
-    root->PaintHook(&Scene::Record, scene);
+    root->PaintHook(&PointerScene::Record, scene);
     return root;
   }
 };
@@ -53,7 +53,7 @@ void OnScroll(void* data, Ctx* ctx, const void* e) {
   Seen* seen = static_cast<Seen*>(data);
   seen->scrolls.push_back(*ev);
   seen->scrollTimes.push_back(TimeNow());
-  Scene* scene = seen->scene;
+  PointerScene* scene = seen->scene;
   for (ScrollRect& a : scene->areas) {
     if (a.id != ev->id) continue;
     a.offsetX = ev->offsetX;
@@ -76,7 +76,7 @@ class PointerPlatformTest : public ::testing::Test {
     app = TestAppNew();
     ASSERT_NE(app, nullptr);
     seen = EntityNewState<Seen>(app);
-    scene = EntityNew<Scene>(app);
+    scene = EntityNew<PointerScene>(app);
     S().scene = EntityGet(app, scene);
     w = TestWindowOpen(app, scene.id, 400, 300, 1);
     ASSERT_NE(w, nullptr);
@@ -84,7 +84,7 @@ class PointerPlatformTest : public ::testing::Test {
   void TearDown() override { TestAppFree(app); }
 
   Seen& S() { return *EntityGet(app, seen); }
-  Scene& Sc() { return *EntityGet(app, scene); }
+  PointerScene& Sc() { return *EntityGet(app, scene); }
   // Adds a hit rectangle to the scene and draws a frame that records it.
   HitRect& Hit(int id, Bounds b, int parent = -1) {
     HitRect r{};
@@ -107,7 +107,7 @@ class PointerPlatformTest : public ::testing::Test {
   App* app = nullptr;
   Window* w = nullptr;
   Entity<Seen> seen;
-  Entity<Scene> scene;
+  Entity<PointerScene> scene;
 };
 
 TEST_F(PointerPlatformTest, ATouchHeldStillFiresOneLongPressAtHalfASecond) {

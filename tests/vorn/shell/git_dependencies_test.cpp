@@ -27,6 +27,7 @@
 namespace {
 
 using namespace vorn::shell;
+using shell_test::Inode;
 using shell_test::ReadFile;
 using shell_test::RunTool;
 using shell_test::S;
@@ -165,11 +166,6 @@ int NamesWith(const std::string& folder, const char* text) {
     closedir(d);
   }
   return n;
-}
-
-ino_t Inode(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 TEST_F(GitStore, TheRemoteKeyIsTheDigestOfTheLengthPrefixedUrl) {

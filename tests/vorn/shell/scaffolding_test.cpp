@@ -21,6 +21,7 @@
 namespace {
 
 using namespace vorn::shell;
+using shell_test::Inode;
 using shell_test::ReadFile;
 using shell_test::RunTool;
 using shell_test::S;
@@ -36,11 +37,6 @@ std::string Real(const std::string& path) {
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-ino_t Inode(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 // A registry with a component module, two components and a state kind, frozen by hand.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -25,6 +26,11 @@ inline std::string Take(base::Str& s) {
   std::string r = Take(static_cast<base::Str&&>(s));
   s = base::Str();
   return r;
+}
+// The inode number of the file at path, 0 when it cannot be read: whether a file was replaced.
+inline ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 // Runs body on a thread of its own and waits for it: the thread's default policy, call-scope
 // stack and generation counters start fresh there.

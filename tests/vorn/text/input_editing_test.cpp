@@ -17,10 +17,6 @@ bool Do(InputState* s, InputAction a, bool shift = false, bool secondary = false
   return InputPerform(s, nullptr, nullptr, a, shift, secondary);
 }
 
-void Type(InputState* s, const std::string& text) {
-  for (char c : text) InputTypeChar(s, nullptr, nullptr, u32(u8(c)));
-}
-
 InputState* Code(InputState* s, const std::string& marked, int tabSize = 2) {
   s->mode = InputCodeEditor;
   s->layoutMode.kind = 2;

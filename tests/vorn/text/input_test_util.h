@@ -20,6 +20,11 @@ inline std::string Value(const InputState& s) {
   return std::string(v.s, v.len);
 }
 
+// Types the text a character at a time, as keys do.
+inline void Type(InputState* s, const std::string& text) {
+  for (char c : text) InputTypeChar(s, nullptr, nullptr, u32(u8(c)));
+}
+
 struct EditLogRecorder {
   int changes = 0;
   int editCalls = 0;

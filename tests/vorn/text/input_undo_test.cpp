@@ -11,10 +11,6 @@
 namespace vorn {
 namespace {
 
-void Type(InputState* s, const std::string& text) {
-  for (char c : text) InputTypeChar(s, nullptr, nullptr, u32(u8(c)));
-}
-
 // Deletes one character before or after the caret, as the deletion actions will.
 void Delete(InputState* s, EditIntent intent) {
   int at = InputCursor(s);

@@ -40,7 +40,7 @@
 
 namespace {
 
-struct RowSpec {
+struct StatusRowSpec {
   const char* name;
   bool dir;
   u64 size;
@@ -61,7 +61,7 @@ struct StatusBarTest : BarViewTest {
     SettingsSetShowStockQuotes(false);  // and so has the stock quotes strip
   }
   // Replaces the tab's rows; the list counts as changed.
-  void SetRows(const std::vector<RowSpec>& specs) {
+  void SetRows(const std::vector<StatusRowSpec>& specs) {
     FileListFree(&view->list);
     view->list.rows = FileRowsAlloc((int)specs.size());
     view->list.count = (int)specs.size();
@@ -102,7 +102,7 @@ TEST_F(StatusBarTest, LeftPartByListAndSelection) {
   const char* dot = "\xC2\xB7";
   struct Case {
     const char* what;
-    std::vector<RowSpec> rows;
+    std::vector<StatusRowSpec> rows;
     std::string expected;
   };
   std::vector<Case> cases = {
@@ -126,7 +126,7 @@ TEST_F(StatusBarTest, LeftPartByListAndSelection) {
 }
 
 TEST_F(StatusBarTest, ThousandsCommasAndTheTreeTotals) {
-  std::vector<RowSpec> rows(1234, RowSpec{"f", false, 1, false});
+  std::vector<StatusRowSpec> rows(1234, StatusRowSpec{"f", false, 1, false});
   rows.push_back({"sub", true, 0, false});
   SetRows(rows);
   std::vector<std::string> texts = Texts();
@@ -172,7 +172,7 @@ TEST_F(StatusBarTest, LoadErrorEditorTabAndPlaceSummaryReplaceTheCounts) {
 }
 
 TEST_F(StatusBarTest, UnchangedListIsNotWalkedAgain) {
-  std::vector<RowSpec> rows(500, RowSpec{"f", false, 1, false});
+  std::vector<StatusRowSpec> rows(500, StatusRowSpec{"f", false, 1, false});
   rows[7].selected = true;
   SetRows(rows);
   u64 before = AppStatusCountsRowsWalked();

@@ -20,7 +20,7 @@
 namespace vorn {
 namespace {
 
-constexpr ScreenBounds kFrame{40, 10, 1200, 780};
+constexpr ScreenBounds kTextViewFrame{40, 10, 1200, 780};
 
 struct ReadmeView {
   std::string source;
@@ -46,7 +46,7 @@ TEST_F(GtkTextViewTest, TheReadmeShowsItsHeadingTableAndCode) {
   Entity<ReadmeView> view = EntityNew<ReadmeView>(app);
   EntityGet(app, view)->source = ReadAll(MVX_SOURCE_DIR "/README.md");
   ASSERT_NE(EntityGet(app, view)->source, "<missing>");
-  Window* w = Open(view.id, kFrame);
+  Window* w = Open(view.id, kTextViewFrame);
   ASSERT_NE(w, nullptr);
   Bounds title{}, table{}, code{}, headerCell{};
   TextViewStyle style;
@@ -68,7 +68,7 @@ TEST_F(GtkTextViewTest, TheReadmeShowsItsHeadingTableAndCode) {
       if (e->kind == ElText && text == "Folder" && headerCell.w == 0) headerCell = e->bounds;
     }
     style = h->style;
-    titleInk = CountInBox(kFrame, title, &DarkInk, Rgb{0, 0, 0});
+    titleInk = CountInBox(kTextViewFrame, title, &DarkInk, Rgb{0, 0, 0});
     int shotH = 0;
     shot = Screenshot(&sw, &shotH);
     std::string keep = "import -window root png:" + ArtefactPath("text_view_smoke", "readme.png") + " 2>/dev/null";
@@ -84,7 +84,7 @@ TEST_F(GtkTextViewTest, TheReadmeShowsItsHeadingTableAndCode) {
   // The title is large and inked.
   EXPECT_GT(title.h, 28);
   EXPECT_GT(titleInk, 400);
-  auto at = [&](f32 x, f32 y) { return PixelAt(shot, sw, kFrame.x + int(x), kFrame.y + int(y)); };
+  auto at = [&](f32 x, f32 y) { return PixelAt(shot, sw, kTextViewFrame.x + int(x), kTextViewFrame.y + int(y)); };
   // The table's left border, beside the header cell, and the header row's fill inside it.
   EXPECT_TRUE(RgbNear(at(table.x, headerCell.y + headerCell.h / 2), RgbOfColour(style.border)));
   EXPECT_TRUE(RgbNear(at(table.x + 4, headerCell.y + 1), RgbOfColour(style.code_background)));
