@@ -228,10 +228,12 @@ bool SourceScanWalk(base::Str folder, SourceTreeStamp* stamp, ShellError* error,
       listed_at = cached->Clock();
     }
     // A folder that cannot be opened (gone, unreadable, or a link now) lists nothing. Below a
-    // folder whose kept listing served, the parent is not open: the path names it instead.
+    // folder whose kept listing served, the parent is not open: the cached scan names it from the
+    // root instead.
     int fd = current.depth == 0 ? base::PlatOpenDir(path)
              : parent_fd >= 0   ? base::PlatOpenDirAt(parent_fd, current.name)
-                                : base::PlatOpenDirNoFollow(path);
+             : cached           ? cached->OpenBelowRoot(path)
+                                : -1;
     if (fd < 0) continue;
     memory.open[current.depth] = fd;
     int pushed_before = memory.count;
@@ -412,6 +414,20 @@ struct SourceScanCached {
   SourceScanCache* cache;
   SourceScanRecorder recorder{cache};
   i64 started = 0;
+  // The root, open for the whole scan: statuses and opens below it name their path from it, a
+  // shorter walk for the system than the whole path.
+  int root_fd = -1;
+  int root_len = 0;
+
+  ~SourceScanCached() { base::PlatCloseDir(root_fd); }
+  // The part of a path below the root, or the whole path when the root could not be opened.
+  const char* FromRoot(const char* path) const { return root_fd >= 0 ? path + root_len + 1 : path; }
+  int OpenBelowRoot(const char* path) const {
+    return root_fd >= 0 ? base::PlatOpenDirAt(root_fd, FromRoot(path)) : base::PlatOpenDirNoFollow(path);
+  }
+  bool StatBelowRoot(const char* path, base::FileStamp* out) const {
+    return base::PlatStatStampAt(root_fd, FromRoot(path), false, out);
+  }
 
   int RootRecord() const { return cache->root_record; }
   i64 Clock() const { return gScanClock ? gScanClock(gScanClockUser) : base::PlatRealtimeNs(); }
@@ -434,9 +450,10 @@ struct SourceScanCached {
     SourceScanCachedFolder& f = cache->folders[current.record];
     if (!f.reusable) return false;
     base::FileStamp now;
-    bool read = current.depth == 0 ? base::PlatStatStampAt(-1, path, true, &now)
-                : parent_fd >= 0   ? base::PlatStatStampAt(parent_fd, current.name, false, &now)
-                                   : base::PlatStatStampAt(-1, path, false, &now);
+    bool read = current.depth > 0 ? (parent_fd >= 0 ? base::PlatStatStampAt(parent_fd, current.name, false, &now)
+                                                    : StatBelowRoot(path, &now))
+                : root_fd >= 0    ? base::PlatStatStampFd(root_fd, &now)
+                                  : base::PlatStatStampAt(-1, path, true, &now);
     if (!read || !now.isDir || now.device != f.status.device || now.inode != f.status.inode ||
         now.mtimeNs != f.status.mtimeNs || now.ctimeNs != f.status.ctimeNs || now.ctimeNs > started)
       return false;
@@ -461,7 +478,7 @@ struct SourceScanCached {
         // Kept names fit the path limit: the listing left out any that did not.
         std::memcpy(file + current.len + 1, name, size_t(item.name_len) + 1);
         base::FileStamp script;
-        if (!base::PlatStatStampAt(-1, file, false, &script) || !script.isFile || script.inode != item.inode) {
+        if (!StatBelowRoot(file, &script) || !script.isFile || script.inode != item.inode) {
           memory->count = count_before;
           *seen = seen_before;
           return false;
@@ -640,6 +657,11 @@ bool ScanSourceTreeCached(SourceScanCache* cache, base::Str folder, SourceTreeSt
   cache->counts = SourceScanCacheCounts{};
   SourceScanCached cached{cache};
   cached.started = cached.Clock();
+  char root_path[kSourceWatchMaxPath + 1];
+  std::memcpy(root_path, folder.s, size_t(folder.len));
+  root_path[folder.len] = 0;
+  cached.root_fd = base::PlatOpenDir(root_path);
+  cached.root_len = int(std::strlen(root_path));
   return SourceScanWalk(folder, stamp, error, file_limit, &cached);
 }
 
