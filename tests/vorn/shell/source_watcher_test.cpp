@@ -698,6 +698,18 @@ TEST(ScanSourceTreeCached, AnotherFolderOrAFailureStartsOver) {
   (void)system(("rm -rf '" + a + "/wide'").c_str());
   EXPECT_EQ(WatchScanCached(cache, a).stamp, WatchScan(a));
   EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).reused, 0) << "nothing was kept from the failed scan";
+  // A root that is a link is followed; pointed elsewhere, its kept listings describe nothing.
+  std::string link = std::string(dir.path) + "/link";
+  ASSERT_EQ(symlink(a.c_str(), link.c_str()), 0);
+  EXPECT_EQ(WatchScanCached(cache, link).stamp, WatchScan(a));
+  EXPECT_EQ(WatchScanCached(cache, link).stamp, WatchScan(a));
+  EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).listed, 0);
+  ASSERT_EQ(unlink(link.c_str()), 0);
+  ASSERT_EQ(symlink(b.c_str(), link.c_str()), 0);
+  EXPECT_EQ(WatchScanCached(cache, link).stamp, WatchScan(b));
+  EXPECT_EQ(shell::SourceScanCacheCountsOf(cache).listed, 1);
+  ASSERT_EQ(unlink(link.c_str()), 0);
+  EXPECT_EQ(WatchScanCached(cache, link).stamp, SourceTreeStamp{}) << "a root that is gone lists nothing";
   WatchResult bare = WatchScanCached(nullptr, a);
   EXPECT_EQ(bare.stamp, WatchScan(a));
   WatchResult empty = WatchScanCached(cache, "");
