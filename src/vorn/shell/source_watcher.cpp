@@ -513,7 +513,7 @@ struct SourceScanCached {
   int NewSlot() {
     if (cache->free_slots.len > 0) {
       int slot = cache->free_slots.Last();
-      cache->free_slots.len--;
+      cache->free_slots.RemoveAt(cache->free_slots.len - 1);
       return slot;
     }
     if (cache->folders.len >= kSourceScanCacheFolders) return -1;
