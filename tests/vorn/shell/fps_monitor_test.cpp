@@ -450,7 +450,24 @@ struct FpsPoolGate {
   }
 };
 
+// The release's pool stop lasts only when no executor ran before the application was made: a
+// test application restarts one that an earlier case left running. The cases that watch the
+// workers leave a stopped pool stop such an executor first and restart it afterwards, so they
+// see the same release whatever ran before them in the process.
+struct FreshExecutor {
+  bool was_running = ExecOnMainThread();
+  FreshExecutor() {
+    if (was_running) ExecShutdown();
+  }
+  ~FreshExecutor() {
+    if (was_running) ExecInit();
+  }
+  FreshExecutor(const FreshExecutor&) = delete;
+  FreshExecutor& operator=(const FreshExecutor&) = delete;
+};
+
 TEST(FpsResourceJob, AMonitorWhoseQueuedJobTheShutdownDiscardedDropsCleanly) {
+  FreshExecutor fresh;
   App* app = TestAppNew();
   ASSERT_TRUE(ExecHasThreads());
   FpsPoolGate busy;
@@ -517,6 +534,7 @@ TEST(FpsResourceJob, AMonitorDroppedWhileItsJobIsQueuedTakesTheJobBackUnrun) {
 }
 
 TEST(FpsResourceJob, AMonitorDroppedMidSampleLeavesItsJobToThePoolThatStopsBeforeItEnds) {
+  FreshExecutor fresh;
   App* app = TestAppNew();
   HeldProbe held;
   FpsSetResourceProbe(&HeldProbe::Probe, &held);
