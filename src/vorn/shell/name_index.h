@@ -6,16 +6,13 @@
 
 #include <cstring>
 
+#include "vorn/base/hash.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
 namespace vorn::shell {
 
-inline u32 NameIndexHash(const char* s, int len) {
-  u32 h = 2166136261u;
-  for (int i = 0; i < len; i++) h = (h ^ (u8)s[i]) * 16777619u;
-  return h;
-}
+inline u32 NameIndexHash(const char* s, int len) { return base::Fnv1a32(base::kFnv32Offset, s, (size_t)len); }
 
 // Up to N names, each kept by pointer (the caller's text must outlive the index) and numbered in
 // the order they were added.
