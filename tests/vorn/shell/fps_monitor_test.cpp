@@ -436,17 +436,42 @@ TEST(FpsResourceJob, AMonitorDroppedWhileItsJobRunsIsLeftAlone) {
 }
 
 // Holds every pool worker in a job of the test's own until opened, so a job spawned meanwhile
-// stays queued.
+// stays queued. The gate opens, and waits for its jobs to leave it, when it goes out of scope too,
+// so a case that fails midway leaves no worker blocked on it or reading it after it is gone.
 struct FpsPoolGate {
   std::mutex mu;
   std::condition_variable cv;
-  int entered = 0;
+  int spawned = 0, entered = 0, left = 0;
   bool open = false;
   static void Hold(FpsPoolGate* g) {
     std::unique_lock<std::mutex> lock(g->mu);
     g->entered++;
     g->cv.notify_all();
     g->cv.wait(lock, [g] { return g->open; });
+    g->left++;
+    g->cv.notify_all();
+  }
+  // True once every worker the pool may start is inside the gate.
+  bool HoldEveryWorker() {
+    for (int i = 0; i < kExecMaxWorkers; i++) {
+      if (ExecSpawn(base::MakeFunc0(&FpsPoolGate::Hold, this), base::Func0{}) == 0) return false;
+      std::lock_guard<std::mutex> lock(mu);
+      spawned++;
+    }
+    std::unique_lock<std::mutex> lock(mu);
+    return cv.wait_for(lock, std::chrono::seconds(30), [this] { return entered == kExecMaxWorkers; });
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      open = true;
+    }
+    cv.notify_all();
+  }
+  ~FpsPoolGate() {
+    Open();
+    std::unique_lock<std::mutex> lock(mu);
+    cv.wait_for(lock, std::chrono::seconds(60), [this] { return left == spawned; });
   }
 };
 
@@ -471,23 +496,13 @@ TEST(FpsResourceJob, AMonitorWhoseQueuedJobTheShutdownDiscardedDropsCleanly) {
   App* app = TestAppNew();
   ASSERT_TRUE(ExecHasThreads());
   FpsPoolGate busy;
-  for (int i = 0; i < kExecMaxWorkers; i++)
-    ASSERT_NE(ExecSpawn(base::MakeFunc0(&FpsPoolGate::Hold, &busy), base::Func0{}), 0);
-  {
-    std::unique_lock<std::mutex> lock(busy.mu);
-    ASSERT_TRUE(busy.cv.wait_for(lock, std::chrono::seconds(30), [&] { return busy.entered == kExecMaxWorkers; }))
-        << "the workers did not all start";
-  }
+  ASSERT_TRUE(busy.HoldEveryWorker()) << "the workers did not all start";
   Entity<FpsMonitor> monitor = EntityNewState<FpsMonitor>(app);
   ASSERT_TRUE(FpsMonitorStartResourceJob(EntityGet(app, monitor), app, monitor.id));
   EXPECT_EQ(ExecPending(), kExecMaxWorkers + 1) << "the monitor's job waits behind the held workers";
   // The release stops the pool first, which discards the queued job, and drops the monitor after.
   TestAppFree(app);
-  {
-    std::lock_guard<std::mutex> lock(busy.mu);
-    busy.open = true;
-  }
-  busy.cv.notify_all();
+  busy.Open();
   // The workers still use the gate until they leave the stopped pool.
   for (int pass = 0; pass < 30000 && ExecWorkerCount() > 0; pass++) base::PlatSleepMs(1);
   EXPECT_EQ(ExecWorkerCount(), 0);
@@ -509,24 +524,14 @@ TEST(FpsResourceJob, AMonitorDroppedWhileItsJobIsQueuedTakesTheJobBackUnrun) {
   CountingProbe counted;
   FpsSetResourceProbe(&CountingProbe::Probe, &counted);
   FpsPoolGate busy;
-  for (int i = 0; i < kExecMaxWorkers; i++)
-    ASSERT_NE(ExecSpawn(base::MakeFunc0(&FpsPoolGate::Hold, &busy), base::Func0{}), 0);
-  {
-    std::unique_lock<std::mutex> lock(busy.mu);
-    ASSERT_TRUE(busy.cv.wait_for(lock, std::chrono::seconds(30), [&] { return busy.entered == kExecMaxWorkers; }))
-        << "the workers did not all start";
-  }
+  ASSERT_TRUE(busy.HoldEveryWorker()) << "the workers did not all start";
   Entity<FpsMonitor> monitor = EntityNewState<FpsMonitor>(app);
   ASSERT_TRUE(FpsMonitorStartResourceJob(EntityGet(app, monitor), app, monitor.id));
   ASSERT_EQ(ExecPending(), kExecMaxWorkers + 1);
   // The pool runs on: the drop takes the queued job out, and the record goes with the last holder.
   EntityDrop(app, monitor.id);
   EXPECT_EQ(ExecPending(), kExecMaxWorkers) << "the job left the queue";
-  {
-    std::lock_guard<std::mutex> lock(busy.mu);
-    busy.open = true;
-  }
-  busy.cv.notify_all();
+  busy.Open();
   EXPECT_TRUE(ExecWaitIdle(30000));
   EXPECT_EQ(counted.readings.load(), 0) << "the dropped monitor's job never ran";
   FpsSetResourceProbe(nullptr, nullptr);
