@@ -103,6 +103,13 @@ endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   target_compile_options(quickjs PRIVATE -O1)
 endif()
+# AddressSanitizer checks the engine's memory accesses through calls instead of inline code: the
+# same checks, but the interpreter loop (one function of tens of thousands of accesses) no longer
+# swells with inline checks, and the engine's main file compiles in 30 CPU-seconds instead of 65,
+# while the shell's tests, which run every script through that loop, took a tenth longer.
+if(MVX_SANITIZE MATCHES "address" AND CMAKE_C_COMPILER_ID MATCHES "Clang")
+  target_compile_options(quickjs PRIVATE "SHELL:-mllvm -asan-instrumentation-with-call-threshold=0")
+endif()
 target_include_directories(quickjs PRIVATE ${CMAKE_BINARY_DIR}/engine ${MVX_QUICKJS_DIR})
 target_link_libraries(quickjs PUBLIC m Threads::Threads)
 target_link_libraries(vorn PUBLIC quickjs)
