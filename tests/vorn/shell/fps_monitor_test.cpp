@@ -411,6 +411,11 @@ struct HeldProbe {
     out->memory = 1;
     return true;
   }
+  // Whether the job the probe holds has started sampling (30 s at most).
+  bool WaitEntered() {
+    std::unique_lock<std::mutex> lock(mu);
+    return cv.wait_for(lock, std::chrono::seconds(30), [this] { return entered; });
+  }
 };
 
 TEST(FpsResourceJob, AMonitorDroppedWhileItsJobRunsIsLeftAlone) {
@@ -419,11 +424,7 @@ TEST(FpsResourceJob, AMonitorDroppedWhileItsJobRunsIsLeftAlone) {
   FpsSetResourceProbe(&HeldProbe::Probe, &held);
   Entity<FpsMonitor> monitor = EntityNewState<FpsMonitor>(app);
   ASSERT_TRUE(FpsMonitorStartResourceJob(EntityGet(app, monitor), app, monitor.id));
-  {
-    std::unique_lock<std::mutex> lock(held.mu);
-    ASSERT_TRUE(held.cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.entered; }))
-        << "the job never started";
-  }
+  ASSERT_TRUE(held.WaitEntered()) << "the job never started";
   EntityDrop(app, monitor.id);  // the job is running: its record stays for its completion
   {
     std::lock_guard<std::mutex> lock(held.mu);
@@ -545,11 +546,7 @@ TEST(FpsResourceJob, AMonitorDroppedMidSampleLeavesItsJobToThePoolThatStopsBefor
   FpsSetResourceProbe(&HeldProbe::Probe, &held);
   Entity<FpsMonitor> monitor = EntityNewState<FpsMonitor>(app);
   ASSERT_TRUE(FpsMonitorStartResourceJob(EntityGet(app, monitor), app, monitor.id));
-  {
-    std::unique_lock<std::mutex> lock(held.mu);
-    ASSERT_TRUE(held.cv.wait_for(lock, std::chrono::seconds(30), [&] { return held.entered; }))
-        << "the job never started";
-  }
+  ASSERT_TRUE(held.WaitEntered()) << "the job never started";
   EntityDrop(app, monitor.id);  // mid-sample: the record stays with the pool
   // The release stops the pool while the sample still runs: its completion can no longer reach
   // the main thread, so the pool's discard is the last holder.

@@ -72,25 +72,20 @@ struct Owner {
   }
 };
 
-struct Released : ::testing::Test {
-  App* app = nullptr;
-  Window* w = nullptr;
+// The window fixture's app and window; the states under test are the owner's, on the heap.
+struct Released : WindowFixture {
   Owner* owner = new Owner();
   EntityId owner_id;
 
   void SetUp() override {
-    app = TestAppNew();
-    Entity<EmptyView> root = EntityNew<EmptyView>(app);
-    w = TestWindowOpen(app, root.id, 400, 300, 1);
-    ASSERT_NE(w, nullptr);
-    TestPlatformClipboardClear();
+    WindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     owner_id = EntityNewRaw(app, owner, nullptr, [](void* d) {
       Owner* o = Owner::Of(d);
       o->Release();
       delete o;
     });
   }
-  void TearDown() override { TestAppFree(app); }
 
   // A fresh state owned by the owner, of the mode (0 single-line, 1 multi-line, 2 code editor),
   // from a text marked as SetMarked reads it; listened to only once `Listen` runs.
