@@ -24,10 +24,11 @@ inline std::string ShellOut(const std::string& cmd) {
   return out;
 }
 
-// The X window id of the program's window on the display once it is mapped; empty after 30 s.
+// The X window id of the program's window on the display once it is mapped; empty after 60 s (a
+// loaded two-core machine may take tens of seconds to start the program under the sanitizers).
 inline std::string WaitForProgramWindow(const std::string& display) {
   std::string cmd = "DISPLAY=" + display + " xdotool search --onlyvisible --name '^Morvane File Manager$' 2>/dev/null";
-  for (int i = 0; i < 300; i++) {
+  for (int i = 0; i < 600; i++) {
     std::string id = ShellOut(cmd);
     if (!id.empty()) return id.substr(0, id.find('\n'));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
