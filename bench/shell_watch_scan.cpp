@@ -74,6 +74,21 @@ const FindTotals& Totals() {
   return totals;
 }
 
+// Whether one scan succeeded with find's count and size; otherwise the state says why.
+bool ScanAgreesWithFind(benchmark::State& state, bool ok, const vorn::shell::SourceTreeStamp& stamp,
+                        vorn::ShellError* error, const FindTotals& expected) {
+  if (!ok) {
+    state.SkipWithError(error->text ? error->text : "the scan failed");
+    vorn::ShellErrorClear(error);
+    return false;
+  }
+  if (stamp.files != expected.files || stamp.total_size != expected.bytes) {
+    state.SkipWithError("the scan's stamp differs from find's count and size");
+    return false;
+  }
+  return true;
+}
+
 void BM_WatchScan(benchmark::State& state) {
   const std::string& dir = Tree();
   const FindTotals& expected = Totals();
@@ -81,15 +96,7 @@ void BM_WatchScan(benchmark::State& state) {
     vorn::shell::SourceTreeStamp stamp;
     vorn::ShellError error;
     bool ok = vorn::shell::ScanSourceTree(base::Str(dir.c_str()), &stamp, &error, vorn::shell::kSourceWatchFileLimit);
-    if (!ok) {
-      state.SkipWithError(error.text ? error.text : "the scan failed");
-      vorn::ShellErrorClear(&error);
-      break;
-    }
-    if (stamp.files != expected.files || stamp.total_size != expected.bytes) {
-      state.SkipWithError("the scan's stamp differs from find's count and size");
-      break;
-    }
+    if (!ScanAgreesWithFind(state, ok, stamp, &error, expected)) break;
   }
 }
 
@@ -113,15 +120,7 @@ void BM_WatchTick(benchmark::State& state) {
     vorn::ShellError error;
     bool ok = vorn::shell::ScanSourceTreeCached(cache, base::Str(dir.c_str()), &stamp, &error,
                                                 vorn::shell::kSourceWatchFileLimit);
-    if (!ok) {
-      state.SkipWithError(error.text ? error.text : "the scan failed");
-      vorn::ShellErrorClear(&error);
-      break;
-    }
-    if (stamp.files != expected.files || stamp.total_size != expected.bytes) {
-      state.SkipWithError("the scan's stamp differs from find's count and size");
-      break;
-    }
+    if (!ScanAgreesWithFind(state, ok, stamp, &error, expected)) break;
   }
   vorn::shell::SourceScanCacheCounts counts = vorn::shell::SourceScanCacheCountsOf(cache);
   state.counters["listed"] = counts.listed;
