@@ -770,6 +770,8 @@ struct MethodNameCache {
   JSValue installed_attach = JS_UNDEFINED, installed_component = JS_UNDEFINED, installed_string = JS_UNDEFINED;
   JSAtom attach_atom = JS_ATOM_NULL, component_atom = JS_ATOM_NULL, string_atom = JS_ATOM_NULL;
   JSAtom text_atom = JS_ATOM_NULL, id_atom = JS_ATOM_NULL;
+  // The prototype of the library's element handles; the library sets it once, at its first handle.
+  JSValue element_proto = JS_UNDEFINED;
 };
 
 void FreeMethodNames(ShellRuntimeImpl* impl) {
@@ -780,8 +782,8 @@ void FreeMethodNames(ShellRuntimeImpl* impl) {
     JS_FreeAtom(impl->context, e.atom);
     base::StrFree(e.name);
   }
-  for (JSValue v :
-       {cache->library_child, cache->installed_attach, cache->installed_component, cache->installed_string}) {
+  for (JSValue v : {cache->library_child, cache->installed_attach, cache->installed_component, cache->installed_string,
+                    cache->element_proto}) {
     JS_FreeValue(impl->context, v);
   }
   for (JSAtom atom :
@@ -1031,6 +1033,67 @@ JSValue LibraryChildText(JSContext* cx, const shell::MethodNameCache& names, JSV
   if (JS_IsException(attached)) return JS_EXCEPTION;
   JS_FreeValue(cx, attached);
   return JS_DupValue(cx, handle);
+}
+
+// --- Element functions ---
+
+// The element handle of a node as the library's makeElement makes it: a plain object over the
+// prototype the library's handles share, with the node as its own __id. Takes node. Without that
+// prototype (the library's first handle was never seen) the library's own makeElement makes it.
+JSValue ElementHandle(JSContext* cx, const shell::MethodNameCache* names, JSValueConst make, JSValue node) {
+  if (names && JS_IsObject(names->element_proto) && names->id_atom != JS_ATOM_NULL) {
+    JSValue handle = JS_NewObjectProto(cx, names->element_proto);
+    if (JS_IsException(handle)) {
+      JS_FreeValue(cx, node);
+      return handle;
+    }
+    if (JS_DefinePropertyValue(cx, handle, names->id_atom, node, JS_PROP_C_W_E) < 0) {
+      JS_FreeValue(cx, handle);
+      return JS_EXCEPTION;
+    }
+    return handle;
+  }
+  JSValue handle = JS_Call(cx, make, JS_UNDEFINED, 1, &node);
+  JS_FreeValue(cx, node);
+  return handle;
+}
+
+// A plain element function of the library (div(), h_flex(), v_flex()): the library's steps for it
+// without their frames, since every row of a list begins with one. The component native is read
+// from the global when called and given the four arguments the library gives it, kind and three
+// undefined; the handle is made of what it returns. data: the kind's name, the library's
+// makeElement.
+JSValue ElementFunctionCall(JSContext* cx, JSValueConst, int, JSValueConst*, int, JSValue* data) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  const shell::MethodNameCache* names = impl ? impl->method_names : nullptr;
+  bool noted = names && names->component_atom != JS_ATOM_NULL;
+  JSAtom atom = noted ? names->component_atom : JS_NewAtom(cx, "__component");
+  if (atom == JS_ATOM_NULL) return JS_EXCEPTION;
+  JSValue component = JS_GetGlobalVarValue(cx, atom);
+  if (!noted) JS_FreeAtom(cx, atom);
+  if (JS_IsException(component)) return component;
+  JSValueConst args[4] = {data[0], JS_UNDEFINED, JS_UNDEFINED, JS_UNDEFINED};
+  JSValue node = noted ? CallNamed(cx, component, names->installed_component, NativeComponent, 4, args)
+                       : JS_Call(cx, component, JS_UNDEFINED, 4, args);
+  JS_FreeValue(cx, component);
+  if (JS_IsException(node)) return node;
+  return ElementHandle(cx, names, data[1], node);
+}
+
+// __element_function(kind, makeElement): the library's element function of the kind, named as
+// its own function was.
+JSValue NativeElementFunction(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  if (argc < 2 || !JS_IsString(argv[0]) || !JS_IsFunction(cx, argv[1])) {
+    return JS_ThrowTypeError(cx, "an element function needs its kind's name and the library's handle maker");
+  }
+  JSValueConst data[2] = {argv[0], argv[1]};
+  JSValue fn = JS_NewCFunctionData(cx, ElementFunctionCall, 0, 0, 2, data);
+  if (JS_IsException(fn)) return fn;
+  if (JS_DefinePropertyValueStr(cx, fn, "name", JS_DupValue(cx, argv[0]), JS_PROP_CONFIGURABLE) < 0) {
+    JS_FreeValue(cx, fn);
+    return JS_EXCEPTION;
+  }
+  return fn;
 }
 
 bool IsTextPrimitive(JSValueConst value) { return JS_IsString(value) || JS_IsNumber(value) || JS_IsBool(value); }
@@ -1303,6 +1366,7 @@ void NoteLibraryMethods(ShellRuntimeImpl* impl) {
   for (JSAtom atom : atoms) named = named && atom != JS_ATOM_NULL;
   if (b && named && JS_IsFunction(cx, b->method)) {
     names->library_child = JS_DupValue(cx, b->method);
+    names->element_proto = JS_GetPrototype(cx, handle);
     JSValue* installed[3] = {&names->installed_attach, &names->installed_component, &names->installed_string};
     for (int i = 0; i < 3; i++) {
       JSValue v = JS_GetGlobalVarValue(cx, atoms[i]);
@@ -1361,7 +1425,8 @@ const ShellNative kElementNatives[] = {
     {"__group_hover", 2, 1, nullptr, NativeStateNode},
     {"__apply", 3, -1, NativeApply},
     {"__element_proto", 1, -1, NativeElementProto},
+    {"__element_function", 2, -1, NativeElementFunction},
 };
-const int kElementNativeCount = 9;
+const int kElementNativeCount = 10;
 
 }  // namespace vorn

@@ -272,6 +272,58 @@ TEST_F(ElementNativesTest, ATextChildReadsAndCallsAsTheLibraryDoes) {
   for (const Case& c : cases) EXPECT_EQ(Value(runtime, c.expression), c.expected) << c.name;
 }
 
+// The plain boxes are natives taking the library's steps for make(kind): the component native
+// read when called and given kind and three undefined, the handle made of whatever it returned,
+// and the function itself named, sized and refusing `new` as the library's own was.
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, NativeCases,
+    ::testing::Values(
+        NativeCase{"EachKind", "V.div().child(V.h_flex()).child(V.v_flex().child(V.div()))",
+                   "div\n  h_flex\n  v_flex\n    div\n"},
+        NativeCase{"IgnoresReceiverAndArguments", "V.h_flex.call({ __id: 0 }, 'x', 2).p_2()", "h_flex .p_2\n"},
+        NativeCase{"ReplacedComponent",
+                   "(() => { const real = __component;"
+                   " globalThis.__component = (kind, ...rest) => real('Button', kind + rest.length + rest.join('-'));"
+                   " try { return V.v_flex(); } finally { globalThis.__component = real; } })()",
+                   "Button \"v_flex3--\"\n"},
+        NativeCase{"MissingComponent",
+                   "(() => { const real = __component; delete globalThis.__component;"
+                   " try { return V.div(); } finally { globalThis.__component = real; } })()",
+                   "ReferenceError: '__component' is not defined"},
+        NativeCase{"ComponentThrows",
+                   "(() => { const real = __component; globalThis.__component = () => { throw new RangeError('no'); };"
+                   " try { return V.h_flex(); } finally { globalThis.__component = real; } })()",
+                   "RangeError: no"}),
+    [](const ::testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ElementNativesTest, ABoxIsTheLibrarysHandle) {
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* expected;
+  } cases[] = {
+      {"prototype", "Object.getPrototypeOf(V.h_flex()) === Object.getPrototypeOf(__make_element(0))", "true"},
+      {"own names", "Object.getOwnPropertyNames(V.div()).join() + Object.getOwnPropertySymbols(V.div()).length",
+       "__id0"},
+      {"id property",
+       "(() => { const d = Object.getOwnPropertyDescriptor(V.v_flex(), '__id');"
+       " return [typeof d.value, d.writable, d.enumerable, d.configurable, Object.isExtensible(V.div())].join(); })()",
+       "number,true,true,true,true"},
+      {"what the component gave",
+       "(() => { const real = __component; globalThis.__component = () => 'seven';"
+       " try { return V.div().__id; } finally { globalThis.__component = real; } })()",
+       "seven"},
+      {"a node each call", "V.div().__id !== V.div().__id", "true"},
+      {"function", "[typeof V.h_flex, V.h_flex.name, V.div.name, V.v_flex.name, V.h_flex.length].join()",
+       "function,h_flex,div,v_flex,0"},
+      {"own function names", "Object.getOwnPropertyNames(V.div).sort().join()", "length,name"},
+      {"not a constructor", "(() => { try { new V.div(); return 'made'; } catch (e) { return e.name; } })()",
+       "TypeError"},
+      {"kept by the library", "(() => { V.div = null; return typeof V.div + Object.isFrozen(V); })()", "functiontrue"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(runtime, c.expression), c.expected) << c.name;
+}
+
 // A name read through a handle's prototype gives the same on every read, whether it is worked
 // out or kept from an earlier read: ordinary members (an accessor among them, read against the
 // handle), symbols, table methods and names recorded by name, on plain and restricted handles.

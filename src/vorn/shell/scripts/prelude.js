@@ -654,10 +654,15 @@
       new: (state) => makeElement(__retained_component(kind, state === null || state === undefined ? state : state.__handle)),
     });
 
+  // The plain boxes are natives that take make's steps without its frames: a list row begins with
+  // one, and three script calls were much of what making it cost. A host without that native (the
+  // bare engine a benchmark runs this library on) keeps the script's own function.
+  const box = (kind) =>
+    typeof __element_function === "function" ? __element_function(kind, makeElement) : () => make(kind);
   const factories = {
-    div: () => make("div"),
-    h_flex: () => make("h_flex"),
-    v_flex: () => make("v_flex"),
+    div: box("div"),
+    h_flex: box("h_flex"),
+    v_flex: box("v_flex"),
     svg: (path) => make("svg", String(path)),
     image: (path) => make("image", String(path)),
     h_resizable: (id) => make("h_resizable", String(id)),
