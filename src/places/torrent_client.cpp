@@ -26,9 +26,16 @@ struct TorrentMeta {
   std::shared_ptr<const lt::torrent_info> info;
 };
 
+// A flush the engine asked for, and whether the session has answered it.
+struct TorrentFlush {
+  lt::torrent_handle handle;
+  bool written = false;
+};
+
 struct TorrentClient {
   std::unique_ptr<lt::session> session;
-  std::string stateFile;  // empty: the DHT's state is not kept
+  std::string stateFile;              // empty: the DHT's state is not kept
+  std::vector<TorrentFlush> flushes;  // one per download asked, until it is removed
 };
 
 namespace {
@@ -121,8 +128,30 @@ void ApplyNetworkSettings(lt::settings_pack* pack, const std::string& iface) {
   if (!open) pack->set_str(lt::settings_pack::dht_bootstrap_nodes, "");
   pack->set_int(lt::settings_pack::utp_connect_timeout, kUtpConnectTimeoutMs);
   // The engine reads each download's status itself; only a change of state wakes it between its
-  // rounds, so only those alerts are raised.
-  pack->set_int(lt::settings_pack::alert_mask, lt::alert_category::status);
+  // rounds, so only those alerts are raised, and the storage ones that say a flush is done.
+  pack->set_int(lt::settings_pack::alert_mask, lt::alert_category::status | lt::alert_category::storage);
+}
+
+TorrentFlush* FlushOf(TorrentClient* client, const lt::torrent_handle& handle) {
+  for (TorrentFlush& f : client->flushes) {
+    if (f.handle == handle) return &f;
+  }
+  return nullptr;
+}
+
+// Takes the session's alerts; true when there were any. A flush alert marks the download's asked
+// flush written, except one for `stale`: that download's flush is only being asked now, so an
+// alert already waiting answers an earlier release of its files (the session releases them on
+// its own, such as when it pauses a download), which may have come before its last blocks.
+bool TakeAlerts(TorrentClient* client, const lt::torrent_handle* stale) {
+  std::vector<lt::alert*> alerts;
+  client->session->pop_alerts(&alerts);
+  for (lt::alert* a : alerts) {
+    auto* flushed = lt::alert_cast<lt::cache_flushed_alert>(a);
+    if (!flushed || (stale && flushed->handle == *stale)) continue;
+    if (TorrentFlush* f = FlushOf(client, flushed->handle)) f->written = true;
+  }
+  return !alerts.empty();
 }
 
 }  // namespace
@@ -239,6 +268,8 @@ bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClie
     lt::torrent_status st = handle.status(lt::torrent_handle::query_torrent_file);
     out->hasMetadata = st.has_metadata;
     out->complete = st.has_metadata && (st.is_finished || st.is_seeding);
+    TorrentFlush* flush = FlushOf(client, handle);
+    out->written = flush && flush->written;
     out->progress = double(st.progress);
     out->totalSize = st.total_wanted > 0 ? u64(st.total_wanted) : 0;
     out->downloaded = st.total_wanted_done > 0 ? u64(st.total_wanted_done) : 0;
@@ -260,12 +291,28 @@ bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClie
   }
 }
 
+// The session promises that what it held of the download when flush_cache was called is in the
+// files once it posts the download's cache_flushed_alert: it runs the flush after every write
+// queued before it. A piece that passed its check may still be one of those writes.
+bool TorrentClientFlush(TorrentClient* client, const u8 hash[20]) {
+  if (!client) return false;
+  try {
+    lt::torrent_handle handle = client->session->find_torrent(HashOf(hash));
+    if (!handle.is_valid()) return false;
+    if (FlushOf(client, handle)) return true;
+    TakeAlerts(client, &handle);  // what waits now cannot answer this flush
+    client->flushes.push_back(TorrentFlush{handle, false});
+    handle.flush_cache();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool TorrentClientTakeEvents(TorrentClient* client) {
   if (!client) return false;
   try {
-    std::vector<lt::alert*> alerts;
-    client->session->pop_alerts(&alerts);
-    return !alerts.empty();
+    return TakeAlerts(client, nullptr);
   } catch (...) {
     return false;
   }
@@ -275,6 +322,8 @@ void TorrentClientRemove(TorrentClient* client, const u8 hash[20]) {
   if (!client) return;
   try {
     lt::torrent_handle handle = client->session->find_torrent(HashOf(hash));
-    if (handle.is_valid()) client->session->remove_torrent(handle);
+    if (!handle.is_valid()) return;
+    std::erase_if(client->flushes, [&](const TorrentFlush& f) { return f.handle == handle; });
+    client->session->remove_torrent(handle);
   } catch (...) {}
 }

@@ -4,7 +4,8 @@
 // library's headers; everything here is plain data, and no call throws.
 //
 //   engine worker: c = TorrentClientStart(options) ── TorrentClientAdd* ── TorrentClientStatusOf
-//                  ── TorrentClientTakeEvents ── TorrentClientRemove ── TorrentClientStop(c)
+//                  ── TorrentClientFlush ── TorrentClientTakeEvents ── TorrentClientRemove
+//                  ── TorrentClientStop(c)
 
 #include <memory>
 #include <string>
@@ -38,7 +39,8 @@ struct TorrentClientOptions {
   std::string stateDir;         // the DHT's saved state lives here; empty: none kept
   std::string listenInterface;  // such as "127.0.0.1"; empty: every interface
   // Called when the session has news of a download (its state changed: metadata came, the last
-  // piece was checked, an error stopped it) and no earlier news waits untaken. It runs on one of
+  // piece was checked, its data was written out, an error stopped it) and no earlier news waits
+  // untaken. It runs on one of
   // the library's threads, or inside a client call: it must be short, must not block for long and
   // must not call the client. Null for none.
   void (*onEvent)(void* context) = nullptr;
@@ -59,8 +61,13 @@ bool TorrentClientAddMagnet(TorrentClient* client, const std::string& magnet, co
 // The state of one download as the session reports it.
 struct TorrentClientStatus {
   bool hasMetadata = false;
-  bool complete = false;  // every wanted byte is on disk
-  double progress = 0;    // 0 to 1
+  // Every wanted piece is downloaded and checked. The session checks a piece from the blocks it
+  // still holds in memory, so some of them may not be in the files yet: see written.
+  bool complete = false;
+  // The session has said that what it held of the download when TorrentClientFlush asked is in
+  // its files (a reader of the files sees it all). False until then, and without that call.
+  bool written = false;
+  double progress = 0;  // 0 to 1
   u64 totalSize = 0;
   u64 downloaded = 0;
   int peers = 0;
@@ -69,8 +76,12 @@ struct TorrentClientStatus {
 };
 // False when the session does not know the hash.
 bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClientStatus* out);
+// Asks the session to write what it holds of the download into its files and to close them;
+// StatusOf reports written once it says it has. Asked again for the same download, nothing more
+// is asked. False when the session does not know the hash.
+bool TorrentClientFlush(TorrentClient* client, const u8 hash[20]);
 // Takes the news that made onEvent run, so that the next news calls it again. False when there
 // was none.
 bool TorrentClientTakeEvents(TorrentClient* client);
-// Stops the download's transfers; the files downloaded so far stay.
+// Stops the download's transfers and forgets its flush; the files downloaded so far stay.
 void TorrentClientRemove(TorrentClient* client, const u8 hash[20]);

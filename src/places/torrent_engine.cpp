@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/file.h"
+#include "base/temp_arena_scope.h"
 #include "base/threads.h"
 #include "places/torrent_client.h"
 #include "vorn/base/fmt.h"
@@ -36,6 +37,10 @@ constexpr int kTorrentRoundMs = 1000;
 constexpr double kTorrentSpeedSampleSeconds = 0.5;
 // What shutdown waits for the worker before it ends the process instead.
 constexpr int kTorrentShutdownWaitMs = 3000;
+// The longest wait from a download's last piece checked to the client's word that its data is in
+// the files. The client writes what it holds in well under a second; a minute is for a loaded
+// machine or a slow disk. Past it the download fails rather than wait for ever.
+constexpr int kTorrentWrittenWaitMs = 60000;
 
 using TorrentClock = std::chrono::steady_clock;
 
@@ -56,7 +61,14 @@ struct TorrentItem {
   bool hasSample = false;
   int peers = 0;
   bool hasMetadata = false;
-  bool finished = false;
+  // The worker's own: every piece is checked (since checkedAt), the flush is asked, and the
+  // download is settled (finished or failed, and out of the client).
+  bool checked = false;
+  TorrentClock::time_point checkedAt;
+  bool flushAsked = false;
+  bool settled = false;
+  bool finished = false;  // its data is in the files
+  bool failed = false;    // the client never said its data is in the files
 };
 
 using TorrentItemHandle = std::shared_ptr<TorrentItem>;
@@ -74,10 +86,12 @@ std::string gListenInterface;
 int gNextHandle = 1;
 int gRoundMs = kTorrentRoundMs;
 int gShutdownWaitMs = kTorrentShutdownWaitMs;
+int gWrittenWaitMs = kTorrentWrittenWaitMs;
 bool gClientEvent = false;  // the client has news the worker has not taken yet
 volatile int gStop = 0;
 bool gWorkerDone = false;
 void (*gWorkerGate)() = nullptr;
+bool (*gFlushGate)() = nullptr;
 
 std::string TorrentStdStr(base::Str s) { return s.len > 0 ? std::string(s.s, size_t(s.len)) : std::string(); }
 
@@ -127,7 +141,6 @@ void TorrentWorkerTakeStatus(TorrentItem* item, const TorrentClientStatus& st) {
   item->progress = st.progress;
   item->peers = st.peers;
   item->hasMetadata = st.hasMetadata;
-  item->finished = st.complete;
   if (st.hasMetadata) {
     item->totalSize = st.totalSize;
     if (st.hasFiles) {
@@ -138,20 +151,49 @@ void TorrentWorkerTakeStatus(TorrentItem* item, const TorrentClientStatus& st) {
   gMutex.Unlock();
 }
 
+// A download whose every piece is checked is finished only once the client says its data is in
+// the files: the client checks a piece from the blocks it still holds in memory, so a reader of a
+// file at once (the user, a move, the next program) could find its end missing. Then it leaves
+// the client at once, so it is never seeded. Without that word within gWrittenWaitMs it fails
+// and leaves the client too: its row neither waits for ever nor claims data that may be missing,
+// even when the client no longer knows the download or no longer has all of it. st is null when
+// the client does not know it.
+void TorrentWorkerSettle(TorrentClient* client, TorrentItem* item, const TorrentClientStatus* st) {
+  TorrentClock::time_point now = TorrentClock::now();
+  if (!item->checked) {
+    item->checked = true;
+    item->checkedAt = now;
+  }
+  // st was read before this round's ask, so an ask made now is answered in a later round.
+  bool written = item->flushAsked && st && st->complete && st->written;
+  if (!item->flushAsked && (!gFlushGate || gFlushGate())) item->flushAsked = TorrentClientFlush(client, item->hash);
+  bool late = now - item->checkedAt >= std::chrono::milliseconds(gWrittenWaitMs);
+  if (!written && !late) return;
+  TorrentClientRemove(client, item->hash);
+  item->settled = true;
+  gMutex.Lock();
+  item->finished = written;
+  item->failed = !written;
+  std::string name = item->name;
+  gMutex.Unlock();
+  if (!written) {
+    TempArenaScope scope;
+    base::logf("torrents: %s was not confirmed written to disk within %.1f s", TorrentStrOf(name),
+               double(gWrittenWaitMs) / 1000);
+  }
+}
+
 void TorrentWorkerVisitItem(TorrentClient* client, TorrentItem* item) {
   if (!item->added) {
     if (item->meta) TorrentClientAddMetadata(client, *item->meta, item->saveDir);
     else TorrentClientAddMagnet(client, item->magnet, item->saveDir);
     item->added = true;
   }
-  gMutex.Lock();
-  bool wasFinished = item->finished;
-  gMutex.Unlock();
+  if (item->settled) return;  // out of the client: its fields are final
   TorrentClientStatus st;
-  if (!TorrentClientStatusOf(client, item->hash, &st)) return;  // the fields stay as they were
-  TorrentWorkerTakeStatus(item, st);
-  // A finished download leaves the client at once, so it is never seeded.
-  if (!wasFinished && st.complete) TorrentClientRemove(client, item->hash);
+  bool known = TorrentClientStatusOf(client, item->hash, &st);
+  if (known) TorrentWorkerTakeStatus(item, st);  // else the fields stay as they were
+  if ((known && st.complete) || item->checked) TorrentWorkerSettle(client, item, known ? &st : nullptr);
 }
 
 // On one of the client's threads: the next round starts now.
@@ -367,6 +409,7 @@ void TorrentEngineForEach(void (*fn)(const TorrentEngineRow& row, void* context)
     row.peers = item->peers;
     row.hasMetadata = item->hasMetadata;
     row.finished = item->finished;
+    row.failed = item->failed;
     fn(row, context);
   }
   gMutex.Unlock();
@@ -408,3 +451,7 @@ void TorrentEngineSetWorkerGate(void (*gate)()) { gWorkerGate = gate; }
 void TorrentEngineSetRoundMs(int ms) { gRoundMs = ms > 0 ? ms : kTorrentRoundMs; }
 
 void TorrentEngineSetShutdownWaitMs(int ms) { gShutdownWaitMs = ms > 0 ? ms : kTorrentShutdownWaitMs; }
+
+void TorrentEngineSetFlushGate(bool (*gate)()) { gFlushGate = gate; }
+
+void TorrentEngineSetWrittenWaitMs(int ms) { gWrittenWaitMs = ms > 0 ? ms : kTorrentWrittenWaitMs; }

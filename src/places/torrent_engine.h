@@ -24,7 +24,12 @@ struct TorrentEngineRow {
   u64 speed = 0;        // bytes per second
   int peers = 0;
   bool hasMetadata = false;
+  // Every piece is checked and the client has said the data is in the files: a reader of them
+  // now finds the whole download.
   bool finished = false;
+  // Every piece is checked, but the client did not say the data is in the files within a minute;
+  // the download is out of the client and is never finished.
+  bool failed = false;
 };
 
 // Sets the download, DHT-state and pending folders (pending may be empty: nothing is kept across
@@ -62,3 +67,12 @@ void TorrentEngineSetRoundMs(int ms);
 // ending the test program with status 0, which would pass every test it had not run yet. Set only
 // while no worker runs.
 void TorrentEngineSetShutdownWaitMs(int ms);
+// Asked by the worker, in each round, for a download whose every piece is checked and whose flush
+// to its files is not asked yet: while it answers false the worker does not ask, so a test holds a
+// download between checked and written. Null (the default) for none. Set only while no worker
+// runs.
+void TorrentEngineSetFlushGate(bool (*gate)());
+// The longest wait, in milliseconds, from a download's every piece checked to the client's word
+// that its data is in the files, after which the download fails; 0 or less restores the minute.
+// Set only while no worker runs.
+void TorrentEngineSetWrittenWaitMs(int ms);

@@ -174,7 +174,10 @@ vorn::El* TorrentRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const 
                       ->PadX(8);
   row->Child(TorrentCancelEl(view, ctx, r.id));
   row->Child(TorrentBar(ctx, r));
-  if (r.hasMetadata) {
+  if (r.failed) {
+    // Never "Downloaded": the row stays, with its Cancel, until the user lets it go.
+    row->Child(TorrentText(ctx, t, base::Str("Not confirmed written to disk")));
+  } else if (r.hasMetadata) {
     row->Child(TorrentText(ctx, t, base::fmt("%.1f%% of %s", r.progress * 100, TransferSizeTemp(r.totalSize))));
     row->Child(TorrentText(ctx, t, base::fmt("%s/s", TransferSizeTemp(r.speed))));
   } else {

@@ -2,7 +2,9 @@
 // seeding session that the test makes; the engine's client keeps to 127.0.0.1 too, so no DHT and
 // no outside peer is ever asked. Covers adds and their refusals, the pending folder, downloads of
 // a file, a folder and a magnet link, cancelling, restoring, names that try to leave the save
-// folder, and a shutdown whose worker does not stop.
+// folder, a download finished only once its data is written (held between its last piece checked
+// and its flush by the engine's flush gate), one whose data is never confirmed written, and a
+// shutdown whose worker does not stop.
 
 #include "places/torrent_engine.h"
 
@@ -12,6 +14,7 @@
 #include <libtorrent/hasher.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -41,12 +44,13 @@ struct EngineRow {
   int peers = 0;
   bool hasMetadata = false;
   bool finished = false;
+  bool failed = false;
 };
 
 void CopyEngineRow(const TorrentEngineRow& row, void* context) {
   auto* rows = static_cast<std::vector<EngineRow>*>(context);
   rows->push_back(EngineRow{row.id, std::string(row.name.s, size_t(row.name.len)), row.progress, row.totalSize,
-                            row.peers, row.hasMetadata, row.finished});
+                            row.peers, row.hasMetadata, row.finished, row.failed});
 }
 
 std::vector<EngineRow> EngineRows() {
@@ -91,6 +95,8 @@ class TorrentEngineTest : public ::testing::Test {
   void TearDown() override {
     TorrentEngineShutdown();
     TorrentEngineSetWorkerGate(nullptr);
+    TorrentEngineSetFlushGate(nullptr);
+    TorrentEngineSetWrittenWaitMs(0);
     TorrentEngineSetRoundMs(0);
     TorrentEngineSetShutdownWaitMs(0);
   }
@@ -395,6 +401,69 @@ TEST_F(TorrentEngineTest, NamesThatClimbOutOfTheSaveFolderStayInsideIt) {
   EXPECT_FALSE(PathExists(dir_ / "escape.bin"));
   EXPECT_FALSE(PathExists(fs::path(dir_.path).parent_path() / "escape.bin"));
   EXPECT_FALSE(PathExists(dir_ / "Downloads/../escape.bin"));
+}
+
+// The flush gate of the next cases: the worker's asks are counted, and it may ask for the flush
+// only once the test opens the gate.
+std::atomic<int> gFlushAsks{0};
+std::atomic<bool> gFlushOpen{false};
+
+bool CountedFlushGate() {
+  gFlushAsks++;
+  return gFlushOpen.load();
+}
+
+// A download whose last piece is checked while its flush is held: the worker sees every piece
+// checked in round after round (the gate is asked each time), yet the row is not finished until
+// the flush is let through and the client says the data is in the file; then the file is whole.
+TEST_F(TorrentEngineTest, ADownloadIsFinishedOnlyOnceTheClientSaysItsDataIsWritten) {
+  gFlushAsks = 0;
+  gFlushOpen = false;
+  TorrentEngineSetFlushGate(&CountedFlushGate);
+  TorrentEngineSetWrittenWaitMs(1000 * 60 * 60);  // the hold never turns into a failure
+  TorrentTestSwarm swarm;
+  std::string data = TorrentTestBytes(1 << 20, 14);
+  TorrentTestWrite(fs::path(seeds_) / "held.bin", data);
+  std::string file = TorrentFile("held.bin", swarm.TrackerUrl());
+  swarm.Seed(TorrentTestRead(file), seeds_);
+  ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
+  int id = LastId();
+
+  ASSERT_TRUE(Eventually([&] { return gFlushAsks.load() >= 1; }, kDownloadSeconds))
+      << "the last piece checked; progress " << RowOf(id).progress;
+  EXPECT_FALSE(RowOf(id).finished) << "checked, but its flush is not even asked";
+  ASSERT_TRUE(Eventually([&] { return gFlushAsks.load() >= 3; }, kStateSeconds)) << "asked again in later rounds";
+  EngineRow held = RowOf(id);
+  EXPECT_DOUBLE_EQ(held.progress, 1.0) << "the client has every piece";
+  EXPECT_FALSE(held.finished) << "not finished while its data may not be in the file";
+  EXPECT_FALSE(held.failed);
+
+  gFlushOpen = true;
+  ASSERT_TRUE(Eventually([&] { return Finished(id); }, kStateSeconds)) << "finished once the flush was let through";
+  EXPECT_FALSE(RowOf(id).failed);
+  EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/held.bin")), Sha256Hex(data));
+}
+
+// The client's word never comes (the flush is never let through): after the wait the row fails,
+// it is never finished, and its pending file stays so that the next run checks the data again.
+TEST_F(TorrentEngineTest, ADownloadNeverConfirmedWrittenFailsAndIsNeverFinished) {
+  gFlushAsks = 0;
+  gFlushOpen = false;
+  TorrentEngineSetFlushGate(&CountedFlushGate);
+  TorrentEngineSetWrittenWaitMs(300);
+  TorrentTestSwarm swarm;
+  TorrentTestWrite(fs::path(seeds_) / "unconfirmed.bin", TorrentTestBytes(300000, 15));
+  std::string file = TorrentFile("unconfirmed.bin", swarm.TrackerUrl());
+  std::string hash = TorrentTestHashHex(TorrentTestRead(file));
+  swarm.Seed(TorrentTestRead(file), seeds_);
+  ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
+  int id = LastId();
+
+  ASSERT_TRUE(Eventually([&] { return RowOf(id).failed; }, kDownloadSeconds)) << "progress " << RowOf(id).progress;
+  EXPECT_FALSE(RowOf(id).finished);
+  EXPECT_GE(gFlushAsks.load(), 1) << "it failed after its last piece was checked, not before";
+  EXPECT_DOUBLE_EQ(RowOf(id).progress, 1.0);
+  EXPECT_EQ(Names(pending_), std::vector<std::string>{hash + ".torrent"}) << "its pending file stays";
 }
 
 // The worker is held here for good: shutdown cannot join it.

@@ -1,9 +1,9 @@
 // The torrent front end in the whole file-manager view drawn headless: magnet links pasted from
 // the clipboard, Enter on a .torrent file, the rows above the status bar with their Cancel
-// buttons, the 500 ms tick (driven by the test) that announces finished downloads, HOME unset and
-// the screenshot mode. Downloads come from a seeder on 127.0.0.1 (torrent_test_peer.h); the
-// engine keeps to 127.0.0.1 (MVX_TORRENT_LISTEN_INTERFACE, set by the settings fixture). A frame
-// of two rows goes to "torrents_png".
+// buttons, the 500 ms tick (driven by the test) that announces finished downloads, a download
+// whose data is never confirmed written, HOME unset and the screenshot mode. Downloads come from a seeder on 127.0.0.1
+// (torrent_test_peer.h); the engine keeps to 127.0.0.1 (MVX_TORRENT_LISTEN_INTERFACE, set by the settings fixture). A
+// frame of two rows goes to "torrents_png".
 
 #include "places/torrents.h"
 
@@ -53,6 +53,8 @@ class TorrentsTest : public ViewWindowTest {
   void TearDown() override {
     TorrentsShutdown();
     TorrentEngineSetShutdownWaitMs(0);
+    TorrentEngineSetFlushGate(nullptr);
+    TorrentEngineSetWrittenWaitMs(0);
     TorrentsForgetInit();
     gForScreenshots = false;
     ViewWindowTest::TearDown();
@@ -211,6 +213,44 @@ TEST_F(TorrentsTest, TwoDownloadsTakeFortyFourPointsAndCancelRemovesOnlyTheSecon
   EXPECT_TRUE(Messages().empty()) << "cancelling says nothing";
   ASSERT_EQ(Names(Pending()).size(), 1u);
   EXPECT_NE(Names(Pending())[0].find(".torrent"), std::string::npos) << "only the cancelled one's file went";
+}
+
+// The engine's flush gate never lets the flush through, so the client never says the data is in
+// the file and the download fails after its (shortened) wait: the row says so, keeps its Cancel
+// and its pending file, and the tick never announces it as downloaded.
+TEST_F(TorrentsTest, ADownloadNeverConfirmedWrittenKeepsItsRowWithTheErrorAndIsNotAnnounced) {
+  TorrentEngineSetFlushGate([] { return false; });
+  TorrentEngineSetWrittenWaitMs(300);
+  TorrentTestSwarm swarm;
+  std::string seeds = dir / "seeds";
+  TorrentTestWrite(fs::path(seeds) / "unsaved.bin", TorrentTestBytes(300000, 23));
+  std::string torrent = TorrentTestMake(seeds, "unsaved.bin", swarm.TrackerUrl());
+  swarm.Seed(torrent, seeds);
+  std::string file = dir / "unsaved.torrent";
+  TorrentTestWrite(file, torrent);
+  TorrentStartFile(window, S(file));
+  ASSERT_EQ(TorrentEngineCount(), 1);
+  int id = IdOf(0);
+
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kDownloadSeconds);
+  while (!Shown("Not confirmed written to disk") && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Tick();
+  }
+  ASSERT_TRUE(Shown("Not confirmed written to disk"));
+  Tick();
+  EXPECT_EQ(TorrentEngineCount(), 1) << "the failed download stays listed";
+  EXPECT_TRUE(Messages().empty()) << "never \"Downloaded\"";
+  EXPECT_FALSE(Shown("100.0% of " + Std(TransferSizeTemp(300000)))) << "the error takes the place of the progress";
+  EXPECT_TRUE(Shown("unsaved.bin"));
+  vorn::El* cancel = ViewFindEl(root, "torrent-cancel-" + std::to_string(id));
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(Names(Pending()).size(), 1u) << "kept, so the next run checks the data again";
+  vorn::TestSimulateClick(
+      window, base::PointF{cancel->bounds.x + cancel->bounds.w / 2, cancel->bounds.y + cancel->bounds.h / 2}, {});
+  Draw();
+  EXPECT_EQ(TorrentEngineCount(), 0) << "Cancel lets it go";
+  EXPECT_TRUE(Names(Pending()).empty());
 }
 
 TEST_F(TorrentsTest, WithoutAHomeFolderAPasteCannotStart) {
