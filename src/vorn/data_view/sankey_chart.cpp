@@ -32,6 +32,10 @@ constexpr f32 kSankeyVerticalRoomShare = 0.6f;  // top and bottom room together 
 constexpr f32 kSankeyBottomRoom = 2;
 constexpr f32 kSankeyRevealOverhang = 4;
 constexpr f32 kSankeyDimPerProgress = 0.7f;
+// Labels are measured, shortened and drawn at the normal weight, the one the plot texts' truncation
+// measures with: drawn at the default weight, a label of 18 points or more would be semibold and
+// overflow the width it was shortened for.
+constexpr FontWeight kSankeyLabelWeight = 400;
 
 SankeyChartNode* SankeyLastNode(base::ArenaVec<SankeyChartNode>& nodes) {
   return nodes.Size() > 0 ? &nodes[nodes.Size() - 1] : nullptr;
@@ -188,6 +192,9 @@ struct SankeyFrame {
   f64* throughput = nullptr;
   base::Str* value_texts = nullptr;
   Rgba* colors = nullptr;
+  // Each node's lines' widths, measured once: node i's from line_widths + line_start[i].
+  int* line_start = nullptr;
+  f32* line_widths = nullptr;
   f32 left = 0, right = 0, top = 0, bottom = 0;  // label room
   bool any_line = false;
   f32 o = 1;
@@ -207,13 +214,30 @@ f32 SankeyLinesHeight(SankeyFrame& f, int i) {
   return s;
 }
 
+// Measures every line of every node at the labels' weight (0 for a line without text); false
+// without memory.
+bool SankeyMeasureLines(SankeyFrame& f) {
+  int n = f.graph.nodes.len, total = 0;
+  base::Arena* temp = base::GetTempArena();
+  f.line_start = static_cast<int*>(base::Alloc(temp, int(sizeof(int)) * (n + 1)));
+  if (!f.line_start) return false;
+  for (int i = 0; i < n; i++) f.line_start[i] = total, total += SankeyNodeLineCount(f.nodes[i], f.value_texts[i]);
+  f.line_start[n] = total;
+  f.line_widths = static_cast<f32*>(base::Alloc(temp, int(sizeof(f32)) * std::max(total, 1)));
+  if (!f.line_widths) return false;
+  for (int i = 0; i < n; i++) {
+    for (int k = 0; k < f.line_start[i + 1] - f.line_start[i]; k++) {
+      SankeyLine l = SankeyNodeLine(f.nodes[i], f.value_texts[i], k, *f.theme);
+      f.line_widths[f.line_start[i] + k] =
+          l.text.len > 0 ? vorn::plot::MeasureTextWidth(f.pc, l.text, SankeyLineSize(l)) : 0;
+    }
+  }
+  return true;
+}
+
 f32 SankeyWidestLine(SankeyFrame& f, int i) {
   f32 w = 0;
-  int n = SankeyNodeLineCount(f.nodes[i], f.value_texts[i]);
-  for (int k = 0; k < n; k++) {
-    SankeyLine l = SankeyNodeLine(f.nodes[i], f.value_texts[i], k, *f.theme);
-    if (l.text.len > 0) w = std::max(w, MeasureText(f.pc, l.text, SankeyLineSize(l), 0, false, 0, 0).w);
-  }
+  for (int k = f.line_start[i]; k < f.line_start[i + 1]; k++) w = std::max(w, f.line_widths[k]);
   return w;
 }
 
@@ -311,11 +335,17 @@ void SankeyPaintLabels(SankeyFrame& f, const Bounds& b) {
       SankeyLine l = SankeyNodeLine(f.nodes[i], f.value_texts[i], k, *f.theme);
       f32 size = SankeyLineSize(l);
       if (l.text.len > 0 && avail > 0) {
-        base::Str text = vorn::plot::TruncateTextToWidth(f.pc, base::GetTempArena(), l.text, size, avail);
-        f32 w = MeasureText(f.pc, text, size, 0, false, 0, 0).w;
+        // A line that fits is drawn as measured; only a longer one is shortened and measured again.
+        base::Str text = l.text;
+        f32 w = f.line_widths[f.line_start[i] + k];
+        if (!(w <= avail)) {
+          text = vorn::plot::TruncateTextToWidth(f.pc, base::GetTempArena(), l.text, size, avail);
+          w = vorn::plot::MeasureTextWidth(f.pc, text, size);
+        }
         f32 x = align == 0 ? anchor - w : align == 1 ? anchor - w / 2 : anchor;
         Rgba color = SankeyAlpha(l.color_applies ? l.color : f.theme->foreground, g);
-        DrawTextAt(f.pc, text, b.x + x, b.y + top, 0, size, color, false, false, -1, 0, 0);
+        DrawTextAt(f.pc, text, b.x + x, b.y + top, 0, size, color, false, false, -1,
+                   u16(vorn::plot::FontWeightIndex(kSankeyLabelWeight)), 0);
       }
       top += SankeyLineHeightOf(l);
     }
@@ -357,6 +387,7 @@ bool SankeyPrepare(SankeyFrame& f, const Bounds& b) {
     f.value_texts[i] = c.show_values ? base::StrDupTemp(text, len > 0 ? len : 0) : f.nodes[i].value_text;
     f.colors[i] = SankeyNodeColor(f.nodes[i], *f.theme, i);
   }
+  if (!SankeyMeasureLines(f)) return false;
   SankeyComputeRoom(f, b);
   settings.x0 = f.left, settings.y0 = f.top;
   settings.x1 = std::max(b.w - f.right, f.left + 1), settings.y1 = std::max(b.h - f.bottom, f.top + 1);

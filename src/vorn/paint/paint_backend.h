@@ -90,6 +90,26 @@ void PaintBackendFillFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rg
 // its antialiasing.
 bool PaintBackendBlitFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to, Bounds clip);
 
+// One band of a run drawn together: the band, its two colours and its clip (in points).
+struct FlowBandDraw {
+  FlowBand band;
+  Rgba from, to;
+  Bounds clip;
+};
+// Fills the leading bands of the run straight into the target's pixels, each as
+// PaintBackendBlitFlowBand fills it and in the run's order, up to the first one it leaves to
+// Cairo; returns how many it took (0 when no replay blits or the context does not draw onto the
+// blit target with OVER). A large run's columns are shared between the calling thread and one
+// job of the worker pool, joined before it returns; the pixels are those of one thread.
+int PaintBackendBlitFlowBands(PaintCtx* ctx, const FlowBandDraw* bands, int count);
+// How many threads fill a run: 0 (the default) the calling thread alone for a small run or a
+// machine of one core, else it and a pool job; 1 the calling thread always; 2 always both.
+void PaintBackendSetFlowBandThreads(int threads);
+// Called by each thread that fills a run as it takes a strip of the run's columns, before
+// drawing it: drawer 0 is the calling thread, 1 the pool's job. Null (the default) for none.
+using FlowBandStripHook = void (*)(int drawer, int strip);
+void PaintBackendSetFlowBandStripHook(FlowBandStripHook hook);
+
 // --- Heap paths ---
 
 enum PathVerb : u8 { PathVerbMove = 0, PathVerbLine = 1, PathVerbCubic = 2, PathVerbArc = 3, PathVerbClose = 4 };

@@ -15,10 +15,18 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <vector>
 
+#include "vorn/base/exec.h"
+#include "vorn/base/exec_job_holds.h"
+#include "vorn/base/platform.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_backend_internal.h"
 #include "vorn/paint/paint_target.h"
@@ -479,13 +487,31 @@ void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn&
     BandBlend(p, ramp, at, cover[r - r0]);
 }
 
-// Draws the band column by column; the rows it touched go into *touched (y0, y1).
-void BandDraw(const BandDevice& d, const BandClip& clip, const u32* ramp, u8* pixels, int stride, int* touched) {
+// The device columns a band covers within its clip: [*c0, *c1).
+inline void BandColumns(const BandDevice& d, const BandClip& clip, int* c0, int* c1) {
+  *c0 = BandFloor(std::max(d.x0, clip.x0)), *c1 = BandCeil(std::min(d.x1, clip.x1));
+}
+
+// Draws the band's columns from..to (within those it covers) column by column; the rows it
+// touched go into *touched (y0, y1). A column's pieces depend on how much the rise of the column
+// before it differed, so a band begun part way along takes up that column's rise first: its
+// pixels are those of drawing it whole.
+void BandDraw(const BandDevice& d, const BandClip& clip, const u32* ramp, u8* pixels, int stride, int* touched,
+              int from, int to) {
   const f64* table = BandShareTable();
-  int c0 = BandFloor(std::max(d.x0, clip.x0)), c1 = BandCeil(std::min(d.x1, clip.x1));
+  int first = 0, c1 = 0;
+  BandColumns(d, clip, &first, &c1);
+  int c0 = std::max(first, from);
+  c1 = std::min(c1, to);
+  if (c0 >= c1) return;
   f64 lastX = std::nan(""), lastShare = 0, rise = std::max(std::fabs(d.t1 - d.t0), std::fabs(d.b1 - d.b0));
   f64 lastRise = 0;  // the edges leave level
-  if (c0 < c1) BandPrefetchLines(d, table, clip, c0, pixels, stride);
+  if (c0 > first) {
+    // Column c0 - 1 lies inside the band and its clip, so it was not skipped.
+    f64 xl = std::max({f64(c0 - 1), d.x0, clip.x0}), xr = std::min({f64(c0), d.x1, clip.x1});
+    if (xr - xl > 0) lastRise = rise * std::fabs(BandShareAt(d, table, xr) - BandShareAt(d, table, xl));
+  }
+  BandPrefetchLines(d, table, clip, c0, pixels, stride);
   for (int x = c0; x < c1; x++) {
     if ((x & (kBandLinePixels - 1)) == kBandPrefetchPhase)
       BandPrefetchLines(d, table, clip, (x & -kBandLinePixels) + kBandLinePixels, pixels, stride);
@@ -518,28 +544,41 @@ void BandDraw(const BandDevice& d, const BandClip& clip, const u32* ramp, u8* pi
   }
 }
 
-}  // namespace
+// A band made ready for the pixels: its device geometry and clip, and its colours faded by the
+// context's opacity.
+struct BandReady {
+  BandDevice d;
+  BandClip clip;
+  Rgba from, to;
+};
 
-bool PaintBackendBlitFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to, Bounds clip) {
+// Whether bands may be drawn straight into the target's pixels now: a replay blits and the
+// context draws onto its target with OVER.
+bool BandTargetTakesPixels(PaintCtx* ctx) {
   if (!ctx || !ctx->target || !ctx->target->blit.pixels) return false;
   cairo_t* cr = PaintBackendCairo(ctx);
   const PaintBlitState& s = ctx->target->blit;
   // A context swapped in since the replay began (a native overlay's), a group or another operator
   // draws elsewhere or otherwise: Cairo's business.
-  if (!cr || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_target(cr) != s.surface ||
-      cairo_get_group_target(cr) != s.surface)
-    return false;
+  return cr && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && cairo_get_target(cr) == s.surface &&
+         cairo_get_group_target(cr) == s.surface;
+}
+
+enum BandPrepared { kBandNothing, kBandReady, kBandForCairo };
+
+BandPrepared BandPrepare(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to, Bounds clip, BandReady* out) {
+  const PaintBlitState& s = ctx->target->blit;
   const FlowBand& b = band;
   if (!PaintAllFinite({b.x0, b.top0, b.bottom0, b.x1, b.top1, b.bottom1, clip.x, clip.y, clip.w, clip.h}))
-    return true;  // nothing to draw, as Cairo draws nothing
+    return kBandNothing;  // as Cairo draws nothing
   // Cairo clamps infinite coordinates to its range and draws that band: its business.
   for (f32 v : {b.x0, b.top0, b.bottom0, b.x1, b.top1, b.bottom1})
-    if (!std::isfinite(v)) return false;
+    if (!std::isfinite(v)) return kBandForCairo;
   auto dx = [&](f64 v) { return v * s.scale + s.originX; };
   auto dy = [&](f64 v) { return v * s.scale + s.originY; };
   BandDevice d{dx(b.x0), dy(b.top0), dy(b.bottom0), dx(b.x1), dy(b.top1), dy(b.bottom1), 0, 0, 0, 0};
   f64 gx0 = d.x0, gy0 = (d.t0 + d.b0) / 2, gx1 = d.x1, gy1 = (d.t1 + d.b1) / 2;
-  if (!(std::fabs(d.x1 - d.x0) > kBandMinRun)) return true;
+  if (!(std::fabs(d.x1 - d.x0) > kBandMinRun)) return kBandNothing;
   if (d.x1 < d.x0) std::swap(d.x0, d.x1), std::swap(d.t0, d.t1), std::swap(d.b0, d.b1);
   f64 length2 = (gx1 - gx0) * (gx1 - gx0) + (gy1 - gy0) * (gy1 - gy0);
   d.gx = gx0, d.gy = gy0;
@@ -549,20 +588,154 @@ bool PaintBackendBlitFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rg
   BandClip c{std::max({s.clipX0, dx(clip.x), 0.0}), std::max({s.clipY0, dy(clip.y), 0.0}),
              std::min({s.clipX1, dx(f64(clip.x) + clip.w), f64(width)}),
              std::min({s.clipY1, dy(f64(clip.y) + clip.h), f64(height)})};
-  if (!(c.x1 > c.x0) || !(c.y1 > c.y0)) return true;
+  if (!(c.x1 > c.x0) || !(c.y1 > c.y0)) return kBandNothing;
   Rgba fadedFrom = PaintColorFaded(from, ctx->opacity), fadedTo = PaintColorFaded(to, ctx->opacity);
-  if (fadedFrom.a == 0 && fadedTo.a == 0) return true;
-  const u32* ramp = BandRampOf(fadedFrom, fadedTo);
+  if (fadedFrom.a == 0 && fadedTo.a == 0) return kBandNothing;
+  int c0 = 0, c1 = 0;
+  BandColumns(d, c, &c0, &c1);
+  if (c0 >= c1) return kBandNothing;
+  *out = BandReady{d, c, fadedFrom, fadedTo};
+  return kBandReady;
+}
+
+// --- A run of bands on two threads ---
+
+// A run's columns are cut into strips that the painting thread and a pool job take in turn, each
+// drawing every band of the run within its strip in the run's order: a pixel meets the bands in
+// the order one thread alone would draw them, whichever thread draws it, so the pixels are the
+// same. Strips are whole cache lines of pixels wide, so that the two threads never write one line.
+// A run cheaper than about this many pixels is drawn by the painting thread alone: the job's start
+// would cost more than it saves.
+constexpr int kBandStrips = 16;
+constexpr f64 kBandSharedWork = 40000;
+
+int gBandThreads = 0;  // 0 the default, 1 the painting thread alone, 2 always shared
+FlowBandStripHook gBandStripHook = nullptr;
+
+struct BandRun {
+  const BandReady* bands = nullptr;
+  int count = 0;
+  u8* pixels = nullptr;
+  int stride = 0;
+  int x0 = 0, stripWidth = 0, strips = 0;
+  std::atomic<int> next{0};
+};
+
+// Takes strips until none is left, drawing each; the rows touched go into *touched.
+void BandRunStrips(BandRun* run, int drawer, int* touched) {
+  for (;;) {
+    int strip = run->next.fetch_add(1, std::memory_order_relaxed);
+    if (strip >= run->strips) return;
+    if (gBandStripHook) gBandStripHook(drawer, strip);
+    int from = run->x0 + strip * run->stripWidth, to = from + run->stripWidth;
+    for (int i = 0; i < run->count; i++) {
+      const BandReady& b = run->bands[i];
+      BandDraw(b.d, b.clip, BandRampOf(b.from, b.to), run->pixels, run->stride, touched, from, to);
+    }
+  }
+}
+
+// The pool job's record: held by the pool until the job ran or was discarded, and by the painting
+// thread until it has seen the job finish or cancelled it (JobHolds).
+struct BandHelper {
+  JobHolds holds;
+  BandRun* run = nullptr;  // the painting thread's, read only before `finished` is set
+  std::mutex lock;
+  std::condition_variable done;
+  bool finished = false;
+  int touched[2] = {0, 0};
+};
+
+void BandHelperWork(BandHelper* h) {
+  int touched[2] = {INT_MAX, INT_MIN};
+  BandRunStrips(h->run, 1, touched);
+  std::lock_guard<std::mutex> hold(h->lock);
+  h->touched[0] = touched[0], h->touched[1] = touched[1];
+  h->finished = true;
+  h->done.notify_one();
+}
+
+void BandHelperLetGo(BandHelper* h) { JobLetGo(h); }
+
+// Draws the run's bands within columns x0..x1, on this thread alone or with a pool job.
+void BandDrawRun(const BandReady* bands, int count, u8* pixels, int stride, int x0, int x1, int* touched) {
+  f64 work = 0;
+  for (int i = 0; gBandThreads == 0 && i < count; i++) {
+    const BandDevice& d = bands[i].d;
+    work += (d.x1 - d.x0) * (std::fabs(d.b0 - d.t0) + std::fabs(d.b1 - d.t1) + 4) / 2;
+  }
+  bool shared = gBandThreads == 2 || (gBandThreads == 0 && work >= kBandSharedWork && base::PlatCoreCount() > 1);
+  BandRun run;
+  run.bands = bands, run.count = count, run.pixels = pixels, run.stride = stride;
+  // Strips start on cache lines of the rows (the rows themselves start on them).
+  run.x0 = x0 & -kBandLinePixels;
+  int width = x1 - run.x0;
+  run.stripWidth =
+      shared ? std::max(kBandLinePixels, (width / kBandStrips + kBandLinePixels - 1) & -kBandLinePixels) : width;
+  run.strips = (width + run.stripWidth - 1) / run.stripWidth;
+  BandHelper* helper = nullptr;
+  int job = 0;
+  if (shared && run.strips > 1) {
+    helper = new (std::nothrow) BandHelper;
+    if (helper) {
+      helper->run = &run;
+      job =
+          ExecSpawn(base::MakeFunc0(&BandHelperWork, helper), base::Func0{}, base::MakeFunc0(&BandHelperLetGo, helper));
+      if (!job) JobLetGo(helper);  // refused: the pool never holds it
+    }
+  }
+  BandRunStrips(&run, 0, touched);
+  if (!helper) return;
+  // A job still queued draws nothing: it is taken back. One that started is waited for; it ends
+  // once the strips run out.
+  if (job && !ExecCancel(job)) {
+    std::unique_lock<std::mutex> hold(helper->lock);
+    helper->done.wait(hold, [helper] { return helper->finished; });
+    touched[0] = std::min(touched[0], helper->touched[0]), touched[1] = std::max(touched[1], helper->touched[1]);
+  }
+  JobLetGo(helper);
+}
+
+}  // namespace
+
+void PaintBackendSetFlowBandThreads(int threads) { gBandThreads = std::clamp(threads, 0, 2); }
+void PaintBackendSetFlowBandStripHook(FlowBandStripHook hook) { gBandStripHook = hook; }
+
+int PaintBackendBlitFlowBands(PaintCtx* ctx, const FlowBandDraw* bands, int count) {
+  if (!BandTargetTakesPixels(ctx) || !bands || count <= 0) return 0;
+  const PaintBlitState& s = ctx->target->blit;
+  // The leading bands that go into the pixels, up to the first that is Cairo's.
+  static thread_local std::vector<BandReady> ready;
+  ready.clear();
+  int taken = 0, x0 = INT_MAX, x1 = INT_MIN;
+  for (; taken < count; taken++) {
+    const FlowBandDraw& b = bands[taken];
+    BandReady r;
+    BandPrepared p = BandPrepare(ctx, b.band, b.from, b.to, b.clip, &r);
+    if (p == kBandForCairo) break;
+    if (p == kBandNothing) continue;
+    int c0 = 0, c1 = 0;
+    BandColumns(r.d, r.clip, &c0, &c1);
+    x0 = std::min(x0, c0), x1 = std::max(x1, c1);
+    ready.push_back(r);
+  }
+  if (ready.empty()) return taken;
+  auto* image = static_cast<pixman_image_t*>(s.pixels);
   auto* pixels = reinterpret_cast<u8*>(pixman_image_get_data(image));
   int stride = pixman_image_get_stride(image);
   // Cairo must know the target's pixels change behind it (a snapshot of them is dropped).
   cairo_surface_flush(s.surface);
-  int touched[2] = {BandCeil(c.y1), BandFloor(c.y0)};
-  BandDraw(d, c, ramp, pixels, stride, touched);
-  int x0 = BandFloor(std::max(d.x0, c.x0)), x1 = BandCeil(std::min(d.x1, c.x1));
-  int y0 = touched[0], y1 = touched[1];
-  if (x1 > x0 && y1 > y0) cairo_surface_mark_dirty_rectangle(s.surface, x0, y0, x1 - x0, y1 - y0);
-  return true;
+  int touched[2] = {INT_MAX, INT_MIN};
+  BandDrawRun(ready.data(), int(ready.size()), pixels, stride, x0, x1, touched);
+  if (touched[1] > touched[0])
+    cairo_surface_mark_dirty_rectangle(s.surface, x0, touched[0], x1 - x0, touched[1] - touched[0]);
+  return taken;
+}
+
+bool PaintBackendBlitFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to, Bounds clip) {
+  if (!BandTargetTakesPixels(ctx)) return false;
+  FlowBandDraw one{band, from, to, clip};
+  return PaintBackendBlitFlowBands(ctx, &one, 1) == 1;
 }
 
 }  // namespace vorn

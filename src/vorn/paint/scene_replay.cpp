@@ -54,14 +54,20 @@ void DrawImage(PaintCtx* ctx, const SceneState* s, const Prim& p) {
 
 FlowBand FlowBandOf(const Prim& p) { return FlowBand{p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.v[5]}; }
 
-// Straight into the target's pixels while the replay blits, else through Cairo.
-void DrawFlowBand(PaintCtx* ctx, SceneState* s, const Prim& p) {
-  FlowBand band = FlowBandOf(p);
-  if (PaintBackendBlitFlowBand(ctx, band, p.color, p.color2, p.clip)) {
-    s->stats.bandBlits++;
-  } else {
-    PaintBackendFillFlowBand(ctx, band, p.color, p.color2);
+// The flow bands met since the last other primitive or clip switch (a chart's links come in long
+// runs under one clip), drawn together straight into the target's pixels while the replay blits;
+// a band the pixels cannot take goes through Cairo in its place in the run.
+void FlushFlowBands(PaintCtx* ctx, SceneState* s, base::Vec<FlowBandDraw>& run) {
+  for (int at = 0; at < run.len;) {
+    int taken = PaintBackendBlitFlowBands(ctx, run.els + at, run.len - at);
+    s->stats.bandBlits += taken;
+    at += taken;
+    if (at < run.len) {
+      const FlowBandDraw& b = run[at++];
+      PaintBackendFillFlowBand(ctx, b.band, b.from, b.to);
+    }
   }
+  run.Clear();
 }
 
 void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
@@ -93,9 +99,6 @@ void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
       break;
     case PrimImage:
       DrawImage(ctx, s, p);
-      break;
-    case PrimFlowBand:
-      DrawFlowBand(ctx, s, p);
       break;
     case PrimText:
       PaintBackendTextLayoutDraw(ctx, static_cast<TextLayout*>(p.ref), v[0], v[1], p.color,
@@ -204,6 +207,7 @@ void Replay(PaintCtx* ctx, const Bounds* damage, ReplayLayers layers) {
   s->stats.clipSwitches = 0;
   s->stats.culled = 0;
   s->stats.bandBlits = 0;
+  base::Vec<FlowBandDraw> bands;
   for (const Prim& p : s->prims) {
     if (p.kind == PrimScroll || !LayerPasses(p, layers)) continue;
     bool visible = p.clipped.w > 0 && p.clipped.h > 0 && (!useDamage || Overlaps(p.clipped, *damage));
@@ -212,6 +216,7 @@ void Replay(PaintCtx* ctx, const Bounds* damage, ReplayLayers layers) {
       continue;
     }
     if (!SameBounds(p.clip, clip.inForce)) {
+      FlushFlowBands(ctx, s, bands);
       clip.Pop(ctx);
       if (!SameBounds(p.clip, viewport)) clip.Push(ctx, p.clip);
       clip.inForce = p.clip;
@@ -219,10 +224,17 @@ void Replay(PaintCtx* ctx, const Bounds* damage, ReplayLayers layers) {
     }
     if (clip.rerecord) {
       Rerecord(ctx, s, p);
+    } else if (p.kind == PrimFlowBand) {
+      if (!bands.Append(FlowBandDraw{FlowBandOf(p), p.color, p.color2, p.clip})) {
+        FlushFlowBands(ctx, s, bands);
+        PaintBackendFillFlowBand(ctx, FlowBandOf(p), p.color, p.color2);
+      }
     } else {
+      FlushFlowBands(ctx, s, bands);
       Draw(ctx, s, p);
     }
   }
+  FlushFlowBands(ctx, s, bands);
   if (blits) PaintBackendBlitEnd(ctx);
   clip.Pop(ctx);
   damageClip.Pop(ctx);

@@ -7,16 +7,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "chart_test_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/data_view/chart.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/plot.h"
 #include "vorn/paint/runtime_services.h"
 #include "vorn/paint/scene_args.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/text_measure.h"
 
 namespace vorn {
 namespace {
@@ -120,6 +123,56 @@ TEST(SankeyWindow, LinksAwayFromTheHoveredNodeDimLightAndDark) {
     EXPECT_LT(shift(200, awayY - 2), -10) << "a link away from it dims";
     TestAppFree(app);
   }
+}
+
+// A chart 300 wide in a 400 wide window whose last node shows one long custom label at 20 points:
+// beyond the element's right edge nothing of the chart may show.
+struct SankeyLabelView {
+  std::string label = "Out";
+  static El* Render(SankeyLabelView* v, Ctx* ctx) {
+    auto* chart = component::SankeyChart::New(ctx, __FILE__, __LINE__);
+    chart->appear.enabled = false;
+    base::Str label = base::StrDupTemp(v->label.data(), int(v->label.size()));
+    chart->Node("In")->Node("Out")->CustomLabel(component::SankeyLabel::New(label).FontSize(20));
+    chart->Link(0, 1, 10);
+    return Div(ctx->arena)->SizeFull()->Child(chart->IntoEl()->W(300)->H(200));
+  }
+};
+
+// A label shortened to its room is drawn at the weight it was shortened at. At 20 points the
+// default weight is semibold, wider than the normal weight the shortening measures with: a label
+// cut to fit at the one and drawn at the other ran past the chart's edge.
+TEST(SankeyWindow, AShortenedLabelStaysWithinItsRoomAtLargeSizes) {
+  App* app = ChartTestApp(ThemeModeLight);
+  const Theme& t = *ThemeNow(app);
+  Entity<SankeyLabelView> view = EntityNew<SankeyLabelView>(app);
+  Window* w = TestWindowOpen(app, view.id, 400, 200, 1);
+  // The room right of the last column: a fifth of the width less the gap.
+  constexpr f32 kAvail = 300 * 0.2f - 6;
+  // A label whose shortened form is wider at the default weight than the room, by two points.
+  std::string chosen;
+  for (int n = 0; n < 60 && chosen.empty(); n++) {
+    // Thin letters first move the cut along a run of wide ones.
+    std::string text = std::string(size_t(n % 12), 'i') + std::string(size_t(n / 12 + 1), 'r') + "Withdrawals";
+    base::Str cut = plot::TruncateTextToWidth(&w->paint, base::GetTempArena(), base::Str(text.data(), int(text.size())),
+                                              20, kAvail);
+    if (MeasureText(&w->paint, cut, 20, 0, false, 0, 0).w > kAvail + 2) chosen = text;
+  }
+  ASSERT_FALSE(chosen.empty()) << "no label whose default weight overflows its shortened width";
+  static_cast<SankeyLabelView*>(EntityGet(app, view.id))->label = chosen;
+  w->redraw = true;
+  HeadlessFrame frame(w, 400, 200);
+  int beyond = 0, near = 0;
+  for (int y = 0; y < 200; y++) {
+    for (int x = 270; x < 400; x++) {
+      bool ink = FrameDistance(frame, x, y, t.background) > 40;
+      beyond += ink && x >= 301;
+      near += ink && x < 300;
+    }
+  }
+  EXPECT_GT(near, 20) << "the label is drawn up to its room's end";
+  EXPECT_EQ(beyond, 0) << "the label ran past the chart's right edge";
+  TestAppFree(app);
 }
 
 // The links are drawn straight into the window's image; the same chart painted without the

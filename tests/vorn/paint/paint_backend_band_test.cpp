@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "band_fixture.h"
 #include "paint_test_canvas.h"
 #include "scene_frame.h"
 #include "vorn/image/render_image.h"
@@ -21,21 +22,6 @@ namespace {
 
 constexpr int kBandW = 64, kBandH = 48;
 constexpr Rgba kBandFrom{220, 40, 30, 200}, kBandTo{20, 90, 230, 140};
-
-// Premultiplied BGRA noise of every alpha, so the OVER composite shows its rounding.
-std::vector<u8> BandNoise(int w, int h, u32 seed) {
-  std::vector<u8> px(size_t(w * h * 4));
-  for (size_t i = 0; i < px.size(); i += 4) {
-    seed = seed * 1664525u + 1013904223u;
-    u8 a = (seed >> 8 & 3) == 0 ? 255 : u8(seed >> 24);
-    for (int c = 0; c < 3; c++) {
-      seed = seed * 1664525u + 1013904223u;
-      px[i + size_t(c)] = a ? u8((seed >> 24) % (a + 1u)) : 0;
-    }
-    px[i + 3] = a;
-  }
-  return px;
-}
 
 struct BandCase {
   const char* name;
@@ -292,6 +278,54 @@ TEST(PaintBackendFlowBand, AWideBandMatchesCairoAllAlong) {
   EXPECT_LE(d.over, w * 2);
   EXPECT_GT(ComparePixels(direct, noise, 0).over, w * 10);
   RenderImageRelease(background);
+}
+
+// A run of bands gives the pixels of filling its bands one by one on one thread, whether the
+// calling thread fills it alone or shares its columns with a pool job, and a band filled on its
+// own with both threads gives them too: bands of every kind cross the strips' edges, where a
+// column's pieces depend on the column before it.
+TEST(PaintBackendFlowBand, ARunGivesThePixelsOfItsBandsDrawnOneByOne) {
+  struct Case {
+    const char* name;
+    int w, h, count;
+    u32 seed;
+  } cases[] = {{"a chart's worth", 320, 120, 90, 3},
+               {"narrower than one strip each", 40, 60, 25, 8},
+               {"a wide target", 900, 64, 40, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FlowBandDraw> bands = RandomBands(c.count, c.w, c.h, c.seed);
+    PaintBackendSetFlowBandThreads(1);
+    std::vector<u8> alone = BandRunPaint(bands, c.w, c.h, false);
+    EXPECT_GT(ComparePixels(alone, BandNoise(c.w, c.h, 31), 0).over, c.w * 4) << "the bands drew";
+    for (int threads : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << threads << " thread(s)");
+      PaintBackendSetFlowBandThreads(threads);
+      int taken = 0;
+      EXPECT_TRUE(BandRunPaint(bands, c.w, c.h, true, &taken) == alone);
+      EXPECT_EQ(taken, c.count);
+      EXPECT_TRUE(BandRunPaint(bands, c.w, c.h, false) == alone);
+    }
+  }
+  PaintBackendSetFlowBandThreads(0);
+}
+
+// A run stops before a band that Cairo must draw (an infinite coordinate, which Cairo clamps),
+// having filled the bands before it; one that draws nothing is taken.
+TEST(PaintBackendFlowBand, ARunStopsBeforeABandLeftToCairo) {
+  constexpr int w = 200, h = 80;
+  std::vector<FlowBandDraw> bands = RandomBands(12, w, h, 5);
+  bands[3].band.x0 = NAN;  // nothing, as Cairo draws nothing
+  bands[7].band.top1 = INFINITY;
+  std::vector<FlowBandDraw> before(bands.begin(), bands.begin() + 7);
+  for (int threads : {1, 2}) {
+    PaintBackendSetFlowBandThreads(threads);
+    int taken = -1;
+    std::vector<u8> run = BandRunPaint(bands, w, h, true, &taken);
+    EXPECT_EQ(taken, 7) << threads;
+    EXPECT_TRUE(run == BandRunPaint(before, w, h, false)) << threads;
+  }
+  PaintBackendSetFlowBandThreads(0);
 }
 
 // A recorded band replays through the blit with the pixels of drawing it directly through Cairo.

@@ -1,0 +1,137 @@
+// A run of flow bands shared between the painting thread and a pool job, under ThreadSanitizer:
+// the two threads write the columns of their own strips of one image, and the painting thread
+// waits for the job before it returns. Which thread draws which strip is made certain through the
+// strip seam, never left to timing: both draw strips while the other does, or the job waits
+// behind held workers and is taken back, the painting thread drawing every strip. Either way the
+// pixels are those of one thread drawing the bands one by one.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "vorn/base/exec.h"
+#include "vorn/paint/band_fixture.h"
+
+namespace vorn {
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(60);  // a loaded two-core machine under the sanitizer
+constexpr int kW = 512, kH = 96, kBands = 120;
+constexpr int kStrips = 16;  // a run across the whole width is cut into 16 strips of 32 columns
+
+// Who took which strip, and the painting thread held at its first strip until the job has one.
+struct StripLog {
+  std::mutex lock;
+  std::condition_variable changed;
+  int taken[2] = {0, 0};
+  bool holdFirst = false;
+  bool heldInVain = false;
+};
+StripLog* gLog = nullptr;
+
+void LogStrip(int drawer, int) {
+  std::unique_lock<std::mutex> hold(gLog->lock);
+  gLog->taken[drawer]++;
+  gLog->changed.notify_all();
+  if (drawer == 0 && gLog->taken[0] == 1 && gLog->holdFirst) {
+    if (!gLog->changed.wait_for(hold, kDeadline, [] { return gLog->taken[1] > 0; })) gLog->heldInVain = true;
+  }
+}
+
+struct StripSeam {
+  StripLog log;
+  explicit StripSeam(bool holdFirst) {
+    log.holdFirst = holdFirst;
+    gLog = &log;
+    PaintBackendSetFlowBandStripHook(&LogStrip);
+    PaintBackendSetFlowBandThreads(2);
+  }
+  ~StripSeam() {
+    PaintBackendSetFlowBandThreads(0);
+    PaintBackendSetFlowBandStripHook(nullptr);
+    gLog = nullptr;
+  }
+};
+
+// Holds every worker the pool may start inside jobs that wait for the gate to open.
+struct PoolGate {
+  std::mutex lock;
+  std::condition_variable changed;
+  int spawned = 0, entered = 0, left = 0;
+  bool open = false;
+  static void Hold(PoolGate* g) {
+    std::unique_lock<std::mutex> hold(g->lock);
+    g->entered++;
+    g->changed.notify_all();
+    g->changed.wait(hold, [g] { return g->open; });
+    g->left++;
+    g->changed.notify_all();
+  }
+  bool HoldEveryWorker() {
+    for (int i = 0; i < kExecMaxWorkers; i++) {
+      if (ExecSpawn(base::MakeFunc0(&PoolGate::Hold, this), base::Func0{}) == 0) return false;
+      std::lock_guard<std::mutex> hold(lock);
+      spawned++;
+    }
+    std::unique_lock<std::mutex> hold(lock);
+    return changed.wait_for(hold, kDeadline, [this] { return entered == kExecMaxWorkers; });
+  }
+  ~PoolGate() {
+    std::unique_lock<std::mutex> hold(lock);
+    open = true;
+    changed.notify_all();
+    changed.wait_for(hold, kDeadline, [this] { return left == spawned; });
+  }
+};
+
+// Random bands, the first across the whole target so that the run spans all its columns.
+std::vector<FlowBandDraw> Bands(u32 seed) {
+  std::vector<FlowBandDraw> bands = RandomBands(kBands, kW, kH, seed);
+  bands[0].band = FlowBand{-4, 10, 30, kW + 4, 50, 70};
+  bands[0].clip = Bounds{0, 0, kW, kH};
+  return bands;
+}
+
+std::vector<u8> OneThreadOneByOne(const std::vector<FlowBandDraw>& bands) {
+  PaintBackendSetFlowBandThreads(1);
+  std::vector<u8> pixels = BandRunPaint(bands, kW, kH, false);
+  PaintBackendSetFlowBandThreads(0);
+  return pixels;
+}
+
+TEST(FlowBandRunTsan, BothThreadsDrawStripsOfOneImage) {
+  std::vector<FlowBandDraw> bands = Bands(41);
+  std::vector<u8> expected = OneThreadOneByOne(bands);
+  for (int round = 0; round < 3; round++) {
+    SCOPED_TRACE(round);
+    StripSeam seam(true);
+    int taken = 0;
+    std::vector<u8> shared = BandRunPaint(bands, kW, kH, true, &taken);
+    EXPECT_EQ(taken, kBands);
+    EXPECT_FALSE(seam.log.heldInVain) << "the pool's job took no strip within the deadline";
+    EXPECT_GE(seam.log.taken[1], 1);
+    EXPECT_GE(seam.log.taken[0], 1);
+    EXPECT_TRUE(shared == expected);
+  }
+}
+
+TEST(FlowBandRunTsan, AJobWaitingBehindBusyWorkersIsTakenBack) {
+  std::vector<FlowBandDraw> bands = Bands(43);
+  std::vector<u8> expected = OneThreadOneByOne(bands);
+  PoolGate busy;
+  ASSERT_TRUE(busy.HoldEveryWorker()) << "the workers did not all start";
+  StripSeam seam(false);
+  int taken = 0;
+  std::vector<u8> alone = BandRunPaint(bands, kW, kH, true, &taken);
+  EXPECT_EQ(taken, kBands);
+  EXPECT_EQ(seam.log.taken[1], 0) << "the queued job drew";
+  EXPECT_EQ(seam.log.taken[0], kStrips) << "the painting thread drew every strip";
+  EXPECT_EQ(ExecPending(), kExecMaxWorkers) << "the run's job left the queue";
+  EXPECT_TRUE(alone == expected);
+}
+
+}  // namespace
+}  // namespace vorn
