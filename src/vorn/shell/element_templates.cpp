@@ -177,9 +177,20 @@ JSValue NativeTemplateTextSlot(JSContext* cx, JSValueConst, int argc, JSValueCon
   return JS_NewUint32(cx, node);
 }
 
+// The engine's texts of a call's text slots, held until the slots are written (which copies them
+// into the render's arena) instead of being copied once more on the way.
+struct HeldTexts {
+  JSContext* cx = nullptr;
+  const char** texts = nullptr;
+  int count = 0;
+  ~HeldTexts() {
+    for (int i = 0; i < count; i++) JS_FreeCString(cx, texts[i]);
+  }
+};
+
 // Step 5 of instantiation: the value one slot takes from its argument; false with the exception.
 bool TemplateSlotValue(JSContext* cx, ShellRuntimeImpl* impl, const shell::Template& tmpl, const shell::Slot& slot,
-                       JSValueConst argument, base::Arena* scratch, shell::SlotValue* out) {
+                       JSValueConst argument, base::Arena* scratch, HeldTexts* held, shell::SlotValue* out) {
   out->kind = slot.kind;
   if (slot.kind == 2) {
     if (!JS_IsFunction(cx, argument)) {
@@ -189,14 +200,20 @@ bool TemplateSlotValue(JSContext* cx, ShellRuntimeImpl* impl, const shell::Templ
     return RegisterCallback(cx, impl, argument, &out->callback);
   }
   if (slot.kind == 0) {
-    shell::Bridged checked;
-    if (!BridgeValue(cx, argument, scratch, &checked)) return false;
-    if (checked.kind == shell::BridgedNil || checked.kind == shell::BridgedBackground ||
-        checked.kind == shell::BridgedShadows) {
+    // Bridging takes a string, a number or a boolean as itself; anything else is bridged only to
+    // be refused, with bridging's own message for what it cannot carry at all.
+    if (!JS_IsString(argument) && !JS_IsNumber(argument) && !JS_IsBool(argument)) {
+      shell::Bridged checked;
+      if (!BridgeValue(cx, argument, scratch, &checked)) return false;
       JS_ThrowTypeError(cx, "this template argument fills a text child and must be a string, a number or a boolean");
       return false;
     }
-    return JsString(cx, argument, scratch, &out->text);
+    size_t len = 0;
+    const char* text = JS_ToCStringLen(cx, &len, argument);
+    if (!text) return false;
+    held->texts[held->count++] = text;
+    out->text = base::Str(text, (int)len);
+    return true;
   }
   const shell::SpecNode* node = tmpl.arena->Node((u32)slot.node);
   const shell::SpecOp* op = node && slot.op < node->ops.Size() ? &shell::NodeOp(*node, slot.op) : nullptr;
@@ -205,8 +222,9 @@ bool TemplateSlotValue(JSContext* cx, ShellRuntimeImpl* impl, const shell::Templ
   // The recorded call with this argument in its place, tried as a style, throws the style's own
   // message for a value it refuses.
   shell::SpecOp trial = *op;
+  shell::Bridged few[4];
   trial.args =
-      (shell::Bridged*)base::Alloc(scratch, (int)sizeof(shell::Bridged) * (op->arg_count > 0 ? op->arg_count : 1));
+      op->arg_count <= 4 ? few : (shell::Bridged*)base::Alloc(scratch, (int)sizeof(shell::Bridged) * op->arg_count);
   if (!trial.args) {
     JS_ThrowOutOfMemory(cx);
     return false;
@@ -244,17 +262,21 @@ JSValue NativeTemplateInstantiate(JSContext* cx, JSValueConst, int argc, JSValue
   ScratchMark scratch;
   int count = tmpl->slots.len;
   auto* values = count ? (shell::SlotValue*)base::Alloc(scratch.arena, (int)sizeof(shell::SlotValue) * count) : nullptr;
-  if (count && !values) return JS_ThrowOutOfMemory(cx);
+  HeldTexts held;
+  held.cx = cx;
+  held.texts = count ? (const char**)base::Alloc(scratch.arena, (int)sizeof(const char*) * count) : nullptr;
+  if (count && (!values || !held.texts)) return JS_ThrowOutOfMemory(cx);
   for (int i = 0; i < count; i++) {
     const shell::Slot& slot = tmpl->slots[i];
     new (&values[i]) shell::SlotValue();
     JSValue argument = JS_GetPropertyUint32(cx, argv[1], slot.param);
     if (JS_IsException(argument)) return JS_EXCEPTION;
-    bool ok = TemplateSlotValue(cx, impl, *tmpl, slot, argument, scratch.arena, &values[i]);
+    bool ok = TemplateSlotValue(cx, impl, *tmpl, slot, argument, scratch.arena, &held, &values[i]);
     JS_FreeValue(cx, argument);
     if (!ok) return JS_EXCEPTION;
   }
   u32 root = spec->Graft(*tmpl);
+  if (root == shell::kSpecNoNode) return JS_ThrowOutOfMemory(cx);
   u32 base_index = root - (u32)tmpl->root;
   for (int i = 0; i < count; i++) {
     shell::SpecError error;

@@ -362,12 +362,16 @@ void SpecArena::Reset() {
 
 // --- Building ---
 
-bool SpecArena::AppendNode(SpecNode* node, u8 attached_flag, u8 claimed_flag, i32 holder, u8 node_height) {
-  revision++;
-  int n = nodes.len + 1;
+bool SpecArena::ReserveNodes(int count) {
+  int n = nodes.len + count;
   // Reserved only where there is no room: a render appends to all five for every element.
   auto reserve = [n](auto& v) { return (v.els && n <= (v.cap < 0 ? -v.cap : v.cap)) || v.Reserve(n); };
-  if (!reserve(nodes) || !reserve(attached) || !reserve(claimed) || !reserve(parent) || !reserve(height)) return false;
+  return reserve(nodes) && reserve(attached) && reserve(claimed) && reserve(parent) && reserve(height);
+}
+
+bool SpecArena::AppendNode(SpecNode* node, u8 attached_flag, u8 claimed_flag, i32 holder, u8 node_height) {
+  revision++;
+  if (!ReserveNodes(1)) return false;
   nodes.Append(node);
   attached.Append(attached_flag);
   claimed.Append(claimed_flag);
@@ -546,7 +550,7 @@ void SpecArena::Hold(u32 holder, const u32* held, int count) {
   if (holder < (u32)height.len) RaiseHeights((i32)holder, level);
 }
 
-u32 SpecArena::Graft(const Template& tmpl) {
+u32 SpecArena::GraftByParts(const Template& tmpl) {
   revision++;
   u32 base = (u32)nodes.len;
   const SpecArena* from = tmpl.arena;
@@ -554,7 +558,8 @@ u32 SpecArena::Graft(const Template& tmpl) {
   for (int i = 0; i < from->nodes.len; i++) {
     const SpecNode* src = from->nodes[i];
     SpecNode* node = base::ArenaNew<SpecNode>(arena);
-    if (!node || !src) return base + (u32)tmpl.root;
+    // The nodes copied so far stay unattached, and the render's arena is discarded with them.
+    if (!node || !src) return kSpecNoNode;
     node->component = CopyComponent(src->component);
     node->component.payload = CopyPayload(arena, src->component.payload, base);
     // Ops and children go in by the batch: an append takes the arena's lock and may start a
@@ -585,7 +590,7 @@ u32 SpecArena::Graft(const Template& tmpl) {
     if (pending > 0) node->children.AppendMany(arena, children, pending);
     i32 holder = i < from->parent.len && from->parent[i] >= 0 ? from->parent[i] + (i32)base : -1;
     u8 h = i < from->height.len ? from->height[i] : 1;
-    if (!AppendNode(node, from->attached[i], from->claimed[i], holder, h)) return base + (u32)tmpl.root;
+    if (!AppendNode(node, from->attached[i], from->claimed[i], holder, h)) return kSpecNoNode;
   }
   u32 root = base + (u32)tmpl.root;
   if (root < (u32)nodes.len) {
@@ -628,7 +633,10 @@ bool SpecArena::ClaimVirtualItems(u64 count, u64 limit) {
   return true;
 }
 
-Template::~Template() { delete arena; }
+Template::~Template() {
+  GraftImageFree(image);
+  delete arena;
+}
 
 }  // namespace vorn::shell
 

@@ -147,6 +147,12 @@ struct SlotValue {
 };
 
 struct SpecArena;
+// A template body laid out as one block with the list of what a copy must fix up (graft_image.cpp).
+struct GraftImage;
+void GraftImageFree(GraftImage* image);
+struct Template;
+// Whether the template's grafts go in as one block copy (laying its body out when needed).
+bool TemplateGraftsAsBlock(const Template& tmpl);
 
 struct Template {
   SpecArena* arena = nullptr;  // owned
@@ -154,6 +160,8 @@ struct Template {
   base::Vec<Slot> slots;
   i32 arity = 0;
   const void* application = nullptr;
+  // The body's block, laid out by the first graft and again after the body changes; owned.
+  mutable GraftImage* image = nullptr;
 
   Template() = default;
   Template(const Template&) = delete;
@@ -226,7 +234,13 @@ struct SpecArena {
   bool CheckLive(u32 node, SpecError* error) const;
   bool CheckHold(bool check_under, u32 holder, const u32* held, int count, SpecError* error) const;
   void Hold(u32 holder, const u32* held, int count);
+  // Copies the template's nodes with their numbers moved past this arena's and returns the copy
+  // of its root; kSpecNoNode when memory runs out. A body of plain nodes goes in as one block
+  // copy with fix-ups; one that holds what only its own copy functions reproduce (registered
+  // payloads, list descriptions) goes in node by node.
   u32 Graft(const Template& tmpl);
+  // The node-by-node copy, which every body can take.
+  u32 GraftByParts(const Template& tmpl);
   bool WriteSlot(u32 base_index, const Slot& slot, const SlotValue& value, SpecError* error);
   bool ClaimVirtualItems(u64 count, u64 limit);
 
@@ -246,6 +260,9 @@ struct SpecArena {
   bool NestingWalk(int level, u32 start, const u32* held, int count, SpecError* error) const;
   void RaiseHeights(i32 from, int level);
   bool AppendNode(SpecNode* node, u8 attached_flag, u8 claimed_flag, i32 holder, u8 node_height);
+  // Room in the five per-node lists for `count` more nodes.
+  bool ReserveNodes(int count);
+  u32 GraftBlock(const GraftImage& image, i32 root);
 };
 
 // Copies into memory (the heap when null); see each function for what it shares.

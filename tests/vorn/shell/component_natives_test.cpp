@@ -361,6 +361,67 @@ TEST_F(RegisteredTest, AGraftedTemplateIsTheTreeBuilderCallsMake) {
   EXPECT_NE(first, second);
 }
 
+// Bodies of every part a template copies, each called twice with other arguments: the grafted
+// tree is the tree the same builder calls make.
+TEST_F(RegisteredTest, GraftedBodiesAreTheTreesTheirBuilderCallsMake) {
+  struct Case {
+    const char* body;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"(label, value, colour, click) => V.h_flex().h(24).px_2().gap_2().items_center().bg(colour).child(label)"
+       ".child(V.div().w(40).rounded_sm().border_1().child(value)).on_click(click)",
+       "'Row 1', 3, 'muted', () => 1", "'Row 2', 6.5, 'background', () => 2"},
+      {"(a) => V.v_flex().child(V.div().child(V.h_flex().child(V.div().child(a).child('fixed'))))", "'deep'", "12"},
+      {"(a, b) => V.div().child(a).child(b).child(a)", "'x', 'y'", "true, false"},
+      {"(w, c) => V.div().w(w).hover((s) => s.bg('muted').underline()).bg(c).group_hover('row', (s) => s.p_2())",
+       "40, 'accent'", "'50%', '#ff000080'"},
+      {"(f, g) => V.div().on_click(f).child(V.div().on_click(g).child('inner'))", "() => 1, () => 2",
+       "() => 3, () => 4"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Eval(runtime, std::string("globalThis.body = ") + c.body + "; globalThis.T = __template(body);"), "");
+    for (const char* args : {c.first, c.second}) {
+      std::string templated = Try(std::string("T(") + args + ").__id");
+      std::string built = Try(std::string("body(") + args + ").__id");
+      ASSERT_EQ(templated.find("Error"), std::string::npos) << c.body << " with " << args << ": " << templated;
+      ASSERT_EQ(built.find("Error"), std::string::npos) << built;
+      EXPECT_EQ(Tree((u32)std::stoul(templated)), Tree((u32)std::stoul(built))) << c.body << " with " << args;
+    }
+  }
+}
+
+// A text slot takes a string, a number or a boolean as its string form, the same text a builder
+// call makes of that form; anything else is refused, in bridging's own words for a value it cannot
+// carry at all.
+TEST_F(RegisteredTest, ATextSlotTakesItsArgumentsStringForm) {
+  ASSERT_EQ(Eval(runtime, "globalThis.Label = __template((t) => V.div().child(t));"), "");
+  const char* fills[] = {"'plain'", "''", "'a\\u{1F600}b'", "7", "-2.5", "1e21", "true", "false"};
+  for (const char* argument : fills) {
+    std::string templated = Try(std::string("Label(") + argument + ").__id");
+    std::string built = Try(std::string("V.div().child(String(") + argument + ")).__id");
+    ASSERT_EQ(templated.find("Error"), std::string::npos) << argument << ": " << templated;
+    EXPECT_EQ(Tree((u32)std::stoul(templated)), Tree((u32)std::stoul(built))) << argument;
+  }
+  EXPECT_EQ(Tree((u32)std::stoul(Try("Label(1e21).__id"))), "div\n  text \"1e+21\"\n");
+  const std::string text_child =
+      "TypeError: this template argument fills a text child and must be a string, a number or a boolean";
+  struct Refusal {
+    const char* argument;
+    std::string want;
+  } refusals[] = {
+      {"null", text_child},
+      {"undefined", text_child},
+      {"V.Background.solid('red')", text_child},
+      {"{}", "TypeError: unsupported argument type"},
+      {"Symbol('s')", "TypeError: unsupported argument type"},
+  };
+  for (const Refusal& r : refusals) {
+    std::string got = Try(std::string("Label(") + r.argument + ")");
+    EXPECT_EQ(got.substr(0, r.want.size()), r.want) << r.argument << " gave " << got;
+  }
+}
+
 TEST_F(RegisteredTest, ATemplateGoesWithTheApplicationThatMadeIt) {
   AppModule application;
   ASSERT_EQ(

@@ -1,0 +1,409 @@
+// A template body grafted as one block copy against the same body copied node by node: every
+// field of every node, op and argument, the per-node lists, the structure number and the held
+// policies, over a table of bodies; then the copies' independence from the body and from each
+// other, lists that grow past the block, a body changed after its first graft, and running out
+// of memory.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vorn/shell/spec_arena.h"
+#include "vorn/shell/spec_test_util.h"
+
+namespace vorn::shell {
+namespace {
+
+using test::Dump;
+using test::Kind;
+using test::N;
+using test::Op;
+using test::S;
+
+void BlockSameText(base::Str a, base::Str b, const std::string& where) {
+  ASSERT_EQ(a.s == nullptr, b.s == nullptr) << where;
+  ASSERT_EQ(a.len, b.len) << where;
+  if (!a.s) return;
+  EXPECT_EQ(std::string(a.s, (size_t)a.len), std::string(b.s, (size_t)b.len)) << where;
+  EXPECT_EQ(a.s[a.len], '\0') << where << " ends with a NUL";
+}
+
+void BlockSameBackground(const BackgroundSpec& a, const BackgroundSpec& b, const std::string& where) {
+  EXPECT_EQ(a.kind, b.kind) << where;
+  BlockSameText(a.color, b.color, where + " colour");
+  BlockSameText(a.from_color, b.from_color, where + " from");
+  BlockSameText(a.to_color, b.to_color, where + " to");
+  BlockSameText(a.color_space, b.color_space, where + " colour space");
+  BlockSameText(a.text, b.text, where + " text");
+  EXPECT_EQ(a.opacity, b.opacity) << where;
+  EXPECT_EQ(a.angle, b.angle) << where;
+  EXPECT_EQ(a.from_position, b.from_position) << where;
+  EXPECT_EQ(a.to_position, b.to_position) << where;
+  EXPECT_EQ(a.slash_width, b.slash_width) << where;
+  EXPECT_EQ(a.slash_interval, b.slash_interval) << where;
+  EXPECT_EQ(a.checker_size, b.checker_size) << where;
+}
+
+void BlockSameValue(const Bridged& a, const Bridged& b, const std::string& where) {
+  ASSERT_EQ(a.kind, b.kind) << where;
+  EXPECT_EQ(a.boolean, b.boolean) << where;
+  EXPECT_EQ(a.number, b.number) << where;
+  BlockSameText(a.string, b.string, where + " string");
+  ASSERT_EQ(a.background == nullptr, b.background == nullptr) << where;
+  if (a.background) BlockSameBackground(*a.background, *b.background, where + " background");
+  ASSERT_EQ(a.shadow_count, b.shadow_count) << where;
+  ASSERT_EQ(a.shadows == nullptr, b.shadows == nullptr) << where;
+  for (i32 i = 0; a.shadows && i < a.shadow_count; i++) {
+    const ShadowSpec &x = a.shadows[i], &y = b.shadows[i];
+    std::string at = where + " shadow " + std::to_string(i);
+    EXPECT_EQ(x.x, y.x) << at;
+    EXPECT_EQ(x.y, y.y) << at;
+    EXPECT_EQ(x.blur, y.blur) << at;
+    EXPECT_EQ(x.spread, y.spread) << at;
+    EXPECT_EQ(x.inset, y.inset) << at;
+    BlockSameText(x.color, y.color, at);
+  }
+}
+
+// Every field the two copies hold, node by node, and the arena-wide state.
+void BlockSameArena(const SpecArena& a, const SpecArena& b) {
+  ASSERT_EQ(a.Len(), b.Len());
+  EXPECT_EQ(a.structure, b.structure);
+  EXPECT_EQ(a.policies.len, b.policies.len);
+  for (u32 i = 0; i < a.Len(); i++) {
+    std::string where = "node " + std::to_string(i);
+    EXPECT_EQ(a.attached[(int)i], b.attached[(int)i]) << where;
+    EXPECT_EQ(a.claimed[(int)i], b.claimed[(int)i]) << where;
+    EXPECT_EQ(a.parent[(int)i], b.parent[(int)i]) << where;
+    EXPECT_EQ(a.height[(int)i], b.height[(int)i]) << where;
+    const SpecNode& x = *a.Node(i);
+    const SpecNode& y = *b.Node(i);
+    const Component &c = x.component, &d = y.component;
+    EXPECT_EQ(c.kind, d.kind) << where;
+    BlockSameText(c.id, d.id, where + " id");
+    BlockSameText(c.text, d.text, where + " text");
+    EXPECT_EQ(c.markdown, d.markdown) << where;
+    EXPECT_EQ(c.policy, d.policy) << where;
+    EXPECT_EQ(c.handle, d.handle) << where;
+    EXPECT_EQ(c.index, d.index) << where;
+    EXPECT_EQ(c.stroke_width, d.stroke_width) << where;
+    BlockSameBackground(c.paint, d.paint, where + " paint");
+    EXPECT_EQ(c.payload.build, d.payload.build) << where;
+    EXPECT_EQ(c.payload.tag, d.payload.tag) << where;
+    EXPECT_EQ(x.building, y.building) << where;
+    ASSERT_EQ(x.ops.Size(), y.ops.Size()) << where;
+    for (int j = 0; j < x.ops.Size(); j++) {
+      const SpecOp &o = NodeOp(x, j), &p = NodeOp(y, j);
+      std::string at = where + " op " + std::to_string(j);
+      EXPECT_EQ(o.kind, p.kind) << at;
+      BlockSameText(o.name, p.name, at + " name");
+      EXPECT_EQ(o.callback, p.callback) << at;
+      EXPECT_EQ(o.node, p.node) << at;
+      ASSERT_EQ(o.arg_count, p.arg_count) << at;
+      ASSERT_EQ(o.args == nullptr, p.args == nullptr) << at;
+      for (i32 k = 0; o.args && k < o.arg_count; k++) BlockSameValue(o.args[k], p.args[k], at);
+    }
+    ASSERT_EQ(x.children.Size(), y.children.Size()) << where;
+    for (int j = 0; j < x.children.Size(); j++) EXPECT_EQ(NodeChild(x, j), NodeChild(y, j)) << where;
+  }
+}
+
+struct ElementPayloadRecord {
+  u32 element = 0;
+};
+
+bool BuildElementPayloadRecord(PayloadBuild* build, const ComponentArgument* args, i32 count) {
+  if (count != 1 || args[0].kind != ArgumentElement) return build->Fail(base::Str("expected one element"));
+  ElementPayloadRecord* p = build->New<ElementPayloadRecord>();
+  if (!p) return false;
+  p->element = args[0].element;
+  return true;
+}
+
+SpecOp BlockStyle(const char* name, Bridged* args = nullptr, int count = 0) {
+  return Op(args ? SpecOpStyle : SpecOpNullaryStyle, name, args, count);
+}
+
+struct BodyCase {
+  const char* what;
+  bool block;  // whether its grafts go in as one block
+  // Records the body into the arena and returns its root.
+  std::function<u32(SpecArena&, Policy*)> record;
+};
+
+const std::vector<BodyCase>& BodyCases() {
+  static const std::vector<BodyCase> cases = {
+      {"a text slot two levels down", true,
+       [](SpecArena& a, Policy*) {
+         u32 root = a.Push(Kind(SpecDiv, "row"));
+         u32 inner = a.Push(Kind(1));
+         u32 slot = a.Push(Kind(SpecText, ""));
+         u32 fixed = a.Push(Kind(SpecText, "fixed"));
+         EXPECT_TRUE(a.Attach(inner, slot, nullptr));
+         EXPECT_TRUE(a.Attach(inner, fixed, nullptr));
+         EXPECT_TRUE(a.Attach(root, inner, nullptr));
+         return root;
+       }},
+      {"styles with every kind of argument", true,
+       [](SpecArena& a, Policy*) {
+         u32 root = a.Push(Kind(SpecDiv));
+         static Bridged width[] = {N(40)};
+         static Bridged colour[] = {S("muted")};
+         static Bridged truth[] = {Bridged::Bool(true)};
+         static Bridged nothing[] = {Bridged::Nil()};
+         static BackgroundSpec gradient = [] {
+           BackgroundSpec g;
+           g.kind = BackgroundSpecLinearGradient;
+           g.from_color = base::Str("red");
+           g.to_color = base::Str("#00ff0080");
+           g.color_space = base::Str("oklab");
+           g.angle = 45;
+           g.to_position = 0.75f;
+           return g;
+         }();
+         static Bridged paint[] = {Bridged::Background(&gradient)};
+         static ShadowSpec shadows[] = {{1, 2, 3, 4, base::Str("black"), false}, {0, 1, 2, 0, base::Str(), true}};
+         static Bridged shadow[] = {Bridged::Shadows(shadows, 2)};
+         static Bridged pair[] = {N(1.5), S("")};
+         for (const SpecOp& op :
+              {BlockStyle("p_2"), BlockStyle("w", width, 1), BlockStyle("bg", colour, 1), BlockStyle("flag", truth, 1),
+               BlockStyle("bg", nothing, 1), BlockStyle("bg", paint, 1), BlockStyle("shadow", shadow, 1),
+               Op(SpecOpCall, "scroll_to", pair, 2), BlockStyle("", nullptr, 0)}) {
+           EXPECT_TRUE(a.PushOp(root, op, nullptr));
+         }
+         return root;
+       }},
+      {"a handler slot and an action", true,
+       [](SpecArena& a, Policy*) {
+         u32 root = a.Push(Kind(SpecButton, "go"));
+         SpecOp click = Op(SpecOpHandler, "on_click");
+         click.callback = ~0ull;
+         SpecOp action = Op(SpecOpAction, "copy");
+         action.callback = 7;
+         EXPECT_TRUE(a.PushOp(root, click, nullptr));
+         EXPECT_TRUE(a.PushOp(root, action, nullptr));
+         return root;
+       }},
+      {"state styles, a group hover and a filled slot", true,
+       [](SpecArena& a, Policy*) {
+         u32 root = a.Push(Kind(SpecPopover, "pop"));
+         u32 hover = a.Push(Kind(SpecDiv));
+         EXPECT_TRUE(a.PushOp(hover, BlockStyle("underline"), nullptr));
+         EXPECT_TRUE(a.Claim(hover, nullptr));
+         SpecOp state = Op(SpecOpStateStyle, "hover");
+         state.node = hover;
+         EXPECT_TRUE(a.PushOp(root, state, nullptr));
+         u32 group = a.Push(Kind(SpecDiv));
+         EXPECT_TRUE(a.Claim(group, nullptr));
+         SpecOp over = Op(SpecOpGroupHover, "card");
+         over.node = group;
+         EXPECT_TRUE(a.PushOp(root, over, nullptr));
+         u32 content = a.Push(Kind(SpecText, "inside"));
+         EXPECT_TRUE(a.FillSlot(root, base::Str("content"), content, nullptr));
+         return root;
+       }},
+      {"texts, paint and a policy", true,
+       [](SpecArena& a, Policy* policy) {
+         Component view = Kind(SpecTextView, "doc");
+         view.text = base::Str("# Title");
+         view.markdown = true;
+         view.policy = policy;
+         u32 root = a.Push(view);
+         Component path = Kind(SpecPathFill);
+         path.id = base::Str();
+         path.paint.kind = BackgroundSpecCheckerboard;
+         path.paint.color = base::Str("accent");
+         path.paint.text = base::Str("");
+         path.paint.checker_size = 6;
+         path.stroke_width = 2.5;
+         path.handle = 99;
+         path.index = -3;
+         u32 drawn = a.Push(path);
+         EXPECT_TRUE(a.Attach(root, drawn, nullptr));
+         return root;
+       }},
+      {"a node wider than any first segment", true,
+       [](SpecArena& a, Policy*) {
+         u32 root = a.Push(Kind(SpecDiv));
+         static std::vector<std::string> names;
+         names.clear();
+         for (int i = 0; i < 40; i++) names.push_back("m" + std::to_string(i));
+         for (int i = 0; i < 40; i++) {
+           EXPECT_TRUE(a.PushOp(root, BlockStyle(names[(size_t)i].c_str()), nullptr));
+           EXPECT_TRUE(a.Attach(root, a.Push(Kind(SpecText, names[(size_t)i].c_str())), nullptr));
+         }
+         return root;
+       }},
+      {"a chain twelve levels deep", true,
+       [](SpecArena& a, Policy*) {
+         u32 top = a.Push(Kind(SpecText, "leaf"));
+         for (int i = 1; i < 12; i++) {
+           u32 outer = a.Push(Kind(i % 2 ? 1 : 2));
+           EXPECT_TRUE(a.Attach(outer, top, nullptr));
+           top = outer;
+         }
+         return top;
+       }},
+      {"a registered payload, which is rebuilt per copy", false,
+       [](SpecArena& a, Policy*) {
+         u32 root = a.Push(Kind(SpecDiv));
+         u32 label = a.Push(Kind(SpecText, "label"));
+         static ComponentArgument arg;
+         arg.kind = ArgumentElement;
+         arg.element = label;
+         Component reg = Kind(SpecRegistered, "Badge");
+         reg.index = 4;
+         reg.payload.build = BuildElementPayloadRecord;
+         reg.payload.args = &arg;
+         reg.payload.arg_count = 1;
+         u32 badge = a.Push(reg);
+         EXPECT_TRUE(a.Attach(root, label, nullptr));
+         EXPECT_TRUE(a.Attach(root, badge, nullptr));
+         return root;
+       }},
+  };
+  return cases;
+}
+
+TEST(GraftImage, ABlockCopyHoldsWhatTheCopyByPartsHolds) {
+  Policy* policy = PolicyNew();
+  for (const BodyCase& c : BodyCases()) {
+    SCOPED_TRACE(c.what);
+    Template t;
+    t.arena = new SpecArena();
+    t.root = (i32)c.record(*t.arena, policy);
+    EXPECT_EQ(TemplateGraftsAsBlock(t), c.block);
+    {
+      SpecArena block, parts;
+      u32 host = block.Push(Kind(SpecDiv, "host"));
+      ASSERT_EQ(parts.Push(Kind(SpecDiv, "host")), host);
+      u32 first = block.Graft(t), second = block.Graft(t);
+      ASSERT_EQ(parts.GraftByParts(t), first);
+      ASSERT_EQ(parts.GraftByParts(t), second);
+      ASSERT_EQ(second, first + t.arena->Len());
+      BlockSameArena(block, parts);
+      EXPECT_EQ(Dump(block, second), Dump(*t.arena, (u32)t.root));
+      // The copies are the arena's own: attached, grown with ops and children past their lists'
+      // first segments, they stay what the same calls make of the copy by parts.
+      for (SpecArena* a : {&block, &parts}) {
+        ASSERT_TRUE(a->Attach(host, first, nullptr));
+        for (int i = 0; i < 20; i++) {
+          ASSERT_TRUE(a->PushOp(second, BlockStyle("grown"), nullptr));
+          ASSERT_TRUE(a->Attach(second, a->Push(Kind(SpecText, "more")), nullptr));
+        }
+      }
+      BlockSameArena(block, parts);
+      EXPECT_EQ(Dump(block, host), Dump(parts, host));
+      // The copies share no memory with the body.
+      const SpecNode& body_root = *t.arena->Node((u32)t.root);
+      const SpecNode& copy = *block.Node(first);
+      if (body_root.component.id.s) EXPECT_NE(copy.component.id.s, body_root.component.id.s);
+      for (int j = 0; j < body_root.ops.Size(); j++) {
+        const SpecOp& op = NodeOp(body_root, j);
+        if (op.name.s) EXPECT_NE(NodeOp(copy, j).name.s, op.name.s);
+        if (op.args) EXPECT_NE(NodeOp(copy, j).args, op.args);
+      }
+    }
+    delete t.arena;
+    t.arena = nullptr;
+    EXPECT_EQ(policy->refs, 1) << "the copies' references went with their arenas";
+  }
+  PolicyRelease(policy);
+}
+
+// Slot writes land in one copy only, never in the body or another copy.
+TEST(GraftImage, SlotWritesStayInTheirOwnCopy) {
+  Template t;
+  t.arena = new SpecArena();
+  SpecArena& body = *t.arena;
+  Bridged red[] = {S("red")};
+  u32 root = body.Push(Kind(SpecDiv));
+  ASSERT_TRUE(body.PushOp(root, BlockStyle("bg", red, 1), nullptr));
+  SpecOp click = Op(SpecOpHandler, "on_click");
+  click.callback = ~0ull;
+  ASSERT_TRUE(body.PushOp(root, click, nullptr));
+  u32 label = body.Push(Kind(SpecText, ""));
+  ASSERT_TRUE(body.Attach(root, label, nullptr));
+  t.root = (i32)root;
+  t.slots.Append(Slot{(i32)label, 0, 0, 0, 0});
+  t.slots.Append(Slot{(i32)root, 1, 0, 0, 1});
+  t.slots.Append(Slot{(i32)root, 2, 1, 0, 2});
+  ASSERT_TRUE(TemplateGraftsAsBlock(t));
+  std::string recorded = Dump(body, root);
+
+  SpecArena a;
+  u32 first = a.Graft(t), second = a.Graft(t);
+  SlotValue text{0, base::Str("one"), {}, 0};
+  SlotValue colour{1, {}, S("blue"), 0};
+  SlotValue handler{2, {}, {}, 42};
+  for (int i = 0; i < 3; i++) {
+    const SlotValue& v = i == 0 ? text : i == 1 ? colour : handler;
+    ASSERT_TRUE(a.WriteSlot(first - (u32)t.root, t.slots[i], v, nullptr));
+  }
+  EXPECT_EQ(Dump(a, first), "div .bg(\"blue\") :on_click(fn)\n  text \"one\"\n");
+  EXPECT_EQ(Dump(a, second), recorded);
+  EXPECT_EQ(Dump(body, root), recorded);
+  EXPECT_EQ(NodeOp(*a.Node(first), 1).callback, 42u);
+  EXPECT_EQ(NodeOp(*a.Node(second), 1).callback, ~0ull);
+  EXPECT_EQ(NodeOp(*body.Node(root), 1).callback, ~0ull);
+}
+
+// A body that changes after its first graft is laid out again for the next.
+TEST(GraftImage, ABodyChangedAfterAGraftIsCopiedAsItIsNow) {
+  Template t;
+  t.arena = new SpecArena();
+  u32 root = t.arena->Push(Kind(SpecDiv));
+  ASSERT_TRUE(t.arena->PushOp(root, BlockStyle("p_1"), nullptr));
+  t.root = (i32)root;
+  SpecArena a, parts;
+  u32 before = a.Graft(t);
+  parts.GraftByParts(t);
+  ASSERT_TRUE(t.arena->PushOp(root, BlockStyle("m_1"), nullptr));
+  ASSERT_TRUE(t.arena->Attach(root, t.arena->Push(Kind(SpecText, "added")), nullptr));
+  u32 after = a.Graft(t);
+  parts.GraftByParts(t);
+  EXPECT_EQ(Dump(a, before), "div .p_1\n");
+  EXPECT_EQ(Dump(a, after), "div .p_1 .m_1\n  text \"added\"\n");
+  BlockSameArena(a, parts);
+}
+
+// Out of memory, a graft gives no node and leaves the arena as it was, whichever copy it takes.
+TEST(GraftImage, AGraftWithoutMemoryGivesNoNodeAndChangesNothing) {
+  for (const BodyCase& c : BodyCases()) {
+    SCOPED_TRACE(c.what);
+    Template t;
+    t.arena = new SpecArena();
+    Policy* policy = PolicyNew();
+    t.root = (i32)c.record(*t.arena, policy);
+    base::ArenaParams params;
+    params.flags = base::kArenaNeverChain;
+    params.reserveSize = 256 << 10;
+    base::Arena* memory = base::ArenaAlloc(params);
+    ASSERT_NE(memory, nullptr);
+    {
+      SpecArena a(memory);
+      u32 host = a.Push(Kind(SpecDiv, "host"));
+      for (u64 size = 1 << 12; size > 0; size /= 2) {
+        while (memory->Push(size, 1, false)) {}
+      }
+      u64 structure = a.structure;
+      EXPECT_EQ(a.Graft(t), kSpecNoNode);
+      if (c.block) {
+        EXPECT_EQ(a.Len(), host + 1) << "a block copy adds no node before it has its memory";
+      }
+      EXPECT_EQ(a.structure, structure);
+      EXPECT_EQ(a.policies.len, 0);
+    }
+    base::ArenaDelete(memory);
+    delete t.arena;
+    t.arena = nullptr;
+    EXPECT_EQ(policy->refs, 1);
+    PolicyRelease(policy);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::shell
