@@ -95,7 +95,9 @@ void NumberInputEnsureMask(InputState* input) {
 bool NumberInputApplyStep(const NumberStepTarget* target, App* app, Window* window, StepAction action, Listener owner) {
   InputState* input = target ? target->input : nullptr;
   if (!input || target->disabled || input->disabled) return false;
+  InputLiveWatch live(input);
   InputFocus(input, app, window);
+  if (!live.Alive()) return false;  // its focus handler released the field: nothing to step
   NumberInputEnsureMask(input);
   if (target->apply) {
     base::Arena* temp = base::GetTempArena();

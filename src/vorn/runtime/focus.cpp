@@ -131,11 +131,14 @@ void WindowSetFocusId(Window* w, int id) {
   w->paint.focusedId = id;  // what the window shows as focused follows at once
   w->focusGeneration++;
   PlatAccessibilityFocusChanged(w);
+  // The input that takes focus is found before the blur listeners and the blurred input's
+  // handlers run: any of them may release it, and the focus list keeps a plain pointer to it.
+  const FocusEntry* e = id != 0 ? FocusEntryOf(w, id) : nullptr;
+  InputLiveWatch next(e ? e->input : nullptr);
   if (old != 0) CallBlurListeners(w, old);
   if (w->focusedInput && w->focusedInput->focusId != id) InputBlur(w->focusedInput, w->app, w);
   if (id == 0 || w->focusedInput) return;
-  const FocusEntry* e = FocusEntryOf(w, id);
-  if (e && e->input && !e->input->disabled) InputFocus(e->input, w->app, w);
+  if (next.Alive() && !next.state->disabled) InputFocus(next.state, w->app, w);
 }
 
 void FocusHandleFocus(Window* w, FocusHandle handle) {

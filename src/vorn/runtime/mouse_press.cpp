@@ -198,7 +198,11 @@ void InputPress(Window* w, const MouseDownEvent& press) {
   }
   if (FoldPress(w, input, press)) return;
   if (w->touchPress && press.button == MouseLeft && !input->readOnly) w->virtualKeyboardRequests++;
+  // Focus raises the input's focus event, and following a definition calls its listener: either
+  // handler may release the state, which the press then leaves alone.
+  InputLiveWatch live(input);
   InputFocus(input, w->app, w);
+  if (!live.Alive()) return;
   // A tap inside a touch selection brings its edit menu back and keeps the selection.
   bool plain = !press.modifiers.shift && !press.modifiers.alt && !press.modifiers.ctrl && !press.modifiers.cmd;
   if (w->touchPress && press.clickCount == 1 && plain &&
@@ -216,6 +220,7 @@ void InputPress(Window* w, const MouseDownEvent& press) {
   bool secondary = base::PlatSecondaryIsCommand() ? m.cmd : m.ctrl;
   if (secondary && !m.alt && InputDefinitionLinkContains(input, at)) {
     InputFollowDefinition(input, w->app, w, at);
+    if (!live.Alive()) return;
   } else if (press.clickCount >= 3) {
     InputSelectLine(input, w->app, w, at);
   } else if (press.clickCount == 2) {

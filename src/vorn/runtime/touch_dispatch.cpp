@@ -188,8 +188,10 @@ void DispatchLongPress(Window* w, const LongPressEvent& e) {
   if (e.phase == TouchBegan) {
     p.longPressInput = nullptr;
     InputState* input = InputAtPosition(&w->paint, e.start.x, e.start.y);
+    InputLiveWatch live(input);
     if (input && InputOnLongPress(input, w->app, w, e)) {
-      p.longPressInput = input;
+      // A state its focus handler released took the press, and the later phases follow nothing.
+      if (live.Alive()) p.longPressInput = input;
       p.longPressSelection = false;
     } else {
       if (w->selection) {

@@ -59,6 +59,7 @@ void InputFocus(InputState* input, App* app, Window* window) {
   window->focusedInput = input;
   window->editingInput = input;
   WindowSetFocusId(window, input->focusId);
+  if (!live.Alive()) return;  // a blur listener of the element that had focus released it
   BlinkStart(app, window, &input->caretBlink);
   base_input_Emit(input, app, window, InputEvent{InputEventFocus, 0, 0});
   AppInvalidate(window);
@@ -79,16 +80,18 @@ void InputBlur(InputState* input, App* app, Window* window) {
   input->focused = false;
   Window* was = input->window;
   input->window = nullptr;
+  // Letting go of the window's focus runs its blur listeners, which may release the state.
   if (was && was != window) {
     ReleaseFromWindow(input, app, was);
     AppInvalidate(was);
+    if (!live.Alive()) return;
   }
   if (!window) {
     base_input_Emit(input, app, nullptr, InputEvent{InputEventBlur, 0, 0});
     return;
   }
   ReleaseFromWindow(input, app, window);
-  base_input_Emit(input, app, window, InputEvent{InputEventBlur, 0, 0});
+  if (live.Alive()) base_input_Emit(input, app, window, InputEvent{InputEventBlur, 0, 0});
   AppInvalidate(window);
 }
 

@@ -206,7 +206,11 @@ void InputEndEdgeDrag(InputState* s, App*, Window* window) {
 namespace {
 
 void LongPressBegan(InputState* s, App* app, Window* window, base::PointF at) {
-  if (!s->focused) InputFocus(s, app, window);
+  if (!s->focused) {
+    InputLiveWatch live(s);
+    InputFocus(s, app, window);
+    if (!live.Alive()) return;  // a focus handler released the state: the press selects nothing
+  }
   BaseNoteLongPress(app);
   UndoBreakCoalescing(&s->undo);
   InputClearInlineCompletion(s);

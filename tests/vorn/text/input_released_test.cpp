@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "input_window_fixture.h"
+#include "vorn/headless_components/number_input.h"
 #include "vorn/platform/gtk_keys_window.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/input_records.h"
 #include "vorn/text/input_editing.h"
 #include "vorn/text/input_ime.h"
 #include "vorn/text/input_tokens.h"
@@ -23,7 +27,7 @@ namespace vorn {
 namespace {
 
 // Which listener lets the state go.
-enum ReleaseAt : u8 { AtChange, AtEdits, AtEventFirst, AtBlur };
+enum ReleaseAt : u8 { AtChange, AtEdits, AtEventFirst, AtBlur, AtFocus, Never };
 
 // The owner of the state: it records what its listeners saw and deletes the state from the one
 // named by `at`.
@@ -58,6 +62,8 @@ struct Owner {
     }
     if (o->at == AtEventFirst && static_cast<const InputEvent*>(event)->kind == InputEventChange) o->Release();
   }
+  // A listener of the window's (a blur listener, a definition link's) that lets the state go.
+  static void ReleaseNow(void* data, Ctx*, const void*) { Of(data)->Release(); }
   static void OnEvent(void* data, Ctx*, const void* event) {
     Owner* o = Of(data);
     if (!o->state) {
@@ -68,7 +74,9 @@ struct Owner {
     o->kinds.push_back(kind);
     if (kind == InputEventChange) o->changes.push_back(Value(*o->state));
     if (kind == InputEventBlur) o->blurs++;
-    if ((o->at == AtChange && kind == InputEventChange) || (o->at == AtBlur && kind == InputEventBlur)) o->Release();
+    if ((o->at == AtChange && kind == InputEventChange) || (o->at == AtBlur && kind == InputEventBlur) ||
+        (o->at == AtFocus && kind == InputEventFocus))
+      o->Release();
   }
 };
 
@@ -269,10 +277,11 @@ TEST_P(ReleasedOnChange, TheEditLetsGoOfTheStateAndTheHandlerSawTheNewText) {
   EXPECT_EQ(owner->late, 0) << "nothing raised on the released state";
 }
 
-std::string PathName(const ::testing::TestParamInfo<Path>& info) {
+// A case's name in camel case, as a test name.
+std::string CamelName(const char* text) {
   std::string name;
   bool upper = true;
-  for (const char* c = info.param.name; *c; c++) {
+  for (const char* c = text; *c; c++) {
     bool alnum = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
     if (!alnum) {
       upper = true;
@@ -283,6 +292,8 @@ std::string PathName(const ::testing::TestParamInfo<Path>& info) {
   }
   return name;
 }
+
+std::string PathName(const ::testing::TestParamInfo<Path>& info) { return CamelName(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(EditPaths, ReleasedOnChange, ::testing::ValuesIn(kPaths), PathName);
 
@@ -398,6 +409,95 @@ TEST_F(Released, AnOwnersHookThatReleasesTheStateEndsTheAction) {
     EXPECT_EQ(owner->late, 0);
   }
 }
+
+// Paths that raise the state's focus event, a window blur listener or another listener and then
+// went on with the state: a handler there may release it too, and the path then stops. The state
+// is painted in the window's last frame at (0, 0, 200, 30) where a path finds it under a point.
+struct RaisedPath {
+  const char* name;
+  ReleaseAt at;  // the state's own event that releases it, or Never for a window listener
+  std::function<void(Released*, InputState*)> act;
+};
+
+const RaisedPath kRaisedPaths[] = {
+    {"a long press on the field", AtFocus,
+     [](Released* t, InputState* s) {
+       TouchDragEvent e{TouchBegan, base::PointF{5, 10}, base::PointF{5, 10}, Bounds{}};
+       EXPECT_TRUE(InputOnLongPress(s, t->app, t->w, e)) << "the press was the field's";
+     }},
+    {"a long press the window dispatches", AtFocus,
+     [](Released* t, InputState*) {
+       WindowDispatchLongPress(t->w, base::PointF{5, 10});
+       EXPECT_EQ(t->w->ptr.longPressInput, nullptr) << "no later phase follows the released state";
+     }},
+    {"a left press", AtFocus,
+     [](Released* t, InputState*) {
+       TestDispatchInputRaw(t->w, InputMouseDown(MouseLeft, 5, 10, Modifiers{}, 1, false));
+     }},
+    {"a press that follows a definition link", Never,
+     [](Released* t, InputState* s) {
+       t->Focus(s);
+       s->linkStart = 0;
+       s->linkEnd = s->text.len;
+       s->onFollowDefinition = ListenerOf(t->owner_id, &Owner::ReleaseNow);
+       Modifiers secondary;
+       if (base::PlatSecondaryIsCommand()) secondary.cmd = true;
+       else secondary.ctrl = true;
+       TestDispatchInputRaw(t->w, InputMouseDown(MouseLeft, 1, 10, secondary, 1, false));
+     }},
+    {"focus taken from an element whose blur listener releases the state", Never,
+     [](Released* t, InputState* s) {
+       FocusHandle other = FocusHandleNew(t->app);
+       WindowSetFocusId(t->w, other);
+       WindowOnBlur(t->w, other, ListenerOf(t->owner_id, &Owner::ReleaseNow));
+       s->focusId = FocusHandleNew(t->app);
+       InputFocus(s, t->app, t->w);
+     }},
+    {"focus the window moves to the field", Never,
+     [](Released* t, InputState* s) {
+       FocusHandle other = FocusHandleNew(t->app);
+       WindowSetFocusId(t->w, other);
+       WindowOnBlur(t->w, other, ListenerOf(t->owner_id, &Owner::ReleaseNow));
+       s->focusId = FocusHandleNew(t->app);
+       FocusEntry entry{};
+       entry.focusId = s->focusId;
+       entry.input = s;
+       t->w->focusList.Append(entry);
+       WindowSetFocusId(t->w, s->focusId);
+     }},
+    {"a blur whose window listener releases the state", Never,
+     [](Released* t, InputState* s) {
+       t->Focus(s);
+       WindowOnBlur(t->w, s->focusId, ListenerOf(t->owner_id, &Owner::ReleaseNow));
+       InputBlur(s, t->app, t->w);
+     }},
+    {"a step of a number field", AtFocus,
+     [](Released* t, InputState* s) {
+       NumberStepTarget target;
+       target.input = s;
+       target.apply = true;
+       EXPECT_FALSE(NumberInputApplyStep(&target, t->app, t->w, StepAction::Increment, Listener{}))
+           << "nothing was stepped";
+     }},
+};
+
+struct ReleasedByARaisedEvent : Released, ::testing::WithParamInterface<RaisedPath> {};
+
+TEST_P(ReleasedByARaisedEvent, ThePathStopsOnceTheStateIsGone) {
+  const RaisedPath& p = GetParam();
+  InputState* s = Make(0, "12|");
+  s->screenBounds = Bounds{0, 0, 200, 30};
+  w->paint.paintedInputs.Append(s);
+  Listen(p.at);
+  p.act(this, s);
+  EXPECT_EQ(owner->state, nullptr) << "the handler released the state";
+  EXPECT_EQ(owner->late, 0) << "nothing raised on the released state";
+  EXPECT_EQ(w->focusedInput, nullptr);
+}
+
+std::string RaisedPathName(const ::testing::TestParamInfo<RaisedPath>& info) { return CamelName(info.param.name); }
+
+INSTANTIATE_TEST_SUITE_P(RaisedPaths, ReleasedByARaisedEvent, ::testing::ValuesIn(kRaisedPaths), RaisedPathName);
 
 }  // namespace
 }  // namespace vorn
