@@ -149,7 +149,8 @@ TEST(Capabilities, CopiesAreDeepAndClearKeepsTheSwitches) {
   std::string before = Summary(*original);
   delete original;  // the copy owns every string of its own
   EXPECT_EQ(Summary(copy), before);
-  copy = copy;  // self-assignment changes nothing
+  const Capabilities& same = copy;
+  copy = same;  // self-assignment changes nothing
   EXPECT_EQ(Summary(copy), before);
   copy.Clear();
   EXPECT_EQ(Summary(copy), "storage\nclipboard: write\n");
