@@ -10,6 +10,7 @@
 #include <cmath>
 #include <new>
 
+#include "vorn/elements/actions.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/capabilities.h"
 #include "vorn/shell/component_natives.h"
@@ -510,6 +511,11 @@ JSValue TwoArgumentHandler(const MethodCall& call) {
                                "non-empty string");
     return JS_ThrowTypeError(cx, "%.*s(button, handler) expects a button first: \"left\", \"right\" or \"middle\"",
                              call.name.len, call.name.s);
+  }
+  // A handler for a name whose id is a kit action's would take that action from the kit.
+  if (action && IsKitAction(shell::ShellActionOf(text))) {
+    return JS_ThrowTypeError(cx, "on_action(action, handler): action `%.*s` collides with a kit action", text.len,
+                             text.s);
   }
   SpecOp op;
   op.kind = action ? shell::SpecOpAction : shell::SpecOpHandler;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vorn/elements/actions.h"
 #include "vorn/headless_components/pagination.h"
 #include "vorn/headless_components/runtime_services.h"
 #include "vorn/platform/open_external.h"
@@ -170,10 +171,17 @@ JSValue NativeDispatchAction(JSContext* cx, JSValueConst, int argc, JSValueConst
   }
   if (!JsString(cx, argv[0], mark.arena, &name)) return JS_EXCEPTION;
   if (name.len == 0) return JS_ThrowTypeError(cx, "window.dispatch_action(action) expects a non-empty action name");
+  // A name is found in a moment whose "shell::" hash is a kit action's id (quitting, the
+  // inspector, the editing commands): it is refused rather than handed to the kit's listeners.
+  u32 action = shell::ShellActionOf(name);
+  if (IsKitAction(action)) {
+    return JS_ThrowTypeError(cx, "window.dispatch_action(action): action `%.*s` collides with a kit action",
+                             (int)name.len, name.s);
+  }
   Window* w = nullptr;
   App* app = nullptr;
   if (!shell::WindowHost(cx, "window.dispatch_action()", true, &w, &app)) return JS_EXCEPTION;
-  WindowDispatchActionAtFocus(w, FocusHandle{0}, shell::ShellActionOf(name), 0);
+  WindowDispatchActionAtFocus(w, FocusHandle{0}, action, 0);
   AppInvalidate(w);
   return JS_UNDEFINED;
 }
@@ -255,8 +263,15 @@ JSValue NativeBindKeys(JSContext* cx, JSValueConst, int argc, JSValueConst* argv
       return JS_ThrowTypeError(cx, "binding %d has an unparsable keystroke `%.*s`", (int)i, (int)keystroke.len,
                                keystroke.s);
     }
+    // A key must not dispatch a kit action either (see __dispatch_action).
+    u32 id = shell::ShellActionOf(action);
+    if (IsKitAction(id)) {
+      bindings.Free();
+      return JS_ThrowTypeError(cx, "binding %d: action `%.*s` collides with a kit action", (int)i, (int)action.len,
+                               action.s);
+    }
     // The kit's keymap keeps the texts for good.
-    KeyBinding binding{shell::ShellActionInternText(keystroke), shell::ShellActionOf(action),
+    KeyBinding binding{shell::ShellActionInternText(keystroke), id,
                        has_context ? shell::ShellActionInternText(context) : nullptr, 0};
     if (!binding.chords || (has_context && !binding.predicate) || !bindings.Append(binding)) {
       bindings.Free();

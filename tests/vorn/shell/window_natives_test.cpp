@@ -1,8 +1,9 @@
 // The window natives as a script uses them: cx.notify() from a click handler has the view render
 // again on the next frame (and nothing renders without it), during render it is refused, and a cx
 // kept from an earlier call no longer works; the window's measures and commands with their phase
-// and host gate; key bindings installed all or nothing; action dispatch; the page list; URLs and
-// granted paths handed to the desktop through the open-external hook.
+// and host gate; key bindings installed all or nothing; action dispatch, and the names whose id
+// is a kit action's refused by it, the key bindings and on_action; the page list; URLs and granted
+// paths handed to the desktop through the open-external hook.
 
 #include <gtest/gtest.h>
 #include <quickjs.h>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "click_host.h"
+#include "kit_action_names.h"
+#include "vorn/elements/actions.h"
+#include "vorn/runtime/key_dispatch.h"
 #include "vorn/runtime/keymap.h"
 #include "vorn/runtime/window_services.h"
 #include "vorn/shell/shell_action.h"
@@ -195,6 +199,35 @@ export default class Actions extends V.View {
   EXPECT_EQ(runtime_test::Value(host.runtime, "seen.join('|')"),
             "vw-go|TypeError: window.dispatch_action(action) expects a non-empty action name")
       << "the focused element's handler took it; the outer one did not hear it";
+}
+
+// A script name whose "shell::" id is a kit action's (one is found in a moment by inverting the
+// hash) would hand the kit's own command to the script: window.dispatch_action, cx.bind_keys and
+// on_action refuse it, so the inspector the kit's action opens stays shut, while the kit's action
+// itself still opens it.
+TEST(WindowNatives, ANameWhoseIdIsAKitActionsIsRefused) {
+  const std::string name = kit_action_names::ShellNameFor(action::ToggleInspector());
+  ASSERT_EQ(shell::ShellActionOf(base::Str(name.c_str())), action::ToggleInspector()) << name;
+  KeymapGuard keymap;
+  KeymapEnsureDefaults();  // the kit's own actions and their keys, as a key's dispatch installs them
+  ClickHost c;
+  struct Case {
+    std::string script, result;
+  } cases[] = {
+      {"window.dispatch_action('" + name + "'); return 'dispatched';",
+       "TypeError: window.dispatch_action(action): action `" + name + "` collides with a kit action"},
+      {"return cx.bind_keys([{ keystroke: 'f6', action: 'vk-fine' }, { keystroke: 'f7', action: '" + name + "' }]);",
+       "TypeError: binding 1: action `" + name + "` collides with a kit action"},
+      {"window.dispatch_action('vk-fine'); return 'ok';", "ok"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(c.Click(k.script), k.result) << k.script;
+  EXPECT_EQ(c.DuringRender("__vorn.div().on_action('" + name + "', () => 1);"),
+            "TypeError: on_action(action, handler): action `" + name + "` collides with a kit action");
+  EXPECT_EQ(c.DuringRender("__vorn.div().on_action('vk-fine', () => 1);"), "<none>");
+  EXPECT_FALSE(c.host.window->inspector.open) << "no kit action ran";
+  EXPECT_FALSE(Bound("vk-fine")) << "a list with a colliding entry installs none of it";
+  EXPECT_TRUE(WindowDispatchAction(c.host.window, action::ToggleInspector(), 0));
+  EXPECT_TRUE(c.host.window->inspector.open) << "the kit's own action opens it";
 }
 
 TEST(WindowNatives, PageLists) {
