@@ -374,7 +374,8 @@ void TailscaleParseStatus(base::Str json, std::vector<TailscaleDevice>* devices,
   }
 }
 
-void TailscaleStatusRun(base::Str exe, std::vector<TailscaleDevice>* devices, std::string* message) {
+void TailscaleStatusRun(base::Str exe, std::vector<TailscaleDevice>* devices, std::string* message,
+                        double (*clock)(void* clockCtx), void* clockCtx) {
   if (exe.len <= 0) {
     *message = "Tailscale is not installed.";
     return;
@@ -383,6 +384,8 @@ void TailscaleStatusRun(base::Str exe, std::vector<TailscaleDevice>* devices, st
   vorn::shell::ProcessOptions options{};
   options.inheritEnv = true;
   options.timeLimitSeconds = 5;
+  options.clock = clock;
+  options.clockCtx = clockCtx;
   vorn::shell::ProcessOutput out;
   base::Str err;
   bool ran = vorn::shell::ProcessRunBounded(exe, args, 2, nullptr, &out, &err, &options);

@@ -58,8 +58,10 @@ vorn::El* RenderTailscalePreview(AppView* view, vorn::Ctx* ctx);
 // Reads "status --json" output into devices (heap strings, sorted) and the message to show
 // ("" when devices were found).
 void TailscaleParseStatus(base::Str json, std::vector<TailscaleDevice>* devices, std::string* message);
-// Runs the program with "status --json" (5 s at most) and parses what it printed.
-void TailscaleStatusRun(base::Str exe, std::vector<TailscaleDevice>* devices, std::string* message);
+// Runs the program with "status --json" (5 s at most) and parses what it printed. The 5 s count
+// by the clock given (a bounded run's clock, for a test), else by the monotonic clock.
+void TailscaleStatusRun(base::Str exe, std::vector<TailscaleDevice>* devices, std::string* message,
+                        double (*clock)(void* clockCtx) = nullptr, void* clockCtx = nullptr);
 // Frees the strings of the devices and empties the vector.
 void FreeDevices(std::vector<TailscaleDevice>* devices);
 // How status runs start; base::PlatThreadRun unless replaced (null restores it). The previous one.

@@ -16,6 +16,7 @@
 #include "dock_window.h"
 #include "file_list/file_list.h"
 #include "headless_frame.h"
+#include "run_clock.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/runtime/clipboard.h"
@@ -114,24 +115,34 @@ TEST(TailscaleStatus, MessagesWithoutDevices) {
   }
 }
 
+// The runs that hang or answer late see their 5 s pass on a clock of the test's
+// (tests/run_clock.h): a hanging program is given up at the first reading that shows 5 s, and an
+// answer 1 ms inside them is read.
 TEST(TailscaleStatus, ProgramsThatFailHangOrPrintNoJson) {
   TestDir dir;
   struct {
-    const char* body;
+    std::string body;
+    double seconds;  // what the run's clock shows after its start; negative: the real clock
     const char* message;
   } cases[] = {
-      {"exit 1", "Tailscale did not answer."},
-      {"sleep 10", "Tailscale did not answer."},  // given up after 5 s
-      {"echo hello", "Tailscale is not running."},
+      {"exit 1", -1, "Tailscale did not answer."},
+      {"sleep 600", 5, "Tailscale did not answer."},
+      {"cat '" + TailscaleFixture("status.json") + "'", 5 - 0.001, ""},
+      {"echo hello", -1, "Tailscale is not running."},
   };
   for (const auto& c : cases) {
     std::string script = dir / "tailscale";
     TailscaleWriteScript(script, c.body);
     TempArenaScope scope;
     TailscaleParsed p;
-    TailscaleStatusRun(S(script), &p.devices, &p.message);
-    EXPECT_TRUE(p.devices.empty()) << c.body;
+    TestRunClock clock;
+    clock.after = c.seconds;
+    if (c.seconds < 0) TailscaleStatusRun(S(script), &p.devices, &p.message);
+    else TailscaleStatusRun(S(script), &p.devices, &p.message, TestRunClock::Read, &clock);
+    EXPECT_EQ(p.devices.empty(), c.message[0] != 0) << c.body;
     EXPECT_EQ(p.message, c.message) << c.body;
+    if (c.seconds >= 5) EXPECT_EQ(clock.readingsAfter, 1) << c.body;
+    if (c.seconds >= 0 && c.seconds < 5) EXPECT_GE(clock.readingsAfter, 1) << c.body;
   }
   TailscaleParsed none;
   TailscaleStatusRun(base::Str(), &none.devices, &none.message);

@@ -204,6 +204,11 @@ int OpenPidfd(pid_t pid) {
 #endif
 }
 
+// The time the limit counts by: the options' clock, else the monotonic clock.
+double RunSeconds(const ProcessOptions* opt) {
+  return opt && opt->clock ? opt->clock(opt->clockCtx) : MonotonicSeconds();
+}
+
 struct Watch {
   base::Str program;
   pid_t pid;
@@ -219,7 +224,7 @@ struct Watch {
 int WatchRound(const Watch& w, Stream* streams, bool* reaped, int* status, base::Str* err) {
   bool readOk = DrainStream(&streams[0], err, w.opt) && DrainStream(&streams[1], err, w.opt);
   bool cancelled = readOk && IsCancelled(w.cancel);
-  bool timedOut = readOk && !cancelled && w.limit >= 0 && MonotonicSeconds() - w.start >= w.limit;
+  bool timedOut = readOk && !cancelled && w.limit >= 0 && RunSeconds(w.opt) - w.start >= w.limit;
   if (!readOk || cancelled || timedOut) {
     if (cancelled || timedOut) ProcessBoundedStopError(w.program, cancelled, w.limit, err);
     KillGroupAndReap(w.pid, *reaped);
@@ -323,7 +328,7 @@ bool ProcessRunBounded(base::Str program, const base::Str* args, int argc, Proce
   pid_t pid = -1;
   if (!StartChild(program, args, argc, opt, streams, &pid, err)) return false;
   double limit = ProcessBoundedTimeoutSeconds(options).effective;
-  Watch w{program, pid, cancel, MonotonicSeconds(), limit < 0 ? -1.0 : limit, &opt, OpenPidfd(pid)};
+  Watch w{program, pid, cancel, RunSeconds(&opt), limit < 0 ? -1.0 : limit, &opt, OpenPidfd(pid)};
   bool reaped = false;
   int status = 0, result = 0;
   while ((result = WatchRound(w, streams, &reaped, &status, err)) == 0) {}

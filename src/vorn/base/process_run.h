@@ -18,6 +18,11 @@ struct ProcessOptions {
   bool inheritEnv;          // the parent's environment first, then the extra entries
   double timeLimitSeconds;  // 0 means 30 s; negative means no limit
   int captureLimit;         // per stream; <= 0 means 8 MiB, capped at 2147483646
+  // The clock the time limit counts by, in seconds, read on the calling thread; null: the
+  // monotonic clock. A test drives it to reach the limit, or stop just short of it, without
+  // waiting the real seconds out.
+  double (*clock)(void* clockCtx);
+  void* clockCtx;
 };
 
 // Cancelled from any thread; the run reads it once per round.

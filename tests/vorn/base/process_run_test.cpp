@@ -1,5 +1,6 @@
 // Bounded process runs against real programs (sh, printf, head, sleep, readlink, test).
 #include "vorn/base/process_run.h"
+#include "run_clock.h"
 #include "test_str.h"
 
 #include <gtest/gtest.h>
@@ -109,29 +110,39 @@ bool ProcessGoneOrZombie(int pid) {
   return got == 1 && (state == 'Z' || state == 'X');
 }
 
-// The limit is long enough for the shell to start its child even beside a full build (a 250 ms
-// limit ran out before that twenty times in a row there); a round where it still did not is run
-// again. The child sleeps far longer than the limit, so a run that waited for it shows.
-TEST(ProcessRun, TimeLimitKillsTheWholeGroup) {
-  int grandchild = 0;
-  for (int attempt = 0; attempt < 10 && grandchild == 0; attempt++) {
-    char pidFile[] = "/tmp/mvx-run-XXXXXX";
-    close(mkstemp(pidFile));
-    std::string script = std::string("sleep 600 & echo $! > ") + pidFile + "; wait";
-    ProcessOptions opt{};
-    opt.timeLimitSeconds = 3;
-    RunResult r;
-    auto start = std::chrono::steady_clock::now();
-    Go(r, "sh", {"-c", base::Str(script.data(), (int)script.size())}, &opt);
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(Text(r.err), "`sh` timed out after 3000 ms");
-    EXPECT_LT(took, 300.0);  // the limit ended it, not the sleeping child
-    FILE* f = fopen(pidFile, "r");
-    if (fscanf(f, "%d", &grandchild) != 1) grandchild = 0;
-    fclose(f);
-    unlink(pidFile);
-  }
+// The pid the file holds once the shell wrote it whole, else 0.
+int PidIn(const char* path) {
+  FILE* f = fopen(path, "r");
+  if (!f) return 0;
+  int pid = 0;
+  char end = 0;
+  if (fscanf(f, "%d%c", &pid, &end) != 2 || end != '\n') pid = 0;
+  fclose(f);
+  return pid;
+}
+
+// The run's clock stands still until the shell has started its child (which a loaded machine
+// may take long to do), then shows the limit reached: the run stops at that very reading with
+// the clear error and takes the whole group with it. A run whose clock stands 1 ms short of the
+// limit is left to end by itself.
+TEST(ProcessRun, TimeLimitKillsTheWholeGroupAndNothingBefore) {
+  char pidFile[] = "/tmp/mvx-run-XXXXXX";
+  close(mkstemp(pidFile));
+  std::string script = std::string("sleep 600 & echo $! > ") + pidFile + "; wait";
+  TestRunClock atLimit;
+  atLimit.after = 3;
+  atLimit.ready = [&] { return PidIn(pidFile) != 0; };
+  ProcessOptions opt{};
+  opt.timeLimitSeconds = 3;
+  opt.clock = TestRunClock::Read;
+  opt.clockCtx = &atLimit;
+  RunResult r;
+  Go(r, "sh", {"-c", base::Str(script.data(), (int)script.size())}, &opt);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(Text(r.err), "`sh` timed out after 3000 ms");
+  EXPECT_EQ(atLimit.readingsAfter, 1) << "stopped at the first reading that reached the limit";
+  int grandchild = PidIn(pidFile);
+  unlink(pidFile);
   ASSERT_NE(grandchild, 0) << "the shell never got to start its child";
   bool gone = false;
   for (int i = 0; i < 3000 && !gone; i++) {  // up to 30 s for the kernel to reap it
@@ -139,6 +150,15 @@ TEST(ProcessRun, TimeLimitKillsTheWholeGroup) {
     if (!gone) usleep(10000);
   }
   EXPECT_TRUE(gone) << "grandchild " << grandchild << " survived";
+
+  TestRunClock shortOf;
+  shortOf.after = 3 - 0.001;
+  opt.clockCtx = &shortOf;
+  RunResult ended;
+  Go(ended, "sh", {"-c", "echo ended"}, &opt);
+  EXPECT_TRUE(ended.ok) << Text(ended.err);
+  EXPECT_EQ(Text(ended.out.out), "ended\n");
+  EXPECT_GE(shortOf.readingsAfter, 1) << "the run looked at its clock short of the limit";
 }
 
 // A program that leaves a descendant holding its output behind ends the run when it ends itself:
