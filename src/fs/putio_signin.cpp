@@ -150,13 +150,18 @@ Query ParseQuery(base::Str q) {
   return out;
 }
 
+// The clock a connection's deadline counts by.
+u64 ConnectionNowMs(PutioAuth* auth) {
+  return auth->connectionClock ? auth->connectionClock(auth->connectionClockCtx) : GetTickCount64();
+}
+
 // Reads the request head within the connection's one deadline; its length, or -1 when the
 // head is not complete.
 int ReadHead(PutioAuth* auth, int fd, char* buf) {
-  u64 deadline = GetTickCount64() + kPutioAuthConnectionMs;
+  u64 deadline = ConnectionNowMs(auth) + kPutioAuthConnectionMs;
   int got = 0;
   while (got < kHeadMax - 1) {
-    u64 now = GetTickCount64();
+    u64 now = ConnectionNowMs(auth);
     if (now >= deadline || auth->stop.load()) return -1;
     pollfd p{fd, POLLIN, 0};
     int left = (int)(deadline - now);

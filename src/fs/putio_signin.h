@@ -31,6 +31,11 @@ struct PutioAuth {
   char state[33] = {};
   base::Str clientId;      // heap
   base::Str clientSecret;  // heap; wiped when freed
+  // The milliseconds a connection's deadline counts by, read on the serving thread; null:
+  // GetTickCount64. Set before PutioAuthFinish starts. A test drives it to reach the deadline,
+  // or stop just short of it, without waiting the real seconds out.
+  u64 (*connectionClock)(void* ctx) = nullptr;
+  void* connectionClockCtx = nullptr;
 };
 
 PutioAuth* PutioAuthNew();

@@ -5,9 +5,11 @@
 // trickles its request.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -226,22 +228,79 @@ TEST_F(SignIn, AStopEndsTheLoopAfterTheWaitItIsIn) {
   EXPECT_EQ(auth->listener6.load(), -1);
 }
 
-TEST_F(SignIn, ATricklingClientCannotHoldTheListener) {
-  Serve();
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = TestLoopbackListener::Loopback(PutioAuthPort());
-  ASSERT_EQ(connect(fd, (sockaddr*)&a, sizeof a), 0);
-  // One byte of a request head every 250 ms for 40 s: longer than any one receive may wait,
-  // far longer than the connection's 5 s.
-  int sent = 0;
-  for (; sent < 160; sent++) {
-    if (send(fd, "G", 1, MSG_NOSIGNAL) != 1) break;
-    char c;
-    if (recv(fd, &c, 1, MSG_DONTWAIT) == 0) break;  // the listener closed it
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+// The connections' clock for a trickling client: while a client is set, every reading sends
+// the next byte of its request head and moves the clock 250 ms on, so that the head trickles in
+// at four bytes a second of the clock's time however fast the listener really reads, and the
+// listener's 5 s pass in twenty readings. The lock keeps a reading from sending on a socket the
+// test is closing.
+struct TrickleClock {
+  std::mutex m;
+  int fd = -1;
+  std::string head;
+  size_t sent = 0;
+  u64 now = 1000000;
+
+  static u64 Read(void* ctx) {
+    auto* c = (TrickleClock*)ctx;
+    std::lock_guard<std::mutex> g(c->m);
+    if (c->fd < 0) return c->now;
+    if (c->sent < c->head.size() && send(c->fd, &c->head[c->sent], 1, MSG_NOSIGNAL) == 1) c->sent++;
+    c->now += 250;
+    return c->now - 250;
   }
-  close(fd);
-  EXPECT_LT(sent, 160) << "the connection outlived its deadline";
+  void Trickle(int client, const std::string& bytes) {
+    std::lock_guard<std::mutex> g(m);
+    fd = client, head = bytes, sent = 0;
+  }
+  size_t Stop() {
+    std::lock_guard<std::mutex> g(m);
+    fd = -1;
+    return sent;
+  }
+};
+
+// Everything the listener sends until it closes the connection (30 s at most).
+std::string ReadUntilClosed(int fd) {
+  std::string got;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, (int)left.count()) != 1) return got + "<still open>";
+    char buf[512];
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return got;
+    got.append(buf, (size_t)n);
+  }
+}
+
+TEST_F(SignIn, ATricklingClientCannotHoldTheListener) {
+  TrickleClock clock;
+  auth->connectionClock = TrickleClock::Read;
+  auth->connectionClockCtx = &clock;
+  Serve();
+  struct {
+    std::string head;
+    bool answered;
+    size_t sent;  // what the listener let in before it answered or cut the connection
+  } cases[] = {
+      // Twenty bytes: the last one comes at 4.75 s, and the stray path is answered.
+      {"GET /xy HTTP/1.1\r\n\r\n", true, 20},
+      // A longer head is cut at 5 s, with its 21st byte, and never answered.
+      {"GET /other HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false, 21},
+  };
+  for (const auto& c : cases) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a = TestLoopbackListener::Loopback(PutioAuthPort());
+    ASSERT_EQ(connect(fd, (sockaddr*)&a, sizeof a), 0);
+    clock.Trickle(fd, c.head);
+    std::string got = ReadUntilClosed(fd);
+    size_t sent = clock.Stop();
+    close(fd);
+    EXPECT_EQ(got.rfind("HTTP/1.1 404", 0) == 0, c.answered) << c.head << got;
+    if (!c.answered) EXPECT_EQ(got, "") << c.head;
+    EXPECT_EQ(sent, c.sent) << c.head;
+  }
   // The listener serves the next request.
   EXPECT_EQ(Browse(LocalUrl("/other"), false).status, 404);
 }
