@@ -150,8 +150,13 @@ bool TransferDone(FileTransfer* t) {
 }
 
 // Waits until the transfer is done or the deadline (monotonic milliseconds) has passed.
+TransferFreeViewClock gFreeViewClock = nullptr;
+void* gFreeViewClockCtx = nullptr;
+
+u64 FreeViewNowMs() { return gFreeViewClock ? gFreeViewClock(gFreeViewClockCtx) : GetTickCount64(); }
+
 void WaitDoneUntil(FileTransfer* t, u64 deadline) {
-  while (!TransferDone(t) && GetTickCount64() < deadline) SleepInMs(kFreeViewPollMs);
+  while (!TransferDone(t) && FreeViewNowMs() < deadline) SleepInMs(kFreeViewPollMs);
 }
 
 }  // namespace
@@ -406,7 +411,7 @@ void FileTransferFreeView(AppView* view) {
   if (!view) return;
   view->conflictTransfer = nullptr;
   for (FileTransfer* t : view->transfers) TransferCancel(t);
-  u64 deadline = GetTickCount64() + kFreeViewWaitMs;
+  u64 deadline = FreeViewNowMs() + kFreeViewWaitMs;
   for (FileTransfer* t : view->transfers) WaitDoneUntil(t, deadline);
   for (FileTransfer* t : view->transfers) {
     t->mu.Lock();
@@ -422,6 +427,11 @@ void FileTransferFreeView(AppView* view) {
   }
   view->transfers.Free();
   AppRenameUndoClear(view);
+}
+
+void FileTransferSetFreeViewClock(TransferFreeViewClock clock, void* ctx) {
+  gFreeViewClock = clock;
+  gFreeViewClockCtx = ctx;
 }
 
 // --- Shared helper ---

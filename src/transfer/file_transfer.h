@@ -256,6 +256,10 @@ void FileTransferHandOff(AppView* closing, AppView* heir);
 // Cancels the view's transfers, waits up to 3 seconds for them, joins and frees those that
 // ended and leaves the others to free themselves when their worker returns.
 void FileTransferFreeView(AppView* view);
+// The milliseconds that wait counts by (read on the main thread); null restores GetTickCount64.
+// A test drives it to reach the 3 seconds, or stop just short of them, without waiting them out.
+using TransferFreeViewClock = u64 (*)(void* ctx);
+void FileTransferSetFreeViewClock(TransferFreeViewClock clock, void* ctx);
 // Sets cancel, clears a pending question and wakes the worker.
 void TransferCancel(FileTransfer* t);
 // The window's transfer tick (file_transfer_tick.cpp): puts up the question of the first

@@ -16,7 +16,7 @@
 #include "dock_window.h"
 #include "file_list/file_list.h"
 #include "headless_frame.h"
-#include "run_clock.h"
+#include "limit_clock.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/runtime/clipboard.h"
@@ -116,7 +116,7 @@ TEST(TailscaleStatus, MessagesWithoutDevices) {
 }
 
 // The runs that hang or answer late see their 5 s pass on a clock of the test's
-// (tests/run_clock.h): a hanging program is given up at the first reading that shows 5 s, and an
+// (tests/limit_clock.h): a hanging program is given up at the first reading that shows 5 s, and an
 // answer 1 ms inside them is read.
 TEST(TailscaleStatus, ProgramsThatFailHangOrPrintNoJson) {
   TestDir dir;
@@ -135,10 +135,10 @@ TEST(TailscaleStatus, ProgramsThatFailHangOrPrintNoJson) {
     TailscaleWriteScript(script, c.body);
     TempArenaScope scope;
     TailscaleParsed p;
-    TestRunClock clock;
+    TestLimitClock clock;
     clock.after = c.seconds;
     if (c.seconds < 0) TailscaleStatusRun(S(script), &p.devices, &p.message);
-    else TailscaleStatusRun(S(script), &p.devices, &p.message, TestRunClock::Read, &clock);
+    else TailscaleStatusRun(S(script), &p.devices, &p.message, TestLimitClock::Read, &clock);
     EXPECT_EQ(p.devices.empty(), c.message[0] != 0) << c.body;
     EXPECT_EQ(p.message, c.message) << c.body;
     if (c.seconds >= 5) EXPECT_EQ(clock.readingsAfter, 1) << c.body;

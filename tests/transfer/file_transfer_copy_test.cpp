@@ -433,4 +433,6 @@ TEST(CopyWorkerView, ClosingTheLastWindowWakesAWorkerWaitingForAnAnswer) {
 
 TEST(CopyWorkerView, DestroyedViewLeavesAStuckWorkerToFreeItself) { ExpectStuckWorkerFreesItsOwnRecord(); }
 
+TEST(CopyWorkerView, DestroyedViewFreesAWorkerThatEndsInsideItsWait) { ExpectViewFreesAWorkerEndingInsideItsWait(); }
+
 }  // namespace

@@ -1,6 +1,6 @@
 // Bounded process runs against real programs (sh, printf, head, sleep, readlink, test).
 #include "vorn/base/process_run.h"
-#include "run_clock.h"
+#include "limit_clock.h"
 #include "test_str.h"
 
 #include <gtest/gtest.h>
@@ -129,12 +129,12 @@ TEST(ProcessRun, TimeLimitKillsTheWholeGroupAndNothingBefore) {
   char pidFile[] = "/tmp/mvx-run-XXXXXX";
   close(mkstemp(pidFile));
   std::string script = std::string("sleep 600 & echo $! > ") + pidFile + "; wait";
-  TestRunClock atLimit;
+  TestLimitClock atLimit;
   atLimit.after = 3;
   atLimit.ready = [&] { return PidIn(pidFile) != 0; };
   ProcessOptions opt{};
   opt.timeLimitSeconds = 3;
-  opt.clock = TestRunClock::Read;
+  opt.clock = TestLimitClock::Read;
   opt.clockCtx = &atLimit;
   RunResult r;
   Go(r, "sh", {"-c", base::Str(script.data(), (int)script.size())}, &opt);
@@ -151,7 +151,7 @@ TEST(ProcessRun, TimeLimitKillsTheWholeGroupAndNothingBefore) {
   }
   EXPECT_TRUE(gone) << "grandchild " << grandchild << " survived";
 
-  TestRunClock shortOf;
+  TestLimitClock shortOf;
   shortOf.after = 3 - 0.001;
   opt.clockCtx = &shortOf;
   RunResult ended;
