@@ -44,11 +44,17 @@ struct HttpReq {
   HttpSink sink = nullptr;
   void* sinkData = nullptr;
   // Milliseconds without progress before the exchange fails: 0 means 15 s, negative no limit.
+  // A collected body also has the timeout + 5 s in all.
   int timeoutMs = 0;
   // A collected body longer than this stops the exchange as soon as maxBody + 1 bytes are held;
   // the response is reported with those bytes, so the caller sees it was too long without
   // waiting for (or holding) the rest. 0: only the collected-body limit.
   int maxBody = 0;
+  // The seconds both limits count by, read on the calling thread; null: the kit's monotonic
+  // clock. A test drives it to reach a limit, or stop just short of one, without waiting the
+  // real seconds out.
+  double (*clock)(void* clockData) = nullptr;
+  void* clockData = nullptr;
 };
 
 // Filled by the client; strings and body are the record's heap memory, freed by HttpRspFree.
@@ -75,7 +81,8 @@ bool HttpGet(base::Str url, HttpRsp* rsp);
 bool HttpGetNoRedirect(base::Str url, HttpRsp* rsp);
 // False (and no callback) when refused: no callback function, a bodyReader or a sink, a failed
 // copy, a refused job. Otherwise the callback runs exactly once on the main thread, unless the
-// pool shuts down first. The copy keeps every field of the request but the reader and sink.
+// pool shuts down first. The copy keeps every field of the request but the reader, the sink and
+// the clock.
 bool HttpSendAsync(const HttpReq& req, base::Func1<HttpAsyncResult> callback);
 
 // --- Responses ---

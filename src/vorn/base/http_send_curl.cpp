@@ -2,7 +2,8 @@
 // https only (redirects too, at most 20), certificate and host checks on, compressed bodies
 // decoded. The request timeout is an idle limit (connect, then silence), plus a total limit of
 // timeout + 5 s for collected bodies only, so a slow but steady download into a sink is never
-// cut. Proxies come from the environment; loopback addresses always go direct.
+// cut. Both are measured by the progress callback, on the request's clock when it has one.
+// Proxies come from the environment; loopback addresses always go direct.
 #include <curl/curl.h>
 
 #include <cstdlib>
@@ -34,7 +35,10 @@ struct Exchange {
   bool overflow = false;
   bool cut = false;  // the body passed the request's maxBody and was kept to maxBody + 1 bytes
   bool idleExpired = false;
-  int idleMs = 0;  // 0: no idle limit
+  bool totalExpired = false;
+  int idleMs = 0;   // 0: no idle limit
+  i64 totalMs = 0;  // 0: no total limit
+  double started = 0;
   double lastMoved = 0;
   curl_off_t lastCount = -1;
   char errbuf[CURL_ERROR_SIZE] = {};
@@ -122,10 +126,19 @@ size_t OnRead(char* buf, size_t size, size_t n, void* data) {
 // A streamed body cannot be sent twice.
 int OnSeek(void*, curl_off_t, int) { return CURL_SEEKFUNC_FAIL; }
 
-// Fails the exchange once no byte moved either way for the idle limit.
+double NowSeconds(const HttpReq& req) {
+  return req.clock ? req.clock(req.clockData) : ClockMonotonicSecondsSinceStart();
+}
+
+// Fails the exchange once the total limit has passed, or once no byte moved either way for the
+// idle limit. libcurl calls it whenever bytes move and about once a second while none do.
 int OnProgress(void* data, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
   auto* x = (Exchange*)data;
-  double now = ClockMonotonicSecondsSinceStart();
+  double now = NowSeconds(*x->req);
+  if (x->totalMs > 0 && (now - x->started) * 1000.0 >= x->totalMs) {
+    x->totalExpired = true;
+    return 1;
+  }
   curl_off_t count = dlNow + ulNow;
   if (count != x->lastCount) {
     x->lastCount = count;
@@ -190,10 +203,11 @@ void SetTimeouts(Exchange* x, bool collected) {
     return;
   }
   // Silence is measured by the progress callback, which libcurl calls at least once a second
-  // while it waits (its own low-speed check averages over seconds and cuts slow starts short).
+  // while it waits (its own low-speed check averages over seconds and cuts slow starts short);
+  // so is the total, on the same clock, which a trickle reaches with every byte it sends.
   x->idleMs = wait;
   curl_easy_setopt(x->h, CURLOPT_CONNECTTIMEOUT_MS, (long)wait);
-  if (collected) curl_easy_setopt(x->h, CURLOPT_TIMEOUT_MS, (long)wait + kTotalGraceMs);
+  if (collected) x->totalMs = (i64)wait + kTotalGraceMs;
 }
 
 void SetMethodAndBody(Exchange* x, const std::string& method) {
@@ -331,7 +345,7 @@ bool FinishCollected(Exchange* x, CURLcode code, HttpRsp* rsp) {
     FillHead(x, rsp);
     return false;
   }
-  if (x->idleExpired || code == CURLE_OPERATION_TIMEDOUT) return false;
+  if (x->idleExpired || x->totalExpired || code == CURLE_OPERATION_TIMEDOUT) return false;
   const char* text = x->errbuf[0] ? x->errbuf : curl_easy_strerror(code);
   ReplaceStr(&rsp->error, base::StrDup(base::Str(text)));
   return false;
@@ -355,7 +369,7 @@ bool HttpSendPlatform(const HttpReq& req, HttpRsp* rsp) {
   x.req = &req;
   x.h = curl_easy_init();
   if (!x.h) return false;
-  x.lastMoved = ClockMonotonicSecondsSinceStart();
+  x.started = x.lastMoved = NowSeconds(req);
   x.caFile = CaFileNow();
   std::string url(req.url.s, (size_t)req.url.len);
   std::string method = req.method.len > 0 ? std::string(req.method.s, (size_t)req.method.len) : "GET";

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "http_test_server.h"
 #include "test_str.h"
@@ -185,6 +188,43 @@ TEST(HttpSend, SilenceEndsAnExchangeAfterTheTimeout) {
   }
 }
 
+// A clock for an exchange with a trickling server. It stands still until the server starts its
+// trickle; from then on every reading lets the server write one piece more, waits until it has
+// (30 s at most), and moves the clock one second on, until the server has written its last
+// piece. So a piece has come in for every second of the clock's time, however slowly a loaded
+// machine runs the two threads: an idle limit of a minute never runs out while the trickle goes
+// on, and a total limit runs out at a reading the test knows.
+struct HttpTrickleClock {
+  std::atomic<bool> trickling{false}, finished{false};
+  std::atomic<int> granted{0}, written{0};
+  double now = 0;  // seconds on the clock; read on the client's thread only
+
+  static double Read(void* ctx) {
+    auto* c = (HttpTrickleClock*)ctx;
+    if (!c->trickling || c->finished) return c->now;
+    int want = ++c->granted;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (c->written < want && !c->finished && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    c->now += 1;
+    return c->now;
+  }
+  // On the server's side, after the head: writes pieces 0 to count - 1, one for each reading,
+  // until the client goes away or the server stops.
+  void Serve(TestHttpConn& c, int count, const std::function<std::string(int)>& piece) {
+    trickling = true;
+    while (written < count) {
+      if (granted > written) {
+        if (!c.Write(piece(written))) break;
+        written++;
+      } else if (!c.Sleep(1)) {
+        break;
+      }
+    }
+    finished = true;
+  }
+};
+
 struct SinkLog {
   std::string bytes;
   int calls = 0;
@@ -198,27 +238,29 @@ bool ToSink(void* data, const u8* p, int n) {
   return s->stopAfter < 0 || s->calls < s->stopAfter;
 }
 
+// A hundred pieces, one for each second of the clock's time: the stream lasts far longer than
+// the 65 s in all that the same timeout gives a collected body, and is not cut.
 TEST(HttpSend, SlowSteadyStreamIntoASinkOutlastsTheTimeout) {
-  // 32 pieces 200 ms apart: longer than the timeout plus the 5 s that bound collected bodies,
-  // with room to spare for a loaded machine inside each silence.
-  TestHttpServer server([](const TestHttpRequest&, TestHttpConn& c) {
-    c.Write("HTTP/1.1 200 X\r\nContent-Length: 3200\r\n\r\n");
-    for (int i = 0; i < 32; i++) {
-      if (!c.Sleep(200) || !c.Write(TestHttpBytes(i * 100, 100))) return;
-    }
+  HttpTrickleClock clock;
+  TestHttpServer server([&](const TestHttpRequest&, TestHttpConn& c) {
+    c.Write("HTTP/1.1 200 X\r\nContent-Length: 10000\r\n\r\n");
+    clock.Serve(c, 100, [](int i) { return TestHttpBytes(i * 100, 100); });
   });
   SinkLog sink;
   vorn::HttpReq req;
   std::string url = server.Url("/slow");
   req.url = S(url);
-  req.timeoutMs = 1000;
+  req.timeoutMs = 60000;
+  req.clock = HttpTrickleClock::Read;
+  req.clockData = &clock;
   req.sink = ToSink;
   req.sinkData = &sink;
   Rsp rsp;
   ASSERT_TRUE(vorn::HttpSend(req, &rsp));
   EXPECT_EQ(rsp.status, 200);
-  EXPECT_EQ(sink.bytes, TestHttpBytes(0, 3200));
+  EXPECT_EQ(sink.bytes, TestHttpBytes(0, 10000));
   EXPECT_EQ(rsp.body.len, 0);  // a 2xx body goes to the sink, never into memory
+  EXPECT_GE(clock.now, 99);
 }
 
 TEST(HttpSend, SinkAbortsAndSkipsErrorBodies) {
@@ -473,35 +515,47 @@ TEST(HttpSend, TwoHeaderLinesAndNoMediaType) {
   EXPECT_EQ(Body(rsp), "ok");
 }
 
+// A byte for every second of the clock's time never leaves the line silent for the minute's
+// timeout, but a collected body has the timeout plus 5 s in all: the exchange ends at the
+// reading that shows 65 s, leaving the response as it was, and a body whose last byte comes at
+// 64 s is read whole. Without a timeout, 200 s of trickle are read whole too.
 TEST(HttpSend, CollectedBodiesEndFiveSecondsAfterTheTimeoutAndNegativeMeansNone) {
-  // A byte every 250 ms never leaves the line silent for the timeout, but a collected body has
-  // the timeout plus 5 s in all.
-  TestHttpServer server([](const TestHttpRequest& r, TestHttpConn& c) {
-    if (r.target == "/late") {
-      if (c.Sleep(1500)) c.Respond(200, "late");
-      return;
+  struct {
+    int timeoutMs;
+    int bytes;  // the body's length, one byte a second
+    bool whole;
+    double endsAt;  // the clock when the exchange ended
+  } cases[] = {
+      {60000, 1000, false, 65},
+      {60000, 64, true, 64},
+      {-1, 200, true, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.timeoutMs) + " ms, " + std::to_string(c.bytes) + " bytes");
+    HttpTrickleClock clock;
+    TestHttpServer server([&](const TestHttpRequest&, TestHttpConn& conn) {
+      conn.Write("HTTP/1.1 200 X\r\nContent-Length: " + std::to_string(c.bytes) + "\r\n\r\n");
+      clock.Serve(conn, c.bytes, [](int) { return std::string("x"); });
+      conn.Close();
+    });
+    vorn::HttpReq req;
+    std::string url = server.Url("/trickle");
+    req.url = S(url);
+    req.timeoutMs = c.timeoutMs;
+    req.clock = HttpTrickleClock::Read;
+    req.clockData = &clock;
+    Rsp rsp;
+    rsp.status = 5;
+    EXPECT_EQ(vorn::HttpSend(req, &rsp), c.whole);
+    EXPECT_EQ(clock.now, c.endsAt);
+    if (c.whole) {
+      EXPECT_EQ(rsp.status, 200);
+      EXPECT_EQ(Body(rsp), std::string((size_t)c.bytes, 'x'));
+    } else {
+      EXPECT_EQ(rsp.status, 5);  // a timeout leaves the response as it was
+      EXPECT_EQ(rsp.error.s, nullptr);
     }
-    c.Write("HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\n");
-    for (int i = 0; i < 80 && c.Sleep(250) && c.Write("x"); i++) {}
-    c.Close();
-  });
-  vorn::HttpReq req;
-  std::string url = server.Url("/trickle");
-  req.url = S(url);
-  req.timeoutMs = 1000;
-  Rsp rsp;
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(vorn::HttpSend(req, &rsp));
-  auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(took, std::chrono::milliseconds(5900));
-  EXPECT_LT(took, std::chrono::milliseconds(19000));  // the trickle itself would last 20 s
-
-  std::string late = server.Url("/late");
-  req.url = S(late);
-  req.timeoutMs = -1;
-  Rsp waited;
-  ASSERT_TRUE(vorn::HttpSend(req, &waited));
-  EXPECT_EQ(Body(waited), "late");
+  }
 }
 
 int FreeLoopbackPort() {
