@@ -68,6 +68,12 @@ void PaintBackendBlitEnd(PaintCtx* ctx);
 // The pixels equal Cairo's own drawing of that frame there.
 bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds clip);
 
+// Fills an axis-aligned box (points) in a solid colour straight into the target's pixels while a
+// replay blits, when the box lies wholly inside `clip` (the clip pushed since the replay began, in
+// points) and the target's clip; the pixels are those of Cairo's fill of the rectangle. False
+// with nothing drawn otherwise (the caller then fills through Cairo).
+bool PaintBackendBlitBox(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, Bounds clip);
+
 // --- Flow bands ---
 
 // A band that flows from x0 to x1 (either way round): its top edge runs from (x0, top0) to

@@ -102,15 +102,6 @@ inline i64 BandFixed(f64 v) {
   return i - (v < f64(i));
 }
 
-// Each byte of x times a / 255, rounded as the compositor rounds.
-inline u32 BandMulUn8x4(u32 x, u32 a) {
-  u32 rb = (x & 0xff00ff) * a + 0x800080;
-  rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
-  u32 ag = ((x >> 8) & 0xff00ff) * a + 0x800080;
-  ag = (ag + ((ag >> 8) & 0xff00ff)) & 0xff00ff00;
-  return ag | rb;
-}
-
 // The premultiplied source colour at each 1/255 of the gradient: channels interpolated apart
 // from alpha, then multiplied by it, as the gradient source does.
 void BandRamp(Rgba from, Rgba to, u32* ramp) {
@@ -212,10 +203,10 @@ struct BandColumn {
 // Composites the source colour at gradient position `at` (16.16) with coverage m over one pixel.
 inline void BandBlend(u32* p, const u32* ramp, i64 at, u32 m) {
   u32 s = ramp[std::clamp<i64>((at + 32768) >> 16, 0, kBandRamp - 1)];
-  if (m < 255) s = BandMulUn8x4(s, m);
+  if (m < 255) s = PaintMulUn8x4(s, m);
   // A premultiplied source byte is at most its alpha, and the destination's share at most 255
   // less that alpha, so the bytes add without carrying into each other.
-  *p = s + BandMulUn8x4(*p, 255 - (s >> 24));
+  *p = s + PaintMulUn8x4(*p, 255 - (s >> 24));
 }
 
 // Composites pixels down a column four rows at a time, each exactly as BandBlend does (the same

@@ -28,6 +28,16 @@ inline f64 PaintClampCoord(f64 v) {
   return v < -kPaintCoordMax ? -kPaintCoordMax : v > kPaintCoordMax ? kPaintCoordMax : v;
 }
 
+// Each byte of x times a / 255, rounded as the compositor's OVER rounds: the pixels drawn straight
+// into an image target blend with it.
+inline u32 PaintMulUn8x4(u32 x, u32 a) {
+  u32 rb = (x & 0xff00ff) * a + 0x800080;
+  rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+  u32 ag = ((x >> 8) & 0xff00ff) * a + 0x800080;
+  ag = (ag + ((ag >> 8) & 0xff00ff)) & 0xff00ff00;
+  return ag | rb;
+}
+
 // A rectangle with its edges clamped (sizes computed from the clamped edges); false for NaN.
 struct PaintRect {
   f64 x = 0, y = 0, w = 0, h = 0;

@@ -27,6 +27,7 @@ struct SceneStats {
   int prims = 0, contexts = 0, layerRuns = 0;
   int clipSwitches = 0, culled = 0;  // of the last replay
   int bandBlits = 0;                 // flow bands the last replay drew straight into the pixels
+  int boxBlits = 0;                  // square-cornered fills the last replay drew straight into them
   int pathPrims = 0, verbs = 0;
   int pathHits = 0, pathBuilds = 0;
   f64 pathBuildMs = 0;

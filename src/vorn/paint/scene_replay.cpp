@@ -58,6 +58,7 @@ FlowBand FlowBandOf(const Prim& p) { return FlowBand{p.v[0], p.v[1], p.v[2], p.v
 // runs under one clip), drawn together straight into the target's pixels while the replay blits;
 // a band the pixels cannot take goes through Cairo in its place in the run.
 void FlushFlowBands(PaintCtx* ctx, SceneState* s, base::Vec<FlowBandDraw>& run) {
+  if (run.len == 0) return;
   for (int at = 0; at < run.len;) {
     int taken = PaintBackendBlitFlowBands(ctx, run.els + at, run.len - at);
     s->stats.bandBlits += taken;
@@ -80,6 +81,11 @@ void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
       PaintBackendCanvasFillRect(ctx, v[0], v[1], v[2], v[3], p.color);
       break;
     case PrimRound:
+      // Square corners are a box, which goes straight into the pixels while the replay blits.
+      if (!(v[4] > 0) && PaintBackendBlitBox(ctx, v[0], v[1], v[2], v[3], p.color, p.clip)) {
+        s->stats.boxBlits++;
+        break;
+      }
       PaintBackendCanvasFillRound(ctx, v[0], v[1], v[2], v[3], v[4], p.color);
       break;
     case PrimStrokeRound:
@@ -207,6 +213,7 @@ void Replay(PaintCtx* ctx, const Bounds* damage, ReplayLayers layers) {
   s->stats.clipSwitches = 0;
   s->stats.culled = 0;
   s->stats.bandBlits = 0;
+  s->stats.boxBlits = 0;
   base::Vec<FlowBandDraw> bands;
   for (const Prim& p : s->prims) {
     if (p.kind == PrimScroll || !LayerPasses(p, layers)) continue;

@@ -183,6 +183,7 @@ TEST(SankeyWindow, LinksDrawnIntoTheImageLookAsCairoDrawsThem) {
   Window* w = TestWindowOpen(app, view.id, 400, 200, 1);
   HeadlessFrame direct(w, 400, 200);
   EXPECT_EQ(scene::Stats(&w->paint).bandBlits, 3) << "every link straight into the image";
+  EXPECT_EQ(scene::Stats(&w->paint).boxBlits, 4) << "every node straight into the image";
   unsigned char saved = gSceneOn;
   gSceneOn = 1;  // off: every canvas call draws through Cairo at once
   w->redraw = true;
