@@ -49,12 +49,12 @@ bool SameTypography(const TypographyTokens& a, const TypographyTokens& b) {
          SameStyle(a.md, b.md) && SameStyle(a.lg, b.lg) && SameStyle(a.xl, b.xl) && SameStyle(a.mono_md, b.mono_md);
 }
 
-bool SameScales(const ThemeTokenCache& a, const ThemeTokenCache& b) {
+bool SameScales(const ThemeTokenCache& a, const RadiusTokens& radius, const SpacingTokens& spacing) {
   for (auto f : kRadiusFields) {
-    if (a.radius.*f != b.radius.*f) return false;
+    if (a.radius.*f != radius.*f) return false;
   }
   for (auto f : kSpacingFields) {
-    if (a.spacing.*f != b.spacing.*f) return false;
+    if (a.spacing.*f != spacing.*f) return false;
   }
   return true;
 }
@@ -125,19 +125,26 @@ ThemeTokenCache ThemeTokenDefaults() {
   return c;
 }
 
+// Every token read syncs, so a sync compares the cache with the theme in place and copies only
+// when something differs: building the defaults and a copy per read cost more than the lookup.
 u32 ThemeTokensSync(App* app) {
-  ThemeTokenCache copy = ThemeTokenDefaults();
-  if (const base_theme::Theme* theme = app ? BaseThemeGlobal(app) : nullptr) {
-    copy.colors = theme->colors;
-    copy.radius = theme->radius;
-    copy.spacing = theme->spacing;
-    copy.typography = theme->typography;
-    copy.mode = theme->is_dark ? 1 : 0;
-  }
+  static const ThemeTokenCache kDefaults = ThemeTokenDefaults();
+  const base_theme::Theme* theme = app ? BaseThemeGlobal(app) : nullptr;
+  const ColorTokens& colors = theme ? theme->colors : kDefaults.colors;
+  const RadiusTokens& radius = theme ? theme->radius : kDefaults.radius;
+  const SpacingTokens& spacing = theme ? theme->spacing : kDefaults.spacing;
+  const TypographyTokens& typography = theme ? theme->typography : kDefaults.typography;
+  u8 mode = theme ? (theme->is_dark ? 1 : 0) : kDefaults.mode;
   ThemeTokenCache& cache = gThemeCache;
-  bool same = cache.valid && cache.colors == copy.colors && SameScales(cache, copy) &&
-              SameTypography(cache.typography, copy.typography) && cache.mode == copy.mode;
+  bool same = cache.valid && cache.colors == colors && SameScales(cache, radius, spacing) &&
+              SameTypography(cache.typography, typography) && cache.mode == mode;
   if (!same) {
+    ThemeTokenCache copy = kDefaults;
+    copy.colors = colors;
+    copy.radius = radius;
+    copy.spacing = spacing;
+    copy.typography = typography;
+    copy.mode = mode;
     copy.revision = cache.revision + 1;
     copy.valid = true;
     cache = copy;

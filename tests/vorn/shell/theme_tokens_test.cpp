@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +127,53 @@ TEST_F(ThemeTokensTest, ChangingTheBaseThemeRaisesTheRevisionByExactlyOne) {
   BaseThemeSet(app, theme);
   ASSERT_TRUE(ThemeTokenSpacing(base::Str("md"), &v));
   EXPECT_EQ(ThemeTokensRevision(), before + 2);
+}
+
+// Each part of the copy is compared on its own: a change to any one token, family or style size,
+// or to the dark flag, raises the revision by one and is read back, and setting the same theme
+// again raises nothing. Removing the base theme goes back to the defaults, a change too.
+TEST_F(ThemeTokensTest, AChangeToAnyOneTokenRaisesTheRevisionOnce) {
+  CallScopeGuard scope = EnterHostScope(window, app);
+  struct Case {
+    const char* what;
+    std::function<void(base_theme::Theme&)> change;
+    std::function<bool(const ThemeTokenCache&)> read_back;
+  };
+  const Case kCases[] = {
+      {"a colour", [](base_theme::Theme& t) { t.colors.ring = RgbaHex(0x123456); },
+       [](const ThemeTokenCache& c) { return c.colors.ring == RgbaHex(0x123456); }},
+      {"the unnamed colour", [](base_theme::Theme& t) { t.colors.selection = RgbaHex(0x654321); },
+       [](const ThemeTokenCache& c) { return c.colors.selection == RgbaHex(0x654321); }},
+      {"a radius", [](base_theme::Theme& t) { t.radius.full = 40; },
+       [](const ThemeTokenCache& c) { return c.radius.full == 40; }},
+      {"a spacing", [](base_theme::Theme& t) { t.spacing.xxs = 3; },
+       [](const ThemeTokenCache& c) { return c.spacing.xxs == 3; }},
+      {"the sans family", [](base_theme::Theme& t) { t.typography.sans = base::Str("Other Sans"); },
+       [](const ThemeTokenCache& c) { return Text(c.typography.sans) == "Other Sans"; }},
+      {"a style's weight", [](base_theme::Theme& t) { t.typography.mono_md.weight = 700; },
+       [](const ThemeTokenCache& c) { return c.typography.mono_md.weight == 700; }},
+      {"the dark flag", [](base_theme::Theme& t) { t.is_dark = !t.is_dark; },
+       [](const ThemeTokenCache& c) { return c.mode == 1; }},
+  };
+  base_theme::Theme theme;
+  BaseThemeSet(app, theme);
+  ThemeTokensSync(app);
+  for (const Case& c : kCases) {
+    u32 before = ThemeTokensSync(app);
+    c.change(theme);
+    BaseThemeSet(app, theme);
+    EXPECT_EQ(ThemeTokensSync(app), before + 1) << c.what;
+    EXPECT_TRUE(c.read_back(ThemeTokensCurrent())) << c.what;
+    BaseThemeSet(app, theme);
+    EXPECT_EQ(ThemeTokensSync(app), before + 1) << c.what << " set again";
+  }
+  // An application without a base theme reads the defaults: a change from the theme above.
+  App* bare = TestAppNew();
+  u32 before = ThemeTokensRevision();
+  EXPECT_EQ(ThemeTokensSync(bare), before + 1);
+  EXPECT_EQ(Text(ThemeTokensCurrent().typography.sans), "sans-serif");
+  EXPECT_EQ(ThemeTokensSync(bare), before + 1) << "the defaults again change nothing";
+  TestAppFree(bare);
 }
 
 TEST_F(ThemeTokensTest, EachReaderKnowsExactlyItsOwnNames) {
