@@ -708,7 +708,13 @@ El* ShellMaterialize(Ctx* ctx, ShellRuntime* runtime, const RenderSnapshot* snap
   }
   if (runtime) runtime->BeginTokenFrame();
   double start = TimeNow();
-  El* el = ShellMaterializeSpec(ctx, runtime, snapshot->spec, snapshot->root, error);
+  El* el = nullptr;
+  {
+    // Held for the walk, the frame arena's lock makes each element's pushes a nested hold; only
+    // this thread builds the frame's elements.
+    base::ArenaLockScope frame_hold(FrameArena(ctx));
+    el = ShellMaterializeSpec(ctx, runtime, snapshot->spec, snapshot->root, error);
+  }
   double end = TimeNow();
   if (runtime) runtime->RecordMaterialize((i64)((end - start) * 1e9));
   return el;

@@ -14,6 +14,7 @@
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/theme_tokens.h"
+#include "vorn/shell/value_bridge.h"
 #include "vorn/shell/view_type.h"
 
 namespace vorn {
@@ -108,6 +109,11 @@ RenderSnapshot* ShellRuntime::BuildSnapshot(ViewObject* object, Window* window, 
     shell::CallScopeGuard scope =
         shell::ScopeEnter(window, app, ScopePhaseRender, view, policy, this, object->application);
     shell::HostEntry entry(impl);
+    // Held for the call, the spec arena's and the scratch arena's locks make each of the render's
+    // tens of thousands of pushes a nested hold. Nothing but this thread's natives records into
+    // the spec arena while its render runs.
+    base::ArenaLockScope spec_hold(impl->spec->arena);
+    ScratchMark scratch;
     ok = CallRender(cx, object->object, &root);
     // A render result naming no node of this render is no element: no forged root reaches the
     // materializer.

@@ -181,11 +181,15 @@ bool BridgeShadows(JSContext* cx, JSValueConst list, base::Arena* arena, Bridged
 ScratchMark::ScratchMark() {
   if (!tScratch) tScratch = base::ArenaNew();
   arena = tScratch;
-  position = arena ? base::ArenaUsed(arena) : 0;
+  if (!arena) return;
+  arena->Lock();
+  position = base::ArenaUsed(arena);
 }
 
 ScratchMark::~ScratchMark() {
-  if (arena) arena->PopTo(position);
+  if (!arena) return;
+  arena->PopTo(position);
+  arena->Unlock();
 }
 
 bool JsString(JSContext* cx, JSValueConst value, base::Arena* arena, base::Str* out) {

@@ -28,6 +28,10 @@ bool JsLength(JSContext* cx, JSValueConst value, i64* out);
 // The calling thread's scratch arena for one native call, rewound to where it stood when the
 // mark was taken. One arena per thread instead of one mapping per call: a 1,000-row render makes
 // tens of thousands of native calls, and a map and unmap for each would cost more than the render.
+// The mark holds the arena's lock for its scope: no other thread ever reaches this thread's
+// scratch arena, and held, every push and the rewind inside take it as a nested hold (a compare)
+// instead of a pair of library calls. A render holds one mark around the whole call, so each
+// native's own mark is a nested hold too.
 struct ScratchMark {
   base::Arena* arena = nullptr;
   u64 position = 0;
