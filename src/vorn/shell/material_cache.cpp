@@ -51,7 +51,16 @@ void MaterialCacheRewind(MaterialCache* cache) {
 
 namespace {
 
-bool IsCall(const SpecOp& op, const char* name) { return op.kind == SpecOpCall && base::StrEq(op.name, name); }
+// Whether the name is the literal's text: the length first, which settles nearly every op.
+template <size_t N>
+bool NameIs(base::Str name, const char (&literal)[N]) {
+  return name.len == (int)N - 1 && name.s && std::memcmp(name.s, literal, N - 1) == 0;
+}
+
+template <size_t N>
+bool IsCall(const SpecOp& op, const char (&name)[N]) {
+  return op.kind == SpecOpCall && NameIs(op.name, name);
+}
 
 // ResolveStyleOp(op), from the cache's table when the op's kind, name and number were resolved
 // before: a nullary op depends on its name alone, a parameterised one with one number argument on
@@ -64,10 +73,11 @@ ResolvedStyle ResolveStyleOpCached(MaterialCache* cache, const SpecOp& op) {
   }
   u64 number = 0;
   if (one_number) std::memcpy(&number, &op.args[0].number, sizeof number);
-  u64 h = StructureMix(StructureMix(op.kind, number), op.name.len);
-  for (int i = 0; i < op.name.len; i++) h = h * 31 + (u8)op.name.s[i];
-  // The high bits of a multiplicative mix pick the slot: the low bits of the sum above follow the
-  // last bytes of the name, which names of one list often share.
+  // The slot follows where the name's text lies, not the text: the ops of one name share one copy
+  // of it in their arena (SpecArena::CopyName), so a hash of the address finds them without
+  // reading the name, and an entry is still matched by its text. The high bits of a
+  // multiplicative mix pick the slot.
+  u64 h = ((u64)(uintptr_t)op.name.s ^ (number * 0xBF58476D1CE4E5B9ull)) + op.kind;
   ResolvedByName& e = cache->resolved[(h * 0x9E3779B97F4A7C15ull) >> (64 - MaterialCache::kResolvedShift)];
   if (e.len == op.name.len && e.kind == op.kind && e.number == number &&
       std::memcmp(e.name, op.name.s, (size_t)op.name.len) == 0) {
@@ -92,7 +102,7 @@ void Fill(MaterialCache* cache, const SpecNode& node, MaterialNodeInfo* info) {
         break;
       case SpecOpStyle:
         styles++;
-        if (base::StrEq(op.name, "border_color")) flags |= MaterialBorderColor;
+        if (NameIs(op.name, "border_color")) flags |= MaterialBorderColor;
         break;
       case SpecOpCall:
         flags |= MaterialHasBehavior;

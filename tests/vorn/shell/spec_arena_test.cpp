@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -261,14 +262,30 @@ TEST(SpecArena, CachedStyleResolutionsMatchTheOps) {
       {SpecOpNullaryStyle, kLong.c_str(), {}},
       {SpecOpStyle, "px", {Bridged::Number(2)}},
   };
-  for (int arena_round = 0; arena_round < 2; arena_round++) {
-    SpecArena a;
+  // Rounds 0 and 1 name every op from the table's texts; rounds 2 and 3 record into one arena,
+  // reset between them, naming each op from a buffer of its own, first in the reverse order:
+  // copies of one text at several places, and after the reset other texts where earlier copies
+  // lay.
+  SpecArena reused;
+  for (int arena_round = 0; arena_round < 4; arena_round++) {
+    SpecArena fresh;
+    bool own_texts = arena_round >= 2;
+    SpecArena& a = own_texts ? reused : fresh;
+    if (arena_round == 3) a.Reset();
     std::vector<u32> rows;
+    std::vector<std::string> texts;
+    texts.reserve(3 * std::size(kCases));
     for (int repeat = 0; repeat < 3; repeat++) {
-      for (const Case& c : kCases) {
+      for (size_t k = 0; k < std::size(kCases); k++) {
+        const Case& c = kCases[arena_round == 2 ? std::size(kCases) - 1 - k : k];
         u32 node = a.Push(Kind(SpecDiv));
         Bridged* args = const_cast<Bridged*>(c.args.data());
-        ASSERT_TRUE(a.PushOp(node, Op(c.kind, c.name, c.args.empty() ? nullptr : args, (int)c.args.size()), nullptr));
+        SpecOp op = Op(c.kind, c.name, c.args.empty() ? nullptr : args, (int)c.args.size());
+        if (own_texts) {
+          texts.emplace_back(c.name);
+          op.name = base::Str(texts.back().data(), (int)texts.back().size());
+        }
+        ASSERT_TRUE(a.PushOp(node, op, nullptr));
         rows.push_back(node);
       }
     }
