@@ -107,8 +107,9 @@ u64 NameTerm(base::Str name) {
   return StructureMix(h, name.len < 0 ? 0 : (u64)name.len);
 }
 
-u64 OpTerm(const SpecOp& op) {
-  u64 e = NameTerm(op.name);
+// name_term is NameTerm(op.name).
+u64 OpTerm(const SpecOp& op, u64 name_term) {
+  u64 e = name_term;
   switch (op.kind) {
     case SpecOpNullaryStyle:
       return StructureMix(1, e);
@@ -294,26 +295,34 @@ Component SpecArena::CopyComponent(const Component& component) {
   return c;
 }
 
-base::Str SpecArena::CopyName(base::Str name) {
-  if (!name.s || name.len <= 0) return base::StrDup(arena, name);
+base::Str SpecArena::CopyName(base::Str name, u64* term) {
+  if (!name.s || name.len <= 0) {
+    if (term) *term = NameTerm(name);
+    return base::StrDup(arena, name);
+  }
   NameCopy& e = name_copies[((uintptr_t)name.s >> 3) & (kNameCopies - 1)];
   // The text is compared as well as its address: scratch memory that held one name may hold
   // another by the next call.
   if (e.from == name.s && e.copy.len == name.len && std::memcmp(e.copy.s, name.s, (size_t)name.len) == 0) {
+    if (term) *term = e.term;
     return e.copy;
   }
   base::Str copy = base::StrDup(arena, name);
-  if (copy.s) e = NameCopy{name.s, copy};
+  u64 t = NameTerm(name);
+  if (copy.s) e = NameCopy{name.s, copy, t};
+  if (term) *term = t;
   return copy;
 }
 
-SpecOp SpecArena::CopyOp(const SpecOp& op) {
+SpecOp SpecArena::CopyOp(const SpecOp& op, u64* name_term) {
   SpecOp c = op;
-  c.name = CopyName(op.name);
+  c.name = CopyName(op.name, name_term);
   c.args = nullptr;
   c.arg_count = 0;
   if (op.args && op.arg_count > 0) {
-    c.args = AllocArray<Bridged>(arena, op.arg_count);
+    // Every element is written below: no zeroing.
+    c.args = arena ? static_cast<Bridged*>(arena->Push(sizeof(Bridged) * (u64)op.arg_count, alignof(Bridged), false))
+                   : AllocArray<Bridged>(arena, op.arg_count);
     if (c.args) {
       c.arg_count = op.arg_count;
       for (i32 i = 0; i < op.arg_count; i++) c.args[i] = DupBridged(arena, op.args[i]);
@@ -453,8 +462,9 @@ bool SpecArena::PushOp(u32 node, const SpecOp& op, SpecError* error) {
     if (height[(int)t] >= kSpecMaxDepth) return Refuse(error, SpecErrorTooDeep);
     if (!NestingWalk(height[(int)t] + 1, node, &t, 1, error)) return false;
   }
-  if (!nodes[(int)node]->ops.Append(arena, CopyOp(op))) return false;
-  structure = StructureMix(structure, OpTerm(op));
+  u64 name_term = 0;
+  if (!nodes[(int)node]->ops.Append(arena, CopyOp(op, &name_term))) return false;
+  structure = StructureMix(structure, OpTerm(op, name_term));
   if (op.kind == SpecOpSlot) {
     parent[(int)op.node] = (i32)node;
     RaiseHeights((i32)node, height[(int)op.node] + 1);

@@ -197,10 +197,12 @@ struct SpecArena {
   // Filled by the materializer on the main thread; read-only for every other reader.
   mutable MaterialCache* material = nullptr;
   // Op names copied into this arena, by the text each was copied from: a render records the same
-  // few method names thousands of times, and an op whose name was copied already shares that copy.
+  // few method names thousands of times, and an op whose name was copied already shares that copy
+  // and the name's term of the structure number.
   struct NameCopy {
     const char* from = nullptr;
     base::Str copy;
+    u64 term = 0;
   };
   static constexpr int kNameCopies = 64;  // a power of two
   NameCopy name_copies[kNameCopies];
@@ -246,9 +248,11 @@ struct SpecArena {
 
   // --- Copies into this arena's memory ---
   Component CopyComponent(const Component& component);
-  SpecOp CopyOp(const SpecOp& op);
-  // The name's copy in this arena, shared with earlier ops of the same name read from the same text.
-  base::Str CopyName(base::Str name);
+  // With name_term, also the term its name adds to the structure number.
+  SpecOp CopyOp(const SpecOp& op, u64* name_term = nullptr);
+  // The name's copy in this arena, shared with earlier ops of the same name read from the same
+  // text; with term, also the name's term of the structure number.
+  base::Str CopyName(base::Str name, u64* term = nullptr);
 
   // --- Dump ---
   void WriteTree(base::StrBuilder* out, u32 node, int depth) const;

@@ -353,6 +353,40 @@ TEST(SpecArena, OpNamesShareTheirCopyOnlyWhileTheTextIsTheSame) {
   EXPECT_EQ(a.CopyName(base::Str()).s, nullptr);
 }
 
+// An op whose name shares an earlier copy adds the term a fresh copy of the name would: the
+// structure number of ops named from one reused buffer (hits, and a changed text in the same
+// place) equals that of the same names each read from text of their own, and a different name
+// changes it.
+TEST(SpecArena, ASharedNameCopyAddsTheStructureTermOfAFreshOne) {
+  const std::vector<std::string> names = {"px_2", "px_2", "gap1", "px_2", "items_center", "items_center", "h"};
+  auto record = [](SpecArena& a, const std::vector<std::string>& list, bool one_buffer) {
+    u32 node = a.Push(Kind(SpecDiv));
+    char buffer[32] = {};
+    std::vector<std::string> own = list;  // one text per op, never reused
+    for (size_t i = 0; i < list.size(); i++) {
+      SpecOp op = Style("");
+      op.kind = i % 2 ? SpecOpNullaryStyle : SpecOpCall;
+      if (one_buffer) {
+        std::memcpy(buffer, list[i].data(), list[i].size());
+        op.name = base::Str(buffer, (int)list[i].size());
+      } else {
+        op.name = base::Str(own[i].data(), (int)own[i].size());
+      }
+      EXPECT_TRUE(a.PushOp(node, op, nullptr));
+    }
+    return a.structure;
+  };
+  SpecArena shared, fresh, other;
+  u64 from_one_buffer = record(shared, names, true);
+  EXPECT_EQ(from_one_buffer, record(fresh, names, false));
+  std::vector<std::string> changed = names;
+  changed[3] = "px_3";
+  EXPECT_NE(record(other, changed, true), from_one_buffer);
+  // After a reset the copies are gone; the same calls give the same number again.
+  shared.Reset();
+  EXPECT_EQ(record(shared, names, true), from_one_buffer);
+}
+
 TEST(SpecArena, ARefusedCallChangesNothing) {
   SpecArena a;
   u32 pop = a.Push(Kind(SpecPopover)), content = a.Push(Kind(SpecDiv)), box = a.Push(Kind(SpecDiv));
