@@ -331,9 +331,11 @@ JSValue NativePath(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   c.kind = JS_ToBool(cx, argv[0]) == 1 ? 26 : 27;
   c.stroke_width = (f32)width;
   const char* message = nullptr;
-  if (!FillBackgroundSpec(kind, values, (int)count, (f32)opacity, space, &c.paint, &message)) {
+  shell::BackgroundSpec paint;
+  if (!FillBackgroundSpec(kind, values, (int)count, (f32)opacity, space, &paint, &message)) {
     return JS_ThrowTypeError(cx, "%s", message ? message : "invalid path Background description");
   }
+  c.paint = &paint;
   u32 node = spec->Push(c);
   if (node == shell::kSpecNoNode) return JS_ThrowOutOfMemory(cx);
   return JS_NewUint32(cx, node);

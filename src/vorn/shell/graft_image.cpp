@@ -199,11 +199,11 @@ struct ImageWriter {
     Component& c = node.component;
     Text(at, node, c.id);
     Text(at, node, c.text);
-    Text(at, node, c.paint.color);
-    Text(at, node, c.paint.from_color);
-    Text(at, node, c.paint.to_color);
-    Text(at, node, c.paint.text);
-    Text(at, node, c.paint.color_space);
+    if (c.paint) {
+      u32 to = Take(sizeof(BackgroundSpec));
+      if (ok) Background(to, *c.paint);
+      Address(at, node, c.paint, to);
+    }
     if (c.policy) Note(image->policy_at, FieldAt(at, node, c.policy));
     List(at, node, node.ops, from.ops, [this](u32 to, const SpecOp& op) { Op(to, op); });
     List(at, node, node.children, from.children, [this](u32 to, const u32& child) {

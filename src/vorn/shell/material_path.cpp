@@ -184,7 +184,7 @@ void PaintMaterialPath(PaintCtx* ctx, El* el, void* data) {
   const auto* node = static_cast<const SpecNode*>(data);
   if (!ctx || !el || !node) return;
   Background bg;
-  if (!BackgroundSpecResolve(&node->component.paint, &bg, nullptr)) return;
+  if (!BackgroundSpecResolve(node->component.paint, &bg, nullptr)) return;
   Path* path = PathNew(ctx, true);
   if (!path) return;
   Replay replay{ctx, path, el->bounds};

@@ -270,7 +270,10 @@ Component SpecArena::CopyComponent(const Component& component) {
   Component c = component;
   c.id = CopyText(arena, component.id);
   c.text = CopyText(arena, component.text);
-  c.paint = CopyBackgroundSpec(arena, component.paint);
+  if (component.paint) {
+    c.paint = AllocArray<BackgroundSpec>(arena, 1);
+    if (c.paint) *c.paint = CopyBackgroundSpec(arena, *component.paint);
+  }
   if (component.policy) {
     if (policies.Append(component.policy)) PolicyRetain(component.policy);
     else c.policy = nullptr;

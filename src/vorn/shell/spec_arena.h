@@ -74,7 +74,9 @@ struct Component {
   Policy* policy = nullptr;  // the arena holds a reference for every node that has one
   u64 handle = 0;
   i32 index = 0;
-  BackgroundSpec paint;
+  // A path's paint; null for every other node. Out of line, it keeps the node small: a render
+  // writes and the materializer reads a node per element.
+  BackgroundSpec* paint = nullptr;
   f64 stroke_width = 0;
   VirtualListSpec* virtual_list = nullptr;
   LazyListSpec* lazy_list = nullptr;

@@ -90,7 +90,8 @@ void BlockSameArena(const SpecArena& a, const SpecArena& b) {
     EXPECT_EQ(c.handle, d.handle) << where;
     EXPECT_EQ(c.index, d.index) << where;
     EXPECT_EQ(c.stroke_width, d.stroke_width) << where;
-    BlockSameBackground(c.paint, d.paint, where + " paint");
+    ASSERT_EQ(c.paint == nullptr, d.paint == nullptr) << where << " paint";
+    if (c.paint) BlockSameBackground(*c.paint, *d.paint, where + " paint");
     EXPECT_EQ(c.payload.build, d.payload.build) << where;
     EXPECT_EQ(c.payload.tag, d.payload.tag) << where;
     EXPECT_EQ(x.building, y.building) << where;
@@ -214,10 +215,12 @@ const std::vector<BodyCase>& BodyCases() {
          u32 root = a.Push(view);
          Component path = Kind(SpecPathFill);
          path.id = base::Str();
-         path.paint.kind = BackgroundSpecCheckerboard;
-         path.paint.color = base::Str("accent");
-         path.paint.text = base::Str("");
-         path.paint.checker_size = 6;
+         BackgroundSpec paint;
+         paint.kind = BackgroundSpecCheckerboard;
+         paint.color = base::Str("accent");
+         paint.text = base::Str("");
+         paint.checker_size = 6;
+         path.paint = &paint;
          path.stroke_width = 2.5;
          path.handle = 99;
          path.index = -3;
@@ -298,6 +301,10 @@ TEST(GraftImage, ABlockCopyHoldsWhatTheCopyByPartsHolds) {
       BlockSameArena(block, parts);
       EXPECT_EQ(Dump(block, host), Dump(parts, host));
       // The copies share no memory with the body.
+      for (u32 i = 0; i < t.arena->Len(); i++) {
+        const BackgroundSpec* paint = t.arena->Node(i)->component.paint;
+        if (paint) EXPECT_NE(block.Node(second - (u32)t.root + i)->component.paint, paint) << "node " << i;
+      }
       const SpecNode& body_root = *t.arena->Node((u32)t.root);
       const SpecNode& copy = *block.Node(first);
       if (body_root.component.id.s) EXPECT_NE(copy.component.id.s, body_root.component.id.s);

@@ -208,7 +208,7 @@ struct PathCommandArgs {
 u32 PushPath(SpecArena* spec, bool fill, const BackgroundSpec& paint, f64 stroke,
              const std::vector<PathCommandArgs>& commands) {
   Component c = test::Kind(fill ? SpecPathFill : SpecPathStroke);
-  c.paint = paint;
+  c.paint = const_cast<BackgroundSpec*>(&paint);
   c.stroke_width = stroke;
   u32 node = spec->Push(c);
   SpecError e;
