@@ -220,6 +220,11 @@ bool MadeByOtherNatives(u8 kind) {
 SpecArena* CurrentSpec(ShellRuntimeImpl* impl) { return impl ? impl->spec : nullptr; }
 
 bool ToNode(JSContext* cx, JSValueConst value, u32* node) {
+  // A handle's node number is a small integer: read in place, as the conversion would give it.
+  if (JS_VALUE_GET_TAG(value) == JS_TAG_INT) {
+    *node = (u32)JS_VALUE_GET_INT(value);
+    return true;
+  }
   i32 n = 0;
   if (JS_ToInt32(cx, &n, value) != 0) return false;
   *node = (u32)n;
@@ -233,18 +238,21 @@ u8 NodeKind(const SpecArena* spec, u32 node) {
   return n ? n->component.kind : 0;
 }
 
+// ComponentKindOf of the kind name value; false with the exception pending when reading it
+// throws. Defined with the runtime's name cache below.
+bool KindOfName(JSContext* cx, ShellRuntimeImpl* impl, JSValueConst name, u8* kind);
+
 // --- Nodes ---
 
 JSValue NativeComponent(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   SpecArena* spec = CurrentSpec(impl);
   if (argc < 1 || !spec) return JS_ThrowTypeError(cx, "component kind is missing");
-  // The kind and id are read in the engine's own text, which the push copies: a render makes a
-  // node per element, and a copy into scratch first would be a second copy of every text.
-  EngineText kind_name(cx), id(cx);
-  if (!kind_name.Read(argv[0])) return JS_EXCEPTION;
+  // The id is read in the engine's own text, which the push copies: a render makes a node per
+  // element, and a copy into scratch first would be a second copy of every text.
+  EngineText id(cx);
   Component c;
-  c.kind = shell::ComponentKindOf(kind_name.text);
+  if (!KindOfName(cx, impl, argv[0], &c.kind)) return JS_EXCEPTION;
   if (argc > 1 && !JS_IsNull(argv[1]) && !JS_IsUndefined(argv[1])) {
     if (!id.Read(argv[1])) return JS_EXCEPTION;
     c.id = id.text;
@@ -780,6 +788,15 @@ struct MethodNameCache {
   JSAtom text_atom = JS_ATOM_NULL, id_atom = JS_ATOM_NULL;
   // The prototype of the library's element handles; the library sets it once, at its first handle.
   JSValue element_proto = JS_UNDEFINED;
+  // Kinds of the kind name strings the component native was given, by the string: every element
+  // names its kind, and the library passes the same few literal strings each time. Each string is
+  // held, so its address names it for as long as it is here; strings cannot change.
+  struct KindEntry {
+    JSValue name = JS_UNDEFINED;
+    u8 kind = 0;
+  };
+  static constexpr int kKindSlots = 16;  // a power of two
+  KindEntry kinds[kKindSlots];
 };
 
 void FreeMethodNames(ShellRuntimeImpl* impl) {
@@ -798,6 +815,7 @@ void FreeMethodNames(ShellRuntimeImpl* impl) {
        {cache->attach_atom, cache->component_atom, cache->string_atom, cache->text_atom, cache->id_atom}) {
     if (atom != JS_ATOM_NULL) JS_FreeAtom(impl->context, atom);
   }
+  for (MethodNameCache::KindEntry& k : cache->kinds) JS_FreeValue(impl->context, k.name);
   delete cache;
   impl->method_names = nullptr;
 }
@@ -805,6 +823,28 @@ void FreeMethodNames(ShellRuntimeImpl* impl) {
 }  // namespace shell
 
 namespace {
+
+bool KindOfName(JSContext* cx, ShellRuntimeImpl* impl, JSValueConst name, u8* kind) {
+  shell::MethodNameCache* cache = impl ? impl->method_names : nullptr;
+  shell::MethodNameCache::KindEntry* slot = nullptr;
+  if (cache && JS_VALUE_GET_TAG(name) == JS_TAG_STRING) {
+    uintptr_t at = (uintptr_t)JS_VALUE_GET_PTR(name);
+    slot = &cache->kinds[(at >> 4) & (shell::MethodNameCache::kKindSlots - 1)];
+    if (JS_VALUE_GET_TAG(slot->name) == JS_TAG_STRING && JS_VALUE_GET_PTR(slot->name) == JS_VALUE_GET_PTR(name)) {
+      *kind = slot->kind;
+      return true;
+    }
+  }
+  // Read in the engine's own text: only the kind is kept.
+  EngineText text(cx);
+  if (!text.Read(name)) return false;
+  *kind = shell::ComponentKindOf(text.text);
+  if (slot) {
+    JS_FreeValue(cx, slot->name);
+    *slot = shell::MethodNameCache::KindEntry{JS_DupValue(cx, name), *kind};
+  }
+  return true;
+}
 
 // The cached entry of the atom's name, added on first use; null when the cache is full or memory
 // runs out (the caller converts the name itself) and false with an exception thrown.

@@ -6,6 +6,7 @@
 #include <quickjs.h>
 
 #include <string>
+#include <vector>
 
 #include "runtime_test_util.h"
 #include "vorn/shell/call_scope.h"
@@ -403,6 +404,44 @@ TEST_F(ElementNativesTest, TheKindTableHasFiftySixNames) {
   EXPECT_EQ(named, 56);
   EXPECT_EQ(shell::ComponentKindOf(base::Str("TextView")), shell::SpecDiv) << "made by its own native";
   EXPECT_EQ(shell::ComponentKindOf(base::Str("dock_area")), shell::SpecDiv);
+}
+
+// A kind name gives its kind whatever string carries it: the same literal again and again, a
+// string built anew for each call and dropped after it (so that another may take its place), a
+// String object, for more names in turn than the native keeps by their string.
+TEST_F(ElementNativesTest, AKindNameGivesItsKindWhereverItsTextComesFrom) {
+  std::vector<std::string> names = {"ResizablePanel", "Bogus", "button", ""};
+  for (u8 kind = 0; kind < shell::SpecRegistered; kind++) {
+    shell::Component c;
+    c.kind = kind;
+    names.push_back(shell::ComponentName(c));
+  }
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "'" : ",'") + n + "'";
+  std::string got =
+      Value(runtime, "(() => { const names = [" + list +
+                         "]; const out = [];"
+                         " for (let round = 0; round < 3; round++) for (const n of names) {"
+                         "   const text = round === 0 ? n : round === 1 ? n.split('').reverse().reverse().join('')"
+                         "     : new String(n);"
+                         "   out.push(__component(text));"
+                         " }"
+                         " return out.join(','); })()");
+  ASSERT_EQ(got.find("<threw"), std::string::npos) << got;
+  std::vector<u32> nodes;
+  for (size_t at = 0; at <= got.size();) {
+    size_t comma = got.find(',', at);
+    if (comma == std::string::npos) comma = got.size();
+    nodes.push_back((u32)std::stoul(got.substr(at, comma - at)));
+    at = comma + 1;
+  }
+  ASSERT_EQ(nodes.size(), names.size() * 3);
+  for (size_t i = 0; i < nodes.size(); i++) {
+    const std::string& name = names[i % names.size()];
+    ASSERT_NE(impl->spec->Node(nodes[i]), nullptr);
+    EXPECT_EQ(impl->spec->Node(nodes[i])->component.kind, shell::ComponentKindOf(base::Str(name.c_str())))
+        << "'" << name << "' in round " << i / names.size();
+  }
 }
 
 TEST_F(ElementNativesTest, AHandlerRecordsACallbackOfTheBuild) {
