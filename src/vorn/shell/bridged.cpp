@@ -146,11 +146,53 @@ bool BackgroundSpecResolve(const BackgroundSpec* spec, vorn::Background* out, Sh
   return true;
 }
 
+namespace {
+
+// The token backgrounds resolved last on this thread, with the token revision they were resolved
+// under: a render gives its rows the same few token backgrounds, and materializing resolves each
+// row's again. An entry is read only while the revision after the sync that every token read
+// makes first is still its own, so it is what resolving the token again would give.
+struct TokenBackground {
+  static constexpr int kTextMost = 32;
+  u32 revision = 0;
+  i32 len = -1;  // -1: empty
+  char text[kTextMost];
+  vorn::Background bg;
+};
+constexpr int kTokenBackgrounds = 4;
+thread_local TokenBackground tTokenBackgrounds[kTokenBackgrounds];
+thread_local int tNextTokenBackground = 0;
+
+bool IsTokenText(base::Str text) {
+  return text.s && text.len > 0 && text.len <= TokenBackground::kTextMost && text.s[0] != '#';
+}
+
+}  // namespace
+
 bool BridgedAsBackground(const Bridged& value, vorn::Background* out, ShellError* error) {
   if (value.kind == BridgedString) {
+    base::Str text = value.string;
+    bool token = IsTokenText(text);
+    u32 revision = token ? ThemeTokensSyncCurrent() : 0;
+    for (int i = 0; token && i < kTokenBackgrounds; i++) {
+      const TokenBackground& e = tTokenBackgrounds[i];
+      if (e.len == text.len && e.revision == revision && std::memcmp(e.text, text.s, (size_t)text.len) == 0) {
+        if (out) *out = e.bg;
+        return true;
+      }
+    }
     Hsla c;
     if (!BridgedAsColor(value, &c, error)) return false;
-    if (out) *out = BackgroundSolidOf(HslaToRgba(c));
+    vorn::Background bg = BackgroundSolidOf(HslaToRgba(c));
+    if (token) {
+      TokenBackground& e = tTokenBackgrounds[tNextTokenBackground];
+      tNextTokenBackground = (tNextTokenBackground + 1) % kTokenBackgrounds;
+      e.revision = ThemeTokensRevision();
+      e.len = text.len;
+      std::memcpy(e.text, text.s, (size_t)text.len);
+      e.bg = bg;
+    }
+    if (out) *out = bg;
     return true;
   }
   if (value.kind == BridgedBackground) {

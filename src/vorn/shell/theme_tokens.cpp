@@ -188,6 +188,11 @@ bool ThemeTypographyTokens(TypographyTokens* out) {
 
 u32 ThemeTokensRevision() { return gThemeCache.revision; }
 
+u32 ThemeTokensSyncCurrent() {
+  SyncCurrentScope();
+  return gThemeCache.revision;
+}
+
 const char* ThemeColorTokenNames() { return kColorNames; }
 const char* ThemeSpacingTokenNames() { return kSpacingNames; }
 const char* ThemeRadiusTokenNames() { return kRadiusNames; }

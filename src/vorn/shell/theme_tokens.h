@@ -45,6 +45,9 @@ bool ThemeTokenRadius(base::Str name, f32* out);
 bool ThemeTypographyTokens(TypographyTokens* out);
 // The thread's revision, without syncing.
 u32 ThemeTokensRevision();
+// Syncs from the innermost call scope, as every reader does first, and returns the thread's
+// revision: what a reader gave for a name stays right while this stays the same.
+u32 ThemeTokensSyncCurrent();
 
 // This thread's cache as it stands (no sync).
 const ThemeTokenCache& ThemeTokensCurrent();

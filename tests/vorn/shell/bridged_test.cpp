@@ -12,6 +12,7 @@
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/scope_test_util.h"
 #include "vorn/shell/spec_test_util.h"
+#include "vorn/theme/base_theme.h"
 
 namespace vorn::shell {
 namespace {
@@ -179,6 +180,40 @@ TEST_F(BridgedTest, BackgroundsScaleEveryAlphaByTheClampedOpacity) {
   g.to_color = base::Str("#12");
   EXPECT_FALSE(BridgedAsBackground(Bridged::Background(&g), &out, &badColor.e));
   EXPECT_EQ(badColor.Message(), "`#12` is not a valid color literal (expected #rgb, #rrggbb or #rrggbbaa)");
+}
+
+// A token background is the token's colour whenever it is read: read again and again, for more
+// tokens in turn than the thread keeps resolved, and after the base theme changes the token, it is
+// what the colour reader gives for the token at that moment; an unknown name is refused each time.
+TEST_F(BridgedTest, ATokenBackgroundIsTheTokensColourAtEveryRead) {
+  const char* kTokens[] = {"primary", "surface", "muted", "border", "ring", "accent", "primary", "ring"};
+  auto expect_token = [](const char* token, const std::string& when) {
+    Hsla c;
+    ASSERT_TRUE(BridgedAsColor(BS(token), &c, nullptr)) << token << when;
+    vorn::Background out;
+    ASSERT_TRUE(BridgedAsBackground(BS(token), &out, nullptr)) << token << when;
+    EXPECT_EQ(out.kind, BackgroundSolid) << token << when;
+    EXPECT_EQ(out.color, HslaToRgba(c)) << token << when;
+  };
+  base_theme::Theme theme;
+  BaseThemeSet(app, theme);
+  for (int round = 0; round < 3; round++) {
+    for (const char* token : kTokens) expect_token(token, " round " + std::to_string(round));
+  }
+  vorn::Background before;
+  ASSERT_TRUE(BridgedAsBackground(BS("primary"), &before, nullptr));
+  theme.colors.primary = RgbaHex(0x2255AA);
+  BaseThemeSet(app, theme);
+  vorn::Background after;
+  ASSERT_TRUE(BridgedAsBackground(BS("primary"), &after, nullptr));
+  EXPECT_NE(after.color, before.color);
+  EXPECT_EQ(after.color, HslaToRgba(HslaFromRgba(RgbaHex(0x2255AA))));
+  for (const char* token : kTokens) expect_token(token, " after the change");
+  for (int i = 0; i < 2; i++) {
+    Error unknown;
+    EXPECT_FALSE(BridgedAsBackground(BS("primaryx"), &after, &unknown.e));
+    EXPECT_NE(unknown.Message().find("unknown color token `primaryx`"), std::string::npos) << unknown.Message();
+  }
 }
 
 TEST_F(BridgedTest, ShadowsArriveReversedWithHalfTheirBlur) {
