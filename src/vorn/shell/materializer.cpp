@@ -711,8 +711,11 @@ El* ShellMaterialize(Ctx* ctx, ShellRuntime* runtime, const RenderSnapshot* snap
   El* el = nullptr;
   {
     // Held for the walk, the frame arena's lock makes each element's pushes a nested hold; only
-    // this thread builds the frame's elements.
+    // this thread builds the frame's elements. They come from runs of the arena, side by side in
+    // the order the walk makes them, as a frame's do: the walk never rewinds the arena, and a
+    // frame's own scope around it takes up its run again after this one.
     base::ArenaLockScope frame_hold(FrameArena(ctx));
+    ElRunScope run(FrameArena(ctx));
     el = ShellMaterializeSpec(ctx, runtime, snapshot->spec, snapshot->root, error);
   }
   double end = TimeNow();
