@@ -1287,6 +1287,10 @@ void KeepRead(JSContext* cx, HandleProto& proto, ProtoRead* slot, JSAtom atom, u
 JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueConst receiver) {
   auto* proto = static_cast<HandleProto*>(JS_GetOpaque(object, HandleProtoClass()));
   if (!proto) return JS_UNDEFINED;
+  // A handle whose own __id is gone has none, as an ordinary object would not: the read by name
+  // below reads the receiver's __id, which reaching here again would repeat until the stack ran
+  // out.
+  if (atom == proto->id_atom) return JS_UNDEFINED;
   ProtoRead* kept = KeptRead(cx, *proto, atom);
   u8 how = kept ? kept->how : ReadUnknown;
   if (how == ReadUnknown) {

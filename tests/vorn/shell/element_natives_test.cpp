@@ -315,6 +315,23 @@ TEST_F(ElementNativesTest, ABoxIsTheLibrarysHandle) {
        " try { return V.div().__id; } finally { globalThis.__component = real; } })()",
        "seven"},
       {"a node each call", "V.div().__id !== V.div().__id", "true"},
+      // Handles share their making: whatever is done to one handle is done to it alone.
+      {"changed alone",
+       "(() => { const a = V.div(), b = V.h_flex(); a.extra = 1; delete b.__id; Object.freeze(a); const c = V.div();"
+       " return [Object.hasOwn(b, 'extra'), typeof a.__id, Object.hasOwn(c, 'extra'), Object.isFrozen(c),"
+       " Object.isExtensible(c), typeof c.__id, Object.getOwnPropertyNames(c).join(), Object.hasOwn(b, '__id'),"
+       " b.__id].join(); })()",
+       "false,number,false,false,true,number,__id,false,"},
+      // Without its own __id a handle reads none there, as an ordinary object would, and still
+      // reads its methods.
+      {"without its __id",
+       "(() => { const b = V.div(); delete b.__id; return [typeof b.__id, typeof b.p_2, typeof b.child].join(); })()",
+       "undefined,function,function"},
+      {"written and redefined alone",
+       "(() => { const a = V.div(), b = V.div(); a.__id = 'x'; Object.defineProperty(b, '__id', {writable: false});"
+       " const c = V.v_flex(); const d = Object.getOwnPropertyDescriptor(c, '__id');"
+       " return [a.__id, typeof b.__id, d.writable, d.enumerable, d.configurable, typeof c.__id].join(); })()",
+       "x,number,true,true,true,number"},
       {"function", "[typeof V.h_flex, V.h_flex.name, V.div.name, V.v_flex.name, V.h_flex.length].join()",
        "function,h_flex,div,v_flex,0"},
       {"own function names", "Object.getOwnPropertyNames(V.div).sort().join()", "length,name"},
