@@ -788,6 +788,8 @@ struct MethodNameCache {
   JSAtom text_atom = JS_ATOM_NULL, id_atom = JS_ATOM_NULL;
   // The prototype of the library's element handles; the library sets it once, at its first handle.
   JSValue element_proto = JS_UNDEFINED;
+  // A handle over that prototype that no script sees, whose shape the handles made here share.
+  JSValue handle_model = JS_UNDEFINED;
   // Kinds of the kind name strings the component native was given, by the string: every element
   // names its kind, and the library passes the same few literal strings each time. Each string is
   // held, so its address names it for as long as it is here; strings cannot change.
@@ -808,7 +810,7 @@ void FreeMethodNames(ShellRuntimeImpl* impl) {
     base::StrFree(e.name);
   }
   for (JSValue v : {cache->library_child, cache->installed_attach, cache->installed_component, cache->installed_string,
-                    cache->element_proto}) {
+                    cache->element_proto, cache->handle_model}) {
     JS_FreeValue(impl->context, v);
   }
   for (JSAtom atom :
@@ -1085,21 +1087,36 @@ JSValue LibraryChildText(JSContext* cx, const shell::MethodNameCache& names, JSV
 
 // --- Element functions ---
 
+// A plain object over the prototype with the node as its own __id. Takes node.
+JSValue HandleOverProto(JSContext* cx, JSValueConst proto, JSAtom id_atom, JSValue node) {
+  JSValue handle = JS_NewObjectProto(cx, proto);
+  if (JS_IsException(handle)) {
+    JS_FreeValue(cx, node);
+    return handle;
+  }
+  if (JS_DefinePropertyValue(cx, handle, id_atom, node, JS_PROP_C_W_E) < 0) {
+    JS_FreeValue(cx, handle);
+    return JS_EXCEPTION;
+  }
+  return handle;
+}
+
 // The element handle of a node as the library's makeElement makes it: a plain object over the
 // prototype the library's handles share, with the node as its own __id. Takes node. Without that
 // prototype (the library's first handle was never seen) the library's own makeElement makes it.
-JSValue ElementHandle(JSContext* cx, const shell::MethodNameCache* names, JSValueConst make, JSValue node) {
+// Each is made over the shape of one model handle that no script sees: made over the prototype
+// and given its __id, every handle would make and drop a shape of its own.
+JSValue ElementHandle(JSContext* cx, shell::MethodNameCache* names, JSValueConst make, JSValue node) {
   if (names && JS_IsObject(names->element_proto) && names->id_atom != JS_ATOM_NULL) {
-    JSValue handle = JS_NewObjectProto(cx, names->element_proto);
-    if (JS_IsException(handle)) {
-      JS_FreeValue(cx, node);
-      return handle;
+    if (JS_IsUndefined(names->handle_model)) {
+      JSValue model = HandleOverProto(cx, names->element_proto, names->id_atom, JS_NewInt32(cx, 0));
+      if (JS_IsException(model)) {
+        JS_FreeValue(cx, node);
+        return model;
+      }
+      names->handle_model = model;
     }
-    if (JS_DefinePropertyValue(cx, handle, names->id_atom, node, JS_PROP_C_W_E) < 0) {
-      JS_FreeValue(cx, handle);
-      return JS_EXCEPTION;
-    }
-    return handle;
+    return JS_NewObjectOfShape(cx, names->handle_model, node);
   }
   JSValue handle = JS_Call(cx, make, JS_UNDEFINED, 1, &node);
   JS_FreeValue(cx, node);
@@ -1113,7 +1130,7 @@ JSValue ElementHandle(JSContext* cx, const shell::MethodNameCache* names, JSValu
 // makeElement.
 JSValue ElementFunctionCall(JSContext* cx, JSValueConst, int, JSValueConst*, int, JSValue* data) {
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
-  const shell::MethodNameCache* names = impl ? impl->method_names : nullptr;
+  shell::MethodNameCache* names = impl ? impl->method_names : nullptr;
   bool noted = names && names->component_atom != JS_ATOM_NULL;
   JSAtom atom = noted ? names->component_atom : JS_NewAtom(cx, "__component");
   if (atom == JS_ATOM_NULL) return JS_EXCEPTION;

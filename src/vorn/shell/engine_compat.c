@@ -1,8 +1,8 @@
 /* What the script shell needs of the engine that this engine version does not export: promise
    state and result, the promise test, a module's namespace and Uint8Array helpers, under the
    names later engine versions give them; the test of an object that may be handed out again;
-   the read of a global variable as a script's code makes it; and the test of objects whose reads
-   cannot change. Compiled as the engine
+   the read of a global variable as a script's code makes it; the test of objects whose reads
+   cannot change; and the making of an object over another's shape. Compiled as the engine
    library's one translation unit, with the engine's source included first, because these read
    the engine's own records. */
 #include "quickjs.c"
@@ -88,4 +88,29 @@ int JS_IsSettledChain(JSValueConst value, int values) {
     }
   }
   return 1;
+}
+
+JSValue JS_NewObjectOfShape(JSContext* ctx, JSValueConst model, JSValue value) {
+  JSObject *m, *p;
+  JSShape* sh;
+  JSValue obj;
+  if (JS_VALUE_GET_TAG(model) != JS_TAG_OBJECT) goto refuse;
+  m = JS_VALUE_GET_OBJ(model);
+  sh = m->shape;
+  /* Only a hashed shape may be shared: the engine copies such a shape before it changes one that
+     more than one object holds, and changes any other in place. */
+  if (m->class_id != JS_CLASS_OBJECT || m->is_exotic || !m->extensible || !sh->is_hashed || sh->prop_count != 1 ||
+      (get_shape_prop(sh)[0].flags & JS_PROP_TMASK) != JS_PROP_NORMAL)
+    goto refuse;
+  obj = JS_NewObjectFromShape(ctx, js_dup_shape(sh), JS_CLASS_OBJECT);
+  if (JS_IsException(obj)) {
+    JS_FreeValue(ctx, value);
+    return obj;
+  }
+  p = JS_VALUE_GET_OBJ(obj);
+  p->prop[0].u.value = value;
+  return obj;
+refuse:
+  JS_FreeValue(ctx, value);
+  return JS_ThrowTypeError(ctx, "not a model of one plain property");
 }

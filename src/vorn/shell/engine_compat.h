@@ -1,6 +1,7 @@
 #pragma once
 // The engine functions this engine version lacks, built beside it (engine_compat.c) under the
-// names later versions give them, and three readings of the engine's records of our own.
+// names later versions give them, and a few readings of the engine's records and one maker of
+// objects of our own.
 
 #include <quickjs.h>
 
@@ -32,4 +33,10 @@ JSValue JS_GetGlobalVarValue(JSContext* ctx, JSAtom atom);
 // every property non-configurable; with values, every property is also a data property that cannot
 // be written, so that a read of any name always gives the same. False for anything else.
 int JS_IsSettledChain(JSValueConst value, int values);
+// A new ordinary object like the model (its prototype, its one data property with that
+// property's flags, extensible) whose property holds value, which it takes: the two share the
+// model's shape, so the making costs an allocation and no property definition. The model must be
+// an extensible ordinary object whose one property is a data property, of a shape the engine
+// shares (an object made over a prototype and given that property); a TypeError otherwise.
+JSValue JS_NewObjectOfShape(JSContext* ctx, JSValueConst model, JSValue value);
 }
