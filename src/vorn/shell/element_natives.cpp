@@ -930,6 +930,7 @@ struct HandleProto {
   // nests in a call's arguments as deep as the render's expressions do, hence a few.
   JSValue spare[kSpareBoundMethods];
   int next_spare;    // the slot a new bound method takes when none is empty
+  int last_spare;    // the slot of the spare bound again last
   bool settled;      // both prototypes' reads can no longer change: reads are kept below
   ProtoRead* reads;  // kProtoReadSlots, made once settled; null before or when memory ran out
   int reads_used;
@@ -1227,10 +1228,15 @@ JSValue NewBoundMethod(JSContext* cx, HandleProto& proto, JSValueConst handle, J
                        JS_VALUE_GET_PTR(method) == JS_VALUE_GET_PTR(names->library_child);
   BoundMethod bound{JS_DupValue(cx, handle), method, node, atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom),
                     library_child};
-  for (JSValue spare : proto.spare) {
+  // From the spare handed out last: a read is mostly called and dropped before the next, so that
+  // one is free again.
+  for (int k = 0; k < kSpareBoundMethods; k++) {
+    int at = (proto.last_spare + k) % kSpareBoundMethods;
+    JSValue spare = proto.spare[at];
     if (!JS_IsSoleUntouchedObject(spare, BoundMethodClass(), proto.function_proto)) continue;
     auto* b = static_cast<BoundMethod*>(JS_GetOpaque(spare, BoundMethodClass()));
     if (!b) continue;
+    proto.last_spare = at;
     // Bound first, the old binding freed after: freeing a handle may free other objects.
     BoundMethod old = *b;
     *b = bound;
@@ -1405,7 +1411,7 @@ JSValue NativeElementProto(JSContext* cx, JSValueConst, int argc, JSValueConst* 
     JS_FreeValue(cx, function_proto);
     return JS_EXCEPTION;
   }
-  *p = HandleProto{JS_DupValue(cx, argv[0]), object_proto, function_proto, id_atom, {}, 0, false, nullptr, 0};
+  *p = HandleProto{JS_DupValue(cx, argv[0]), object_proto, function_proto, id_atom, {}, 0, 0, false, nullptr, 0};
   for (JSValue& spare : p->spare) spare = JS_UNDEFINED;
   JS_SetOpaque(proto, p);
   return proto;
