@@ -225,7 +225,8 @@ class BindingTest : public ::testing::Test {
       return false;
     }
     shell::SpecOp op = shell::test::Op(shell::SpecOpRegisteredMethod, method);
-    op.payload = shell::ComponentPayload{build.payload, build.tag, nullptr, kept, (i32)args.size()};
+    shell::ComponentPayload payload{build.payload, build.tag, nullptr, kept, (i32)args.size()};
+    op.payload = &payload;
     shell::SpecError e;
     EXPECT_TRUE(spec.PushOp(node, op, &e));
     return true;

@@ -165,7 +165,8 @@ class EachMethodTest : public ::testing::Test {
     T* record = base::ArenaNew<T>(spec.arena);
     record->value = value;
     shell::SpecOp op = shell::test::Op(shell::SpecOpRegisteredMethod, "m");
-    op.payload = shell::ComponentPayload{record, &shell::PayloadTagOf<T>::tag, nullptr, nullptr, 0};
+    shell::ComponentPayload payload{record, &shell::PayloadTagOf<T>::tag, nullptr, nullptr, 0};
+    op.payload = &payload;
     shell::SpecError e;
     ASSERT_TRUE(spec.PushOp(node, op, &e));
   }

@@ -40,7 +40,7 @@ class GridLayoutTest : public BindingTest {
   const grid_layout::Op* LastOp(u32 node) {
     const shell::SpecNode* n = spec.nodes[(int)node];
     const shell::SpecOp& op = shell::NodeOp(*n, n->ops.Size() - 1);
-    return PayloadAs<grid_layout::Op>(&op.payload);
+    return PayloadAs<grid_layout::Op>(op.payload);
   }
   struct Tile {
     const char* id;

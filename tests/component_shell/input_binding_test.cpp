@@ -331,7 +331,8 @@ TEST_F(InputBinding, PrepareReadsTheNodesOpsInCallOrder) {
     Op* made = build.New<Op>();
     *made = op;
     shell::SpecOp spec_op = shell::test::Op(shell::SpecOpRegisteredMethod, "op");
-    spec_op.payload = shell::ComponentPayload{build.payload, build.tag, nullptr, nullptr, 0};
+    shell::ComponentPayload payload{build.payload, build.tag, nullptr, nullptr, 0};
+    spec_op.payload = &payload;
     shell::SpecError e;
     ASSERT_TRUE(spec.PushOp(index, spec_op, &e));
   };

@@ -93,7 +93,7 @@ TEST_F(SettingsTest, RecordersStoreClampedPagesFloatWidthsAndTheLastKeywords) {
   ASSERT_TRUE(Call(surface, "sidebar_size_range", {Num(16777217), Num(16777216)}));
   const shell::SpecNode& node = *spec.nodes[(int)surface];
   auto op = [&](int i) {
-    return static_cast<const component_shell::settings::SettingsOp*>(shell::NodeOp(node, i).payload.payload);
+    return static_cast<const component_shell::settings::SettingsOp*>(shell::NodeOp(node, i).payload->payload);
   };
   EXPECT_EQ(op(0)->page, 2147483647);
   EXPECT_EQ(op(1)->page, 2147483647);

@@ -656,7 +656,7 @@ bool ApplyRegistered(JSContext* cx, ShellRuntimeImpl* impl, u32 node_index, cons
     } else {
       op.kind = shell::SpecOpRegisteredMethod;
       op.name = name;
-      op.payload = payload;
+      op.payload = &payload;
     }
     if (!spec->PushOp(node_index, op, &error)) *result = SpecFailure(cx, error);
     return true;

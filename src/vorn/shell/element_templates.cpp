@@ -53,7 +53,8 @@ base::Str TemplateBakedHandler(const shell::TemplateRecording& recording) {
     }
     for (int j = 0; j < node->ops.Size(); j++) {
       const shell::SpecOp& op = shell::NodeOp(*node, j);
-      if (op.kind == shell::SpecOpRegisteredMethod && PayloadHasCallback(op.payload.args, op.payload.arg_count)) {
+      if (op.kind == shell::SpecOpRegisteredMethod && op.payload &&
+          PayloadHasCallback(op.payload->args, op.payload->arg_count)) {
         return op.name;
       }
       // An action handler takes its own function as well: it would keep the first call's one.

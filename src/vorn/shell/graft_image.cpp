@@ -76,7 +76,7 @@ bool ImageCanCopy(const SpecArena& body) {
     const Component& c = node->component;
     if (c.payload.build || c.virtual_list || c.lazy_list) return false;
     for (const SpecOp& op : node->ops) {
-      if (op.payload.build) return false;
+      if (op.payload) return false;
     }
   }
   return body.attached.len >= body.nodes.len && body.claimed.len >= body.nodes.len;

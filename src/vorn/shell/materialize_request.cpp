@@ -239,14 +239,14 @@ MethodOp MaterializeRequest::Method(i32 index) const {
     i32 at = method_positions_[index];
     if (at < node->ops.Size()) {
       const SpecOp& op = NodeOp(*node, at);
-      if (op.kind == SpecOpRegisteredMethod) return MethodOp{op.name, &op.payload};
+      if (op.kind == SpecOpRegisteredMethod) return MethodOp{op.name, op.payload};
     }
   }
   i32 n = 0;
   for (int i = 0; i < node->ops.Size(); i++) {
     const SpecOp& op = NodeOp(*node, i);
     if (op.kind != SpecOpRegisteredMethod) continue;
-    if (n++ == index) return MethodOp{op.name, &op.payload};
+    if (n++ == index) return MethodOp{op.name, op.payload};
   }
   return MethodOp{};
 }

@@ -320,6 +320,10 @@ base::Str SpecArena::CopyName(base::Str name, u64* term) {
 SpecOp SpecArena::CopyOp(const SpecOp& op, u64* name_term) {
   SpecOp c = op;
   c.name = CopyName(op.name, name_term);
+  if (op.payload) {
+    c.payload = AllocArray<ComponentPayload>(arena, 1);
+    if (c.payload) *c.payload = *op.payload;
+  }
   c.args = nullptr;
   c.arg_count = 0;
   if (op.args && op.arg_count > 0) {
@@ -583,7 +587,7 @@ u32 SpecArena::GraftByParts(const Template& tmpl) {
     for (const SpecOp& op : src->ops) {
       SpecOp& c = ops[pending++];
       c = CopyOp(op);
-      c.payload = CopyPayload(arena, op.payload, base);
+      if (c.payload) *c.payload = CopyPayload(arena, *op.payload, base);
       if (c.kind == SpecOpStateStyle || c.kind == SpecOpGroupHover || c.kind == SpecOpSlot) c.node += base;
       if (pending == kBatch) {
         node->ops.AppendMany(arena, ops, pending);

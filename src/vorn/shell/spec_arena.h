@@ -95,14 +95,16 @@ enum SpecOpKind : u8 {
   SpecOpRegisteredMethod = 8,
 };
 
+// Laid out small: a render records one per chained call and materializing reads them all.
 struct SpecOp {
   u8 kind = SpecOpNullaryStyle;
+  u32 node = 0;  // state style, group-hover and slot ops
   base::Str name;
   u64 callback = 0;
-  u32 node = 0;  // state style, group-hover and slot ops
   Bridged* args = nullptr;
+  // A registered method's recorded values, copied with the op; null for every other op.
+  ComponentPayload* payload = nullptr;
   i32 arg_count = 0;
-  ComponentPayload payload;
 };
 
 struct SpecNode {

@@ -453,7 +453,7 @@ TEST_F(MaterializerTest, MethodsInCallOrderFollowTheRequestsNode) {
     MethodOp past = r->Method(r->MethodCount());
     seen.past_end_empty = past.payload == nullptr && past.name.len == 0;
     const SpecNode* node = r->node;
-    seen.payload_is_the_ops = r->MethodCount() > 0 && r->Method(0).payload == &NodeOp(*node, 0).payload;
+    seen.payload_is_the_ops = r->MethodCount() > 0 && r->Method(0).payload == NodeOp(*node, 0).payload;
     r->node = arena->nodes[(int)other_node];
     seen.other = MethodNames(r);
     r->node = node;
