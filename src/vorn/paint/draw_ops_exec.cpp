@@ -2,13 +2,16 @@
 // from the view box to the target rectangle (then turned about its centre), paths are painted
 // through the canvas and text through the baseline text drawing. Every way of ending strokes the
 // path still pending. Operands or mapped points that are not finite end the stream there, so
-// nothing non-finite ever reaches the canvas.
+// nothing non-finite ever reaches the canvas. While a scene records, an unrotated stream of paths
+// is captured once per size and colour and recorded again from the capture (draw_ops_template.h).
 
 #include <cmath>
 
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/image/draw_ops.h"
 #include "vorn/paint/canvas.h"
+#include "vorn/paint/draw_ops_template.h"
+#include "vorn/paint/scene.h"
 #include "vorn/paint/text_draw.h"
 #include "vorn/paint/vector_draw.h"
 #include "vorn/text/text_measure.h"
@@ -42,14 +45,22 @@ struct DrawOpsExec {
   Path* path = nullptr;
   bool painted = false;
   bool broken = false;  // a non-finite value was met: the stream ends
+  // Set while capturing: the paths go there, at the target's corner, instead of to the canvas.
+  DrawOpsCapture* capture = nullptr;
+  bool open = false;  // the capture's last path is pending
 
   bool Map(f32 vx, f32 vy, f32* outX, f32* outY);
   Path* PendingPath();
   void MoveTo(f32 x, f32 y);
   void LineTo(f32 x, f32 y);
   void CubicTo(f32 c1x, f32 c1y, f32 c2x, f32 c2y, f32 x, f32 y);
+  void ClosePath();
   void EndPath(bool fill, bool stroke);
   void Text(base::Str text, f32 x, f32 y, f32 size, f32 maxWidth, u32 flags);
+  // The capture's side of the calls above.
+  bool Pending() const { return capture ? open : path != nullptr; }
+  void CaptureVerb(u8 verb, const f32* p, int n);
+  void CaptureEnd(bool fill, bool stroke, f32 width);
 };
 
 Rgba DrawOpsGrey(Rgba c) {
@@ -72,8 +83,14 @@ void DrawOpsSetViewBox(DrawOpsExec* e, f32 x, f32 y, f32 w, f32 h) {
 }  // namespace
 
 bool DrawOpsExec::Map(f32 vx, f32 vy, f32* outX, f32* outY) {
-  f32 x = (vx - viewBox[0]) * scaleX + target.x;
-  f32 y = (vy - viewBox[1]) * scaleY + target.y;
+  // The corner is added to the rounded product, so that a point captured at the corner and moved
+  // there later is this very value (the kit's targets build without fused multiply-adds).
+  f32 x = (vx - viewBox[0]) * scaleX;
+  f32 y = (vy - viewBox[1]) * scaleY;
+  if (!capture) {
+    x += target.x;
+    y += target.y;
+  }
   if (target.rotation != 0) {
     f32 dx = x - centerX, dy = y - centerY;
     x = centerX + dx * cos - dy * sin;
@@ -92,33 +109,85 @@ Path* DrawOpsExec::PendingPath() {
   return path;
 }
 
+void DrawOpsExec::CaptureVerb(u8 verb, const f32* p, int n) {
+  DrawOpsCapture* c = capture;
+  if (!open) {
+    DrawingPath fresh;
+    fresh.firstVerb = c->verbs.len;
+    fresh.firstCoord = c->coords.len;
+    fresh.minX = fresh.maxX = p[0];
+    fresh.minY = fresh.maxY = p[1];
+    if (!c->paths.Append(fresh)) c->failed = true;
+    open = true;
+  }
+  if (c->failed || !c->verbs.Append(verb)) {
+    c->failed = true;
+    return;
+  }
+  DrawingPath& path = c->paths.Last();
+  path.verbCount++;
+  for (int i = 0; i + 1 < n; i += 2) {
+    if (!c->coords.Append(p[i]) || !c->coords.Append(p[i + 1])) c->failed = true;
+    path.minX = std::fmin(path.minX, p[i]), path.maxX = std::fmax(path.maxX, p[i]);
+    path.minY = std::fmin(path.minY, p[i + 1]), path.maxY = std::fmax(path.maxY, p[i + 1]);
+  }
+  path.coordCount += n;
+}
+
+void DrawOpsExec::CaptureEnd(bool fill, bool stroke, f32 width) {
+  DrawOpsCapture* c = capture;
+  int index = c->paths.len - 1;
+  if (fill && !c->paints.Append(DrawingPaint{index, 0, color, 0})) c->failed = true;
+  if (stroke && !c->paints.Append(DrawingPaint{index, 1, color, width})) c->failed = true;
+  open = false;
+}
+
 void DrawOpsExec::MoveTo(f32 x, f32 y) {
-  f32 px, py;
-  if (Map(x, y, &px, &py) && PendingPath()) PathMoveTo(ctx, path, px, py);
+  f32 p[2];
+  if (!Map(x, y, &p[0], &p[1])) return;
+  if (capture) return CaptureVerb(scene::RecVerbMove, p, 2);
+  if (PendingPath()) PathMoveTo(ctx, path, p[0], p[1]);
 }
 
 void DrawOpsExec::LineTo(f32 x, f32 y) {
-  f32 px, py;
-  if (Map(x, y, &px, &py) && PendingPath()) PathLineTo(ctx, path, px, py);
+  f32 p[2];
+  if (!Map(x, y, &p[0], &p[1])) return;
+  if (capture) return CaptureVerb(scene::RecVerbLine, p, 2);
+  if (PendingPath()) PathLineTo(ctx, path, p[0], p[1]);
 }
 
 void DrawOpsExec::CubicTo(f32 c1x, f32 c1y, f32 c2x, f32 c2y, f32 x, f32 y) {
   f32 p[6];
   if (!Map(c1x, c1y, &p[0], &p[1]) || !Map(c2x, c2y, &p[2], &p[3]) || !Map(x, y, &p[4], &p[5])) return;
+  if (capture) return CaptureVerb(scene::RecVerbCubic, p, 6);
   if (PendingPath()) PathCubicTo(ctx, path, p[0], p[1], p[2], p[3], p[4], p[5]);
 }
 
+void DrawOpsExec::ClosePath() {
+  if (!Pending()) return;
+  if (!capture) return PathClose(ctx, path);
+  if (!capture->verbs.Append(scene::RecVerbClose)) capture->failed = true;
+  if (!capture->paths.IsEmpty()) capture->paths.Last().verbCount++;
+}
+
 void DrawOpsExec::EndPath(bool fill, bool stroke) {
-  if (!path) return;
-  if (fill) PathFill(ctx, path, color, 0, 0);
+  if (!Pending()) return;
   f32 width = strokeWidth * (scaleX + scaleY) / 2;
-  if (stroke && std::isfinite(width)) PathStroke(ctx, path, width, color, true, 0, 0);
+  bool stroked = stroke && std::isfinite(width);
+  if (capture) return CaptureEnd(fill, stroked, width);
+  if (fill) PathFill(ctx, path, color, 0, 0);
+  if (stroked) PathStroke(ctx, path, width, color, true, 0, 0);
   PathFree(ctx, path);
   path = nullptr;
 }
 
 void DrawOpsExec::Text(base::Str text, f32 x, f32 y, f32 size, f32 maxWidth, u32 flags) {
   if (text.len <= 0) return;
+  if (capture) {
+    capture->failed = true;  // text is drawn directly every time
+    broken = true;
+    return;
+  }
   f32 s = size * (scaleX + scaleY) / 2;
   if (!(s >= 1) || !(s <= kDrawOpsMaxTextSize)) return;
   u16 weight = (flags & DrawTextBold) ? kDrawOpsBoldWeight : 0;
@@ -162,7 +231,7 @@ void vorn_drawops_AddRoundRect(DrawOpsExec* e, f32 x, f32 y, f32 w, f32 h, f32 r
     e->LineTo(x, y + ry);
     e->CubicTo(x, y + ry - ky, x + rx - kx, y, x + rx, y);
   }
-  if (e->path) PathClose(e->ctx, e->path);
+  e->ClosePath();
 }
 
 // A circular arc as a polyline of segments of at most 9 degrees.
@@ -240,7 +309,7 @@ void DrawOpsRunRecord(DrawOpsExec* e, int op, const u8* p) {
       e->CubicTo(f(0), f(1), f(2), f(3), f(4), f(5));
       break;
     case DrawOpClosePath:
-      if (e->path) PathClose(e->ctx, e->path);
+      e->ClosePath();
       break;
     case DrawOpFill:
     case DrawOpStroke:
@@ -280,9 +349,34 @@ void DrawOpsRun(DrawOpsExec* e, const u8* ops, int len) {
 
 }  // namespace
 
+namespace {
+
+// Executes the stream into the capture: the paths at the target's corner, nothing drawn. A point
+// that is not finite there fails the capture, as would text.
+void DrawOpsCaptureRun(PaintCtx* ctx, const u8* ops, int len, const DrawOpsTarget& target, DrawOpsCapture* c) {
+  DrawOpsExec e;
+  e.ctx = ctx;
+  e.target = target;
+  e.capture = c;
+  DrawOpsSetViewBox(&e, 0, 0, 24, 24);
+  e.color = DrawOpsShade(e, target.tint);
+  e.centerX = target.x + target.width / 2;
+  e.centerY = target.y + target.height / 2;
+  DrawOpsRun(&e, ops, len);
+  if (e.broken) c->failed = true;
+  c->painted = e.painted;
+}
+
+}  // namespace
+
 bool ExecuteDrawOps(PaintCtx* ctx, const void* ops, int len, const DrawOpsTarget& target) {
   if (!ctx || !ctx->target || !ops || len < 2) return false;
   if (!(target.width > 0) || !(target.height > 0)) return false;
+  bool fresh = false, painted = false;
+  if (DrawOpsCapture* kept = DrawingFor(ctx, ops, len, target, &fresh)) {
+    if (fresh) DrawOpsCaptureRun(ctx, static_cast<const u8*>(ops), len, target, kept);
+    if (DrawingEmit(ctx, *kept, target, &painted)) return painted;
+  }
   DrawOpsExec e;
   e.ctx = ctx;
   e.target = target;

@@ -12,6 +12,7 @@
 
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/image/render_image.h"
+#include "vorn/paint/draw_ops_template.h"
 #include "vorn/text/text_layout.h"
 
 namespace vorn {
@@ -239,6 +240,7 @@ void Free(PaintCtx* ctx) {
   SceneState* s = ctx->scene;
   ReleaseRefs(s);
   CacheClear(s);
+  DrawingCacheFree(s->drawings);
   if (s->frameArena) base::ArenaDelete(s->frameArena);
   delete[] s->pathCache;
   delete s;

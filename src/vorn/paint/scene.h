@@ -24,6 +24,7 @@
 
 namespace vorn {
 
+struct DrawingCache;
 struct FlowBand;
 struct PaintCtx;
 struct Path;
@@ -236,6 +237,7 @@ struct SceneState {
   int pathCacheCount = 0;
   scene::MaskSlot masks[scene::kMaskSlots];
   i64 maskBytes = 0;
+  DrawingCache* drawings = nullptr;  // vector drawings kept for recording again (draw_ops_template.h)
 
   scene::SceneStats stats;
   base::Vec<scene::Prim> scratch;  // flattening
@@ -305,6 +307,10 @@ void RecPathLineTo(Path* path, f32 x, f32 y);
 void RecPathCubicTo(Path* path, f32 c1x, f32 c1y, f32 c2x, f32 c2y, f32 x, f32 y);
 void RecPathArcTo(Path* path, f32 cx, f32 cy, f32 radius, f32 start, f32 end, bool increasing);
 void RecPathClose(Path* path);
+// A path record made whole: the verbs, and the coordinate pairs each moved by (dx, dy), as the
+// calls above one verb at a time would record them. Returns the handle (null when not recording).
+Path* RecPathMoved(PaintCtx* ctx, bool nonZero, const u8* verbs, int verbCount, const f32* coords, int coordCount,
+                   f32 dx, f32 dy);
 void RecPathFree(Path* path);
 void RecPathFill(PaintCtx* ctx, Path* path, Rgba color);
 void RecPathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to);

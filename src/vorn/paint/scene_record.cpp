@@ -218,6 +218,33 @@ void RecPathArcTo(Path* path, f32 cx, f32 cy, f32 radius, f32 start, f32 end, bo
 
 void RecPathClose(Path* path) { BeginVerb(path, RecVerbClose, {}); }
 
+Path* RecPathMoved(PaintCtx* ctx, bool nonZero, const u8* verbs, int verbCount, const f32* coords, int coordCount,
+                   f32 dx, f32 dy) {
+  Path* handle = RecPathNew(ctx, nonZero);
+  SceneState* s = gActive;
+  PathRec* rec = handle ? PathRecOf(handle) : nullptr;
+  if (!rec || verbCount <= 0) return handle;
+  coordCount &= ~1;
+  if (!s->verbs.Reserve(s->verbs.len + verbCount) || !s->coords.Reserve(s->coords.len + coordCount)) return handle;
+  std::copy_n(verbs, verbCount, &s->verbs.els[s->verbs.len]);
+  f32* out = &s->coords.els[s->coords.len];
+  for (int i = 0; i < coordCount; i += 2) {
+    out[i] = coords[i] + dx;
+    out[i + 1] = coords[i + 1] + dy;
+  }
+  s->verbs.len += verbCount;
+  s->coords.len += coordCount;
+  rec->verbCount = verbCount;
+  rec->coordCount = coordCount;
+  rec->hashed = 0;
+  if (coordCount < 2) return handle;
+  rec->startX = out[0];
+  rec->startY = out[1];
+  // Point by point in recording order, as Pt grows it (the order decides between 0 and -0).
+  for (int i = 0; i < coordCount; i += 2) GrowBox(rec, out[i], out[i + 1]);
+  return handle;
+}
+
 void RecPathFree(Path*) {}
 
 void RecPathFill(PaintCtx* ctx, Path* path, Rgba color) {

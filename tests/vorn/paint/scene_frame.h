@@ -29,6 +29,7 @@ class SceneFrame {
   ~SceneFrame() {
     scene::Free(&ctx);
     PaintTargetFree(&ctx);
+    TextMeasClear(&ctx);  // the layouts of any text measured
     cairo_surface_destroy(surface_);
   }
   SceneFrame(const SceneFrame&) = delete;
