@@ -63,9 +63,10 @@ void PaintBackendCanvasPopClip(PaintCtx* ctx);
 bool PaintBackendBlitBegin(PaintCtx* ctx);
 void PaintBackendBlitEnd(PaintCtx* ctx);
 // Composites an image's first frame over the target at `box`, unscaled at whole device pixels,
-// when the box lies wholly inside `clip` (the clip pushed since the replay began, in points) and
-// the target's clip; false with nothing drawn otherwise (the caller then draws through Cairo).
-// The pixels equal Cairo's own drawing of that frame there.
+// within `clip` (the clip pushed since the replay began, in points) and the target's clip: the
+// part of the frame inside both, when `clip` lies inside the frame's box or cuts it along whole
+// device pixels; false with nothing drawn otherwise (the caller then draws through Cairo). The
+// pixels equal Cairo's own drawing of that frame there.
 bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds clip);
 
 // Fills an axis-aligned box (points) in a solid colour straight into the target's pixels while a

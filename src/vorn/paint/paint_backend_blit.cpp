@@ -1,9 +1,10 @@
-// Direct blits during a replay: an image frame drawn unscaled at whole device pixels, wholly
-// inside a clip of whole pixels, is one OVER composite of its pixels onto the target's. Cairo
-// makes exactly that composite through pixman, after setting up a path, a clip and a pattern for
-// every draw; a replay of many small cached masks (a list's icons) spends most of its image time
-// there, so the composite is made directly. Anything else (a rotated or fractional matrix, a clip
-// that is not one rectangle of whole pixels, a frame that would be cut) goes through Cairo.
+// Direct blits during a replay: an image frame drawn unscaled at whole device pixels within
+// clips of whole pixels is one OVER composite of the part of its pixels inside them onto the
+// target's. Cairo makes exactly that composite through pixman, after setting up a path, a clip and
+// a pattern for every draw; a replay of many small cached masks (a list's icons, the first and
+// last rows cut by the list's edges) spends most of its image time there, so the composite is
+// made directly. Anything else (a rotated or fractional matrix, a clip that is not one rectangle
+// of whole pixels, a frame cut along a fraction of a pixel) goes through Cairo.
 
 #include <pixman.h>
 
@@ -109,13 +110,22 @@ bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds
     return false;
   if (!(std::fabs(box.w * b.scale - w) <= kBlitWholePixel) || !(std::fabs(box.h * b.scale - h) <= kBlitWholePixel))
     return false;
-  // Inside both clips, so no pixel of the frame is cut: the composite needs no clip of its own.
+  // The part of the frame inside the target's clip and the replay's: a replay clip that cuts the
+  // frame must do so along whole device pixels, as Cairo then covers each pixel wholly or not.
   f64 cx0 = clip.x * b.scale + b.originX, cy0 = clip.y * b.scale + b.originY;
   f64 cx1 = (f64(clip.x) + clip.w) * b.scale + b.originX, cy1 = (f64(clip.y) + clip.h) * b.scale + b.originY;
-  if (!(x >= b.clipX0 && y >= b.clipY0 && x + w <= b.clipX1 && y + h <= b.clipY1)) return false;
-  if (!(x >= cx0 - kBlitWholePixel && y >= cy0 - kBlitWholePixel && x + w <= cx1 + kBlitWholePixel &&
-        y + h <= cy1 + kBlitWholePixel))
-    return false;
+  f64 x0 = std::fmax(x, b.clipX0), y0 = std::fmax(y, b.clipY0);
+  f64 x1 = std::fmin(x + w, b.clipX1), y1 = std::fmin(y + h, b.clipY1);
+  bool inside = x >= cx0 - kBlitWholePixel && y >= cy0 - kBlitWholePixel && x + w <= cx1 + kBlitWholePixel &&
+                y + h <= cy1 + kBlitWholePixel;
+  if (!inside) {
+    f64 r[4];
+    if (!BlitWhole(cx0, &r[0]) || !BlitWhole(cy0, &r[1]) || !BlitWhole(cx1, &r[2]) || !BlitWhole(cy1, &r[3]))
+      return false;
+    x0 = std::fmax(x0, r[0]), y0 = std::fmax(y0, r[1]);
+    x1 = std::fmin(x1, r[2]), y1 = std::fmin(y1, r[3]);
+  }
+  if (!(x1 > x0 && y1 > y0)) return true;  // no pixel of it shows, as Cairo would draw none
   cairo_surface_flush(src);
   pixman_image_t* from =
       pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src)),
@@ -123,10 +133,11 @@ bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds
   if (!from) return false;
   // Cairo must know the target's pixels changed behind it (a snapshot of them is dropped).
   cairo_surface_flush(b.surface);
-  pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, static_cast<pixman_image_t*>(b.pixels), 0, 0, 0, 0, int(x),
-                           int(y), w, h);
+  int dx = int(x0), dy = int(y0), dw = int(x1 - x0), dh = int(y1 - y0);
+  pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, static_cast<pixman_image_t*>(b.pixels), dx - int(x),
+                           dy - int(y), 0, 0, dx, dy, dw, dh);
   pixman_image_unref(from);
-  cairo_surface_mark_dirty_rectangle(b.surface, int(x), int(y), w, h);
+  cairo_surface_mark_dirty_rectangle(b.surface, dx, dy, dw, dh);
   return true;
 }
 

@@ -162,6 +162,7 @@ constexpr int kPathCacheSlots = 2048;
 constexpr int kPathCacheKeep = 1024;   // upkeep starts above this many paths
 constexpr u32 kPathCacheMaxAge = 120;  // frames a path may go unused and survive upkeep
 constexpr int kMaskSlots = 128;
+constexpr int kMaskHints = 256;  // a power of two
 constexpr i64 kMaskBytesMax = 8 << 20;
 
 struct PathCacheSlot {
@@ -236,6 +237,7 @@ struct SceneState {
   scene::PathCacheSlot* pathCache = nullptr;  // kPathCacheSlots, made on first use
   int pathCacheCount = 0;
   scene::MaskSlot masks[scene::kMaskSlots];
+  u8 maskHints[scene::kMaskHints] = {};  // slot + 1 of a key's mask, by the key's bits; checked on use
   i64 maskBytes = 0;
   DrawingCache* drawings = nullptr;  // vector drawings kept for recording again (draw_ops_template.h)
 

@@ -4,8 +4,10 @@
 // the shape relative to its first point, the paint, the device scale and the fraction of a device
 // pixel the first point falls at: a shape moved by whole pixels (a scrolled row's icon) draws
 // from the same mask, and it is sampled relative to that point, so what the cache gives equals a
-// fresh sampling. 128 slots, at most 8 MiB in all, least recently used first out. Only fills and
-// round-capped strokes qualify, since a sampled stroke is round.
+// fresh sampling. 128 slots, at most 8 MiB in all, least recently used first out, found through a
+// table of hints by key (checked against the slot, so a stale hint only costs the scan). A mask
+// keeps only the box of its covered pixels: compositing a pixel of no coverage changes nothing.
+// Only fills and round-capped strokes qualify, since a sampled stroke is round.
 
 #include <algorithm>
 #include <cmath>
@@ -246,9 +248,16 @@ bool Rasterise(const base::Vec<MaskEdge>& edges, const Prim& p, const PathRec& r
 
 // --- The cache ---
 
+u32 HintOf(u64 key) { return u32(key >> 32 ^ key) & (kMaskHints - 1); }
+
 int FindMask(SceneState* s, u64 key) {
-  for (int i = 0; i < kMaskSlots; i++)
-    if (s->masks[i].mask && s->masks[i].key == key) return i;
+  int hint = s->maskHints[HintOf(key)] - 1;
+  if (hint >= 0 && s->masks[hint].mask && s->masks[hint].key == key) return hint;
+  for (int i = 0; i < kMaskSlots; i++) {
+    if (!s->masks[i].mask || s->masks[i].key != key) continue;
+    s->maskHints[HintOf(key)] = u8(i + 1);
+    return i;
+  }
   return -1;
 }
 
@@ -283,6 +292,12 @@ bool QualifyingBox(PaintCtx* ctx, const Prim& p, const PathRec& rec, f32* scale,
 
 // What the mask's pixels depend on: the shape relative to its first point (with its fill rule),
 // the kind and caps, the colour, the stroke width, the scale and the fraction of a pixel.
+// A word at a time with a dense multiplier, as the shape's own hash is made.
+u64 KeyMix(u64 a, u64 word) {
+  a = (a ^ word) * 0x9E3779B97F4A7C15ull;
+  return a ^ (a >> 32);
+}
+
 u64 MaskKey(const Prim& p, const PathRec& rec, f32 scale, const MaskOrigin& o) {
   u64 words[5] = {rec.relHash, u64(p.kind) | u64(p.flags & PrimRoundCaps) << 8 | u64(p.color.Word()) << 32, 0, 0, 0};
   f32 stroke = p.kind == PrimPathStroke ? p.v[0] : 0;
@@ -290,8 +305,26 @@ u64 MaskKey(const Prim& p, const PathRec& rec, f32 scale, const MaskOrigin& o) {
   std::memcpy(&words[3], &scale, 4);
   std::memcpy(&words[4], &o.fx, 4);
   std::memcpy(reinterpret_cast<u8*>(&words[4]) + 4, &o.fy, 4);
-  u64 key = base::Fnv1a64(base::kFnv64Offset, words, sizeof words);
+  u64 key = base::kFnv64Offset;
+  for (u64 w : words) key = KeyMix(key, w);
   return key < 2 ? 1 : key;
+}
+
+// Narrows the box to its covered pixels (a mask of none keeps its box), moving them to the front
+// of the buffer.
+void TrimToCoverage(base::Vec<u8>* pixels, MaskBox* box) {
+  int x0 = box->w, y0 = box->h, x1 = -1, y1 = -1;
+  for (int py = 0; py < box->h; py++)
+    for (int px = 0; px < box->w; px++) {
+      if ((*pixels)[(py * box->w + px) * 4 + 3] == 0) continue;
+      x0 = std::min(x0, px), x1 = std::max(x1, px);
+      y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+  if (x1 < 0 || (x0 == 0 && y0 == 0 && x1 == box->w - 1 && y1 == box->h - 1)) return;
+  int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  for (int py = 0; py < h; py++)
+    std::memmove(&(*pixels)[py * w * 4], &(*pixels)[((y0 + py) * box->w + x0) * 4], size_t(w) * 4);
+  *box = MaskBox{box->x + x0, box->y + y0, w, h};
 }
 
 // Straight onto the target's pixels when the replay allows it (the same pixels), else through Cairo.
@@ -358,6 +391,7 @@ bool ReplayMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec)
   box = RelativeBox(edges, p.kind == PrimPathFill ? 1 : p.v[0], scale, origin);
   if (box.w > kMaxBoxPx + 4 || box.h > kMaxBoxPx + 4) return false;
   if (!Rasterise(edges, p, rec, scale, origin, box, &pixels)) return false;
+  TrimToCoverage(&pixels, &box);
   RenderImage* image = RenderImageFromBgra(ctx->paintApp, pixels.els, box.w, box.h);
   if (!image) return false;
   int slot = VictimSlot(s);
@@ -369,6 +403,7 @@ bool ReplayMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec)
     MaskDrop(s, victim);
   }
   s->masks[slot] = MaskSlot{key, image, box.x, box.y, box.w, box.h, bytes, int(s->frame)};
+  s->maskHints[HintOf(key)] = u8(slot + 1);
   s->maskBytes += bytes;
   s->stats.masksBuilt++;
   DrawMask(ctx, s->masks[slot], origin, scale, p.clip);

@@ -75,15 +75,23 @@ std::vector<u8> BlitPaint(const BlitCase& c, RenderImage* background, RenderImag
   return pixels;
 }
 
-TEST(PaintBackendBlit, DrawsDirectlyOnlyWhereNothingIsCutAndGivesCairosPixels) {
+TEST(PaintBackendBlit, DrawsDirectlyWhatWholePixelClipsLeaveAndGivesCairosPixels) {
   const Bounds wide{0, 0, 40, 30};
   const BlitCase cases[] = {
       {"whole pixels inside every clip", {7, 5, 10, 10}, wide, false, {}, 1, 1, true},
       {"inside a whole-pixel context clip", {7, 5, 10, 10}, wide, true, {4, 4, 20, 20}, 1, 1, true},
-      {"cut by the replay's clip", {7, 5, 10, 10}, {0, 0, 12, 30}, false, {}, 1, 1, false},
-      {"cut by the context clip", {7, 5, 10, 10}, wide, true, {10, 0, 30, 30}, 1, 1, false},
+      {"cut on the right by the replay's clip", {7, 5, 10, 10}, {0, 0, 12, 30}, false, {}, 1, 1, true},
+      {"cut on the left by the replay's clip", {7, 5, 10, 10}, {9, 0, 31, 30}, false, {}, 1, 1, true},
+      {"cut at the top by the replay's clip", {7, 5, 10, 10}, {0, 8, 40, 22}, false, {}, 1, 1, true},
+      {"cut at the bottom by the replay's clip", {7, 5, 10, 10}, {0, 0, 40, 14}, false, {}, 1, 1, true},
+      {"cut on every side by the replay's clip", {7, 5, 10, 10}, {9, 7, 5, 4}, false, {}, 1, 1, true},
+      {"wholly outside the replay's clip", {7, 5, 10, 10}, {20, 0, 20, 30}, false, {}, 1, 1, true},
+      {"cut by the replay's clip along half a pixel", {7, 5, 10, 10}, {0, 0, 12.5f, 30}, false, {}, 1, 1, false},
+      {"cut by the context clip", {7, 5, 10, 10}, wide, true, {10, 0, 30, 30}, 1, 1, true},
+      {"cut by both clips", {7, 5, 10, 10}, {0, 9, 40, 21}, true, {10, 0, 30, 30}, 1, 1, true},
       {"a clip of fractional edges", {7, 5, 10, 10}, wide, true, {2.5f, 2, 30, 20}, 1, 1, false},
-      {"past the target's edge", {35, 25, 10, 10}, wide, false, {}, 1, 1, false},
+      {"past the target's edge", {35, 25, 10, 10}, wide, false, {}, 1, 1, true},
+      {"cut at twice the density", {3.5f, 2, 5, 5}, {0, 3.5f, 5, 15}, false, {}, 2, 1, true},
       {"half a pixel off", {7.5f, 5, 10, 10}, wide, false, {}, 1, 1, false},
       {"scaled, not one pixel per pixel", {7, 5, 12, 12}, wide, false, {}, 1, 1, false},
       {"translucent", {7, 5, 10, 10}, wide, false, {}, 1, 0.5f, false},
