@@ -28,7 +28,7 @@ bool CompactLength::IsKeyword() const {
   return cls == kTagAuto || cls == kTagReserved || (cls != 6 && IsSizingKeyword());
 }
 
-float CompactLength::Resolve(float basis, CalcResolver calc) const {
+float CompactLength::ResolveOther(float basis, CalcResolver calc) const {
   if (IsKeyword()) return Unset();
   uint32_t cls = Class();
   if (cls == kTagLength) return FiniteOrUnset(Number());

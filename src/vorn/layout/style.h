@@ -124,8 +124,16 @@ struct CompactLength {
   // A size that asks for a measurement or for the space itself: min-content, max-content,
   // fit-content(...), fit-content, stretch or a sizing calc().
   bool IsSizingKeyword() const;
-  // The rule shared by every single-value resolver; unset when it cannot be resolved.
-  float Resolve(float basis, CalcResolver calc) const;
+  // The rule shared by every single-value resolver; unset when it cannot be resolved. Lengths
+  // and percentages, nearly every value a layout resolves, are resolved where they are asked.
+  float Resolve(float basis, CalcResolver calc) const {
+    uint32_t cls = Class();
+    if (cls == kTagLength) return FiniteOrUnset(Number());
+    if (cls == kTagPercent) return IsUnset(basis) ? Unset() : FiniteOrUnset(basis * Number());
+    return ResolveOther(basis, calc);
+  }
+  // Resolve for keywords and calc() handles.
+  float ResolveOther(float basis, CalcResolver calc) const;
   float ResolveOrZero(float basis, CalcResolver calc) const { return UnsetToZero(Resolve(basis, calc)); }
 };
 
