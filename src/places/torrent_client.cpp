@@ -154,6 +154,21 @@ bool TakeAlerts(TorrentClient* client, const lt::torrent_handle* stale) {
   return !alerts.empty();
 }
 
+// The line for a download the session stopped on an error; empty when it did not. The session
+// names the file by its index in the torrent, or by a few values for what is no file of it.
+std::string TorrentErrorLine(const lt::torrent_status& st, const lt::torrent_info* info) {
+  if (!st.errc) return std::string();
+  std::string reason = st.errc.message();
+  if (reason.empty()) reason = "error " + std::to_string(st.errc.value());
+  if (st.error_file == lt::torrent_status::error_file_partfile) return "Disk error on the part file: " + reason;
+  if (st.error_file == lt::torrent_status::error_file_metadata)
+    return "Could not read the torrent's metadata: " + reason;
+  if (info && st.error_file >= lt::file_index_t(0) && st.error_file < info->files().end_file()) {
+    return "Disk error on " + info->files().file_path(st.error_file) + ": " + reason;
+  }
+  return "Stopped on an error: " + reason;
+}
+
 }  // namespace
 
 bool TorrentReadMagnet(base::Str text, TorrentSource* out) {
@@ -276,7 +291,8 @@ bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClie
     out->peers = st.num_peers;
     out->hasFiles = false;
     out->firstFilePath.clear();
-    if (std::shared_ptr<const lt::torrent_info> info = st.torrent_file.lock()) {
+    std::shared_ptr<const lt::torrent_info> info = st.torrent_file.lock();
+    if (info) {
       const lt::file_storage& files = info->files();
       for (lt::file_index_t i : files.file_range()) {
         if (files.pad_file_at(i)) continue;  // alignment filler, never the torrent's first real file
@@ -285,6 +301,7 @@ bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClie
         break;
       }
     }
+    out->error = TorrentErrorLine(st, info.get());
     return true;
   } catch (...) {
     return false;

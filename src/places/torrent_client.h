@@ -73,6 +73,11 @@ struct TorrentClientStatus {
   int peers = 0;
   bool hasFiles = false;
   std::string firstFilePath;  // relative to the save folder, "/" between its parts
+  // Why the session stopped the download, as one line for the user: the file it could not use
+  // (relative to the save folder) and the system's reason, such as "Disk error on a/b.bin: Not a
+  // directory". Empty while the download is not stopped on an error; the session keeps a stopped
+  // download stopped, and the line goes as soon as the session no longer reports the error.
+  std::string error;
 };
 // False when the session does not know the hash.
 bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClientStatus* out);

@@ -41,6 +41,8 @@ constexpr int kTorrentShutdownWaitMs = 3000;
 // the files. The client writes what it holds in well under a second; a minute is for a loaded
 // machine or a slow disk. Past it the download fails rather than wait for ever.
 constexpr int kTorrentWrittenWaitMs = 60000;
+// The row's line for a download whose data the client never confirmed written.
+constexpr const char* kTorrentNotWritten = "Not confirmed written to disk";
 
 using TorrentClock = std::chrono::steady_clock;
 
@@ -68,7 +70,10 @@ struct TorrentItem {
   bool flushAsked = false;
   bool settled = false;
   bool finished = false;  // its data is in the files
-  bool failed = false;    // the client never said its data is in the files
+  // Why the download cannot go on, for its row; empty while it can. Either the client's error,
+  // taken afresh from each status (so it goes when the client clears it), or, once settled, that
+  // the client never said the data is in the files.
+  std::string error;
 };
 
 using TorrentItemHandle = std::shared_ptr<TorrentItem>;
@@ -92,6 +97,7 @@ volatile int gStop = 0;
 bool gWorkerDone = false;
 void (*gWorkerGate)() = nullptr;
 bool (*gFlushGate)() = nullptr;
+void (*gStatusFilter)(TorrentClientStatus* st) = nullptr;
 
 std::string TorrentStdStr(base::Str s) { return s.len > 0 ? std::string(s.s, size_t(s.len)) : std::string(); }
 
@@ -148,7 +154,14 @@ void TorrentWorkerTakeStatus(TorrentItem* item, const TorrentClientStatus& st) {
       item->name = slash == std::string::npos ? st.firstFilePath : st.firstFilePath.substr(0, slash);
     }
   }
+  bool newError = !st.error.empty() && st.error != item->error;
+  item->error = st.error;
+  std::string name = newError ? item->name : std::string();
   gMutex.Unlock();
+  if (newError) {
+    TempArenaScope scope;
+    base::logf("torrents: %s stopped: %s", TorrentStrOf(name), TorrentStrOf(st.error));
+  }
 }
 
 // A download whose every piece is checked is finished only once the client says its data is in
@@ -173,7 +186,7 @@ void TorrentWorkerSettle(TorrentClient* client, TorrentItem* item, const Torrent
   item->settled = true;
   gMutex.Lock();
   item->finished = written;
-  item->failed = !written;
+  if (!written) item->error = kTorrentNotWritten;
   std::string name = item->name;
   gMutex.Unlock();
   if (!written) {
@@ -192,7 +205,13 @@ void TorrentWorkerVisitItem(TorrentClient* client, TorrentItem* item) {
   if (item->settled) return;  // out of the client: its fields are final
   TorrentClientStatus st;
   bool known = TorrentClientStatusOf(client, item->hash, &st);
+  if (known && gStatusFilter) gStatusFilter(&st);
   if (known) TorrentWorkerTakeStatus(item, st);  // else the fields stay as they were
+  // Stopped on an error (an unwritable save folder, a full disk, a file that cannot be opened):
+  // the client makes no progress and what it says of the files cannot be trusted, so the
+  // download is neither finished nor taken out of the client. It stays there as the client left
+  // it, so that a client that clears the error goes on from here and its row with it.
+  if (known && !st.error.empty()) return;
   if ((known && st.complete) || item->checked) TorrentWorkerSettle(client, item, known ? &st : nullptr);
 }
 
@@ -409,7 +428,8 @@ void TorrentEngineForEach(void (*fn)(const TorrentEngineRow& row, void* context)
     row.peers = item->peers;
     row.hasMetadata = item->hasMetadata;
     row.finished = item->finished;
-    row.failed = item->failed;
+    row.failed = !item->error.empty();
+    row.error = TorrentStrOf(item->error);
     fn(row, context);
   }
   gMutex.Unlock();
@@ -455,3 +475,5 @@ void TorrentEngineSetShutdownWaitMs(int ms) { gShutdownWaitMs = ms > 0 ? ms : kT
 void TorrentEngineSetFlushGate(bool (*gate)()) { gFlushGate = gate; }
 
 void TorrentEngineSetWrittenWaitMs(int ms) { gWrittenWaitMs = ms > 0 ? ms : kTorrentWrittenWaitMs; }
+
+void TorrentEngineSetStatusFilter(void (*filter)(TorrentClientStatus* st)) { gStatusFilter = filter; }

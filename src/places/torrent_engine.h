@@ -9,6 +9,8 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
+struct TorrentClientStatus;
+
 enum TorrentAddResult : int {
   TorrentAddStarted = 0,
   TorrentAddAlreadyDownloading = 1,
@@ -27,9 +29,13 @@ struct TorrentEngineRow {
   // Every piece is checked and the client has said the data is in the files: a reader of them
   // now finds the whole download.
   bool finished = false;
-  // Every piece is checked, but the client did not say the data is in the files within a minute;
-  // the download is out of the client and is never finished.
+  // The download cannot go on, and error says why: the client stopped it on an error (such as
+  // "Disk error on a.bin: Not a directory"; it stays in the client, and the row turns back when
+  // the client clears the error), or every piece is checked but the client did not say the data
+  // is in the files within a minute ("Not confirmed written to disk"; it is out of the client).
+  // Either way it is not finished, and its pending file stays until it is removed.
   bool failed = false;
+  base::Str error;  // valid only during the callback; empty unless failed
 };
 
 // Sets the download, DHT-state and pending folders (pending may be empty: nothing is kept across
@@ -76,3 +82,7 @@ void TorrentEngineSetFlushGate(bool (*gate)());
 // that its data is in the files, after which the download fails; 0 or less restores the minute.
 // Set only while no worker runs.
 void TorrentEngineSetWrittenWaitMs(int ms);
+// Called by the worker with each status the client gives, before the engine takes it: a test
+// changes what the client says (an error that comes and later goes) without a fault of its own.
+// Null (the default) for none. Set only while no worker runs.
+void TorrentEngineSetStatusFilter(void (*filter)(TorrentClientStatus* st));

@@ -118,6 +118,7 @@ void TorrentCopyRow(const TorrentEngineRow& row, void* context) {
   auto* c = static_cast<TorrentRowCopyContext*>(context);
   TorrentEngineRow copy = row;
   copy.name = base::StrDup(c->arena, row.name);
+  copy.error = base::StrDup(c->arena, row.error);
   c->rows->push_back(copy);
 }
 
@@ -156,7 +157,7 @@ vorn::El* TorrentBar(vorn::Ctx* ctx, const TorrentEngineRow& r) {
                       ->W(kTorrentBarW)
                       ->H(kTorrentBarH)
                       ->Value(float(r.progress * 100))
-                      ->Loading(!r.hasMetadata)
+                      ->Loading(!r.hasMetadata && !r.failed)  // a failed download is getting nothing
                       ->IntoEl();
   return bar ? bar->Shrink0() : vorn::Div(ctx->arena);
 }
@@ -175,8 +176,9 @@ vorn::El* TorrentRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const 
   row->Child(TorrentCancelEl(view, ctx, r.id));
   row->Child(TorrentBar(ctx, r));
   if (r.failed) {
-    // Never "Downloaded": the row stays, with its Cancel, until the user lets it go.
-    row->Child(TorrentText(ctx, t, base::Str("Not confirmed written to disk")));
+    // Why it cannot go on, in place of progress it is not making; never "Downloaded": the row
+    // stays, with its Cancel, until the user lets it go or the engine clears the error.
+    row->Child(TorrentText(ctx, t, r.error));
   } else if (r.hasMetadata) {
     row->Child(TorrentText(ctx, t, base::fmt("%.1f%% of %s", r.progress * 100, TransferSizeTemp(r.totalSize))));
     row->Child(TorrentText(ctx, t, base::fmt("%s/s", TransferSizeTemp(r.speed))));

@@ -1,14 +1,17 @@
 // The BitTorrent client under the engine against a seeder on 127.0.0.1 (torrent_test_peer.h):
 // a download whose every piece is checked counts as written only once the session has answered
 // the flush asked for it, an ask made twice is one ask, and a removal forgets the flush, so the
-// same download added again must be flushed again. The client keeps to 127.0.0.1: no DHT and no
-// outside peer is asked.
+// same download added again must be flushed again; a download whose save folder cannot be made
+// (a file is in its way) is reported stopped with the file and the system's reason. The client
+// keeps to 127.0.0.1: no DHT and no outside peer is asked.
 
 #include "places/torrent_client.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -96,6 +99,29 @@ TEST_F(TorrentClientTest, ACheckedDownloadIsWrittenOnlyOnceTheSessionAnswersItsF
   EXPECT_FALSE(StatusNow().written) << "a new download in the session: the earlier flush does not count";
   ASSERT_TRUE(TorrentClientFlush(client_, src_.hash));
   EXPECT_TRUE(Eventually([&] { return StatusNow().written; }, kAnswerSeconds));
+}
+
+// A file stands where the save folder should be, so the session cannot make the folder nor open
+// the download's file in it (tests run as root, which ignores modes; the file is in the way for
+// root too). The session stops the download on that error: the status names the file and the
+// system's reason, and the download is not complete. The file in the way is left as it was.
+TEST_F(TorrentClientTest, ADownloadWhoseSaveFolderIsAFileIsStoppedWithTheFileAndTheReason) {
+  TorrentTestSwarm swarm;
+  std::string data = TorrentTestBytes(1 << 20, 52);
+  TorrentTestWrite(fs::path(seeds_) / "blocked.bin", data);
+  std::string torrent = TorrentTestMake(seeds_, "blocked.bin", swarm.TrackerUrl());
+  swarm.Seed(torrent, seeds_);
+  ASSERT_TRUE(TorrentReadMetadata(base::Str(torrent.data(), int(torrent.size())), &src_));
+  TorrentTestWrite(save_, "in the way");
+  ASSERT_TRUE(TorrentClientAddMetadata(client_, *src_.meta, save_));
+
+  ASSERT_TRUE(Eventually([&] { return !StatusNow().error.empty(); }, kDownloadSeconds)) << "the session's error";
+  TorrentClientStatus st = StatusNow();
+  EXPECT_TRUE(known_);
+  EXPECT_EQ(st.error, "Disk error on blocked.bin: " + std::string(std::strerror(ENOTDIR)));
+  EXPECT_FALSE(st.complete);
+  EXPECT_LT(st.progress, 1.0);
+  EXPECT_EQ(TorrentTestRead(save_), "in the way");
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // no outside peer is ever asked. Covers adds and their refusals, the pending folder, downloads of
 // a file, a folder and a magnet link, cancelling, restoring, names that try to leave the save
 // folder, a download finished only once its data is written (held between its last piece checked
-// and its flush by the engine's flush gate), one whose data is never confirmed written, and a
-// shutdown whose worker does not stop.
+// and its flush by the engine's flush gate), one whose data is never confirmed written, one whose
+// save folder cannot be made, an error that the client clears again (made by the status filter),
+// and a shutdown whose worker does not stop.
 
 #include "places/torrent_engine.h"
 
@@ -15,13 +16,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "places/torrent_client.h"
 #include "test_files.h"
 #include "torrent_test_peer.h"
 #include "vorn/base/sha256.h"
@@ -45,12 +49,14 @@ struct EngineRow {
   bool hasMetadata = false;
   bool finished = false;
   bool failed = false;
+  std::string error;
 };
 
 void CopyEngineRow(const TorrentEngineRow& row, void* context) {
   auto* rows = static_cast<std::vector<EngineRow>*>(context);
   rows->push_back(EngineRow{row.id, std::string(row.name.s, size_t(row.name.len)), row.progress, row.totalSize,
-                            row.peers, row.hasMetadata, row.finished, row.failed});
+                            row.peers, row.hasMetadata, row.finished, row.failed,
+                            std::string(row.error.s, size_t(row.error.len))});
 }
 
 std::vector<EngineRow> EngineRows() {
@@ -96,6 +102,7 @@ class TorrentEngineTest : public ::testing::Test {
     TorrentEngineShutdown();
     TorrentEngineSetWorkerGate(nullptr);
     TorrentEngineSetFlushGate(nullptr);
+    TorrentEngineSetStatusFilter(nullptr);
     TorrentEngineSetWrittenWaitMs(0);
     TorrentEngineSetRoundMs(0);
     TorrentEngineSetShutdownWaitMs(0);
@@ -464,6 +471,97 @@ TEST_F(TorrentEngineTest, ADownloadNeverConfirmedWrittenFailsAndIsNeverFinished)
   EXPECT_GE(gFlushAsks.load(), 1) << "it failed after its last piece was checked, not before";
   EXPECT_DOUBLE_EQ(RowOf(id).progress, 1.0);
   EXPECT_EQ(Names(pending_), std::vector<std::string>{hash + ".torrent"}) << "its pending file stays";
+}
+
+// The status filter of the next cases: it counts the client's statuses, notes whether one said
+// the data is written, and while told to, makes the status say the client stopped the download
+// on an error. The flush gate here lets the flush through and starts that error with it.
+std::atomic<int> gStatuses{0};
+std::atomic<bool> gSawWritten{false};
+std::atomic<bool> gInjectError{false};
+const char* const kInjectedError = "Disk error on flaky.bin: No space left on device";
+
+void CountingStatusFilter(TorrentClientStatus* st) {
+  if (st->complete && st->written) gSawWritten = true;
+  if (gInjectError) st->error = kInjectedError;
+  gStatuses++;
+}
+
+bool ErrorWithTheFlushGate() {
+  gInjectError = true;
+  return true;
+}
+
+void ResetStatusFilter() {
+  gStatuses = 0;
+  gSawWritten = false;
+  gInjectError = false;
+  TorrentEngineSetStatusFilter(&CountingStatusFilter);
+}
+
+// A file stands where the save folder should be (root ignores modes, not a file in the way): the
+// client stops the download on that error. The row fails with the file and the system's reason
+// and keeps it round after round, never finished and claiming no progress it cannot make. Its
+// pending file stays, the file in the way keeps its bytes, and a cancel takes the download away.
+TEST_F(TorrentEngineTest, ADownloadWhoseSaveFolderIsAFileFailsWithTheFileAndTheReason) {
+  ResetStatusFilter();
+  TorrentTestSwarm swarm;
+  TorrentTestWrite(fs::path(seeds_) / "blocked.bin", TorrentTestBytes(300000, 16));
+  std::string file = TorrentFile("blocked.bin", swarm.TrackerUrl());
+  std::string hash = TorrentTestHashHex(TorrentTestRead(file));
+  swarm.Seed(TorrentTestRead(file), seeds_);
+  TorrentTestWrite(save_, "in the way");
+  ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
+  int id = LastId();
+
+  ASSERT_TRUE(Eventually([&] { return RowOf(id).failed; }, kDownloadSeconds));
+  std::string error = "Disk error on blocked.bin: " + std::string(std::strerror(ENOTDIR));
+  EXPECT_EQ(RowOf(id).error, error);
+  int seen = gStatuses.load();
+  ASSERT_TRUE(Eventually([&] { return gStatuses.load() >= seen + 3; }, kStateSeconds)) << "three more rounds";
+  EngineRow row = RowOf(id);
+  EXPECT_TRUE(row.failed);
+  EXPECT_EQ(row.error, error);
+  EXPECT_FALSE(row.finished);
+  EXPECT_LT(row.progress, 1.0);
+  EXPECT_EQ(Names(pending_), std::vector<std::string>{hash + ".torrent"}) << "its pending file stays";
+  EXPECT_EQ(TorrentTestRead(save_), "in the way");
+
+  TorrentEngineRemove(id);
+  EXPECT_EQ(TorrentEngineCount(), 0);
+  EXPECT_TRUE(Names(pending_).empty());
+}
+
+// The client reports an error (made by the status filter) from the moment the engine asks for the
+// flush of a download whose every piece is checked. While it stands the row shows it and is never
+// finished, even once the client has answered the flush: a write may have been what failed. When
+// the client no longer reports it, no stale error stays: the download finishes, its file whole.
+TEST_F(TorrentEngineTest, AnErrorTheClientClearsLeavesNoStaleErrorAndTheDownloadFinishes) {
+  ResetStatusFilter();
+  TorrentEngineSetFlushGate(&ErrorWithTheFlushGate);
+  TorrentEngineSetWrittenWaitMs(1000 * 60 * 60);  // only the client's word settles it
+  TorrentTestSwarm swarm;
+  std::string data = TorrentTestBytes(1 << 20, 17);
+  TorrentTestWrite(fs::path(seeds_) / "flaky.bin", data);
+  std::string file = TorrentFile("flaky.bin", swarm.TrackerUrl());
+  swarm.Seed(TorrentTestRead(file), seeds_);
+  ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
+  int id = LastId();
+
+  ASSERT_TRUE(Eventually([&] { return gSawWritten.load(); }, kDownloadSeconds)) << "progress " << RowOf(id).progress;
+  int seen = gStatuses.load();
+  ASSERT_TRUE(Eventually([&] { return gStatuses.load() >= seen + 3; }, kStateSeconds)) << "three more rounds";
+  EngineRow stopped = RowOf(id);
+  EXPECT_TRUE(stopped.failed);
+  EXPECT_EQ(stopped.error, kInjectedError);
+  EXPECT_FALSE(stopped.finished) << "checked and flushed, but the client says it stopped on an error";
+
+  gInjectError = false;
+  ASSERT_TRUE(Eventually([&] { return Finished(id); }, kStateSeconds)) << "finished once the error went";
+  EngineRow done = RowOf(id);
+  EXPECT_FALSE(done.failed);
+  EXPECT_TRUE(done.error.empty());
+  EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/flaky.bin")), Sha256Hex(data));
 }
 
 // The worker is held here for good: shutdown cannot join it.

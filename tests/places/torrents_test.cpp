@@ -1,16 +1,19 @@
 // The torrent front end in the whole file-manager view drawn headless: magnet links pasted from
 // the clipboard, Enter on a .torrent file, the rows above the status bar with their Cancel
 // buttons, the 500 ms tick (driven by the test) that announces finished downloads, a download
-// whose data is never confirmed written, HOME unset and the screenshot mode. Downloads come from a seeder on 127.0.0.1
-// (torrent_test_peer.h); the engine keeps to 127.0.0.1 (MVX_TORRENT_LISTEN_INTERFACE, set by the settings fixture). A
-// frame of two rows goes to "torrents_png".
+// whose data is never confirmed written, one whose save folder cannot be made, HOME unset and
+// the screenshot mode. Downloads come from a seeder on 127.0.0.1 (torrent_test_peer.h); the
+// engine keeps to 127.0.0.1 (MVX_TORRENT_LISTEN_INTERFACE, set by the settings fixture). A frame
+// of two rows goes to "torrents_png".
 
 #include "places/torrents.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -251,6 +254,51 @@ TEST_F(TorrentsTest, ADownloadNeverConfirmedWrittenKeepsItsRowWithTheErrorAndIsN
   Draw();
   EXPECT_EQ(TorrentEngineCount(), 0) << "Cancel lets it go";
   EXPECT_TRUE(Names(Pending()).empty());
+}
+
+// A file stands where HOME's Downloads folder should be, so the client stops the download on
+// that error: the row shows the file and the system's reason in place of progress, keeps its
+// Cancel and its pending file, and is never announced; the file in the way keeps its bytes.
+TEST_F(TorrentsTest, ADownloadWhoseSaveFolderIsAFileShowsTheErrorInItsRow) {
+  TorrentTestSwarm swarm;
+  std::string seeds = dir / "seeds";
+  TorrentTestWrite(fs::path(seeds) / "stuck.bin", TorrentTestBytes(300000, 24));
+  std::string torrent = TorrentTestMake(seeds, "stuck.bin", swarm.TrackerUrl());
+  swarm.Seed(torrent, seeds);
+  std::string file = dir / "stuck.torrent";
+  TorrentTestWrite(file, torrent);
+  TorrentTestWrite(home + "/Downloads", "in the way");
+  TorrentStartFile(window, S(file));
+  ASSERT_EQ(TorrentEngineCount(), 1);
+  int id = IdOf(0);
+
+  std::string error = "Disk error on stuck.bin: " + std::string(std::strerror(ENOTDIR));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kDownloadSeconds);
+  while (!Shown(error) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Tick();
+  }
+  ASSERT_TRUE(Shown(error));
+  Tick();
+  EXPECT_EQ(TorrentEngineCount(), 1) << "the failed download stays listed";
+  EXPECT_TRUE(Messages().empty()) << "never \"Downloaded\"";
+  std::vector<std::string> texts;
+  vorn::ElTreeTexts(root, &texts);
+  for (const std::string& text : texts) {
+    EXPECT_EQ(text.find("% of "), std::string::npos) << "the error takes the place of the progress: " << text;
+    EXPECT_FALSE(text.ends_with("B/s")) << "and of the speed: " << text;
+  }
+  EXPECT_FALSE(Shown("Getting torrent info"));
+  EXPECT_TRUE(Shown("stuck.bin"));
+  EXPECT_EQ(Names(Pending()).size(), 1u) << "kept, so the next run tries again";
+  vorn::El* cancel = ViewFindEl(root, "torrent-cancel-" + std::to_string(id));
+  ASSERT_NE(cancel, nullptr);
+  vorn::TestSimulateClick(
+      window, base::PointF{cancel->bounds.x + cancel->bounds.w / 2, cancel->bounds.y + cancel->bounds.h / 2}, {});
+  Draw();
+  EXPECT_EQ(TorrentEngineCount(), 0) << "Cancel lets it go";
+  EXPECT_TRUE(Names(Pending()).empty());
+  EXPECT_EQ(ReadAll(home + "/Downloads"), "in the way");
 }
 
 TEST_F(TorrentsTest, WithoutAHomeFolderAPasteCannotStart) {
