@@ -4,7 +4,7 @@
 // whose data is never confirmed written, one whose save folder cannot be made, HOME unset and
 // the screenshot mode. Downloads come from a seeder on 127.0.0.1 (torrent_test_peer.h); the
 // engine keeps to 127.0.0.1 (MVX_TORRENT_LISTEN_INTERFACE, set by the settings fixture). A frame
-// of two rows goes to "torrents_png".
+// of two rows and one of a failed row go to "torrents_png".
 
 #include "places/torrents.h"
 
@@ -291,6 +291,8 @@ TEST_F(TorrentsTest, ADownloadWhoseSaveFolderIsAFileShowsTheErrorInItsRow) {
   EXPECT_FALSE(Shown("Getting torrent info"));
   EXPECT_TRUE(Shown("stuck.bin"));
   EXPECT_EQ(Names(Pending()).size(), 1u) << "kept, so the next run tries again";
+  vorn::HeadlessFrame f(window, kW, kH);
+  EXPECT_TRUE(f.WritePng("torrents_png", "failed_row.png"));
   vorn::El* cancel = ViewFindEl(root, "torrent-cancel-" + std::to_string(id));
   ASSERT_NE(cancel, nullptr);
   vorn::TestSimulateClick(
