@@ -1,8 +1,8 @@
 // The BitTorrent client under the engine against a seeder on 127.0.0.1 (torrent_test_peer.h):
 // a download whose every piece is checked counts as written only once the session has answered
 // the flush asked for it, an ask made twice is one ask, and a removal forgets the flush, so the
-// same download added again must be flushed again; a download whose save folder cannot be made
-// (a file is in its way) is reported stopped with the file and the system's reason. The client
+// same download added again must be flushed again; a download whose folder or file cannot be made
+// (something is in its way) is reported stopped with the file and the system's reason. The client
 // keeps to 127.0.0.1: no DHT and no outside peer is asked.
 
 #include "places/torrent_client.h"
@@ -101,27 +101,56 @@ TEST_F(TorrentClientTest, ACheckedDownloadIsWrittenOnlyOnceTheSessionAnswersItsF
   EXPECT_TRUE(Eventually([&] { return StatusNow().written; }, kAnswerSeconds));
 }
 
-// A file stands where the save folder should be, so the session cannot make the folder nor open
-// the download's file in it (tests run as root, which ignores modes; the file is in the way for
-// root too). The session stops the download on that error: the status names the file and the
-// system's reason, and the download is not complete. The file in the way is left as it was.
-TEST_F(TorrentClientTest, ADownloadWhoseSaveFolderIsAFileIsStoppedWithTheFileAndTheReason) {
+// Something stands where the session must make a folder or a file (tests run as root, which
+// ignores modes; a thing in the way stops root too): the session stops the download on that
+// error, and the status names the file (as the torrent names it) and the system's reason; the
+// download is not complete, and what was in the way is left as it was. One download per case,
+// all in one session.
+TEST_F(TorrentClientTest, ADownloadWithSomethingInTheWayIsStoppedWithTheFileAndTheReason) {
+  struct Case {
+    const char* what;
+    std::string content;  // what the torrent holds: a file, or a folder of two
+    bool folder;
+    std::string obstacle;  // under the case's folder
+    bool obstacleIsFolder;
+    std::string file;  // the file the error names
+    int reason;
+  };
+  const Case cases[] = {
+      {"the save folder is a file", "blocked.bin", false, "Downloads", false, "blocked.bin", ENOTDIR},
+      {"the torrent's folder is a file", "box", true, "Downloads/box", false, "box/a.bin", ENOTDIR},
+      // The session maps its files into memory, and a folder cannot be mapped.
+      {"the file's name is a folder", "whole.bin", false, "Downloads/whole.bin", true, "whole.bin", ENODEV},
+  };
   TorrentTestSwarm swarm;
-  std::string data = TorrentTestBytes(1 << 20, 52);
-  TorrentTestWrite(fs::path(seeds_) / "blocked.bin", data);
-  std::string torrent = TorrentTestMake(seeds_, "blocked.bin", swarm.TrackerUrl());
-  swarm.Seed(torrent, seeds_);
-  ASSERT_TRUE(TorrentReadMetadata(base::Str(torrent.data(), int(torrent.size())), &src_));
-  TorrentTestWrite(save_, "in the way");
-  ASSERT_TRUE(TorrentClientAddMetadata(client_, *src_.meta, save_));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path root = dir_ / ("case" + std::to_string(++n));
+    fs::path seeds = root / "seeds";
+    if (c.folder) {
+      TorrentTestWrite(seeds / c.content / "a.bin", TorrentTestBytes(300000, 60 + uint64_t(n)));
+      TorrentTestWrite(seeds / c.content / "b.bin", TorrentTestBytes(300000, 70 + uint64_t(n)));
+    } else {
+      TorrentTestWrite(seeds / c.content, TorrentTestBytes(1 << 20, 60 + uint64_t(n)));
+    }
+    std::string torrent = TorrentTestMake(seeds, c.content, swarm.TrackerUrl());
+    swarm.Seed(torrent, seeds);
+    ASSERT_TRUE(TorrentReadMetadata(base::Str(torrent.data(), int(torrent.size())), &src_));
+    fs::path obstacle = root / c.obstacle;
+    if (c.obstacleIsFolder) TorrentTestWrite(obstacle / "kept.txt", "kept");
+    else TorrentTestWrite(obstacle, "in the way");
+    ASSERT_TRUE(TorrentClientAddMetadata(client_, *src_.meta, (root / "Downloads").string()));
 
-  ASSERT_TRUE(Eventually([&] { return !StatusNow().error.empty(); }, kDownloadSeconds)) << "the session's error";
-  TorrentClientStatus st = StatusNow();
-  EXPECT_TRUE(known_);
-  EXPECT_EQ(st.error, "Disk error on blocked.bin: " + std::string(std::strerror(ENOTDIR)));
-  EXPECT_FALSE(st.complete);
-  EXPECT_LT(st.progress, 1.0);
-  EXPECT_EQ(TorrentTestRead(save_), "in the way");
+    ASSERT_TRUE(Eventually([&] { return !StatusNow().error.empty(); }, kDownloadSeconds)) << "the session's error";
+    TorrentClientStatus st = StatusNow();
+    EXPECT_TRUE(known_);
+    EXPECT_EQ(st.error, "Disk error on " + c.file + ": " + std::string(std::strerror(c.reason)));
+    EXPECT_FALSE(st.complete);
+    EXPECT_LT(st.progress, 1.0);
+    if (c.obstacleIsFolder) EXPECT_EQ(TorrentTestRead(obstacle / "kept.txt"), "kept");
+    else EXPECT_EQ(TorrentTestRead(obstacle), "in the way");
+  }
 }
 
 }  // namespace
