@@ -9,6 +9,7 @@
 #include <libtorrent/alert_types.hpp>
 #include <libtorrent/error_code.hpp>
 #include <libtorrent/magnet_uri.hpp>
+#include <libtorrent/operations.hpp>
 #include <libtorrent/session.hpp>
 #include <libtorrent/session_params.hpp>
 #include <libtorrent/settings_pack.hpp>
@@ -32,10 +33,22 @@ struct TorrentFlush {
   bool written = false;
 };
 
+// The first file a download's storage failed on since the download was last going, as the
+// session's file error said it. The session's own error state may name a later and lesser
+// failure: a full disk fails a write with "No space left on device", and the mapped file then
+// faults as "Bad address" with no file named.
+struct TorrentFileError {
+  lt::torrent_handle handle;
+  lt::operation_t op = lt::operation_t::unknown;
+  std::string path;  // as the session gave it: the save folder's path joined with the file's
+  lt::error_code reason;
+};
+
 struct TorrentClient {
   std::unique_ptr<lt::session> session;
-  std::string stateFile;              // empty: the DHT's state is not kept
-  std::vector<TorrentFlush> flushes;  // one per download asked, until it is removed
+  std::string stateFile;                     // empty: the DHT's state is not kept
+  std::vector<TorrentFlush> flushes;         // one per download asked, until it is removed
+  std::vector<TorrentFileError> fileErrors;  // one per download held on a storage failure
 };
 
 namespace {
@@ -128,7 +141,8 @@ void ApplyNetworkSettings(lt::settings_pack* pack, const std::string& iface) {
   if (!open) pack->set_str(lt::settings_pack::dht_bootstrap_nodes, "");
   pack->set_int(lt::settings_pack::utp_connect_timeout, kUtpConnectTimeoutMs);
   // The engine reads each download's status itself; only a change of state wakes it between its
-  // rounds, so only those alerts are raised, and the storage ones that say a flush is done.
+  // rounds, so only those alerts are raised, and the storage ones that say a flush is done or a
+  // file failed.
   pack->set_int(lt::settings_pack::alert_mask, lt::alert_category::status | lt::alert_category::storage);
 }
 
@@ -139,14 +153,33 @@ TorrentFlush* FlushOf(TorrentClient* client, const lt::torrent_handle& handle) {
   return nullptr;
 }
 
+TorrentFileError* FileErrorOf(TorrentClient* client, const lt::torrent_handle& handle) {
+  for (TorrentFileError& e : client->fileErrors) {
+    if (e.handle == handle) return &e;
+  }
+  return nullptr;
+}
+
+// Keeps the first failure that names a file; later ones follow from it.
+void KeepFileError(TorrentClient* client, const lt::file_error_alert& a) {
+  const char* path = a.filename();
+  if (!path || !*path || !a.error || FileErrorOf(client, a.handle)) return;
+  client->fileErrors.push_back(TorrentFileError{a.handle, a.op, path, a.error});
+}
+
 // Takes the session's alerts; true when there were any. A flush alert marks the download's asked
 // flush written, except one for `stale`: that download's flush is only being asked now, so an
 // alert already waiting answers an earlier release of its files (the session releases them on
-// its own, such as when it pauses a download), which may have come before its last blocks.
+// its own, such as when it pauses a download), which may have come before its last blocks. A file
+// error is kept for the download's status.
 bool TakeAlerts(TorrentClient* client, const lt::torrent_handle* stale) {
   std::vector<lt::alert*> alerts;
   client->session->pop_alerts(&alerts);
   for (lt::alert* a : alerts) {
+    if (auto* failed = lt::alert_cast<lt::file_error_alert>(a)) {
+      KeepFileError(client, *failed);
+      continue;
+    }
     auto* flushed = lt::alert_cast<lt::cache_flushed_alert>(a);
     if (!flushed || (stale && flushed->handle == *stale)) continue;
     if (TorrentFlush* f = FlushOf(client, flushed->handle)) f->written = true;
@@ -154,19 +187,81 @@ bool TakeAlerts(TorrentClient* client, const lt::torrent_handle* stale) {
   return !alerts.empty();
 }
 
-// The line for a download the session stopped on an error; empty when it did not. The session
-// names the file by its index in the torrent, or by a few values for what is no file of it.
+std::string TorrentReasonOf(const lt::error_code& ec) {
+  std::string reason = ec.message();
+  return reason.empty() ? "error " + std::to_string(ec.value()) : reason;
+}
+
+// What the storage was doing, as the user would say it.
+const char* TorrentVerbOf(lt::operation_t op) {
+  switch (op) {
+    case lt::operation_t::file_write:
+    case lt::operation_t::partfile_write:
+    case lt::operation_t::file_fallocate:
+    case lt::operation_t::file_truncate:
+      return "write";
+    case lt::operation_t::file_read:
+    case lt::operation_t::partfile_read:
+      return "read";
+    case lt::operation_t::file_open:
+    case lt::operation_t::file_mmap:
+      return "open";
+    case lt::operation_t::mkdir:
+      return "make the folder";
+    case lt::operation_t::file_copy:
+      return "copy";
+    case lt::operation_t::file_rename:
+    case lt::operation_t::partfile_move:
+      return "move";
+    case lt::operation_t::file_remove:
+      return "remove";
+    default:
+      return "use";
+  }
+}
+
+// The line of a kept file error, the file named under the save folder when it is in it.
+std::string TorrentFileErrorLine(const TorrentFileError& e, const std::string& saveDir) {
+  std::string path = e.path;
+  std::string prefix = saveDir.empty() || saveDir.back() == '/' ? saveDir : saveDir + "/";
+  if (!prefix.empty() && path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0) {
+    path = path.substr(prefix.size());
+  }
+  return std::string("Could not ") + TorrentVerbOf(e.op) + " " + path + ": " + TorrentReasonOf(e.reason);
+}
+
+// The line of the session's error state, when no file error was kept: the session names the file
+// by its index in the torrent, or by a few values for what is no file of it.
 std::string TorrentErrorLine(const lt::torrent_status& st, const lt::torrent_info* info) {
-  if (!st.errc) return std::string();
-  std::string reason = st.errc.message();
-  if (reason.empty()) reason = "error " + std::to_string(st.errc.value());
-  if (st.error_file == lt::torrent_status::error_file_partfile) return "Disk error on the part file: " + reason;
+  std::string reason = TorrentReasonOf(st.errc);
+  if (st.error_file == lt::torrent_status::error_file_partfile) return "Could not use the part file: " + reason;
   if (st.error_file == lt::torrent_status::error_file_metadata)
     return "Could not read the torrent's metadata: " + reason;
   if (info && st.error_file >= lt::file_index_t(0) && st.error_file < info->files().end_file()) {
-    return "Disk error on " + info->files().file_path(st.error_file) + ": " + reason;
+    return "Could not use " + info->files().file_path(st.error_file) + ": " + reason;
   }
   return "Stopped on an error: " + reason;
+}
+
+// The line for a download the session holds on an error; empty while it is going. The session
+// holds it in its error state, or, after a failed write, for a while in upload mode (it then
+// tries again on its own); either way it asks for no data. A download that is going again has
+// its kept file error forgotten, so no stale line stays and a later failure is the first again.
+std::string TorrentHeldLine(TorrentClient* client, const lt::torrent_handle& handle, const lt::torrent_status& st,
+                            const lt::torrent_info* info) {
+  bool held = bool(st.errc) || (st.flags & lt::torrent_flags::upload_mode);
+  if (!held) {
+    std::erase_if(client->fileErrors, [&](const TorrentFileError& e) { return e.handle == handle; });
+    return std::string();
+  }
+  TorrentFileError* kept = FileErrorOf(client, handle);
+  if (!kept && st.errc) {
+    // The session's file error may still wait among the alerts: it says more than the state.
+    TakeAlerts(client, nullptr);
+    kept = FileErrorOf(client, handle);
+  }
+  if (kept) return TorrentFileErrorLine(*kept, st.save_path);
+  return st.errc ? TorrentErrorLine(st, info) : std::string();
 }
 
 }  // namespace
@@ -280,7 +375,7 @@ bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClie
   try {
     lt::torrent_handle handle = client->session->find_torrent(HashOf(hash));
     if (!handle.is_valid()) return false;
-    lt::torrent_status st = handle.status(lt::torrent_handle::query_torrent_file);
+    lt::torrent_status st = handle.status(lt::torrent_handle::query_torrent_file | lt::torrent_handle::query_save_path);
     out->hasMetadata = st.has_metadata;
     out->complete = st.has_metadata && (st.is_finished || st.is_seeding);
     TorrentFlush* flush = FlushOf(client, handle);
@@ -301,7 +396,7 @@ bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClie
         break;
       }
     }
-    out->error = TorrentErrorLine(st, info.get());
+    out->error = TorrentHeldLine(client, handle, st, info.get());
     return true;
   } catch (...) {
     return false;
@@ -341,6 +436,7 @@ void TorrentClientRemove(TorrentClient* client, const u8 hash[20]) {
     lt::torrent_handle handle = client->session->find_torrent(HashOf(hash));
     if (!handle.is_valid()) return;
     std::erase_if(client->flushes, [&](const TorrentFlush& f) { return f.handle == handle; });
+    std::erase_if(client->fileErrors, [&](const TorrentFileError& e) { return e.handle == handle; });
     client->session->remove_torrent(handle);
   } catch (...) {}
 }

@@ -73,10 +73,10 @@ struct TorrentClientStatus {
   int peers = 0;
   bool hasFiles = false;
   std::string firstFilePath;  // relative to the save folder, "/" between its parts
-  // Why the session stopped the download, as one line for the user: the file it could not use
-  // (relative to the save folder) and the system's reason, such as "Disk error on a/b.bin: Not a
-  // directory". Empty while the download is not stopped on an error; the session keeps a stopped
-  // download stopped, and the line goes as soon as the session no longer reports the error.
+  // Why the session holds the download, as one line for the user: what it could not do with
+  // which file (under the save folder) and the system's reason, such as "Could not write
+  // a/b.bin: No space left on device". Empty while the download is going: the line goes as soon
+  // as the session takes the download up again, as it may on its own after a failed write.
   std::string error;
 };
 // False when the session does not know the hash.

@@ -29,9 +29,9 @@ struct TorrentEngineRow {
   // Every piece is checked and the client has said the data is in the files: a reader of them
   // now finds the whole download.
   bool finished = false;
-  // The download cannot go on, and error says why: the client stopped it on an error (such as
-  // "Disk error on a.bin: Not a directory"; it stays in the client, and the row turns back when
-  // the client clears the error), or every piece is checked but the client did not say the data
+  // The download cannot go on, and error says why: the client holds it on an error (such as
+  // "Could not write a.bin: No space left on device"; it stays in the client, and the row turns
+  // back when the client takes it up again), or every piece is checked but the client did not say the data
   // is in the files within a minute ("Not confirmed written to disk"; it is out of the client).
   // Either way it is not finished, and its pending file stays until it is removed.
   bool failed = false;

@@ -8,6 +8,7 @@
 #include "places/torrent_client.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <cerrno>
 #include <chrono>
@@ -113,14 +114,15 @@ TEST_F(TorrentClientTest, ADownloadWithSomethingInTheWayIsStoppedWithTheFileAndT
     bool folder;
     std::string obstacle;  // under the case's folder
     bool obstacleIsFolder;
-    std::string file;  // the file the error names
+    std::string line;  // the status's error, but the system's reason
     int reason;
   };
   const Case cases[] = {
-      {"the save folder is a file", "blocked.bin", false, "Downloads", false, "blocked.bin", ENOTDIR},
-      {"the torrent's folder is a file", "box", true, "Downloads/box", false, "box/a.bin", ENOTDIR},
+      {"the save folder is a file", "blocked.bin", false, "Downloads", false, "Could not use blocked.bin", ENOTDIR},
+      {"the torrent's folder is a file", "box", true, "Downloads/box", false, "Could not use box/a.bin", ENOTDIR},
       // The session maps its files into memory, and a folder cannot be mapped.
-      {"the file's name is a folder", "whole.bin", false, "Downloads/whole.bin", true, "whole.bin", ENODEV},
+      {"the file's name is a folder", "whole.bin", false, "Downloads/whole.bin", true, "Could not open whole.bin",
+       ENODEV},
   };
   TorrentTestSwarm swarm;
   int n = 0;
@@ -145,12 +147,39 @@ TEST_F(TorrentClientTest, ADownloadWithSomethingInTheWayIsStoppedWithTheFileAndT
     ASSERT_TRUE(Eventually([&] { return !StatusNow().error.empty(); }, kDownloadSeconds)) << "the session's error";
     TorrentClientStatus st = StatusNow();
     EXPECT_TRUE(known_);
-    EXPECT_EQ(st.error, "Disk error on " + c.file + ": " + std::string(std::strerror(c.reason)));
+    EXPECT_EQ(st.error, c.line + ": " + std::string(std::strerror(c.reason)));
     EXPECT_FALSE(st.complete);
     EXPECT_LT(st.progress, 1.0);
     if (c.obstacleIsFolder) EXPECT_EQ(TorrentTestRead(obstacle / "kept.txt"), "kept");
     else EXPECT_EQ(TorrentTestRead(obstacle), "in the way");
   }
+}
+
+// The save folder is a file system of 512 kB (a tmpfs the test mounts: root may) and the download
+// is 2 MB: the disk fills part way. The session holds the download, and the status says which
+// write failed and why, not the fault that follows from it (the mapped file then faults as "Bad
+// address", naming no file).
+TEST_F(TorrentClientTest, ADownloadOnAFullDiskSaysWhichWriteFailedAndWhy) {
+  fs::create_directories(save_);
+  if (mount("tmpfs", save_.c_str(), "tmpfs", 0, "size=512k") != 0) {
+    GTEST_SKIP() << "no file system may be mounted here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{save_};
+  TorrentTestSwarm swarm;
+  TorrentTestWrite(fs::path(seeds_) / "full.bin", TorrentTestBytes(2 << 20, 53));
+  std::string torrent = TorrentTestMake(seeds_, "full.bin", swarm.TrackerUrl());
+  swarm.Seed(torrent, seeds_);
+  ASSERT_TRUE(TorrentReadMetadata(base::Str(torrent.data(), int(torrent.size())), &src_));
+  ASSERT_TRUE(TorrentClientAddMetadata(client_, *src_.meta, save_));
+
+  ASSERT_TRUE(Eventually([&] { return !StatusNow().error.empty(); }, kDownloadSeconds)) << "the session's error";
+  TorrentClientStatus st = StatusNow();
+  EXPECT_EQ(st.error, "Could not write full.bin: " + std::string(std::strerror(ENOSPC)));
+  EXPECT_FALSE(st.complete);
+  EXPECT_LT(st.progress, 1.0);
 }
 
 }  // namespace

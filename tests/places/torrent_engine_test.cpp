@@ -479,7 +479,7 @@ TEST_F(TorrentEngineTest, ADownloadNeverConfirmedWrittenFailsAndIsNeverFinished)
 std::atomic<int> gStatuses{0};
 std::atomic<bool> gSawWritten{false};
 std::atomic<bool> gInjectError{false};
-const char* const kInjectedError = "Disk error on flaky.bin: No space left on device";
+const char* const kInjectedError = "Could not write flaky.bin: No space left on device";
 
 void CountingStatusFilter(TorrentClientStatus* st) {
   if (st->complete && st->written) gSawWritten = true;
@@ -515,7 +515,7 @@ TEST_F(TorrentEngineTest, ADownloadWhoseSaveFolderIsAFileFailsWithTheFileAndTheR
   int id = LastId();
 
   ASSERT_TRUE(Eventually([&] { return RowOf(id).failed; }, kDownloadSeconds));
-  std::string error = "Disk error on blocked.bin: " + std::string(std::strerror(ENOTDIR));
+  std::string error = "Could not use blocked.bin: " + std::string(std::strerror(ENOTDIR));
   EXPECT_EQ(RowOf(id).error, error);
   int seen = gStatuses.load();
   ASSERT_TRUE(Eventually([&] { return gStatuses.load() >= seen + 3; }, kStateSeconds)) << "three more rounds";

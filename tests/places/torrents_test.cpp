@@ -272,7 +272,7 @@ TEST_F(TorrentsTest, ADownloadWhoseSaveFolderIsAFileShowsTheErrorInItsRow) {
   ASSERT_EQ(TorrentEngineCount(), 1);
   int id = IdOf(0);
 
-  std::string error = "Disk error on stuck.bin: " + std::string(std::strerror(ENOTDIR));
+  std::string error = "Could not use stuck.bin: " + std::string(std::strerror(ENOTDIR));
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kDownloadSeconds);
   while (!Shown(error) && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
