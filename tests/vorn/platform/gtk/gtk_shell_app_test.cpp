@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -135,13 +136,21 @@ TEST_F(GtkShellAppTest, AClickOpensADialogAToastAndTheMonitor) {
   EXPECT_EQ(hud_hits, 5 * 10) << "the monitor's dark card 12 px in from the bottom left";
 }
 
+// A bounded run of xdotool: one that a loaded server holds up ends within half a minute.
+bool Xdotool(const std::string& args) {
+  return std::system(("timeout 30 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 // A window manager on the suite's server for one case: bare Xvfb ignores a request to maximize.
-// Start returns once the manager names itself on the root window (a deadline for a loaded
-// machine); the process is ended with the case.
+// The manager names itself on the root window before it has finished starting, and a window
+// mapped in that time could wait on it unanswered for good (its first map request was never
+// handled); so Start returns only once the manager has answered requests through its event
+// loop: a switch to the second desktop and back, each seen on the root window. The deadline is
+// made for a loaded machine; the process is ended with the case.
 struct Openbox {
   pid_t pid = -1;
+  static bool Installed() { return access("/usr/bin/openbox", X_OK) == 0; }
   bool Start() {
-    if (access("/usr/bin/openbox", X_OK) != 0) return false;
     pid = fork();
     if (pid == 0) {
       FILE* devnull = fopen("/dev/null", "w");
@@ -153,9 +162,21 @@ struct Openbox {
       _exit(127);
     }
     if (pid < 0) return false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    return Until("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'", "", deadline) &&
+           Until("xprop -root _NET_CURRENT_DESKTOP 2>/dev/null | grep -q '= 1$'", "set_desktop 1", deadline) &&
+           Until("xprop -root _NET_CURRENT_DESKTOP 2>/dev/null | grep -q '= 0$'", "set_desktop 0", deadline);
+  }
+  // Polls the check until it passes, sending the xdotool request (when given) first and again
+  // every second; false at the deadline.
+  static bool Until(const char* check, const char* request, std::chrono::steady_clock::time_point deadline) {
+    auto sent = std::chrono::steady_clock::time_point{};
     while (std::chrono::steady_clock::now() < deadline) {
-      if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0) return true;
+      if (*request && std::chrono::steady_clock::now() - sent >= std::chrono::seconds(1)) {
+        Xdotool(request);
+        sent = std::chrono::steady_clock::now();
+      }
+      if (std::system(check) == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -167,95 +188,144 @@ struct Openbox {
   }
 };
 
-bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+// What the case saw and did, at the seconds since its loop started, shown when it fails: a lost
+// input then says whether the window had drawn, stood still, held the pointer or the keyboard.
+struct Timeline {
+  std::string text;
+  void Note(double t, const std::string& what) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%7.2f  ", t);
+    text += at + what + "\n";
+  }
+};
 
+std::string BoundsText(ScreenBounds b) {
+  return std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.w) + "x" + std::to_string(b.h);
+}
+
+// Each input is sent only once the window can take it, each a step of the loop that waits with a
+// deadline of its own: a click once the server shows the drawn window where its content is said
+// to be (the grey zoom box read back from the screen) and the window has seen the pointer arrive
+// at the click's point; a key once the window holds the keyboard focus. A frame that the manager
+// still moves is waited out first.
 TEST_F(GtkShellAppTest, AButtonCountsABoundKeyOpensADialogAndTheWindowZooms) {
+  if (!Openbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   Openbox wm;
-  if (!wm.Start()) GTEST_SKIP() << "openbox is not installed or did not take the screen";
+  ASSERT_TRUE(wm.Start()) << "openbox did not take the screen and answer requests within a minute";
   ASSERT_NO_FATAL_FAILURE(Load("interactive"));
 
-  Rgb primary = TokenRgb(w, app, "primary");
+  Rgb primary = TokenRgb(w, app, "primary"), muted = TokenRgb(w, app, "muted");
+  ASSERT_FALSE(RgbNear(primary, muted));
   enum Stage { kFirstClick, kSecondClick, kKey, kEscape, kZoom, kDone };
   const char* kStageNames[] = {"first click", "second click", "ctrl-d", "Escape", "zoom", "done"};
-  int stage = kFirstClick;
-  double acted_at = -1;
+  enum Step { kReady, kPointer, kResult };
+  const char* kStepNames[] = {"waiting for the window to take the input", "waiting for the pointer to reach the window",
+                              "waiting for what the input does"};
+  // Deadlines of the steps and of the first frame, made for a loaded two-core machine.
+  const double kStepLimit[] = {30, 20, 20};
+  constexpr double kFirstFrameLimit = 120;
+  int stage = kFirstClick, step = kReady;
+  double step_at = 0, placed_at = 0;
+  bool drew = false;
   int bar_hits = 0, beyond_hits = 0, dialog_hits = 0, zoom_hits = 0;
   ScreenBounds zoomed_frame{}, placed{};
-  double placed_at = 0;
-  int code = RunScript([&](double t) {
-    if (!view->snapshot || t < 0.3) return true;
-    ScreenBounds f = WindowContentBounds(w);  // where the window manager placed the content
-    auto at = [&](int x, int y) { return std::to_string(f.x + x) + " " + std::to_string(f.y + y); };
-    // The manager reparents and places the window after it maps: act on a frame that stayed put.
-    if (f.x != placed.x || f.y != placed.y || f.w != placed.w || f.h != placed.h) {
-      placed = f;
-      placed_at = t;
-    }
-    if (t - placed_at < 0.5) return true;
-    if (acted_at < 0) {
-      bool sent = false;
-      switch (stage) {
-        case kFirstClick:
-        case kSecondClick:
-          sent = Xdotool("mousemove " + at(50, 20) + " click 1");
-          break;
-        case kKey:
-          sent = Xdotool("key ctrl+d");
-          break;
-        case kEscape:
-          sent = Xdotool("key Escape");
-          break;
-        case kZoom:
-          sent = Xdotool("mousemove " + at(50, 80) + " click 1");
-          break;
-        default:
+  Timeline log;
+  GtkWindow* native = GTK_WINDOW(GtkWinOf(w)->window);
+  int code = RunScript(
+      [&](double t) {
+        if (!view->snapshot) {
+          if (t <= kFirstFrameLimit) return true;
+          ADD_FAILURE() << "the window drew no frame in " << kFirstFrameLimit << " s";
           return false;
-      }
-      EXPECT_TRUE(sent) << kStageNames[stage];
-      acted_at = t;
-      return true;
-    }
-    bool reached = false;
-    switch (stage) {
-      case kFirstClick:
-      case kSecondClick: {
-        int width = stage == kFirstClick ? 40 : 80;
-        bar_hits = CountInBox(f, Bounds{0, 45, (f32)width, 10}, RgbNear, primary);
-        beyond_hits = CountInBox(f, Bounds{(f32)width + 4, 45, 30, 10}, RgbNear, primary);
-        reached = bar_hits == width * 10 && beyond_hits == 0;
-        break;
-      }
-      case kKey:
-        dialog_hits = CountInBox(f, Bounds{(f32)(f.w / 2 - 50), (f32)(f.h / 2 - 20), 100, 40}, RgbNear, primary);
-        reached = root->dialogs.len == 1 && dialog_hits == 100 * 40;
-        break;
-      case kEscape:
-        reached = root->dialogs.len == 0 &&
-                  CountInBox(f, Bounds{(f32)(f.w / 2 - 50), (f32)(f.h / 2 - 20), 100, 40}, RgbNear, primary) == 0;
-        break;
-      case kZoom:
-        zoom_hits = CountInBox(f, Bounds{10, 70, 80, 20}, RgbNear, primary);
-        zoomed_frame = f;
-        reached = w->zoomed && zoom_hits == 80 * 20;
-        break;
-      default:
+        }
+        if (!drew) {
+          drew = true;
+          step_at = t;
+          log.Note(t, "first frame drawn");
+        }
+        ScreenBounds f = WindowContentBounds(w);  // where the window manager placed the content
+        // The manager reparents and places the window after it maps: act on a frame that stayed put.
+        if (f.x != placed.x || f.y != placed.y || f.w != placed.w || f.h != placed.h) {
+          placed = f;
+          placed_at = t;
+          log.Note(t, "content at " + BoundsText(f));
+        }
+        if (t - placed_at < 0.5) return true;
+        bool click = stage == kFirstClick || stage == kSecondClick || stage == kZoom;
+        int px = 50, py = stage == kZoom ? 80 : 20;
+        auto next = [&](int to, const std::string& what) {
+          log.Note(t, std::string(kStageNames[stage]) + ": " + what);
+          step = to;
+          step_at = t;
+        };
+        auto send = [&](const std::string& args) {
+          bool sent = Xdotool(args);
+          EXPECT_TRUE(sent) << "xdotool " << args;
+          log.Note(t, "xdotool " + args + (sent ? "" : " failed"));
+        };
+        switch (step) {
+          case kReady: {
+            bool ready = click ? CountInBox(f, Bounds{10, 70, 80, 20}, RgbNear, muted) == 80 * 20
+                               : gtk_window_has_toplevel_focus(native);
+            if (!ready) break;
+            if (!click) {
+              next(kResult, "the window holds the keyboard");
+              send(stage == kKey ? "key ctrl+d" : "key Escape");
+              return true;
+            }
+            next(kPointer, "the screen shows the window at its content");
+            send("mousemove " + std::to_string(f.x + px) + " " + std::to_string(f.y + py));
+            return true;
+          }
+          case kPointer:
+            if (w->pointerX != px || w->pointerY != py) break;
+            next(kResult, "the window saw the pointer at the click's point");
+            send("click 1");
+            return true;
+          default: {
+            bool reached = false;
+            switch (stage) {
+              case kFirstClick:
+              case kSecondClick: {
+                int width = stage == kFirstClick ? 40 : 80;
+                bar_hits = CountInBox(f, Bounds{0, 45, (f32)width, 10}, RgbNear, primary);
+                beyond_hits = CountInBox(f, Bounds{(f32)width + 4, 45, 30, 10}, RgbNear, primary);
+                reached = bar_hits == width * 10 && beyond_hits == 0;
+                break;
+              }
+              case kKey:
+                dialog_hits =
+                    CountInBox(f, Bounds{(f32)(f.w / 2 - 50), (f32)(f.h / 2 - 20), 100, 40}, RgbNear, primary);
+                reached = root->dialogs.len == 1 && dialog_hits == 100 * 40;
+                break;
+              case kEscape:
+                reached =
+                    root->dialogs.len == 0 &&
+                    CountInBox(f, Bounds{(f32)(f.w / 2 - 50), (f32)(f.h / 2 - 20), 100, 40}, RgbNear, primary) == 0;
+                break;
+              default:
+                zoom_hits = CountInBox(f, Bounds{10, 70, 80, 20}, RgbNear, primary);
+                zoomed_frame = f;
+                reached = w->zoomed && zoom_hits == 80 * 20;
+                break;
+            }
+            if (!reached) break;
+            next(kReady, "done");
+            stage++;
+            return stage != kDone;
+          }
+        }
+        if (t - step_at <= kStepLimit[step]) return true;
+        ADD_FAILURE() << "stuck at the " << kStageNames[stage] << " stage, " << kStepNames[step] << ", for "
+                      << kStepLimit[step] << " s";
         return false;
-    }
-    if (reached) {
-      stage++;
-      acted_at = -1;
-      return stage != kDone;
-    }
-    if (t - acted_at > 20) {
-      ADD_FAILURE() << "stuck at the " << kStageNames[stage] << " stage";
-      return false;
-    }
-    return true;
-  });
+      },
+      300);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(stage, kDone) << "stopped at the " << kStageNames[stage < kDone ? stage : kDone] << " stage; bar "
                           << bar_hits << ", beyond " << beyond_hits << ", dialog " << dialog_hits << ", zoom box "
-                          << zoom_hits;
+                          << zoom_hits << "\n"
+                          << log.text;
   EXPECT_GT(zoomed_frame.w, 400) << "the maximized window is wider than it opened";
 }
 
