@@ -235,11 +235,21 @@ bool TemplateSlotValue(JSContext* cx, ShellRuntimeImpl* impl, const shell::Templ
   return StyleArgumentAccepts(cx, trial);
 }
 
-JSValue NativeTemplateInstantiate(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
-  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
-  i32 id = 0;
-  if (argc < 2 || !impl || !TemplateToInt(cx, argv[0], &id))
-    return JS_ThrowTypeError(cx, "a template call needs its id");
+// A call's arguments: the values a template function was called with, or an argument array,
+// whose element is read once for every slot it feeds.
+struct TemplateArguments {
+  const JSValueConst* values = nullptr;
+  JSValueConst array = JS_UNDEFINED;
+  int count = 0;
+  bool readable = true;  // false: not an array whose length could be read
+
+  JSValue At(JSContext* cx, int index) const {
+    return values ? JS_DupValue(cx, values[index]) : JS_GetPropertyUint32(cx, array, (u32)index);
+  }
+};
+
+// Steps 2 to 8 of instantiation: the grafted root's number, or the exception.
+JSValue TemplateInstantiate(JSContext* cx, ShellRuntimeImpl* impl, i32 id, const TemplateArguments& args) {
   if (impl->recording) {
     return JS_ThrowTypeError(cx,
                              "a template body cannot call another template. Call it where the outer template is "
@@ -247,16 +257,9 @@ JSValue NativeTemplateInstantiate(JSContext* cx, JSValueConst, int argc, JSValue
   }
   const shell::Template* tmpl = id >= 0 && id < impl->templates.len ? impl->templates[id] : nullptr;
   if (!tmpl) return JS_ThrowTypeError(cx, "this template belongs to an application that has been unloaded");
-  u32 given = 0;
-  bool readable = JS_IsArray(cx, argv[1]);
-  if (readable) {
-    JSValue length = JS_GetPropertyStr(cx, argv[1], "length");
-    readable = !JS_IsException(length) && JS_ToUint32(cx, &given, length) == 0;
-    JS_FreeValue(cx, length);
-  }
-  if (!readable || given != (u32)tmpl->arity) {
+  if (!args.readable || args.count != tmpl->arity) {
     return JS_ThrowTypeError(cx, "this template takes %d argument(s) and was given %d", tmpl->arity,
-                             readable ? (int)given : 0);
+                             args.readable ? args.count : 0);
   }
   shell::SpecArena* spec = impl->spec;
   if (!spec) return JS_ThrowTypeError(cx, "a template can only be called while a view builds its elements");
@@ -270,7 +273,7 @@ JSValue NativeTemplateInstantiate(JSContext* cx, JSValueConst, int argc, JSValue
   for (int i = 0; i < count; i++) {
     const shell::Slot& slot = tmpl->slots[i];
     new (&values[i]) shell::SlotValue();
-    JSValue argument = JS_GetPropertyUint32(cx, argv[1], slot.param);
+    JSValue argument = args.At(cx, slot.param);
     if (JS_IsException(argument)) return JS_EXCEPTION;
     bool ok = TemplateSlotValue(cx, impl, *tmpl, slot, argument, scratch.arena, &held, &values[i]);
     JS_FreeValue(cx, argument);
@@ -284,6 +287,62 @@ JSValue NativeTemplateInstantiate(JSContext* cx, JSValueConst, int argc, JSValue
     if (!spec->WriteSlot(base_index, tmpl->slots[i], values[i], &error)) return SpecFailure(cx, error);
   }
   return JS_NewUint32(cx, root);
+}
+
+JSValue NativeTemplateInstantiate(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  i32 id = 0;
+  if (argc < 2 || !impl || !TemplateToInt(cx, argv[0], &id))
+    return JS_ThrowTypeError(cx, "a template call needs its id");
+  TemplateArguments args;
+  args.array = argv[1];
+  u32 given = 0;
+  args.readable = JS_IsArray(cx, argv[1]);
+  if (args.readable) {
+    JSValue length = JS_GetPropertyStr(cx, argv[1], "length");
+    args.readable = !JS_IsException(length) && JS_ToUint32(cx, &given, length) == 0 && given <= 0x7FFFFFFFu;
+    JS_FreeValue(cx, length);
+  }
+  args.count = (int)given;
+  return TemplateInstantiate(cx, impl, id, args);
+}
+
+// The function a template call reaches: its data are the library's recording function, its
+// element maker and, once recorded, the template's id. Its arguments go to the slots as they
+// were passed, where a library function would first collect them into an array, which is what
+// a call paid for most besides the graft.
+JSValue TemplateFunctionCall(JSContext* cx, JSValueConst, int argc, JSValueConst* argv, int, JSValue* data) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  if (!impl) return JS_ThrowTypeError(cx, "a template call needs its id");
+  i32 id = 0;
+  if (JS_VALUE_GET_TAG(data[2]) == JS_TAG_INT) {
+    id = JS_VALUE_GET_INT(data[2]);
+  } else {
+    // The first call records; one whose recording throws leaves the next to record again.
+    JSValue made = JS_Call(cx, data[0], JS_UNDEFINED, 0, nullptr);
+    if (JS_IsException(made)) return made;
+    bool ok = JS_VALUE_GET_TAG(made) == JS_TAG_INT;
+    id = ok ? JS_VALUE_GET_INT(made) : 0;
+    JS_FreeValue(cx, made);
+    if (!ok) return JS_ThrowTypeError(cx, "a template call needs its id");
+    data[2] = JS_NewInt32(cx, id);
+  }
+  TemplateArguments args;
+  args.values = argv;
+  args.count = argc;
+  JSValue root = TemplateInstantiate(cx, impl, id, args);
+  if (JS_IsException(root)) return root;
+  JSValue element = JS_Call(cx, data[1], JS_UNDEFINED, 1, &root);
+  JS_FreeValue(cx, root);
+  return element;
+}
+
+JSValue NativeTemplateFunction(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  if (argc < 2 || !JS_IsFunction(cx, argv[0]) || !JS_IsFunction(cx, argv[1])) {
+    return JS_ThrowTypeError(cx, "a template function needs its recording and its element functions");
+  }
+  JSValueConst data[3] = {argv[0], argv[1], JS_UNDEFINED};
+  return JS_NewCFunctionData(cx, TemplateFunctionCall, 0, 0, 3, data);
 }
 
 }  // namespace
@@ -360,8 +419,8 @@ void FreeTemplates(ShellRuntimeImpl* impl, const AppModule* application) {
 const ShellNative kTemplateNatives[] = {
     {"__template_begin", 1, -1, NativeTemplateBegin}, {"__template_end", 1, -1, NativeTemplateEnd},
     {"__template_abort", 0, -1, NativeTemplateAbort}, {"__template_instantiate", 2, -1, NativeTemplateInstantiate},
-    {"__text_slot", 1, -1, NativeTemplateTextSlot},
+    {"__text_slot", 1, -1, NativeTemplateTextSlot},   {"__template_function", 2, -1, NativeTemplateFunction},
 };
-const int kTemplateNativeCount = 5;
+const int kTemplateNativeCount = 6;
 
 }  // namespace vorn

@@ -422,6 +422,42 @@ TEST_F(RegisteredTest, ATextSlotTakesItsArgumentsStringForm) {
   }
 }
 
+// A template records its body on its first call only, and a first call whose recording is
+// refused leaves the next call to record again; the function a template call reaches takes its
+// arguments as they were passed, checked against the arity as an argument array is.
+TEST_F(RegisteredTest, ATemplateRecordsOnceAndTakesItsCallsArguments) {
+  ASSERT_EQ(Eval(runtime,
+                 "globalThis.runs = 0; globalThis.T = __template((a, b) => (runs++, V.div().child(a).child(b)));"
+                 "globalThis.fails = 0; globalThis.F = __template((a) => { if (fails++ === 0) return 'no'; "
+                 "return V.div().child(a); });"),
+            "");
+  EXPECT_EQ(Try("[T('a', 'b'), T('c', 'd'), T(1, 2)].length + '|' + runs"), "3|1");
+  EXPECT_EQ(Try("T('a')"), "TypeError: this template takes 2 argument(s) and was given 1");
+  EXPECT_EQ(Try("T('a', 'b', 'c')"), "TypeError: this template takes 2 argument(s) and was given 3");
+  EXPECT_EQ(Try("T('a', undefined)"),
+            "TypeError: this template argument fills a text child and must be a string, a number or a boolean");
+  EXPECT_EQ(Try("T()"), "TypeError: this template takes 2 argument(s) and was given 0");
+  EXPECT_EQ(Try("runs"), "1") << "refused calls record nothing again";
+  EXPECT_EQ(Try("F('x')"), "TypeError: a template body must return one element built inside it");
+  std::string second = Try("F('y').__id");
+  ASSERT_EQ(second.find("Error"), std::string::npos) << second;
+  EXPECT_EQ(Tree((u32)std::stoul(second)), "div\n  text \"y\"\n");
+  EXPECT_EQ(Try("F('z') && fails"), "2") << "recorded on the second call, and only then";
+  // The id and array form keeps its own checks.
+  std::string id =
+      Try("(() => { let made; __template_begin(1); try { made = __template_end("
+          "V.div().child({ __slot: 0 }).__id); } catch (e) { __template_abort(); throw e; } "
+          "return made; })()");
+  ASSERT_EQ(id.find("Error"), std::string::npos) << id;
+  EXPECT_EQ(Tree((u32)std::stoul(Try("__template_instantiate(" + id + ", ['w'])"))), "div\n  text \"w\"\n");
+  EXPECT_EQ(Try("__template_instantiate(" + id + ", { length: 1, 0: 'w' })"),
+            "TypeError: this template takes 1 argument(s) and was given 0");
+  EXPECT_EQ(Try("__template_instantiate(" + id + ", ['w', 'v'])"),
+            "TypeError: this template takes 1 argument(s) and was given 2");
+  EXPECT_EQ(Try("__template_function(() => 0)"),
+            "TypeError: a template function needs its recording and its element functions");
+}
+
 TEST_F(RegisteredTest, ATemplateGoesWithTheApplicationThatMadeIt) {
   AppModule application;
   ASSERT_EQ(

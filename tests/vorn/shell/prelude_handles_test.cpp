@@ -24,7 +24,8 @@ globalThis.answers = {};
 globalThis.nextNode = 100;
 const names = ["__component", "__apply", "__slot", "__attach", "__text_slot", "__focus_focus", "__focus_is_focused",
   "__focus_release", "__focus_handle_new", "__view_new", "__view_set_props", "__view_release", "__retained_component", "__dock_area_element",
-  "__template_begin", "__template_end", "__template_abort", "__template_instantiate", "__virtual_scroll_new",
+  "__template_begin", "__template_end", "__template_abort", "__template_instantiate", "__template_function",
+  "__virtual_scroll_new",
   "__virtual_scroll_to_item", "__virtual_scroll_to_bottom", "__virtual_scroll_release"];
 for (const kind of ["input", "textarea"]) {
   for (const m of ["state_new", "value", "content", "tokens", "set_value", "set_content", "replace_with_token",
@@ -187,18 +188,21 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Templates, PreludeHandles,
     ::testing::Values(
-        HandleCase{"recordsOnce",
+        // The template function is the native's, made of a recording function that records nothing
+        // until it is called and then gives the end's id, and of the element maker.
+        HandleCase{"recordsWhenAsked",
                    "(() => { answers.__template_begin = undefined; answers.__template_end = 5; const row = "
-                   "__template((label, n) => V.div().child(label));"
-                   " row('a', 1); row('b', 2); return log(); })()",
-                   "__template_begin(2);__component(\"div\",,,);__text_slot(0);__attach(100,101);__template_end(100);"
-                   "__template_instantiate(5,[\"a\",1]);__template_instantiate(5,[\"b\",2])"},
-        HandleCase{"sentinelInATemplateLiteral", "__template((name) => V.div().child(`Hello ${name}`))('x')",
+                   "__template((label, n) => V.div().child(label)); const made = log(); const [record, make] = "
+                   "lastArgs; return row + '|' + made + '|' + record() + '|' + make(7).__id + '|' + log(); })()",
+                   "100|__template_function(fn,fn)|5|7|__template_function(fn,fn);__template_begin(2);"
+                   "__component(\"div\",,,);__text_slot(0);__attach(101,102);__template_end(101)"},
+        HandleCase{"sentinelInATemplateLiteral",
+                   "(__template((name) => V.div().child(`Hello ${name}`)), lastArgs[0]())",
                    "<threw: TypeError: a template argument can be passed to a builder call but not computed on."},
         HandleCase{"abortOnThrow",
-                   "(() => { try { __template(() => { throw new Error('body'); })(); } catch (e) {"
-                   " return e.message + '|' + log(); } })()",
-                   "body|__template_begin(0);__template_abort()"},
+                   "(() => { __template(() => { throw new Error('body'); }); const [record] = lastArgs;"
+                   " try { record(); } catch (e) { return e.message + '|' + log(); } })()",
+                   "body|__template_function(fn,fn);__template_begin(0);__template_abort()"},
         HandleCase{"needsFunction", "__template(3)",
                    "<threw: TypeError: template(build) expects a function that builds one element"},
         HandleCase{"entityHandle",

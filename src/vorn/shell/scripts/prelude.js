@@ -1021,26 +1021,25 @@
     return Object.freeze({ __slot: index, toString: refuse, valueOf: refuse, [Symbol.toPrimitive]: refuse });
   }
 
-  // Records the body once per template function (its first call), then instantiates the recording
-  // with each call's arguments.
+  // The template function records the body on its first call, through `record`, which gives the
+  // template's id, and instantiates the recording with each call's arguments, wrapping the grafted
+  // root with `makeElement`. It is a native function, so that the arguments reach the slots as
+  // they were passed rather than collected into an array on every call.
   G.__template = (build) => {
     if (typeof build !== "function") throw new TypeError("template(build) expects a function that builds one element");
-    let id;
-    return (...args) => {
-      if (id === undefined) {
-        const slots = Array.from({ length: build.length }, (_, i) => sentinel(i));
-        __template_begin(build.length);
-        let element;
-        try {
-          element = build(...slots);
-        } catch (error) {
-          __template_abort();
-          throw error;
-        }
-        id = __template_end(element === null || element === undefined ? undefined : element.__id);
+    const record = () => {
+      const slots = Array.from({ length: build.length }, (_, i) => sentinel(i));
+      __template_begin(build.length);
+      let element;
+      try {
+        element = build(...slots);
+      } catch (error) {
+        __template_abort();
+        throw error;
       }
-      return makeElement(__template_instantiate(id, args));
+      return __template_end(element === null || element === undefined ? undefined : element.__id);
     };
+    return __template_function(record, makeElement);
   };
 
   // --- The library object ---
