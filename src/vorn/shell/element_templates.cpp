@@ -265,11 +265,17 @@ JSValue TemplateInstantiate(JSContext* cx, ShellRuntimeImpl* impl, i32 id, const
   if (!spec) return JS_ThrowTypeError(cx, "a template can only be called while a view builds its elements");
   ScratchMark scratch;
   int count = tmpl->slots.len;
-  auto* values = count ? (shell::SlotValue*)base::Alloc(scratch.arena, (int)sizeof(shell::SlotValue) * count) : nullptr;
+  // A row's few slots are prepared on the stack; a template of many in scratch memory.
+  constexpr int kFewSlots = 8;
+  shell::SlotValue few_values[kFewSlots];
+  const char* few_texts[kFewSlots];
+  bool few = count <= kFewSlots;
+  auto* values =
+      few ? few_values : (shell::SlotValue*)base::Alloc(scratch.arena, (int)sizeof(shell::SlotValue) * count);
   HeldTexts held;
   held.cx = cx;
-  held.texts = count ? (const char**)base::Alloc(scratch.arena, (int)sizeof(const char*) * count) : nullptr;
-  if (count && (!values || !held.texts)) return JS_ThrowOutOfMemory(cx);
+  held.texts = few ? few_texts : (const char**)base::Alloc(scratch.arena, (int)sizeof(const char*) * count);
+  if (!values || !held.texts) return JS_ThrowOutOfMemory(cx);
   for (int i = 0; i < count; i++) {
     const shell::Slot& slot = tmpl->slots[i];
     new (&values[i]) shell::SlotValue();

@@ -378,6 +378,10 @@ TEST_F(RegisteredTest, GraftedBodiesAreTheTreesTheirBuilderCallsMake) {
        "40, 'accent'", "'50%', '#ff000080'"},
       {"(f, g) => V.div().on_click(f).child(V.div().on_click(g).child('inner'))", "() => 1, () => 2",
        "() => 3, () => 4"},
+      // More slots than a call prepares on its stack.
+      {"(a, b, c, d, e, f, g, h, i, j) => V.div().child(a).child(b).child(c).child(d).child(e).child(f).child(g)"
+       ".child(h).child(i).child(j)",
+       "1, 2, 3, 4, 5, 6, 7, 8, 9, 10", "'j', 'i', 'h', 'g', 'f', 'e', 'd', 'c', 'b', 'a'"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Eval(runtime, std::string("globalThis.body = ") + c.body + "; globalThis.T = __template(body);"), "");
