@@ -1419,6 +1419,10 @@ JSValue NativeElementProto(JSContext* cx, JSValueConst, int argc, JSValueConst* 
 
 }  // namespace
 
+JSValue ElementHandleOf(JSContext* cx, ShellRuntimeImpl* impl, JSValueConst make, JSValue node) {
+  return ElementHandle(cx, impl ? impl->method_names : nullptr, make, node);
+}
+
 namespace shell {
 
 void NoteLibraryMethods(ShellRuntimeImpl* impl) {

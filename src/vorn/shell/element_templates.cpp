@@ -338,9 +338,7 @@ JSValue TemplateFunctionCall(JSContext* cx, JSValueConst, int argc, JSValueConst
   args.count = argc;
   JSValue root = TemplateInstantiate(cx, impl, id, args);
   if (JS_IsException(root)) return root;
-  JSValue element = JS_Call(cx, data[1], JS_UNDEFINED, 1, &root);
-  JS_FreeValue(cx, root);
-  return element;
+  return ElementHandleOf(cx, impl, data[1], root);
 }
 
 JSValue NativeTemplateFunction(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {

@@ -110,6 +110,8 @@ bool BufferSource(JSContext* cx, JSValueConst value, const u8** bytes, int* len)
 // --- Element builders (element_natives.cpp) ---
 extern const ShellNative kElementNatives[];
 extern const int kElementNativeCount;
+// The element handle of a node as the library's makeElement (make) makes it; takes node.
+JSValue ElementHandleOf(JSContext* cx, ShellRuntimeImpl* impl, JSValueConst make, JSValue node);
 
 // --- Element templates (element_templates.cpp) ---
 extern const ShellNative kTemplateNatives[];

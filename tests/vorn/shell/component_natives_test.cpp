@@ -436,6 +436,10 @@ TEST_F(RegisteredTest, ATemplateRecordsOnceAndTakesItsCallsArguments) {
                  "return V.div().child(a); });"),
             "");
   EXPECT_EQ(Try("[T('a', 'b'), T('c', 'd'), T(1, 2)].length + '|' + runs"), "3|1");
+  EXPECT_EQ(Try("Object.getPrototypeOf(T('a', 'b')) === Object.getPrototypeOf(V.div())"), "true")
+      << "a template call gives an element handle like any other";
+  EXPECT_EQ(Tree((u32)std::stoul(Try("T('a', 'b').child('c').__id"))),
+            "div\n  text \"a\"\n  text \"b\"\n  text \"c\"\n");
   EXPECT_EQ(Try("T('a')"), "TypeError: this template takes 2 argument(s) and was given 1");
   EXPECT_EQ(Try("T('a', 'b', 'c')"), "TypeError: this template takes 2 argument(s) and was given 3");
   EXPECT_EQ(Try("T('a', undefined)"),
