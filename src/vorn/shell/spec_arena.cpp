@@ -303,16 +303,31 @@ base::Str SpecArena::CopyName(base::Str name, u64* term) {
     if (term) *term = NameTerm(name);
     return base::StrDup(arena, name);
   }
-  NameCopy& e = name_copies[((uintptr_t)name.s >> 3) & (kNameCopies - 1)];
   // The text is compared as well as its address: scratch memory that held one name may hold
   // another by the next call.
-  if (e.from == name.s && e.copy.len == name.len && std::memcmp(e.copy.s, name.s, (size_t)name.len) == 0) {
-    if (term) *term = e.term;
-    return e.copy;
+  auto holds = [&name](const NameCopy& e) {
+    return e.from == name.s && e.copy.len == name.len && std::memcmp(e.copy.s, name.s, (size_t)name.len) == 0;
+  };
+  int first = (int)(((uintptr_t)name.s >> 3) & (kNameCopies - 1));
+  NameCopy* e = &name_copies[first];
+  if (!holds(*e)) {
+    // A second place, never the first, chosen by all of the address's bits: two names whose
+    // texts share the first place (texts 512 bytes apart) keep a copy each instead of taking
+    // turns copying themselves.
+    int second = (first + 1 + (int)(((u64)(uintptr_t)name.s * 0x9E3779B97F4A7C15ull >> 32) % (kNameCopies - 1))) &
+                 (kNameCopies - 1);
+    e = &name_copies[second];
+  }
+  if (holds(*e)) {
+    if (term) *term = e->term;
+    return e->copy;
   }
   base::Str copy = base::StrDup(arena, name);
   u64 t = NameTerm(name);
-  if (copy.s) e = NameCopy{name.s, copy, t};
+  if (copy.s) {
+    NameCopy& place = name_copies[first].from ? *e : name_copies[first];
+    place = NameCopy{name.s, copy, t};
+  }
   if (term) *term = t;
   return copy;
 }

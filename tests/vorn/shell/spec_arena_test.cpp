@@ -387,6 +387,33 @@ TEST(SpecArena, ASharedNameCopyAddsTheStructureTermOfAFreshOne) {
   EXPECT_EQ(record(shared, names, true), from_one_buffer);
 }
 
+// Two names whose texts lie 512 bytes apart, taken in turn, keep one copy each: their first
+// places are the same, and the second always another.
+TEST(SpecArena, NamesTakenInTurnKeepTheirCopies) {
+  static char texts[2 * 512];
+  const char* names[] = {"border_1", "rounded_sm"};
+  for (int i = 0; i < 2; i++) std::memcpy(texts + i * 512, names[i], std::strlen(names[i]) + 1);
+  SpecArena a;
+  u32 node = a.Push(Kind(SpecDiv));
+  for (int round = 0; round < 3; round++) {
+    for (int i = 0; i < 2; i++) {
+      SpecOp op = Style(names[i]);
+      op.name = base::Str(texts + i * 512, (int)std::strlen(names[i]));
+      ASSERT_TRUE(a.PushOp(node, op, nullptr));
+    }
+  }
+  const SpecNode& n = *a.Node(node);
+  for (int j = 2; j < n.ops.Size(); j++) {
+    EXPECT_EQ(Text(NodeOp(n, j).name), names[j % 2]);
+    EXPECT_EQ(NodeOp(n, j).name.s, NodeOp(n, j % 2).name.s) << names[j % 2] << " shares its first copy";
+  }
+  // A copy found in its second place adds the structure term a fresh copy would.
+  SpecArena fresh;
+  u32 other = fresh.Push(Kind(SpecDiv));
+  for (int j = 0; j < 6; j++) ASSERT_TRUE(fresh.PushOp(other, Style(names[j % 2]), nullptr));
+  EXPECT_EQ(a.structure, fresh.structure);
+}
+
 TEST(SpecArena, ARefusedCallChangesNothing) {
   SpecArena a;
   u32 pop = a.Push(Kind(SpecPopover)), content = a.Push(Kind(SpecDiv)), box = a.Push(Kind(SpecDiv));
