@@ -223,9 +223,9 @@ bool TemplateSlotValue(JSContext* cx, ShellRuntimeImpl* impl, const shell::Templ
   // The recorded call with this argument in its place, tried as a style, throws the style's own
   // message for a value it refuses.
   shell::SpecOp trial = *op;
-  shell::Bridged few[4];
-  trial.args =
-      op->arg_count <= 4 ? few : (shell::Bridged*)base::Alloc(scratch, (int)sizeof(shell::Bridged) * op->arg_count);
+  alignas(shell::Bridged) unsigned char few[4 * sizeof(shell::Bridged)];
+  trial.args = op->arg_count <= 4 ? (shell::Bridged*)few
+                                  : (shell::Bridged*)base::Alloc(scratch, (int)sizeof(shell::Bridged) * op->arg_count);
   if (!trial.args) {
     JS_ThrowOutOfMemory(cx);
     return false;
@@ -267,11 +267,12 @@ JSValue TemplateInstantiate(JSContext* cx, ShellRuntimeImpl* impl, i32 id, const
   int count = tmpl->slots.len;
   // A row's few slots are prepared on the stack; a template of many in scratch memory.
   constexpr int kFewSlots = 8;
-  shell::SlotValue few_values[kFewSlots];
+  // Raw room: each value is made in place below as its slot is reached, not all of them up front.
+  alignas(shell::SlotValue) unsigned char few_values[kFewSlots * sizeof(shell::SlotValue)];
   const char* few_texts[kFewSlots];
   bool few = count <= kFewSlots;
-  auto* values =
-      few ? few_values : (shell::SlotValue*)base::Alloc(scratch.arena, (int)sizeof(shell::SlotValue) * count);
+  auto* values = few ? (shell::SlotValue*)few_values
+                     : (shell::SlotValue*)base::Alloc(scratch.arena, (int)sizeof(shell::SlotValue) * count);
   HeldTexts held;
   held.cx = cx;
   held.texts = few ? few_texts : (const char**)base::Alloc(scratch.arena, (int)sizeof(const char*) * count);
