@@ -659,8 +659,44 @@ AvailableSpace OfferedCrossSpace(const FlexState& st, const FlexItem& it, bool a
   return a;
 }
 
+namespace {
+
+// The item and line vectors of the calls at each depth of the thread's computations: a container
+// laid out every frame (a long list's rows) reuses them instead of taking and zeroing new ones.
+// A depth already in use (a measuring pass that computes another tree from inside a call) takes
+// vectors of its own; a vector grown past kFlexScratchKeep items is let go after its call.
+struct FlexScratch {
+  bool busy = false;
+  base::Vec<FlexItem> items;
+  base::Vec<FlexLine> lines;
+};
+
+constexpr int kFlexScratchDepths = vorn::kMaxTreeDepth + 2;
+constexpr int kFlexScratchKeep = 1024;
+thread_local FlexScratch tFlexScratch[kFlexScratchDepths];
+
+struct FlexScratchUse {
+  FlexScratch own;
+  FlexScratch* used;
+  explicit FlexScratchUse(int depth) {
+    bool kept = depth >= 0 && depth < kFlexScratchDepths && !tFlexScratch[depth].busy;
+    used = kept ? &tFlexScratch[depth] : &own;
+    used->busy = true;
+    used->items.len = 0;
+    used->lines.len = 0;
+  }
+  ~FlexScratchUse() {
+    used->busy = false;
+    if (used->items.len > kFlexScratchKeep) used->items.Free();
+    if (used->lines.len > kFlexScratchKeep) used->lines.Free();
+  }
+};
+
+}  // namespace
+
 LayoutOutput ComputeFlexboxLayout(TaffyTree* tree, NodeId node, const LayoutInput& input) {
-  FlexState st{tree, node, input, tree->GetStyle(node), AlgoConstants(), {}, {}, {}};
+  FlexScratchUse scratch(tree->depth);
+  FlexState st{tree, node, input, tree->GetStyle(node), AlgoConstants(), scratch.used->items, scratch.used->lines, {}};
   LayoutOutput early;
   if (PreliminarySize(st, &early)) return early;
   BuildConstants(st);

@@ -86,8 +86,10 @@ struct FlexState {
   LayoutInput input;
   Style style;
   AlgoConstants k;
-  base::Vec<FlexItem> items;
-  base::Vec<FlexLine> lines;
+  // Kept from call to call at each depth of the computation (flex.cpp's scratch): only appended
+  // to, from an empty start, so what a call leaves past its items is never read.
+  base::Vec<FlexItem>& items;
+  base::Vec<FlexLine>& lines;
   OofCandidates itemCandidates;  // candidates of in-flow items, by item slice
 };
 
