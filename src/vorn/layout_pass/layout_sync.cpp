@@ -98,6 +98,42 @@ void SyncMeasurement(LayoutSyncCtx* sync, El* el, taffy::NodeId node, LayoutNode
   cache->stats.measureKept++;
 }
 
+// Whether the node would serve the element as it is: built for its kind, with as many children.
+bool Alike(const LayoutCache* cache, taffy::NodeId node, const El* el, int depth) {
+  const taffy::NodeData* rec = cache->tree.Get(node);
+  const auto* ctx = rec && rec->hasContext ? static_cast<const LayoutNodeCtx*>(rec->context) : nullptr;
+  return ctx && ctx->kind == el->kind && rec->children.len == MirroredChildren(el, depth);
+}
+
+// A leaf that came or went at the front since the last frame, before a subtree (a virtual
+// list's leading spacer as the list scrolls onto or off its first row): the node list is shifted
+// to match, so every other child keeps its own node instead of taking its neighbour's, where the
+// leaf and the subtree that changed roles would be rebuilt. Children that differ otherwise keep
+// pairing by place (a row that gained a cell keeps its node). Only children in the flow, whose
+// places the nodes mirror.
+void ShiftFront(LayoutSyncCtx* sync, El* el, taffy::NodeId node, const taffy::NodeData* rec, int depth) {
+  El* first = el->firstChild;
+  El* second = first ? first->next : nullptr;
+  int count = rec->children.len;
+  if (!second || count < 1 || IsFixed(first) || IsFixed(second)) return;
+  LayoutCache* cache = sync->cache;
+  taffy::TaffyTree& tree = cache->tree;
+  taffy::NodeId old = rec->children[0];
+  const taffy::NodeData* oldRec = tree.Get(old);
+  if (!oldRec || (oldRec->children.len == 0) == (MirroredChildren(first, depth + 1) == 0)) return;
+  if (count >= 2 && Alike(cache, rec->children[1], first, depth + 1)) {
+    tree.RemoveChildAtIndex(node, 0);
+    LayoutDropSubtree(cache, old);
+    return;
+  }
+  if (!Alike(cache, old, second, depth + 1)) return;
+  // The pass's shrink, when still due, pairs by place: it waits until the places match again.
+  El* shrink = sync->shrinkRoot;
+  sync->shrinkRoot = nullptr;
+  tree.InsertChildAtIndex(node, 0, LayoutBuild(sync, first, false, depth + 1));
+  sync->shrinkRoot = shrink;
+}
+
 void SyncChildren(LayoutSyncCtx* sync, El* el, taffy::NodeId node, int depth) {
   if (!ChildrenShown(depth)) return;
   taffy::TaffyTree& tree = sync->cache->tree;
@@ -105,6 +141,7 @@ void SyncChildren(LayoutSyncCtx* sync, El* el, taffy::NodeId node, int depth) {
   // is read from the record, not looked up again for every child.
   const taffy::NodeData* rec = tree.Get(node);
   if (!rec) return;
+  ShiftFront(sync, el, node, rec, depth);
   int i = 0;
   for (El* c = el->firstChild; c; c = c->next) {
     if (IsFixed(c)) {

@@ -1,6 +1,6 @@
 // Synchronisation and reuse statistics: unchanged frames keep every node clean, text changes
 // that give the same answers keep their measurements, changes that do not dirty the node, and
-// structural changes build and drop by position.
+// structural changes build and drop by position, but for a leading spacer that comes or goes.
 
 #include <string>
 #include <vector>
@@ -31,6 +31,16 @@ class SyncTest : public LayoutTest {
     PrepareEl(&pc, root, 16, RgbaBlack(), 1, false);
     cache->stats = LayoutCacheStats{};
     cache->root = LayoutSync(&sync, root, cache->root, true, true);
+  }
+  // A list as a virtual list builds it: a leading spacer when rows lie above, the rows in view
+  // (each a row of a number), and a trailing spacer.
+  // With `inside`, the list is the child of a column rather than the pass's root.
+  El* ScrolledList(int from, int to, bool inside) {
+    El* list = Div(arena)->FlexCol()->W(200);
+    if (from > 0) list->Child(Div(arena)->WFrac(1)->H(float(from) * 20));
+    for (int i = from; i < to; i++) list->Child(Div(arena)->FlexRow()->H(20)->Child(Text(std::to_string(i))));
+    list->Child(Div(arena)->WFrac(1)->H(100));
+    return inside ? Div(arena)->FlexCol()->Child(list) : list;
   }
   static El* Digit(El* root, int row) {
     El* r = root->firstChild;
@@ -172,6 +182,83 @@ TEST_F(SyncTest, RemovingChildrenDropsByPosition) {
   EXPECT_EQ(LayoutCacheNodeCount(cache), 4);
   EXPECT_EQ(Of(shifted->firstChild->text), "item 1");
   EXPECT_NEAR(shifted->firstChild->bounds.w, 200, 0.01);
+}
+
+std::vector<taffy::NodeId> RowNodes(El* list) {
+  std::vector<taffy::NodeId> out;
+  for (El* c = list->firstChild; c; c = c->next)
+    if (c->firstChild) out.push_back(c->layoutNode);
+  return out;
+}
+
+std::vector<Bounds> BoxesOf(El* list) {
+  std::vector<Bounds> out;
+  for (El* c = list->firstChild; c; c = c->next) {
+    out.push_back(c->bounds);
+    if (c->firstChild) out.push_back(c->firstChild->bounds);
+  }
+  return out;
+}
+
+bool SameBoxes(const std::vector<Bounds>& a, const std::vector<Bounds>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].w != b[i].w || a[i].h != b[i].h) return false;
+  return true;
+}
+
+TEST_F(SyncTest, ALeadingSpacerThatComesOrGoesLeavesEveryRowItsNode) {
+  struct Case {
+    const char* what;
+    int before, after;  // the first row in view
+    bool inside;
+    int built, dropped;
+  } cases[] = {
+      // The new spacer is the one node built; every row and the trailing spacer keep theirs.
+      {"the spacer comes", 0, 3, false, 1, 0},
+      {"the spacer comes to a list inside a column", 0, 3, true, 1, 0},
+      // The old spacer is the one node dropped.
+      {"the spacer goes", 3, 0, false, 0, 1},
+      // A list below the root drops its surplus from the end first, the trailing spacer, which
+      // is then built again behind the rows.
+      {"the spacer goes from a list inside a column", 3, 0, true, 1, 2},
+      {"the spacer stays", 3, 5, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutCacheFree(cache);
+    cache = nullptr;
+    El* first = ScrolledList(c.before, c.before + 6, c.inside);
+    Pass(first, 400, 600);
+    El* list = c.inside ? first->firstChild : first;
+    std::vector<taffy::NodeId> rows = RowNodes(list);
+    El* next = ScrolledList(c.after, c.after + 6, c.inside);
+    Pass(next, 400, 600);
+    LayoutCacheStats s = LayoutCacheLastStats(cache);
+    EXPECT_EQ(s.built, c.built);
+    EXPECT_EQ(s.dropped, c.dropped);
+    list = c.inside ? next->firstChild : next;
+    EXPECT_EQ(RowNodes(list), rows);
+    // The boxes a cache that never saw the first list gives.
+    LayoutCache* fresh = LayoutCacheNew();
+    El* alone = ScrolledList(c.after, c.after + 6, c.inside);
+    LayoutElIn(fresh, &pc, alone, 0, 0, 400, 600, false, 16, RgbaBlack());
+    EXPECT_TRUE(SameBoxes(BoxesOf(list), BoxesOf(c.inside ? alone->firstChild : alone)));
+    LayoutCacheFree(fresh);
+  }
+}
+
+TEST_F(SyncTest, FirstChildrenThatDifferOtherwiseKeepPairingByPlace) {
+  // A leaf before leaves, and a subtree before subtrees: neither is a spacer coming or going.
+  auto leaves = [&](const char* lead) {
+    return Div(arena)->FlexCol()->Child(Text(lead))->Child(Text("b"))->Child(Text("c"));
+  };
+  Pass(leaves("a"), 200, 200);
+  El* texts = Div(arena)->FlexCol()->Child(Div(arena)->H(4))->Child(Text("b"))->Child(Text("c"));
+  Pass(texts, 200, 200);
+  EXPECT_EQ(LayoutCacheLastStats(cache).built, 1);  // the first place rebuilt, the rest kept
+  EXPECT_EQ(LayoutCacheLastStats(cache).dropped, 1);
+  EXPECT_EQ(texts->firstChild->bounds.h, 4);
 }
 
 TEST_F(SyncTest, FifthDistinctQuestionOverflowsTheLog) {
