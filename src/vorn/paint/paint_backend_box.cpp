@@ -9,6 +9,10 @@
 
 #include <pixman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,16 +49,64 @@ inline u32 BoxAddSaturated(u32 a, u32 b) {
   return ag << 8 | rb;
 }
 
-// The colour composited over the pixel with coverage a, as Cairo's fill composites it.
-inline void BoxBlend(u32* d, u32 source, bool opaque, u32 a) {
-  if (a == 0) return;
-  if (opaque) {
-    *d = a == 255 ? source : BoxAddSaturated(BoxMulLerp(source, a), BoxMulLerp(*d, 255 - a));
-  } else {
-    u32 in = a == 255 ? source : PaintMulUn8x4(source, a);
-    *d = in + PaintMulUn8x4(*d, 255 - (in >> 24));
+// The colour composited over a pixel with coverage a, as Cairo's fill composites it, as one
+// constant and one factor: d becomes k + d x f / 255 (each byte held at 255), the product rounded
+// as Cairo's blend of an opaque colour rounds (`lerp`) or as OVER rounds.
+struct BoxBlend {
+  u32 k = 0, f = 255;
+  bool lerp = false;
+
+  BoxBlend(u32 source, bool opaque, u32 a) {
+    if (opaque) {
+      k = a == 255 ? source : BoxMulLerp(source, a), f = 255 - a, lerp = true;
+    } else {
+      k = a == 255 ? source : PaintMulUn8x4(source, a), f = 255 - (k >> 24);
+    }
   }
-}
+  u32 Of(u32 d) const { return BoxAddSaturated(k, lerp ? BoxMulLerp(d, f) : PaintMulUn8x4(d, f)); }
+
+#if defined(__SSE2__)
+  // Four pixels at once, in 16-bit lanes, with the same roundings.
+  __m128i Of4(__m128i d) const {
+    const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(short(f));
+    const __m128i round = _mm_set1_epi16(lerp ? 0x7f : 0x80);
+    auto scale = [&](__m128i x) {
+      x = _mm_add_epi16(_mm_mullo_epi16(x, factor), round);
+      return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    __m128i scaled = _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
+    return _mm_adds_epu8(scaled, _mm_set1_epi32(int(k)));
+  }
+#endif
+
+  // The pixels of rows r0..r1 of column x, a row apart.
+  void Column(u8* pixels, int stride, i64 x, i64 r0, i64 r1) const {
+    u8* p = pixels + r0 * stride + x * 4;
+    i64 r = r0;
+#if defined(__SSE2__)
+    for (; r + 4 <= r1; r += 4, p += 4 * i64(stride)) {
+      u32 *q0 = reinterpret_cast<u32*>(p), *q1 = reinterpret_cast<u32*>(p + stride);
+      u32 *q2 = reinterpret_cast<u32*>(p + 2 * i64(stride)), *q3 = reinterpret_cast<u32*>(p + 3 * i64(stride));
+      __m128i out = Of4(_mm_set_epi32(int(*q3), int(*q2), int(*q1), int(*q0)));
+      *q0 = u32(_mm_cvtsi128_si32(out)), *q1 = u32(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+      *q2 = u32(_mm_cvtsi128_si32(_mm_srli_si128(out, 8))), *q3 = u32(_mm_cvtsi128_si32(_mm_srli_si128(out, 12)));
+    }
+#endif
+    for (; r < r1; r++, p += stride) *reinterpret_cast<u32*>(p) = Of(*reinterpret_cast<u32*>(p));
+  }
+
+  // The pixels x0..x1 of one row.
+  void Span(u32* row, i64 x0, i64 x1) const {
+    i64 x = x0;
+#if defined(__SSE2__)
+    for (; x + 4 <= x1; x += 4) {
+      auto* q = reinterpret_cast<__m128i*>(row + x);
+      _mm_storeu_si128(q, Of4(_mm_loadu_si128(q)));
+    }
+#endif
+    for (; x < x1; x++) row[x] = Of(row[x]);
+  }
+};
 
 // A colour channel as Cairo keeps it (16 bits, premultiplied by the alpha) and hands it to the
 // compositor (its high byte).
@@ -120,24 +172,38 @@ bool PaintBackendBlitBox(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, 
   auto cover = [](i64 lo, i64 hi, i64 p) {
     return std::max<i64>(0, std::min(hi, (p + 1) * 256) - std::max(lo, p * 256));
   };
-  // Columns whole inside the box's sides share each row's coverage; a whole row of them in an
-  // opaque colour is the colour alone (a window's background is one such box). At most one column
-  // on either side is cut by a side, its coverage the same down every whole row.
+  // Columns whole inside the box's sides, and rows whole inside its top and bottom, share their
+  // coverage: at most one column or row on each side is cut by a side, the columns' coverage the
+  // same down every whole row. A whole row of whole columns in an opaque colour is the colour alone
+  // (a window's background is one such box).
   i64 inner0 = std::clamp<i64>((x0 + 255) >> 8, px0, px1), inner1 = std::clamp<i64>(x1 >> 8, inner0, px1);
-  i64 left = inner0 > px0 ? cover(x0, x1, px0) : 0, right = px1 > inner1 ? cover(x0, x1, px1 - 1) : 0;
-  for (i64 py = py0; py < py1; py++) {
+  i64 full0 = std::clamp<i64>((y0 + 255) >> 8, py0, py1), full1 = std::clamp<i64>(y1 >> 8, full0, py1);
+  auto cutRow = [&](i64 py) {
     i64 cy = cover(y0, y1, py);
     u32* row = reinterpret_cast<u32*>(pixels + py * stride);
-    auto share = [cy](i64 cx) { return u32(std::min<i64>(255, (cx * cy) >> 8)); };
-    if (inner0 > px0) BoxBlend(&row[px0], source, opaque, share(left));
-    u32 a = share(256);
-    if (a == 255 && opaque) {
-      std::fill(row + inner0, row + inner1, source);
-    } else {
-      for (i64 px = inner0; px < inner1; px++) BoxBlend(&row[px], source, opaque, a);
+    for (i64 px = px0; px < px1; px++) {
+      u32 a = u32(std::min<i64>(255, (cover(x0, x1, px) * cy) >> 8));
+      if (a > 0) row[px] = BoxBlend(source, opaque, a).Of(row[px]);
     }
-    if (px1 > inner1) BoxBlend(&row[px1 - 1], source, opaque, share(right));
+  };
+  for (i64 py = py0; py < full0; py++) cutRow(py);
+  if (full1 > full0) {
+    if (inner0 > px0)
+      BoxBlend(source, opaque, u32(std::min<i64>(255, cover(x0, x1, px0)))).Column(pixels, stride, px0, full0, full1);
+    if (px1 > inner1)
+      BoxBlend(source, opaque, u32(std::min<i64>(255, cover(x0, x1, px1 - 1))))
+          .Column(pixels, stride, px1 - 1, full0, full1);
+    BoxBlend whole(source, opaque, 255);
+    for (i64 py = full0; inner1 > inner0 && py < full1; py++) {
+      u32* row = reinterpret_cast<u32*>(pixels + py * stride);
+      if (opaque) {
+        std::fill(row + inner0, row + inner1, source);
+      } else {
+        whole.Span(row, inner0, inner1);
+      }
+    }
   }
+  for (i64 py = std::max(full1, full0); py < py1; py++) cutRow(py);
   cairo_surface_mark_dirty_rectangle(s.surface, int(px0), int(py0), int(px1 - px0), int(py1 - py0));
   return true;
 }
