@@ -5,6 +5,8 @@
 //    points worked out once before the loop (so the peer only draws). The aim: at most 2x.
 //  - A Sankey chart of 200 nodes and 1,000 links (labels, gradient links, hovered node and its
 //    card; the layout runs in every frame) in a 1200 x 800 image. The aim: within one 16 ms frame.
+//    Beside it the same frame with the links' columns drawn by the painting thread alone, without
+//    the pool job that shares them (its last frame checked against the shared one's, byte for byte).
 //    Printed beside it: d3-sankey 0.12.3 under node laying out the same graph (its fastest of 20
 //    runs, timed by node itself; installed in tools/d3-sankey by scripts/install-deps), and the
 //    kit's layout alone of that graph in that extent, the part of the frame d3-sankey's figure
@@ -25,6 +27,7 @@
 #include "d3_sankey_peer.h"
 #include "vorn/data_view/chart.h"
 #include "vorn/elements/element.h"
+#include "vorn/paint/paint_backend.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
@@ -228,7 +231,10 @@ void BM_CairoArea10kFillStroke(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 
-void BM_SankeyChart200x1000UnderHover(benchmark::State& state) {
+// The Sankey frame with its links' columns shared between the painting thread and a pool job
+// (threads 0, the kit's default) or drawn by the painting thread alone (1).
+void SankeyFrames(benchmark::State& state, int threads) {
+  vorn::PaintBackendSetFlowBandThreads(threads);
   ChartWindow cw(kSankeyW, kSankeyH, static_cast<SankeyView*>(nullptr));
   cw.Frame();
   std::vector<unsigned char> bare = cw.Copy();
@@ -241,11 +247,20 @@ void BM_SankeyChart200x1000UnderHover(benchmark::State& state) {
   }
   if (!hovered) {
     state.SkipWithError("no node took the hover");
-    return;
+  } else {
+    for (auto _ : state) cw.Frame();
+    cairo_surface_write_to_png(cw.surface,
+                               threads == 1 ? "bench_charts_sankey_one_thread.png" : "bench_charts_sankey.png");
+    // Both ways give the same pixels: the shared frame's are kept for the lone thread's to match.
+    static std::vector<unsigned char> shared;
+    if (threads != 1) shared = cw.Copy();
+    else if (!shared.empty() && shared != cw.Copy()) state.SkipWithError("one thread drew other pixels than two");
   }
-  for (auto _ : state) cw.Frame();
-  cairo_surface_write_to_png(cw.surface, "bench_charts_sankey.png");
+  vorn::PaintBackendSetFlowBandThreads(0);
 }
+
+void BM_SankeyChart200x1000UnderHover(benchmark::State& state) { SankeyFrames(state, 0); }
+void BM_SankeyChart200x1000OneThread(benchmark::State& state) { SankeyFrames(state, 1); }
 
 // The kit's layout alone, with the settings and extent the d3-sankey script gets.
 void BM_SankeyLayout200x1000(benchmark::State& state) {
@@ -286,10 +301,12 @@ class AimReporter : public CheckedReporter {
       printf("area chart frame %.2f ms beside plain Cairo %.2f ms: %.2fx (aim: at most 2x) %s\n", area, cairo,
              area / cairo, area <= 2 * cairo ? "met" : "MISSED");
     double sankey = at("BM_SankeyChart200x1000UnderHover"), d3 = at("BM_D3SankeyLayoutUnderNode");
-    double layout = at("BM_SankeyLayout200x1000");
+    double layout = at("BM_SankeyLayout200x1000"), alone = at("BM_SankeyChart200x1000OneThread");
     if (sankey > 0)
-      printf("Sankey chart frame %.2f ms (aim: within 16 ms) %s; its layout alone %.2f ms, d3-sankey's %.2f ms\n",
-             sankey, sankey <= 16 ? "met" : "MISSED", layout, d3);
+      printf(
+          "Sankey chart frame %.2f ms (aim: within 16 ms) %s; its links on the painting thread alone %.2f ms; "
+          "its layout alone %.2f ms, d3-sankey's %.2f ms\n",
+          sankey, sankey <= 16 ? "met" : "MISSED", alone, layout, d3);
   }
 };
 
@@ -298,6 +315,7 @@ class AimReporter : public CheckedReporter {
 BENCHMARK(BM_AreaChart10kUnderHover)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_CairoArea10kFillStroke)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_SankeyChart200x1000UnderHover)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SankeyChart200x1000OneThread)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_SankeyLayout200x1000)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_D3SankeyLayoutUnderNode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

@@ -231,10 +231,14 @@ inline int BandBlendRows(u32*& p, int stride, const u32* ramp, i64& at, i64 step
     u32* q1 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q0) + stride);
     u32* q2 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q1) + stride);
     u32* q3 = reinterpret_cast<u32*>(reinterpret_cast<u8*>(q2) + stride);
-    // The four positions run one way, so both ends inside the ramp put all four there: no clamping.
+    // The four positions run one way, so both ends on one entry put all four there (a gradient
+    // that runs along the band changes little down a column), and both ends inside the ramp put
+    // all four inside it: no clamping.
     i64 last = at + 3 * step;
     __m128i source;
-    if (std::min(at, last) >= -32768 && std::max(at, last) < i64(kBandRamp) * 65536 - 32768) {
+    if ((at + 32768) >> 16 == (last + 32768) >> 16) {
+      source = _mm_set1_epi32(entry(at));
+    } else if (std::min(at, last) >= -32768 && std::max(at, last) < i64(kBandRamp) * 65536 - 32768) {
       source = _mm_set_epi32(int(ramp[(last + 32768) >> 16]), int(ramp[(at + 2 * step + 32768) >> 16]),
                              int(ramp[(at + step + 32768) >> 16]), int(ramp[(at + 32768) >> 16]));
     } else {
