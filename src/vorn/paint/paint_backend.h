@@ -69,11 +69,21 @@ void PaintBackendBlitEnd(PaintCtx* ctx);
 // pixels equal Cairo's own drawing of that frame there.
 bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds clip);
 
+// Whole device pixels [x0, x1) x [y0, y1).
+struct PaintPixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // Fills an axis-aligned box (points) in a solid colour straight into the target's pixels while a
 // replay blits, when the box lies wholly inside `clip` (the clip pushed since the replay began, in
 // points) and the target's clip; the pixels are those of Cairo's fill of the rectangle. False
 // with nothing drawn otherwise (the caller then fills through Cairo).
 bool PaintBackendBlitBox(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, Bounds clip);
+// The device pixels that filling the box (points) with square corners in the colour under `clip`
+// sets to that colour outright, whatever lay beneath, while a replay blits: the pixels wholly
+// inside the box, its clip and the target's clip, for an opaque colour. False for none.
+bool PaintBackendBoxWholePixels(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, Bounds clip,
+                                PaintPixelRect* out);
 
 // --- Flow bands ---
 
@@ -108,7 +118,11 @@ struct FlowBandDraw {
 // Cairo; returns how many it took (0 when no replay blits or the context does not draw onto the
 // blit target with OVER). A large run's columns are shared between the calling thread and one
 // job of the worker pool, joined before it returns; the pixels are those of one thread.
-int PaintBackendBlitFlowBands(PaintCtx* ctx, const FlowBandDraw* bands, int count);
+// `hidden` (may be null) lists device pixel rectangles [x0, x1) x [y0, y1) that drawing later in
+// the same replay sets outright (PaintBackendBoxWholePixels): the bands may leave their pixels
+// there as they are, which changes nothing once that drawing is done.
+int PaintBackendBlitFlowBands(PaintCtx* ctx, const FlowBandDraw* bands, int count, const PaintPixelRect* hidden,
+                              int hiddenCount);
 // How many threads fill a run: 0 (the default) the calling thread alone for a small run or a
 // machine of one core, else it and a pool job; 1 the calling thread always; 2 always both.
 void PaintBackendSetFlowBandThreads(int threads);

@@ -443,8 +443,33 @@ void BandPrefetchLines(const BandDevice& d, const f64* table, const BandClip& cl
   for (int r = r0; r < r1; r++, row += stride) __builtin_prefetch(row, 1, 3);
 }
 
+// Rows of device columns that later drawing of the replay sets outright (an opaque square fill's
+// whole pixels), which the bands need not blend: column x's row ranges, sorted and apart, are
+// rows[start[x - x0]] .. rows[start[x - x0 + 1]).
+struct BandRows {
+  int y0, y1;
+  bool operator<(const BandRows& o) const { return y0 < o.y0 || (y0 == o.y0 && y1 < o.y1); }
+};
+
+struct BandHidden {
+  int x0 = 0, x1 = 0;
+  const int* start = nullptr;
+  const BandRows* rows = nullptr;
+};
+
+// A hidden run shorter than this is blended anyway: the blend goes four rows at a time, and the
+// rows it runs on into must be hidden ones.
+constexpr int kBandHiddenMin = 4;
+
 void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn& c, int r0, int r1, const u32* ramp,
-                    u8* pixels, int stride) {
+                    u8* pixels, int stride, const BandHidden* hidden) {
+  const BandRows *hide = nullptr, *hideEnd = nullptr;
+  if (hidden && c.x >= hidden->x0 && c.x < hidden->x1) {
+    hide = hidden->rows + hidden->start[c.x - hidden->x0];
+    hideEnd = hidden->rows + hidden->start[c.x - hidden->x0 + 1];
+    while (hide < hideEnd && hide->y1 <= r0) hide++;
+    if (hide < hideEnd && hide->y0 <= r0 && hide->y1 >= r1) return;  // the whole run
+  }
   const f64* pieceCover = c.n > 1 ? BandPieceCover(clip, c, r0, r1) : nullptr;
   f64 topLow = c.top[0], bottomHigh = c.bottom[0];
   for (int k = 1; k <= c.n; k++) topLow = std::max(topLow, c.top[k]), bottomHigh = std::min(bottomHigh, c.bottom[k]);
@@ -469,15 +494,34 @@ void BandDrawColumn(const BandDevice& d, const BandClip& clip, const BandColumn&
   }
   if (inner1 > inner0) std::memset(cover + (inner0 - r0), BandCoverByte(c.w), size_t(inner1 - inner0));
   // The gradient position in 16.16 fixed point at this column's pixel centres, stepping per row.
-  i64 step = BandFixed(d.gdy), at = BandFixed((c.x + 0.5 - d.gx) * d.gdx + (r0 + 0.5 - d.gy) * d.gdy);
-  u32* p = reinterpret_cast<u32*>(pixels + i64(r0) * stride) + c.x;
+  i64 step = BandFixed(d.gdy), first = BandFixed((c.x + 0.5 - d.gx) * d.gdx + (r0 + 0.5 - d.gy) * d.gdy);
+  u32* column = reinterpret_cast<u32*>(pixels) + c.x;
+  auto rowAt = [&](int r) { return reinterpret_cast<u32*>(reinterpret_cast<u8*>(column) + i64(r) * stride); };
+  // The rows above each hidden run of at least four, rounded up to groups of four that end inside
+  // it (the rows blended past them are set outright later).
+  int from = r0;
+  for (; hide < hideEnd && hide->y0 < r1; hide++) {
+    int h0 = std::max(hide->y0, r0), h1 = std::min(hide->y1, r1);
+    if (h1 - h0 < kBandHiddenMin) continue;
+    if (h0 > from) {
+      u32* p = rowAt(from);
+      i64 at = first + (from - r0) * step;
+      int r = BandBlendRows(p, stride, ramp, at, step, cover + (from - r0), from, from + ((h0 - from + 3) & ~3));
+      for (; r < h0; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride))
+        BandBlend(p, ramp, at, cover[r - r0]);
+    }
+    from = std::max(from, h1);
+  }
+  if (from >= r1) return;
+  u32* p = rowAt(from);
+  i64 at = first + (from - r0) * step;
   // Rows past the column's blend with coverage 0, which leaves them as they were: the run is
   // rounded up to whole groups of four (no scalar rows left, no branch on how many) where the
   // target has the rows.
   std::memset(cover + (r1 - r0), 0, 4);
-  int end = r0 + ((r1 - r0 + 3) & ~3);
+  int end = from + ((r1 - from + 3) & ~3);
   if (end > BandCeil(clip.y1)) end = r1;
-  int r = BandBlendRows(p, stride, ramp, at, step, cover, r0, end);
+  int r = BandBlendRows(p, stride, ramp, at, step, cover + (from - r0), from, end);
   for (; r < r1; r++, at += step, p = reinterpret_cast<u32*>(reinterpret_cast<u8*>(p) + stride))
     BandBlend(p, ramp, at, cover[r - r0]);
 }
@@ -492,7 +536,7 @@ inline void BandColumns(const BandDevice& d, const BandClip& clip, int* c0, int*
 // before it differed, so a band begun part way along takes up that column's rise first: its
 // pixels are those of drawing it whole.
 void BandDraw(const BandDevice& d, const BandClip& clip, const u32* ramp, u8* pixels, int stride, int* touched,
-              int from, int to) {
+              int from, int to, const BandHidden* hidden) {
   const f64* table = BandShareTable();
   int first = 0, c1 = 0;
   BandColumns(d, clip, &first, &c1);
@@ -534,7 +578,7 @@ void BandDraw(const BandDevice& d, const BandClip& clip, const u32* ramp, u8* pi
     }
     int r0 = BandFloor(std::max(top, clip.y0)), r1 = BandCeil(std::min(bottom, clip.y1));
     if (r1 <= r0) continue;
-    BandDrawColumn(d, clip, c, r0, r1, ramp, pixels, stride);
+    BandDrawColumn(d, clip, c, r0, r1, ramp, pixels, stride, hidden);
     touched[0] = std::min(touched[0], r0), touched[1] = std::max(touched[1], r1);
   }
 }
@@ -610,6 +654,7 @@ FlowBandStripHook gBandStripHook = nullptr;
 struct BandRun {
   const BandReady* bands = nullptr;
   int count = 0;
+  const BandHidden* hidden = nullptr;
   u8* pixels = nullptr;
   int stride = 0;
   int x0 = 0, stripWidth = 0, strips = 0;
@@ -625,7 +670,7 @@ void BandRunStrips(BandRun* run, int drawer, int* touched) {
     int from = run->x0 + strip * run->stripWidth, to = from + run->stripWidth;
     for (int i = 0; i < run->count; i++) {
       const BandReady& b = run->bands[i];
-      BandDraw(b.d, b.clip, BandRampOf(b.from, b.to), run->pixels, run->stride, touched, from, to);
+      BandDraw(b.d, b.clip, BandRampOf(b.from, b.to), run->pixels, run->stride, touched, from, to, run->hidden);
     }
   }
 }
@@ -637,7 +682,7 @@ struct BandHelper {
   BandRun* run = nullptr;  // the painting thread's, read only before `finished` is set
   std::mutex lock;
   std::condition_variable done;
-  bool finished = false;
+  std::atomic<bool> finished{false};  // set after `touched`, once the job draws no more
   int touched[2] = {0, 0};
 };
 
@@ -646,14 +691,24 @@ void BandHelperWork(BandHelper* h) {
   BandRunStrips(h->run, 1, touched);
   std::lock_guard<std::mutex> hold(h->lock);
   h->touched[0] = touched[0], h->touched[1] = touched[1];
-  h->finished = true;
+  h->finished.store(true, std::memory_order_release);
   h->done.notify_one();
 }
 
 void BandHelperLetGo(BandHelper* h) { JobLetGo(h); }
 
+// Under a millisecond of waiting awake for the job's last strip.
+constexpr int kBandJoinSpins = 20000;
+
+inline void BandPause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#endif
+}
+
 // Draws the run's bands within columns x0..x1, on this thread alone or with a pool job.
-void BandDrawRun(const BandReady* bands, int count, u8* pixels, int stride, int x0, int x1, int* touched) {
+void BandDrawRun(const BandReady* bands, int count, const BandHidden* hidden, u8* pixels, int stride, int x0, int x1,
+                 int* touched) {
   f64 work = 0;
   for (int i = 0; gBandThreads == 0 && i < count; i++) {
     const BandDevice& d = bands[i].d;
@@ -661,7 +716,7 @@ void BandDrawRun(const BandReady* bands, int count, u8* pixels, int stride, int 
   }
   bool shared = gBandThreads == 2 || (gBandThreads == 0 && work >= kBandSharedWork && base::PlatCoreCount() > 1);
   BandRun run;
-  run.bands = bands, run.count = count, run.pixels = pixels, run.stride = stride;
+  run.bands = bands, run.count = count, run.hidden = hidden, run.pixels = pixels, run.stride = stride;
   // Strips start on cache lines of the rows (the rows themselves start on them).
   run.x0 = x0 & -kBandLinePixels;
   int width = x1 - run.x0;
@@ -684,11 +739,54 @@ void BandDrawRun(const BandReady* bands, int count, u8* pixels, int stride, int 
   // A job still queued draws nothing: it is taken back. One that started is waited for; it ends
   // once the strips run out.
   if (job && !ExecCancel(job)) {
-    std::unique_lock<std::mutex> hold(helper->lock);
-    helper->done.wait(hold, [helper] { return helper->finished; });
+    // The job is on its last strip: waited for awake a while, since a thread put to sleep on a busy
+    // machine may wait far longer to run again than the strip takes.
+    for (int spin = 0; spin < kBandJoinSpins && !helper->finished.load(std::memory_order_acquire); spin++) BandPause();
+    if (!helper->finished.load(std::memory_order_acquire)) {
+      std::unique_lock<std::mutex> hold(helper->lock);
+      helper->done.wait(hold, [helper] { return helper->finished.load(std::memory_order_acquire); });
+    }
     touched[0] = std::min(touched[0], helper->touched[0]), touched[1] = std::max(touched[1], helper->touched[1]);
   }
   JobLetGo(helper);
+}
+
+// The hidden rows of each column from the rectangles, merged where they touch; false when there
+// are none.
+bool BandHiddenOf(const PaintPixelRect* rects, int count, BandHidden* out) {
+  static thread_local std::vector<int> start, fill;
+  static thread_local std::vector<BandRows> rows;
+  int x0 = INT_MAX, x1 = INT_MIN;
+  auto some = [](const PaintPixelRect& r) { return r.x1 > r.x0 && r.y1 > r.y0; };
+  for (int i = 0; i < count; i++)
+    if (some(rects[i])) x0 = std::min(x0, rects[i].x0), x1 = std::max(x1, rects[i].x1);
+  if (x0 >= x1) return false;
+  start.assign(size_t(x1 - x0 + 1), 0);
+  for (int i = 0; i < count; i++)
+    for (int x = rects[i].x0; some(rects[i]) && x < rects[i].x1; x++) start[size_t(x - x0 + 1)]++;
+  for (size_t x = 1; x < start.size(); x++) start[x] += start[x - 1];
+  rows.assign(size_t(start.back()), BandRows{0, 0});
+  fill.assign(start.begin(), start.end() - 1);
+  for (int i = 0; i < count; i++)
+    for (int x = rects[i].x0; some(rects[i]) && x < rects[i].x1; x++)
+      rows[size_t(fill[size_t(x - x0)]++)] = BandRows{rects[i].y0, rects[i].y1};
+  // Each column's ranges in order, those that meet merged, packed down behind the columns before.
+  int kept = 0;
+  for (int x = 0; x < x1 - x0; x++) {
+    int begin = start[size_t(x)], end = start[size_t(x + 1)];
+    std::sort(rows.begin() + begin, rows.begin() + end);
+    start[size_t(x)] = kept;
+    for (int k = begin; k < end; k++) {
+      if (kept > start[size_t(x)] && rows[size_t(k)].y0 <= rows[size_t(kept - 1)].y1) {
+        rows[size_t(kept - 1)].y1 = std::max(rows[size_t(kept - 1)].y1, rows[size_t(k)].y1);
+      } else {
+        rows[size_t(kept++)] = rows[size_t(k)];
+      }
+    }
+  }
+  start[size_t(x1 - x0)] = kept;
+  *out = BandHidden{x0, x1, start.data(), rows.data()};
+  return true;
 }
 
 }  // namespace
@@ -696,7 +794,8 @@ void BandDrawRun(const BandReady* bands, int count, u8* pixels, int stride, int 
 void PaintBackendSetFlowBandThreads(int threads) { gBandThreads = std::clamp(threads, 0, 2); }
 void PaintBackendSetFlowBandStripHook(FlowBandStripHook hook) { gBandStripHook = hook; }
 
-int PaintBackendBlitFlowBands(PaintCtx* ctx, const FlowBandDraw* bands, int count) {
+int PaintBackendBlitFlowBands(PaintCtx* ctx, const FlowBandDraw* bands, int count, const PaintPixelRect* hidden,
+                              int hiddenCount) {
   if (!BandTargetTakesPixels(ctx) || !bands || count <= 0) return 0;
   const PaintBlitState& s = ctx->target->blit;
   // The leading bands that go into the pixels, up to the first that is Cairo's.
@@ -721,7 +820,9 @@ int PaintBackendBlitFlowBands(PaintCtx* ctx, const FlowBandDraw* bands, int coun
   // Cairo must know the target's pixels change behind it (a snapshot of them is dropped).
   cairo_surface_flush(s.surface);
   int touched[2] = {INT_MAX, INT_MIN};
-  BandDrawRun(ready.data(), int(ready.size()), pixels, stride, x0, x1, touched);
+  BandHidden rows;
+  bool anyHidden = hidden && hiddenCount > 0 && BandHiddenOf(hidden, hiddenCount, &rows);
+  BandDrawRun(ready.data(), int(ready.size()), anyHidden ? &rows : nullptr, pixels, stride, x0, x1, touched);
   if (touched[1] > touched[0])
     cairo_surface_mark_dirty_rectangle(s.surface, x0, touched[0], x1 - x0, touched[1] - touched[0]);
   return taken;
@@ -730,7 +831,7 @@ int PaintBackendBlitFlowBands(PaintCtx* ctx, const FlowBandDraw* bands, int coun
 bool PaintBackendBlitFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to, Bounds clip) {
   if (!BandTargetTakesPixels(ctx)) return false;
   FlowBandDraw one{band, from, to, clip};
-  return PaintBackendBlitFlowBands(ctx, &one, 1) == 1;
+  return PaintBackendBlitFlowBands(ctx, &one, 1, nullptr, 0) == 1;
 }
 
 }  // namespace vorn

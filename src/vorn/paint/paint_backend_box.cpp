@@ -114,16 +114,29 @@ inline u32 BoxChannel(f64 v) { return u32(u16(v * 65535.0 + 0.5)) >> 8; }
 
 }  // namespace
 
-bool PaintBackendBlitBox(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, Bounds clip) {
-  if (!ctx || !ctx->target || !ctx->target->blit.pixels) return false;
+namespace {
+
+// A box placed on the target: its corners in Cairo's fixed point, the pixels it touches cut to the
+// clips, and its colour as the compositor takes it.
+struct BoxPlaced {
+  i64 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  i64 px0 = 0, py0 = 0, px1 = 0, py1 = 0;
+  u32 source = 0;
+  bool opaque = false;
+};
+
+enum BoxPlacing { kBoxNothing, kBoxPlaced, kBoxForCairo };
+
+BoxPlacing BoxPlace(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, Bounds clip, BoxPlaced* out) {
+  if (!ctx || !ctx->target || !ctx->target->blit.pixels) return kBoxForCairo;
   cairo_t* cr = PaintBackendCairo(ctx);
   const PaintBlitState& s = ctx->target->blit;
   if (!cr || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_target(cr) != s.surface ||
       cairo_get_group_target(cr) != s.surface || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
-    return false;
+    return kBoxForCairo;
   Rgba c = PaintColorFaded(color, ctx->opacity);
   PaintRect r;
-  if (!(w > 0) || !(h > 0) || c.a == 0 || !PaintRectOf(x, y, w, h, &r)) return true;  // Cairo fills nothing
+  if (!(w > 0) || !(h > 0) || c.a == 0 || !PaintRectOf(x, y, w, h, &r)) return kBoxNothing;  // as Cairo fills
   // The matrix and the surface's own transform as Cairo applies them to the rectangle's corner
   // and its sides.
   cairo_matrix_t m;
@@ -131,20 +144,22 @@ bool PaintBackendBlitBox(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, 
   f64 sx = 1, sy = 1, ox = 0, oy = 0;
   cairo_surface_get_device_scale(s.surface, &sx, &sy);
   cairo_surface_get_device_offset(s.surface, &ox, &oy);
-  if (m.xy != 0 || m.yx != 0 || sx != 1 || sy != 1 || ox != 0 || oy != 0) return false;
-  i64 x0 = BoxFixed((m.xx * r.x + m.xy * r.y) + m.x0), y0 = BoxFixed((m.yx * r.x + m.yy * r.y) + m.y0);
-  i64 x1 = x0 + BoxFixed(m.xx * r.w + m.xy * 0.0), y1 = y0 + BoxFixed(m.yx * 0.0 + m.yy * r.h);
-  if (x1 < x0) std::swap(x0, x1);
-  if (y1 < y0) std::swap(y0, y1);
-  if (x1 == x0 || y1 == y0) return true;
+  if (m.xy != 0 || m.yx != 0 || sx != 1 || sy != 1 || ox != 0 || oy != 0) return kBoxForCairo;
+  BoxPlaced& b = *out;
+  b.x0 = BoxFixed((m.xx * r.x + m.xy * r.y) + m.x0), b.y0 = BoxFixed((m.yx * r.x + m.yy * r.y) + m.y0);
+  b.x1 = b.x0 + BoxFixed(m.xx * r.w + m.xy * 0.0), b.y1 = b.y0 + BoxFixed(m.yx * 0.0 + m.yy * r.h);
+  if (b.x1 < b.x0) std::swap(b.x0, b.x1);
+  if (b.y1 < b.y0) std::swap(b.y0, b.y1);
+  if (b.x1 == b.x0 || b.y1 == b.y0) return kBoxNothing;
   // The pixels the box touches, cut to the target, its clip and the box's own clip where those
   // lie on pixel edges (Cairo's fill gives the pixels inside them the same coverage); a fractional
   // edge of the box's clip that cuts it is Cairo's to apply.
-  i64 px0 = x0 >> 8, py0 = y0 >> 8, px1 = (x1 + 255) >> 8, py1 = (y1 + 255) >> 8;
+  b.px0 = b.x0 >> 8, b.py0 = b.y0 >> 8, b.px1 = (b.x1 + 255) >> 8, b.py1 = (b.y1 + 255) >> 8;
   auto* image = static_cast<pixman_image_t*>(s.pixels);
-  px0 = std::max<i64>(px0, i64(std::max(s.clipX0, 0.0))), py0 = std::max<i64>(py0, i64(std::max(s.clipY0, 0.0)));
-  px1 = std::min<i64>(px1, i64(std::min(s.clipX1, f64(pixman_image_get_width(image)))));
-  py1 = std::min<i64>(py1, i64(std::min(s.clipY1, f64(pixman_image_get_height(image)))));
+  b.px0 = std::max<i64>(b.px0, i64(std::max(s.clipX0, 0.0)));
+  b.py0 = std::max<i64>(b.py0, i64(std::max(s.clipY0, 0.0)));
+  b.px1 = std::min<i64>(b.px1, i64(std::min(s.clipX1, f64(pixman_image_get_width(image)))));
+  b.py1 = std::min<i64>(b.py1, i64(std::min(s.clipY1, f64(pixman_image_get_height(image)))));
   bool inside = true;
   auto low = [&inside](f64 edge, i64* p) {
     f64 whole = std::round(edge);
@@ -156,15 +171,42 @@ bool PaintBackendBlitBox(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, 
     if (std::fabs(edge - whole) <= kBoxWholePixel) *p = std::min<i64>(*p, i64(whole));
     else inside = inside && f64(*p) <= edge;
   };
-  low(clip.x * s.scale + s.originX, &px0), low(clip.y * s.scale + s.originY, &py0);
-  high((f64(clip.x) + clip.w) * s.scale + s.originX, &px1), high((f64(clip.y) + clip.h) * s.scale + s.originY, &py1);
-  if (!inside) return false;
-  if (px1 <= px0 || py1 <= py0) return true;
+  low(clip.x * s.scale + s.originX, &b.px0), low(clip.y * s.scale + s.originY, &b.py0);
+  high((f64(clip.x) + clip.w) * s.scale + s.originX, &b.px1);
+  high((f64(clip.y) + clip.h) * s.scale + s.originY, &b.py1);
+  if (!inside) return kBoxForCairo;
+  if (b.px1 <= b.px0 || b.py1 <= b.py0) return kBoxNothing;
   f64 alpha = c.a / 255.0;
-  u32 source = BoxChannel(alpha) << 24 | BoxChannel(c.r / 255.0 * alpha) << 16 | BoxChannel(c.g / 255.0 * alpha) << 8 |
-               BoxChannel(c.b / 255.0 * alpha);
+  b.source = BoxChannel(alpha) << 24 | BoxChannel(c.r / 255.0 * alpha) << 16 | BoxChannel(c.g / 255.0 * alpha) << 8 |
+             BoxChannel(c.b / 255.0 * alpha);
   // Cairo takes a colour whose 16-bit alpha is within 1/256 of whole as opaque.
-  bool opaque = u16(alpha * 65535.0 + 0.5) >= 0xff00;
+  b.opaque = u16(alpha * 65535.0 + 0.5) >= 0xff00;
+  return kBoxPlaced;
+}
+
+}  // namespace
+
+bool PaintBackendBoxWholePixels(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, Bounds clip,
+                                PaintPixelRect* out) {
+  BoxPlaced b;
+  if (BoxPlace(ctx, x, y, w, h, color, clip, &b) != kBoxPlaced || !b.opaque) return false;
+  // Pixels wholly inside the box's sides take its colour as it is (Cairo's coverage there is 255).
+  i64 x0 = std::max(b.px0, (b.x0 + 255) >> 8), x1 = std::min(b.px1, b.x1 >> 8);
+  i64 y0 = std::max(b.py0, (b.y0 + 255) >> 8), y1 = std::min(b.py1, b.y1 >> 8);
+  if (x1 <= x0 || y1 <= y0) return false;
+  *out = PaintPixelRect{int(x0), int(y0), int(x1), int(y1)};
+  return true;
+}
+
+bool PaintBackendBlitBox(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, Bounds clip) {
+  BoxPlaced b;
+  BoxPlacing placing = BoxPlace(ctx, x, y, w, h, color, clip, &b);
+  if (placing != kBoxPlaced) return placing == kBoxNothing;
+  const PaintBlitState& s = ctx->target->blit;
+  auto* image = static_cast<pixman_image_t*>(s.pixels);
+  i64 x0 = b.x0, y0 = b.y0, x1 = b.x1, y1 = b.y1, px0 = b.px0, py0 = b.py0, px1 = b.px1, py1 = b.py1;
+  u32 source = b.source;
+  bool opaque = b.opaque;
   auto* pixels = reinterpret_cast<u8*>(pixman_image_get_data(image));
   int stride = pixman_image_get_stride(image);
   cairo_surface_flush(s.surface);

@@ -54,13 +54,43 @@ void DrawImage(PaintCtx* ctx, const SceneState* s, const Prim& p) {
 
 FlowBand FlowBandOf(const Prim& p) { return FlowBand{p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.v[5]}; }
 
+// Which primitives the replay draws: those of its layers that show within the damage.
+struct ReplayFilter {
+  ReplayLayers layers;
+  const Bounds* damage;  // null for the whole viewport
+
+  // False for a primitive culled (and counted in `culled` when given).
+  bool Draws(const Prim& p) const {
+    if (p.kind == PrimScroll || !LayerPasses(p, layers)) return false;
+    bool visible = p.clipped.w > 0 && p.clipped.h > 0 && (!damage || Overlaps(p.clipped, *damage));
+    return p.kind == PrimClear || visible;
+  }
+};
+
+// The whole pixels that the replay's drawing from `next` on sets outright: those inside the
+// opaque square-cornered fills it draws (a chart's nodes, drawn over its links).
+void LaterWholePixels(PaintCtx* ctx, const Prim* next, const Prim* end, const ReplayFilter& filter,
+                      base::Vec<PaintPixelRect>& out) {
+  out.Clear();
+  for (const Prim* p = next; p < end; p++) {
+    PaintPixelRect r;
+    if (p->kind == PrimRound && !(p->v[4] > 0) && filter.Draws(*p) &&
+        PaintBackendBoxWholePixels(ctx, p->v[0], p->v[1], p->v[2], p->v[3], p->color, p->clip, &r) && !out.Append(r))
+      break;
+  }
+}
+
 // The flow bands met since the last other primitive or clip switch (a chart's links come in long
-// runs under one clip), drawn together straight into the target's pixels while the replay blits;
-// a band the pixels cannot take goes through Cairo in its place in the run.
-void FlushFlowBands(PaintCtx* ctx, SceneState* s, base::Vec<FlowBandDraw>& run) {
+// runs under one clip), drawn together straight into the target's pixels while the replay blits,
+// leaving alone the pixels that later fills set outright; a band the pixels cannot take goes
+// through Cairo in its place in the run.
+void FlushFlowBands(PaintCtx* ctx, SceneState* s, base::Vec<FlowBandDraw>& run, const Prim* next,
+                    const ReplayFilter& filter) {
   if (run.len == 0) return;
+  base::Vec<PaintPixelRect> hidden;
+  LaterWholePixels(ctx, next, s->prims.els + s->prims.len, filter, hidden);
   for (int at = 0; at < run.len;) {
-    int taken = PaintBackendBlitFlowBands(ctx, run.els + at, run.len - at);
+    int taken = PaintBackendBlitFlowBands(ctx, run.els + at, run.len - at, hidden.els, hidden.len);
     s->stats.bandBlits += taken;
     at += taken;
     if (at < run.len) {
@@ -215,15 +245,15 @@ void Replay(PaintCtx* ctx, const Bounds* damage, ReplayLayers layers) {
   s->stats.bandBlits = 0;
   s->stats.boxBlits = 0;
   base::Vec<FlowBandDraw> bands;
+  const ReplayFilter filter{layers, useDamage ? damage : nullptr};
   for (const Prim& p : s->prims) {
     if (p.kind == PrimScroll || !LayerPasses(p, layers)) continue;
-    bool visible = p.clipped.w > 0 && p.clipped.h > 0 && (!useDamage || Overlaps(p.clipped, *damage));
-    if (p.kind != PrimClear && !visible) {
+    if (!filter.Draws(p)) {
       s->stats.culled++;
       continue;
     }
     if (!SameBounds(p.clip, clip.inForce)) {
-      FlushFlowBands(ctx, s, bands);
+      FlushFlowBands(ctx, s, bands, &p, filter);
       clip.Pop(ctx);
       if (!SameBounds(p.clip, viewport)) clip.Push(ctx, p.clip);
       clip.inForce = p.clip;
@@ -233,15 +263,15 @@ void Replay(PaintCtx* ctx, const Bounds* damage, ReplayLayers layers) {
       Rerecord(ctx, s, p);
     } else if (p.kind == PrimFlowBand) {
       if (!bands.Append(FlowBandDraw{FlowBandOf(p), p.color, p.color2, p.clip})) {
-        FlushFlowBands(ctx, s, bands);
+        FlushFlowBands(ctx, s, bands, &p, filter);
         PaintBackendFillFlowBand(ctx, FlowBandOf(p), p.color, p.color2);
       }
     } else {
-      FlushFlowBands(ctx, s, bands);
+      FlushFlowBands(ctx, s, bands, &p, filter);
       Draw(ctx, s, p);
     }
   }
-  FlushFlowBands(ctx, s, bands);
+  FlushFlowBands(ctx, s, bands, s->prims.els + s->prims.len, filter);
   if (blits) PaintBackendBlitEnd(ctx);
   clip.Pop(ctx);
   damageClip.Pop(ctx);

@@ -68,7 +68,7 @@ inline std::vector<u8> BandRunPaint(const std::vector<FlowBandDraw>& bands, int 
   PaintBackendRenderImageDraw(&ctx, background, all, all, 0, 0, false);
   EXPECT_TRUE(PaintBackendBlitBegin(&ctx));
   if (asRun) {
-    int n = PaintBackendBlitFlowBands(&ctx, bands.data(), int(bands.size()));
+    int n = PaintBackendBlitFlowBands(&ctx, bands.data(), int(bands.size()), nullptr, 0);
     if (taken) *taken = n;
   } else {
     for (const FlowBandDraw& b : bands) EXPECT_TRUE(PaintBackendBlitFlowBand(&ctx, b.band, b.from, b.to, b.clip));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "band_fixture.h"
@@ -326,6 +327,130 @@ TEST(PaintBackendFlowBand, ARunStopsBeforeABandLeftToCairo) {
     EXPECT_TRUE(run == BandRunPaint(before, w, h, false)) << threads;
   }
   PaintBackendSetFlowBandThreads(0);
+}
+
+// Pixels that later square fills of an opaque colour set outright are left alone by a run of
+// bands, and the picture once the fills are drawn is the very one of blending them: bands under
+// boxes of every kind (fractional, past the target's edges, translucent ones that set nothing),
+// on one thread and two, at one and two device pixels a point.
+TEST(PaintBackendFlowBand, PixelsThatLaterFillsSetOutrightAreLeftAlone) {
+  struct Box {
+    Bounds b;
+    Rgba color;
+  };
+  for (f64 scale : {1.0, 2.0}) {
+    constexpr int w = 320, h = 120;
+    const f32 pw = f32(w / scale), ph = f32(h / scale);
+    std::vector<FlowBandDraw> bands = RandomBands(70, int(pw), int(ph), 19);
+    std::mt19937 rng(23);
+    auto real = [&rng](f32 lo, f32 hi) { return std::uniform_real_distribution<f32>(lo, hi)(rng); };
+    std::vector<Box> boxes;
+    for (int i = 0; i < 60; i++) {
+      u8 alpha = i % 5 == 0 ? u8(60 + i) : 255;  // a few translucent, which set nothing outright
+      // A third of them only a few device rows high: fewer whole rows than the blend's groups.
+      f32 height = i % 3 == 1 ? real(1.2f, 5.8f) / f32(scale) : real(0.5f, ph / 2);
+      boxes.push_back(Box{{real(-4, pw - 4), real(-4, ph - 4), real(0.5f, 14), height},
+                          Rgba{u8(rng()), u8(rng()), u8(rng()), alpha}});
+    }
+    std::vector<u8> noise = BandNoise(w, h, 29);
+    RenderImage* background = RenderImageFromBgra(TestPaintApp(), noise.data(), w, h);
+    // The bands (leaving the later fills' whole pixels alone when `skip`), then the boxes; the
+    // pixels after the bands go into *between.
+    auto paint = [&](bool skip, std::vector<u8>* between, std::vector<PaintPixelRect>* hidden) {
+      PaintCtx ctx;
+      ctx.paintApp = TestPaintApp();
+      std::vector<u8> pixels(size_t(w * h * 4));
+      EXPECT_TRUE(PaintTargetBeginOffscreen(&ctx, w, h));
+      cairo_scale(ctx.target->context, scale, scale);
+      Bounds all{0, 0, pw, ph};
+      PaintBackendRenderImageDraw(&ctx, background, all, all, 0, 0, false);
+      EXPECT_TRUE(PaintBackendBlitBegin(&ctx));
+      hidden->clear();
+      for (const Box& b : boxes) {
+        PaintPixelRect r;
+        if (PaintBackendBoxWholePixels(&ctx, b.b.x, b.b.y, b.b.w, b.b.h, b.color, all, &r)) {
+          EXPECT_EQ(b.color.a, 255) << "a translucent fill sets nothing outright";
+          hidden->push_back(r);
+        }
+      }
+      EXPECT_EQ(PaintBackendBlitFlowBands(&ctx, bands.data(), int(bands.size()), skip ? hidden->data() : nullptr,
+                                          skip ? int(hidden->size()) : 0),
+                int(bands.size()));
+      cairo_surface_t* surface = cairo_get_target(ctx.target->context);
+      cairo_surface_flush(surface);
+      const u8* data = cairo_image_surface_get_data(surface);
+      between->assign(data, data + size_t(w * h * 4));
+      for (const Box& b : boxes) EXPECT_TRUE(PaintBackendBlitBox(&ctx, b.b.x, b.b.y, b.b.w, b.b.h, b.color, all));
+      PaintBackendBlitEnd(&ctx);
+      EXPECT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
+      PaintTargetFree(&ctx);
+      return pixels;
+    };
+    for (int threads : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << threads << " thread(s)");
+      PaintBackendSetFlowBandThreads(threads);
+      std::vector<u8> skippedBetween, blendedBetween;
+      std::vector<PaintPixelRect> hidden;
+      std::vector<u8> skipped = paint(true, &skippedBetween, &hidden);
+      std::vector<u8> blended = paint(false, &blendedBetween, &hidden);
+      EXPECT_GT(hidden.size(), 20u);
+      EXPECT_TRUE(skipped == blended) << "the finished pictures differ";
+      // The pixels left alone all lie in the fills' whole pixels, and many were.
+      int alone = 0, outside = 0;
+      for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+          size_t i = size_t((y * w + x) * 4);
+          if (std::equal(&skippedBetween[i], &skippedBetween[i] + 4, &blendedBetween[i])) continue;
+          alone++;
+          bool inside = false;
+          for (const PaintPixelRect& r : hidden) inside = inside || (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1);
+          outside += !inside;
+        }
+      }
+      EXPECT_GT(alone, 500);
+      EXPECT_EQ(outside, 0);
+    }
+    PaintBackendSetFlowBandThreads(0);
+    RenderImageRelease(background);
+  }
+}
+
+// The whole pixels of a square fill: those wholly inside the box, its clip and the target, for an
+// opaque colour only, and none for a box under a clip that cuts it part way into a pixel.
+TEST(PaintBackendFlowBand, AFillsWholePixelsLieInsideItItsClipAndTheTarget) {
+  PaintCtx ctx;
+  ctx.paintApp = TestPaintApp();
+  ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, 40, 30));
+  const Bounds all{0, 0, 40, 30};
+  const Rgba opaque{10, 20, 30, 255};
+  PaintPixelRect r;
+  EXPECT_FALSE(PaintBackendBoxWholePixels(&ctx, 2, 2, 10, 10, opaque, all, &r)) << "no replay blits";
+  ASSERT_TRUE(PaintBackendBlitBegin(&ctx));
+  struct Case {
+    Bounds box, clip;
+    Rgba color;
+    bool some;
+    PaintPixelRect whole;
+  } cases[] = {
+      {{2.5f, 3.25f, 10, 6.5f}, all, opaque, true, {3, 4, 12, 9}},
+      {{-5, 20, 50, 20}, all, opaque, true, {0, 20, 40, 30}},
+      {{2, 2, 10, 10}, {4, 0, 3, 30}, opaque, true, {4, 2, 7, 12}},
+      {{2, 2, 10, 10}, all, Rgba{10, 20, 30, 254}, false, {}},
+      {{2.2f, 2, 0.7f, 10}, all, opaque, false, {}},
+      {{2, 2, 10, 10}, {4.5f, 0, 3, 30}, opaque, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.box.x << "," << c.box.y << " " << c.box.w << "x" << c.box.h);
+    r = PaintPixelRect{};
+    ASSERT_EQ(PaintBackendBoxWholePixels(&ctx, c.box.x, c.box.y, c.box.w, c.box.h, c.color, c.clip, &r), c.some);
+    if (!c.some) continue;
+    EXPECT_EQ(r.x0, c.whole.x0);
+    EXPECT_EQ(r.y0, c.whole.y0);
+    EXPECT_EQ(r.x1, c.whole.x1);
+    EXPECT_EQ(r.y1, c.whole.y1);
+  }
+  PaintBackendBlitEnd(&ctx);
+  PaintTargetFree(&ctx);
 }
 
 // A recorded band replays through the blit with the pixels of drawing it directly through Cairo.
