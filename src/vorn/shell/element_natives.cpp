@@ -8,6 +8,7 @@
 #include <quickjs.h>
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "vorn/elements/actions.h"
@@ -406,6 +407,59 @@ JSValue NativeStateNode(JSContext* cx, JSValueConst, int argc, JSValueConst* arg
 
 // --- Methods ---
 
+// The one-argument values a style was found to take, kept with the style's name: a render gives a
+// style the same few values row after row (h(24), bg("surface")), and when the check decides by
+// the value alone (a length, a colour literal or a theme colour's name, which no theme takes away)
+// a value it took is taken again without the check. Refusals are not kept: each throws anew.
+struct AcceptedArguments {
+  static constexpr int kSlots = 4;
+  static constexpr int kTextCapacity = 22;
+  struct Slot {
+    u8 kind = 0;  // BridgedNumber or BridgedString; 0 while empty
+    u8 len = 0;
+    char text[kTextCapacity];
+    u64 number = 0;  // the number's bits
+  };
+  Slot slots[kSlots];
+  u8 next = 0;
+
+  static bool Keepable(const SpecOp& op) {
+    if (op.arg_count != 1 || !op.args) return false;
+    const Bridged& v = op.args[0];
+    return v.kind == shell::BridgedNumber ||
+           (v.kind == shell::BridgedString && v.string.len >= 0 && v.string.len <= kTextCapacity);
+  }
+  static bool Same(const Slot& slot, const Bridged& v) {
+    if (slot.kind != v.kind) return false;
+    if (v.kind == shell::BridgedNumber) {
+      u64 bits = 0;
+      std::memcpy(&bits, &v.number, sizeof bits);
+      return slot.number == bits;
+    }
+    return slot.len == v.string.len && (v.string.len == 0 || std::memcmp(slot.text, v.string.s, slot.len) == 0);
+  }
+  bool Has(const SpecOp& op) const {
+    if (!Keepable(op)) return false;
+    for (const Slot& slot : slots)
+      if (Same(slot, op.args[0])) return true;
+    return false;
+  }
+  void Add(const SpecOp& op) {
+    if (!Keepable(op)) return;
+    const Bridged& v = op.args[0];
+    Slot& slot = slots[next];
+    next = (u8)((next + 1) % kSlots);
+    slot = Slot{};
+    slot.kind = v.kind;
+    if (v.kind == shell::BridgedNumber) {
+      std::memcpy(&slot.number, &v.number, sizeof slot.number);
+    } else {
+      slot.len = (u8)v.string.len;
+      if (v.string.len > 0) std::memcpy(slot.text, v.string.s, (size_t)v.string.len);
+    }
+  }
+};
+
 struct MethodCall {
   JSContext* cx;
   ShellRuntimeImpl* impl;
@@ -416,7 +470,8 @@ struct MethodCall {
   JSValueConst* argv;  // the same arguments, read
   u32 count;
   base::Arena* scratch;
-  u8 flags;  // MethodNameFlag bits of name
+  u8 flags;                     // MethodNameFlag bits of name
+  AcceptedArguments* accepted;  // kept with the name; null when the name is not kept
 };
 
 // In the layout phase a handler has no lifetime of its own unless a token frame or a list build
@@ -654,7 +709,11 @@ JSValue OrdinaryMethod(const MethodCall& call) {
     op.arg_count = (i32)(i + 1);
   }
   if (!CheckNamedMethod(call, op)) return JS_EXCEPTION;
-  if (op.kind == shell::SpecOpStyle && sentinel < 0 && !StyleArgumentAccepts(cx, op)) return JS_EXCEPTION;
+  if (op.kind == shell::SpecOpStyle && sentinel < 0 && !(call.accepted && call.accepted->Has(op))) {
+    bool by_value = false;
+    if (!StyleArgumentAccepts(cx, op, &by_value)) return JS_EXCEPTION;
+    if (by_value && call.accepted) call.accepted->Add(op);
+  }
   JSValue pushed = PushMethodOp(call, op);
   if (JS_IsException(pushed) || sentinel < 0) return pushed;
   return NoteMethodSlot(call, 1, sentinel_at, sentinel);
@@ -720,7 +779,7 @@ JSValue ApplyMethod(MethodCall& call) {
 // Starts a call of the named method on the node; false with the exception thrown.
 bool BeginMethodCall(JSContext* cx, JSValueConst node, JSValueConst name, base::Arena* scratch, MethodCall* call) {
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
-  *call = MethodCall{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, nullptr, 0, scratch, 0};
+  *call = MethodCall{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, nullptr, 0, scratch, 0, nullptr};
   if (!call->spec || !ToNode(cx, node, &call->node)) {
     JS_ThrowTypeError(cx, "element method has no live receiver");
     return false;
@@ -777,6 +836,7 @@ struct MethodNameCache {
     JSAtom atom = JS_ATOM_NULL;
     u8 flags = 0;
     base::Str name;  // heap
+    AcceptedArguments accepted;
   };
   Entry entries[kSlots];
   int used = 0;
@@ -850,7 +910,7 @@ bool KindOfName(JSContext* cx, ShellRuntimeImpl* impl, JSValueConst name, u8* ki
 
 // The cached entry of the atom's name, added on first use; null when the cache is full or memory
 // runs out (the caller converts the name itself) and false with an exception thrown.
-bool CachedMethodName(JSContext* cx, ShellRuntimeImpl* impl, JSAtom atom, const shell::MethodNameCache::Entry** out) {
+bool CachedMethodName(JSContext* cx, ShellRuntimeImpl* impl, JSAtom atom, shell::MethodNameCache::Entry** out) {
   using Cache = shell::MethodNameCache;
   *out = nullptr;
   if (atom == JS_ATOM_NULL) return true;
@@ -1010,16 +1070,17 @@ void BoundMethodMark(JSRuntime* rt, JSValueConst value, JS_MarkFunc* mark) {
 // BeginMethodCall for a method read off a handle, with its name from the cache when it is there.
 bool BeginBoundCall(JSContext* cx, ShellRuntimeImpl* impl, const BoundMethod& b, base::Arena* scratch,
                     MethodCall* call) {
-  *call = MethodCall{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, nullptr, 0, scratch, 0};
+  *call = MethodCall{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, nullptr, 0, scratch, 0, nullptr};
   if (!call->spec || !ToNode(cx, b.node, &call->node)) {
     JS_ThrowTypeError(cx, "element method has no live receiver");
     return false;
   }
-  const shell::MethodNameCache::Entry* known = nullptr;
+  shell::MethodNameCache::Entry* known = nullptr;
   if (!CachedMethodName(cx, impl, b.atom, &known)) return false;
   if (known) {
     call->name = known->name;
     call->flags = known->flags;
+    call->accepted = &known->accepted;
     return true;
   }
   JSValue name = JS_AtomToString(cx, b.atom);

@@ -350,12 +350,13 @@ bool ShadowNumber(JSContext* cx, JSValueConst shadow, const char* field, bool no
   return true;
 }
 
-bool StyleArgumentAccepts(JSContext* cx, const shell::SpecOp& op) {
+bool StyleArgumentAccepts(JSContext* cx, const shell::SpecOp& op, bool* by_value) {
   ShellError error;
   // Most styles are decided by their value alone; the rest are tried on a scratch element, at 16
   // pixels a rem: the trial only asks whether the arguments are accepted, not what they give.
   shell::ParamStyleCheck check = shell::CheckParamStyle(op, &error);
   bool ok = check == shell::ParamStyleAccepted;
+  if (by_value) *by_value = check != shell::ParamStyleNeedsElement;
   if (check == shell::ParamStyleNeedsElement) {
     ScratchMark scratch;
     El* element = Div(scratch.arena);

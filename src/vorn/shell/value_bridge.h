@@ -55,7 +55,8 @@ bool FillBackgroundSpec(base::Str kind, const base::Str* values, int count, f32 
 bool ParseFiniteText(base::Str text, f32* out);
 bool ShadowNumber(JSContext* cx, JSValueConst shadow, const char* field, bool non_negative, int index, f32* out);
 // Applies the parameterised style op to a scratch element; throws the style's error when it fails.
-bool StyleArgumentAccepts(JSContext* cx, const shell::SpecOp& op);
+// by_value, when given, says whether the style's value alone decided (no element was tried).
+bool StyleArgumentAccepts(JSContext* cx, const shell::SpecOp& op, bool* by_value = nullptr);
 // Throws a TypeError with the refusal's message; returns the exception.
 JSValue SpecFailure(JSContext* cx, const shell::SpecError& error);
 // The value as UTF-8 text (the engine's string conversion), NUL-terminated in the arena (the heap

@@ -500,6 +500,37 @@ TEST_F(ElementNativesTest, OutsideABuildAHandlerThrowsAndIsNotRecorded) {
   EXPECT_EQ(impl->callbacks.Count(), 0u);
 }
 
+// A style called through an element takes what the apply native takes, on every call: values it
+// took before (more of them than it keeps) and values beside them that it refuses, round after
+// round, colours and lengths alike.
+TEST_F(ElementNativesTest, AStyleTakesWhatItsCheckTakesEveryTime) {
+  struct Style {
+    const char* name;
+    std::vector<std::string> values;
+  } styles[] = {
+      {"bg",
+       {"'surface'", "'muted'", "'surfac'", "'#ff0000'", "'#ff00'", "'primary'", "'surface '", "''", "'SURFACE'", "5",
+        "'border'", "'#ff000'", "'surface'"}},
+      {"w", {"12", "12.5", "'12furlongs'", "-0", "0", "'50%'", "'12px'", "NaN", "'auto'", "Infinity", "'12'", "12"}},
+  };
+  int taken = 0, refused = 0;
+  for (int round = 0; round < 3; round++) {
+    for (const Style& style : styles) {
+      for (const std::string& value : style.values) {
+        std::string chained = Tree(std::string("V.div().") + style.name + "(" + value + ")");
+        std::string applied = Tree(std::string("(() => { const d = V.div(); __apply(d.__id, '") + style.name + "', [" +
+                                   value + "]); return d; })()");
+        EXPECT_EQ(chained, applied) << style.name << "(" << value << ") round " << round;
+        (chained.find("Error") == std::string::npos ? taken : refused)++;
+      }
+    }
+  }
+  EXPECT_GT(taken, 3 * 8);
+  EXPECT_GT(refused, 3 * 6);
+  EXPECT_EQ(Tree("V.div().bg('surface').bg('surfac')").rfind("TypeError", 0), 0u);
+  EXPECT_EQ(Tree("V.div().w(12).w('12furlongs')").rfind("TypeError", 0), 0u);
+}
+
 TEST_F(ElementNativesTest, StyleArgumentsAreJudgedAtTheCall) {
   EXPECT_NE(Tree("V.div().w('12furlongs')").find("TypeError"), std::string::npos);
   EXPECT_NE(Tree("V.div().bg('no_such_token')").find("TypeError"), std::string::npos);
