@@ -10,7 +10,7 @@ endif()
 file(READ ${MVX_QUICKJS_DIR}/VERSION MVX_QUICKJS_VERSION)
 string(STRIP "${MVX_QUICKJS_VERSION}" MVX_QUICKJS_VERSION)
 
-# The engine's main file as compiled: a copy in the build folder with two mends, the fetched sources
+# The engine's main file as compiled: a copy in the build folder with three mends, the fetched sources
 # left as they are. Running out of memory while an error's stack trace is written throws a new
 # error, which frees the error being written when the runtime's current exception was its only
 # holder; the writer then went on with freed memory (a script that filled its heap could end the
@@ -68,6 +68,66 @@ if(mvx_int_at EQUAL -1)
   message(FATAL_ERROR "The script engine's integer-to-string case is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
 endif()
 string(REPLACE "${mvx_int_head}" "${mvx_int_mended}" mvx_engine_source "${mvx_engine_source}")
+# The third is of speed alone too: a string with an integer added to it ("Row " + i) gets the
+# integer's digits written straight after its text, in place when the string has room there as
+# the engine's own concatenation does, where the integer was first made a string of its own and
+# then copied. The result is the same string; a wide string or any other operand goes on as before.
+set(mvx_concat_head "static JSValue JS_ConcatString(JSContext *ctx, JSValue op1, JSValue op2)
+{
+    JSValue ret;
+    JSString *p1, *p2;
+
+    if (unlikely(JS_VALUE_GET_TAG(op1) != JS_TAG_STRING)) {
+        op1 = JS_ToStringFree(ctx, op1);
+        if (JS_IsException(op1)) {
+            JS_FreeValue(ctx, op2);
+            return JS_EXCEPTION;
+        }
+    }
+")
+set(mvx_concat_mended "${mvx_concat_head}    if (JS_VALUE_GET_TAG(op2) == JS_TAG_INT && !JS_VALUE_GET_STRING(op1)->is_wide_char) {
+        char digits[16];
+        char *q = digits + sizeof(digits);
+        int32_t v = JS_VALUE_GET_INT(op2);
+        uint32_t u = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
+        uint32_t n, len;
+        JSString *r;
+        do {
+            *--q = (char)('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0)
+            *--q = '-';
+        n = (uint32_t)(digits + sizeof(digits) - q);
+        p1 = JS_VALUE_GET_STRING(op1);
+        len = p1->len + n;
+        if (len > JS_STRING_LEN_MAX) {
+            JS_FreeValue(ctx, op1);
+            return JS_ThrowInternalError(ctx, \"string too long\");
+        }
+        if (p1->header.ref_count == 1 && js_malloc_usable_size(ctx, p1) >= sizeof(*p1) + len + 1) {
+            memcpy(p1->u.str8 + p1->len, q, n);
+            p1->len = len;
+            p1->u.str8[len] = 0;
+            return op1;
+        }
+        r = js_alloc_string(ctx, len, 0);
+        if (!r) {
+            JS_FreeValue(ctx, op1);
+            return JS_EXCEPTION;
+        }
+        memcpy(r->u.str8, p1->u.str8, p1->len);
+        memcpy(r->u.str8 + p1->len, q, n);
+        r->u.str8[len] = 0;
+        JS_FreeValue(ctx, op1);
+        return JS_MKPTR(JS_TAG_STRING, r);
+    }
+")
+string(FIND "${mvx_engine_source}" "${mvx_concat_head}" mvx_concat_at)
+if(mvx_concat_at EQUAL -1)
+  message(FATAL_ERROR "The script engine's string concatenation is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
+endif()
+string(REPLACE "${mvx_concat_head}" "${mvx_concat_mended}" mvx_engine_source "${mvx_engine_source}")
 set(mvx_engine_written "")
 if(EXISTS ${MVX_QUICKJS_MENDED})
   file(READ ${MVX_QUICKJS_MENDED} mvx_engine_written)

@@ -171,5 +171,33 @@ TEST_F(EngineCompatTest, IntegersBecomeTheirDigits) {
   EXPECT_EQ(Text(Eval("(-2147483648 | 0) + '' + (5 >> 1) + [1, -2].join('')")), "-214748364821-2");
 }
 
+// A string and an integer added: the digits follow the string's text, in place only where nothing
+// else holds the string, whatever its characters.
+TEST_F(EngineCompatTest, AnIntegerAddedToAStringIsItsDigits) {
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* expected;
+  } cases[] = {
+      {"shared left side", "(() => { const a = 'Row '; const b = a + 1, c = a + -22; return [a, b, c].join('|'); })()",
+       "Row |Row 1|Row -22"},
+      {"held elsewhere", "(() => { let s = 'x'.repeat(3); const t = s; s += 1; s += 2; return t + '|' + s; })()",
+       "xxx|xxx12"},
+      {"built up",
+       "(() => { let s = ''; for (let i = 0; i < 3000; i++) s += i;"
+       " return s === Array.from({ length: 3000 }, (_, i) => i).join('') ? s.length : -1; })()",
+       "10890"},
+      {"latin-1", "'\u00e9' + 3 + '|' + ('\u00e9' + 3).length", "\u00e93|2"},
+      {"wide", "'\u{1F600}' + -5 + '|' + ('\u{1F600}' + -5).length", "\u{1F600}-5|4"},
+      {"empty", "('' + 0) + ('' + -2147483648)", "0-2147483648"},
+      {"other operands", "[5 + 'x', 'x' + -0, 'x' + 1.5, 'x' + 2 ** 31, 'x' + true].join()",
+       "5x,x0,x1.5,x2147483648,xtrue"},
+  };
+  for (const Case& c : cases) {
+    std::string expected = Text(Eval((std::string("'") + c.expected + "'").c_str()));
+    EXPECT_EQ(Text(Eval(c.expression)), expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vorn
