@@ -484,8 +484,13 @@ bool SpecArena::PushOp(u32 node, const SpecOp& op, SpecError* error) {
     if (height[(int)t] >= kSpecMaxDepth) return Refuse(error, SpecErrorTooDeep);
     if (!NestingWalk(height[(int)t] + 1, node, &t, 1, error)) return false;
   }
+  base::ArenaVec<SpecOp>& ops = nodes[(int)node]->ops;
+  // A styled element takes a few ops: a new list starts with room for four, where the vector's own
+  // first step of two made a node of three ops allocate twice.
+  constexpr int kFirstOps = 4;
+  if (ops.last == 0 && !ops.NextSegment(arena, kFirstOps)) return false;
   u64 name_term = 0;
-  if (!nodes[(int)node]->ops.Append(arena, CopyOp(op, &name_term))) return false;
+  if (!ops.Append(arena, CopyOp(op, &name_term))) return false;
   structure = StructureMix(structure, OpTerm(op, name_term));
   if (op.kind == SpecOpSlot) {
     parent[(int)op.node] = (i32)node;
