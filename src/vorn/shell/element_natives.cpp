@@ -671,9 +671,14 @@ JSValue OrdinaryMethod(const MethodCall& call) {
   } else {
     op.kind = shell::SpecOpNullaryStyle;
   }
-  if (call.count > 0) {
+  // Most styles take one or two values: those are bridged here rather than in scratch memory.
+  constexpr u32 kInlineArguments = 4;
+  Bridged inline_args[kInlineArguments];
+  if (call.count > kInlineArguments) {
     op.args = (Bridged*)base::Alloc(call.scratch, (int)(sizeof(Bridged) * call.count));
     if (!op.args) return JS_ThrowOutOfMemory(cx);
+  } else if (call.count > 0) {
+    op.args = inline_args;
   }
   int sentinel = -1;  // the parameter of the call's one template argument
   int sentinel_at = -1;

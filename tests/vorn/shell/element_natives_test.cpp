@@ -129,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"ManyMethodNames",
                    "(() => { const d = V.div(); for (let i = 0; i < 250; i++) d['m' + i](); return d.m0(); })()",
                    ManyNamesDump()},
+        NativeCase{
+            "FourAndFiveArguments",
+            "V.div().tooltip('a', 2, true, null).tooltip('a', 2, true, null, 'e').size_range(1, 2, 3, 4, 5)",
+            "div :tooltip(\"a\", 2, true, nil) :tooltip(\"a\", 2, true, nil, \"e\") :size_range(1, 2, 3, 4, 5)\n"},
         NativeCase{"TooManyArgumentsThroughAMethod", "V.div().gap(..." + k1025 + ")",
                    "RangeError: element method has too many arguments"},
         // A method taken off an element records on that element when called later, and returns it.
