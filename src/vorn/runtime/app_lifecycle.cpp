@@ -1,8 +1,12 @@
-// Creating and releasing the application, shutdown hooks and the application's host handlers.
+// Creating and releasing the application, shutdown hooks and the application's host handlers;
+// the windows of the applications alive let go of an editor state that is released.
 // Release runs in a fixed order: image cache, worker pool, coroutine tasks, entities (drop
 // functions in slot order), windows, image store, layout caches, shutdown hooks, posted tasks
 // detached, globals (last to first), platform objects, and the calling thread's temp arena.
 // Entities go before windows so their drop functions still find the windows they belonged to.
+
+#include <algorithm>
+#include <vector>
 
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
@@ -10,6 +14,7 @@
 #include "vorn/base/task.h"
 #include "vorn/image/runtime_services.h"
 #include "vorn/layout_pass/runtime_services.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/menus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/runtime_services.h"
@@ -30,6 +35,36 @@ void RunShutdownHooks() {
   int count = gShutdownHookCount;
   for (int i = 0; i < count; i++) gShutdownHooks[i]();
   gShutdownHookCount = 0;
+}
+
+// The applications made and not yet released (main thread only, as windows and editor states are).
+std::vector<App*>& LiveApps() {
+  static std::vector<App*>* apps = new std::vector<App*>();
+  return *apps;
+}
+
+// A handler may release an editor state during an event, between two frames: the windows'
+// records of the last frame (the painted inputs, the focus list, the accessibility nodes, the
+// pointer's gestures) still point at it, and the next event would read it through them. They let
+// go of it as it goes (the window it is focused in is the state's own to let go of); the next
+// frame makes them anew.
+void ForgetInputInWindows(InputState* state) {
+  for (App* app : LiveApps()) {
+    for (Window* w : app->windows) {
+      if (!w) continue;
+      base::Vec<InputState*>& painted = w->paint.paintedInputs;
+      for (int i = 0; i < painted.len; i++)
+        if (painted[i] == state) painted[i] = nullptr;
+      for (int i = 0; i < w->focusList.len; i++)
+        if (w->focusList[i].input == state) w->focusList[i].input = nullptr;
+      if (AccessibilityTree* tree = w->accessibility) {
+        for (int i = 0; i < tree->nodes.len; i++)
+          if (tree->nodes[i].input == state) tree->nodes[i].input = nullptr;
+      }
+      if (w->ptr.longPressInput == state) w->ptr.longPressInput = nullptr;
+      if (w->ptr.scrollbarState == state) w->ptr.scrollbarState = nullptr;
+    }
+  }
 }
 
 void ReleaseWindows(App* app) {
@@ -61,6 +96,8 @@ App* AppMake(bool platform) {
   ExecInit();
   app->systemFont = true;
   app->made = true;
+  LiveApps().push_back(app);
+  InputAddDropHook(&ForgetInputInWindows);
   ExecSetWake(platform ? base::MakeFunc0(&PlatWakeHook, app) : base::Func0{});
   HttpSetOnFetchDone(base::MakeFunc0(&AppFetchLanded, app));
   // An application that registered its own asset folders or sources before keeps only those.
@@ -96,6 +133,8 @@ void AppRelease(App* app, bool) {
   if (app->plat->initialised) Plat()->release(app);
   delete app->plat;
   if (gRunningApp == app) gRunningApp = nullptr;
+  std::vector<App*>& live = LiveApps();
+  live.erase(std::remove(live.begin(), live.end(), app), live.end());
   delete app;
   base::DestroyTempArena();
 }

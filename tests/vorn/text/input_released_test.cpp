@@ -15,6 +15,7 @@
 #include "vorn/headless_components/number_input.h"
 #include "vorn/platform/gtk_keys_window.h"
 #include "vorn/platform/headless/input_sim.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/text/input_editing.h"
@@ -412,7 +413,8 @@ TEST_F(Released, AnOwnersHookThatReleasesTheStateEndsTheAction) {
 
 // Paths that raise the state's focus event, a window blur listener or another listener and then
 // went on with the state: a handler there may release it too, and the path then stops. The state
-// is painted in the window's last frame at (0, 0, 200, 30) where a path finds it under a point.
+// is painted in the window's last frame at (0, 0, 200, 30) where a path finds it under a point,
+// and those records let go of it with the release.
 struct RaisedPath {
   const char* name;
   ReleaseAt at;  // the state's own event that releases it, or Never for a window listener
@@ -432,6 +434,11 @@ const RaisedPath kRaisedPaths[] = {
      }},
     {"a left press", AtFocus,
      [](Released* t, InputState*) {
+       TestDispatchInputRaw(t->w, InputMouseDown(MouseLeft, 5, 10, Modifiers{}, 1, false));
+     }},
+    {"a press whose window listener releases the field under it", Never,
+     [](Released* t, InputState*) {
+       t->w->onMouseDown = ListenerOf(t->owner_id, &Owner::ReleaseNow);
        TestDispatchInputRaw(t->w, InputMouseDown(MouseLeft, 5, 10, Modifiers{}, 1, false));
      }},
     {"a press that follows a definition link", Never,
@@ -493,6 +500,11 @@ TEST_P(ReleasedByARaisedEvent, ThePathStopsOnceTheStateIsGone) {
   EXPECT_EQ(owner->state, nullptr) << "the handler released the state";
   EXPECT_EQ(owner->late, 0) << "nothing raised on the released state";
   EXPECT_EQ(w->focusedInput, nullptr);
+  // The window's records of its last frame let go of it too: the next pointer move over the
+  // field, before another frame, finds nothing there.
+  EXPECT_EQ(InputAtPosition(&w->paint, 5, 10), nullptr);
+  EXPECT_EQ(w->ptr.longPressInput, nullptr);
+  TestDispatchInputRaw(w, InputMouseMove(5, 10, false, MouseLeft, Modifiers{}));
 }
 
 std::string RaisedPathName(const ::testing::TestParamInfo<RaisedPath>& info) { return CamelName(info.param.name); }
