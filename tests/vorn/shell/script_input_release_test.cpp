@@ -1,7 +1,8 @@
 // A script input whose change handler releases its state and renders again without the input, as
 // a person types into it or presses Enter in a text area: the handler sees the new text, the
 // view shows what it rendered instead, and nothing touches the released state after the handler
-// (AddressSanitizer reports any such touch).
+// (AddressSanitizer reports any such touch); so does one whose focus handler releases it as a
+// press focuses it.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "shell_host.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/runtime/focus.h"
+#include "vorn/runtime/input_records.h"
 #include "vorn/shell/retained_store.h"
 #include "vorn/text/input_state.h"
 
@@ -74,6 +76,48 @@ TEST(ScriptInputRelease, AChangeHandlerMayReleaseTheInputItCameFrom) {
     for (const shell::RetainedEntry* e : host.runtime->retained.entries) EXPECT_EQ(e->input, nullptr);
     EXPECT_EQ(runtime_test::Value(host.runtime, "globalThis.heard.length"), "1");
   }
+}
+
+// A person presses a field whose focus handler releases its state and renders the view without
+// it: the press that focused the field stops there, and the pointer moving and letting go before
+// the next frame reads nothing of the released field.
+TEST(ScriptInputRelease, AFocusHandlerMayReleaseTheInputAPressFocuses) {
+  shell_test::ShellHost host{240, 120};
+  host.Write("main.js", R"(
+const V = __vorn;
+globalThis.heard = [];
+export default class Gone extends V.View {
+  init() {
+    this.text = V.InputState.new({});
+    this.text.on('focus', (e, cx) => {
+      heard.push('focus');
+      this.text.release();
+      this.text = null;
+      cx.notify();
+    });
+  }
+  render() {
+    const shown = this.text ? V.Input.new(this.text).w(200).h(60) : V.div().child('gone');
+    return V.div().size_full().bg('background').p(8).child(shown);
+  }
+}
+)");
+  std::string failure;
+  ASSERT_NE(host.Mount(&failure), nullptr) << failure;
+  TestDraw(host.window);
+  InputState* input = nullptr;
+  for (const shell::RetainedEntry* e : host.runtime->retained.entries) {
+    if (e->input) input = e->input;
+  }
+  ASSERT_NE(input, nullptr);
+  base::PointF at{input->screenBounds.x + 10, input->screenBounds.y + input->screenBounds.h / 2};
+  TestDispatchInputRaw(host.window, InputMouseDown(MouseLeft, at.x, at.y, Modifiers{}, 1, false));
+  TestDispatchInputRaw(host.window, InputMouseMove(at.x + 5, at.y, true, MouseLeft, Modifiers{}));
+  TestDispatchInputRaw(host.window, InputMouseUp(MouseLeft, at.x + 5, at.y, Modifiers{}, 1));
+  TestDraw(host.window);
+  EXPECT_EQ(runtime_test::Value(host.runtime, "heard.join(' ')"), "focus");
+  EXPECT_EQ(host.window->focusedInput, nullptr) << "the window let go of the released input";
+  for (const shell::RetainedEntry* e : host.runtime->retained.entries) EXPECT_EQ(e->input, nullptr);
 }
 
 }  // namespace
