@@ -92,7 +92,11 @@ void PaintBackendBlitEnd(PaintCtx* ctx) {
   *b = PaintBlitState{};
 }
 
-bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds clip) {
+void PaintBackendBlitSourceRelease(void* kept) {
+  if (kept) pixman_image_unref(static_cast<pixman_image_t*>(kept));
+}
+
+bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds clip, void** kept) {
   if (!ctx || !ctx->target || !ctx->target->blit.pixels || !image || image->frames.IsEmpty()) return false;
   cairo_t* cr = PaintBackendCairo(ctx);
   if (ctx->opacity < 1 || !cr || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
@@ -127,16 +131,22 @@ bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds
   }
   if (!(x1 > x0 && y1 > y0)) return true;  // no pixel of it shows, as Cairo would draw none
   cairo_surface_flush(src);
-  pixman_image_t* from =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src)),
-                               cairo_image_surface_get_stride(src));
+  pixman_image_t* from = kept && *kept
+                             ? static_cast<pixman_image_t*>(*kept)
+                             : pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                                        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src)),
+                                                        cairo_image_surface_get_stride(src));
   if (!from) return false;
   // Cairo must know the target's pixels changed behind it (a snapshot of them is dropped).
   cairo_surface_flush(b.surface);
   int dx = int(x0), dy = int(y0), dw = int(x1 - x0), dh = int(y1 - y0);
   pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, static_cast<pixman_image_t*>(b.pixels), dx - int(x),
                            dy - int(y), 0, 0, dx, dy, dw, dh);
-  pixman_image_unref(from);
+  if (kept) {
+    *kept = from;
+  } else {
+    pixman_image_unref(from);
+  }
   cairo_surface_mark_dirty_rectangle(b.surface, dx, dy, dw, dh);
   return true;
 }

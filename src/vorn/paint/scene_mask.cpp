@@ -328,9 +328,9 @@ void TrimToCoverage(base::Vec<u8>* pixels, MaskBox* box) {
 }
 
 // Straight onto the target's pixels when the replay allows it (the same pixels), else through Cairo.
-void DrawMask(PaintCtx* ctx, const MaskSlot& m, const MaskOrigin& o, f32 scale, Bounds clip) {
+void DrawMask(PaintCtx* ctx, MaskSlot& m, const MaskOrigin& o, f32 scale, Bounds clip) {
   Bounds box{f32((o.x + m.x) / scale), f32((o.y + m.y) / scale), f32(m.w / scale), f32(m.h / scale)};
-  if (PaintBackendBlitImage(ctx, m.mask, box, clip)) return;
+  if (PaintBackendBlitImage(ctx, m.mask, box, clip, &m.blitSource)) return;
   PaintBackendRenderImageDraw(ctx, m.mask, box, box, 0, 0, false);
 }
 
@@ -365,6 +365,7 @@ void MaskEdges(SceneState* s, const PathRec* rec, bool close, base::Vec<MaskEdge
 
 void MaskDrop(SceneState* s, int slot) {
   if (!s || slot < 0 || slot >= kMaskSlots || !s->masks[slot].mask) return;
+  PaintBackendBlitSourceRelease(s->masks[slot].blitSource);
   RenderImageRelease(s->masks[slot].mask);
   s->maskBytes -= s->masks[slot].bytes;
   s->masks[slot] = MaskSlot{};

@@ -113,6 +113,39 @@ TEST(PaintBackendBlit, DrawsDirectlyWhatWholePixelClipsLeaveAndGivesCairosPixels
   RenderImageRelease(frame);
 }
 
+TEST(PaintBackendBlit, AKeptSourceDrawsWhatAFreshOneDraws) {
+  // Three draws of one frame through the pixel image the first keeps, one of them cut, beside
+  // the same draws through Cairo; the kept image lives on past the replay that made it.
+  RenderImage* frame = BlitImageOf(10, 10, 5);
+  ASSERT_TRUE(frame);
+  const Bounds boxes[] = {{3, 2, 10, 10}, {20, 12, 10, 10}, {33, 25, 10, 10}};
+  void* kept = nullptr;
+  std::vector<u8> out[2];
+  for (int direct = 0; direct < 2; direct++) {
+    PaintCtx ctx;
+    ctx.paintApp = TestPaintApp();
+    out[direct].resize(size_t(kBlitW * kBlitH * 4));
+    ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, kBlitW, kBlitH));
+    bool began = direct && PaintBackendBlitBegin(&ctx);
+    for (int round = 0; round < 2; round++) {
+      for (const Bounds& box : boxes) {
+        if (began && PaintBackendBlitImage(&ctx, frame, box, Bounds{0, 0, 40, 30}, &kept)) continue;
+        EXPECT_FALSE(direct) << "every draw blits";
+        PaintBackendRenderImageDraw(&ctx, frame, box, box, 0, 0, false);
+      }
+      if (began) PaintBackendBlitEnd(&ctx);
+      began = direct && PaintBackendBlitBegin(&ctx);  // a second replay with the kept image
+    }
+    if (began) PaintBackendBlitEnd(&ctx);
+    EXPECT_TRUE(PaintTargetEndOffscreen(&ctx, out[direct].data()));
+    PaintTargetFree(&ctx);
+  }
+  EXPECT_NE(kept, nullptr);
+  EXPECT_TRUE(out[0] == out[1]) << "the kept source's pixels differ from Cairo's";
+  PaintBackendBlitSourceRelease(kept);
+  RenderImageRelease(frame);
+}
+
 TEST(PaintBackendBlit, NothingWithoutABeginOnAnotherContextOrAfterTheEnd) {
   PaintCtx ctx;
   ctx.paintApp = TestPaintApp();
