@@ -1022,9 +1022,9 @@
   }
 
   // The template function records the body on its first call, through `record`, which gives the
-  // template's id, and instantiates the recording with each call's arguments, wrapping the grafted
-  // root with `makeElement`. It is a native function, so that the arguments reach the slots as
-  // they were passed rather than collected into an array on every call.
+  // template's id, and instantiates the recording with each call's arguments, giving the grafted
+  // root's handle as `makeElement` makes it. It is a native function, so that the arguments reach
+  // the slots as they were passed rather than collected into an array on every call.
   G.__template = (build) => {
     if (typeof build !== "function") throw new TypeError("template(build) expects a function that builds one element");
     const record = () => {
