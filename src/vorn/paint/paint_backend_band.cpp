@@ -751,6 +751,9 @@ void BandDrawRun(const BandReady* bands, int count, const BandHidden* hidden, u8
   JobLetGo(helper);
 }
 
+// At most this many column ranges are kept for a run (8 MB).
+constexpr i64 kBandHiddenMaxColumns = 1 << 20;
+
 // The hidden rows of each column from the rectangles, merged where they touch; false when there
 // are none.
 bool BandHiddenOf(const PaintPixelRect* rects, int count, BandHidden* out) {
@@ -758,8 +761,16 @@ bool BandHiddenOf(const PaintPixelRect* rects, int count, BandHidden* out) {
   static thread_local std::vector<BandRows> rows;
   int x0 = INT_MAX, x1 = INT_MIN;
   auto some = [](const PaintPixelRect& r) { return r.x1 > r.x0 && r.y1 > r.y0; };
-  for (int i = 0; i < count; i++)
-    if (some(rects[i])) x0 = std::min(x0, rects[i].x0), x1 = std::max(x1, rects[i].x1);
+  // Leaving fewer pixels alone is always right: past a bound on the rows kept, the rest are drawn.
+  i64 columns = 0;
+  for (int i = 0; i < count; i++) {
+    if (!some(rects[i])) continue;
+    if ((columns += rects[i].x1 - rects[i].x0) > kBandHiddenMaxColumns) {
+      count = i;
+      break;
+    }
+    x0 = std::min(x0, rects[i].x0), x1 = std::max(x1, rects[i].x1);
+  }
   if (x0 >= x1) return false;
   start.assign(size_t(x1 - x0 + 1), 0);
   for (int i = 0; i < count; i++)
