@@ -1243,9 +1243,7 @@ JSValue BoundMethodCallHeld(JSContext* cx, JSValueConst function, int argc, JSVa
   // Natives are looked up when called: a replaced apply global is called as the library would.
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   if (!impl || impl->apply_atom == JS_ATOM_NULL) return JS_ThrowTypeError(cx, "element method has no live receiver");
-  JSValue global = JS_GetGlobalObject(cx);
-  JSValue apply = JS_GetProperty(cx, global, impl->apply_atom);
-  JS_FreeValue(cx, global);
+  JSValue apply = JS_GetGlobalOwnData(cx, impl->apply_atom, &impl->apply_slot);
   if (JS_IsException(apply)) return apply;
   bool installed = JS_IsObject(apply) && JS_IsObject(impl->apply_native) &&
                    JS_VALUE_GET_PTR(apply) == JS_VALUE_GET_PTR(impl->apply_native);

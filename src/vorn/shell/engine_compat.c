@@ -114,3 +114,26 @@ refuse:
   JS_FreeValue(ctx, value);
   return JS_ThrowTypeError(ctx, "not a model of one plain property");
 }
+
+JSValue JS_GetGlobalOwnData(JSContext* ctx, JSAtom atom, int* slot) {
+  JSObject* p = JS_VALUE_GET_OBJ(ctx->global_obj);
+  JSShape* sh = p->shape;
+  JSShapeProperty* prs;
+  JSProperty* pr;
+  int at = *slot;
+  /* The property found last is still where it was while that place holds its name as a plain
+     data property: the engine adds properties after the others and leaves a deleted one's place
+     empty until it moves them all, in a shape of its own. */
+  if (at >= 0 && at < sh->prop_count) {
+    prs = &get_shape_prop(sh)[at];
+    if (prs->atom == atom && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL)
+      return JS_DupValue(ctx, p->prop[at].u.value);
+  }
+  prs = find_own_property(&pr, p, atom);
+  if (prs && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL) {
+    *slot = (int)(prs - get_shape_prop(sh));
+    return JS_DupValue(ctx, pr->u.value);
+  }
+  *slot = -1;
+  return JS_GetProperty(ctx, ctx->global_obj, atom);
+}

@@ -39,4 +39,9 @@ int JS_IsSettledChain(JSValueConst value, int values);
 // an extensible ordinary object whose one property is a data property, of a shape the engine
 // shares (an object made over a prototype and given that property); a TypeError otherwise.
 JSValue JS_NewObjectOfShape(JSContext* ctx, JSValueConst model, JSValue value);
+// What reading the global object's property gives (a new reference), found through *slot, the
+// place of the property among the global object's own that the last read found (-1 for none
+// yet), which it updates: a read that finds the name still there, a plain data property, skips
+// the lookup.
+JSValue JS_GetGlobalOwnData(JSContext* ctx, JSAtom atom, int* slot);
 }

@@ -100,6 +100,7 @@ struct ShellRuntimeImpl {
   // is still this native.
   JSValue apply_native = JS_UNDEFINED;
   JSAtom apply_atom = JS_ATOM_NULL;
+  int apply_slot = -1;  // where the global object's own apply property was found last
   // The names of element methods read off handles, with what they are to the apply native, by
   // atom (element_natives.cpp); null until the first such call.
   shell::MethodNameCache* method_names = nullptr;

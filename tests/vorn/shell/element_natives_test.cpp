@@ -465,6 +465,24 @@ TEST_F(ElementNativesTest, AKindNameGivesItsKindWhereverItsTextComesFrom) {
   }
 }
 
+// A method recorded by name calls what the global apply name holds at the call: the native
+// records it; a replacement is called instead, still after other globals were added; with the
+// name deleted the call throws; a getter is run each time and what it gives is called.
+TEST_F(ElementNativesTest, AMethodByNameCallsWhatTheApplyGlobalHoldsAtTheCall) {
+  std::string tree = Tree(
+      "(() => { const real = __apply; const seen = []; const d = V.div();"
+      " d.p_2();"
+      " globalThis.__apply = (node, name, args) => { seen.push(name + args.length); };"
+      " d.px_2(1, 2); globalThis.added_1 = 1; globalThis.added_2 = 2; d.gap_2();"
+      " delete globalThis.__apply; try { d.m_2(); } catch (e) { seen.push(e.name); }"
+      " Object.defineProperty(globalThis, '__apply', { get() { seen.push('get'); return real; }, configurable: true });"
+      " d.mt_2(); d.mx_2();"
+      " Object.defineProperty(globalThis, '__apply', { value: real, writable: true, configurable: true });"
+      " d.mb_2(); globalThis.seen = seen.join(); return d; })()");
+  EXPECT_EQ(tree, "div .p_2 .mt_2 .mx_2 .mb_2\n");
+  EXPECT_EQ(Value(runtime, "seen"), "px_22,gap_20,TypeError,get,get");
+}
+
 TEST_F(ElementNativesTest, AHandlerRecordsACallbackOfTheBuild) {
   std::string tree = Tree("V.div().on_click(() => 1)");
   ASSERT_EQ(tree, "div :on_click(fn)\n");
