@@ -128,7 +128,8 @@ struct Recorder {
     SpecOp op;
     op.kind = SpecOpRegisteredMethod;
     op.name = base::Str(method);
-    op.payload = ComponentPayload{build.payload, build.tag, nullptr, kept, (i32)args.size()};
+    ComponentPayload payload{build.payload, build.tag, nullptr, kept, (i32)args.size()};
+    op.payload = &payload;
     ok = spec->PushOp(node, op, nullptr) && ok;
   }
 };

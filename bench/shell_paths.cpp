@@ -55,10 +55,12 @@ constexpr float kStartX = kWidth / 2.0f + 300, kStartY = kHeight / 2.0f;
 vorn::shell::SpecNode* BuildNode(vorn::shell::SpecArena* spec) {
   vorn::shell::Component c;
   c.kind = vorn::shell::SpecPathFill;
-  c.paint.kind = vorn::shell::BackgroundSpecLinearGradient;
-  c.paint.angle = 90;
-  c.paint.from_color = base::Str("#ff0000");
-  c.paint.to_color = base::Str("#0000ff");
+  vorn::shell::BackgroundSpec paint;
+  paint.kind = vorn::shell::BackgroundSpecLinearGradient;
+  paint.angle = 90;
+  paint.from_color = base::Str("#ff0000");
+  paint.to_color = base::Str("#0000ff");
+  c.paint = &paint;
   u32 node = spec->Push(c);
   base::Arena* memory = spec->arena;
   char text[32];
