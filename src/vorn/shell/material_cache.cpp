@@ -151,20 +151,40 @@ void Fill(MaterialCache* cache, const SpecNode& node, MaterialNodeInfo* info) {
 
 }  // namespace
 
+namespace {
+
+// The arena's cache, made when it has none; null when memory runs out.
+MaterialCache* CacheOf(const SpecArena& arena) {
+  MaterialCache* cache = arena.material;
+  if (cache) return cache;
+  cache = new (std::nothrow) MaterialCache;
+  if (!cache) return nullptr;
+  cache->memory = base::ArenaTakeSpare();
+  if (!cache->memory) {
+    delete cache;
+    return nullptr;
+  }
+  cache->revision = arena.revision + 1;  // differs: filled on first use
+  arena.material = cache;
+  return cache;
+}
+
+}  // namespace
+
+MaterialCacheHold::MaterialCacheHold(const SpecArena& arena) {
+  MaterialCache* cache = CacheOf(arena);
+  memory_ = cache ? cache->memory : nullptr;
+  if (memory_) memory_->Lock();
+}
+
+MaterialCacheHold::~MaterialCacheHold() {
+  if (memory_) memory_->Unlock();
+}
+
 const MaterialNodeInfo* MaterialInfoOf(const SpecArena& arena, u32 index) {
   if (!arena.IsLive(index)) return nullptr;
-  MaterialCache* cache = arena.material;
-  if (!cache) {
-    cache = new (std::nothrow) MaterialCache;
-    if (!cache) return nullptr;
-    cache->memory = base::ArenaTakeSpare();
-    if (!cache->memory) {
-      delete cache;
-      return nullptr;
-    }
-    cache->revision = arena.revision + 1;  // differs: filled below
-    arena.material = cache;
-  }
+  MaterialCache* cache = CacheOf(arena);
+  if (!cache) return nullptr;
   if (cache->revision != arena.revision || !cache->nodes) {
     cache->memory->Reset();
     cache->count = arena.Len();

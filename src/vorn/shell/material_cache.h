@@ -7,6 +7,7 @@
 //
 //   MaterializeNode ── MaterialInfoOf(arena, node) ── flags, MaterialOpStyle[] ── ApplyResolvedStyle
 
+#include "vorn/base/arena.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/shell/stateful.h"
@@ -54,5 +55,19 @@ const MaterialNodeInfo* MaterialInfoOf(const SpecArena& arena, u32 index);
 // changes; null when they record an error (ApplyStateStyles then reports it every time) or the
 // node has no entry.
 const ShellStateStyles* MaterialStateStylesOf(Ctx* ctx, const SpecArena& arena, u32 index);
+
+// Holds the lock of the arena's cache memory (making the cache when it has none) for a scope, so
+// that a walk filling every node's entry, two records a node, takes it as nested holds. Main
+// thread only, as the cache is.
+class MaterialCacheHold {
+ public:
+  explicit MaterialCacheHold(const SpecArena& arena);
+  ~MaterialCacheHold();
+  MaterialCacheHold(const MaterialCacheHold&) = delete;
+  MaterialCacheHold& operator=(const MaterialCacheHold&) = delete;
+
+ private:
+  base::Arena* memory_ = nullptr;
+};
 
 }  // namespace vorn::shell

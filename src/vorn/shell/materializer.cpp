@@ -715,6 +715,7 @@ El* ShellMaterialize(Ctx* ctx, ShellRuntime* runtime, const RenderSnapshot* snap
     // the order the walk makes them, as a frame's do: the walk never rewinds the arena, and a
     // frame's own scope around it takes up its run again after this one.
     base::ArenaLockScope frame_hold(FrameArena(ctx));
+    shell::MaterialCacheHold cache_hold(*snapshot->spec);
     ElRunScope run(FrameArena(ctx));
     el = ShellMaterializeSpec(ctx, runtime, snapshot->spec, snapshot->root, error);
   }
