@@ -136,8 +136,10 @@ u32 ThemeTokensSync(App* app) {
   const TypographyTokens& typography = theme ? theme->typography : kDefaults.typography;
   u8 mode = theme ? (theme->is_dark ? 1 : 0) : kDefaults.mode;
   ThemeTokenCache& cache = gThemeCache;
-  bool same = cache.valid && cache.colors == colors && SameScales(cache, radius, spacing) &&
-              SameTypography(cache.typography, typography) && cache.mode == mode;
+  // The colours are whole bytes side by side: compared as one block, as equal as field by field.
+  static_assert(sizeof(ColorTokens) == 18 * sizeof(Rgba) && sizeof(Rgba) == 4);
+  bool same = cache.valid && std::memcmp(&cache.colors, &colors, sizeof colors) == 0 &&
+              SameScales(cache, radius, spacing) && SameTypography(cache.typography, typography) && cache.mode == mode;
   if (!same) {
     ThemeTokenCache copy = kDefaults;
     copy.colors = colors;
