@@ -1416,7 +1416,13 @@ JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueC
     default:
       break;
   }
-  JSValue node = JS_GetProperty(cx, receiver, proto->id_atom);
+  // A handle of the element functions still of its model's shape holds its __id first.
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  const shell::MethodNameCache* names = impl ? impl->method_names : nullptr;
+  JSValue node = JS_UNDEFINED;
+  if (!names || proto->id_atom != names->id_atom || !JS_GetOwnFirstOfShape(receiver, names->handle_model, &node)) {
+    node = JS_GetProperty(cx, receiver, proto->id_atom);
+  }
   if (JS_IsException(node)) return node;
   return NewBoundMethod(cx, *proto, receiver, JS_UNDEFINED, node, atom);
 }

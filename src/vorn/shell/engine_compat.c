@@ -137,3 +137,17 @@ JSValue JS_GetGlobalOwnData(JSContext* ctx, JSAtom atom, int* slot) {
   *slot = -1;
   return JS_GetProperty(ctx, ctx->global_obj, atom);
 }
+
+int JS_GetOwnFirstOfShape(JSValueConst obj, JSValueConst model, JSValue* out) {
+  JSObject *p, *m;
+  if (JS_VALUE_GET_TAG(obj) != JS_TAG_OBJECT || JS_VALUE_GET_TAG(model) != JS_TAG_OBJECT) return 0;
+  p = JS_VALUE_GET_OBJ(obj);
+  m = JS_VALUE_GET_OBJ(model);
+  /* One shape, one layout: the property the shape names first holds its value in the first
+     place, and as the model's it is a plain data property. */
+  if (p->shape != m->shape || p->shape->prop_count < 1 ||
+      (get_shape_prop(p->shape)[0].flags & JS_PROP_TMASK) != JS_PROP_NORMAL)
+    return 0;
+  *out = JS_DupValueRT(NULL, p->prop[0].u.value);
+  return 1;
+}

@@ -483,6 +483,17 @@ TEST_F(ElementNativesTest, AMethodByNameCallsWhatTheApplyGlobalHoldsAtTheCall) {
   EXPECT_EQ(Value(runtime, "seen"), "px_22,gap_20,TypeError,get,get");
 }
 
+// A method is recorded on the node its handle's __id names when the method is read: written over,
+// the handle's methods go to the node written; given another property first, the same.
+TEST_F(ElementNativesTest, AMethodGoesToTheNodeTheHandleNamesWhenRead) {
+  EXPECT_EQ(Tree("(() => { const a = V.div(), b = V.h_flex(); b.__id = a.__id; b.p_2(); return a; })()"), "div .p_2\n");
+  EXPECT_EQ(Tree("(() => { const a = V.div(), b = V.div(); b.extra = 1; b.__id = a.__id; b.m_1(); return a; })()"),
+            "div .m_1\n");
+  EXPECT_EQ(Tree("(() => { const a = V.v_flex(), b = V.div(); const m = b.p_3; b.__id = a.__id; m(); b.p_4();"
+                 " return a; })()"),
+            "v_flex .p_4\n");
+}
+
 TEST_F(ElementNativesTest, AHandlerRecordsACallbackOfTheBuild) {
   std::string tree = Tree("V.div().on_click(() => 1)");
   ASSERT_EQ(tree, "div :on_click(fn)\n");
