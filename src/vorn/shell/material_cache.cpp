@@ -95,13 +95,21 @@ ResolvedStyle ResolveStyleOpCached(MaterialCache* cache, const SpecOp& op) {
 void Fill(MaterialCache* cache, const SpecNode& node, MaterialNodeInfo* info) {
   u8 flags = MaterialKnown;
   int styles = 0;
+  // One walk of the ops, into room for all of them: most of a node's ops are styles. Every entry
+  // used is written below: no zeroing.
+  MaterialOpStyle* list = nullptr;
+  if (node.ops.Size() > 0) {
+    list = static_cast<MaterialOpStyle*>(
+        cache->memory->Push(sizeof(MaterialOpStyle) * (u64)node.ops.Size(), alignof(MaterialOpStyle), false));
+    if (!list) return;  // stays unknown: the caller reads the ops itself
+  }
   for (const SpecOp& op : node.ops) {
     switch (op.kind) {
       case SpecOpNullaryStyle:
-        styles++;
+        list[styles++] = MaterialOpStyle{&op, ResolveStyleOpCached(cache, op)};
         break;
       case SpecOpStyle:
-        styles++;
+        list[styles++] = MaterialOpStyle{&op, ResolveStyleOpCached(cache, op)};
         if (NameIs(op.name, "border_color")) flags |= MaterialBorderColor;
         break;
       case SpecOpCall:
@@ -121,20 +129,7 @@ void Fill(MaterialCache* cache, const SpecNode& node, MaterialNodeInfo* info) {
         break;
     }
   }
-  if (styles > 0) {
-    // Every entry is written below: no zeroing.
-    auto* list = static_cast<MaterialOpStyle*>(
-        cache->memory->Push(sizeof(MaterialOpStyle) * (u64)styles, alignof(MaterialOpStyle), false));
-    if (!list) return;  // stays unknown: the caller reads the ops itself
-    int at = 0;
-    for (const SpecOp& op : node.ops) {
-      if (op.kind != SpecOpNullaryStyle && op.kind != SpecOpStyle) continue;
-      list[at].op = &op;
-      list[at].style = ResolveStyleOpCached(cache, op);
-      at++;
-    }
-    info->styles = list;
-  }
+  if (styles > 0) info->styles = list;
   info->style_count = styles;
   info->kind = node.component.kind;
   info->id = node.component.id;
