@@ -414,6 +414,31 @@ TEST(SpecArena, NamesTakenInTurnKeepTheirCopies) {
   EXPECT_EQ(a.structure, fresh.structure);
 }
 
+// A node's ops read back in call order however many it takes: fewer than its first room holds,
+// exactly that many, one more, and many more, by index and by walking them, in a fresh arena and
+// in one reset after the same calls.
+TEST(SpecArena, OpsReadBackInCallOrderAtEveryCount) {
+  SpecArena a;
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; i++) names.push_back("m" + std::to_string(i));
+  for (int round = 0; round < 2; round++) {
+    if (round == 1) a.Reset();
+    for (int count : {1, 3, 4, 5, 8, 9, 16, 60}) {
+      u32 node = a.Push(Kind(SpecDiv));
+      for (int i = 0; i < count; i++) ASSERT_TRUE(a.PushOp(node, Style(names[(size_t)i].c_str()), nullptr));
+      const SpecNode& n = *a.Node(node);
+      ASSERT_EQ(n.ops.Size(), count);
+      int at = 0;
+      for (const SpecOp& op : n.ops) {
+        EXPECT_EQ(Text(op.name), names[(size_t)at]) << count << " ops, walked";
+        EXPECT_EQ(Text(NodeOp(n, at).name), names[(size_t)at]) << count << " ops, by index";
+        at++;
+      }
+      EXPECT_EQ(at, count);
+    }
+  }
+}
+
 TEST(SpecArena, ARefusedCallChangesNothing) {
   SpecArena a;
   u32 pop = a.Push(Kind(SpecPopover)), content = a.Push(Kind(SpecDiv)), box = a.Push(Kind(SpecDiv));
