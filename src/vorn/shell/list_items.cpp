@@ -251,6 +251,10 @@ void ShellRuntime::RenderVirtualItems(u64 render, u64 get_key, u64 item_click, u
   bool saved_list_build = callbacks.list_build;
   callbacks.list_build = true;
   i32 n = end - start;
+  // Held from here through materializing, as a render holds its spec arena: the batch records its
+  // nodes and keys into the frame arena and its items are built there, which only this thread
+  // does while the list is laid out, so every push inside is a nested hold.
+  base::ArenaLockScope frame_hold(ctx->arena);
   auto* nodes = static_cast<u32*>(base::Alloc(ctx->arena, (int)sizeof(u32) * n));
   auto* keys = static_cast<base::Str*>(base::Alloc(ctx->arena, (int)sizeof(base::Str) * n));
   bool ok = nodes && keys;
@@ -261,6 +265,8 @@ void ShellRuntime::RenderVirtualItems(u64 render, u64 get_key, u64 item_click, u
         shell::ScopeEnter(ctx->window, ctx->app, ScopePhaseLayout, view, policy, this, application);
     shell::ScopeAdopt(generation);
     shell::HostEntry host(impl);
+    // One scratch mark for the batch makes each native's own mark a nested hold as well.
+    ScratchMark scratch;
     ok = ok && ListCallRender(cx, render_fn, start, end, nodes);
     for (i32 i = 0; ok && i < n; i++) ok = CallGetKey(cx, key_fn, start + i, ctx->arena, &keys[i]);
     if (ok && ListKeysRepeat(keys, n, ctx->arena)) {

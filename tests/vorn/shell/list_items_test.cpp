@@ -218,6 +218,9 @@ TEST(ListItems, AFailedBatchIsLoggedLeavesItsItemsEmptyAndDropsItsHandlers) {
     El* out[3] = {};
     u32 before = rows.Callbacks();
     rows.host.runtime->RenderVirtualItems(rows.render, rows.get_key, 0, 0, c.start, c.end, &ctx, out);
+    // The batch holds the frame arena while it records and builds; it lets go on every path.
+    EXPECT_EQ(arena->lockDepth, 0u) << c.setup;
+    EXPECT_EQ(arena->lockOwner, 0u) << c.setup;
     bool fails = c.logged[0] != 0;
     for (i32 i = 0; i < c.end - c.start; i++) EXPECT_EQ(out[i] == nullptr, fails) << c.setup << " item " << i;
     if (fails) {
