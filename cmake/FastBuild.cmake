@@ -119,3 +119,10 @@ set(MVX_UNITY_SKIP
 foreach(file ${MVX_UNITY_SKIP})
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
+
+# The real-window tests' screenshot reader turns every pixel of the dozens of shots a test takes
+# into RGB, and the tests compare them pixel by pixel through it; unoptimised it was a third of
+# those tests' processor time. It compiles optimised, with every sanitizer check kept, and so
+# outside the programs' precompiled header, which is built unoptimised.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/gtk/window_shot.cpp PROPERTIES COMPILE_OPTIONS -O2
+                            SKIP_PRECOMPILE_HEADERS ON)

@@ -1,5 +1,7 @@
 // Screenshots read from the X server in the test's process. Compiled on its own: Xlib's macros
-// (Bool, Status, None) would rename what the files after it in a batch declare.
+// (Bool, Status, None) would rename what the files after it in a batch declare. It also compiles
+// optimised (cmake/FastBuild.cmake): it turns every pixel of every shot into RGB, and the tests
+// read and compare them pixel by pixel through At and Same.
 
 #include "window_shot.h"
 
@@ -40,12 +42,21 @@ unsigned char Channel(unsigned long pixel, unsigned long mask, int shift, int bi
 
 }  // namespace
 
+const unsigned char* WindowShot::At(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+
+bool WindowShot::Same(int x, int y, const unsigned char* c) const {
+  const unsigned char* p = At(x, y);
+  return p[0] == c[0] && p[1] == c[1] && p[2] == c[2];
+}
+
 bool SaveWindowShot(const WindowShot& s, const std::string& path) {
   if (!s.Ok() || path.empty()) return false;
   GdkPixbuf* pb =
       gdk_pixbuf_new_from_data(s.rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, s.w, s.h, s.w * 3, nullptr, nullptr);
   if (!pb) return false;
-  bool ok = gdk_pixbuf_save(pb, path.c_str(), "png", nullptr, nullptr);
+  // The fastest compression: the shots are kept for a person to look at, and the default level
+  // spent a sixth of a real-window test's processor time in zlib for files a little smaller.
+  bool ok = gdk_pixbuf_save(pb, path.c_str(), "png", nullptr, "compression", "1", nullptr);
   g_object_unref(pb);
   return ok;
 }

@@ -13,11 +13,10 @@ struct WindowShot {
   int w = 0, h = 0;
   std::vector<unsigned char> rgb;
   bool Ok() const { return w > 0 && h > 0; }
-  const unsigned char* At(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
-  bool Same(int x, int y, const unsigned char* c) const {
-    const unsigned char* p = At(x, y);
-    return p[0] == c[0] && p[1] == c[1] && p[2] == c[2];
-  }
+  // The tests call these for every pixel they compare: they are defined in window_shot.cpp,
+  // which compiles optimised.
+  const unsigned char* At(int x, int y) const;
+  bool Same(int x, int y, const unsigned char* c) const;
 };
 
 // Writes the shot to path as a PNG; false when it could not.
