@@ -3,7 +3,9 @@
 // so a stream freed and another converted at its address never draws the old one. A drawing is
 // emitted as path records made whole (scene::RecPathMoved) and painted through the canvas, in the
 // order and with the values the executor's own calls give, so the scene, its hashes and its masks
-// are the same either way.
+// are the same either way. The hashes of the paths recorded at a corner are kept by the corner's
+// exact bits (the points there are a function of them), so a drawing redrawn where it stood takes
+// them instead of hashing its points again.
 
 #include "vorn/paint/draw_ops_template.h"
 
@@ -73,8 +75,22 @@ void DrawOpsCapture::Clear() {
   coords.Clear();
   paths.Clear();
   paints.Clear();
+  placeHashes.Clear();
+  for (DrawingPlace& p : places) p = DrawingPlace{};
   painted = failed = false;
 }
+
+namespace {
+
+// The place of a corner in the capture's table, and whether it holds that corner's hashes.
+int PlaceOf(const DrawOpsCapture& c, u32 dx, u32 dy, bool* held) {
+  u64 h = (u64(dx) | u64(dy) << 32) * 0x9E3779B97F4A7C15ull;
+  int i = int(h >> (64 - kDrawingPlaceBits));
+  *held = c.places[i].used && c.places[i].dx == dx && c.places[i].dy == dy;
+  return i;
+}
+
+}  // namespace
 
 void DrawingCacheFree(DrawingCache* cache) {
   if (!cache) return;
@@ -117,16 +133,34 @@ DrawOpsCapture* DrawingFor(PaintCtx* ctx, const void* ops, int len, const DrawOp
   return &victim->capture;
 }
 
-bool DrawingEmit(PaintCtx* ctx, const DrawOpsCapture& c, const DrawOpsTarget& target, bool* painted) {
+bool DrawingEmit(PaintCtx* ctx, DrawOpsCapture& c, const DrawOpsTarget& target, bool* painted) {
   if (c.failed) return false;
   f32 dx = target.x, dy = target.y;
   for (const DrawingPath& p : c.paths)
     if (!MovedFinite(p, dx, dy)) return false;
+  bool held = false, placed = c.paths.len <= kDrawingPlacedPathsMax;
+  int place = placed ? PlaceOf(c, Bits(dx), Bits(dy), &held) : 0;
+  if (placed && !held && c.placeHashes.len != 2 * kDrawingPlaces * c.paths.len)
+    placed = c.placeHashes.Resize(2 * kDrawingPlaces * c.paths.len);
+  u64* hashes = placed ? &c.placeHashes[2 * place * c.paths.len] : nullptr;
+  bool whole = true;  // every record made whole, its hashes kept
   int paint = 0;
   for (int i = 0; i < c.paths.len; i++) {
     const DrawingPath& p = c.paths[i];
     Path* path = scene::RecPathMoved(ctx, p.nonZero != 0, &c.verbs[p.firstVerb], p.verbCount, &c.coords[p.firstCoord],
                                      p.coordCount, dx, dy);
+    scene::PathRec* rec = scene::PathRecOf(path);
+    if (!rec || rec->verbCount != p.verbCount) {
+      whole = false;
+    } else if (held) {
+      rec->absHash = hashes[2 * i];
+      rec->relHash = hashes[2 * i + 1];
+      rec->hashed = 1;
+    } else if (placed) {
+      scene::PathRecHash(scene::gActive, rec);
+      hashes[2 * i] = rec->absHash;
+      hashes[2 * i + 1] = rec->relHash;
+    }
     for (; paint < c.paints.len && c.paints[paint].path == i; paint++) {
       const DrawingPaint& d = c.paints[paint];
       if (d.stroke) {
@@ -137,6 +171,7 @@ bool DrawingEmit(PaintCtx* ctx, const DrawOpsCapture& c, const DrawOpsTarget& ta
     }
     PathFree(ctx, path);
   }
+  if (placed && !held && whole) c.places[place] = DrawingPlace{Bits(dx), Bits(dy), 1};
   *painted = c.painted;
   return true;
 }

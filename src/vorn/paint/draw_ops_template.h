@@ -33,6 +33,16 @@ struct DrawingPaint {
   f32 width = 0;
 };
 
+// The hashes of the capture's paths recorded at one corner (a row's icon redrawn where it stood).
+struct DrawingPlace {
+  u32 dx = 0, dy = 0;  // the corner, as bits
+  u8 used = 0;
+};
+
+constexpr int kDrawingPlaceBits = 7;
+constexpr int kDrawingPlaces = 1 << kDrawingPlaceBits;
+constexpr int kDrawingPlacedPathsMax = 8;  // captures of more paths keep no hashes
+
 struct DrawOpsCapture {
   base::Vec<u8> verbs;
   base::Vec<f32> coords;
@@ -40,6 +50,9 @@ struct DrawOpsCapture {
   base::Vec<DrawingPaint> paints;
   bool painted = false;  // what the executor returns for the stream
   bool failed = false;   // the stream cannot be kept (text, a point not finite, too large)
+  // By the corner's bits: the places and, for each, the absolute and relative hash of every path.
+  DrawingPlace places[kDrawingPlaces];
+  base::Vec<u64> placeHashes;
 
   void Clear();
 };
@@ -52,10 +65,11 @@ extern bool gDrawingTemplates;
 // drawing can be kept: not recording into the context's own scene, a rotated target, a stream
 // too long to keep, or no memory.
 DrawOpsCapture* DrawingFor(PaintCtx* ctx, const void* ops, int len, const DrawOpsTarget& target, bool* fresh);
-// Records the capture's paths at the target's corner, each as the direct drawing records it;
-// false, recording nothing, when it cannot (a failed capture, or a point that would not be finite
-// there), for the caller to draw directly. *painted gets what the direct drawing returns.
-bool DrawingEmit(PaintCtx* ctx, const DrawOpsCapture& capture, const DrawOpsTarget& target, bool* painted);
+// Records the capture's paths at the target's corner, each as the direct drawing records it, and
+// keeps their hashes for that corner; false, recording nothing, when it cannot (a failed capture,
+// or a point that would not be finite there), for the caller to draw directly. *painted gets what
+// the direct drawing returns.
+bool DrawingEmit(PaintCtx* ctx, DrawOpsCapture& capture, const DrawOpsTarget& target, bool* painted);
 
 // Frees a scene's kept drawings.
 struct DrawingCache;

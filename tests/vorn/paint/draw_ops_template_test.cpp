@@ -187,6 +187,8 @@ TEST(DrawOpsTemplate, AKeptDrawingRecordsAndDrawsWhatTheStreamDoesDirectly) {
     ExpectSame(Frames(true, {}, c.draws, c.scale), direct, std::string(c.what) + ", first draw");
     ExpectSame(Frames(true, warm, c.draws, c.scale), Frames(false, warm, c.draws, c.scale),
                std::string(c.what) + ", drawn from the kept capture");
+    ExpectSame(Frames(true, c.draws, c.draws, c.scale), Frames(false, c.draws, c.draws, c.scale),
+               std::string(c.what) + ", drawn again where it stood");
   }
 }
 
@@ -229,6 +231,18 @@ TEST(DrawOpsTemplate, AStreamAtTheAddressOfAnotherNeverGetsItsDrawing) {
   Outcome kept{Recorded(f.ctx.scene), f.Pixels(), {painted}};
   ExpectSame(kept, Frames(false, {{&first, {4, 4, 24, 24, ink}, 1}}, {{&second, {4, 4, 24, 24, ink}, 1}}),
              "the second stream");
+}
+
+TEST(DrawOpsTemplate, ADrawingAtMoreCornersThanItKeepsHashesForStillRecordsEachRight) {
+  // 150 corners, some a bit apart and some far (a corner's hashes go by its exact bits), each
+  // drawn in a frame and again in the next, where the corners' places in the table collide.
+  Stream file = Icon("icons/file.svg");
+  std::vector<Draw> draws;
+  for (int i = 0; i < 150; i++)
+    draws.push_back(
+        {&file, {f32(i % 10) * 6 + (i % 3) * 0.25f, f32(i / 10) * 3 + (i % 7) * 1e-3f, 16, 16, Rgba{0, 0, 0, 255}}, 1});
+  std::vector<Draw> shuffled(draws.rbegin(), draws.rend());
+  ExpectSame(Frames(true, draws, shuffled), Frames(false, draws, shuffled), "150 corners");
 }
 
 TEST(DrawOpsTemplate, ACacheFullOfOtherDrawingsStillDrawsEachStreamRight) {
