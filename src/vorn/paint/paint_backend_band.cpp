@@ -676,13 +676,15 @@ void BandRunStrips(BandRun* run, int drawer, int* touched) {
 }
 
 // The pool job's record: held by the pool until the job ran or was discarded, and by the painting
-// thread until it has seen the job finish or cancelled it (JobHolds).
+// thread until it has seen the job settled (JobHolds).
 struct BandHelper {
   JobHolds holds;
-  BandRun* run = nullptr;  // the painting thread's, read only before `finished` is set
+  BandRun* run = nullptr;  // the painting thread's, read only before `settled` is set
   std::mutex lock;
   std::condition_variable done;
-  std::atomic<bool> finished{false};  // set after `touched`, once the job draws no more
+  // Set, with a release, after `drew` and `touched`: the job ran, or it never will.
+  std::atomic<bool> settled{false};
+  bool drew = false;  // it ran: `touched` holds its rows
   int touched[2] = {0, 0};
 };
 
@@ -691,11 +693,22 @@ void BandHelperWork(BandHelper* h) {
   BandRunStrips(h->run, 1, touched);
   std::lock_guard<std::mutex> hold(h->lock);
   h->touched[0] = touched[0], h->touched[1] = touched[1];
-  h->finished.store(true, std::memory_order_release);
+  h->drew = true;
+  h->settled.store(true, std::memory_order_release);
   h->done.notify_one();
 }
 
-void BandHelperLetGo(BandHelper* h) { JobLetGo(h); }
+// The pool's hold goes after the job ran, or when the job is discarded unrun: taken back by the
+// painting thread, or dropped from the queue by the pool's shutdown on another thread. That last
+// is known to no one but this call, so it is what ends the painting thread's wait.
+void BandHelperLetGo(BandHelper* h) {
+  {
+    std::lock_guard<std::mutex> hold(h->lock);
+    h->settled.store(true, std::memory_order_release);
+    h->done.notify_one();
+  }
+  JobLetGo(h);
+}
 
 // Under a millisecond of waiting awake for the job's last strip.
 constexpr int kBandJoinSpins = 20000;
@@ -736,17 +749,19 @@ void BandDrawRun(const BandReady* bands, int count, const BandHidden* hidden, u8
   }
   BandRunStrips(&run, 0, touched);
   if (!helper) return;
-  // A job still queued draws nothing: it is taken back. One that started is waited for; it ends
-  // once the strips run out.
-  if (job && !ExecCancel(job)) {
+  if (job) {
+    // A job still queued draws nothing: it is taken back, its discard run here. One that started
+    // is waited for; it ends once the strips run out.
+    ExecCancel(job);
     // The job is on its last strip: waited for awake a while, since a thread put to sleep on a busy
     // machine may wait far longer to run again than the strip takes.
-    for (int spin = 0; spin < kBandJoinSpins && !helper->finished.load(std::memory_order_acquire); spin++) BandPause();
-    if (!helper->finished.load(std::memory_order_acquire)) {
+    for (int spin = 0; spin < kBandJoinSpins && !helper->settled.load(std::memory_order_acquire); spin++) BandPause();
+    if (!helper->settled.load(std::memory_order_acquire)) {
       std::unique_lock<std::mutex> hold(helper->lock);
-      helper->done.wait(hold, [helper] { return helper->finished.load(std::memory_order_acquire); });
+      helper->done.wait(hold, [helper] { return helper->settled.load(std::memory_order_acquire); });
     }
-    touched[0] = std::min(touched[0], helper->touched[0]), touched[1] = std::max(touched[1], helper->touched[1]);
+    if (helper->drew)
+      touched[0] = std::min(touched[0], helper->touched[0]), touched[1] = std::max(touched[1], helper->touched[1]);
   }
   JobLetGo(helper);
 }

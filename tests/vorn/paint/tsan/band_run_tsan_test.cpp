@@ -2,14 +2,17 @@
 // the two threads write the columns of their own strips of one image, and the painting thread
 // waits for the job before it returns. Which thread draws which strip is made certain through the
 // strip seam, never left to timing: both draw strips while the other does, or the job waits
-// behind held workers and is taken back, the painting thread drawing every strip. Either way the
-// pixels are those of one thread drawing the bands one by one.
+// behind held workers and is taken back, the painting thread drawing every strip, or the pool's
+// shutdown drops it from the queue while the painting thread draws. Either way the pixels are
+// those of one thread drawing the bands one by one.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "vorn/base/exec.h"
@@ -29,6 +32,7 @@ struct StripLog {
   int taken[2] = {0, 0};
   bool holdFirst = false;
   bool heldInVain = false;
+  bool shutDownFirst = false;  // the painting thread shuts the pool down at its first strip
 };
 StripLog* gLog = nullptr;
 
@@ -38,6 +42,10 @@ void LogStrip(int drawer, int) {
   gLog->changed.notify_all();
   if (drawer == 0 && gLog->taken[0] == 1 && gLog->holdFirst) {
     if (!gLog->changed.wait_for(hold, kDeadline, [] { return gLog->taken[1] > 0; })) gLog->heldInVain = true;
+  }
+  if (drawer == 0 && gLog->taken[0] == 1 && gLog->shutDownFirst) {
+    hold.unlock();
+    ExecShutdown();  // discards the run's job, still queued behind the held workers
   }
 }
 
@@ -131,6 +139,43 @@ TEST(FlowBandRunTsan, AJobWaitingBehindBusyWorkersIsTakenBack) {
   EXPECT_EQ(seam.log.taken[0], kStrips) << "the painting thread drew every strip";
   EXPECT_EQ(ExecPending(), kExecMaxWorkers) << "the run's job left the queue";
   EXPECT_TRUE(alone == expected);
+}
+
+TEST(FlowBandRunTsan, AJobTheShutdownDropsEndsThePaintersWait) {
+  std::vector<FlowBandDraw> bands = Bands(47);
+  std::vector<u8> expected = OneThreadOneByOne(bands);
+  {
+    PoolGate busy;
+    ASSERT_TRUE(busy.HoldEveryWorker()) << "the workers did not all start";
+    StripSeam seam(false);
+    seam.log.shutDownFirst = true;
+    // Painted on a thread of its own, as a painter that is not the one shutting the pool down.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool painted = false;
+    int taken = 0;
+    std::vector<u8> alone;
+    std::thread painter([&] {
+      std::vector<u8> pixels = BandRunPaint(bands, kW, kH, true, &taken);
+      std::lock_guard<std::mutex> hold(lock);
+      alone = std::move(pixels);
+      painted = true;
+      changed.notify_all();
+    });
+    std::unique_lock<std::mutex> hold(lock);
+    if (!changed.wait_for(hold, kDeadline, [&] { return painted; })) {
+      // The painter waits for good on a job that will never run: no way back for this process.
+      ADD_FAILURE() << "the painting thread still waits for the job the shutdown dropped";
+      std::_Exit(1);
+    }
+    hold.unlock();
+    painter.join();
+    EXPECT_EQ(taken, kBands);
+    EXPECT_EQ(seam.log.taken[1], 0) << "the dropped job drew";
+    EXPECT_EQ(seam.log.taken[0], kStrips) << "the painting thread drew every strip";
+    EXPECT_TRUE(alone == expected);
+  }
+  ExecInit();  // the pool takes jobs again for the tests after this one
 }
 
 }  // namespace
