@@ -851,6 +851,8 @@ struct MethodNameCache {
   JSValue installed_attach = JS_UNDEFINED, installed_component = JS_UNDEFINED, installed_string = JS_UNDEFINED;
   JSAtom attach_atom = JS_ATOM_NULL, component_atom = JS_ATOM_NULL, string_atom = JS_ATOM_NULL;
   JSAtom text_atom = JS_ATOM_NULL, id_atom = JS_ATOM_NULL;
+  // Where the global object's properties of those names were found last (JS_GetGlobalVarAt).
+  int attach_slot = -1, component_slot = -1, string_slot = -1;
   // The prototype of the library's element handles; the library sets it once, at its first handle.
   JSValue element_proto = JS_UNDEFINED;
   // A handle over that prototype that no script sees, whose shape the handles made here share.
@@ -1124,11 +1126,13 @@ JSValue CallNamed(JSContext* cx, JSValueConst fn, JSValueConst installed, JSCFun
 // global reads, String(value), the text node made and attached, the receiver returned. What the
 // steps call are looked up when called, as the script looks them up, so a replaced native is the
 // one called; only the script's own frames are left out. A render adds a text child to most rows.
-JSValue LibraryChildText(JSContext* cx, const shell::MethodNameCache& names, JSValueConst handle, JSValueConst value) {
-  JSValue attach = JS_GetGlobalVarValue(cx, names.attach_atom);
+JSValue LibraryChildText(JSContext* cx, shell::MethodNameCache& names, JSValueConst handle, JSValueConst value) {
+  JSValue attach = JS_GetGlobalVarAt(cx, names.attach_atom, &names.attach_slot);
   JSValue id = JS_IsException(attach) ? JS_EXCEPTION : JS_GetProperty(cx, handle, names.id_atom);
-  JSValue component = JS_IsException(id) ? JS_EXCEPTION : JS_GetGlobalVarValue(cx, names.component_atom);
-  JSValue string = JS_IsException(component) ? JS_EXCEPTION : JS_GetGlobalVarValue(cx, names.string_atom);
+  JSValue component =
+      JS_IsException(id) ? JS_EXCEPTION : JS_GetGlobalVarAt(cx, names.component_atom, &names.component_slot);
+  JSValue string =
+      JS_IsException(component) ? JS_EXCEPTION : JS_GetGlobalVarAt(cx, names.string_atom, &names.string_slot);
   JSValue text = JS_EXCEPTION;
   if (!JS_IsException(string)) {
     // The engine's own String of a string, number or boolean is its text.
@@ -1201,7 +1205,7 @@ JSValue ElementFunctionCall(JSContext* cx, JSValueConst, int, JSValueConst*, int
   bool noted = names && names->component_atom != JS_ATOM_NULL;
   JSAtom atom = noted ? names->component_atom : JS_NewAtom(cx, "__component");
   if (atom == JS_ATOM_NULL) return JS_EXCEPTION;
-  JSValue component = JS_GetGlobalVarValue(cx, atom);
+  JSValue component = noted ? JS_GetGlobalVarAt(cx, atom, &names->component_slot) : JS_GetGlobalVarValue(cx, atom);
   if (!noted) JS_FreeAtom(cx, atom);
   if (JS_IsException(component)) return component;
   JSValueConst args[4] = {data[0], JS_UNDEFINED, JS_UNDEFINED, JS_UNDEFINED};

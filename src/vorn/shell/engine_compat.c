@@ -115,7 +115,7 @@ refuse:
   return JS_ThrowTypeError(ctx, "not a model of one plain property");
 }
 
-JSValue JS_GetGlobalOwnData(JSContext* ctx, JSAtom atom, int* slot) {
+static JSValue GlobalOwnData(JSContext* ctx, JSAtom atom, int* slot, BOOL throw_ref_error) {
   JSObject* p = JS_VALUE_GET_OBJ(ctx->global_obj);
   JSShape* sh = p->shape;
   JSShapeProperty* prs;
@@ -135,7 +135,20 @@ JSValue JS_GetGlobalOwnData(JSContext* ctx, JSAtom atom, int* slot) {
     return JS_DupValue(ctx, pr->u.value);
   }
   *slot = -1;
-  return JS_GetProperty(ctx, ctx->global_obj, atom);
+  return JS_GetPropertyInternal(ctx, ctx->global_obj, atom, ctx->global_obj, throw_ref_error);
+}
+
+JSValue JS_GetGlobalOwnData(JSContext* ctx, JSAtom atom, int* slot) { return GlobalOwnData(ctx, atom, slot, FALSE); }
+
+JSValue JS_GetGlobalVarAt(JSContext* ctx, JSAtom atom, int* slot) {
+  JSProperty* pr;
+  /* A lexical declaration of the global scope first, as the engine's own read does. */
+  JSShapeProperty* prs = find_own_property(&pr, JS_VALUE_GET_OBJ(ctx->global_var_obj), atom);
+  if (prs) {
+    if (unlikely(JS_IsUninitialized(pr->u.value))) return JS_ThrowReferenceErrorUninitialized(ctx, prs->atom);
+    return JS_DupValue(ctx, pr->u.value);
+  }
+  return GlobalOwnData(ctx, atom, slot, TRUE);
 }
 
 int JS_GetOwnFirstOfShape(JSValueConst obj, JSValueConst model, JSValue* out) {

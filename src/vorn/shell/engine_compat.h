@@ -44,6 +44,8 @@ JSValue JS_NewObjectOfShape(JSContext* ctx, JSValueConst model, JSValue value);
 // yet), which it updates: a read that finds the name still there, a plain data property, skips
 // the lookup.
 JSValue JS_GetGlobalOwnData(JSContext* ctx, JSAtom atom, int* slot);
+// JS_GetGlobalVarValue, with the global object's property found through *slot as above.
+JSValue JS_GetGlobalVarAt(JSContext* ctx, JSAtom atom, int* slot);
 // When the object has the model's shape: its first own property's value (a new reference) in
 // *out, and 1, that property being a plain data property; 0 and *out untouched otherwise.
 int JS_GetOwnFirstOfShape(JSValueConst obj, JSValueConst model, JSValue* out);

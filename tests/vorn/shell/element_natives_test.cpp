@@ -301,6 +301,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "RangeError: no"}),
     [](const ::testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });
 
+// The global names a text child reads are read at each call, as the library's script reads
+// them: a replaced component native is called, still after other globals were added, and after
+// it was deleted and defined again the native is called once more.
+TEST_F(ElementNativesTest, TheNamesATextChildReadsAreReadAtEachCall) {
+  EXPECT_EQ(Tree("(() => { const d = V.div(); d.child(1); globalThis.g1 = 1; globalThis.g2 = 2;"
+                 " const real = __component; globalThis.__component = (k, t) => real(k, 'replaced ' + t);"
+                 " d.child(2); globalThis.g3 = 3; d.child(4); delete globalThis.__component;"
+                 " globalThis.__component = real; d.child(3); return d; })()"),
+            "div\n  text \"1\"\n  text \"replaced 2\"\n  text \"replaced 4\"\n  text \"3\"\n");
+}
+
 TEST_F(ElementNativesTest, ABoxIsTheLibrarysHandle) {
   struct Case {
     const char* name;
