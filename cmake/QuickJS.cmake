@@ -10,7 +10,7 @@ endif()
 file(READ ${MVX_QUICKJS_DIR}/VERSION MVX_QUICKJS_VERSION)
 string(STRIP "${MVX_QUICKJS_VERSION}" MVX_QUICKJS_VERSION)
 
-# The engine's main file as compiled: a copy in the build folder with three mends, the fetched sources
+# The engine's main file as compiled: a copy in the build folder with four mends, the fetched sources
 # left as they are. Running out of memory while an error's stack trace is written throws a new
 # error, which frees the error being written when the runtime's current exception was its only
 # holder; the writer then went on with freed memory (a script that filled its heap could end the
@@ -71,7 +71,8 @@ string(REPLACE "${mvx_int_head}" "${mvx_int_mended}" mvx_engine_source "${mvx_en
 # The third is of speed alone too: a string with an integer added to it ("Row " + i) gets the
 # integer's digits written straight after its text, in place when the string has room there as
 # the engine's own concatenation does, where the integer was first made a string of its own and
-# then copied. The result is the same string; a wide string or any other operand goes on as before.
+# then copied. The result is the same string; a wide string or any other operand goes on as before,
+# and a string that names a property is copied (the fourth mend says why).
 set(mvx_concat_head "static JSValue JS_ConcatString(JSContext *ctx, JSValue op1, JSValue op2)
 {
     JSValue ret;
@@ -105,7 +106,7 @@ set(mvx_concat_mended "${mvx_concat_head}    if (JS_VALUE_GET_TAG(op2) == JS_TAG
             JS_FreeValue(ctx, op1);
             return JS_ThrowInternalError(ctx, \"string too long\");
         }
-        if (p1->header.ref_count == 1 && js_malloc_usable_size(ctx, p1) >= sizeof(*p1) + len + 1) {
+        if (p1->header.ref_count == 1 && !p1->atom_type && js_malloc_usable_size(ctx, p1) >= sizeof(*p1) + len + 1) {
             memcpy(p1->u.str8 + p1->len, q, n);
             p1->len = len;
             p1->u.str8[len] = 0;
@@ -128,6 +129,20 @@ if(mvx_concat_at EQUAL -1)
   message(FATAL_ERROR "The script engine's string concatenation is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
 endif()
 string(REPLACE "${mvx_concat_head}" "${mvx_concat_mended}" mvx_engine_source "${mvx_engine_source}")
+# The fourth keeps a string that names a property as it is. A string that became a property name
+# is the name's own record, found by its text; once nothing else holds it, the engine's own
+# concatenation wrote onto its end in place, as the third mend did, and the name then read as
+# another text than the one it is found by (o[k] set a property that o[k's text] did not find).
+# Such a string is copied, as one held twice is.
+set(mvx_inplace_head "    if (p1->header.ref_count == 1 && p1->is_wide_char == p2->is_wide_char
+")
+set(mvx_inplace_mended "    if (p1->header.ref_count == 1 && !p1->atom_type && p1->is_wide_char == p2->is_wide_char
+")
+string(FIND "${mvx_engine_source}" "${mvx_inplace_head}" mvx_inplace_at)
+if(mvx_inplace_at EQUAL -1)
+  message(FATAL_ERROR "The script engine's in-place concatenation is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
+endif()
+string(REPLACE "${mvx_inplace_head}" "${mvx_inplace_mended}" mvx_engine_source "${mvx_engine_source}")
 set(mvx_engine_written "")
 if(EXISTS ${MVX_QUICKJS_MENDED})
   file(READ ${MVX_QUICKJS_MENDED} mvx_engine_written)

@@ -1,13 +1,17 @@
 // The engine functions the shell adds beside the engine: promise state and result for settled,
 // pending and rejected promises and for values that are not promises, a module's namespace,
 // Uint8Array copies and views (an offset view included), the test of an object that may be handed
-// out again, the global variable read, and the digits of integers the mended engine writes.
+// out again, the global variable read, the digits of integers the mended engine writes, and the
+// strings it writes onto in place.
 
 #include "vorn/shell/engine_compat.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <quickjs.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "runtime_test_util.h"
@@ -197,6 +201,75 @@ TEST_F(EngineCompatTest, AnIntegerAddedToAStringIsItsDigits) {
     std::string expected = Text(Eval((std::string("'") + c.expected + "'").c_str()));
     EXPECT_EQ(Text(Eval(c.expression)), expected) << c.name;
   }
+}
+
+// An engine whose every block has room after what was asked for, as the system allocator's blocks
+// mostly have (the sanitizer's have none), so that a string added to can always grow in place.
+struct RoomyEngine {
+  static void* Malloc(JSMallocState*, size_t size) { return malloc(Roomy(size)); }
+  static void Free(JSMallocState*, void* p) { free(p); }
+  static void* Realloc(JSMallocState*, void* p, size_t size) {
+    if (size == 0) {
+      free(p);
+      return nullptr;
+    }
+    return realloc(p, Roomy(size));
+  }
+  static size_t Usable(const void* p) { return p ? malloc_usable_size(const_cast<void*>(p)) : 0; }
+  // 64 bytes more than asked, rounded to 64: room for the digits of any integer and then some.
+  static size_t Roomy(size_t size) { return (size + 64 + 63) & ~size_t(63); }
+
+  RoomyEngine() {
+    static const JSMallocFunctions functions = {&Malloc, &Free, &Realloc, &Usable};
+    rt = JS_NewRuntime2(&functions, nullptr);
+    cx = rt ? JS_NewContext(rt) : nullptr;
+  }
+  ~RoomyEngine() {
+    if (cx) JS_FreeContext(cx);
+    if (rt) JS_FreeRuntime(rt);
+  }
+  std::string Run(const char* source) {
+    JSValue v = JS_Eval(cx, source, strlen(source), "<roomy>", JS_EVAL_TYPE_GLOBAL);
+    if (JS_IsException(v)) v = JS_GetException(cx);
+    const char* s = JS_ToCString(cx, v);
+    std::string out = s ? s : "<none>";
+    JS_FreeCString(cx, s);
+    JS_FreeValue(cx, v);
+    return out;
+  }
+  JSRuntime* rt = nullptr;
+  JSContext* cx = nullptr;
+};
+
+// A string added to where it has room is written in place only while it is nobody else's: a
+// string that became a property name (Object.keys gives the name's own string, held by nothing
+// else once its object is gone) names that property by its text, and written in place it would
+// name another property than its text says.
+TEST(EngineStringsInPlace, AStringThatNamesAPropertyIsCopied) {
+  RoomyEngine engine;
+  ASSERT_NE(engine.cx, nullptr);
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* expected;
+  } cases[] = {
+      {"a key plus an integer",
+       "(() => { const k = Object.keys({ ['ab'.repeat(3)]: 1 })[0] + 1; const o = {}; o[k] = 'v';"
+       " return [k, o.ababab1, Object.keys(o)[0] === 'ababab1', 'ababab1' in o].join(); })()",
+       "ababab1,v,true,true"},
+      {"a key plus a string",
+       "(() => { const k = Object.keys({ ['cd'.repeat(3)]: 1 })[0] + 'x'; const o = {}; o[k] = 'v';"
+       " return [k, o.cdcdcdx, 'cdcdcdx' in o].join(); })()",
+       "cdcdcdx,v,true"},
+      {"a key plus a wide string",
+       "(() => { const k = Object.keys({ ['\\u{1F600}'.repeat(2)]: 1 })[0] + '\\u{1F601}'; const o = {}; o[k] = 'v';"
+       " return [k.length, o['\\u{1F600}\\u{1F600}\\u{1F601}'], Object.keys(o).length].join(); })()",
+       "6,v,1"},
+      // Strings nothing else holds still grow in place, with the same text.
+      {"a chain of additions", "('ab'.repeat(2) + 1) + -23 + 'c' + 4", "abab1-23c4"},
+      {"a wide chain", "(('\\u{1F600}'.repeat(2) + 1) + '\\u{1F601}' + 5).length", "8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine.Run(c.expression), c.expected) << c.name;
 }
 
 }  // namespace
