@@ -30,6 +30,17 @@
 
 #include "http_test_server.h"
 
+// Whether done() holds within the deadline, asked every pollMs and once more at the deadline: a
+// download, a tracker's announce or a session's answer comes when the loaded machine gets to it.
+inline bool TorrentTestEventually(const std::function<bool()>& done, int seconds, int pollMs = 50) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+  }
+  return done();
+}
+
 // Bytes of a fixed pseudo-random sequence (xorshift), the same for the same seed.
 inline std::string TorrentTestBytes(size_t n, uint64_t seed) {
   std::string out(n, '\0');
@@ -107,9 +118,7 @@ class TorrentTestSwarm {
     pack.set_bool(lt::settings_pack::enable_incoming_utp, false);
     pack.set_bool(lt::settings_pack::enable_outgoing_utp, false);
     seeder_ = std::make_unique<lt::session>(lt::session_params(pack));
-    for (int i = 0; i < 100 && seeder_->listen_port() == 0; i++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    TorrentTestEventually([this] { return seeder_->listen_port() != 0; }, 5);
     port_ = seeder_->listen_port();
   }
   ~TorrentTestSwarm() { seeder_.reset(); }

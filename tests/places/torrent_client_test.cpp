@@ -11,12 +11,10 @@
 #include <sys/mount.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "test_files.h"
 #include "torrent_test_peer.h"
@@ -27,15 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kDownloadSeconds = 120;  // a loaded two-core machine
 constexpr int kAnswerSeconds = 30;
-
-bool Eventually(const std::function<bool()>& done, int seconds) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
 
 class TorrentClientTest : public ::testing::Test {
  protected:
@@ -74,13 +63,13 @@ TEST_F(TorrentClientTest, ACheckedDownloadIsWrittenOnlyOnceTheSessionAnswersItsF
   EXPECT_FALSE(TorrentClientFlush(client_, unknown)) << "a hash the session does not know";
   ASSERT_TRUE(TorrentClientAddMetadata(client_, *src_.meta, save_));
 
-  ASSERT_TRUE(Eventually([&] { return StatusNow().complete; }, kDownloadSeconds));
+  ASSERT_TRUE(TorrentTestEventually([&] { return StatusNow().complete; }, kDownloadSeconds));
   EXPECT_FALSE(StatusNow().written) << "checked, but no flush was asked";
   ASSERT_TRUE(TorrentClientFlush(client_, src_.hash));
   TorrentClientStatus asked;
   ASSERT_TRUE(TorrentClientStatusOf(client_, src_.hash, &asked));
   EXPECT_FALSE(asked.written) << "asked, but the session's answer is not taken yet";
-  ASSERT_TRUE(Eventually([&] { return StatusNow().written; }, kAnswerSeconds)) << "the session's answer";
+  ASSERT_TRUE(TorrentTestEventually([&] { return StatusNow().written; }, kAnswerSeconds)) << "the session's answer";
   EXPECT_EQ(TorrentTestRead(save_ + "/flushed.bin"), data);
   EXPECT_TRUE(TorrentClientFlush(client_, src_.hash)) << "asked again: nothing more, still known";
   EXPECT_TRUE(StatusNow().written);
@@ -88,7 +77,7 @@ TEST_F(TorrentClientTest, ACheckedDownloadIsWrittenOnlyOnceTheSessionAnswersItsF
   // Removed and added again (the session checks the file and has it all), the download is written
   // only after a flush of its own.
   TorrentClientRemove(client_, src_.hash);
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(TorrentTestEventually(
       [&] {
         StatusNow();
         return !known_;
@@ -96,10 +85,11 @@ TEST_F(TorrentClientTest, ACheckedDownloadIsWrittenOnlyOnceTheSessionAnswersItsF
       kAnswerSeconds))
       << "removed from the session";
   ASSERT_TRUE(TorrentClientAddMetadata(client_, *src_.meta, save_));
-  ASSERT_TRUE(Eventually([&] { return StatusNow().complete; }, kDownloadSeconds)) << "the file checked again";
+  ASSERT_TRUE(TorrentTestEventually([&] { return StatusNow().complete; }, kDownloadSeconds))
+      << "the file checked again";
   EXPECT_FALSE(StatusNow().written) << "a new download in the session: the earlier flush does not count";
   ASSERT_TRUE(TorrentClientFlush(client_, src_.hash));
-  EXPECT_TRUE(Eventually([&] { return StatusNow().written; }, kAnswerSeconds));
+  EXPECT_TRUE(TorrentTestEventually([&] { return StatusNow().written; }, kAnswerSeconds));
 }
 
 // Something stands where the session must make a folder or a file (tests run as root, which
@@ -144,7 +134,8 @@ TEST_F(TorrentClientTest, ADownloadWithSomethingInTheWayIsStoppedWithTheFileAndT
     else TorrentTestWrite(obstacle, "in the way");
     ASSERT_TRUE(TorrentClientAddMetadata(client_, *src_.meta, (root / "Downloads").string()));
 
-    ASSERT_TRUE(Eventually([&] { return !StatusNow().error.empty(); }, kDownloadSeconds)) << "the session's error";
+    ASSERT_TRUE(TorrentTestEventually([&] { return !StatusNow().error.empty(); }, kDownloadSeconds))
+        << "the session's error";
     TorrentClientStatus st = StatusNow();
     EXPECT_TRUE(known_);
     EXPECT_EQ(st.error, c.line + ": " + std::string(std::strerror(c.reason)));
@@ -175,7 +166,8 @@ TEST_F(TorrentClientTest, ADownloadOnAFullDiskSaysWhichWriteFailedAndWhy) {
   ASSERT_TRUE(TorrentReadMetadata(base::Str(torrent.data(), int(torrent.size())), &src_));
   ASSERT_TRUE(TorrentClientAddMetadata(client_, *src_.meta, save_));
 
-  ASSERT_TRUE(Eventually([&] { return !StatusNow().error.empty(); }, kDownloadSeconds)) << "the session's error";
+  ASSERT_TRUE(TorrentTestEventually([&] { return !StatusNow().error.empty(); }, kDownloadSeconds))
+      << "the session's error";
   TorrentClientStatus st = StatusNow();
   EXPECT_EQ(st.error, "Could not write full.bin: " + std::string(std::strerror(ENOSPC)));
   EXPECT_FALSE(st.complete);

@@ -65,15 +65,6 @@ std::vector<EngineRow> EngineRows() {
   return rows;
 }
 
-bool Eventually(const std::function<bool()>& done, int seconds) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
 std::string Sha256Hex(const std::string& bytes) {
   uint8_t digest[32];
   vorn::shell::Sha256(base::Str(bytes.data(), int(bytes.size())), digest);
@@ -243,7 +234,7 @@ TEST_F(TorrentEngineTest, DownloadsAFileAndAFolderFromTheSeederThroughTheTracker
   int bigId = LastId();
   ASSERT_EQ(TorrentEngineAdd(S(albumTorrent)), TorrentAddStarted);
   int albumId = LastId();
-  ASSERT_TRUE(Eventually([&] { return Finished(bigId) && Finished(albumId); }, kDownloadSeconds))
+  ASSERT_TRUE(TorrentTestEventually([&] { return Finished(bigId) && Finished(albumId); }, kDownloadSeconds))
       << "progress " << RowOf(bigId).progress << " and " << RowOf(albumId).progress;
   EXPECT_EQ(RowOf(bigId).name, "big.bin");
   EXPECT_EQ(RowOf(albumId).name, "album") << "a folder's row shows its top folder";
@@ -272,7 +263,8 @@ TEST_F(TorrentEngineTest, AMagnetWithAPeerGetsTheMetadataThenTheData) {
   ASSERT_EQ(TorrentEngineAdd(S(magnet)), TorrentAddStarted);
   int id = LastId();
   EXPECT_EQ(RowOf(id).name, "Peer Given");
-  ASSERT_TRUE(Eventually([&] { return Finished(id); }, kDownloadSeconds)) << "progress " << RowOf(id).progress;
+  ASSERT_TRUE(TorrentTestEventually([&] { return Finished(id); }, kDownloadSeconds))
+      << "progress " << RowOf(id).progress;
   EngineRow row = RowOf(id);
   EXPECT_TRUE(row.hasMetadata);
   EXPECT_EQ(row.name, "from-peer.bin") << "the metadata names the first file";
@@ -299,7 +291,7 @@ TEST_F(TorrentEngineTest, TheClientsNewsWakesTheWorkerBetweenItsRounds) {
   ASSERT_EQ(TorrentEngineAdd(S(TorrentTestMagnet(TorrentTestHashHex(peerTorrent), "", swarm.SeederPort()))),
             TorrentAddStarted);
   int magnetId = LastId();
-  ASSERT_TRUE(Eventually([&] { return Finished(fileId) && Finished(magnetId); }, kDownloadSeconds))
+  ASSERT_TRUE(TorrentTestEventually([&] { return Finished(fileId) && Finished(magnetId); }, kDownloadSeconds))
       << "progress " << RowOf(fileId).progress << " and " << RowOf(magnetId).progress;
   EXPECT_DOUBLE_EQ(RowOf(fileId).progress, 1.0);
   EXPECT_EQ(RowOf(magnetId).name, "by-peer.bin");
@@ -318,7 +310,7 @@ TEST_F(TorrentEngineTest, CancellingDeletesBothPendingFilesAndKeepsTheData) {
   ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
   int id = LastId();
   TorrentTestWrite(fs::path(pending_) / (hash + ".magnet"), "a stale link of the same download");
-  ASSERT_TRUE(Eventually([&] { return RowOf(id).progress > 0; }, kDownloadSeconds)) << "some data arrived";
+  ASSERT_TRUE(TorrentTestEventually([&] { return RowOf(id).progress > 0; }, kDownloadSeconds)) << "some data arrived";
   ASSERT_FALSE(Finished(id));
   TorrentEngineRemove(id);
   EXPECT_EQ(TorrentEngineCount(), 0);
@@ -398,7 +390,8 @@ TEST_F(TorrentEngineTest, NamesThatClimbOutOfTheSaveFolderStayInsideIt) {
 
   ASSERT_EQ(TorrentEngineAdd(S(path)), TorrentAddStarted);
   int id = LastId();
-  ASSERT_TRUE(Eventually([&] { return Finished(id); }, kDownloadSeconds)) << "progress " << RowOf(id).progress;
+  ASSERT_TRUE(TorrentTestEventually([&] { return Finished(id); }, kDownloadSeconds))
+      << "progress " << RowOf(id).progress;
   std::string landed;
   for (const auto& e : fs::recursive_directory_iterator(save_)) {
     if (e.is_regular_file() && e.path().filename() == "escape.bin") landed = e.path().string();
@@ -436,17 +429,19 @@ TEST_F(TorrentEngineTest, ADownloadIsFinishedOnlyOnceTheClientSaysItsDataIsWritt
   ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
   int id = LastId();
 
-  ASSERT_TRUE(Eventually([&] { return gFlushAsks.load() >= 1; }, kDownloadSeconds))
+  ASSERT_TRUE(TorrentTestEventually([&] { return gFlushAsks.load() >= 1; }, kDownloadSeconds))
       << "the last piece checked; progress " << RowOf(id).progress;
   EXPECT_FALSE(RowOf(id).finished) << "checked, but its flush is not even asked";
-  ASSERT_TRUE(Eventually([&] { return gFlushAsks.load() >= 3; }, kStateSeconds)) << "asked again in later rounds";
+  ASSERT_TRUE(TorrentTestEventually([&] { return gFlushAsks.load() >= 3; }, kStateSeconds))
+      << "asked again in later rounds";
   EngineRow held = RowOf(id);
   EXPECT_DOUBLE_EQ(held.progress, 1.0) << "the client has every piece";
   EXPECT_FALSE(held.finished) << "not finished while its data may not be in the file";
   EXPECT_FALSE(held.failed);
 
   gFlushOpen = true;
-  ASSERT_TRUE(Eventually([&] { return Finished(id); }, kStateSeconds)) << "finished once the flush was let through";
+  ASSERT_TRUE(TorrentTestEventually([&] { return Finished(id); }, kStateSeconds))
+      << "finished once the flush was let through";
   EXPECT_FALSE(RowOf(id).failed);
   EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/held.bin")), Sha256Hex(data));
 }
@@ -466,7 +461,8 @@ TEST_F(TorrentEngineTest, ADownloadNeverConfirmedWrittenFailsAndIsNeverFinished)
   ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
   int id = LastId();
 
-  ASSERT_TRUE(Eventually([&] { return RowOf(id).failed; }, kDownloadSeconds)) << "progress " << RowOf(id).progress;
+  ASSERT_TRUE(TorrentTestEventually([&] { return RowOf(id).failed; }, kDownloadSeconds))
+      << "progress " << RowOf(id).progress;
   EXPECT_FALSE(RowOf(id).finished);
   EXPECT_GE(gFlushAsks.load(), 1) << "it failed after its last piece was checked, not before";
   EXPECT_DOUBLE_EQ(RowOf(id).progress, 1.0);
@@ -514,11 +510,12 @@ TEST_F(TorrentEngineTest, ADownloadWhoseSaveFolderIsAFileFailsWithTheFileAndTheR
   ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
   int id = LastId();
 
-  ASSERT_TRUE(Eventually([&] { return RowOf(id).failed; }, kDownloadSeconds));
+  ASSERT_TRUE(TorrentTestEventually([&] { return RowOf(id).failed; }, kDownloadSeconds));
   std::string error = "Could not use blocked.bin: " + std::string(std::strerror(ENOTDIR));
   EXPECT_EQ(RowOf(id).error, error);
   int seen = gStatuses.load();
-  ASSERT_TRUE(Eventually([&] { return gStatuses.load() >= seen + 3; }, kStateSeconds)) << "three more rounds";
+  ASSERT_TRUE(TorrentTestEventually([&] { return gStatuses.load() >= seen + 3; }, kStateSeconds))
+      << "three more rounds";
   EngineRow row = RowOf(id);
   EXPECT_TRUE(row.failed);
   EXPECT_EQ(row.error, error);
@@ -548,16 +545,18 @@ TEST_F(TorrentEngineTest, AnErrorTheClientClearsLeavesNoStaleErrorAndTheDownload
   ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
   int id = LastId();
 
-  ASSERT_TRUE(Eventually([&] { return gSawWritten.load(); }, kDownloadSeconds)) << "progress " << RowOf(id).progress;
+  ASSERT_TRUE(TorrentTestEventually([&] { return gSawWritten.load(); }, kDownloadSeconds))
+      << "progress " << RowOf(id).progress;
   int seen = gStatuses.load();
-  ASSERT_TRUE(Eventually([&] { return gStatuses.load() >= seen + 3; }, kStateSeconds)) << "three more rounds";
+  ASSERT_TRUE(TorrentTestEventually([&] { return gStatuses.load() >= seen + 3; }, kStateSeconds))
+      << "three more rounds";
   EngineRow stopped = RowOf(id);
   EXPECT_TRUE(stopped.failed);
   EXPECT_EQ(stopped.error, kInjectedError);
   EXPECT_FALSE(stopped.finished) << "checked and flushed, but the client says it stopped on an error";
 
   gInjectError = false;
-  ASSERT_TRUE(Eventually([&] { return Finished(id); }, kStateSeconds)) << "finished once the error went";
+  ASSERT_TRUE(TorrentTestEventually([&] { return Finished(id); }, kStateSeconds)) << "finished once the error went";
   EngineRow done = RowOf(id);
   EXPECT_FALSE(done.failed);
   EXPECT_TRUE(done.error.empty());

@@ -12,12 +12,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "el_tree.h"
@@ -68,6 +66,15 @@ class TorrentsTest : public ViewWindowTest {
     vorn::Ctx tickCtx{app, window, nullptr, view->entity, 0};
     TorrentsOnTick(view, &tickCtx, nullptr);
     Draw();
+  }
+  // Ticks until done() holds or the download deadline passes, as the 500 ms timer would.
+  void TickUntil(const std::function<bool()>& done) {
+    TorrentTestEventually(
+        [&] {
+          Tick();
+          return done();
+        },
+        kDownloadSeconds);
   }
   std::vector<std::string> Messages() {
     std::vector<std::string> out;
@@ -161,11 +168,7 @@ TEST_F(TorrentsTest, EnterOnATorrentFileDownloadsItAndTheTickAnnouncesItOnce) {
   Draw();
   EXPECT_TRUE(Shown("movie.bin"));
 
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kDownloadSeconds);
-  while (TorrentEngineCount() > 0 && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Tick();
-  }
+  TickUntil([&] { return TorrentEngineCount() == 0; });
   ASSERT_EQ(TorrentEngineCount(), 0) << "the finished download left at a tick";
   EXPECT_EQ(Messages(), std::vector<std::string>{"Downloaded movie.bin"});
   EXPECT_EQ(ViewFindEl(root, "torrent-cancel-" + std::to_string(id)), nullptr);
@@ -235,11 +238,7 @@ TEST_F(TorrentsTest, ADownloadNeverConfirmedWrittenKeepsItsRowWithTheErrorAndIsN
   ASSERT_EQ(TorrentEngineCount(), 1);
   int id = IdOf(0);
 
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kDownloadSeconds);
-  while (!Shown("Not confirmed written to disk") && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Tick();
-  }
+  TickUntil([&] { return Shown("Not confirmed written to disk"); });
   ASSERT_TRUE(Shown("Not confirmed written to disk"));
   Tick();
   EXPECT_EQ(TorrentEngineCount(), 1) << "the failed download stays listed";
@@ -273,11 +272,7 @@ TEST_F(TorrentsTest, ADownloadWhoseSaveFolderIsAFileShowsTheErrorInItsRow) {
   int id = IdOf(0);
 
   std::string error = "Could not use stuck.bin: " + std::string(std::strerror(ENOTDIR));
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kDownloadSeconds);
-  while (!Shown(error) && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Tick();
-  }
+  TickUntil([&] { return Shown(error); });
   ASSERT_TRUE(Shown(error));
   Tick();
   EXPECT_EQ(TorrentEngineCount(), 1) << "the failed download stays listed";

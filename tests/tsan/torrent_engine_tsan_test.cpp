@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "places/torrent_engine.h"
 #include "test_files.h"
@@ -67,10 +65,8 @@ TEST(TorrentEngineTsan, TheMainThreadReadsWhileTheWorkerDownloadsAndShutdownJoin
     ASSERT_EQ(TorrentEngineAdd(TsanStr(dir / "tsan.torrent")), TorrentAddStarted) << round;
     ASSERT_EQ(TorrentEngineAdd(base::Str("magnet:?xt=urn:btih:9999999999999999999999999999999999999999&dn=never")),
               TorrentAddStarted);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kDownloadSeconds);
-    while (TsanReadRows().finished == 0 && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // Read often: each read is one more chance for the sanitizer to see it race the worker.
+    TorrentTestEventually([] { return TsanReadRows().finished != 0; }, kDownloadSeconds, 20);
     TsanRows rows = TsanReadRows();
     ASSERT_EQ(rows.finished, 1) << "round " << round << ", progress " << rows.progress;
     int waiting = 0;
