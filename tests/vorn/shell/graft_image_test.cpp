@@ -18,6 +18,7 @@ namespace vorn::shell {
 namespace {
 
 using test::Dump;
+using test::ElementBadge;
 using test::Kind;
 using test::N;
 using test::Op;
@@ -110,18 +111,6 @@ void BlockSameArena(const SpecArena& a, const SpecArena& b) {
     ASSERT_EQ(x.children.Size(), y.children.Size()) << where;
     for (int j = 0; j < x.children.Size(); j++) EXPECT_EQ(NodeChild(x, j), NodeChild(y, j)) << where;
   }
-}
-
-struct ElementPayloadRecord {
-  u32 element = 0;
-};
-
-bool BuildElementPayloadRecord(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  if (count != 1 || args[0].kind != ArgumentElement) return build->Fail(base::Str("expected one element"));
-  ElementPayloadRecord* p = build->New<ElementPayloadRecord>();
-  if (!p) return false;
-  p->element = args[0].element;
-  return true;
 }
 
 SpecOp BlockStyle(const char* name, Bridged* args = nullptr, int count = 0) {
@@ -255,14 +244,7 @@ const std::vector<BodyCase>& BodyCases() {
          u32 root = a.Push(Kind(SpecDiv));
          u32 label = a.Push(Kind(SpecText, "label"));
          static ComponentArgument arg;
-         arg.kind = ArgumentElement;
-         arg.element = label;
-         Component reg = Kind(SpecRegistered, "Badge");
-         reg.index = 4;
-         reg.payload.build = BuildElementPayloadRecord;
-         reg.payload.args = &arg;
-         reg.payload.arg_count = 1;
-         u32 badge = a.Push(reg);
+         u32 badge = a.Push(ElementBadge(&arg, label));
          EXPECT_TRUE(a.Attach(root, label, nullptr));
          EXPECT_TRUE(a.Attach(root, badge, nullptr));
          return root;

@@ -24,6 +24,8 @@ namespace {
 using test::Text;
 
 using test::Dump;
+using test::ElementBadge;
+using test::ElementPayload;
 using test::Kind;
 using test::Op;
 
@@ -587,18 +589,6 @@ TEST(SpecArena, PoliciesAreHeldPerNodeAndReleasedOnReset) {
 
 // --- Templates ---
 
-struct ElementPayload {
-  u32 element = 0;
-};
-
-bool BuildElementPayload(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  if (count != 1 || args[0].kind != ArgumentElement) return build->Fail(base::Str("expected one element"));
-  ElementPayload* p = build->New<ElementPayload>();
-  if (!p) return false;
-  p->element = args[0].element;
-  return true;
-}
-
 TEST(SpecArena, TwoGraftsOfOneTemplateAreIndependent) {
   Template t;
   t.arena = new SpecArena();
@@ -607,14 +597,7 @@ TEST(SpecArena, TwoGraftsOfOneTemplateAreIndependent) {
   u32 label = body.Push(Kind(SpecText, "label"));  // 1, a text slot
   u32 hover = body.Push(Kind(SpecDiv));            // 2, the hover state's declarations
   ComponentArgument arg;
-  arg.kind = ArgumentElement;
-  arg.element = label;
-  Component reg = Kind(SpecRegistered, "Badge");
-  reg.index = 4;
-  reg.payload.build = BuildElementPayload;
-  reg.payload.args = &arg;
-  reg.payload.arg_count = 1;
-  u32 badge = body.Push(reg);  // 3
+  u32 badge = body.Push(ElementBadge(&arg, label));  // 3
   Bridged bg = Bridged::String(base::Str("red"));
   SpecOp bgOp;
   bgOp.kind = SpecOpStyle;

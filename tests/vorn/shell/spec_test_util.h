@@ -1,5 +1,6 @@
 // Helpers shared by the shell's tests: a Str's text as a std::string (empty for null), components
-// and ops by kind and name, and a node's dump as a std::string.
+// and ops by kind and name, a registered component with an element payload, and a node's dump as
+// a std::string.
 #pragma once
 
 #include <string>
@@ -28,6 +29,32 @@ inline SpecOp Op(u8 kind, const char* name, Bridged* args = nullptr, int count =
   op.args = args;
   op.arg_count = count;
   return op;
+}
+
+// A registered component's record that keeps its one element argument: the node it names.
+struct ElementPayload {
+  u32 element = 0;
+};
+
+inline bool BuildElementPayload(PayloadBuild* build, const ComponentArgument* args, i32 count) {
+  if (count != 1 || args[0].kind != ArgumentElement) return build->Fail(base::Str("expected one element"));
+  ElementPayload* p = build->New<ElementPayload>();
+  if (!p) return false;
+  p->element = args[0].element;
+  return true;
+}
+
+// A registered Badge whose payload is built from one element argument naming `element`; `arg`
+// holds that argument and must outlive every build of the component.
+inline Component ElementBadge(ComponentArgument* arg, u32 element) {
+  arg->kind = ArgumentElement;
+  arg->element = element;
+  Component reg = Kind(SpecRegistered, "Badge");
+  reg.index = 4;
+  reg.payload.build = BuildElementPayload;
+  reg.payload.args = arg;
+  reg.payload.arg_count = 1;
+  return reg;
 }
 
 inline std::string Dump(const SpecArena& a, u32 node) {
