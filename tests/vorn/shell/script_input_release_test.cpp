@@ -45,6 +45,22 @@ export default class Gone extends V.View {
 )";
 }
 
+// Mounts the host's app and draws its first frame; the input state the retained store keeps for
+// it, or null when there is none or the app did not mount (a failure that names why).
+InputState* MountShowingInput(shell_test::ShellHost& host) {
+  std::string failure;
+  if (!host.Mount(&failure)) {
+    ADD_FAILURE() << failure;
+    return nullptr;
+  }
+  TestDraw(host.window);
+  InputState* input = nullptr;
+  for (const shell::RetainedEntry* e : host.runtime->retained.entries) {
+    if (e->input) input = e->input;
+  }
+  return input;
+}
+
 TEST(ScriptInputRelease, AChangeHandlerMayReleaseTheInputItCameFrom) {
   struct Case {
     const char* kind;
@@ -59,13 +75,7 @@ TEST(ScriptInputRelease, AChangeHandlerMayReleaseTheInputItCameFrom) {
     SCOPED_TRACE(c.kind);
     shell_test::ShellHost host{240, 120};
     host.Write("main.js", GoneApp(c.kind, c.element));
-    std::string failure;
-    ASSERT_NE(host.Mount(&failure), nullptr) << failure;
-    TestDraw(host.window);
-    InputState* input = nullptr;
-    for (const shell::RetainedEntry* e : host.runtime->retained.entries) {
-      if (e->input) input = e->input;
-    }
+    InputState* input = MountShowingInput(host);
     ASSERT_NE(input, nullptr);
     InputFocus(input, host.app, host.window);
     ASSERT_EQ(host.window->focusedInput, input);
@@ -102,13 +112,7 @@ export default class Gone extends V.View {
   }
 }
 )");
-  std::string failure;
-  ASSERT_NE(host.Mount(&failure), nullptr) << failure;
-  TestDraw(host.window);
-  InputState* input = nullptr;
-  for (const shell::RetainedEntry* e : host.runtime->retained.entries) {
-    if (e->input) input = e->input;
-  }
+  InputState* input = MountShowingInput(host);
   ASSERT_NE(input, nullptr);
   base::PointF at{input->screenBounds.x + 10, input->screenBounds.y + input->screenBounds.h / 2};
   TestDispatchInputRaw(host.window, InputMouseDown(MouseLeft, at.x, at.y, Modifiers{}, 1, false));
