@@ -15,6 +15,7 @@
 #include "vorn/image/runtime_services.h"
 #include "vorn/layout_pass/runtime_services.h"
 #include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/menus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/runtime_services.h"
@@ -44,10 +45,10 @@ std::vector<App*>& LiveApps() {
 }
 
 // A handler may release an editor state during an event, between two frames: the windows'
-// records of the last frame (the painted inputs, the focus list, the accessibility nodes, the
-// pointer's gestures) still point at it, and the next event would read it through them. They let
-// go of it as it goes (the window it is focused in is the state's own to let go of); the next
-// frame makes them anew.
+// records of the last frame (the painted inputs and scroll areas, the focus list, the
+// accessibility nodes, the pointer's gestures) still point at it, and the next event would read
+// it through them. They let go of it as it goes (the window it is focused in is the state's own
+// to let go of); the next frame makes them anew.
 void ForgetInputInWindows(InputState* state) {
   for (App* app : LiveApps()) {
     for (Window* w : app->windows) {
@@ -55,6 +56,10 @@ void ForgetInputInWindows(InputState* state) {
       base::Vec<InputState*>& painted = w->paint.paintedInputs;
       for (int i = 0; i < painted.len; i++)
         if (painted[i] == state) painted[i] = nullptr;
+      // A text area's scroll area writes the offsets of a press or drag on its bar into the state.
+      base::Vec<ScrollRect>& areas = w->paint.scrollRects;
+      for (int i = 0; i < areas.len; i++)
+        if (areas[i].scrollState == state) areas[i].scrollState = nullptr;
       for (int i = 0; i < w->focusList.len; i++)
         if (w->focusList[i].input == state) w->focusList[i].input = nullptr;
       if (AccessibilityTree* tree = w->accessibility) {

@@ -511,5 +511,53 @@ std::string RaisedPathName(const ::testing::TestParamInfo<RaisedPath>& info) { r
 
 INSTANTIATE_TEST_SUITE_P(RaisedPaths, ReleasedByARaisedEvent, ::testing::ValuesIn(kRaisedPaths), RaisedPathName);
 
+// A text area's scroll area in the last frame names the state whose offsets it shows. A change
+// handler releases the state; before another frame, a press on the area's bar, or the next move
+// of a drag of its thumb begun before, finds no state there to scroll.
+TEST_F(Released, ATextAreasScrollbarLetsGoOfTheReleasedState) {
+  struct Case {
+    const char* name;
+    bool dragging;  // the thumb was pressed before the release
+    f32 x, y;       // the press after the release, or the drag's next move
+  } cases[] = {
+      {"a press on the bar's track", false, 195, 25},
+      {"a drag of the thumb", true, 195, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputState* s = Make(1, "a|");
+    ScrollRect area{};
+    area.id = 7;
+    area.x = 0, area.y = 0, area.width = 200, area.height = 60;
+    area.contentWidth = 200, area.contentHeight = 600;
+    area.verticalBar = true;
+    area.barsShown = true;
+    area.barThickness = 10;
+    area.ownHitIndex = -1;
+    area.contentHitIndex = -1;
+    area.hitEnd = -1;
+    area.scrollState = s;
+    w->paint.scrollRects.Clear();
+    w->paint.scrollRects.Append(area);
+    if (c.dragging) {
+      TestDispatchInputRaw(w, InputMouseDown(MouseLeft, 195, 2, Modifiers{}, 1, false));
+      ASSERT_TRUE(w->ptr.scrollbarDragging) << "the thumb took the press";
+    }
+    Listen(AtChange);
+    InputTypeChar(s, app, w, 'b');
+    ASSERT_EQ(owner->state, nullptr) << "the change handler released the state";
+    EXPECT_EQ(w->paint.scrollRects[0].scrollState, nullptr);
+    if (c.dragging) {
+      TestDispatchInputRaw(w, InputMouseMove(c.x, c.y, true, MouseLeft, Modifiers{}));
+      TestDispatchInputRaw(w, InputMouseUp(MouseLeft, c.x, c.y, Modifiers{}, 1));
+    } else {
+      TestDispatchInputRaw(w, InputMouseDown(MouseLeft, c.x, c.y, Modifiers{}, 1, false));
+      EXPECT_FALSE(w->ptr.scrollbarDragging) << "no bar of the released state took the press";
+      TestDispatchInputRaw(w, InputMouseUp(MouseLeft, c.x, c.y, Modifiers{}, 1));
+    }
+    EXPECT_EQ(w->paint.scrollRects[0].offsetY, 0) << "nothing scrolled";
+  }
+}
+
 }  // namespace
 }  // namespace vorn
