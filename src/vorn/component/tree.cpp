@@ -96,7 +96,11 @@ El* TreeRow(void* data, Ctx* ctx, int row, TreeEntry entry, TreeEntryState st) {
   const Theme& t = *ThemeNow(CtxApp(ctx));
   f32 rem = UiRem(ctx);
   TreeState* s = EntityGet(CtxApp(ctx), tree->state);
-  El* el = Div(arena);
+  // The row is the entry's own element when the kit hands one and no context menu wraps the row:
+  // that element took exactly the box of its one child, so the row lays out and paints the same
+  // with one element less to build, lay out, paint and walk for hits and focus.
+  bool wrapped = tree->contextMenu && !item.disabled;
+  El* el = st.item && !wrapped ? st.item : Div(arena);
   if (!el) return nullptr;
   el->FlexRow()->WFrac(1)->H(s ? s->row_height : 34)->ItemsCenter()->Gap(rem / 2);
   el->PadL(f32(item.depth) * kTreeIndent + kTreeIndentBase)->PadR(0.75f * rem)->Radius(t.radius);
@@ -118,7 +122,7 @@ El* TreeRow(void* data, Ctx* ctx, int row, TreeEntry entry, TreeEntryState st) {
   El* label = TextEl(arena, item.label);
   if (label) el->Child(label->Font(kTreeLabelFont)->Fg(fg)->Grow(1)->Basis(0)->MinW(0));
   if (!item.disabled && active) el->Child(ListActiveOverlay(arena, t.selection_background, t.radius));
-  if (tree->contextMenu && !item.disabled) return TreeWithContextMenu(tree, ctx, row, entry, el);
+  if (wrapped) return TreeWithContextMenu(tree, ctx, row, entry, el);
   return el;
 }
 

@@ -88,6 +88,10 @@ struct TreeEntry {
 struct TreeEntryState {
   bool selected = false;
   bool right_clicked = false;
+  // The entry's own element (its id, click and press listeners set), when the rows container
+  // builds the row: a row function may style and fill it and return it as the row, and nothing
+  // is then added under it. Null for a row built alone.
+  El* item = nullptr;
 };
 
 // --- Items and entries ---

@@ -38,9 +38,9 @@ void TreeAddRow(Ctx* ctx, El* box, Entity<TreeState> tree, TreeState* s, int i, 
   r->FlexCol()->WFrac(1)->MinH(0);
   const TreeItem* item = TreeEntryItem(s, i);
   if (item && !item->disabled) r->OnMouseDown(ListenWithArg(tree, &TreeState::OnRowMouseDown, u64(i)), 1);
-  TreeEntryState st{s->selected == i, s->right_clicked == i};
+  TreeEntryState st{s->selected == i, s->right_clicked == i, r};
   El* content = row ? row(user, ctx, i, TreeEntryAt(s, i), st) : nullptr;
-  if (content) r->Child(content);
+  if (content && content != r) r->Child(content);
   box->Child(r);
 }
 

@@ -232,6 +232,41 @@ TEST_F(TreeFrameTest, TheTreeMeasuresItsScrollViewAndScrollsByTheWheel) {
   EXPECT_LE(s->scroll_offset, 50 * s->row_height - kTvH + 1);
 }
 
+// The pointer over an enabled row that is not selected fills it with the hover colour, with or
+// without context menus; over a disabled row it fills nothing.
+TEST_F(TreeFrameTest, TheRowUnderThePointerTakesTheHoverFill) {
+  for (bool menus : {false, true}) {
+    SCOPED_TRACE(menus ? "with menus" : "without menus");
+    Entity<TvView> e = EntityNew<TvView>(app);
+    view = EntityGet(app, e);
+    view->menus = menus;
+    view->tree = EntityNewState<TreeState>(app);
+    std::vector<TreeItem> items(20);
+    for (TreeItem& item : items) item.id = item.label = base::Str("x");
+    items[1].disabled = true;
+    TreeSetItems(S(), nullptr, items.data(), int(items.size()));
+    w = TestWindowOpen(app, e.id, kTvW, kTvH, 1);
+    Frame();
+    const Theme& theme = *ThemeNow(app);
+    Rgba hover = ComponentOver(theme.list_hover_background, theme.background);
+    // Right of the short labels, inside the rows' right padding: the fill alone.
+    auto fill = [&](int row) {
+      HeadlessFrame frame(w, int(kTvW), int(kTvH));
+      return ComponentPixel(frame, kTvW - 8, At(row).y);
+    };
+    Rgba plain = fill(3);
+    ASSERT_FALSE(ComponentNear(plain, hover, 2)) << "the hover colour shows apart from the plain row";
+    TestSimulateMouseMove(w, At(0), false, 0, Modifiers{});
+    Frame();
+    EXPECT_TRUE(ComponentNear(fill(0), hover, 2)) << ComponentHex(fill(0)) << " for " << ComponentHex(hover);
+    EXPECT_EQ(fill(3).Word(), plain.Word());
+    TestSimulateMouseMove(w, At(1), false, 0, Modifiers{});
+    Frame();
+    EXPECT_EQ(fill(1).Word(), plain.Word()) << "the disabled row took the hover fill";
+    EXPECT_EQ(fill(0).Word(), plain.Word());
+  }
+}
+
 // Scrolling by whole rows hands every row of the window another entry. Whatever the width of its
 // text, a label's box is the rest of the row after the icon, so a row handed a label of another
 // width is laid out as before, and the text is drawn from the same place.
@@ -249,13 +284,14 @@ TEST_F(TreeFrameTest, ALabelsBoxIsTheRestOfTheRowWhateverItsText) {
   items[7].depth = 2;
   TreeSetItems(S(), nullptr, items.data(), int(items.size()));
   w = TestWindowOpen(app, e.id, kTvW, kTvH, 1);
-  // The themed row of the n-th built row (the spacers hold nothing).
+  // The n-th built row (the spacers hold nothing): without context menus, the entry's own
+  // element is the themed row.
   auto themed = [&](int n) -> const El* {
     const El* list = ComponentFindId(view->root, "tv");
     const El* r = list && list->firstChild ? list->firstChild->firstChild : nullptr;
     for (int seen = -1; r; r = r->next)
       if (r->firstChild && ++seen == n) break;
-    return r ? r->firstChild : nullptr;
+    return r;
   };
   for (int step = 0; step <= 4; step++) {
     S()->scroll_offset = float(step) * S()->row_height;
