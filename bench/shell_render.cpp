@@ -2,11 +2,11 @@
 // natives recording into the spec arena and its 1,000 click handlers entered in the callback
 // arena) and materialized into kit elements, beside the same script and library on the bare
 // engine whose natives do nothing but count (a native the peer has no stand-in for fails the
-// benchmark by name). Each side runs 15 times after an untimed warm-up;
-// medians, the ratio ours / peer (the target is at most 2) and the 100 ms render warning are
-// printed, and beside them the same medians in the thread's processor time, which a machine busy
-// with other work inflates far less than the wall clock. A run whose tree lacks its 1,000 rows
-// fails the benchmark.
+// benchmark by name). Each side runs 15 times after an untimed warm-up; medians, the ratio
+// ours / peer (the target is at most 2) and the 100 ms render warning are printed, and beside them
+// the same medians in the thread's processor time, which a machine busy with other work inflates
+// far less than the wall clock, with ours split into its three steps. A run whose tree lacks its
+// 1,000 rows fails the benchmark.
 
 #include <quickjs.h>
 
@@ -281,13 +281,15 @@ int main() {
     return 1;
   }
   base::Arena* frame = base::ArenaNew();
-  // The kit clock is pinned under the test platform, so the split is measured here.
-  double build_s = 0, materialize_s = 0;
+  // The kit clock is pinned under the test platform, so the split is measured here, in the
+  // thread's processor time of each run: the build, the materializing and the snapshot's release
+  // (its 1,000 handlers freed), whose medians need not add up to the median of the whole.
+  std::vector<double> build_cpu, materialize_cpu, release_cpu;
   auto ours = [&] {
     frame->Reset();
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = ThreadSeconds();
     vorn::RenderSnapshot* snapshot = runtime->BuildSnapshot(object, window, app, vorn::kNoEntity, nullptr, &error);
-    auto t1 = std::chrono::steady_clock::now();
+    double t1 = ThreadSeconds();
     if (!snapshot) {
       std::fprintf(stderr, "build: %s\n", error.text ? error.text : "?");
       return false;
@@ -295,13 +297,15 @@ int main() {
     vorn::Ctx ctx{app, window, frame, vorn::kNoEntity, 0};
     vorn::ShellError sink;
     vorn::El* el = vorn::ShellMaterialize(&ctx, runtime, snapshot, &sink);
-    auto t2 = std::chrono::steady_clock::now();
-    build_s = std::chrono::duration<double>(t1 - t0).count();
-    materialize_s = std::chrono::duration<double>(t2 - t1).count();
+    double t2 = ThreadSeconds();
     bool ok = el && snapshot->Len() == (u32)(1 + kRows * 4) && vorn::ShellErrorIsEmpty(sink);
     if (!vorn::ShellErrorIsEmpty(sink)) std::fprintf(stderr, "materialize: %s\n", sink.text);
     vorn::ShellErrorClear(&sink);
     snapshot->Release();
+    double t3 = ThreadSeconds();
+    build_cpu.push_back(t1 - t0);
+    materialize_cpu.push_back(t2 - t1);
+    release_cpu.push_back(t3 - t2);
     return ok;
   };
   JSRuntime* bare = JS_NewRuntime();
@@ -314,6 +318,9 @@ int main() {
   auto none = [] {};
   failed |= !ours() || !PeerRender(peer, instance);
   std::vector<double> peer_cpu, ours_cpu;
+  build_cpu.clear();
+  materialize_cpu.clear();
+  release_cpu.clear();
   double peer_s = BenchMedianSeconds(
       15, none, [&] { return ProcessorTimed([&] { return PeerRender(peer, instance); }, &peer_cpu); }, &failed);
   double ours_s = BenchMedianSeconds(
@@ -321,13 +328,13 @@ int main() {
   double peer_cpu_s = Median(peer_cpu), ours_cpu_s = Median(ours_cpu);
   std::printf("1,000-row script view, one render and materialization, median of 15\n");
   std::printf("  snapshot + materialize (ours)          %.2f ms\n", ours_s * 1e3);
-  std::printf("    the last run's snapshot build        %.2f ms\n", build_s * 1e3);
-  std::printf("    the last run's materializing         %.2f ms\n", materialize_s * 1e3);
   std::printf("  bare engine, no-op natives (peer)      %.2f ms\n", peer_s * 1e3);
   std::printf("  ratio ours / peer                      %.2f (target at most 2)\n", peer_s > 0 ? ours_s / peer_s : 0.0);
   std::printf("  render warning                         %s 100 ms\n", ours_s < 0.1 ? "under" : "OVER");
   std::printf("  processor time: ours %.2f ms, peer %.2f ms, ratio %.2f\n", ours_cpu_s * 1e3, peer_cpu_s * 1e3,
               peer_cpu_s > 0 ? ours_cpu_s / peer_cpu_s : 0.0);
+  std::printf("    ours: snapshot build %.2f ms, materializing %.2f ms, release %.2f ms (medians)\n",
+              Median(build_cpu) * 1e3, Median(materialize_cpu) * 1e3, Median(release_cpu) * 1e3);
   JS_FreeValue(peer, instance);
   JS_FreeContext(peer);
   JS_FreeRuntime(bare);
