@@ -1156,6 +1156,40 @@ JSValue LibraryChildText(JSContext* cx, shell::MethodNameCache& names, JSValueCo
   return JS_DupValue(cx, handle);
 }
 
+// The library's child(value) for an element handle, when none of its steps can run script code:
+// the attach native's global read, the receiver's __id and the child's (childNode's reads), the
+// attach call and the receiver returned. Each read is then of a plain data property (the global
+// name's, or the own __id of a handle of the element functions' shape, a number), which nothing
+// can tell from the script's own read; otherwise false before anything is read, and the library's
+// own method takes the call. A row adds its parts and a list its rows this way. With true, *result
+// is the call's result or the exception.
+bool LibraryChildElement(JSContext* cx, shell::MethodNameCache& names, JSValueConst handle, JSValueConst value,
+                         JSValue* result) {
+  JSValue child = JS_UNDEFINED, id = JS_UNDEFINED;
+  if (!JS_GetOwnFirstOfShape(value, names.handle_model, &child)) return false;
+  if (!JS_IsNumber(child) || !JS_GetOwnFirstOfShape(handle, names.handle_model, &id)) {
+    JS_FreeValue(cx, child);
+    JS_FreeValue(cx, id);
+    return false;
+  }
+  JSValue attach = JS_UNDEFINED;
+  if (!JS_GetGlobalVarPlainAt(cx, names.attach_atom, &names.attach_slot, &attach)) {
+    JS_FreeValue(cx, child);
+    JS_FreeValue(cx, id);
+    return false;
+  }
+  JSValueConst args[2] = {id, child};
+  JSValue attached = CallNamed(cx, attach, names.installed_attach, NativeAttach, 2, args);
+  for (JSValue v : {attach, id, child}) JS_FreeValue(cx, v);
+  if (JS_IsException(attached)) {
+    *result = JS_EXCEPTION;
+  } else {
+    JS_FreeValue(cx, attached);
+    *result = JS_DupValue(cx, handle);
+  }
+  return true;
+}
+
 // --- Element functions ---
 
 // A plain object over the prototype with the node as its own __id. Takes node.
@@ -1239,9 +1273,12 @@ JSValue BoundMethodCallHeld(JSContext* cx, JSValueConst function, int argc, JSVa
   if (!b) return JS_ThrowTypeError(cx, "element method has no live receiver");
   if (flags & JS_CALL_FLAG_CONSTRUCTOR) return JS_ThrowTypeError(cx, "an element method is not a constructor");
   if (!JS_IsUndefined(b->method)) {
-    ShellRuntimeImpl* owner =
-        b->library_child && argc >= 1 && IsTextPrimitive(argv[0]) ? shell::RuntimeImplOf(cx) : nullptr;
-    if (owner && owner->method_names) return LibraryChildText(cx, *owner->method_names, b->handle, argv[0]);
+    ShellRuntimeImpl* owner = b->library_child && argc >= 1 ? shell::RuntimeImplOf(cx) : nullptr;
+    if (owner && owner->method_names) {
+      if (IsTextPrimitive(argv[0])) return LibraryChildText(cx, *owner->method_names, b->handle, argv[0]);
+      JSValue attached = JS_UNDEFINED;
+      if (LibraryChildElement(cx, *owner->method_names, b->handle, argv[0], &attached)) return attached;
+    }
     return JS_Call(cx, b->method, b->handle, argc, argv);
   }
   // Natives are looked up when called: a replaced apply global is called as the library would.

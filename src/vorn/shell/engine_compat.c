@@ -151,6 +151,33 @@ JSValue JS_GetGlobalVarAt(JSContext* ctx, JSAtom atom, int* slot) {
   return GlobalOwnData(ctx, atom, slot, TRUE);
 }
 
+int JS_GetGlobalVarPlainAt(JSContext* ctx, JSAtom atom, int* slot, JSValue* out) {
+  JSObject* p = JS_VALUE_GET_OBJ(ctx->global_obj);
+  JSShape* sh = p->shape;
+  JSShapeProperty* prs;
+  JSProperty* pr;
+  int at = *slot;
+  prs = find_own_property(&pr, JS_VALUE_GET_OBJ(ctx->global_var_obj), atom);
+  if (prs) {
+    /* Before its declaration ran, the read throws: that is the engine's to do. */
+    if (JS_IsUninitialized(pr->u.value)) return 0;
+    *out = JS_DupValue(ctx, pr->u.value);
+    return 1;
+  }
+  if (at >= 0 && at < sh->prop_count) {
+    prs = &get_shape_prop(sh)[at];
+    if (prs->atom == atom && (prs->flags & JS_PROP_TMASK) == JS_PROP_NORMAL) {
+      *out = JS_DupValue(ctx, p->prop[at].u.value);
+      return 1;
+    }
+  }
+  prs = find_own_property(&pr, p, atom);
+  if (!prs || (prs->flags & JS_PROP_TMASK) != JS_PROP_NORMAL) return 0;
+  *slot = (int)(prs - get_shape_prop(sh));
+  *out = JS_DupValue(ctx, pr->u.value);
+  return 1;
+}
+
 int JS_GetOwnFirstOfShape(JSValueConst obj, JSValueConst model, JSValue* out) {
   JSObject *p, *m;
   if (JS_VALUE_GET_TAG(obj) != JS_TAG_OBJECT || JS_VALUE_GET_TAG(model) != JS_TAG_OBJECT) return 0;

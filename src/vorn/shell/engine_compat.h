@@ -46,6 +46,11 @@ JSValue JS_NewObjectOfShape(JSContext* ctx, JSValueConst model, JSValue value);
 JSValue JS_GetGlobalOwnData(JSContext* ctx, JSAtom atom, int* slot);
 // JS_GetGlobalVarValue, with the global object's property found through *slot as above.
 JSValue JS_GetGlobalVarAt(JSContext* ctx, JSAtom atom, int* slot);
+// JS_GetGlobalVarAt when the read runs no code and cannot throw: an initialized lexical declaration
+// of the global scope, else the global object's own plain data property. 1 with the value (a new
+// reference) in *out; 0, with nothing read and *out untouched, for a getter, a name found only
+// further up or nowhere, or a declaration not yet run.
+int JS_GetGlobalVarPlainAt(JSContext* ctx, JSAtom atom, int* slot, JSValue* out);
 // When the object has the model's shape: its first own property's value (a new reference) in
 // *out, and 1, that property being a plain data property; 0 and *out untouched otherwise.
 int JS_GetOwnFirstOfShape(JSValueConst obj, JSValueConst model, JSValue* out);

@@ -277,6 +277,86 @@ TEST_F(ElementNativesTest, ATextChildReadsAndCallsAsTheLibraryDoes) {
   for (const Case& c : cases) EXPECT_EQ(Value(runtime, c.expression), c.expected) << c.name;
 }
 
+// child(element) gives the attach native what the library's script gives it, from the same
+// reads, whether its steps run natively or, where a step could run script code (a getter, a name
+// found further up than the global object), in the library's own method.
+TEST_F(ElementNativesTest, AnElementChildReadsAndCallsAsTheLibraryDoes) {
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* expected;
+  } cases[] = {
+      {"the attach native's arguments",
+       "(() => { const real = __attach; const seen = []; const d = V.div(), c = V.h_flex();"
+       " globalThis.__attach = (p, k) => { seen.push(p === d.__id, k === c.__id); return real(p, k); };"
+       " try { d.child(c); } finally { globalThis.__attach = real; } return seen.join(); })()",
+       "true,true"},
+      {"an attach getter, run once a call",
+       "(() => { const real = __attach; let reads = 0; const d = V.div();"
+       " Object.defineProperty(globalThis, '__attach', { configurable: true, get() { reads++; return real; } });"
+       " try { d.child(V.div()).child(V.div()); } finally {"
+       " Object.defineProperty(globalThis, '__attach', { value: real, writable: true, configurable: true }); }"
+       " return reads; })()",
+       "2"},
+      {"one read of the receiver's id",
+       "(() => { const d = V.div(); const id = d.__id; let reads = 0;"
+       " Object.defineProperty(d, '__id', { get() { reads++; return id; } }); d.child(V.div()); return reads; })()",
+       "1"},
+      {"two reads of the child's id",
+       "(() => { const c = V.div(); const id = c.__id; let reads = 0;"
+       " Object.defineProperty(c, '__id', { get() { reads++; return id; } }); V.div().child(c); return reads; })()",
+       "2"},
+      {"a child id that is no number, read on as a template's slot",
+       "(() => { const c = V.div(); c.__id = String(c.__id); try { V.div().child(c); } catch (e) { return e.message; }"
+       " })()",
+       "a template argument escaped the body that declared it. It can be passed to a builder call inside the "
+       "template, and nowhere else"},
+      {"the receiver returned", "(() => { const d = V.div(); return d.child(V.div()) === d; })()", "true"},
+      {"the attach native's refusal",
+       "(() => { const d = V.div(); try { d.child(d); } catch (e) { return e.name + ': ' + e.message; } })()",
+       "TypeError: an element cannot be added to itself"},
+      {"a missing attach native",
+       "(() => { const real = __attach; delete globalThis.__attach;"
+       " try { V.div().child(V.div()); } catch (e) { return e.message; } finally { globalThis.__attach = real; } })()",
+       "'__attach' is not defined"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(runtime, c.expression), c.expected) << c.name;
+}
+
+// Element children attach where the library's method attaches them: a plain object of a node's
+// number, a replaced attach native, a child of a child and a handle whose number was changed.
+INSTANTIATE_TEST_SUITE_P(
+    ElementChildren, NativeCases,
+    ::testing::Values(NativeCase{"Nested", "V.v_flex().child(V.h_flex().child(V.div().child('a')).child(V.div()))",
+                                 "v_flex\n  h_flex\n    div\n      text \"a\"\n    div\n"},
+                      NativeCase{
+                          "APlainObjectOfANodesNumber",
+                          "(() => { const d = V.div(), c = V.h_flex().p_2(); return d.child({ __id: c.__id }); })()",
+                          "div\n  h_flex .p_2\n"},
+                      NativeCase{"ANumberChangedOnTheHandle",
+                                 "(() => { const d = V.div(), c = V.div(), other = V.h_flex(); c.__id = other.__id;"
+                                 " return d.child(c); })()",
+                                 "div\n  h_flex\n"},
+                      NativeCase{"ReplacedAttach",
+                                 "(() => { const real = __attach; const d = V.div(), extra = V.v_flex();"
+                                 " globalThis.__attach = (p, c) => { real(p, extra.__id); return real(p, c); };"
+                                 " try { return d.child(V.h_flex()); } finally { globalThis.__attach = real; } })()",
+                                 "div\n  v_flex\n  h_flex\n"},
+                      NativeCase{"AReceiverGetterThatChangesTheChild",
+                                 "(() => { const d = V.div(), c = V.div(), other = V.h_flex(); const id = d.__id;"
+                                 " Object.defineProperty(d, '__id', { get() { c.__id = other.__id; return id; } });"
+                                 " return d.child(c); })()",
+                                 "div\n  h_flex\n"}),
+    [](const ::testing::TestParamInfo<NativeCase>& info) { return std::string(info.param.name); });
+
+// A declaration of the global scope comes before the global object's property of its name.
+TEST_F(ElementNativesTest, AnElementChildCallsTheAttachDeclaredInTheGlobalScope) {
+  ASSERT_EQ(Eval(runtime, "globalThis.realAttach = __attach; globalThis.attachCalls = 0;"), "");
+  ASSERT_EQ(Eval(runtime, "let __attach = (p, c) => { attachCalls++; return realAttach(p, c); };"), "");
+  EXPECT_EQ(Tree("V.div().child(V.div()).child(V.h_flex())"), "div\n  div\n  h_flex\n");
+  EXPECT_EQ(Value(runtime, "attachCalls"), "2");
+}
+
 // The plain boxes are natives taking the library's steps for make(kind): the component native
 // read when called and given kind and three undefined, the handle made of whatever it returned,
 // and the function itself named, sized and refusing `new` as the library's own was.
