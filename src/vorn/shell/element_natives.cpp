@@ -487,7 +487,9 @@ JSValue Argument(const MethodCall& call, u32 i) {
 
 JSValue PushMethodOp(const MethodCall& call, const SpecOp& op) {
   SpecError error;
-  if (!call.spec->PushOp(call.node, op, &error)) return ThrowSpec(call.cx, error);
+  // A name of the runtime's method name cache is kept there until the runtime goes.
+  bool lasting = call.accepted && op.name.s == call.name.s;
+  if (!call.spec->PushOp(call.node, op, &error, lasting)) return ThrowSpec(call.cx, error);
   return JS_UNDEFINED;
 }
 
@@ -1331,8 +1333,6 @@ JSValue NewBoundMethod(JSContext* cx, HandleProto& proto, JSValueConst handle, J
   const shell::MethodNameCache* names = impl ? impl->method_names : nullptr;
   bool library_child = names && JS_IsObject(method) && JS_IsObject(names->library_child) &&
                        JS_VALUE_GET_PTR(method) == JS_VALUE_GET_PTR(names->library_child);
-  BoundMethod bound{JS_DupValue(cx, handle), method, node, atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom),
-                    library_child};
   // From the spare handed out last: a read is mostly called and dropped before the next, so that
   // one is free again.
   for (int k = 0; k < kSpareBoundMethods; k++) {
@@ -1342,15 +1342,21 @@ JSValue NewBoundMethod(JSContext* cx, HandleProto& proto, JSValueConst handle, J
     auto* b = static_cast<BoundMethod*>(JS_GetOpaque(spare, BoundMethodClass()));
     if (!b) continue;
     proto.last_spare = at;
-    // Bound first, the old binding freed after: freeing a handle may free other objects.
+    // Bound first, the old binding freed after: freeing a handle may free other objects. A chain
+    // of calls reads method after method off one handle, whose reference the spare keeps.
     BoundMethod old = *b;
-    *b = bound;
-    JS_FreeValue(cx, old.handle);
+    bool same_handle = SameObject(old.handle, handle);
+    bool same_atom = old.atom == atom;
+    *b = BoundMethod{same_handle ? old.handle : JS_DupValue(cx, handle), method, node,
+                     same_atom || atom == JS_ATOM_NULL ? atom : JS_DupAtom(cx, atom), library_child};
+    if (!same_handle) JS_FreeValue(cx, old.handle);
     JS_FreeValue(cx, old.method);
     JS_FreeValue(cx, old.node);
-    if (old.atom != JS_ATOM_NULL) JS_FreeAtom(cx, old.atom);
+    if (!same_atom && old.atom != JS_ATOM_NULL) JS_FreeAtom(cx, old.atom);
     return JS_DupValue(cx, spare);
   }
+  BoundMethod bound{JS_DupValue(cx, handle), method, node, atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom),
+                    library_child};
   auto* b = static_cast<BoundMethod*>(js_malloc(cx, sizeof(BoundMethod)));
   JSValue fn = b ? JS_NewObjectProtoClass(cx, proto.function_proto, BoundMethodClass()) : JS_EXCEPTION;
   if (JS_IsException(fn)) {

@@ -133,6 +133,21 @@ u64 OpTerm(const SpecOp& op, u64 name_term) {
   }
 }
 
+// ArenaVec::Append, in place while the list's last segment has room (a node's ops and children
+// nearly always land there), else through the vector's own append, which opens a segment.
+template <class T>
+bool AppendToList(base::ArenaVec<T>& list, base::Arena* arena, const T& item) {
+  if (list.last && list.arena) {
+    auto* seg = static_cast<base::ArenaVecSegment*>(base::ArenaPtrFromPosInline(list.arena, list.last));
+    if (seg->count < seg->cap) {
+      reinterpret_cast<T*>(base::ArenaVecItems(seg, (int)alignof(T)))[seg->count++] = item;
+      list.count++;
+      return true;
+    }
+  }
+  return list.Append(arena, item);
+}
+
 bool Refuse(SpecError* error, u8 kind, base::Str name = base::Str()) {
   if (error) {
     error->kind = kind;
@@ -298,15 +313,16 @@ Component SpecArena::CopyComponent(const Component& component) {
   return c;
 }
 
-base::Str SpecArena::CopyName(base::Str name, u64* term) {
+base::Str SpecArena::CopyName(base::Str name, u64* term, bool lasting) {
   if (!name.s || name.len <= 0) {
     if (term) *term = NameTerm(name);
     return base::StrDup(arena, name);
   }
-  // The text is compared as well as its address: scratch memory that held one name may hold
-  // another by the next call.
-  auto holds = [&name](const NameCopy& e) {
-    return e.from == name.s && e.copy.len == name.len && std::memcmp(e.copy.s, name.s, (size_t)name.len) == 0;
+  // The text is compared as well as its address, unless both are of a lasting name: scratch
+  // memory that held one name may hold another by the next call.
+  auto holds = [&name, lasting](const NameCopy& e) {
+    return e.from == name.s && e.copy.len == name.len &&
+           ((lasting && e.lasting) || std::memcmp(e.copy.s, name.s, (size_t)name.len) == 0);
   };
   int first = (int)(((uintptr_t)name.s >> 3) & (kNameCopies - 1));
   NameCopy* e = &name_copies[first];
@@ -326,15 +342,15 @@ base::Str SpecArena::CopyName(base::Str name, u64* term) {
   u64 t = NameTerm(name);
   if (copy.s) {
     NameCopy& place = name_copies[first].from ? *e : name_copies[first];
-    place = NameCopy{name.s, copy, t};
+    place = NameCopy{name.s, copy, t, lasting};
   }
   if (term) *term = t;
   return copy;
 }
 
-SpecOp SpecArena::CopyOp(const SpecOp& op, u64* name_term) {
+SpecOp SpecArena::CopyOp(const SpecOp& op, u64* name_term, bool lasting_name) {
   SpecOp c = op;
-  c.name = CopyName(op.name, name_term);
+  c.name = CopyName(op.name, name_term, lasting_name);
   if (op.payload) {
     c.payload = AllocArray<ComponentPayload>(arena, 1);
     if (c.payload) *c.payload = *op.payload;
@@ -403,11 +419,15 @@ bool SpecArena::ReserveNodes(int count) {
 bool SpecArena::AppendNode(SpecNode* node, u8 attached_flag, u8 claimed_flag, i32 holder, u8 node_height) {
   revision++;
   if (!ReserveNodes(1)) return false;
-  nodes.Append(node);
-  attached.Append(attached_flag);
-  claimed.Append(claimed_flag);
-  parent.Append(holder);
-  height.Append(node_height);
+  // The five lists have room and one length (as GraftBlock keeps them): the node is written over
+  // the zeroed spare each keeps past its end, without five appends' checks.
+  int end = nodes.len;
+  nodes.els[end] = node;
+  attached.els[end] = attached_flag;
+  claimed.els[end] = claimed_flag;
+  parent.els[end] = holder;
+  height.els[end] = node_height;
+  nodes.len = attached.len = claimed.len = parent.len = height.len = end + 1;
   return true;
 }
 
@@ -472,7 +492,7 @@ void SpecArena::RaiseHeights(i32 from, int level) {
   for (i32 p = from; p >= 0 && height[p] < level; p = parent[p], level++) height[p] = (u8)level;
 }
 
-bool SpecArena::PushOp(u32 node, const SpecOp& op, SpecError* error) {
+bool SpecArena::PushOp(u32 node, const SpecOp& op, SpecError* error, bool lasting_name) {
   revision++;
   if (!IsLive(node)) return Refuse(error, SpecErrorStale);
   if (attached[(int)node]) return Refuse(error, SpecErrorAttached, ComponentName(nodes[(int)node]->component));
@@ -490,7 +510,7 @@ bool SpecArena::PushOp(u32 node, const SpecOp& op, SpecError* error) {
   constexpr int kFirstOps = 4;
   if (ops.last == 0 && !ops.NextSegment(arena, kFirstOps)) return false;
   u64 name_term = 0;
-  if (!ops.Append(arena, CopyOp(op, &name_term))) return false;
+  if (!AppendToList(ops, arena, CopyOp(op, &name_term, lasting_name))) return false;
   structure = StructureMix(structure, OpTerm(op, name_term));
   if (op.kind == SpecOpSlot) {
     parent[(int)op.node] = (i32)node;
@@ -514,7 +534,7 @@ bool SpecArena::Attach(u32 parent_index, u32 child, SpecError* error) {
   if (child == parent_index) return Refuse(error, SpecErrorSelf);
   if (height[(int)child] >= kSpecMaxDepth) return Refuse(error, SpecErrorTooDeep);
   if (!NestingWalk(height[(int)child] + 1, parent_index, &child, 1, error)) return false;
-  if (!nodes[(int)parent_index]->children.Append(arena, child)) return false;
+  if (!AppendToList(nodes[(int)parent_index]->children, arena, child)) return false;
   structure = StructureMix(StructureMix(structure, parent_index), (1ull << 32) + child);
   attached[(int)child] = 1;
   Hold(parent_index, &child, 1);

@@ -207,6 +207,7 @@ struct SpecArena {
     const char* from = nullptr;
     base::Str copy;
     u64 term = 0;
+    bool lasting = false;  // copied from a lasting name (PushOp)
   };
   static constexpr int kNameCopies = 64;  // a power of two
   NameCopy name_copies[kNameCopies];
@@ -232,7 +233,10 @@ struct SpecArena {
   u32 Push(const Component& component);
   bool PushChildView(const Component& component, u32* index, SpecError* error);
   bool PushDockArea(u64 entity, u32* index, SpecError* error);
-  bool PushOp(u32 node, const SpecOp& op, SpecError* error);
+  // lasting_name: the op's name text stays where it is, unchanged, for as long as the runtime
+  // that records it lives (an element method's name kept by that runtime), so its address alone
+  // tells it from the names copied before.
+  bool PushOp(u32 node, const SpecOp& op, SpecError* error, bool lasting_name = false);
   bool Attach(u32 parent, u32 child, SpecError* error);
   bool FillSlot(u32 parent, base::Str slot, u32 child, SpecError* error);
   bool CanClaim(u32 node, SpecError* error) const;
@@ -253,10 +257,10 @@ struct SpecArena {
   // --- Copies into this arena's memory ---
   Component CopyComponent(const Component& component);
   // With name_term, also the term its name adds to the structure number.
-  SpecOp CopyOp(const SpecOp& op, u64* name_term = nullptr);
+  SpecOp CopyOp(const SpecOp& op, u64* name_term = nullptr, bool lasting_name = false);
   // The name's copy in this arena, shared with earlier ops of the same name read from the same
   // text; with term, also the name's term of the structure number.
-  base::Str CopyName(base::Str name, u64* term = nullptr);
+  base::Str CopyName(base::Str name, u64* term = nullptr, bool lasting = false);
 
   // --- Dump ---
   void WriteTree(base::StrBuilder* out, u32 node, int depth) const;

@@ -355,6 +355,38 @@ TEST(SpecArena, OpNamesShareTheirCopyOnlyWhileTheTextIsTheSame) {
   EXPECT_EQ(a.CopyName(base::Str()).s, nullptr);
 }
 
+// A lasting name shares its copy by its address alone, and only with copies made from it as a
+// lasting name: text that a place held before or after as any other name is compared, so an op
+// never takes the name of another that lay where its own lies.
+TEST(SpecArena, ALastingNameSharesOnlyACopyOfALastingName) {
+  struct Case {
+    const char* name;
+    bool first_lasting, second_lasting;
+    const char* second_text;  // written where the first name's text lay
+    bool shared;              // the second op takes the first op's copy
+  } cases[] = {
+      {"both lasting", true, true, "px_2", true},
+      {"a lasting name after the same text", false, true, "px_2", true},
+      {"a lasting name after other text", false, true, "gap1", false},
+      {"other text after a lasting name", true, false, "gap1", false},
+      {"the same text after a lasting name", true, false, "px_2", true},
+  };
+  for (const Case& c : cases) {
+    SpecArena a;
+    u32 node = a.Push(Kind(SpecDiv));
+    char text[8] = "px_2";
+    SpecOp op = Style("");
+    op.name = base::Str(text, 4);
+    ASSERT_TRUE(a.PushOp(node, op, nullptr, c.first_lasting)) << c.name;
+    std::memcpy(text, c.second_text, 4);
+    ASSERT_TRUE(a.PushOp(node, op, nullptr, c.second_lasting)) << c.name;
+    const SpecNode& n = *a.Node(node);
+    EXPECT_EQ(Text(NodeOp(n, 0).name), "px_2") << c.name;
+    EXPECT_EQ(Text(NodeOp(n, 1).name), c.second_text) << c.name;
+    EXPECT_EQ(NodeOp(n, 0).name.s == NodeOp(n, 1).name.s, c.shared) << c.name;
+  }
+}
+
 // An op whose name shares an earlier copy adds the term a fresh copy of the name would: the
 // structure number of ops named from one reused buffer (hits, and a changed text in the same
 // place) equals that of the same names each read from text of their own, and a different name
