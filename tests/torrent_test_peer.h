@@ -140,6 +140,15 @@ class TorrentTestSwarm {
     seeder_->add_torrent(std::move(params));
   }
 
+  // Writes bytes as parent/name, seeds the torrent made of it, which announces to this tracker,
+  // and returns that torrent.
+  std::string SeedFile(const std::filesystem::path& parent, const std::string& name, const std::string& bytes) {
+    TorrentTestWrite(parent / name, bytes);
+    std::string torrent = TorrentTestMake(parent, name, TrackerUrl());
+    Seed(torrent, parent);
+    return torrent;
+  }
+
  private:
   // Every announce gets the seeder as its one compact peer, but the seeder's own.
   void Announce(const TestHttpRequest& r, TestHttpConn& c) {

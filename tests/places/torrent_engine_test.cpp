@@ -108,6 +108,12 @@ class TorrentEngineTest : public ::testing::Test {
     TorrentTestWrite(path, bytes);
     return path;
   }
+  // The .torrent file on disk of bytes seeded by the swarm as seeds_/name.
+  std::string SeededTorrentFile(TorrentTestSwarm& swarm, const std::string& name, const std::string& bytes) {
+    std::string path = dir_ / (name + ".torrent");
+    TorrentTestWrite(path, swarm.SeedFile(seeds_, name, bytes));
+    return path;
+  }
   static bool Finished(int id) {
     for (const EngineRow& r : EngineRows()) {
       if (r.id == id) return r.finished;
@@ -303,10 +309,8 @@ TEST_F(TorrentEngineTest, CancellingDeletesBothPendingFilesAndKeepsTheData) {
   // Slow enough that the 5 MiB take minutes: the download is cancelled half way however long this
   // thread waits between seeing the first data and cancelling.
   TorrentTestSwarm swarm(32 << 10);
-  TorrentTestWrite(fs::path(seeds_) / "slow.bin", TorrentTestBytes(5 << 20, 9));
-  std::string file = TorrentFile("slow.bin", swarm.TrackerUrl());
+  std::string file = SeededTorrentFile(swarm, "slow.bin", TorrentTestBytes(5 << 20, 9));
   std::string hash = TorrentTestHashHex(TorrentTestRead(file));
-  swarm.Seed(TorrentTestRead(file), seeds_);
   ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
   int id = LastId();
   TorrentTestWrite(fs::path(pending_) / (hash + ".magnet"), "a stale link of the same download");
@@ -423,9 +427,7 @@ TEST_F(TorrentEngineTest, ADownloadIsFinishedOnlyOnceTheClientSaysItsDataIsWritt
   TorrentEngineSetWrittenWaitMs(1000 * 60 * 60);  // the hold never turns into a failure
   TorrentTestSwarm swarm;
   std::string data = TorrentTestBytes(1 << 20, 14);
-  TorrentTestWrite(fs::path(seeds_) / "held.bin", data);
-  std::string file = TorrentFile("held.bin", swarm.TrackerUrl());
-  swarm.Seed(TorrentTestRead(file), seeds_);
+  std::string file = SeededTorrentFile(swarm, "held.bin", data);
   ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
   int id = LastId();
 
@@ -454,10 +456,8 @@ TEST_F(TorrentEngineTest, ADownloadNeverConfirmedWrittenFailsAndIsNeverFinished)
   TorrentEngineSetFlushGate(&CountedFlushGate);
   TorrentEngineSetWrittenWaitMs(300);
   TorrentTestSwarm swarm;
-  TorrentTestWrite(fs::path(seeds_) / "unconfirmed.bin", TorrentTestBytes(300000, 15));
-  std::string file = TorrentFile("unconfirmed.bin", swarm.TrackerUrl());
+  std::string file = SeededTorrentFile(swarm, "unconfirmed.bin", TorrentTestBytes(300000, 15));
   std::string hash = TorrentTestHashHex(TorrentTestRead(file));
-  swarm.Seed(TorrentTestRead(file), seeds_);
   ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
   int id = LastId();
 
@@ -502,10 +502,8 @@ void ResetStatusFilter() {
 TEST_F(TorrentEngineTest, ADownloadWhoseSaveFolderIsAFileFailsWithTheFileAndTheReason) {
   ResetStatusFilter();
   TorrentTestSwarm swarm;
-  TorrentTestWrite(fs::path(seeds_) / "blocked.bin", TorrentTestBytes(300000, 16));
-  std::string file = TorrentFile("blocked.bin", swarm.TrackerUrl());
+  std::string file = SeededTorrentFile(swarm, "blocked.bin", TorrentTestBytes(300000, 16));
   std::string hash = TorrentTestHashHex(TorrentTestRead(file));
-  swarm.Seed(TorrentTestRead(file), seeds_);
   TorrentTestWrite(save_, "in the way");
   ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
   int id = LastId();
@@ -539,9 +537,7 @@ TEST_F(TorrentEngineTest, AnErrorTheClientClearsLeavesNoStaleErrorAndTheDownload
   TorrentEngineSetWrittenWaitMs(1000 * 60 * 60);  // only the client's word settles it
   TorrentTestSwarm swarm;
   std::string data = TorrentTestBytes(1 << 20, 17);
-  TorrentTestWrite(fs::path(seeds_) / "flaky.bin", data);
-  std::string file = TorrentFile("flaky.bin", swarm.TrackerUrl());
-  swarm.Seed(TorrentTestRead(file), seeds_);
+  std::string file = SeededTorrentFile(swarm, "flaky.bin", data);
   ASSERT_EQ(TorrentEngineAdd(S(file)), TorrentAddStarted);
   int id = LastId();
 

@@ -155,9 +155,7 @@ TEST_F(TorrentsTest, EnterOnATorrentFileDownloadsItAndTheTickAnnouncesItOnce) {
   TorrentTestSwarm swarm;
   std::string seeds = dir / "seeds";
   std::string bytes = TorrentTestBytes(2 << 20, 21);
-  TorrentTestWrite(fs::path(seeds) / "movie.bin", bytes);
-  std::string torrent = TorrentTestMake(seeds, "movie.bin", swarm.TrackerUrl());
-  swarm.Seed(torrent, seeds);
+  std::string torrent = swarm.SeedFile(seeds, "movie.bin", bytes);
   TorrentTestWrite(fs::path(work) / "movie.torrent", torrent);
   ASSERT_TRUE(AppGoDir(view, S(work)));
   int row = FileListFindName(&view->list, S("movie.torrent"));
@@ -229,9 +227,7 @@ TEST_F(TorrentsTest, ADownloadNeverConfirmedWrittenKeepsItsRowWithTheErrorAndIsN
   TorrentEngineSetWrittenWaitMs(300);
   TorrentTestSwarm swarm;
   std::string seeds = dir / "seeds";
-  TorrentTestWrite(fs::path(seeds) / "unsaved.bin", TorrentTestBytes(300000, 23));
-  std::string torrent = TorrentTestMake(seeds, "unsaved.bin", swarm.TrackerUrl());
-  swarm.Seed(torrent, seeds);
+  std::string torrent = swarm.SeedFile(seeds, "unsaved.bin", TorrentTestBytes(300000, 23));
   std::string file = dir / "unsaved.torrent";
   TorrentTestWrite(file, torrent);
   TorrentStartFile(window, S(file));
@@ -261,9 +257,7 @@ TEST_F(TorrentsTest, ADownloadNeverConfirmedWrittenKeepsItsRowWithTheErrorAndIsN
 TEST_F(TorrentsTest, ADownloadWhoseSaveFolderIsAFileShowsTheErrorInItsRow) {
   TorrentTestSwarm swarm;
   std::string seeds = dir / "seeds";
-  TorrentTestWrite(fs::path(seeds) / "stuck.bin", TorrentTestBytes(300000, 24));
-  std::string torrent = TorrentTestMake(seeds, "stuck.bin", swarm.TrackerUrl());
-  swarm.Seed(torrent, seeds);
+  std::string torrent = swarm.SeedFile(seeds, "stuck.bin", TorrentTestBytes(300000, 24));
   std::string file = dir / "stuck.torrent";
   TorrentTestWrite(file, torrent);
   TorrentTestWrite(home + "/Downloads", "in the way");
