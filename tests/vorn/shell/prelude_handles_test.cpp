@@ -53,24 +53,11 @@ globalThis.log = () => calls.join(";");
 globalThis.V = __vorn;
 )js";
 
-struct HandleCase {
-  const char* name;
-  const char* expression;
-  const char* expected;  // the value's text, or the start of "<threw: ..."
-};
+using HandleCase = runtime_test::ExpressionCase;
 
-class PreludeHandles : public ::testing::TestWithParam<HandleCase> {
- protected:
-  void SetUp() override {
-    runtime = runtime_test::NewRuntime();
-    ASSERT_NE(runtime, nullptr);
-    ASSERT_EQ(Eval(runtime, kStandIns), "");
-  }
-  void TearDown() override { runtime->Release(); }
-  ShellRuntime* runtime = nullptr;
-};
+class PreludeHandles : public runtime_test::StandInTest<kStandIns> {};
 
-TEST_P(PreludeHandles, Evaluates) { runtime_test::ExpectValue(runtime, GetParam().expression, GetParam().expected); }
+TEST_P(PreludeHandles, Evaluates) { ExpectRow(); }
 
 INSTANTIATE_TEST_SUITE_P(
     States, PreludeHandles,
@@ -130,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandleCase{"retainedElement", "(V.Input.new(V.InputState.new()), log())",
                    "__input_state_new(null,null);__retained_component(\"Input\",100)"},
         HandleCase{"buttonNumber", "(V.Button.new(5), log())", "__component(\"Button\",\"5\",,)"}),
-    [](const ::testing::TestParamInfo<HandleCase>& info) { return std::string(info.param.name); });
+    runtime_test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Docks, PreludeHandles,
@@ -183,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandleCase{"commandNeedsDock", "V.div().close_panel({}, 1)",
                    "<threw: TypeError: close_panel(group, panel_id) expects the group or dock your chrome handler was "
                    "given as its first argument"}),
-    [](const ::testing::TestParamInfo<HandleCase>& info) { return std::string(info.param.name); });
+    runtime_test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, PreludeHandles,
@@ -213,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "(() => { const f = __ambient_context.focus_handle(); f.focus(); f.is_focused(); f.release();"
                    " return log(); })()",
                    "__focus_handle_new();__focus_focus(100);__focus_is_focused(100);__focus_release(100)"}),
-    [](const ::testing::TestParamInfo<HandleCase>& info) { return std::string(info.param.name); });
+    runtime_test::RowName());
 
 TEST_F(PreludeHandles, TheLibraryObjectHasItsMembersAndNothingElse) {
   // The members the library promises, sorted as the script sorts them.

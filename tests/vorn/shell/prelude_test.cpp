@@ -36,24 +36,11 @@ globalThis.el = __make_element(1);
 globalThis.log = () => calls.join(";");
 )js";
 
-struct PreludeCase {
-  const char* name;
-  const char* expression;
-  const char* expected;  // the value's text, or the start of "<threw: ..."
-};
+using PreludeCase = runtime_test::ExpressionCase;
 
-class PreludeTest : public ::testing::TestWithParam<PreludeCase> {
- protected:
-  void SetUp() override {
-    runtime = runtime_test::NewRuntime();
-    ASSERT_NE(runtime, nullptr);
-    ASSERT_EQ(Eval(runtime, kStandIns), "");
-  }
-  void TearDown() override { runtime->Release(); }
-  ShellRuntime* runtime = nullptr;
-};
+class PreludeTest : public runtime_test::StandInTest<kStandIns> {};
 
-TEST_P(PreludeTest, Evaluates) { runtime_test::ExpectValue(runtime, GetParam().expression, GetParam().expected); }
+TEST_P(PreludeTest, Evaluates) { ExpectRow(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Elements, PreludeTest,
@@ -140,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "__component(\"AccordionHeader\",,,);__slot(102,\"trigger\",6)"},
         PreludeCase{"accordionHeaderRefusesLookalikes", "__vorn.AccordionHeader.new({ __id: 4 })",
                     "<threw: TypeError: AccordionHeader.new(trigger) expects an AccordionTrigger element"}),
-    [](const ::testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.name); });
+    runtime_test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Paint, PreludeTest,
@@ -180,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "__apply(100,\"close\",[])"},
         PreludeCase{"paintPathNeedsPath", "window.paint_path({}, 'red')",
                     "<threw: TypeError: window.paint_path(path, background) expects a Path built by PathBuilder"}),
-    [](const ::testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.name); });
+    runtime_test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     ViewsAndTasks, PreludeTest,
@@ -223,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                     " try { window.open_dialog(() => el); } catch (e) { calls.push(e.message); }"
                     " return log(); })()",
                     "__view_new(fn,);__view_release(100);no"}),
-    [](const ::testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.name); });
+    runtime_test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Factories, PreludeTest,
@@ -253,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<threw: TypeError: AccordionHeader.new(trigger) expects an AccordionTrigger element"},
         PreludeCase{"paginationDefault", "(__vorn.pagination_items('2', 10), log())", "__pagination_items(2,10,7)"},
         PreludeCase{"factoriesFrozen", "Object.isFrozen(__vorn.Button) && Object.isFrozen(__vorn.Scrollbar)", "true"}),
-    [](const ::testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.name); });
+    runtime_test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, PreludeTest,
@@ -282,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "sizes for 3 items; pass one number, or exactly one per item"},
         PreludeCase{"virtualListCall", "(__vorn.h_virtual_list(1, 2, 20, String, () => []), log())",
                     "__h_virtual_list(\"1\",2,20,fn,fn)"}),
-    [](const ::testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.name); });
+    runtime_test::RowName());
 
 }  // namespace
 }  // namespace vorn

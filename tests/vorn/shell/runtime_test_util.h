@@ -1,5 +1,6 @@
 // Helpers of the script runtime tests: a runtime made and released around a test, the log lines
-// written meanwhile, and a test-only global through which a script moves the pinned kit clock.
+// written meanwhile, a test-only global through which a script moves the pinned kit clock, and
+// the fixture of tables of expressions evaluated against stand-in natives.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -77,5 +78,38 @@ inline void ExpectValue(vorn::ShellRuntime* runtime, const std::string& expressi
     EXPECT_EQ(got, expected);
   }
 }
+
+// A row of a table of expressions: its name, the expression and what it gives.
+struct ExpressionCase {
+  const char* name;
+  const char* expression;
+  const char* expected;  // the value's text, or the start of "<threw: ..." (ExpectValue's rule)
+};
+
+// A table row's test name: the row's own name.
+struct RowName {
+  template <class Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+    return std::string(info.param.name);
+  }
+};
+
+// A runtime with the StandIns script (natives that record their calls) evaluated before each row
+// and released after it. Each table's file derives its own suite from it.
+template <const char* StandIns>
+class StandInTest : public ::testing::TestWithParam<ExpressionCase> {
+ protected:
+  void SetUp() override {
+    runtime = NewRuntime();
+    ASSERT_NE(runtime, nullptr);
+    ASSERT_EQ(Eval(runtime, StandIns), "");
+  }
+  void TearDown() override {
+    if (runtime) runtime->Release();
+  }
+  // The row's expression against its expected text, as ExpectValue compares them.
+  void ExpectRow() { ExpectValue(runtime, GetParam().expression, GetParam().expected); }
+  vorn::ShellRuntime* runtime = nullptr;
+};
 
 }  // namespace runtime_test
