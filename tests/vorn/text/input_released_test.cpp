@@ -124,6 +124,14 @@ struct Released : WindowFixture {
     WindowSetFocusId(w, s->focusId);
     InputFocus(s, app, w);
   }
+  // Focus on another element whose window blur listener releases the state, and a focus id of
+  // the state's own: the next move of focus to the state blurs the other first.
+  void FocusElsewhereReleasingOnBlur(InputState* s) {
+    FocusHandle other = FocusHandleNew(app);
+    WindowSetFocusId(w, other);
+    WindowOnBlur(w, other, ListenerOf(owner_id, &Owner::ReleaseNow));
+    s->focusId = FocusHandleNew(app);
+  }
   bool Do(InputState* s, InputAction a, bool shift = false) { return InputPerform(s, app, w, a, shift, false); }
   void Type(InputState* s, const std::string& text) {
     for (char c : text) InputTypeChar(s, app, w, u32(u8(c)));
@@ -454,18 +462,12 @@ const RaisedPath kRaisedPaths[] = {
      }},
     {"focus taken from an element whose blur listener releases the state", Never,
      [](Released* t, InputState* s) {
-       FocusHandle other = FocusHandleNew(t->app);
-       WindowSetFocusId(t->w, other);
-       WindowOnBlur(t->w, other, ListenerOf(t->owner_id, &Owner::ReleaseNow));
-       s->focusId = FocusHandleNew(t->app);
+       t->FocusElsewhereReleasingOnBlur(s);
        InputFocus(s, t->app, t->w);
      }},
     {"focus the window moves to the field", Never,
      [](Released* t, InputState* s) {
-       FocusHandle other = FocusHandleNew(t->app);
-       WindowSetFocusId(t->w, other);
-       WindowOnBlur(t->w, other, ListenerOf(t->owner_id, &Owner::ReleaseNow));
-       s->focusId = FocusHandleNew(t->app);
+       t->FocusElsewhereReleasingOnBlur(s);
        FocusEntry entry{};
        entry.focusId = s->focusId;
        entry.input = s;
