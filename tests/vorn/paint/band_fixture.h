@@ -1,11 +1,13 @@
 #pragma once
 // What the flow band tests share: a noisy premultiplied background of every alpha, random bands of
-// every kind a chart makes (steep, reversed, thin, fractional, wider than the target), and a run
-// of bands filled straight into an off-screen target's pixels over that background.
+// every kind a chart makes (steep, reversed, thin, fractional, wider than the target), the
+// off-screen frame a direct draw is painted in over that background, and a run of bands filled
+// straight into such a frame.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -54,28 +56,51 @@ inline std::vector<FlowBandDraw> RandomBands(int count, int w, int h, u32 seed) 
   return out;
 }
 
+// The off-screen frame a direct draw is compared in: w x h device pixels at scale, its primitives
+// drawn at opacity, the direct blits begun only when direct.
+struct BlitFrame {
+  int w = 0, h = 0;
+  f64 scale = 1;
+  f32 opacity = 1;
+  bool direct = true;
+};
+
+// The background over the frame's whole target, then draw (given the target's bounds in points
+// and whether the direct blits began) at the frame's opacity; the target's pixels.
+inline std::vector<u8> PaintBlitFrame(const BlitFrame& f, RenderImage* background,
+                                      const std::function<void(PaintCtx*, const Bounds& all, bool began)>& draw) {
+  PaintCtx ctx;
+  ctx.paintApp = TestPaintApp();
+  std::vector<u8> pixels(size_t(f.w * f.h * 4));
+  EXPECT_TRUE(PaintTargetBeginOffscreen(&ctx, f.w, f.h));
+  cairo_scale(ctx.target->context, f.scale, f.scale);
+  Bounds all{0, 0, f32(f.w / f.scale), f32(f.h / f.scale)};
+  PaintBackendRenderImageDraw(&ctx, background, all, all, 0, 0, false);
+  bool began = f.direct && PaintBackendBlitBegin(&ctx);
+  ctx.opacity = f.opacity;
+  draw(&ctx, all, began);
+  ctx.opacity = 1;
+  if (began) PaintBackendBlitEnd(&ctx);
+  EXPECT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
+  PaintTargetFree(&ctx);
+  return pixels;
+}
+
 // The noise, then the bands filled straight into the pixels: one by one, or as one run when
 // `asRun` (with the run's count taken put in *taken).
 inline std::vector<u8> BandRunPaint(const std::vector<FlowBandDraw>& bands, int w, int h, bool asRun,
                                     int* taken = nullptr) {
   std::vector<u8> noise = BandNoise(w, h, 31);
   RenderImage* background = RenderImageFromBgra(TestPaintApp(), noise.data(), w, h);
-  PaintCtx ctx;
-  ctx.paintApp = TestPaintApp();
-  std::vector<u8> pixels(size_t(w * h * 4));
-  EXPECT_TRUE(PaintTargetBeginOffscreen(&ctx, w, h));
-  Bounds all{0, 0, f32(w), f32(h)};
-  PaintBackendRenderImageDraw(&ctx, background, all, all, 0, 0, false);
-  EXPECT_TRUE(PaintBackendBlitBegin(&ctx));
-  if (asRun) {
-    int n = PaintBackendBlitFlowBands(&ctx, bands.data(), int(bands.size()), nullptr, 0);
-    if (taken) *taken = n;
-  } else {
-    for (const FlowBandDraw& b : bands) EXPECT_TRUE(PaintBackendBlitFlowBand(&ctx, b.band, b.from, b.to, b.clip));
-  }
-  PaintBackendBlitEnd(&ctx);
-  EXPECT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
-  PaintTargetFree(&ctx);
+  std::vector<u8> pixels = PaintBlitFrame(BlitFrame{w, h}, background, [&](PaintCtx* ctx, const Bounds&, bool began) {
+    EXPECT_TRUE(began);
+    if (asRun) {
+      int n = PaintBackendBlitFlowBands(ctx, bands.data(), int(bands.size()), nullptr, 0);
+      if (taken) *taken = n;
+    } else {
+      for (const FlowBandDraw& b : bands) EXPECT_TRUE(PaintBackendBlitFlowBand(ctx, b.band, b.from, b.to, b.clip));
+    }
+  });
   RenderImageRelease(background);
   return pixels;
 }

@@ -35,26 +35,15 @@ struct BandCase {
 // The background, then the band through the blit when `direct`, else through Cairo under the clip.
 std::vector<u8> BandPaint(const BandCase& c, RenderImage* background, bool direct, bool* blitted, int w = kBandW,
                           int h = kBandH, Rgba from = kBandFrom, Rgba to = kBandTo) {
-  PaintCtx ctx;
-  ctx.paintApp = TestPaintApp();
-  std::vector<u8> pixels(size_t(w * h * 4));
-  EXPECT_TRUE(PaintTargetBeginOffscreen(&ctx, w, h));
-  cairo_scale(ctx.target->context, c.scale, c.scale);
-  Bounds all{0, 0, f32(w / c.scale), f32(h / c.scale)};
-  PaintBackendRenderImageDraw(&ctx, background, all, all, 0, 0, false);
-  bool began = direct && PaintBackendBlitBegin(&ctx);
-  ctx.opacity = c.opacity;
-  *blitted = began && PaintBackendBlitFlowBand(&ctx, c.band, from, to, c.clip);
-  if (!*blitted) {
-    PaintBackendCanvasPushClip(&ctx, c.clip.x, c.clip.y, c.clip.w, c.clip.h);
-    PaintBackendFillFlowBand(&ctx, c.band, from, to);
-    PaintBackendCanvasPopClip(&ctx);
-  }
-  ctx.opacity = 1;
-  if (began) PaintBackendBlitEnd(&ctx);
-  EXPECT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
-  PaintTargetFree(&ctx);
-  return pixels;
+  BlitFrame frame{w, h, c.scale, c.opacity, direct};
+  return PaintBlitFrame(frame, background, [&](PaintCtx* ctx, const Bounds&, bool began) {
+    *blitted = began && PaintBackendBlitFlowBand(ctx, c.band, from, to, c.clip);
+    if (!*blitted) {
+      PaintBackendCanvasPushClip(ctx, c.clip.x, c.clip.y, c.clip.w, c.clip.h);
+      PaintBackendFillFlowBand(ctx, c.band, from, to);
+      PaintBackendCanvasPopClip(ctx);
+    }
+  });
 }
 
 // Differences Cairo's own antialiasing allows: it flattens the cubics to within a tenth of a pixel

@@ -55,31 +55,21 @@ struct BoxTarget {
 std::vector<u8> BoxPaint(const BoxTarget& t, const std::vector<Box>& boxes, bool direct, int* blitted) {
   std::vector<u8> noise = BandNoise(t.w, t.h, 77);
   RenderImage* background = RenderImageFromBgra(TestPaintApp(), noise.data(), t.w, t.h);
-  PaintCtx ctx;
-  ctx.paintApp = TestPaintApp();
-  std::vector<u8> pixels(size_t(t.w * t.h * 4));
-  EXPECT_TRUE(PaintTargetBeginOffscreen(&ctx, t.w, t.h));
-  cairo_scale(ctx.target->context, t.scale, t.scale);
-  Bounds all{0, 0, f32(t.w / t.scale), f32(t.h / t.scale)};
-  PaintBackendRenderImageDraw(&ctx, background, all, all, 0, 0, false);
-  Bounds clip = t.clip.w > 0 ? t.clip : all;
-  bool began = direct && PaintBackendBlitBegin(&ctx);
-  EXPECT_EQ(began, direct);
-  ctx.opacity = t.opacity;
   *blitted = 0;
-  for (const Box& b : boxes) {
-    if (began && PaintBackendBlitBox(&ctx, b.x, b.y, b.w, b.h, b.color, clip)) {
-      ++*blitted;
-    } else {
-      PaintBackendCanvasPushClip(&ctx, clip.x, clip.y, clip.w, clip.h);
-      PaintBackendCanvasFillRound(&ctx, b.x, b.y, b.w, b.h, 0, b.color);
-      PaintBackendCanvasPopClip(&ctx);
+  BlitFrame frame{t.w, t.h, t.scale, t.opacity, direct};
+  std::vector<u8> pixels = PaintBlitFrame(frame, background, [&](PaintCtx* ctx, const Bounds& all, bool began) {
+    Bounds clip = t.clip.w > 0 ? t.clip : all;
+    EXPECT_EQ(began, direct);
+    for (const Box& b : boxes) {
+      if (began && PaintBackendBlitBox(ctx, b.x, b.y, b.w, b.h, b.color, clip)) {
+        ++*blitted;
+      } else {
+        PaintBackendCanvasPushClip(ctx, clip.x, clip.y, clip.w, clip.h);
+        PaintBackendCanvasFillRound(ctx, b.x, b.y, b.w, b.h, 0, b.color);
+        PaintBackendCanvasPopClip(ctx);
+      }
     }
-  }
-  ctx.opacity = 1;
-  if (began) PaintBackendBlitEnd(&ctx);
-  EXPECT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
-  PaintTargetFree(&ctx);
+  });
   RenderImageRelease(background);
   return pixels;
 }
