@@ -10,6 +10,17 @@ endif()
 file(READ ${MVX_QUICKJS_DIR}/VERSION MVX_QUICKJS_VERSION)
 string(STRIP "${MVX_QUICKJS_VERSION}" MVX_QUICKJS_VERSION)
 
+# Puts mended in the place of head in the engine's source, or stops the configure when head is not
+# there (other sources than the mends were written against), naming what the mend is of.
+function(mvx_engine_mend what head mended)
+  string(FIND "${mvx_engine_source}" "${head}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "The script engine's ${what} is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
+  endif()
+  string(REPLACE "${head}" "${mended}" source "${mvx_engine_source}")
+  set(mvx_engine_source "${source}" PARENT_SCOPE)
+endfunction()
+
 # The engine's main file as compiled: a copy in the build folder with four mends, the fetched sources
 # left as they are. Running out of memory while an error's stack trace is written throws a new
 # error, which frees the error being written when the runtime's current exception was its only
@@ -36,11 +47,7 @@ static void build_backtrace_unheld(JSContext *ctx, JSValueConst error_obj,
                                    const char *filename, int line_num,
                                    int backtrace_flags)
 {")
-string(FIND "${mvx_engine_source}" "${mvx_trace_head}" mvx_trace_at)
-if(mvx_trace_at EQUAL -1)
-  message(FATAL_ERROR "The script engine's stack-trace writer is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
-endif()
-string(REPLACE "${mvx_trace_head}" "${mvx_trace_mended}" mvx_engine_source "${mvx_engine_source}")
+mvx_engine_mend("stack-trace writer" "${mvx_trace_head}" "${mvx_trace_mended}")
 # The second mend is of speed alone: an integer becomes its decimal digits by hand, where a call
 # of snprintf was most of what adding a number to a string cost (a script list's rows and keys do
 # it for every row of every frame). The digits are the same, the minus sign and -2147483648 too.
@@ -63,11 +70,7 @@ set(mvx_int_mended "    case JS_TAG_INT:
             str = q;
         }
         goto new_string;")
-string(FIND "${mvx_engine_source}" "${mvx_int_head}" mvx_int_at)
-if(mvx_int_at EQUAL -1)
-  message(FATAL_ERROR "The script engine's integer-to-string case is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
-endif()
-string(REPLACE "${mvx_int_head}" "${mvx_int_mended}" mvx_engine_source "${mvx_engine_source}")
+mvx_engine_mend("integer-to-string case" "${mvx_int_head}" "${mvx_int_mended}")
 # The third is of speed alone too: a string with an integer added to it ("Row " + i) gets the
 # integer's digits written straight after its text, in place when the string has room there as
 # the engine's own concatenation does, where the integer was first made a string of its own and
@@ -124,11 +127,7 @@ set(mvx_concat_mended "${mvx_concat_head}    if (JS_VALUE_GET_TAG(op2) == JS_TAG
         return JS_MKPTR(JS_TAG_STRING, r);
     }
 ")
-string(FIND "${mvx_engine_source}" "${mvx_concat_head}" mvx_concat_at)
-if(mvx_concat_at EQUAL -1)
-  message(FATAL_ERROR "The script engine's string concatenation is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
-endif()
-string(REPLACE "${mvx_concat_head}" "${mvx_concat_mended}" mvx_engine_source "${mvx_engine_source}")
+mvx_engine_mend("string concatenation" "${mvx_concat_head}" "${mvx_concat_mended}")
 # The fourth keeps a string that names a property as it is. A string that became a property name
 # is the name's own record, found by its text; once nothing else holds it, the engine's own
 # concatenation wrote onto its end in place, as the third mend did, and the name then read as
@@ -138,11 +137,7 @@ set(mvx_inplace_head "    if (p1->header.ref_count == 1 && p1->is_wide_char == p
 ")
 set(mvx_inplace_mended "    if (p1->header.ref_count == 1 && !p1->atom_type && p1->is_wide_char == p2->is_wide_char
 ")
-string(FIND "${mvx_engine_source}" "${mvx_inplace_head}" mvx_inplace_at)
-if(mvx_inplace_at EQUAL -1)
-  message(FATAL_ERROR "The script engine's in-place concatenation is not where its mend expects it: check cmake/QuickJS.cmake against ${MVX_QUICKJS_DIR}/quickjs.c")
-endif()
-string(REPLACE "${mvx_inplace_head}" "${mvx_inplace_mended}" mvx_engine_source "${mvx_engine_source}")
+mvx_engine_mend("in-place concatenation" "${mvx_inplace_head}" "${mvx_inplace_mended}")
 set(mvx_engine_written "")
 if(EXISTS ${MVX_QUICKJS_MENDED})
   file(READ ${MVX_QUICKJS_MENDED} mvx_engine_written)
