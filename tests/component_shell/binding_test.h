@@ -328,6 +328,15 @@ inline El* FindId(El* el, const char* id, int depth = 0) {
   return nullptr;
 }
 
+// Whether an element of the subtree shows exactly that text.
+inline bool HasText(const El* el, const char* text) {
+  if (!el) return false;
+  if (shell::test::Text(el->text) == text) return true;
+  for (const El* c = el->firstChild; c; c = c->next)
+    if (HasText(c, text)) return true;
+  return false;
+}
+
 inline base::PointF Centre(const Bounds& b) { return base::PointF{b.x + b.w / 2, b.y + b.h / 2}; }
 
 // Texts of the subtree in tree order.

@@ -25,6 +25,7 @@ namespace {
 
 using shell::ComponentArgument;
 using test::BindingTest;
+using test::HasText;
 
 class QuestionnaireTest : public BindingTest {
  protected:
@@ -69,13 +70,6 @@ class QuestionnaireTest : public BindingTest {
         << test::gBindingLog;
     std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
     EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
-  }
-  static bool HasText(const El* el, const char* text) {
-    if (!el) return false;
-    if (shell::test::Text(el->text) == text) return true;
-    for (const El* c = el->firstChild; c; c = c->next)
-      if (HasText(c, text)) return true;
-    return false;
   }
   std::deque<std::string> texts;  // the nodes point at these: they must not move
 };

@@ -23,6 +23,7 @@ namespace {
 
 using shell::ComponentArgument;
 using test::BindingTest;
+using test::HasText;
 
 class SettingsTest : public BindingTest {
  protected:
@@ -74,13 +75,6 @@ class SettingsTest : public BindingTest {
   }
   bool Logged(const std::string& text) const { return test::gBindingLog.find(text) != std::string::npos; }
   El* Find(const char* id) { return test::FindId(Last(), id); }
-  static bool HasText(const El* el, const char* text) {
-    if (!el) return false;
-    if (shell::test::Text(el->text) == text) return true;
-    for (const El* c = el->firstChild; c; c = c->next)
-      if (HasText(c, text)) return true;
-    return false;
-  }
   std::deque<std::string> texts;  // the nodes point at these: they must not move
 };
 
