@@ -128,6 +128,12 @@ class BindingTest : public ::testing::Test {
     a.callback = id;
     return a;
   }
+  static ComponentArgument Element(u32 node) {
+    ComponentArgument a;
+    a.kind = shell::ArgumentElement;
+    a.element = node;
+    return a;
+  }
   static ComponentArgument StateArg(u64 handle, const char* kind = "CarouselState") {
     ComponentArgument a;
     a.kind = shell::ArgumentState;

@@ -26,12 +26,6 @@ using test::BindingTest;
 class ContainerBarsTest : public BindingTest {
  protected:
   static constexpr int kW = 400, kH = 200;
-  static ComponentArgument Element(u32 node) {
-    ComponentArgument a;
-    a.kind = shell::ArgumentElement;
-    a.element = node;
-    return a;
-  }
   // A text node with an id, an ordinary element.
   u32 Label(const char* id, const char* text) {
     u32 node = Plain(shell::SpecText, text);

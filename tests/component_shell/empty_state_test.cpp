@@ -23,12 +23,6 @@ using test::BindingTest;
 class EmptyStateTest : public BindingTest {
  protected:
   static constexpr int kW = 480, kH = 360;
-  static ComponentArgument Element(u32 node) {
-    ComponentArgument a;
-    a.kind = shell::ArgumentElement;
-    a.element = node;
-    return a;
-  }
   u32 Label(const char* text) {
     texts.push_back(text);
     u32 node = Plain(shell::SpecText, texts.back().c_str());

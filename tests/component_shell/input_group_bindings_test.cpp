@@ -33,12 +33,6 @@ using test::BindingTest;
 class InputGroupBindings : public BindingTest {
  protected:
   static constexpr int kW = 640, kH = 320;
-  static ComponentArgument Element(u32 node) {
-    ComponentArgument a;
-    a.kind = shell::ArgumentElement;
-    a.element = node;
-    return a;
-  }
   void ExpectFailure(const char* component, const std::string& reason) {
     test::gBindingLog.clear();
     Redraw();

@@ -28,12 +28,6 @@ using test::HasText;
 class SettingsTest : public BindingTest {
  protected:
   static constexpr int kW = 800, kH = 600;
-  static ComponentArgument Element(u32 node) {
-    ComponentArgument a;
-    a.kind = shell::ArgumentElement;
-    a.element = node;
-    return a;
-  }
   const char* Keep(const char* text) {
     texts.push_back(text);
     return texts.back().c_str();
