@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,6 +162,11 @@ class BindingTest : public ::testing::Test {
         static_cast<ComponentArgument*>(base::Alloc(spec.arena, (int)(args.size() * sizeof(ComponentArgument))));
     for (size_t i = 0; i < args.size(); i++) kept[i] = args[i];
     return kept;
+  }
+  // A copy of text that lives as long as the test, for a node that points at its string.
+  const char* Keep(const char* text) {
+    kept_texts.push_back(text);
+    return kept_texts.back().c_str();
   }
 
   // --- Nodes ---
@@ -320,6 +326,7 @@ class BindingTest : public ::testing::Test {
   ShellError error;
   Seam seam;
   base::LogSink previous_sink = nullptr;
+  std::deque<std::string> kept_texts;  // Keep's copies: nodes point at them, so they must not move
   u32 root = shell::kSpecNoNode;
 };
 

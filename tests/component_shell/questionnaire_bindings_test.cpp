@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,10 +29,6 @@ using test::HasText;
 class QuestionnaireTest : public BindingTest {
  protected:
   static constexpr int kW = 640, kH = 480;
-  const char* Keep(const char* text) {
-    texts.push_back(text);
-    return texts.back().c_str();
-  }
   u32 Choice(const char* value, const char* label) {
     return Make("QuestionnaireChoice", {Str(Keep(value)), Str(Keep(label))});
   }
@@ -71,7 +66,6 @@ class QuestionnaireTest : public BindingTest {
     std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
     EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
   }
-  std::deque<std::string> texts;  // the nodes point at these: they must not move
 };
 
 TEST_F(QuestionnaireTest, ConstructAndRecordCallsAreCheckedAsTheScriptMakesThem) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,6 @@ using test::HasText;
 class SettingsTest : public BindingTest {
  protected:
   static constexpr int kW = 800, kH = 600;
-  const char* Keep(const char* text) {
-    texts.push_back(text);
-    return texts.back().c_str();
-  }
   u32 Label(const char* text) {
     const char* kept = Keep(text);
     u32 node = Plain(shell::SpecText, kept);
@@ -69,7 +64,6 @@ class SettingsTest : public BindingTest {
   }
   bool Logged(const std::string& text) const { return test::gBindingLog.find(text) != std::string::npos; }
   El* Find(const char* id) { return test::FindId(Last(), id); }
-  std::deque<std::string> texts;  // the nodes point at these: they must not move
 };
 
 // What the recorders store: whole pages clamped to the largest int, widths as floats, and the
