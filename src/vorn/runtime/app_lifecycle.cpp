@@ -72,12 +72,15 @@ void ForgetInputInWindows(InputState* state) {
   }
 }
 
+// Every window's resources go before any window record does: a window's release frees what it
+// keeps (its keyed editor states among them), and what that runs walks the application's windows
+// (ForgetInputInWindows for each editor state), which must all still be there. A released window
+// in the list is what a closed one is until this point.
 void ReleaseWindows(App* app) {
   for (Window* w : app->windows) {
-    if (!w) continue;
-    WindowReleaseResources(w);
-    delete w;
+    if (w) WindowReleaseResources(w);
   }
+  for (Window* w : app->windows) delete w;
   app->windows.Free();
 }
 
