@@ -4,7 +4,6 @@
 #include "vorn/headless_components/base_actions.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "vorn/base/hash.h"
 
@@ -42,11 +41,36 @@ namespace {
 
 constexpr u32 kLow30 = (1u << 30) - 1;
 
-// The id text in a caller's buffer (room for three 11-character integers); null on failure.
+// Writes the decimal digits of v at `out` and returns the end. Written out by hand: every row of
+// every styled list names itself this way on every frame, and the C library's formatter took as
+// long as building the rest of the row.
+char* AppendDecimal(char* out, int v) {
+  u32 magnitude = v < 0 ? 0u - u32(v) : u32(v);  // INT_MIN too has its magnitude in a u32
+  if (v < 0) *out++ = '-';
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// The id text in a caller's buffer: 11 characters and three integers of at most 11 each, with
+// the commas, the parenthesis and the terminating zero, fit its 64 bytes.
 base::Str IndexPathText(IndexPath p, char (&buffer)[64]) {
-  int n = std::snprintf(buffer, sizeof buffer, "index-path(%d,%d,%d)", p.section, p.row, p.column);
-  if (n < 0 || n >= int(sizeof buffer)) return base::Str();
-  return base::Str(buffer, n);
+  static constexpr char kPrefix[] = "index-path(";
+  char* at = buffer;
+  for (const char* c = kPrefix; *c; c++) *at++ = *c;
+  at = AppendDecimal(at, p.section);
+  *at++ = ',';
+  at = AppendDecimal(at, p.row);
+  *at++ = ',';
+  at = AppendDecimal(at, p.column);
+  *at++ = ')';
+  *at = '\0';
+  return base::Str(buffer, int(at - buffer));
 }
 
 bool SameCell(Bounds a, Bounds b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }

@@ -294,6 +294,27 @@ TEST(IndexPath, IdTextAndClickId) {
   base::ArenaDelete(arena);
 }
 
+// Each place of every integer, at the boundaries where a number gains or loses a digit.
+TEST(IndexPath, IdTextWritesEveryDigitOfEachPart) {
+  struct Case {
+    IndexPath path;
+    const char* text;
+  } cases[] = {
+      {{0, 0, 0}, "index-path(0,0,0)"},
+      {{9, 10, 11}, "index-path(9,10,11)"},
+      {{99, 100, 101}, "index-path(99,100,101)"},
+      {{-9, -10, -100}, "index-path(-9,-10,-100)"},
+      {{0, 999999, 1000000}, "index-path(0,999999,1000000)"},
+      {{1000000000, -1000000000, 2000000009}, "index-path(1000000000,-1000000000,2000000009)"},
+  };
+  for (const Case& c : cases) {
+    base::Str s = IndexPathIdStr(nullptr, c.path);
+    EXPECT_EQ(std::string(s.s, size_t(s.len)), c.text);
+    EXPECT_EQ(IndexPathClickId(c.path), int(Fnv(c.text) & 0x3fffffff)) << c.text;
+    base::StrFree(s);
+  }
+}
+
 TEST(UiActions, IdsAreTheHashesOfTheirQualifiedNames) {
   EXPECT_EQ(action::Confirm(), Fnv("ui::Confirm"));
   EXPECT_EQ(action::Cancel(), Fnv("ui::Cancel"));
