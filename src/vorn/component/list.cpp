@@ -535,14 +535,19 @@ El* ListItem::IntoEl(base::Str id, Listener onClick, Listener onSecondary) {
     }
   }
 
-  El* inner = Div(arena);
+  // The content box fills the row. Only beside a check column does it share an inner row of its
+  // own, whose gap stays the column's whatever style the row takes; alone, the inner row would
+  // lay the box out exactly where the row itself does (it spans the row, centred across it, and
+  // the overlay below is placed absolutely), so it is left out: one element fewer to build, lay
+  // out, paint and walk in every row of a long list.
   El* box = Div(arena);
-  if (inner && box) {
-    inner->FlexRowDir(app)->WFrac(1)->ItemsCenter()->JustifyBetween()->Gap(0.25f * rem);
+  if (box) {
     box->WFrac(1);
     if (content) box->Child(content);
-    inner->Child(box);
-    if (checkIcon) {
+    El* inner = checkIcon ? Div(arena) : nullptr;
+    if (inner) {
+      inner->FlexRowDir(app)->WFrac(1)->ItemsCenter()->JustifyBetween()->Gap(0.25f * rem);
+      inner->Child(box);
       El* column = Div(arena);
       if (column) {
         column->W(1.25f * rem)->Shrink0()->FlexRow()->ItemsCenter()->JustifyCenter();
@@ -551,7 +556,7 @@ El* ListItem::IntoEl(base::Str id, Listener onClick, Listener onSecondary) {
         inner->Child(column);
       }
     }
-    row->Child(inner);
+    row->Child(inner ? inner : box);
   }
 
   if (!disabled) {

@@ -36,7 +36,8 @@ struct LtView {
   bool withEmpty = false;
   bool withInitial = false;
   int disabledRow = -1;
-  float rowContentH = 0;  // positive: every row's content is a box this high instead of a text
+  float rowContentH = 0;    // positive: every row's content is a box this high instead of a text
+  float firstContentH = 0;  // positive: the first row's alone (the row the list measures)
   InputState query;
   El* root = nullptr;
   El* emptyEl = nullptr;
@@ -50,6 +51,7 @@ struct LtView {
     v->rendered++;
     El* text = TextEl(ctx->arena, base::fmt("Row %d", flat));
     if (v->rowContentH > 0) text = Div(ctx->arena)->H(v->rowContentH)->Child(text);
+    if (v->firstContentH > 0 && flat == 0) text = Div(ctx->arena)->H(v->firstContentH)->Child(text);
     return ListItem::New(ctx, text)->Disabled(row == v->disabledRow);
   }
   static int Items(Ctx*, void* user, int) { return static_cast<LtView*>(user)->count; }
@@ -133,6 +135,31 @@ TEST_F(ListFrameTest, BuildsOnlyTheRowsNearTheViewportAndFollowsTheScroll) {
   ASSERT_NE(r500, nullptr);
   EXPECT_NEAR(r500->bounds.y, 0, 1);  // the row at the offset sits at the top of the list
   EXPECT_LE(LtRowsBuilt(view->root), visible + 4);
+}
+
+// Every row is as high as the measured first row: a shorter row's content is centred in it, its
+// content box spanning the row inside the padding, with the right-click outline over it or not.
+TEST_F(ListFrameTest, AShorterRowsContentIsCentredInsideThePaddingOfTheMeasuredHeight) {
+  configure = [this] { view->firstContentH = 60; };
+  Open();
+  S()->right_clicked = 2;
+  Frame();
+  float rem = WindowRemSize(w);
+  ASSERT_FLOAT_EQ(S()->item_height, 60 + 0.5f * rem);
+  for (int row : {1, 2}) {
+    El* r = Row(0, row);
+    ASSERT_NE(r, nullptr) << row;
+    EXPECT_EQ(ComponentChildCount(r), row == 2 ? 2 : 1) << "the content box, and the outline of the right-clicked";
+    El* box = r->firstChild;
+    El* text = box ? box->firstChild : nullptr;
+    ASSERT_TRUE(text && text->kind == ElText) << row;
+    EXPECT_FLOAT_EQ(r->bounds.h, S()->item_height) << row;
+    EXPECT_FLOAT_EQ(box->bounds.x, r->bounds.x + 0.75f * rem) << row;
+    EXPECT_FLOAT_EQ(box->bounds.w, r->bounds.w - 1.5f * rem) << row;
+    EXPECT_FLOAT_EQ(text->bounds.x, box->bounds.x) << row;
+    EXPECT_LT(text->bounds.h, 40) << row;
+    EXPECT_NEAR(text->bounds.y + text->bounds.h / 2, r->bounds.y + r->bounds.h / 2, 0.01) << row;
+  }
 }
 
 // The row is measured on every frame in a layout cache kept between frames: a row that changes
@@ -441,8 +468,8 @@ struct LtSections {
 std::string LtRowText(El* el) {
   if (!el) return "none";
   if (el->text.len > 0) return std::string(el->text.s, size_t(el->text.len));
-  // An item row: row > inner row > content box > the text.
-  El* text = el->firstChild && el->firstChild->firstChild ? el->firstChild->firstChild->firstChild : nullptr;
+  // An item row without a check column: row > content box > the text.
+  El* text = el->firstChild ? el->firstChild->firstChild : nullptr;
   return text && text->text.len > 0 ? std::string(text->text.s, size_t(text->text.len)) : "?";
 }
 
