@@ -9,7 +9,7 @@
 // a point a frame from its middle, and each at 1,000 and at 1,000,000 rows in the middle: the aim
 // is a frame within 10 % of the small one.
 //   build/release/bench_styled_lists        (or with a kind's number, and a number of frames: profile
-//                                           that list)
+//                                           that list; "scroll" and a row total may follow)
 
 #include <cairo.h>
 
@@ -245,21 +245,28 @@ void Scale() {
 }
 
 // With a kind's number (0 to 4): that list's frames in the middle of 100,000 rows (6,000 unless
-// a number follows), for a profiler to sample or an instruction counter to count.
-void Profile(int kind, int frames) {
-  Bench b(Kind(kind), 100000);
+// a number follows), for a profiler to sample or an instruction counter to count; with "scroll"
+// after the number the frames scroll on by a point each, and a row total may follow that.
+void Profile(int kind, int frames, bool scroll, int rows) {
+  Bench b(Kind(kind), rows);
   double at, other;
   b.Warm(0.5, &at, &other);
   std::vector<double> ms;
-  b.Time(at, other, frames, &ms);
+  if (scroll) {
+    b.Scroll(&at, 1, frames, &ms);
+  } else {
+    b.Time(at, other, frames, &ms);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 || argc == 3) {
-    int kind = atoi(argv[1]), frames = argc == 3 ? atoi(argv[2]) : 6000;
-    if (kind >= 0 && kind < kKinds && frames > 0) Profile(kind, frames);
+  if (argc >= 2 && argc <= 5) {
+    int kind = atoi(argv[1]), frames = argc >= 3 ? atoi(argv[2]) : 6000;
+    bool scroll = argc >= 4 && std::string(argv[3]) == "scroll";
+    int rows = argc == 5 ? atoi(argv[4]) : 100000;
+    if (kind >= 0 && kind < kKinds && frames > 0 && rows > 0) Profile(kind, frames, scroll, rows);
     return 0;
   }
   Positions(100000);
