@@ -7,7 +7,7 @@
 // rows apart, the lists taking turns in blocks of ten frames; prints the median processor time of
 // a frame and its ratio to the bare list's (the aim: at most 1.3). Then each list scrolling on by
 // a point a frame from its middle, and each at 1,000 and at 1,000,000 rows in the middle: the aim
-// is a frame within 10 % of the small one.
+// is a frame within 10 % of the small one; that once more with labels of one length in both.
 //   build/release/bench_styled_lists        (or with a kind's number, and a number of frames: profile
 //                                           that list; "scroll" and a row total may follow)
 
@@ -42,9 +42,12 @@ enum Kind { Bare = 0, Builder = 1, Styled = 2, TreeKind = 3, TreeBare = 4 };
 constexpr int kKinds = 5;
 const char* const kNames[] = {"bare virtual list", "builder", "List", "Tree", "Tree without icons"};
 
+// Added to every row's number in its label: 0 but for the second comparison of row totals.
+int gLabelBase = 0;
+
 // The same row in every list but the tree (whose row is its own): a text of "Item N".
 vorn::El* TextRow(vorn::Ctx* ctx, int i) {
-  base::Str label = base::StrDup(ctx->arena, base::fmt("Item %d", i));
+  base::Str label = base::StrDup(ctx->arena, base::fmt("Item %d", gLabelBase + i));
   return vorn::Div(ctx->arena)
       ->H(kRow)
       ->WFrac(1)
@@ -56,7 +59,7 @@ vorn::El* TextRow(vorn::Ctx* ctx, int i) {
 vorn::El* BareRow(void*, vorn::Ctx* ctx, int i) { return TextRow(ctx, i); }
 
 vorn::component::ListItem* ItemRow(vorn::Ctx* ctx, void*, int, int, int flat) {
-  base::Str label = base::StrDup(ctx->arena, base::fmt("Item %d", flat));
+  base::Str label = base::StrDup(ctx->arena, base::fmt("Item %d", gLabelBase + flat));
   return vorn::component::ListItem::New(ctx, vorn::TextEl(ctx->arena, label)->Font(13));
 }
 
@@ -116,7 +119,7 @@ struct Bench {
       std::vector<std::string> labels(static_cast<size_t>(rows));
       std::vector<vorn::TreeItem> items(static_cast<size_t>(rows));
       for (int i = 0; i < rows; i++) {
-        labels[size_t(i)] = "Item " + std::to_string(i);
+        labels[size_t(i)] = "Item " + std::to_string(gLabelBase + i);
         items[size_t(i)].id = base::Str(labels[size_t(i)].c_str(), int(labels[size_t(i)].size()));
         items[size_t(i)].label = items[size_t(i)].id;
       }
@@ -232,8 +235,16 @@ void Positions(int rows) {
   }
 }
 
-void Scale() {
-  printf("middle of 1,000 beside 1,000,000 rows (the aim: within 10 %%):\n");
+// Each list at 1,000 and at 1,000,000 rows. The middle of a million shows labels three digits
+// longer than the middle of a thousand, and every glyph costs painting; numbered from `base`, the
+// labels of both come out as long, which leaves what the row total itself costs.
+void Scale(int base) {
+  gLabelBase = base;
+  if (base == 0) {
+    printf("middle of 1,000 beside 1,000,000 rows (the aim: within 10 %%):\n");
+  } else {
+    printf("the same with the rows numbered from %d (labels of one length in both):\n", base);
+  }
   for (int k = 0; k < kKinds; k++) {
     Bench small(Kind(k), 1000), large(Kind(k), 1000000);
     Bench* pair[] = {&small, &large};
@@ -242,6 +253,7 @@ void Scale() {
     printf("  %-18s 1,000: %.3f ms  1,000,000: %.3f ms (%+.1f %%)\n", kNames[k], ms[0], ms[1],
            100 * (ms[1] - ms[0]) / ms[0]);
   }
+  gLabelBase = 0;
 }
 
 // With a kind's number (0 to 4): that list's frames in the middle of 100,000 rows (6,000 unless
@@ -271,7 +283,8 @@ int main(int argc, char** argv) {
   }
   Positions(100000);
   Scrolling(100000);
-  Scale();
+  Scale(0);
+  Scale(100000);
   printf("load %.1f\n", file_list_bench::LoadAverage());
   return 0;
 }
