@@ -214,12 +214,19 @@ void VlBindNormal(PaintCtx* pc, const VirtualListPaint* rec, El* list, const VlG
                                          : VlVisibleRange(g, float(offset), viewport);
   if (r.end <= r.first) return;
   Ctx ctx = VlCtx(rec);
+  // Every row is built before any is laid out: building and laying out a row run through more
+  // code than the processor's instruction cache holds, and taking turns fetched both anew for
+  // every row.
   El** items = nullptr;
-  if (o.render_range && rec->arena) {
+  if ((o.render_range || o.render_item) && rec->arena) {
     items = static_cast<El**>(base::Alloc(rec->arena, int(sizeof(El*)) * (r.end - r.first)));
     if (items) {
       std::memset(items, 0, sizeof(El*) * size_t(r.end - r.first));
-      o.render_range(o.user_data, &ctx, r.first, r.end, items);
+      if (o.render_range) {
+        o.render_range(o.user_data, &ctx, r.first, r.end, items);
+      } else {
+        for (int i = r.first; i < r.end; i++) items[i - r.first] = o.render_item(o.user_data, &ctx, i);
+      }
     }
   }
   for (int i = r.first; i < r.end; i++) {

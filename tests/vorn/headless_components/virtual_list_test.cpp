@@ -34,6 +34,7 @@ struct ListView {
   bool track_width = false;
   float actual = 20;       // the height a measured item reports
   float actual_above = 0;  // when positive: items before item 50 measure this high instead
+  int null_item = -1;      // the item whose render gives nothing
   std::vector<int> rendered;
   std::vector<std::string> labels;  // kept alive for the frame's text elements
   El* list = nullptr;
@@ -41,6 +42,7 @@ struct ListView {
   static El* Item(void* user, Ctx* ctx, int i) {
     auto* v = static_cast<ListView*>(user);
     v->rendered.push_back(i);
+    if (i == v->null_item) return nullptr;
     float h = v->actual_above > 0 && i < 50 ? v->actual_above : v->actual;
     std::string& label = v->labels[size_t(i)];
     El* row = Div(ctx->arena)->H(h)->FlexRow()->Bg(BackgroundSolidOf(RgbaHex(i % 2 ? kOdd : kEven)));
@@ -101,6 +103,31 @@ TEST(VirtualList, RendersOnlyTheRangeInViewPlusTwo) {
   f.Redraw();
   EXPECT_EQ(f.V()->rendered, (std::vector<int>{95, 96, 97, 98, 99}));
   EXPECT_FLOAT_EQ(f.V()->list->contentH, 2000);
+}
+
+// After a scroll every row in view is this frame's item for its place, at its own offset; an
+// item rendered as nothing still takes its place, so the rows after it stay where they belong.
+TEST(VirtualList, EachRowIsTheItemOfItsPlaceAfterAScroll) {
+  struct Case {
+    float offset;
+    int null_item;
+    int first, end;
+  } cases[] = {{0, -1, 0, 7}, {1010, -1, 50, 57}, {37.5f, 3, 1, 8}, {1900, 97, 95, 100}};
+  Fixture f;
+  f.Open();
+  for (const Case& c : cases) {
+    f.V()->opts.scroll_y = c.offset;
+    f.V()->null_item = c.null_item;
+    f.Redraw();
+    std::vector<std::string> want;
+    for (int i = c.first; i < c.end; i++) want.push_back(i == c.null_item ? "" : "Item " + std::to_string(i));
+    EXPECT_EQ(f.Shown(), want) << "offset " << c.offset;
+    int i = c.first;
+    for (El* row = f.V()->list->firstChild; row; row = row->next, i++) {
+      EXPECT_FLOAT_EQ(row->bounds.y, f.V()->list->bounds.y + 20 * float(i) - c.offset) << "item " << i;
+      EXPECT_FLOAT_EQ(row->bounds.h, 20) << "item " << i;
+    }
+  }
 }
 
 TEST(VirtualList, PaintedAtTheEndShowsExactlyTheLastFiveRows) {
