@@ -199,6 +199,13 @@ void ListPrepareRowHeights(ListState* s, float item_h, float header_h, float foo
   s->item_height = item_h;
   s->header_height = header_h;
   s->footer_height = footer_h;
+  // Items alone are all item_height high: a table of one height per row would only cost memory
+  // and a pass over every row whenever the total changes (each page a long list loads), and
+  // scrolling to an item would sum it instead of multiplying.
+  if (!s->has_section_headers && !s->has_section_footers) {
+    s->row_heights.Free();
+    return;
+  }
   if (same && footerSame) return;
   s->row_heights.Clear();
   if (!s->row_heights.Reserve(rows)) return;

@@ -375,6 +375,47 @@ TEST(ListScroll, RowHeightsAreCachedUntilARowCountOrHeightChanges) {
   EXPECT_EQ(ListRowHeights(nullptr), nullptr);
 }
 
+// Items alone keep no table of row heights however many there are; scrolling to an item goes by
+// the row total of the moment, before and after it changes, and by the table once sections bring
+// rows of other heights (and again without it when they go).
+TEST(ListScroll, ItemsAloneScrollByTheirTotalWithoutATableOfHeights) {
+  ListState s;
+  s.viewport_height = 600;
+  struct Case {
+    int total;
+    int entry;
+    ScrollStrategy strategy;
+    float want;
+  } cases[] = {
+      {1000000, 999999, ScrollNearest, 24000000 - 600},  // the last row's bottom at the bottom
+      {1000000, 500000, ScrollStart, 12000000},
+      {2000000, 1999999, ScrollStart, 48000000 - 600},  // clamped to the longer content
+      {2000000, 1500000, ScrollCenter, 36000000 + 12 - 300},
+      {30, 29, ScrollNearest, 720 - 600},  // a shorter total clamps to its own end
+  };
+  for (const Case& c : cases) {
+    ListSetCount(&s, c.total);
+    ListPrepareRowHeights(&s, 24, 0, 0);
+    EXPECT_EQ(ListRowHeights(&s), nullptr) << c.total;
+    s.scroll_offset = 0;
+    ListScrollToItem(&s, c.entry, c.strategy);
+    EXPECT_FLOAT_EQ(s.scroll_offset, c.want) << c.total << " " << c.entry;
+  }
+  const int counts[] = {3, 3};
+  ListSetSections(&s, counts, 2, true, false);
+  ListPrepareRowHeights(&s, 24, 10, 0);  // rows: h 10, 24 x3, h 10, 24 x3
+  ASSERT_NE(ListRowHeights(&s), nullptr);
+  EXPECT_EQ(ListRowHeights(&s)->Size(), 8);
+  s.viewport_height = 30;
+  ListScrollToItem(&s, 4, ScrollStart);  // row 6: 10 + 3 x 24 + 10 + 24 above it
+  EXPECT_FLOAT_EQ(s.scroll_offset, 116);
+  ListSetCount(&s, 8);
+  ListPrepareRowHeights(&s, 24, 10, 0);
+  EXPECT_EQ(ListRowHeights(&s), nullptr);
+  ListScrollToItem(&s, 4, ScrollStart);  // row 4: 4 x 24 above it
+  EXPECT_FLOAT_EQ(s.scroll_offset, 96);
+}
+
 TEST(ListScroll, TheScrollListenerStoresTheOffset) {
   Fixture f(50);
   ScrollEvent e{1, 123, 0};
