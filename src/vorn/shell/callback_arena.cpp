@@ -17,20 +17,45 @@ namespace vorn {
 
 namespace {
 
-void FreeEntry(JSContext* cx, CallbackEntry* entry) {
-  if (cx) JS_FreeValue(cx, entry->function);
-  PolicyRelease(entry->policy);
-  delete entry;
-}
+// A render enters a handler per row and frees them all with its snapshot: entries are taken from
+// blocks of this many, not from the heap one by one, where they came and went among the script
+// engine's objects of their size.
+constexpr int kEntriesPerBlock = 64;
 
 }  // namespace
 
-CallbackArena::~CallbackArena() { FreeAll(nullptr); }
+CallbackEntry* CallbackArena::TakeEntry() {
+  if (spare_entries.len == 0) {
+    if (!blocks.Reserve(blocks.len + 1) || !spare_entries.Reserve((blocks.len + 1) * kEntriesPerBlock)) return nullptr;
+    CallbackEntry* block = new (std::nothrow) CallbackEntry[kEntriesPerBlock];
+    if (!block) return nullptr;
+    blocks.Append(block);
+    for (int i = kEntriesPerBlock - 1; i >= 0; i--) spare_entries.Append(block + i);
+  }
+  CallbackEntry* entry = spare_entries[spare_entries.len - 1];
+  spare_entries.RemoveAt(spare_entries.len - 1);
+  return entry;
+}
+
+void CallbackArena::FreeEntry(JSContext* cx, CallbackEntry* entry) {
+  if (cx) JS_FreeValue(cx, entry->function);
+  PolicyRelease(entry->policy);
+  *entry = CallbackEntry();
+  // Room for every entry of every block was reserved when the block was made.
+  spare_entries.Append(entry);
+}
+
+CallbackArena::~CallbackArena() {
+  FreeAll(nullptr);
+  for (CallbackEntry* block : blocks) delete[] block;
+  blocks.Free();
+  spare_entries.Free();
+}
 
 u64 CallbackArena::Append(JSContext* cx, JSValueConst function, EntityId view, Policy* policy, u64 generation,
                           AppModule* application, u64 owner, bool live) {
   if (next_id == kNoCallback) return kNoCallback;
-  CallbackEntry* entry = new (std::nothrow) CallbackEntry();
+  CallbackEntry* entry = TakeEntry();
   if (!entry) return kNoCallback;
   entry->id = next_id;
   entry->owner = owner;

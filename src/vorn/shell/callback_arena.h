@@ -38,6 +38,9 @@ struct CallbackEntry {
 
 struct CallbackArena {
   base::Vec<CallbackEntry*> entries;  // registration order: the build mark depends on it
+  // Where entries come from: blocks kept until the arena goes, and the entries of them not in use.
+  base::Vec<CallbackEntry*> blocks;
+  base::Vec<CallbackEntry*> spare_entries;
   u64 frame_counter = 0;
   u64 next_id = 1;
   u64 build_owner = 0;
@@ -82,6 +85,10 @@ struct CallbackArena {
   // lowers the mark to the new count when it lay above it.
   template <typename Drop>
   void Compact(JSContext* cx, Drop drop);
+  // An entry as new, from the spares; null when memory runs out.
+  CallbackEntry* TakeEntry();
+  // Frees what the entry holds (its function only with a context) and keeps it as a spare.
+  void FreeEntry(JSContext* cx, CallbackEntry* entry);
   void FreeTail(JSContext* cx, u32 count);
   u64 Append(JSContext* cx, JSValueConst function, EntityId view, Policy* policy, u64 generation,
              AppModule* application, u64 owner, bool live);

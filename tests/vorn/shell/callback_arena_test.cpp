@@ -202,6 +202,45 @@ TEST_F(CallbackArenaTest, IdsAreFoundAmongThousandsWithHolesRetired) {
   EXPECT_NE(arena->Find(ids[2]), nullptr);
 }
 
+// Entries freed in any order are taken again for later registrations: across several blocks'
+// worth, every live id still finds its own entry holding what its own registration gave it.
+TEST_F(CallbackArenaTest, FreedEntriesTakenAgainKeepEveryLiveOneItsOwn) {
+  Policy* policy = PolicyNew();
+  std::vector<u64> ids;
+  std::vector<u64> generations;
+  auto push = [&](u64 generation) {
+    ids.push_back(arena->PushPersistent(cx, fn, kNoEntity, generation % 2 ? policy : nullptr, nullptr));
+    generations.push_back(generation);
+  };
+  for (u64 g = 0; g < 300; g++) push(g);
+  for (size_t i = 0; i < ids.size(); i += 2) arena->RetireId(cx, ids[i]);
+  for (u64 g = 300; g < 450; g++) push(g);
+  arena->BeginBuild(cx);
+  u64 built = arena->Push(cx, fn, kNoEntity, policy, 99, nullptr);
+  arena->SealBuild();
+  arena->RetireOwner(cx, arena->build_owner);
+  EXPECT_EQ(arena->Find(built), nullptr);
+  int live = 0, with_policy = 0;
+  for (size_t i = 0; i < ids.size(); i++) {
+    const CallbackEntry* e = arena->Find(ids[i]);
+    if (i < 300 && i % 2 == 0) {
+      EXPECT_EQ(e, nullptr) << i;
+      continue;
+    }
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_EQ(e->id, ids[i]);
+    EXPECT_EQ(e->policy != nullptr, generations[i] % 2 == 1) << i;
+    EXPECT_EQ(JS_VALUE_GET_PTR(e->function), JS_VALUE_GET_PTR(fn)) << i;
+    live++;
+    if (e->policy) with_policy++;
+  }
+  EXPECT_EQ(live, 300);
+  EXPECT_EQ(policy->refs, 1 + with_policy);
+  arena->FreeAll(cx);
+  EXPECT_EQ(policy->refs, 1);
+  PolicyRelease(policy);
+}
+
 TEST_F(CallbackArenaTest, EntriesHoldTheirPolicyUntilFreed) {
   Policy* policy = PolicyNew();
   arena->BeginBuild(cx);
