@@ -673,14 +673,15 @@ JSValue OrdinaryMethod(const MethodCall& call) {
   } else {
     op.kind = shell::SpecOpNullaryStyle;
   }
-  // Most styles take one or two values: those are bridged here rather than in scratch memory.
+  // Most styles take one or two values: those are bridged here rather than in scratch memory. Each
+  // place is made below before it is read, so the room is left unmade (most calls use one of four).
   constexpr u32 kInlineArguments = 4;
-  Bridged inline_args[kInlineArguments];
+  alignas(Bridged) unsigned char inline_args[sizeof(Bridged) * kInlineArguments];
   if (call.count > kInlineArguments) {
     op.args = (Bridged*)base::Alloc(call.scratch, (int)(sizeof(Bridged) * call.count));
     if (!op.args) return JS_ThrowOutOfMemory(cx);
   } else if (call.count > 0) {
-    op.args = inline_args;
+    op.args = reinterpret_cast<Bridged*>(inline_args);
   }
   int sentinel = -1;  // the parameter of the call's one template argument
   int sentinel_at = -1;

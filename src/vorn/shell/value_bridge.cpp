@@ -188,7 +188,8 @@ ScratchMark::ScratchMark() {
 
 ScratchMark::~ScratchMark() {
   if (!arena) return;
-  arena->PopTo(position);
+  // Most natives push nothing here: there is then nothing to pop.
+  if (base::ArenaUsed(arena) != position) arena->PopTo(position);
   arena->Unlock();
 }
 
@@ -224,10 +225,13 @@ bool BridgeValue(JSContext* cx, JSValueConst value, base::Arena* arena, Bridged*
     *out = Bridged::Bool(JS_ToBool(cx, value) == 1);
     return true;
   }
-  if (JS_IsNumber(value)) {
-    double n = 0;
-    JS_ToFloat64(cx, &n, value);
-    *out = Bridged::Number(n);
+  // A number's value as the conversion would give it, read in place.
+  if (JS_VALUE_GET_TAG(value) == JS_TAG_INT) {
+    *out = Bridged::Number((double)JS_VALUE_GET_INT(value));
+    return true;
+  }
+  if (JS_TAG_IS_FLOAT64(JS_VALUE_GET_TAG(value))) {
+    *out = Bridged::Number(JS_VALUE_GET_FLOAT64(value));
     return true;
   }
   if (JS_IsString(value)) {
@@ -248,6 +252,8 @@ bool BridgeValue(JSContext* cx, JSValueConst value, base::Arena* arena, Bridged*
 }
 
 bool BridgeStyleValue(JSContext* cx, base::Str name, JSValueConst value, base::Arena* arena, Bridged* out) {
+  // A primitive is neither an array nor an object: only the plain bridging applies to it.
+  if (!JS_IsObject(value)) return BridgeValue(cx, value, arena, out);
   bool is_shadow = base::StrEq(name, "shadow");
   if (JS_IsArray(cx, value)) {
     if (is_shadow) return BridgeShadows(cx, value, arena, out);
