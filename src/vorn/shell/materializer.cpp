@@ -136,7 +136,9 @@ bool ApplyStyleOps(const shell::MaterialNodeInfo* info, const SpecNode& node, El
     f32 rem = shell::ShellRemSize();  // the window's rem size, read once for the node
     for (int i = 0; i < info->style_count; i++) {
       const shell::MaterialOpStyle& s = info->styles[i];
-      if (s.style.how != shell::ResolvedSlow) {
+      if (s.style.how == shell::ResolvedBgArgument) {
+        if (!shell::ApplyBgArgument(el, *s.op)) ApplyStyleOp(*s.op, el, rem, error);
+      } else if (s.style.how != shell::ResolvedSlow) {
         shell::ApplyResolvedStyle(el, s.style, rem);
       } else {
         ApplyStyleOp(*s.op, el, rem, error);

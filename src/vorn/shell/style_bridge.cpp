@@ -422,8 +422,13 @@ ResolvedStyle ResolveStyleOp(const SpecOp& op) {
     }
     return r;
   }
-  // Colour literals only: a token name answers whatever the theme holds at the time.
-  if (op.arg_count != 1 || value.kind != BridgedString || value.string.len <= 0 || value.string.s[0] != '#') return r;
+  if (op.arg_count != 1 || value.kind != BridgedString || value.string.len <= 0) return r;
+  // Colour literals only: a token name answers whatever the theme holds at the time, so a
+  // background of one is read again at each application.
+  if (value.string.s[0] != '#') {
+    if (base::StrEq(op.name, "bg")) r.how = ResolvedBgArgument;
+    return r;
+  }
   Hsla hsla;
   if (!BridgedAsColor(value, &hsla, nullptr)) return r;
   r.color = HslaToRgba(hsla);
@@ -464,6 +469,14 @@ void ApplyResolvedStyle(El* element, const ResolvedStyle& r, f32 rem_size) {
     default:
       break;
   }
+}
+
+bool ApplyBgArgument(El* element, const SpecOp& op) {
+  vorn::Background bg;
+  if (!element || op.arg_count < 1 || !op.args || !BridgedAsBackground(op.args[0], &bg, nullptr)) return false;
+  element->style.bg = bg;
+  element->style.flags |= StyleHasBg;
+  return true;
 }
 
 u32 StyleFieldsOf(base::Str name) {

@@ -169,6 +169,10 @@ enum ResolvedStyleHow : u8 {
   ResolvedBg = 3,
   ResolvedTextColor = 4,
   ResolvedBorderColor = 5,
+  // bg of one text that is no colour literal, a theme colour's name most often: its background is
+  // read from the text each time (ApplyBgArgument), through the theme as it is then; only the
+  // lookups of the style's name are saved.
+  ResolvedBgArgument = 6,
 };
 
 struct ResolvedStyle {
@@ -180,8 +184,12 @@ struct ResolvedStyle {
 };
 
 ResolvedStyle ResolveStyleOp(const SpecOp& op);
-// Applies a resolved style (not a slow one) under the rem size; the same as applying its op.
+// Applies a resolved style (not a slow one, nor a bg argument) under the rem size; the same as
+// applying its op.
 void ApplyResolvedStyle(El* element, const ResolvedStyle& resolved, f32 rem_size);
+// Applies an op resolved as ResolvedBgArgument as ApplyParamStyle would; false, with the element
+// unchanged, where that refuses it (the op is then applied the long way, which reports it).
+bool ApplyBgArgument(El* element, const SpecOp& op);
 
 // The state-style field mask (StyleField bits) a name sets.
 u32 StyleFieldsOf(base::Str name);

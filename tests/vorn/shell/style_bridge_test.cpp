@@ -24,6 +24,7 @@
 #include "vorn/shell/scope_test_util.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/spec_test_util.h"
+#include "vorn/theme/base_theme.h"
 
 namespace vorn::shell {
 namespace {
@@ -587,10 +588,13 @@ TEST_F(StyleBridgeTest, ResolvedStylesMatchTheirOps) {
     std::vector<Bridged> args;
   };
   const Slow kSlow[] = {
-      {"bg", {S("surface")}}, {"text_color", {S("primary")}},
-      {"bg", {S("#12")}},     {"w", {S("wide")}},
-      {"w_huge", {}},         {"p", {}},
-      {"gap", {S("auto")}},   {"shadow", {Bridged::Shadows(nullptr, 0)}},
+      {"text_color", {S("primary")}},
+      {"bg", {S("#12")}},
+      {"w", {S("wide")}},
+      {"w_huge", {}},
+      {"p", {}},
+      {"gap", {S("auto")}},
+      {"shadow", {Bridged::Shadows(nullptr, 0)}},
       {"opacity", {N(0.5)}},
   };
   for (const Slow& c : kSlow) {
@@ -599,6 +603,38 @@ TEST_F(StyleBridgeTest, ResolvedStylesMatchTheirOps) {
                          c.args.empty() ? nullptr : args, (int)c.args.size());
     EXPECT_EQ(ResolveStyleOp(op).how, ResolvedSlow) << c.name;
   }
+}
+
+// bg of a text that is no colour literal resolves to a reading of that text when applied: it does
+// what applying the op does, refused where the op is, and a theme colour's name gives the colour
+// the theme holds at the application, not at the resolution.
+TEST_F(StyleBridgeTest, ABackgroundOfATextIsReadWhenApplied) {
+  for (const char* text : {"surface", "muted", "primary", "no_such_token", "rgb(1, 2, 3)", "transparent"}) {
+    Bridged arg = S(text);
+    SpecOp op = test::Op(SpecOpStyle, "bg", &arg, 1);
+    EXPECT_EQ(ResolveStyleOp(op).how, ResolvedBgArgument) << text;
+    El* direct = Fresh();
+    El* later = Fresh();
+    bool applied = ApplyParamStyle(direct, op, nullptr, 16);
+    EXPECT_EQ(ApplyBgArgument(later, op), applied) << text;
+    EXPECT_EQ(Look(direct), Look(later)) << text;
+  }
+  Bridged arg = S("primary");
+  SpecOp op = test::Op(SpecOpStyle, "bg", &arg, 1);
+  ResolvedStyle resolved = ResolveStyleOp(op);
+  base_theme::Theme theme;
+  BaseThemeSet(app, theme);
+  El* before = Fresh();
+  ASSERT_TRUE(ApplyBgArgument(before, op));
+  theme.colors.primary = RgbaHex(0x2255AA);
+  BaseThemeSet(app, theme);
+  EXPECT_EQ(ResolveStyleOp(op).how, resolved.how);
+  El* after = Fresh();
+  El* direct = Fresh();
+  ASSERT_TRUE(ApplyBgArgument(after, op));
+  ASSERT_TRUE(ApplyParamStyle(direct, op, nullptr, 16));
+  EXPECT_NE(Look(after), Look(before));
+  EXPECT_EQ(Look(after), Look(direct));
 }
 
 // The element-free check decides an op the way applying it does: same verdict, same message, for
