@@ -63,8 +63,14 @@ void ForgetInputInWindows(InputState* state) {
       for (int i = 0; i < w->focusList.len; i++)
         if (w->focusList[i].input == state) w->focusList[i].input = nullptr;
       if (AccessibilityTree* tree = w->accessibility) {
-        for (int i = 0; i < tree->nodes.len; i++)
-          if (tree->nodes[i].input == state) tree->nodes[i].input = nullptr;
+        for (int i = 0; i < tree->nodes.len; i++) {
+          if (tree->nodes[i].input != state) continue;
+          tree->nodes[i].input = nullptr;
+          // The node is made anew at the next frame: a field made where this one lived, with its
+          // text and focus handle, would otherwise be found made of the same sources, and the
+          // node kept without its input.
+          if (i < tree->sources.len) tree->sources[i].hash = 0;
+        }
       }
       if (w->ptr.longPressInput == state) w->ptr.longPressInput = nullptr;
       if (w->ptr.scrollbarState == state) w->ptr.scrollbarState = nullptr;

@@ -663,6 +663,35 @@ TEST_F(Accessibility, InputChangesInPlaceAreSeenByTheNextFrame) {
   EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes + 3);
 }
 
+// An editor state released between frames is let go of by the node that showed it. The field
+// made next may live where the released one did (the allocator hands a freed block to the next
+// request of its size; here it is made in the same storage) with the same text, focus handle and
+// caret, so that everything its node is made from is as before: the node is the new field's.
+TEST_F(Accessibility, AFieldMadeWhereAReleasedOneWasIsItsNodesInput) {
+  alignas(InputState) static unsigned char storage[sizeof(InputState)];
+  InputState* field = new (storage) InputState();
+  InputSetValue(field, base::Str("same"));
+  S().build = [&](Ctx* c) {
+    return Div(c->arena)->Role(RoleTextInput)->AriaLabel(base::Str("f"))->BindInputText(field);
+  };
+  Frame();
+  ASSERT_NE(Named("f"), nullptr);
+  ASSERT_EQ(Named("f")->input, field);
+  int focusId = field->focusId;
+  field->~InputState();
+  EXPECT_EQ(Named("f")->input, nullptr) << "the node let go of the released field";
+  field = new (storage) InputState();
+  InputSetValue(field, base::Str("same"));
+  field->focusId = focusId;
+  Frame();
+  ASSERT_NE(Named("f"), nullptr);
+  EXPECT_EQ(Named("f")->input, field);
+  EXPECT_EQ(Shown(WindowAccessibilityTextValue(*Named("f"))), "same");
+  EXPECT_TRUE(WindowAccessibilityPerform(w, Named("f")->id, AccessibilitySetValue, base::Str("typed")));
+  EXPECT_EQ(Shown(InputValue(field)), "typed");
+  field->~InputState();
+}
+
 // Texts outlive many frames of changes: the tree's text store is compacted, and kept nodes, text
 // runs (slices of their owner's copy) and document sources move with it intact.
 TEST_F(Accessibility, KeptTextsSurviveTheStoreBeingCompacted) {
