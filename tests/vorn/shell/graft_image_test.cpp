@@ -17,8 +17,10 @@
 namespace vorn::shell {
 namespace {
 
+using test::BoundedArena;
 using test::Dump;
 using test::ElementBadge;
+using test::ExhaustArena;
 using test::Kind;
 using test::N;
 using test::Op;
@@ -367,17 +369,12 @@ TEST(GraftImage, AGraftWithoutMemoryGivesNoNodeAndChangesNothing) {
     t.arena = new SpecArena();
     Policy* policy = PolicyNew();
     t.root = (i32)c.record(*t.arena, policy);
-    base::ArenaParams params;
-    params.flags = base::kArenaNeverChain;
-    params.reserveSize = 256 << 10;
-    base::Arena* memory = base::ArenaAlloc(params);
+    base::Arena* memory = BoundedArena();
     ASSERT_NE(memory, nullptr);
     {
       SpecArena a(memory);
       u32 host = a.Push(Kind(SpecDiv, "host"));
-      for (u64 size = 1 << 12; size > 0; size /= 2) {
-        while (memory->Push(size, 1, false)) {}
-      }
+      ExhaustArena(memory);
       u64 structure = a.structure;
       EXPECT_EQ(a.Graft(t), kSpecNoNode);
       if (c.block) {

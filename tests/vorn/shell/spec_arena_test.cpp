@@ -23,9 +23,11 @@ namespace {
 
 using test::Text;
 
+using test::BoundedArena;
 using test::Dump;
 using test::ElementBadge;
 using test::ElementPayload;
+using test::ExhaustArena;
 using test::Kind;
 using test::Op;
 
@@ -740,17 +742,12 @@ TEST(SpecArena, AWideBodyGraftsWhole) {
 // --- Allocation failures ---
 
 TEST(SpecArena, AFailedAppendLeavesTheArenaAsItWas) {
-  base::ArenaParams params;
-  params.flags = base::kArenaNeverChain;
-  params.reserveSize = 256 << 10;
-  base::Arena* memory = base::ArenaAlloc(params);
+  base::Arena* memory = BoundedArena();
   ASSERT_NE(memory, nullptr);
   {
     SpecArena a(memory);
     u32 parent = a.Push(Kind(SpecDiv)), child = a.Push(Kind(SpecDiv)), filler = a.Push(Kind(SpecDiv));
-    for (u64 size = 1 << 12; size > 0; size /= 2) {
-      while (memory->Push(size, 1, false)) {}
-    }
+    ExhaustArena(memory);
     u64 structure = a.structure;
     SpecError e;
     EXPECT_FALSE(a.Attach(parent, child, &e));

@@ -1,6 +1,6 @@
 // Helpers shared by the shell's tests: a Str's text as a std::string (empty for null), components
-// and ops by kind and name, a registered component with an element payload, and a node's dump as
-// a std::string.
+// and ops by kind and name, a registered component with an element payload, memory to run out
+// of, and a node's dump as a std::string.
 #pragma once
 
 #include <string>
@@ -55,6 +55,22 @@ inline Component ElementBadge(ComponentArgument* arg, u32 element) {
   reg.payload.args = arg;
   reg.payload.arg_count = 1;
   return reg;
+}
+
+// Memory that never grows past 256 KiB, for the out-of-memory cases: a spec arena on it runs out
+// once ExhaustArena has taken what it has left.
+inline base::Arena* BoundedArena() {
+  base::ArenaParams params;
+  params.flags = base::kArenaNeverChain;
+  params.reserveSize = 256 << 10;
+  return base::ArenaAlloc(params);
+}
+
+// Takes every byte the arena has left, in ever smaller pushes.
+inline void ExhaustArena(base::Arena* memory) {
+  for (u64 size = 1 << 12; size > 0; size /= 2) {
+    while (memory->Push(size, 1, false)) {}
+  }
 }
 
 inline std::string Dump(const SpecArena& a, u32 node) {
