@@ -19,6 +19,15 @@
 namespace vorn {
 namespace {
 
+// The value's text ("<none>" for a value that has none); the value is freed.
+std::string TakeText(JSContext* cx, JSValue v) {
+  const char* s = JS_ToCString(cx, v);
+  std::string out = s ? s : "<none>";
+  JS_FreeCString(cx, s);
+  JS_FreeValue(cx, v);
+  return out;
+}
+
 class EngineCompatTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,13 +41,7 @@ class EngineCompatTest : public ::testing::Test {
     shell::HostEntry entry(runtime->impl);
     return JS_Eval(cx, source, strlen(source), "<test>", JS_EVAL_TYPE_GLOBAL);
   }
-  std::string Text(JSValue v) {
-    const char* s = JS_ToCString(cx, v);
-    std::string out = s ? s : "<none>";
-    JS_FreeCString(cx, s);
-    JS_FreeValue(cx, v);
-    return out;
-  }
+  std::string Text(JSValue v) { return TakeText(cx, v); }
   ShellRuntime* runtime = nullptr;
   JSContext* cx = nullptr;
 };
@@ -231,11 +234,7 @@ struct RoomyEngine {
   std::string Run(const char* source) {
     JSValue v = JS_Eval(cx, source, strlen(source), "<roomy>", JS_EVAL_TYPE_GLOBAL);
     if (JS_IsException(v)) v = JS_GetException(cx);
-    const char* s = JS_ToCString(cx, v);
-    std::string out = s ? s : "<none>";
-    JS_FreeCString(cx, s);
-    JS_FreeValue(cx, v);
-    return out;
+    return TakeText(cx, v);
   }
   JSRuntime* rt = nullptr;
   JSContext* cx = nullptr;
