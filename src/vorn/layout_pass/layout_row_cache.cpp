@@ -33,16 +33,23 @@ LayoutCache* LayoutRowCache(PaintCtx* ctx, u64 key, int sub) {
     w->rowCacheSweepFrame = frame;
     Sweep(w, frame);
   }
-  int lru = -1;
-  for (int i = 0; i < w->rowCaches.len; i++) {
+  // A list asks for its rows in order, frame after frame, and their entries stand in that order:
+  // the search starts after the entry the last look-up found, where the next row's usually is.
+  int n = w->rowCaches.len;
+  int start = w->rowCacheNext < n ? w->rowCacheNext : 0;
+  for (int j = 0, i = start; j < n; j++, i = i + 1 < n ? i + 1 : 0) {
     LayoutRowCacheEntry& e = w->rowCaches[i];
     if (e.key == key && e.sub == sub) {
       e.lastFrame = frame;
+      w->rowCacheNext = i + 1;
       return e.cache;
     }
-    if (lru < 0 || e.lastFrame < w->rowCaches[lru].lastFrame) lru = i;
   }
-  if (w->rowCaches.len >= kLayoutRowCacheMax) {
+  if (n >= kLayoutRowCacheMax) {
+    int lru = 0;
+    for (int i = 1; i < n; i++) {
+      if (w->rowCaches[i].lastFrame < w->rowCaches[lru].lastFrame) lru = i;
+    }
     if (w->rowCaches[lru].lastFrame == frame) return nullptr;
     LayoutCacheFree(w->rowCaches[lru].cache);
     w->rowCaches[lru] = w->rowCaches.Last();
@@ -59,6 +66,7 @@ LayoutCache* LayoutRowCache(PaintCtx* ctx, u64 key, int sub) {
     LayoutCacheFree(cache);
     return nullptr;
   }
+  w->rowCacheNext = w->rowCaches.len;
   return cache;
 }
 

@@ -318,6 +318,7 @@ struct Window {
   // --- Layout pass ---
   base::Vec<LayoutRowCacheEntry> rowCaches;  // virtual-list row caches, swept once per frame
   u64 rowCacheSweepFrame = 0;                // frame number of the last sweep of rowCaches
+  int rowCacheNext = 0;                      // where the next look-up in rowCaches starts
   base::Vec<EntityId> imageCacheStack;       // image-cache entities of the subtree being walked
   // Edges whose inset anchored placement ignores: bit 0 top, 1 left, 2 right, 3 bottom. A window
   // that does not use insets gives none.

@@ -43,6 +43,35 @@ TEST_F(RowCacheTest, SubKeysAreDistinctAndRepeatsReturnTheSameCache) {
   EXPECT_EQ(w.rowCacheSweepFrame, 5u);
 }
 
+// However the rows are asked for (in order, backwards, skipping about) and however the sweep
+// moved the entries, each key gets its own cache back, and only a key swept away a new one.
+TEST_F(RowCacheTest, LookUpsInAnyOrderFindEachKeysOwnCache) {
+  constexpr int kKeys = 40;
+  std::vector<LayoutCache*> own(kKeys);
+  for (int i = 0; i < kKeys; i++) own[size_t(i)] = At(1, u64(100 + i), i % 3);
+  auto orderOf = [](int pass, int k) { return pass == 0 ? k : pass == 1 ? kKeys - 1 - k : (k * 7) % kKeys; };
+  for (int pass = 0; pass < 3; pass++) {
+    for (int k = 0; k < kKeys; k++) {
+      int i = orderOf(pass, k);
+      EXPECT_EQ(At(u64(2 + pass), u64(100 + i), i % 3), own[size_t(i)]) << "pass " << pass << " key " << i;
+    }
+  }
+  for (int i = 10; i < kKeys; i++) At(200, u64(100 + i), i % 3);  // within 240 frames of frame 4
+  At(300, u64(100 + 20), 20 % 3);                                 // sweeps the first ten, unused since frame 4
+  ASSERT_EQ(w.rowCaches.len, kKeys - 10);
+  for (int i = kKeys - 1; i >= 0; i--) {
+    LayoutCache* c = At(301, u64(100 + i), i % 3);
+    if (i >= 10) {
+      EXPECT_EQ(c, own[size_t(i)]) << "key " << i;
+    } else {
+      ASSERT_NE(c, nullptr);
+      for (int j = 10; j < kKeys; j++) EXPECT_NE(c, own[size_t(j)]) << "key " << i;
+    }
+  }
+  EXPECT_EQ(w.rowCaches.len, kKeys);
+  EXPECT_NE(At(301, 100, 1), At(301, 100, 0)) << "the sub key counts";
+}
+
 TEST_F(RowCacheTest, FullListEvictsTheLeastRecentlyUsedOfAnEarlierFrame) {
   for (int i = 0; i < kLayoutRowCacheMax; i++) ASSERT_NE(At(10, u64(i)), nullptr);
   for (int i = 0; i < kLayoutRowCacheMax; i++) {
