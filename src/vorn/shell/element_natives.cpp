@@ -986,6 +986,8 @@ struct ProtoRead {
   JSAtom atom;  // held; JS_ATOM_NULL for an empty slot
   u8 how;
   JSValue method;  // held, ReadTableMethod only
+  // ReadByName: the runtime's entry of the name once found; null before or when it has none.
+  shell::MethodNameCache::Entry* known;
 };
 
 constexpr int kProtoReadSlots = 128;  // a power of two
@@ -1014,7 +1016,13 @@ struct BoundMethod {
   JSValue node;
   JSAtom atom;         // the name; JS_ATOM_NULL for a table method
   bool library_child;  // method is the library's child method
+  // The runtime's entry of the name, which holds the atom for as long as the runtime lives: the
+  // atom is then not held here as well. Null, with the atom held, for a name it has no entry of.
+  shell::MethodNameCache::Entry* known;
 };
+
+// Whether the bound method holds a reference of its own to its atom.
+bool HoldsAtom(const BoundMethod& b) { return b.atom != JS_ATOM_NULL && !b.known; }
 
 JSClassID HandleProtoClass() {
   static JSClassID id = [] {
@@ -1065,7 +1073,7 @@ void BoundMethodFinalize(JSRuntime* rt, JSValue value) {
   JS_FreeValueRT(rt, b->handle);
   JS_FreeValueRT(rt, b->method);
   JS_FreeValueRT(rt, b->node);
-  if (b->atom != JS_ATOM_NULL) JS_FreeAtomRT(rt, b->atom);
+  if (HoldsAtom(*b)) JS_FreeAtomRT(rt, b->atom);
   js_free_rt(rt, b);
 }
 
@@ -1085,8 +1093,8 @@ bool BeginBoundCall(JSContext* cx, ShellRuntimeImpl* impl, const BoundMethod& b,
     JS_ThrowTypeError(cx, "element method has no live receiver");
     return false;
   }
-  shell::MethodNameCache::Entry* known = nullptr;
-  if (!CachedMethodName(cx, impl, b.atom, &known)) return false;
+  shell::MethodNameCache::Entry* known = b.known;
+  if (!known && !CachedMethodName(cx, impl, b.atom, &known)) return false;
   if (known) {
     call->name = known->name;
     call->flags = known->flags;
@@ -1329,7 +1337,7 @@ JSValue BoundMethodCallHeld(JSContext* cx, JSValueConst function, int argc, JSVa
 
 // A bound method of the handle's (taking method and node), a spare bound again when one is free.
 JSValue NewBoundMethod(JSContext* cx, HandleProto& proto, JSValueConst handle, JSValue method, JSValue node,
-                       JSAtom atom) {
+                       JSAtom atom, shell::MethodNameCache::Entry* known = nullptr) {
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   const shell::MethodNameCache* names = impl ? impl->method_names : nullptr;
   bool library_child = names && JS_IsObject(method) && JS_IsObject(names->library_child) &&
@@ -1347,17 +1355,18 @@ JSValue NewBoundMethod(JSContext* cx, HandleProto& proto, JSValueConst handle, J
     // of calls reads method after method off one handle, whose reference the spare keeps.
     BoundMethod old = *b;
     bool same_handle = SameObject(old.handle, handle);
-    bool same_atom = old.atom == atom;
-    *b = BoundMethod{same_handle ? old.handle : JS_DupValue(cx, handle), method, node,
-                     same_atom || atom == JS_ATOM_NULL ? atom : JS_DupAtom(cx, atom), library_child};
+    *b = BoundMethod{same_handle ? old.handle : JS_DupValue(cx, handle), method, node, atom, library_child, known};
+    // The old binding's reference to the same atom serves the new one when both hold their own.
+    bool same_atom = HoldsAtom(old) && HoldsAtom(*b) && old.atom == atom;
+    if (HoldsAtom(*b) && !same_atom) JS_DupAtom(cx, atom);
     if (!same_handle) JS_FreeValue(cx, old.handle);
     JS_FreeValue(cx, old.method);
     JS_FreeValue(cx, old.node);
-    if (!same_atom && old.atom != JS_ATOM_NULL) JS_FreeAtom(cx, old.atom);
+    if (HoldsAtom(old) && !same_atom) JS_FreeAtom(cx, old.atom);
     return JS_DupValue(cx, spare);
   }
-  BoundMethod bound{JS_DupValue(cx, handle), method, node, atom == JS_ATOM_NULL ? JS_ATOM_NULL : JS_DupAtom(cx, atom),
-                    library_child};
+  BoundMethod bound{JS_DupValue(cx, handle), method, node, atom, library_child, known};
+  if (HoldsAtom(bound)) JS_DupAtom(cx, atom);
   auto* b = static_cast<BoundMethod*>(js_malloc(cx, sizeof(BoundMethod)));
   JSValue fn = b ? JS_NewObjectProtoClass(cx, proto.function_proto, BoundMethodClass()) : JS_EXCEPTION;
   if (JS_IsException(fn)) {
@@ -1365,7 +1374,7 @@ JSValue NewBoundMethod(JSContext* cx, HandleProto& proto, JSValueConst handle, J
     JS_FreeValue(cx, bound.handle);
     JS_FreeValue(cx, method);
     JS_FreeValue(cx, node);
-    if (bound.atom != JS_ATOM_NULL) JS_FreeAtom(cx, bound.atom);
+    if (HoldsAtom(bound)) JS_FreeAtom(cx, bound.atom);
     return JS_EXCEPTION;
   }
   *b = bound;
@@ -1400,7 +1409,8 @@ ProtoRead* KeptRead(JSContext* cx, HandleProto& proto, JSAtom atom) {
       JS_FreeValue(cx, JS_GetException(cx));
       return nullptr;
     }
-    for (int i = 0; i < kProtoReadSlots; i++) proto.reads[i] = ProtoRead{JS_ATOM_NULL, ReadUnknown, JS_UNDEFINED};
+    for (int i = 0; i < kProtoReadSlots; i++)
+      proto.reads[i] = ProtoRead{JS_ATOM_NULL, ReadUnknown, JS_UNDEFINED, nullptr};
   }
   u32 at = (atom * 2654435761u) >> 25;
   for (int probe = 0; probe < kProtoReadSlots; probe++, at = (at + 1) & (kProtoReadSlots - 1)) {
@@ -1415,7 +1425,7 @@ ProtoRead* KeptRead(JSContext* cx, HandleProto& proto, JSAtom atom) {
 
 void KeepRead(JSContext* cx, HandleProto& proto, ProtoRead* slot, JSAtom atom, u8 how, JSValueConst method) {
   if (!slot || slot->atom != JS_ATOM_NULL) return;
-  *slot = ProtoRead{JS_DupAtom(cx, atom), how, JS_DupValue(cx, method)};
+  *slot = ProtoRead{JS_DupAtom(cx, atom), how, JS_DupValue(cx, method), nullptr};
   proto.reads_used++;
 }
 
@@ -1472,7 +1482,16 @@ JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueC
     node = JS_GetProperty(cx, receiver, proto->id_atom);
   }
   if (JS_IsException(node)) return node;
-  return NewBoundMethod(cx, *proto, receiver, JS_UNDEFINED, node, atom);
+  // The name's entry is found once per prototype: the calls of what is read here name it by it.
+  if (kept && !kept->known && impl) {
+    shell::MethodNameCache::Entry* found = nullptr;
+    if (CachedMethodName(cx, impl, atom, &found)) {
+      kept->known = found;
+    } else {
+      JS_FreeValue(cx, JS_GetException(cx));  // the call looks the name up again, and throws then
+    }
+  }
+  return NewBoundMethod(cx, *proto, receiver, JS_UNDEFINED, node, atom, kept ? kept->known : nullptr);
 }
 
 JSClassExoticMethods kHandleProtoExotic = [] {
