@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "vorn/elements/actions.h"
 #include "vorn/shell/call_scope.h"
@@ -460,6 +461,17 @@ struct AcceptedArguments {
   }
 };
 
+// The scratch mark of a method call, set when the call first needs scratch memory: most calls
+// (a style of no or a numeric argument, a handler) need none, and a mark was much of what they
+// cost. Made after anything the call's caller pushed, it is rewound before the call returns.
+struct CallScratch {
+  std::optional<ScratchMark> mark;
+  base::Arena* Arena() {
+    if (!mark) mark.emplace();
+    return mark->arena;
+  }
+};
+
 struct MethodCall {
   JSContext* cx;
   ShellRuntimeImpl* impl;
@@ -469,7 +481,7 @@ struct MethodCall {
   JSValueConst args;   // the arguments as an array; undefined until a registered component needs one
   JSValueConst* argv;  // the same arguments, read
   u32 count;
-  base::Arena* scratch;
+  CallScratch* scratch;
   u8 flags;                     // MethodNameFlag bits of name
   AcceptedArguments* accepted;  // kept with the name; null when the name is not kept
 };
@@ -569,7 +581,7 @@ JSValue TwoArgumentHandler(const MethodCall& call) {
   JSValue first = Argument(call, 0);
   if (JS_IsException(first)) return JS_EXCEPTION;
   base::Str text;
-  bool ok = JS_IsString(first) && JsString(cx, first, call.scratch, &text) && text.len > 0;
+  bool ok = JS_IsString(first) && JsString(cx, first, call.scratch->Arena(), &text) && text.len > 0;
   JS_FreeValue(cx, first);
   if (!ok) {
     if (action)
@@ -678,7 +690,7 @@ JSValue OrdinaryMethod(const MethodCall& call) {
   constexpr u32 kInlineArguments = 4;
   alignas(Bridged) unsigned char inline_args[sizeof(Bridged) * kInlineArguments];
   if (call.count > kInlineArguments) {
-    op.args = (Bridged*)base::Alloc(call.scratch, (int)(sizeof(Bridged) * call.count));
+    op.args = (Bridged*)base::Alloc(call.scratch->Arena(), (int)(sizeof(Bridged) * call.count));
     if (!op.args) return JS_ThrowOutOfMemory(cx);
   } else if (call.count > 0) {
     op.args = reinterpret_cast<Bridged*>(inline_args);
@@ -709,8 +721,10 @@ JSValue OrdinaryMethod(const MethodCall& call) {
       continue;
     }
     if (ok) {
-      ok = op.kind == shell::SpecOpStyle ? BridgeStyleValue(cx, call.name, value, call.scratch, out)
-                                         : BridgeValue(cx, value, call.scratch, out);
+      // Only a string takes scratch memory (its text): a number or a flag bridges in place.
+      base::Arena* scratch = JS_IsString(value) || JS_IsObject(value) ? call.scratch->Arena() : nullptr;
+      ok = op.kind == shell::SpecOpStyle ? BridgeStyleValue(cx, call.name, value, scratch, out)
+                                         : BridgeValue(cx, value, scratch, out);
     }
     JS_FreeValue(cx, value);
     if (!ok) return JS_EXCEPTION;
@@ -785,23 +799,23 @@ JSValue ApplyMethod(MethodCall& call) {
 }
 
 // Starts a call of the named method on the node; false with the exception thrown.
-bool BeginMethodCall(JSContext* cx, JSValueConst node, JSValueConst name, base::Arena* scratch, MethodCall* call) {
+bool BeginMethodCall(JSContext* cx, JSValueConst node, JSValueConst name, CallScratch* scratch, MethodCall* call) {
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   *call = MethodCall{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, nullptr, 0, scratch, 0, nullptr};
   if (!call->spec || !ToNode(cx, node, &call->node)) {
     JS_ThrowTypeError(cx, "element method has no live receiver");
     return false;
   }
-  if (!JsString(cx, name, scratch, &call->name)) return false;
+  if (!JsString(cx, name, scratch->Arena(), &call->name)) return false;
   call->flags = MethodNameFlags(call->name);
   return true;
 }
 
 JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   if (argc < 3) return JS_ThrowTypeError(cx, "element method has no live receiver");
-  ScratchMark scratch;
+  CallScratch scratch;
   MethodCall call;
-  if (!BeginMethodCall(cx, argv[0], argv[1], scratch.arena, &call)) return JS_EXCEPTION;
+  if (!BeginMethodCall(cx, argv[0], argv[1], &scratch, &call)) return JS_EXCEPTION;
   bool readable = JS_IsArray(cx, argv[2]);
   if (readable) {
     JSValue length = JS_GetPropertyStr(cx, argv[2], "length");
@@ -813,7 +827,7 @@ JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   }
   JSValue* values = nullptr;
   if (call.count > 0) {
-    values = (JSValue*)base::Alloc(scratch.arena, (int)(sizeof(JSValue) * call.count));
+    values = (JSValue*)base::Alloc(scratch.Arena(), (int)(sizeof(JSValue) * call.count));
     if (!values) return JS_ThrowOutOfMemory(cx);
     for (u32 i = 0; i < call.count; i++) values[i] = JS_UNDEFINED;
     for (u32 i = 0; i < call.count; i++) {
@@ -1086,7 +1100,7 @@ void BoundMethodMark(JSRuntime* rt, JSValueConst value, JS_MarkFunc* mark) {
 }
 
 // BeginMethodCall for a method read off a handle, with its name from the cache when it is there.
-bool BeginBoundCall(JSContext* cx, ShellRuntimeImpl* impl, const BoundMethod& b, base::Arena* scratch,
+bool BeginBoundCall(JSContext* cx, ShellRuntimeImpl* impl, const BoundMethod& b, CallScratch* scratch,
                     MethodCall* call) {
   *call = MethodCall{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, nullptr, 0, scratch, 0, nullptr};
   if (!call->spec || !ToNode(cx, b.node, &call->node)) {
@@ -1102,7 +1116,7 @@ bool BeginBoundCall(JSContext* cx, ShellRuntimeImpl* impl, const BoundMethod& b,
     return true;
   }
   JSValue name = JS_AtomToString(cx, b.atom);
-  bool ok = !JS_IsException(name) && JsString(cx, name, scratch, &call->name);
+  bool ok = !JS_IsException(name) && JsString(cx, name, scratch->Arena(), &call->name);
   JS_FreeValue(cx, name);
   if (!ok) return false;
   call->flags = MethodNameFlags(call->name);
@@ -1139,7 +1153,14 @@ JSValue CallNamed(JSContext* cx, JSValueConst fn, JSValueConst installed, JSCFun
 // one called; only the script's own frames are left out. A render adds a text child to most rows.
 JSValue LibraryChildText(JSContext* cx, shell::MethodNameCache& names, JSValueConst handle, JSValueConst value) {
   JSValue attach = JS_GetGlobalVarAt(cx, names.attach_atom, &names.attach_slot);
-  JSValue id = JS_IsException(attach) ? JS_EXCEPTION : JS_GetProperty(cx, handle, names.id_atom);
+  // The receiver's __id: a handle of the element functions' shape holds it first, a plain data
+  // property whose read nothing can tell from the engine's.
+  JSValue id = JS_UNDEFINED;
+  if (JS_IsException(attach)) {
+    id = JS_EXCEPTION;
+  } else if (!JS_GetOwnFirstOfShape(handle, names.handle_model, &id)) {
+    id = JS_GetProperty(cx, handle, names.id_atom);
+  }
   JSValue component =
       JS_IsException(id) ? JS_EXCEPTION : JS_GetGlobalVarAt(cx, names.component_atom, &names.component_slot);
   JSValue string =
@@ -1323,9 +1344,9 @@ JSValue BoundMethodCallHeld(JSContext* cx, JSValueConst function, int argc, JSVa
     return JS_DupValue(cx, b->handle);
   }
   JS_FreeValue(cx, apply);
-  ScratchMark scratch;
+  CallScratch scratch;
   MethodCall call;
-  if (!BeginBoundCall(cx, impl, *b, scratch.arena, &call)) return JS_EXCEPTION;
+  if (!BeginBoundCall(cx, impl, *b, &scratch, &call)) return JS_EXCEPTION;
   if (argc > kMaxMethodArguments) return JS_ThrowRangeError(cx, "element method has too many arguments");
   call.argv = argv;
   call.count = (u32)(argc < 0 ? 0 : argc);
