@@ -23,12 +23,18 @@ struct ResolvedByName {
   char name[kNameCapacity];
   u64 number = 0;  // the argument's bits; 0 for a nullary op
   ResolvedStyle style;
+  // The arena's copy of the name the entry was last matched with, and the fill it was matched in:
+  // within one fill the arena's copies stay where they are, so an op of that copy is matched
+  // without reading the name.
+  const char* copy = nullptr;
+  u64 fill = 0;
 };
 
 struct MaterialCache {
   base::Arena* memory = nullptr;
   u32 revision = 0;
   u32 count = 0;
+  u64 fill = 0;  // counts the fills of the node table, never 0 after the first
   MaterialNodeInfo* nodes = nullptr;
   static constexpr int kResolvedShift = 6;
   ResolvedByName resolved[1 << kResolvedShift];
@@ -80,7 +86,9 @@ ResolvedStyle ResolveStyleOpCached(MaterialCache* cache, const SpecOp& op) {
   u64 h = ((u64)(uintptr_t)op.name.s ^ (number * 0xBF58476D1CE4E5B9ull)) + op.kind;
   ResolvedByName& e = cache->resolved[(h * 0x9E3779B97F4A7C15ull) >> (64 - MaterialCache::kResolvedShift)];
   if (e.len == op.name.len && e.kind == op.kind && e.number == number &&
-      std::memcmp(e.name, op.name.s, (size_t)op.name.len) == 0) {
+      ((e.copy == op.name.s && e.fill == cache->fill) || std::memcmp(e.name, op.name.s, (size_t)op.name.len) == 0)) {
+    e.copy = op.name.s;
+    e.fill = cache->fill;
     return e.style;
   }
   ResolvedStyle style = ResolveStyleOp(op);
@@ -89,6 +97,8 @@ ResolvedStyle ResolveStyleOpCached(MaterialCache* cache, const SpecOp& op) {
   std::memcpy(e.name, op.name.s, (size_t)op.name.len);
   e.number = number;
   e.style = style;
+  e.copy = op.name.s;
+  e.fill = cache->fill;
   return style;
 }
 
@@ -187,6 +197,7 @@ const MaterialNodeInfo* MaterialInfoOf(const SpecArena& arena, u32 index) {
         cache->memory->Push(sizeof(MaterialNodeInfo) * (u64)cache->count, alignof(MaterialNodeInfo), true));
     if (!cache->nodes) return nullptr;
     cache->revision = arena.revision;
+    cache->fill++;
   }
   if (index >= cache->count) return nullptr;
   MaterialNodeInfo* info = &cache->nodes[index];

@@ -233,6 +233,33 @@ TEST(SpecArena, AnArenaAfterAnotherCachesOnlyItsOwnNodes) {
   }
 }
 
+// After a reset the arena's copy of a new name lies where the copy of the last one lay: a cached
+// resolution of a name of the same length, matched by that place in the earlier fill, is not
+// taken for the new name.
+TEST(SpecArena, ANameCopiedWhereAnotherLayResolvesAsItself) {
+  SpecArena a;
+  const char* kNames[] = {"px_2", "py_2", "px_2", "m_10", "mx_1"};
+  const char* first_copy = nullptr;
+  for (const char* name : kNames) {
+    a.Reset();
+    u32 node = a.Push(Kind(SpecDiv));
+    ASSERT_TRUE(a.PushOp(node, Op(SpecOpNullaryStyle, name), nullptr));
+    const MaterialNodeInfo* info = MaterialInfoOf(a, node);
+    ASSERT_NE(info, nullptr) << name;
+    ASSERT_EQ(info->style_count, 1) << name;
+    const SpecOp& op = *info->styles[0].op;
+    if (!first_copy) first_copy = op.name.s;
+    ASSERT_EQ(op.name.s, first_copy) << name << ": the copy lies where the first one did";
+    ResolvedStyle direct = ResolveStyleOp(op);
+    ResolvedStyle cached = info->styles[0].style;
+    EXPECT_EQ(cached.how, direct.how) << name;
+    EXPECT_EQ(cached.fam, direct.fam) << name;
+    EXPECT_EQ(cached.len.kind, direct.len.kind) << name;
+    EXPECT_EQ(cached.len.value, direct.len.value) << name;
+    EXPECT_EQ(cached.len.rem, direct.len.rem) << name;
+  }
+}
+
 // Every style op of a filled cache entry resolves as the op alone does, when the rows repeat ops
 // of one name with other numbers, other argument kinds, names that are prefixes of each other and
 // names too long to be remembered, in one arena and then in the next.
