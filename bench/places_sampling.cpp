@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "places/connections.h"
 #include "places/processes.h"
 
@@ -88,11 +89,6 @@ Timing TimeTool(const std::vector<const char*>& args) {
   return t;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // The medians of kRuns runs of ours and of the peer's, taken in turns so that a busy moment of the
 // machine falls on both alike.
 struct Comparison {
@@ -110,8 +106,8 @@ Comparison Compare(const std::function<void()>& ours, const std::vector<const ch
     oursWall.push_back(a.wallMs), oursCpu.push_back(a.cpuMs);
     peerWall.push_back(b.wallMs), peerCpu.push_back(b.cpuMs);
   }
-  c.oursWall = Median(oursWall), c.oursCpu = Median(oursCpu);
-  c.peerWall = Median(peerWall), c.peerCpu = Median(peerCpu);
+  c.oursWall = BenchMedian(oursWall), c.oursCpu = BenchMedian(oursCpu);
+  c.peerWall = BenchMedian(peerWall), c.peerCpu = BenchMedian(peerCpu);
   return c;
 }
 

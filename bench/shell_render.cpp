@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "fs_bench_util.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -244,23 +245,12 @@ bool PeerRender(JSContext* cx, JSValueConst instance) {
   return ok;
 }
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
-
 // Runs run and adds the processor time it took to times.
 bool ProcessorTimed(const std::function<bool()>& run, std::vector<double>* times) {
-  double start = ThreadSeconds();
+  double start = BenchThreadSeconds();
   bool ok = run();
-  times->push_back(ThreadSeconds() - start);
+  times->push_back(BenchThreadSeconds() - start);
   return ok;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace
@@ -287,9 +277,9 @@ int main() {
   std::vector<double> build_cpu, materialize_cpu, release_cpu;
   auto ours = [&] {
     frame->Reset();
-    double t0 = ThreadSeconds();
+    double t0 = BenchThreadSeconds();
     vorn::RenderSnapshot* snapshot = runtime->BuildSnapshot(object, window, app, vorn::kNoEntity, nullptr, &error);
-    double t1 = ThreadSeconds();
+    double t1 = BenchThreadSeconds();
     if (!snapshot) {
       std::fprintf(stderr, "build: %s\n", error.text ? error.text : "?");
       return false;
@@ -297,12 +287,12 @@ int main() {
     vorn::Ctx ctx{app, window, frame, vorn::kNoEntity, 0};
     vorn::ShellError sink;
     vorn::El* el = vorn::ShellMaterialize(&ctx, runtime, snapshot, &sink);
-    double t2 = ThreadSeconds();
+    double t2 = BenchThreadSeconds();
     bool ok = el && snapshot->Len() == (u32)(1 + kRows * 4) && vorn::ShellErrorIsEmpty(sink);
     if (!vorn::ShellErrorIsEmpty(sink)) std::fprintf(stderr, "materialize: %s\n", sink.text);
     vorn::ShellErrorClear(&sink);
     snapshot->Release();
-    double t3 = ThreadSeconds();
+    double t3 = BenchThreadSeconds();
     build_cpu.push_back(t1 - t0);
     materialize_cpu.push_back(t2 - t1);
     release_cpu.push_back(t3 - t2);
@@ -325,7 +315,7 @@ int main() {
       15, none, [&] { return ProcessorTimed([&] { return PeerRender(peer, instance); }, &peer_cpu); }, &failed);
   double ours_s = BenchMedianSeconds(
       15, none, [&] { return ProcessorTimed(ours, &ours_cpu); }, &failed);
-  double peer_cpu_s = Median(peer_cpu), ours_cpu_s = Median(ours_cpu);
+  double peer_cpu_s = BenchMedian(peer_cpu), ours_cpu_s = BenchMedian(ours_cpu);
   std::printf("1,000-row script view, one render and materialization, median of 15\n");
   std::printf("  snapshot + materialize (ours)          %.2f ms\n", ours_s * 1e3);
   std::printf("  bare engine, no-op natives (peer)      %.2f ms\n", peer_s * 1e3);
@@ -334,7 +324,7 @@ int main() {
   std::printf("  processor time: ours %.2f ms, peer %.2f ms, ratio %.2f\n", ours_cpu_s * 1e3, peer_cpu_s * 1e3,
               peer_cpu_s > 0 ? ours_cpu_s / peer_cpu_s : 0.0);
   std::printf("    ours: snapshot build %.2f ms, materializing %.2f ms, release %.2f ms (medians)\n",
-              Median(build_cpu) * 1e3, Median(materialize_cpu) * 1e3, Median(release_cpu) * 1e3);
+              BenchMedian(build_cpu) * 1e3, BenchMedian(materialize_cpu) * 1e3, BenchMedian(release_cpu) * 1e3);
   JS_FreeValue(peer, instance);
   JS_FreeContext(peer);
   JS_FreeRuntime(bare);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "fs_bench_util.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -55,17 +56,6 @@ class Templated extends V.View {
 struct Empty {
   static vorn::El* Render(Empty*, vorn::Ctx* ctx) { return vorn::Div(ctx->arena); }
 };
-
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
 
 struct Side {
   vorn::ViewType* type = nullptr;
@@ -122,9 +112,9 @@ int main() {
     wall[side] = BenchMedianSeconds(
         15, none,
         [&] {
-          double start = ThreadSeconds();
+          double start = BenchThreadSeconds();
           bool ok = build(side);
-          cpu[side].push_back(ThreadSeconds() - start);
+          cpu[side].push_back(BenchThreadSeconds() - start);
           return ok;
         },
         &failed);
@@ -134,7 +124,7 @@ int main() {
   std::printf("  rows by one template (ours)            %.2f ms\n", wall[1] * 1e3);
   std::printf("  ratio builder / template               %.2f (target at least 2)\n",
               wall[1] > 0 ? wall[0] / wall[1] : 0.0);
-  double c0 = Median(cpu[0]), c1 = Median(cpu[1]);
+  double c0 = BenchMedian(cpu[0]), c1 = BenchMedian(cpu[1]);
   std::printf("  processor time: builder %.2f ms, template %.2f ms, ratio %.2f\n", c0 * 1e3, c1 * 1e3,
               c1 > 0 ? c0 / c1 : 0.0);
   for (Side& s : sides) {

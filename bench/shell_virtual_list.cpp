@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "shell_bench_util.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/virtual_list.h"
@@ -78,11 +79,6 @@ struct PeerRoot {
     return vorn::Div(ctx->arena)->SizeFull()->Child(vorn::v_virtual_list(ctx, base::Str("rows"), o));
   }
 };
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // Seconds per frame over kFrames frames of the window.
 double FrameSeconds(vorn::Window* window) {
@@ -150,7 +146,7 @@ int main() {
     script.push_back(s);
     peer.push_back(p);
   }
-  double s = Median(script), p = Median(peer);
+  double s = BenchMedian(script), p = BenchMedian(peer);
   std::printf("virtual list of %d items, 50 rows in view, one frame (median of %d runs of %d frames):\n", kItems, kRuns,
               kFrames);
   std::printf("  script rows   %8.3f ms\n", s * 1e3);

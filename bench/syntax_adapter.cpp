@@ -20,6 +20,7 @@
 
 #include <srchilite/sourcehighlight.h>
 
+#include "bench_timing.h"
 #include "vorn/component/syntax_highlight.h"
 
 namespace {
@@ -32,12 +33,6 @@ constexpr size_t kKiB = 1024;
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-double ThreadSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 std::filesystem::path PythonLib() {
@@ -114,13 +109,13 @@ int Python() {
   double best = 1e30;
   long foldCount = 0;
   for (int pass = 0; pass < 5; pass++) {
-    double t0 = ThreadSeconds();
+    double t0 = BenchThreadSeconds();
     long n = 0;
     for (const std::string& s : sources) {
       SynHlLexInto(python, base::Str(s.data(), int(s.size())), &runs, &folds);
       n += folds.len;
     }
-    best = std::min(best, ThreadSeconds() - t0);
+    best = std::min(best, BenchThreadSeconds() - t0);
     foldCount = n;
   }
   std::string script = "/tmp/mvx_bench_syntax_adapter_peer.py";
@@ -160,9 +155,9 @@ int Cpp() {
   base::Vec<FoldRange> folds;
   double ours = 1e30;
   for (int pass = 0; pass < 7; pass++) {
-    double t0 = ThreadSeconds();
+    double t0 = BenchThreadSeconds();
     SynHlLexInto(cpp, base::Str(text.data(), int(text.size())), &runs, &folds);
-    ours = std::min(ours, ThreadSeconds() - t0);
+    ours = std::min(ours, BenchThreadSeconds() - t0);
   }
   double peer = 1e30;
   size_t peerBytes = 0;
@@ -171,9 +166,9 @@ int Cpp() {
     for (int pass = 0; pass < 7; pass++) {
       std::istringstream in(text);
       std::ostringstream out;
-      double t0 = ThreadSeconds();
+      double t0 = BenchThreadSeconds();
       highlighter.highlight(in, out, "cpp.lang");
-      peer = std::min(peer, ThreadSeconds() - t0);
+      peer = std::min(peer, BenchThreadSeconds() - t0);
       peerBytes = out.str().size();
     }
   } catch (const std::exception& e) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "vorn/component/syntax.h"
 
 namespace {
@@ -84,18 +85,12 @@ long LexAll(signed char lang, const std::string& text) {
   return tokens + (kinds & 1);
 }
 
-// The CPU time of this thread: on a shared machine a pass that was preempted does not count
-// the time it waited.
-double ThreadSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
+// Passes are timed in this thread's processor time: on a shared machine a pass that was
+// preempted does not count the time it waited.
 double PassSeconds(signed char lang, const std::string& text, long* tokens) {
-  double t0 = ThreadSeconds();
+  double t0 = BenchThreadSeconds();
   *tokens = LexAll(lang, text);
-  return ThreadSeconds() - t0;
+  return BenchThreadSeconds() - t0;
 }
 
 int Figures() {

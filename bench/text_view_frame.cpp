@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "../tests/xvfb_server.h"
+#include "bench_timing.h"
 #include "markdown_corpus.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/kit_clock.h"
@@ -42,12 +43,6 @@ constexpr int kWarmRepeats = 15;
 constexpr int kPeerLoads = 5;
 
 double NowMs() { return double(g_get_monotonic_time()) / 1000.0; }
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // --- Ours ---
 
@@ -116,10 +111,10 @@ bool Ours(const std::string& source, double* first, double* warm, double* warmBe
     ok = ShowFresh(app, w, host, surface, source, &ms);
     if (i > 0) firsts.push_back(ms);
   }
-  *first = Median(firsts);
+  *first = BenchMedian(firsts);
   std::vector<double> frames;
   for (int i = 0; i < kWarmRepeats && ok; i++) frames.push_back(DrawMs(w, surface));
-  *warm = Median(frames);
+  *warm = BenchMedian(frames);
   *warmBest = frames.empty() ? 0 : *std::min_element(frames.begin(), frames.end());
   // The frame shows the document: some of its pixels are ink on the page.
   int ink = 0;
@@ -312,7 +307,7 @@ bool Peer(const std::string& html, double* firstPaint) {
     g_source_remove(timer);
     if (i > 0) times.push_back(load.painted - load.start);
   }
-  *firstPaint = Median(times);
+  *firstPaint = BenchMedian(times);
   gtk_widget_destroy(window);
   g_object_unref(context);
   g_main_loop_unref(load.loop);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "vorn/base/exec.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -39,11 +40,6 @@ constexpr int kCopyBytes = 1 << 20;
 constexpr int kRuns = 7;
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool gWrong = false;
 
@@ -133,7 +129,7 @@ void Drag() {
     if (h.box.y == last.box.y) lastLine = std::min(lastLine, h.textStart);
   vorn::WindowSelection* s = w->selection;
   if (!s || s->focus < lastLine) Fail("the drag did not reach the last paragraph");
-  double median = Median(steps), worst = *std::max_element(steps.begin(), steps.end());
+  double median = BenchMedian(steps), worst = *std::max_element(steps.begin(), steps.end());
   printf("drag over %d paragraphs (%d hits): %.3f ms a step (largest %.3f), target under 2 ms%s\n", kDragBlocks,
          w->paint.textHits.len, median, worst, median < 2 ? "" : "  MISSED");
   vorn::TestAppFree(app);
@@ -149,7 +145,7 @@ double CopyMs(vorn::App* app, vorn::Window* w, vorn::TextViewState* state, vorn:
     *bytes = vorn::SelectedTextInto(w, app, nullptr, 0, &b);
     ms.push_back(MsSince(t0));
   }
-  return Median(ms);
+  return BenchMedian(ms);
 }
 
 void Copy() {
@@ -191,7 +187,7 @@ void Copy() {
     if (int(strlen(got)) != plainBytes) Fail("the peer's text differs in length");
     g_free(got);
   }
-  double peerMs = Median(peer);
+  double peerMs = BenchMedian(peer);
   printf(
       "copy of %d painted bytes: plain %.2f ms (%.2fx), markdown %d bytes %.2f ms (%.2fx); "
       "gtk_text_buffer_get_text %.2f ms; targets 2x and 4x%s\n",
