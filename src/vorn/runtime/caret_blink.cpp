@@ -160,6 +160,16 @@ void BlinkStop(App* app, Window* w, EntityId* blink) {
   SetVisible(b, false);
 }
 
+void BlinkRelease(App* app, EntityId* blink) {
+  if (!app || !blink) return;
+  if (BlinkCursor* b = Resolve(app, *blink)) {
+    CancelTimer(b);
+    SetVisible(b, false);
+    EntityDrop(app, b->self);
+  }
+  *blink = kNoEntity;
+}
+
 bool BlinkVisible(App* app, EntityId blink) {
   BlinkCursor* b = Resolve(app, blink);
   return b && b->visible;

@@ -1,8 +1,8 @@
 #pragma once
-// Caret blink: one blink entity per text field, started when the field gains focus, held
-// visible for 300 ms after every edit or click, stopped when it loses focus. It runs on one-shot
-// window timers and requests a redraw of its window at every change of phase; the interval and
-// the optional stop time come from the base theme.
+// Caret blink: one blink entity per focused text field, made and started when the field gains
+// focus, held visible for 300 ms after every edit or click, and released when it loses focus or
+// goes. It runs on one-shot window timers and requests a redraw of its window at every change of
+// phase; the interval and the optional stop time come from the base theme.
 
 #include "vorn/runtime/window.h"
 #include "vorn/theme/runtime_services.h"
@@ -33,6 +33,10 @@ struct BlinkRegistry {
 void BlinkStart(App* app, Window* w, EntityId* blink);
 void BlinkPause(App* app, Window* w, EntityId* blink);
 void BlinkStop(App* app, Window* w, EntityId* blink);
+// Stops the caret, hides it and drops its entity; *blink names none afterwards. A field's caret
+// goes this way when the field loses focus or is freed: a caret left behind would keep its timer,
+// and its window's redraws, for good.
+void BlinkRelease(App* app, EntityId* blink);
 bool BlinkVisible(App* app, EntityId blink);
 void BlinkRetarget(App* app, const CursorBlink& setting);
 

@@ -36,7 +36,8 @@ void EndPointerGestures(InputState* s) {
 }
 
 void ReleaseFromWindow(InputState* s, App* app, Window* w) {
-  BlinkStop(app, w, &s->caretBlink);
+  // A blur may name no application (a search panel's does): the caret is the window's.
+  BlinkRelease(app ? app : w->app, &s->caretBlink);
   if (w->focusedInput == s) {
     w->focusedInput = nullptr;
     w->editingInput = nullptr;

@@ -28,6 +28,8 @@ void InputForgetWindow(InputState* state) {
   if (!w) return;
   if (w->focusedInput == state) w->focusedInput = nullptr;
   if (w->editingInput == state) w->editingInput = nullptr;
+  // Its caret blinks on a timer of the window's, which would go on redrawing the window.
+  BlinkRelease(w->app, &state->caretBlink);
   state->window = nullptr;
 }
 

@@ -513,6 +513,45 @@ std::string RaisedPathName(const ::testing::TestParamInfo<RaisedPath>& info) { r
 
 INSTANTIATE_TEST_SUITE_P(RaisedPaths, ReleasedByARaisedEvent, ::testing::ValuesIn(kRaisedPaths), RaisedPathName);
 
+// A state takes its caret with it: released while focused (as a change handler may release it),
+// its caret's timer stops, which would otherwise redraw the window twice a second for good, and
+// its record goes; released after a blur, or blurred and focused again, no record is left either.
+TEST_F(Released, AReleasedStateLeavesNoCaretBehind) {
+  struct Case {
+    const char* name;
+    int blurs;  // blurs and focuses again before the release
+    bool focused;
+    bool appless;  // the blur names no application, as a search panel's does
+  } cases[] = {
+      {"released while focused", 0, true, false},
+      {"released after a blur", 1, false, false},
+      {"released after a blur that names no application", 1, false, true},
+      {"refocused, then released while focused", 2, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int timers = w->timers.len;
+    InputState* s = Make(0, "a|");
+    std::vector<EntityId> carets;
+    Focus(s);
+    carets.push_back(s->caretBlink);
+    ASSERT_NE(EntityGet(app, s->caretBlink), nullptr) << "focus gives the field a caret";
+    for (int i = 0; i < c.blurs; i++) {
+      InputBlur(s, c.appless ? nullptr : app, w);
+      if (i + 1 < c.blurs || c.focused) {
+        InputFocus(s, app, w);
+        carets.push_back(s->caretBlink);
+      }
+    }
+    if (c.focused) ASSERT_GT(w->timers.len, timers) << "the caret blinks";
+    if (!c.focused) EXPECT_EQ(w->timers.len, timers) << "the blur stopped the caret";
+    owner->Release();
+    for (EntityId caret : carets) EXPECT_EQ(EntityGet(app, caret), nullptr) << "a caret record is left";
+    EXPECT_EQ(w->timers.len, timers) << "a caret timer is left";
+    EXPECT_EQ(w->focusedInput, nullptr);
+  }
+}
+
 // A text area's scroll area in the last frame names the state whose offsets it shows. A change
 // handler releases the state; before another frame, a press on the area's bar, or the next move
 // of a drag of its thumb begun before, finds no state there to scroll.
