@@ -8,7 +8,7 @@
 //
 //   TreeSetItems / TreeToggleExpand / TreeRevealItem ── TreeRebuild (entries, clamps)
 //   "Tree" keys ── TreeOnAction ── TreePerform ── selection, scroll, expand or collapse
-//   TreeList::New ── laid-out height ── TreeRows (spacer, visible rows, spacer)
+//   TreeList::New ── laid-out height ── TreeRows (spacer, the visible rows' container, spacer)
 //
 // Parent links are taken as given, so every walk up a chain stops after item-count steps: a
 // cyclic chain ends instead of hanging.

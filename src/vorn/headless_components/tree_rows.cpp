@@ -1,6 +1,7 @@
-// The tree's elements and keys: the rows container that builds only the entries in view (plus
-// two) between spacers of the exact height, the row element, the scrolling, focusable tree list
-// with its laid-out height, and the "Tree" key context with its action listeners.
+// The tree's elements and keys: the rows box that builds only the entries in view (plus
+// two), held in one container between spacers of the exact height, the row element, the
+// scrolling, focusable tree list with its laid-out height, and the "Tree" key context with its
+// action listeners.
 
 #include <cmath>
 
@@ -44,6 +45,18 @@ void TreeAddRow(Ctx* ctx, El* box, Entity<TreeState> tree, TreeState* s, int i, 
   box->Child(r);
 }
 
+// The entries in view (plus two). Near the end the range loses the two past the last entry; it
+// takes as many before its first instead, so the rows' container keeps its count while the view
+// scrolls there: a container whose count changed lays out every row in it anew.
+VirtualRange TreeRowsInView(int n, float rowHeight, float offset, float viewport) {
+  VirtualRange range = VirtualListVisibleRows(n, rowHeight, offset, viewport);
+  if (range.first <= 0 || range.end < n) return range;
+  double last = std::floor((double(offset) + viewport) / rowHeight) + 2;
+  double wanted = last - range.first;
+  if (wanted > range.end - range.first) range.first = wanted >= n ? 0 : n - int(wanted);
+  return range;
+}
+
 }  // namespace
 
 base::Str TreeContext() { return base::Str("Tree"); }
@@ -85,9 +98,15 @@ El* TreeRows(Ctx* ctx, Entity<TreeState> tree, TreeRowFn row, void* user, float 
     if (El* sp = TreeSpacer(arena, 0)) box->Child(sp);
     return box;
   }
-  VirtualRange range = VirtualListVisibleRows(n, s->row_height, s->scroll_offset, viewport_height);
+  VirtualRange range = TreeRowsInView(n, s->row_height, s->scroll_offset, viewport_height);
   if (range.first >= 1) box->Child(TreeSpacer(arena, range.first * r));
-  for (int i = range.first; i < range.end; i++) TreeAddRow(ctx, box, tree, s, i, row, user);
+  // The rows sit in a container of their own between the spacers: a scroll changes the spacers'
+  // heights, which lays out the box's two or three children again, while the rows keep the places
+  // laid out inside their container instead of being placed anew one by one. Their boxes are
+  // the same: the container is as wide as the box and as tall as its rows.
+  El* rows = range.end > range.first ? Div(arena) : nullptr;
+  if (rows) box->Child(rows->FlexCol()->WFrac(1)->Shrink0()->MinH(0));
+  for (int i = range.first; rows && i < range.end; i++) TreeAddRow(ctx, rows, tree, s, i, row, user);
   if (range.end < n) box->Child(TreeSpacer(arena, (n - range.end) * r));
   return box;
 }

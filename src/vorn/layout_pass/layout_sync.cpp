@@ -120,18 +120,29 @@ void ShiftFront(LayoutSyncCtx* sync, El* el, taffy::NodeId node, const taffy::No
   taffy::TaffyTree& tree = cache->tree;
   taffy::NodeId old = rec->children[0];
   const taffy::NodeData* oldRec = tree.Get(old);
-  if (!oldRec || (oldRec->children.len == 0) == (MirroredChildren(first, depth + 1) == 0)) return;
-  if (count >= 2 && Alike(cache, rec->children[1], first, depth + 1)) {
-    tree.RemoveChildAtIndex(node, 0);
-    LayoutDropSubtree(cache, old);
+  if (!oldRec) return;
+  bool oldLeaf = oldRec->children.len == 0;
+  if (oldLeaf == (MirroredChildren(first, depth + 1) == 0)) return;
+  // The leaf went: the subtree now first had the second node. Only an old leaf goes so: a
+  // subtree that was first (rows held in one container) stays, though the node after it (the
+  // trailing spacer) looks like the leaf that came.
+  if (oldLeaf) {
+    if (count >= 2 && Alike(cache, rec->children[1], first, depth + 1)) {
+      tree.RemoveChildAtIndex(node, 0);
+      LayoutDropSubtree(cache, old);
+    }
     return;
   }
+  // A leaf came ahead of the subtree that had the first node.
   if (!Alike(cache, old, second, depth + 1)) return;
   // The pass's shrink, when still due, pairs by place: it waits until the places match again.
   El* shrink = sync->shrinkRoot;
   sync->shrinkRoot = nullptr;
   tree.InsertChildAtIndex(node, 0, LayoutBuild(sync, first, false, depth + 1));
   sync->shrinkRoot = shrink;
+  // A node past the last element now (the trailing leaf went as the leading one came) would be
+  // paired with nothing and keep an element of an earlier frame: it goes, from the end.
+  DropSurplus(cache, node, MirroredChildren(el, depth));
 }
 
 void SyncChildren(LayoutSyncCtx* sync, El* el, taffy::NodeId node, int depth) {

@@ -284,13 +284,15 @@ TEST_F(TreeFrameTest, ALabelsBoxIsTheRestOfTheRowWhateverItsText) {
   items[7].depth = 2;
   TreeSetItems(S(), nullptr, items.data(), int(items.size()));
   w = TestWindowOpen(app, e.id, kTvW, kTvH, 1);
-  // The n-th built row (the spacers hold nothing): without context menus, the entry's own
-  // element is the themed row.
+  // The n-th built row, in the rows' container between the spacers (which hold nothing):
+  // without context menus, the entry's own element is the themed row.
   auto themed = [&](int n) -> const El* {
     const El* list = ComponentFindId(view->root, "tv");
-    const El* r = list && list->firstChild ? list->firstChild->firstChild : nullptr;
-    for (int seen = -1; r; r = r->next)
-      if (r->firstChild && ++seen == n) break;
+    const El* box = list ? list->firstChild : nullptr;
+    const El* rows = box ? box->firstChild : nullptr;
+    while (rows && !rows->firstChild) rows = rows->next;
+    const El* r = rows ? rows->firstChild : nullptr;
+    for (int i = 0; r && i < n; i++) r = r->next;
     return r;
   };
   for (int step = 0; step <= 4; step++) {

@@ -69,7 +69,9 @@ TEST(TreeRows, AThousandEntriesBuildOnlyTheRowsInViewAndOneSpacer) {
   EXPECT_EQ(calls.entries.back(), 10);
   EXPECT_TRUE(calls.states[3].selected);
   EXPECT_FALSE(calls.states[2].selected);
-  EXPECT_EQ(ChildCount(box), 12);  // eleven rows and the bottom spacer, none above
+  // The eleven rows in their container, and the bottom spacer; none above.
+  ASSERT_EQ(ChildCount(box), 2);
+  EXPECT_EQ(ChildCount(box->firstChild), 11);
   EXPECT_FLOAT_EQ(box->lastChild->style.h, (1000 - 11) * 34.0f);
 }
 
@@ -83,7 +85,9 @@ TEST(TreeRows, ScrolledRowsGetATopSpacerAndARowWithoutHeightBuildsNone) {
   // first = 10; last = floor(145 / 10) = 14, plus 2: rows 10 to 15.
   ASSERT_EQ(calls.entries.size(), 6u);
   EXPECT_EQ(calls.entries.front(), 10);
+  ASSERT_EQ(ChildCount(box), 3);
   EXPECT_FLOAT_EQ(box->firstChild->style.h, 100);
+  EXPECT_EQ(ChildCount(box->firstChild->next), 6);
   EXPECT_FLOAT_EQ(box->lastChild->style.h, (50 - 16) * 10.0f);
 
   f.s->row_height = 0;
@@ -91,6 +95,34 @@ TEST(TreeRows, ScrolledRowsGetATopSpacerAndARowWithoutHeightBuildsNone) {
   box = TreeRows(&f.ctx, f.tree, &RecordRow, &calls, 40);
   EXPECT_TRUE(calls.entries.empty());
   EXPECT_EQ(ChildCount(box), 1);
+}
+
+// Scrolling on to the end: the rows past the last entry that the range would add are taken from
+// before its first instead, so the rows' container keeps one count and the spacers and rows
+// still add up to every entry.
+TEST(TreeRows, TowardTheEndTheRowsKeepTheirCount) {
+  Fixture f;
+  f.Roots(50);
+  f.s->row_height = 10;
+  struct Case {
+    float offset;
+    int first;
+  } cases[] = {{400, 40}, {440, 44}, {450, 44}, {460, 44}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    f.s->scroll_offset = c.offset;
+    Calls calls;
+    El* box = TreeRows(&f.ctx, f.tree, &RecordRow, &calls, 40);
+    // floor(40 / 10) + 2: six rows wherever the view stands.
+    ASSERT_EQ(calls.entries.size(), 6u);
+    EXPECT_EQ(calls.entries.front(), c.first);
+    EXPECT_EQ(calls.entries.back(), c.first + 5);
+    ASSERT_NE(box->firstChild, nullptr);
+    EXPECT_FLOAT_EQ(box->firstChild->style.h, float(c.first) * 10);
+    EXPECT_EQ(ChildCount(box->firstChild->next), 6);
+    float below = box->lastChild != box->firstChild->next ? box->lastChild->style.h : 0;
+    EXPECT_FLOAT_EQ(box->firstChild->style.h + 6 * 10 + below, 500);
+  }
 }
 
 TEST(TreeRows, DeadTreeGivesAnEmptyContainer) {

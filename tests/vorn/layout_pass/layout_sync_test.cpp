@@ -1,6 +1,7 @@
 // Synchronisation and reuse statistics: unchanged frames keep every node clean, text changes
 // that give the same answers keep their measurements, changes that do not dirty the node, and
-// structural changes build and drop by position, but for a leading spacer that comes or goes.
+// structural changes build and drop by position, but for a leading spacer that comes or goes
+// (before rows, or before the container that holds them).
 
 #include <string>
 #include <vector>
@@ -245,6 +246,52 @@ TEST_F(SyncTest, ALeadingSpacerThatComesOrGoesLeavesEveryRowItsNode) {
     LayoutElIn(fresh, &pc, alone, 0, 0, 400, 600, false, 16, RgbaBlack());
     EXPECT_TRUE(SameBoxes(BoxesOf(list), BoxesOf(c.inside ? alone->firstChild : alone)));
     LayoutCacheFree(fresh);
+  }
+}
+
+// The rows in view held in one container between the spacers: the container is the subtree the
+// leading spacer comes before or goes from, and it keeps its node (and its rows theirs).
+TEST_F(SyncTest, ALeadingSpacerBeforeTheRowsContainerLeavesItItsNode) {
+  auto list = [&](int from, bool trailing) {
+    El* box = Div(arena)->FlexCol()->W(200);
+    if (from > 0) box->Child(Div(arena)->WFrac(1)->H(float(from) * 20));
+    El* rows = Div(arena)->FlexCol()->WFrac(1);
+    for (int i = from; i < from + 6; i++) rows->Child(Div(arena)->FlexRow()->H(20)->Child(Text(std::to_string(i))));
+    box->Child(rows);
+    return trailing ? box->Child(Div(arena)->WFrac(1)->H(100)) : box;
+  };
+  struct Case {
+    const char* what;
+    int before, after;
+    bool trailingBefore, trailingAfter;
+    int built, dropped;
+  } cases[] = {
+      {"the spacer comes", 0, 3, true, true, 1, 0},
+      // The surplus goes from the end first, the trailing spacer, which is built again behind.
+      {"the spacer goes", 3, 0, true, true, 1, 2},
+      // The trailing spacer's node goes with it: no node is left past the elements.
+      {"the spacer comes as the trailing one goes", 0, 3, true, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutCacheFree(cache);
+    cache = nullptr;
+    // Below the root, where a surplus is dropped before the children are paired.
+    El* first = Div(arena)->FlexCol()->Child(list(c.before, c.trailingBefore));
+    Pass(first, 400, 600);
+    El* rows = c.before > 0 ? first->firstChild->firstChild->next : first->firstChild->firstChild;
+    taffy::NodeId container = rows->layoutNode, row = rows->firstChild->layoutNode;
+    El* next = Div(arena)->FlexCol()->Child(list(c.after, c.trailingAfter));
+    Pass(next, 400, 600);
+    LayoutCacheStats s = LayoutCacheLastStats(cache);
+    EXPECT_EQ(s.built, c.built);
+    EXPECT_EQ(s.dropped, c.dropped);
+    El* box = next->firstChild;
+    EXPECT_EQ(cache->tree.ChildCount(box->layoutNode), (c.after > 0) + 1 + c.trailingAfter);
+    rows = c.after > 0 ? box->firstChild->next : box->firstChild;
+    EXPECT_EQ(rows->layoutNode, container);
+    EXPECT_EQ(rows->firstChild->layoutNode, row);
+    EXPECT_FLOAT_EQ(rows->bounds.y, float(c.after) * 20);
   }
 }
 
