@@ -874,6 +874,12 @@ struct MethodNameCache {
   JSValue element_proto = JS_UNDEFINED;
   // A handle over that prototype that no script sees, whose shape the handles made here share.
   JSValue handle_model = JS_UNDEFINED;
+  // The handles made here last, each held once more: a row's handles are dropped by the time the
+  // next row asks for its own, and one that nothing else holds and nothing was done to is handed
+  // out again with its new node, where each was an object made and freed.
+  static constexpr int kSpareHandles = 4;
+  JSValue spare_handles[kSpareHandles] = {JS_UNDEFINED, JS_UNDEFINED, JS_UNDEFINED, JS_UNDEFINED};
+  int next_spare_handle = 0;
   // Kinds of the kind name strings the component native was given, by the string: every element
   // names its kind, and the library passes the same few literal strings each time. Each string is
   // held, so its address names it for as long as it is here; strings cannot change.
@@ -897,6 +903,7 @@ void FreeMethodNames(ShellRuntimeImpl* impl) {
                     cache->element_proto, cache->handle_model}) {
     JS_FreeValue(impl->context, v);
   }
+  for (JSValue v : cache->spare_handles) JS_FreeValue(impl->context, v);
   for (JSAtom atom :
        {cache->attach_atom, cache->component_atom, cache->string_atom, cache->text_atom, cache->id_atom}) {
     if (atom != JS_ATOM_NULL) JS_FreeAtom(impl->context, atom);
@@ -1253,7 +1260,17 @@ JSValue ElementHandle(JSContext* cx, shell::MethodNameCache* names, JSValueConst
       }
       names->handle_model = model;
     }
-    return JS_NewObjectOfShape(cx, names->handle_model, node);
+    for (JSValue spare : names->spare_handles) {
+      if (JS_RenewSoleOfShape(cx, spare, names->handle_model, node)) return JS_DupValue(cx, spare);
+    }
+    JSValue made = JS_NewObjectOfShape(cx, names->handle_model, node);
+    if (JS_IsException(made)) return made;
+    JSValue& slot = names->spare_handles[names->next_spare_handle];
+    names->next_spare_handle = (names->next_spare_handle + 1) % shell::MethodNameCache::kSpareHandles;
+    JSValue replaced = slot;
+    slot = JS_DupValue(cx, made);
+    JS_FreeValue(cx, replaced);
+    return made;
   }
   JSValue handle = JS_Call(cx, make, JS_UNDEFINED, 1, &node);
   JS_FreeValue(cx, node);
@@ -1357,19 +1374,16 @@ JSValue BoundMethodCallHeld(JSContext* cx, JSValueConst function, int argc, JSVa
 }
 
 // A bound method of the handle's (taking method and node), a spare bound again when one is free.
-JSValue NewBoundMethod(JSContext* cx, HandleProto& proto, JSValueConst handle, JSValue method, JSValue node,
-                       JSAtom atom, shell::MethodNameCache::Entry* known = nullptr) {
-  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+JSValue NewBoundMethod(JSContext* cx, ShellRuntimeImpl* impl, HandleProto& proto, JSValueConst handle, JSValue method,
+                       JSValue node, JSAtom atom, shell::MethodNameCache::Entry* known = nullptr) {
   const shell::MethodNameCache* names = impl ? impl->method_names : nullptr;
   bool library_child = names && JS_IsObject(method) && JS_IsObject(names->library_child) &&
                        JS_VALUE_GET_PTR(method) == JS_VALUE_GET_PTR(names->library_child);
   // From the spare handed out last: a read is mostly called and dropped before the next, so that
   // one is free again.
-  for (int k = 0; k < kSpareBoundMethods; k++) {
-    int at = (proto.last_spare + k) % kSpareBoundMethods;
+  for (int k = 0, at = proto.last_spare; k < kSpareBoundMethods; k++, at = at + 1 < kSpareBoundMethods ? at + 1 : 0) {
     JSValue spare = proto.spare[at];
-    if (!JS_IsSoleUntouchedObject(spare, BoundMethodClass(), proto.function_proto)) continue;
-    auto* b = static_cast<BoundMethod*>(JS_GetOpaque(spare, BoundMethodClass()));
+    auto* b = static_cast<BoundMethod*>(JS_SoleUntouchedOpaque(spare, BoundMethodClass(), proto.function_proto));
     if (!b) continue;
     proto.last_spare = at;
     // Bound first, the old binding freed after: freeing a handle may free other objects. A chain
@@ -1457,6 +1471,7 @@ JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueC
   // below reads the receiver's __id, which reaching here again would repeat until the stack ran
   // out.
   if (atom == proto->id_atom) return JS_UNDEFINED;
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   ProtoRead* kept = KeptRead(cx, *proto, atom);
   u8 how = kept ? kept->how : ReadUnknown;
   if (how == ReadUnknown) {
@@ -1477,7 +1492,7 @@ JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueC
         if (JS_IsException(method)) return method;
         if (JS_ToBool(cx, method) == 1) {
           KeepRead(cx, *proto, kept, atom, ReadTableMethod, method);
-          return NewBoundMethod(cx, *proto, receiver, method, JS_UNDEFINED, JS_ATOM_NULL);
+          return NewBoundMethod(cx, impl, *proto, receiver, method, JS_UNDEFINED, JS_ATOM_NULL);
         }
         JS_FreeValue(cx, method);
         how = ReadByName;
@@ -1491,12 +1506,11 @@ JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueC
     case ReadSymbol:
       return JS_UNDEFINED;
     case ReadTableMethod:
-      return NewBoundMethod(cx, *proto, receiver, JS_DupValue(cx, kept->method), JS_UNDEFINED, JS_ATOM_NULL);
+      return NewBoundMethod(cx, impl, *proto, receiver, JS_DupValue(cx, kept->method), JS_UNDEFINED, JS_ATOM_NULL);
     default:
       break;
   }
   // A handle of the element functions still of its model's shape holds its __id first.
-  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   const shell::MethodNameCache* names = impl ? impl->method_names : nullptr;
   JSValue node = JS_UNDEFINED;
   if (!names || proto->id_atom != names->id_atom || !JS_GetOwnFirstOfShape(receiver, names->handle_model, &node)) {
@@ -1512,7 +1526,7 @@ JSValue HandleProtoGet(JSContext* cx, JSValueConst object, JSAtom atom, JSValueC
       JS_FreeValue(cx, JS_GetException(cx));  // the call looks the name up again, and throws then
     }
   }
-  return NewBoundMethod(cx, *proto, receiver, JS_UNDEFINED, node, atom, kept ? kept->known : nullptr);
+  return NewBoundMethod(cx, impl, *proto, receiver, JS_UNDEFINED, node, atom, kept ? kept->known : nullptr);
 }
 
 JSClassExoticMethods kHandleProtoExotic = [] {

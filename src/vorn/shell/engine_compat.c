@@ -72,6 +72,10 @@ int JS_IsSoleUntouchedObject(JSValueConst value, JSClassID class_id, JSValueCons
          p->shape->prop_count == 0 && p->shape->proto == JS_VALUE_GET_OBJ(proto);
 }
 
+void* JS_SoleUntouchedOpaque(JSValueConst value, JSClassID class_id, JSValueConst proto) {
+  return JS_IsSoleUntouchedObject(value, class_id, proto) ? JS_VALUE_GET_OBJ(value)->u.opaque : NULL;
+}
+
 JSValue JS_GetGlobalVarValue(JSContext* ctx, JSAtom atom) { return JS_GetGlobalVar(ctx, atom, TRUE); }
 
 int JS_IsSettledChain(JSValueConst value, int values) {
@@ -113,6 +117,22 @@ JSValue JS_NewObjectOfShape(JSContext* ctx, JSValueConst model, JSValue value) {
 refuse:
   JS_FreeValue(ctx, value);
   return JS_ThrowTypeError(ctx, "not a model of one plain property");
+}
+
+int JS_RenewSoleOfShape(JSContext* ctx, JSValueConst obj, JSValueConst model, JSValue value) {
+  JSObject *p, *m;
+  if (JS_VALUE_GET_TAG(obj) != JS_TAG_OBJECT || JS_VALUE_GET_TAG(model) != JS_TAG_OBJECT) return 0;
+  p = JS_VALUE_GET_OBJ(obj);
+  m = JS_VALUE_GET_OBJ(model);
+  /* One shape is one prototype and one list of properties with their flags; preventing
+     extensions and weak collections leave it as it was, so those are asked apart. */
+  if (p == m || p->header.ref_count != 1 || p->class_id != JS_CLASS_OBJECT || p->shape != m->shape || !p->extensible ||
+      p->is_exotic || p->first_weak_ref || p->free_mark || p->shape->prop_count != 1 ||
+      (get_shape_prop(p->shape)[0].flags & JS_PROP_TMASK) != JS_PROP_NORMAL)
+    return 0;
+  JS_FreeValue(ctx, p->prop[0].u.value);
+  p->prop[0].u.value = value;
+  return 1;
 }
 
 static JSValue GlobalOwnData(JSContext* ctx, JSAtom atom, int* slot, BOOL throw_ref_error) {

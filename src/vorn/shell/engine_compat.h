@@ -24,6 +24,8 @@ uint8_t* JS_GetUint8Array(JSContext* ctx, size_t* psize, JSValueConst obj);
 // given. Nothing else can tell such an object from a new one, so its maker may hand it out again
 // instead of making another. False for anything that is not an object.
 int JS_IsSoleUntouchedObject(JSValueConst value, JSClassID class_id, JSValueConst proto);
+// The object's opaque pointer when JS_IsSoleUntouchedObject holds of it; null otherwise.
+void* JS_SoleUntouchedOpaque(JSValueConst value, JSClassID class_id, JSValueConst proto);
 // What a script's read of the global variable gives, a new reference: a lexical binding of the
 // global scope first, else the global object's property (its getter run); a ReferenceError when
 // neither has it.
@@ -39,6 +41,11 @@ int JS_IsSettledChain(JSValueConst value, int values);
 // an extensible ordinary object whose one property is a data property, of a shape the engine
 // shares (an object made over a prototype and given that property); a TypeError otherwise.
 JSValue JS_NewObjectOfShape(JSContext* ctx, JSValueConst model, JSValue value);
+// When the caller's reference is the object's only one and the object is as an object made by
+// JS_NewObjectOfShape over the model would be (the model's shape, extensible, in no weak
+// collection): its one property's value is replaced by value, which it takes, and 1. Nothing can
+// then tell it from a new object of that value. 0, with value not taken, otherwise.
+int JS_RenewSoleOfShape(JSContext* ctx, JSValueConst obj, JSValueConst model, JSValue value);
 // What reading the global object's property gives (a new reference), found through *slot, the
 // place of the property among the global object's own that the last read found (-1 for none
 // yet), which it updates: a read that finds the name still there, a plain data property, skips

@@ -357,6 +357,47 @@ TEST_F(ElementNativesTest, AnElementChildCallsTheAttachDeclaredInTheGlobalScope)
   EXPECT_EQ(Value(runtime, "attachCalls"), "2");
 }
 
+// The element functions hand a dropped handle out again only where nothing could tell it from a
+// new one: a handle still held, one a weak collection knows, one made inextensible, frozen or
+// given a property, and one whose prototype was changed all stay what they were, and each handle
+// made after them is new to all of them.
+TEST_F(ElementNativesTest, AHandleHandedOutAgainIsNewToEveryone) {
+  struct Case {
+    const char* name;
+    const char* expression;
+  } cases[] = {
+      {"held handles stay distinct",
+       "(() => { const held = []; for (let i = 0; i < 40; i++) held.push(V.div());"
+       " return new Set(held).size === 40 && new Set(held.map((h) => h.__id)).size === 40; })()"},
+      {"a weak set's member",
+       "(() => { const seen = new WeakSet(); for (let i = 0; i < 12; i++) seen.add(V.div());"
+       " for (let i = 0; i < 12; i++) if (seen.has(V.h_flex())) return false; return true; })()"},
+      {"a weak map's key",
+       "(() => { const seen = new WeakMap(); for (let i = 0; i < 12; i++) seen.set(V.div(), i);"
+       " for (let i = 0; i < 12; i++) if (seen.has(V.div())) return false; return true; })()"},
+      {"an inextensible handle",
+       "(() => { for (let i = 0; i < 12; i++) Object.preventExtensions(V.div());"
+       " for (let i = 0; i < 12; i++) if (!Object.isExtensible(V.div())) return false; return true; })()"},
+      {"a frozen handle",
+       "(() => { for (let i = 0; i < 12; i++) Object.freeze(V.div());"
+       " for (let i = 0; i < 12; i++) if (Object.isFrozen(V.div())) return false; return true; })()"},
+      {"a handle given a property",
+       "(() => { for (let i = 0; i < 12; i++) V.div().mark = i;"
+       " for (let i = 0; i < 12; i++) if ('mark' in V.div()) return false; return true; })()"},
+      {"a handle given another prototype",
+       "(() => { for (let i = 0; i < 12; i++) Object.setPrototypeOf(V.div(), null);"
+       " for (let i = 0; i < 12; i++) if (Object.getPrototypeOf(V.div()) === null) return false; return true; })()"},
+      {"each handle its own node",
+       "(() => { const ids = []; for (let i = 0; i < 12; i++) ids.push(V.div().__id);"
+       " return new Set(ids).size === 12; })()"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(runtime, c.expression), "true") << c.name;
+  EXPECT_EQ(Tree("(() => { const row = V.h_flex(); for (let i = 0; i < 6; i++) row.child(V.div().p_2().child(i));"
+                 " return row; })()"),
+            "h_flex\n  div .p_2\n    text \"0\"\n  div .p_2\n    text \"1\"\n  div .p_2\n    text \"2\"\n"
+            "  div .p_2\n    text \"3\"\n  div .p_2\n    text \"4\"\n  div .p_2\n    text \"5\"\n");
+}
+
 // The plain boxes are natives taking the library's steps for make(kind): the component native
 // read when called and given kind and three undefined, the handle made of whatever it returned,
 // and the function itself named, sized and refusing `new` as the library's own was.
