@@ -47,14 +47,34 @@ bool ListRowsVary(const ListState* s, int total) {
   return (s->has_section_headers || s->has_section_footers) && s->row_heights.Size() == total && total > 0;
 }
 
+// The running totals of the varying rows' heights (total + 1 of them), or null when they are not
+// at hand.
+const double* ListRowSums(const ListState* s, int total) {
+  return s->row_sums.Size() == total + 1 ? s->row_sums.els : nullptr;
+}
+
 // The rendered range's end (step 13): rows through the first one past the viewport, plus two.
 int ListRenderedEnd(const ListState* s, int total, f32 viewport) {
   f32 offset = s->scroll_offset;
   if (ListRowsVary(s, total)) {
+    double bottom = double(viewport) + offset;
+    if (const double* sums = ListRowSums(s, total)) {
+      // The first row whose running end passes the bottom, found among the totals.
+      int lo = 0, hi = total;
+      while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (sums[mid + 1] > bottom) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      return lo >= total ? total : lo + 2 < total ? lo + 2 : total;
+    }
     double sum = 0;
     for (int j = 0; j < total; j++) {
       sum += s->row_heights[j];
-      if (sum > double(viewport) + offset) return j + 2 < total ? j + 2 : total;
+      if (sum > bottom) return j + 2 < total ? j + 2 : total;
     }
     return total;
   }
@@ -408,6 +428,7 @@ El* List::IntoEl() {
   o.item_size = s->item_height;
   o.height = fixedH;
   o.sizes = uniform ? nullptr : s->row_heights.els;
+  o.sums = uniform ? nullptr : ListRowSums(s, total);
   o.scroll_y = s->scroll_offset;
   o.padding = padding;
   o.render_item = &ListRowSourceRow;
@@ -416,6 +437,8 @@ El* List::IntoEl() {
   double content = 0;
   if (uniform) {
     content = double(s->item_height) * total;
+  } else if (o.sums) {
+    content = o.sums[total];
   } else {
     for (int i = 0; i < total; i++) content += s->row_heights[i];
   }

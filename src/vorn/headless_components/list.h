@@ -79,6 +79,10 @@ struct ListState {
   float footer_height = 0;
   IndexPath item_to_measure;
   base::Vec<float> row_heights;
+  // The running totals of row_heights, one more than it (row_sums[i] the rows above row i), kept
+  // with it: a frame of a long list with section rows looks its rows up in them instead of
+  // summing every row above the viewport. Both are written by ListPrepareRowHeights alone.
+  base::Vec<double> row_sums;
   float scroll_offset = 0;
   float viewport_height = 0;
   bool loading = false;

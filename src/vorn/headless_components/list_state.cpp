@@ -204,10 +204,12 @@ void ListPrepareRowHeights(ListState* s, float item_h, float header_h, float foo
   // scrolling to an item would sum it instead of multiplying.
   if (!s->has_section_headers && !s->has_section_footers) {
     s->row_heights.Free();
+    s->row_sums.Free();
     return;
   }
   if (same && footerSame) return;
   s->row_heights.Clear();
+  s->row_sums.Clear();
   if (!s->row_heights.Reserve(rows)) return;
   for (int n : s->section_counts) {
     if (n <= 0) continue;
@@ -215,6 +217,14 @@ void ListPrepareRowHeights(ListState* s, float item_h, float header_h, float foo
     for (int i = 0; i < n; i++) s->row_heights.Append(item_h);
     if (s->has_section_footers) s->row_heights.Append(footer_h);
   }
+  // Summed in row order in doubles, as a frame that summed the rows itself would.
+  if (!s->row_sums.Resize(rows + 1)) return;
+  double at = 0;
+  for (int i = 0; i < rows; i++) {
+    s->row_sums[i] = at;
+    at += s->row_heights[i];
+  }
+  s->row_sums[rows] = at;
 }
 
 const base::Vec<float>* ListRowHeights(const ListState* s) {

@@ -51,6 +51,7 @@ struct VlGeometry {
   const float* extents = nullptr;
   float* gapped = nullptr;  // the extents when a gap follows the items (else the sizes are)
   double* sums = nullptr;   // sums[i] the extents before item i, sums[count] all; null until asked for
+  bool borrowed = false;    // the sums are the caller's (VirtualListOpts::sums): read, never written
 
   double Origin(int i) const { return uniform ? double(i) * stride : double(float(sums[i])); }
   double Extent(int i) const { return uniform ? size : double(extents[i]); }
@@ -88,6 +89,12 @@ void VlGeometrySum(VlGeometry* g, int from) {
   g->content = float(at);
 }
 
+// Whether the caller's running totals serve: they are its sizes' own, and nothing here gaps,
+// estimates or measures the sizes.
+bool VlCallerSums(const VirtualListOpts& o) {
+  return o.sums && o.sizes && o.gap == 0 && !o.dynamic && !o.needs_measure;
+}
+
 // Places the items anew (after sizes changed, into the arrays an earlier call made); the running
 // totals only when `origins` asks for them. Without memory for the arrays the items lay out
 // uniformly.
@@ -106,7 +113,16 @@ void VlGeometryBuild(VlGeometry* g, const VirtualListOpts& o, base::Arena* arena
     VlGeometryGap(g, o, 0);
     g->extents = g->gapped;
   }
-  if (!g->uniform && origins && (fresh || !g->sums)) g->sums = VlArenaDoubles(arena, n + 1);
+  if (!g->uniform && VlCallerSums(o)) {
+    g->sums = const_cast<double*>(o.sums);  // only read: nothing measures these sizes
+    g->borrowed = true;
+    g->content = float(o.sums[n]);
+    return;
+  }
+  if (!g->uniform && origins && (fresh || !g->sums || g->borrowed)) {
+    g->sums = VlArenaDoubles(arena, n + 1);
+    g->borrowed = false;
+  }
   if (!g->uniform && (!g->extents || (origins && !g->sums))) g->uniform = true;
   if (g->uniform) {
     g->content = double(g->count) * o.item_size;
@@ -125,7 +141,7 @@ void VlGeometryBuild(VlGeometry* g, const VirtualListOpts& o, base::Arena* arena
 // fresh build, touching only what follows `from`.
 void VlGeometryPatch(VlGeometry* g, const VirtualListOpts& o, base::Arena* arena, int from) {
   int n = o.count > 0 ? o.count : 0;
-  if (g->uniform || !g->sums || g->count != n || from < 0) {
+  if (g->uniform || !g->sums || g->borrowed || g->count != n || from < 0) {
     VlGeometryBuild(g, o, arena, true);
     return;
   }

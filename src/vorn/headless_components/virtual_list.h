@@ -119,7 +119,11 @@ struct VirtualListOpts {
                                 // measure: from the content; else 100% of the parent
   bool measure = false;         // measure item measure_index to size the list
   int measure_index = 0;
-  float* sizes = nullptr;       // one size per item along the axis, or null; written when measured
+  float* sizes = nullptr;  // one size per item along the axis, or null; written when measured
+  // The running totals of `sizes` when the caller keeps them (count + 1: sums[i] the sizes before
+  // item i, sums[count] all of them), summed in item order in doubles: a list with sizes, no gap
+  // and nothing to measure takes them instead of summing every item on every frame.
+  const double* sums = nullptr;
   u8* needs_measure = nullptr;  // 1 marks an item to measure
   // Measured sizes: with this array (one flag per item), a size that is not a positive finite
   // number counts as not measured yet: the item stands at item_size until the list measures it as

@@ -36,8 +36,9 @@ struct LtView {
   bool withEmpty = false;
   bool withInitial = false;
   int disabledRow = -1;
-  float rowContentH = 0;    // positive: every row's content is a box this high instead of a text
-  float firstContentH = 0;  // positive: the first row's alone (the row the list measures)
+  float rowContentH = 0;      // positive: every row's content is a box this high instead of a text
+  float firstContentH = 0;    // positive: the first row's alone (the row the list measures)
+  std::vector<int> sections;  // not empty: the items of each section, each under a header row
   InputState query;
   El* root = nullptr;
   El* emptyEl = nullptr;
@@ -54,7 +55,12 @@ struct LtView {
     if (v->firstContentH > 0 && flat == 0) text = Div(ctx->arena)->H(v->firstContentH)->Child(text);
     return ListItem::New(ctx, text)->Disabled(row == v->disabledRow);
   }
-  static int Items(Ctx*, void* user, int) { return static_cast<LtView*>(user)->count; }
+  static int Items(Ctx*, void* user, int section) {
+    auto* v = static_cast<LtView*>(user);
+    return v->sections.empty() ? v->count : v->sections[size_t(section)];
+  }
+  static int Sections(Ctx*, void* user) { return int(static_cast<LtView*>(user)->sections.size()); }
+  static El* Header(Ctx* ctx, void*, int section) { return TextEl(ctx->arena, base::fmt("Header %d", section)); }
   static bool Loading(Ctx*, void* user) { return static_cast<LtView*>(user)->loading; }
   static bool HasMore(Ctx*, void* user) { return static_cast<LtView*>(user)->hasMore; }
   static void OnLoadMore(LtView* v, Ctx*, const void*) { v->loadMores++; }
@@ -65,6 +71,10 @@ struct LtView {
     d.userData = v;
     d.itemsCount = &Items;
     d.renderItem = &Row;
+    if (!v->sections.empty()) {
+      d.sectionsCount = &Sections;
+      d.renderSectionHeader = &Header;
+    }
     d.loading = &Loading;
     d.hasMore = &HasMore;
     d.onLoadMore = Listen(Entity<LtView>{ctx->self}, &OnLoadMore);
@@ -361,6 +371,44 @@ TEST_F(ListFrameTest, TheBodyShowsOneViewByCountSearchAndLoading) {
                      shown->firstChild->firstChild->style.radius == 4;
     EXPECT_EQ(skeletons, c.shown == Skeletons) << c.name;
   }
+}
+
+// A long list under section headers: the row at the offset is the one its section's rows and
+// headers above it put there, before and after a section grows, and near the end of it all the
+// list asks for more once.
+TEST_F(ListFrameTest, SectionRowsStandBelowTheRowsAndHeadersAboveThemAsTotalsChange) {
+  configure = [this] {
+    view->sections = {4000, 0, 6000};
+    view->hasMore = true;
+  };
+  Open();
+  Frame();
+  ListState* s = S();
+  float item = s->item_height, header = s->header_height;
+  ASSERT_GT(item, 10);
+  ASSERT_GT(header, 5);
+  EXPECT_FLOAT_EQ(s->content_height, 10000 * item + 2 * header);
+  s->scroll_offset = 2 * header + 4010 * item;  // the eleventh item of the last section at the top
+  Frame();
+  El* row = Row(2, 10);
+  ASSERT_NE(row, nullptr);
+  EXPECT_NEAR(row->bounds.y, 0, 0.01);
+  EXPECT_EQ(view->loadMores, 0);
+
+  view->sections = {4000, 300, 6000};  // the empty section fills: its header and rows come in
+  Frame();
+  EXPECT_FLOAT_EQ(s->content_height, 10300 * item + 3 * header);
+  EXPECT_EQ(Row(2, 10), nullptr);
+  row = Row(1, 10);  // the same offset now falls in the middle section
+  ASSERT_NE(row, nullptr);
+  EXPECT_NEAR(row->bounds.y, 0, 0.01);
+
+  s->scroll_offset = s->content_height - s->viewport_height;
+  for (int i = 0; i < 3; i++) Frame();
+  EXPECT_EQ(view->loadMores, 1);
+  ASSERT_NE(Row(2, 5999), nullptr);
+  // A float holds an offset this far down to about a thirtieth of a point.
+  EXPECT_NEAR(Row(2, 5999)->bounds.y + Row(2, 5999)->bounds.h, s->viewport_height, 0.05);
 }
 
 TEST_F(ListFrameTest, FarFromTheEndItAsksForNothing) {

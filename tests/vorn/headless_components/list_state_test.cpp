@@ -362,6 +362,8 @@ TEST(ListScroll, RowHeightsAreCachedUntilARowCountOrHeightChanges) {
   ASSERT_NE(h, nullptr);
   std::vector<float> got(h->begin(), h->end());
   EXPECT_EQ(got, (std::vector<float>{12, 24, 24, 8, 12, 24, 8}));
+  std::vector<double> sums(s.row_sums.begin(), s.row_sums.end());
+  EXPECT_EQ(sums, (std::vector<double>{0, 12, 36, 60, 68, 80, 104, 112})) << "the rows above each, and all";
   float* buffer = s.row_heights.els;
   ListPrepareRowHeights(&s, 24, 12, 8);  // same values: the same vector, untouched
   EXPECT_EQ(s.row_heights.els, buffer);
@@ -371,6 +373,14 @@ TEST(ListScroll, RowHeightsAreCachedUntilARowCountOrHeightChanges) {
   ListPrepareRowHeights(&s, 24, 12, 6);  // only the footer changed: rebuilt
   EXPECT_EQ(s.row_heights[1], 24);
   EXPECT_EQ(s.row_heights[3], 6);
+  ASSERT_EQ(s.row_sums.Size(), 8);
+  EXPECT_EQ(s.row_sums[4], 12 + 24 + 24 + 6);
+  EXPECT_EQ(s.row_sums[7], 2 * (12 + 6) + 3 * 24);
+  const int more[] = {2, 3};
+  ListSetSections(&s, more, 2, true, true);  // a new row total: the totals follow
+  ListPrepareRowHeights(&s, 24, 12, 6);
+  ASSERT_EQ(s.row_sums.Size(), 10);
+  EXPECT_EQ(s.row_sums[9], 2 * (12 + 6) + 5 * 24);
   ListPrepareRowHeights(nullptr, 1, 1, 1);
   EXPECT_EQ(ListRowHeights(nullptr), nullptr);
 }
@@ -397,6 +407,7 @@ TEST(ListScroll, ItemsAloneScrollByTheirTotalWithoutATableOfHeights) {
     ListSetCount(&s, c.total);
     ListPrepareRowHeights(&s, 24, 0, 0);
     EXPECT_EQ(ListRowHeights(&s), nullptr) << c.total;
+    EXPECT_EQ(s.row_sums.Size(), 0) << c.total;
     s.scroll_offset = 0;
     ListScrollToItem(&s, c.entry, c.strategy);
     EXPECT_FLOAT_EQ(s.scroll_offset, c.want) << c.total << " " << c.entry;

@@ -27,6 +27,7 @@ struct ListView {
   VirtualListScrollHandle handle;
   bool use_handle = false;
   std::vector<float> sizes;
+  std::vector<double> sums;  // the caller's running totals of sizes, when not empty
   std::vector<u8> marks;
   std::vector<u8> dynamic;
   float total = -1;
@@ -54,6 +55,7 @@ struct ListView {
     o.user_data = v;
     if (v->use_handle) o.handle = &v->handle;
     if (!v->sizes.empty()) o.sizes = v->sizes.data();
+    if (!v->sums.empty()) o.sums = v->sums.data();
     if (!v->marks.empty()) o.needs_measure = v->marks.data();
     if (v->track_width) o.measured_width = &v->measured_width;
     if (!v->dynamic.empty()) {
@@ -200,6 +202,37 @@ TEST(VirtualList, MeasuredItemsAboveTheAnchorDoNotMoveIt) {
   for (El* row = list->firstChild; row; row = row->next) {
     if (std::string(row->firstChild->text.s, size_t(row->firstChild->text.len)) != "Item 50") continue;
     EXPECT_FLOAT_EQ(row->bounds.y, list->bounds.y);
+  }
+}
+
+// Items of three sizes placed by the caller's running totals of them: each row starts where the
+// items before it end, and the content is all of them. With a gap the totals are not the items'
+// places, and the list sums the items and gaps itself.
+TEST(VirtualList, TheCallersRunningTotalsPlaceItemsOfDifferentSizes) {
+  for (float gap : {0.f, 4.f}) {
+    SCOPED_TRACE(gap);
+    Fixture f(100, 20, 100);
+    f.V()->opts.gap = gap;
+    f.V()->opts.scroll_y = 1000;
+    std::vector<double> at(101, 0);  // where each item starts, gap included
+    for (int i = 0; i < 100; i++) {
+      f.V()->sizes.push_back(float(10 + 10 * (i % 3)));
+      f.V()->sums.push_back(i == 0 ? 0 : f.V()->sums.back() + f.V()->sizes[size_t(i - 1)]);
+      at[size_t(i + 1)] = at[size_t(i)] + f.V()->sizes[size_t(i)] + (i < 99 ? gap : 0);
+    }
+    f.V()->sums.push_back(f.V()->sums.back() + f.V()->sizes.back());
+    f.Open();
+    EXPECT_FLOAT_EQ(f.V()->list->contentH, float(at[100]));
+    int first = 0;
+    while (at[size_t(first + 1)] <= 1000) first++;  // the first item ending below the offset
+    const El* list = f.V()->list;
+    ASSERT_NE(list->firstChild, nullptr);
+    int i = first;
+    for (El* row = list->firstChild; row; row = row->next, i++) {
+      EXPECT_EQ(std::string(row->firstChild->text.s, size_t(row->firstChild->text.len)), "Item " + std::to_string(i));
+      EXPECT_FLOAT_EQ(row->bounds.y, list->bounds.y + float(at[size_t(i)]) - 1000) << "item " << i;
+    }
+    EXPECT_GE(i, first + 5) << "the rows through the viewport";
   }
 }
 
