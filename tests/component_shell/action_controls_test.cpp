@@ -97,9 +97,7 @@ TEST_F(ActionControlsTest, APayloadOfAnotherRecordFailsTheNode) {
       test::CollectTexts(Last(), &texts);
       ASSERT_EQ(texts.size(), 1u) << component;
       EXPECT_EQ(texts[0].first, std::string("Failed to render ") + component);
-      std::string line = std::string("shell: failed to materialize `") + component + "`: " + component +
-                         " received an incompatible payload\n";
-      EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
+      ExpectRefusalLogged(component, std::string(component) + " received an incompatible payload");
     }
   }
 }

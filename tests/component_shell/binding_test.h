@@ -314,6 +314,17 @@ class BindingTest : public ::testing::Test {
     window->redraw = true;
     TestRunUntilParked(app);
   }
+  // The log has the line the materializer writes when it refuses component for reason.
+  void ExpectRefusalLogged(const char* component, const std::string& reason) {
+    std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
+    EXPECT_NE(gBindingLog.find(line), std::string::npos) << gBindingLog;
+  }
+  // A redraw refuses component for reason, as its logged line says.
+  void ExpectRedrawRefuses(const char* component, const std::string& reason) {
+    gBindingLog.clear();
+    Redraw();
+    ExpectRefusalLogged(component, reason);
+  }
 
   App* app = nullptr;
   Window* window = nullptr;

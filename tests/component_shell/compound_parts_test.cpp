@@ -69,8 +69,7 @@ class CompoundPartsTest : public BindingTest {
     test::gBindingLog.clear();
     El* el = Materialize(node);
     EXPECT_EQ(Joined(el), std::string("Failed to render ") + component) << component;
-    std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
-    EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
+    ExpectRefusalLogged(component, reason);
   }
   void Forge(u32 node) { spec.nodes[(int)node]->component.payload.tag = &shell::PayloadTagOf<test::Seam>::tag; }
   void Behaviour(u32 node, const char* name, bool value) {

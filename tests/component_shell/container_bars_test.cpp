@@ -50,9 +50,7 @@ TEST_F(ContainerBarsTest, APayloadOfAnotherRecordFailsTheNode) {
       root = node;
       Redraw();
       EXPECT_EQ(Texts(), std::vector<std::string>{std::string("Failed to render ") + component});
-      std::string line = std::string("shell: failed to materialize `") + component + "`: " + component +
-                         " received an incompatible payload\n";
-      EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
+      ExpectRefusalLogged(component, std::string(component) + " received an incompatible payload");
     }
   }
   // Toolbar keeps its id in its record: its tag without one is refused too.

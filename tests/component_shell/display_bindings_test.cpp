@@ -89,8 +89,7 @@ class DisplayBindingsTest : public BindingTest {
     test::gBindingLog.clear();
     El* el = Materialize(node);
     EXPECT_EQ(Joined(el), std::string("Failed to render ") + component) << component;
-    std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
-    EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
+    ExpectRefusalLogged(component, reason);
   }
   // A rating of the given method calls ("value" / "max" with a number) drawn in the window.
   void DrawRating(const char* id, const std::vector<std::pair<const char*, f64>>& calls) {

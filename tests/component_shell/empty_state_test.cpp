@@ -50,8 +50,7 @@ class EmptyStateTest : public BindingTest {
     test::gBindingLog.clear();
     Redraw();
     EXPECT_EQ(Texts(), std::vector<std::string>{std::string("Failed to render ") + component});
-    std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
-    EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
+    ExpectRefusalLogged(component, reason);
   }
   // The elements from el down to the one of that id; empty when it is not there.
   static std::vector<El*> PathTo(El* el, const char* id) {

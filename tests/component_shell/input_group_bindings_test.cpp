@@ -33,12 +33,6 @@ using test::BindingTest;
 class InputGroupBindings : public BindingTest {
  protected:
   static constexpr int kW = 640, kH = 320;
-  void ExpectFailure(const char* component, const std::string& reason) {
-    test::gBindingLog.clear();
-    Redraw();
-    std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
-    EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
-  }
   u32 Text(const char* text) {
     kept.push_back(text);
     u32 node = Plain(shell::SpecText, kept.back().c_str());
@@ -248,25 +242,26 @@ TEST_F(InputGroupBindings, TheInputSlotTakesItsLastTextControlAndNothingElse) {
   u32 button = Make("InputGroup", {Str("b")});
   Fill(button, "input", Make("Button", {Str("not-a-field")}));
   root = button;
-  ExpectFailure("InputGroup", "InputGroup.input expects InputGroupInput or InputGroupTextarea");
+  ExpectRedrawRefuses("InputGroup", "InputGroup.input expects InputGroupInput or InputGroupTextarea");
 
   u32 ordinary = Make("InputGroup", {Str("o")});
   Attach(ordinary, Text("stray"));
   root = ordinary;
-  ExpectFailure("InputGroup", "InputGroup does not accept ordinary children; use its named parts");
+  ExpectRedrawRefuses("InputGroup", "InputGroup does not accept ordinary children; use its named parts");
 
   u32 textarea = Make("InputGroupTextarea", {StateArg(first, "TextareaState")});
   Attach(textarea, Text("stray"));
   root = textarea;
-  ExpectFailure("InputGroupTextarea", "InputGroupTextarea does not accept ordinary children; use its named parts");
+  ExpectRedrawRefuses("InputGroupTextarea",
+                      "InputGroupTextarea does not accept ordinary children; use its named parts");
 
   u32 not_addon = Make("InputGroup", {Str("n")});
   ASSERT_TRUE(Call(not_addon, "addon", {Element(Make("InputGroupText", {}))}));
   root = not_addon;
-  ExpectFailure("InputGroup", "registered InputGroupAddon materialized an incompatible element");
+  ExpectRedrawRefuses("InputGroup", "registered InputGroupAddon materialized an incompatible element");
 
   root = Forge<Empty>("InputGroupAddon");
-  ExpectFailure("InputGroupAddon", "InputGroup received an incompatible payload");
+  ExpectRedrawRefuses("InputGroupAddon", "InputGroup received an incompatible payload");
 }
 
 // Each part's style lands on the element its parent finally draws: the group's on its frame, an

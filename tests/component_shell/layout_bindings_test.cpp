@@ -27,12 +27,6 @@ using test::BindingTest;
 class LayoutBindings : public BindingTest {
  protected:
   static constexpr int kW = 600, kH = 400;
-  void ExpectFailure(const char* component, const std::string& reason) {
-    test::gBindingLog.clear();
-    Redraw();
-    std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
-    EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
-  }
   // A box of the size given by style calls, with an id.
   u32 Box(const char* id, const char* colour) {
     u32 node = Plain(shell::SpecDiv);
@@ -173,18 +167,18 @@ TEST_F(LayoutBindings, TheGroupRefusesStyleAndChildrenThatAreNotPanels) {
   Attach(styled, Panel(Box("a", nullptr)));
   Style(styled, "bg", "#ff0000");
   root = styled;
-  ExpectFailure("Resizable", "Resizable does not implement Styled; style its parent or panels");
+  ExpectRedrawRefuses("Resizable", "Resizable does not implement Styled; style its parent or panels");
 
   u32 plain = Make("Resizable", {Str("plain")});
   Attach(plain, Panel(Box("a", nullptr)));
   Attach(plain, Box("stray", nullptr));
   root = plain;
-  ExpectFailure("Resizable", "Resizable accepts only ResizablePanel children; received an ordinary element");
+  ExpectRedrawRefuses("Resizable", "Resizable accepts only ResizablePanel children; received an ordinary element");
 
   u32 buttons = Make("Resizable", {Str("buttons")});
   Attach(buttons, Make("Button", {Str("b")}));
   root = buttons;
-  ExpectFailure("Resizable", "Resizable accepts only ResizablePanel children; received Button");
+  ExpectRedrawRefuses("Resizable", "Resizable accepts only ResizablePanel children; received Button");
 
   u32 empty = Make("Resizable", {Str("empty")});
   root = empty;
@@ -194,9 +188,9 @@ TEST_F(LayoutBindings, TheGroupRefusesStyleAndChildrenThatAreNotPanels) {
   EXPECT_NE(Last(), nullptr);
 
   root = Forge<Empty>("Resizable");
-  ExpectFailure("Resizable", "Resizable received an incompatible payload");
+  ExpectRedrawRefuses("Resizable", "Resizable received an incompatible payload");
   root = Forge<layout::resizable::Id>("ResizablePanel");
-  ExpectFailure("ResizablePanel", "ResizablePanel received an incompatible payload");
+  ExpectRedrawRefuses("ResizablePanel", "ResizablePanel received an incompatible payload");
 }
 
 // A panel's style lands on the wrapper the group sizes, so a background fills the whole panel
@@ -296,12 +290,12 @@ TEST_F(LayoutBindings, TheTextareaAppliesItsOpsInCallOrderAndRefusesChildren) {
   u32 parent = Make("Textarea", {StateArg(handle, "TextareaState")});
   Attach(parent, Box("child", nullptr));
   root = parent;
-  ExpectFailure("Textarea", "Textarea does not accept children");
+  ExpectRedrawRefuses("Textarea", "Textarea does not accept children");
 
   root = Make("Textarea", {StateArg(handle + 100, "TextareaState")});
-  ExpectFailure("Textarea", "retained state handle has been released");
+  ExpectRedrawRefuses("Textarea", "retained state handle has been released");
   root = Forge<Empty>("Textarea");
-  ExpectFailure("Textarea", "Textarea received an incompatible payload");
+  ExpectRedrawRefuses("Textarea", "Textarea received an incompatible payload");
 }
 
 // The frame's elements outlive the render description the script's texts were recorded in: once

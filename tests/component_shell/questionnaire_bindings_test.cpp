@@ -63,8 +63,7 @@ class QuestionnaireTest : public BindingTest {
     Redraw();
     EXPECT_TRUE(HasText(Last(), (std::string("Failed to render ") + (drawn ? drawn : component)).c_str()))
         << test::gBindingLog;
-    std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
-    EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
+    ExpectRefusalLogged(component, reason);
   }
 };
 

@@ -24,12 +24,6 @@ using Handle = EntityState<scroll::scroll::ScrollHandleState>;
 class ScrollBindings : public BindingTest {
  protected:
   static constexpr int kW = 400, kH = 400;
-  void ExpectFailure(const char* component, const std::string& reason) {
-    test::gBindingLog.clear();
-    Redraw();
-    std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
-    EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
-  }
   Handle* Record(u64 handle) {
     base::Str reason;
     return static_cast<Handle*>(runtime.component_states.Get(handle, "ScrollbarHandle", &reason, memory));
@@ -238,25 +232,25 @@ TEST_F(ScrollBindings, AStaleHandleAndAScrollbarWithChildrenOrStyleFail) {
   Attach(bar, Plain(shell::SpecDiv));
   Style(bar, "bg", "#ff0000");
   root = bar;
-  ExpectFailure("Scrollbar", "Scrollbar does not accept children");
+  ExpectRedrawRefuses("Scrollbar", "Scrollbar does not accept children");
   u32 styled = Make("Scrollbar", {Str("bar"), H(handle)});
   Style(styled, "bg", "#ff0000");
   root = styled;
-  ExpectFailure("Scrollbar", "Scrollbar is a low-level Element and does not support shell style");
+  ExpectRedrawRefuses("Scrollbar", "Scrollbar is a low-level Element and does not support shell style");
 
   auto* unnamed = base::ArenaNew<scroll::scroll::Payload>(spec.arena);
   unnamed->handle = H(handle);
   root = Forge("Scrollbar", &shell::PayloadTagOf<scroll::scroll::Payload>::tag, unnamed);
-  ExpectFailure("Scrollbar", "Scrollbar requires a stable id");
+  ExpectRedrawRefuses("Scrollbar", "Scrollbar requires a stable id");
   root = Forge<Empty>("Scroll");
-  ExpectFailure("Scroll", "Scroll received an incompatible payload");
+  ExpectRedrawRefuses("Scroll", "Scroll received an incompatible payload");
 
   // The entity gone, the handle is stale; released, it is gone from the store.
   EntityDrop(app, entity);
   root = Viewport(handle);
-  ExpectFailure("Scroll", "ScrollbarHandle is not live");
+  ExpectRedrawRefuses("Scroll", "ScrollbarHandle is not live");
   root = Make("Scrollbar", {Str("bar"), H(handle)});
-  ExpectFailure("Scrollbar", "ScrollbarHandle is not live");
+  ExpectRedrawRefuses("Scrollbar", "ScrollbarHandle is not live");
 
   u64 other = NewState("ScrollbarHandle", {});
   Entity<scroll::scroll::ScrollHandleState> kept = Record(other)->entity;
@@ -264,7 +258,7 @@ TEST_F(ScrollBindings, AStaleHandleAndAScrollbarWithChildrenOrStyleFail) {
   ASSERT_TRUE(runtime.component_states.Remove(other, "ScrollbarHandle"));
   EXPECT_EQ(EntityGet(app, kept), nullptr) << "releasing the handle drops its entity";
   root = Viewport(other);
-  ExpectFailure("Scroll", "retained state handle has been released");
+  ExpectRedrawRefuses("Scroll", "retained state handle has been released");
 }
 
 }  // namespace

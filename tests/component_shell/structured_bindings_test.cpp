@@ -51,8 +51,7 @@ class StructuredTest : public BindingTest {
     test::gBindingLog.clear();
     Redraw();
     EXPECT_EQ(Texts(), std::vector<std::string>{std::string("Failed to render ") + (drawn ? drawn : component)});
-    std::string line = std::string("shell: failed to materialize `") + component + "`: " + reason + "\n";
-    EXPECT_NE(test::gBindingLog.find(line), std::string::npos) << test::gBindingLog;
+    ExpectRefusalLogged(component, reason);
   }
   El* Find(const char* id) { return test::FindId(Last(), id); }
   static El* FindText(El* el, const char* text) {
