@@ -361,6 +361,15 @@ inline bool HasText(const El* el, const char* text) {
   return false;
 }
 
+// The first element in tree order whose own text is text.
+inline El* FindText(El* el, const char* text, int depth = 0) {
+  if (!el || depth > 64) return nullptr;
+  if (el->text.len > 0 && shell::test::Text(el->text) == text) return el;
+  for (El* c = el->firstChild; c; c = c->next)
+    if (El* found = FindText(c, text, depth + 1)) return found;
+  return nullptr;
+}
+
 inline base::PointF Centre(const Bounds& b) { return base::PointF{b.x + b.w / 2, b.y + b.h / 2}; }
 
 // Texts of the subtree in tree order.

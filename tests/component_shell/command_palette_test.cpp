@@ -40,14 +40,6 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
   return false;
 }
 
-El* FindText(El* el, const char* text, int depth = 0) {
-  if (!el || depth > 64) return nullptr;
-  if (el->text.len > 0 && shell::test::Text(el->text) == text) return el;
-  for (El* c = el->firstChild; c; c = c->next)
-    if (El* found = FindText(c, text, depth + 1)) return found;
-  return nullptr;
-}
-
 // The actions that reached the page around the palette, in order with the seam's calls.
 std::vector<std::string>* gEvents = nullptr;
 test::Seam* gSeam = nullptr;

@@ -27,6 +27,7 @@ namespace vorn::component_shell::compound_parts_test {
 namespace {
 
 using test::BindingTest;
+using test::FindText;
 
 constexpr f64 kInf = std::numeric_limits<f64>::infinity();
 const f64 kNaN = std::nan("");
@@ -46,14 +47,6 @@ std::string Joined(El* el) {
   std::string out;
   for (const std::string& t : Texts(el)) out += (out.empty() ? "" : "|") + t;
   return out;
-}
-
-El* FindText(El* el, const char* text, int depth = 0) {
-  if (!el || depth > 64) return nullptr;
-  if (el->text.len > 0 && shell::test::Text(el->text) == text) return el;
-  for (El* c = el->firstChild; c; c = c->next)
-    if (El* found = FindText(c, text, depth + 1)) return found;
-  return nullptr;
 }
 
 void FindRoles(El* el, u8 role, std::vector<El*>* out, int depth = 0) {

@@ -28,6 +28,7 @@ namespace {
 
 using shell::ComponentArgument;
 using test::BindingTest;
+using test::FindText;
 
 constexpr f64 kInf = std::numeric_limits<f64>::infinity();
 const f64 kNaN = std::nan("");
@@ -66,14 +67,6 @@ El* FindRole(El* el, u8 role, int depth = 0) {
   if (el->role == role) return el;
   for (El* c = el->firstChild; c; c = c->next)
     if (El* found = FindRole(c, role, depth + 1)) return found;
-  return nullptr;
-}
-
-El* FindText(El* el, const char* text, int depth = 0) {
-  if (!el || depth > 64) return nullptr;
-  if (el->text.len > 0 && shell::test::Text(el->text) == text) return el;
-  for (El* c = el->firstChild; c; c = c->next)
-    if (El* found = FindText(c, text, depth + 1)) return found;
   return nullptr;
 }
 

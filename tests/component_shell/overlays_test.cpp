@@ -21,15 +21,7 @@ namespace {
 
 using shell::ComponentArgument;
 using test::BindingTest;
-
-// The first element in tree order whose own text is text.
-El* FindOverlayText(El* el, const char* text, int depth = 0) {
-  if (!el || depth > 64) return nullptr;
-  if (el->text.len > 0 && shell::test::Text(el->text) == text) return el;
-  for (El* c = el->firstChild; c; c = c->next)
-    if (El* found = FindOverlayText(c, text, depth + 1)) return found;
-  return nullptr;
-}
+using test::FindText;
 
 int gShimmerBuilds = 0;
 void CountShimmer(u8 kind, const void*) {
@@ -77,9 +69,9 @@ class OverlaysTest : public BindingTest {
     Materialize(node);
     return Failure();
   }
-  bool Shows(const char* text) { return FindOverlayText(Last(), text) != nullptr; }
+  bool Shows(const char* text) { return FindText(Last(), text) != nullptr; }
   void Hover(const char* text) {
-    El* el = FindOverlayText(Last(), text);
+    El* el = FindText(Last(), text);
     ASSERT_NE(el, nullptr) << text;
     TestSimulateMouseMove(window, test::Centre(el->bounds), false, 0, Modifiers{});
     TestRunUntilParked(app);
@@ -237,7 +229,7 @@ TEST_F(OverlaysTest, TheFirstTriggerWinsAndAppearanceOffLeavesABareBox) {
   Wait(1);
   ASSERT_TRUE(Shows("Body"));
   ASSERT_TRUE(Shows("Extra"));
-  EXPECT_LT(FindOverlayText(Last(), "Body")->bounds.y, FindOverlayText(Last(), "Extra")->bounds.y);
+  EXPECT_LT(FindText(Last(), "Body")->bounds.y, FindText(Last(), "Extra")->bounds.y);
   El* content = test::FindId(Last(), "content");
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(content->style.padL, 0);
@@ -257,7 +249,7 @@ TEST_F(OverlaysTest, APopoverWithOpenIsControlledOnEveryRenderWithoutItDefaultOp
   ASSERT_NE(test::FindId(Last(), "popover-trigger:pop"), nullptr);
   ASSERT_TRUE(Shows("Inside"));
   ASSERT_TRUE(Shows("After")) << "children follow the slot on the surface";
-  EXPECT_LT(FindOverlayText(Last(), "Inside")->bounds.y, FindOverlayText(Last(), "After")->bounds.y);
+  EXPECT_LT(FindText(Last(), "Inside")->bounds.y, FindText(Last(), "After")->bounds.y);
   El* surface = test::FindId(Last(), "content");
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(surface->style.padL, 12);
@@ -290,11 +282,11 @@ TEST_F(OverlaysTest, DropdownItemsRunTheirOwnCallbacksInCallOrder) {
   EXPECT_FALSE(Shows("One"));
   Press("dd");
   ASSERT_TRUE(Shows("One"));
-  f32 y1 = FindOverlayText(Last(), "One")->bounds.y, y2 = FindOverlayText(Last(), "Two")->bounds.y,
-      y3 = FindOverlayText(Last(), "Three")->bounds.y;
+  f32 y1 = FindText(Last(), "One")->bounds.y, y2 = FindText(Last(), "Two")->bounds.y,
+      y3 = FindText(Last(), "Three")->bounds.y;
   EXPECT_LT(y1, y2);
   EXPECT_LT(y2, y3);
-  El* two = FindOverlayText(Last(), "Two");
+  El* two = FindText(Last(), "Two");
   TestSimulateClick(window, test::Centre(two->bounds), Modifiers{});
   TestRunUntilParked(app);
   ASSERT_EQ(seam.calls.size(), 1u);
@@ -303,7 +295,7 @@ TEST_F(OverlaysTest, DropdownItemsRunTheirOwnCallbacksInCallOrder) {
 
   // An item whose callback is none calls nothing.
   Press("dd");
-  El* nothing = FindOverlayText(Last(), "Nothing");
+  El* nothing = FindText(Last(), "Nothing");
   ASSERT_NE(nothing, nullptr);
   TestSimulateClick(window, test::Centre(nothing->bounds), Modifiers{});
   TestRunUntilParked(app);
