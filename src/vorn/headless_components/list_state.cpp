@@ -238,6 +238,12 @@ void ListScrollToItem(ListState* s, int entry, ScrollStrategy strategy) {
   if (row < 0 || row >= total) return;
   // Heights count only while they match the rows; every row is item_height high otherwise.
   bool built = s->row_heights.Size() == total;
+  if (built && s->row_sums.Size() == total + 1) {
+    // The running totals give the row's start and the content length the heights would sum to.
+    s->scroll_offset = VirtualListScrollTo(s->row_sums[row], s->row_heights[row], s->scroll_offset, s->viewport_height,
+                                           s->row_sums[total], strategy);
+    return;
+  }
   s->scroll_offset =
       built ? VirtualListScrollToItem(s->row_heights.els, total, row, s->scroll_offset, s->viewport_height, strategy)
             : VirtualListScrollToRow(total, s->item_height, row, s->scroll_offset, s->viewport_height, strategy);
