@@ -66,11 +66,12 @@ void PaintBackendBlitEnd(PaintCtx* ctx);
 // within `clip` (the clip pushed since the replay began, in points) and the target's clip: the
 // part of the frame inside both, when `clip` lies inside the frame's box or cuts it along whole
 // device pixels; false with nothing drawn otherwise (the caller then draws through Cairo). The
-// pixels equal Cairo's own drawing of that frame there. With `kept`, the pixel image made of the
-// frame is kept there for the next draw of the same image (the caller releases it with
+// pixels equal Cairo's own drawing of that frame there. With `kept`, what the blit made of the
+// frame (its pixel image and, for a small frame, what each four of its pixels takes) is kept there
+// for the next draw of the same image (the caller releases it with
 // PaintBackendBlitSourceRelease before the image goes).
 bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds clip, void** kept = nullptr);
-// Releases a pixel image PaintBackendBlitImage kept; null is ignored.
+// Releases what PaintBackendBlitImage kept; null is ignored.
 void PaintBackendBlitSourceRelease(void* kept);
 
 // Whole device pixels [x0, x1) x [y0, y1).

@@ -5,10 +5,20 @@
 // last rows cut by the list's edges) spends most of its image time there, so the composite is
 // made directly. Anything else (a rotated or fractional matrix, a clip that is not one rectangle
 // of whole pixels, a frame cut along a fraction of a pixel) goes through Cairo.
+// A small frame drawn again and again (a cached mask) keeps what its composite reads: for every
+// four pixels of a row, whether they are all clear, all opaque or mixed, and for mixed ones the
+// 255 - alpha factors spread over their channels, so that the same OVER takes two multiplies
+// and no unpacking of the source, and clear fours are never read.
 
 #include <pixman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/image/render_image.h"
@@ -64,6 +74,143 @@ bool BlitDeviceClip(cairo_t* cr, PaintBlitState* b) {
   return ok;
 }
 
+// --- Kept sources ---
+
+// At most this many fours of pixels get factors (32 bytes each, so at most 16 KiB beside a kept
+// mask's pixels): an icon's mask has tens, one of 32 by 32 device pixels 256, and a larger frame
+// composites through pixman as it is.
+constexpr int kBlitMaxFours = 512;
+
+enum BlitFour : u8 { kFourClear = 0, kFourMixed = 1, kFourOpaque = 2 };
+
+// A frame's pixel image for pixman and, when the frame is small enough, what the direct composite
+// reads; `fours` is w / 4 (the columns past them go one by one).
+struct BlitSource {
+  pixman_image_t* image = nullptr;
+  const u8* pixels = nullptr;
+  int stride = 0, w = 0, h = 0, fours = 0;
+  u8* kinds = nullptr;     // h x fours
+  u16* factors = nullptr;  // h x fours x 16: 255 - alpha of each pixel, once per channel
+};
+
+void BlitSourceFree(BlitSource* src) {
+  if (!src) return;
+  if (src->image) pixman_image_unref(src->image);
+  delete[] src->kinds;
+  delete[] src->factors;
+  delete src;
+}
+
+// The kinds and factors of each four; false for lack of memory (the source then has none).
+bool BlitSourceFours(BlitSource* src) {
+  int fours = src->w / 4;
+  if (fours <= 0 || i64(fours) * src->h > kBlitMaxFours) return true;
+  size_t n = size_t(fours) * size_t(src->h);
+  src->kinds = new (std::nothrow) u8[n];
+  src->factors = new (std::nothrow) u16[n * 16];
+  if (!src->kinds || !src->factors) {
+    delete[] src->kinds;
+    delete[] src->factors;
+    src->kinds = nullptr;
+    src->factors = nullptr;
+    return false;
+  }
+  src->fours = fours;
+  for (int y = 0; y < src->h; y++) {
+    const u32* row = reinterpret_cast<const u32*>(src->pixels + i64(y) * src->stride);
+    for (int f = 0; f < fours; f++) {
+      size_t at = size_t(y) * size_t(fours) + size_t(f);
+      int clear = 0, opaque = 0;
+      for (int i = 0; i < 4; i++) {
+        u32 a = row[4 * f + i] >> 24;
+        clear += a == 0, opaque += a == 255;
+        for (int c = 0; c < 4; c++) src->factors[16 * at + size_t(4 * i + c)] = u16(255 - a);
+      }
+      src->kinds[at] = clear == 4 ? kFourClear : opaque == 4 ? kFourOpaque : kFourMixed;
+    }
+  }
+  return true;
+}
+
+BlitSource* BlitSourceOf(cairo_surface_t* frame, int w, int h) {
+  auto* src = new (std::nothrow) BlitSource();
+  if (!src) return nullptr;
+  cairo_surface_flush(frame);
+  src->pixels = cairo_image_surface_get_data(frame);
+  src->stride = cairo_image_surface_get_stride(frame);
+  src->w = w;
+  src->h = h;
+  src->image = src->pixels
+                   ? pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                              reinterpret_cast<uint32_t*>(const_cast<u8*>(src->pixels)), src->stride)
+                   : nullptr;
+  if (!src->image) {
+    BlitSourceFree(src);
+    return nullptr;
+  }
+#if defined(__SSE2__)
+  BlitSourceFours(src);  // without them the frame goes through pixman
+#endif
+  return src;
+}
+
+// --- Direct composite ---
+
+// One pixel over another: d = s + d x (255 - alpha of s) / 255, each byte held at 255, as the
+// compositor's OVER rounds.
+inline u32 BlitOver(u32 s, u32 d) {
+  u32 a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  return PaintAddSaturated8x4(s, PaintMulUn8x4(d, 255 - a));
+}
+
+#if defined(__SSE2__)
+// Four mixed pixels over the target's with their kept factors, in 16-bit lanes with the same
+// roundings.
+inline void BlitOverFour(const u32* from, const u16* factors, u32* to) {
+  const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(0x80);
+  __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+  auto scale = [&](__m128i x, const u16* f) {
+    x = _mm_add_epi16(_mm_mullo_epi16(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(f))), round);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  __m128i scaled =
+      _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero), factors), scale(_mm_unpackhi_epi8(d, zero), factors + 8));
+  __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_adds_epu8(scaled, s));
+}
+#endif
+
+// Source columns [x0, x1) of rows [y0, y1) over the target's pixels, source column 0 of row y0
+// at `to` (a target row `stride` bytes long): whole fours by their kinds, the columns before
+// and after them one by one.
+void BlitRows(const BlitSource& src, int x0, int x1, int y0, int y1, u8* to, int stride) {
+  int f0 = (x0 + 3) / 4, f1 = std::min(x1 / 4, src.fours);
+  if (f1 < f0) f0 = f1 = x1 / 4;  // no whole four: one by one
+  int head = std::min(4 * f0, x1), tail = std::max(4 * f1, head);
+  for (int y = y0; y < y1; y++, to += stride) {
+    const u32* from = reinterpret_cast<const u32*>(src.pixels + i64(y) * src.stride);
+    u32* out = reinterpret_cast<u32*>(to);
+    for (int x = x0; x < head; x++) out[x] = BlitOver(from[x], out[x]);
+#if defined(__SSE2__)
+    size_t first = size_t(y) * size_t(src.fours) + size_t(f0);
+    const u8* kind = src.kinds + first;
+    const u16* factors = src.factors + 16 * first;
+    const u32* s = from + 4 * f0;
+    u32* d = out + 4 * f0;
+    for (int f = f0; f < f1; f++, kind++, factors += 16, s += 4, d += 4) {
+      if (*kind == kFourMixed) {
+        BlitOverFour(s, factors, d);
+      } else if (*kind == kFourOpaque) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+      }
+    }
+#endif
+    for (int x = tail; x < x1; x++) out[x] = BlitOver(from[x], out[x]);
+  }
+}
+
 }  // namespace
 
 bool PaintBackendBlitBegin(PaintCtx* ctx) {
@@ -92,9 +239,7 @@ void PaintBackendBlitEnd(PaintCtx* ctx) {
   *b = PaintBlitState{};
 }
 
-void PaintBackendBlitSourceRelease(void* kept) {
-  if (kept) pixman_image_unref(static_cast<pixman_image_t*>(kept));
-}
+void PaintBackendBlitSourceRelease(void* kept) { BlitSourceFree(static_cast<BlitSource*>(kept)); }
 
 bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds clip, void** kept) {
   if (!ctx || !ctx->target || !ctx->target->blit.pixels || !image || image->frames.IsEmpty()) return false;
@@ -130,22 +275,25 @@ bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds
     x1 = std::fmin(x1, r[2]), y1 = std::fmin(y1, r[3]);
   }
   if (!(x1 > x0 && y1 > y0)) return true;  // no pixel of it shows, as Cairo would draw none
-  cairo_surface_flush(src);
-  pixman_image_t* from = kept && *kept
-                             ? static_cast<pixman_image_t*>(*kept)
-                             : pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
-                                                        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src)),
-                                                        cairo_image_surface_get_stride(src));
+  BlitSource* from = kept ? static_cast<BlitSource*>(*kept) : nullptr;
+  if (!from) from = BlitSourceOf(src, w, h);
   if (!from) return false;
   // Cairo must know the target's pixels changed behind it (a snapshot of them is dropped).
   cairo_surface_flush(b.surface);
+  auto* target = static_cast<pixman_image_t*>(b.pixels);
   int dx = int(x0), dy = int(y0), dw = int(x1 - x0), dh = int(y1 - y0);
-  pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, static_cast<pixman_image_t*>(b.pixels), dx - int(x),
-                           dy - int(y), 0, 0, dx, dy, dw, dh);
+  int sx = dx - int(x), sy = dy - int(y);
+  if (from->kinds) {
+    auto* pixels = reinterpret_cast<u8*>(pixman_image_get_data(target));
+    int stride = pixman_image_get_stride(target);
+    BlitRows(*from, sx, sx + dw, sy, sy + dh, pixels + i64(dy) * stride + i64(dx - sx) * 4, stride);
+  } else {
+    pixman_image_composite32(PIXMAN_OP_OVER, from->image, nullptr, target, sx, sy, 0, 0, dx, dy, dw, dh);
+  }
   if (kept) {
     *kept = from;
   } else {
-    pixman_image_unref(from);
+    BlitSourceFree(from);
   }
   cairo_surface_mark_dirty_rectangle(b.surface, dx, dy, dw, dh);
   return true;

@@ -40,15 +40,6 @@ inline u32 BoxMulLerp(u32 x, u32 a) {
   return ag | rb;
 }
 
-// The bytes of a and b added, each held at 255.
-inline u32 BoxAddSaturated(u32 a, u32 b) {
-  u32 rb = (a & 0xff00ff) + (b & 0xff00ff);
-  rb = (rb | (0x1000100 - ((rb >> 8) & 0x10001))) & 0xff00ff;
-  u32 ag = ((a >> 8) & 0xff00ff) + ((b >> 8) & 0xff00ff);
-  ag = (ag | (0x1000100 - ((ag >> 8) & 0x10001))) & 0xff00ff;
-  return ag << 8 | rb;
-}
-
 // The colour composited over a pixel with coverage a, as Cairo's fill composites it, as one
 // constant and one factor: d becomes k + d x f / 255 (each byte held at 255), the product rounded
 // as Cairo's blend of an opaque colour rounds (`lerp`) or as OVER rounds.
@@ -63,7 +54,7 @@ struct BoxBlend {
       k = a == 255 ? source : PaintMulUn8x4(source, a), f = 255 - (k >> 24);
     }
   }
-  u32 Of(u32 d) const { return BoxAddSaturated(k, lerp ? BoxMulLerp(d, f) : PaintMulUn8x4(d, f)); }
+  u32 Of(u32 d) const { return PaintAddSaturated8x4(k, lerp ? BoxMulLerp(d, f) : PaintMulUn8x4(d, f)); }
 
 #if defined(__SSE2__)
   // Four pixels at once, in 16-bit lanes, with the same roundings.

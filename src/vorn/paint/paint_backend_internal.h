@@ -38,6 +38,15 @@ inline u32 PaintMulUn8x4(u32 x, u32 a) {
   return ag | rb;
 }
 
+// The bytes of a and b added, each held at 255, as the compositor adds.
+inline u32 PaintAddSaturated8x4(u32 a, u32 b) {
+  u32 rb = (a & 0xff00ff) + (b & 0xff00ff);
+  rb = (rb | (0x1000100 - ((rb >> 8) & 0x10001))) & 0xff00ff;
+  u32 ag = ((a >> 8) & 0xff00ff) + ((b >> 8) & 0xff00ff);
+  ag = (ag | (0x1000100 - ((ag >> 8) & 0x10001))) & 0xff00ff;
+  return ag << 8 | rb;
+}
+
 // A rectangle with its edges clamped (sizes computed from the clamped edges); false for NaN.
 struct PaintRect {
   f64 x = 0, y = 0, w = 0, h = 0;

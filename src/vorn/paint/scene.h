@@ -180,7 +180,7 @@ struct MaskSlot {
   int x = 0, y = 0, w = 0, h = 0;
   int bytes = 0;
   int lastFrame = 0;
-  void* blitSource = nullptr;  // the pixel image direct blits made of the mask, kept with it
+  void* blitSource = nullptr;  // what direct blits made of the mask, kept with it
 };
 
 struct MaskEdge {

@@ -1,5 +1,6 @@
 #include <cairo.h>
 
+#include <string>
 #include <vector>
 
 #include "paint_test_canvas.h"
@@ -47,7 +48,8 @@ struct BlitCase {
 
 // Paints a noisy background and the frame onto a fresh target, through the blit when `direct`
 // allows it, else through Cairo alone; returns the pixels and whether the blit drew.
-std::vector<u8> BlitPaint(const BlitCase& c, RenderImage* background, RenderImage* frame, bool direct, bool* blitted) {
+std::vector<u8> BlitPaint(const BlitCase& c, RenderImage* background, RenderImage* frame, bool direct, bool* blitted,
+                          void** kept = nullptr) {
   PaintCtx ctx;
   ctx.paintApp = TestPaintApp();
   std::vector<u8> pixels(size_t(kBlitW * kBlitH * 4));
@@ -61,7 +63,7 @@ std::vector<u8> BlitPaint(const BlitCase& c, RenderImage* background, RenderImag
   }
   bool began = direct && PaintBackendBlitBegin(&ctx);
   ctx.opacity = c.opacity;
-  *blitted = began && PaintBackendBlitImage(&ctx, frame, c.box, c.replayClip);
+  *blitted = began && PaintBackendBlitImage(&ctx, frame, c.box, c.replayClip, kept);
   if (!*blitted) {
     PaintBackendCanvasPushClip(&ctx, c.replayClip.x, c.replayClip.y, c.replayClip.w, c.replayClip.h);
     PaintBackendRenderImageDraw(&ctx, frame, c.box, c.box, 0, 0, false);
@@ -144,6 +146,59 @@ TEST(PaintBackendBlit, AKeptSourceDrawsWhatAFreshOneDraws) {
   EXPECT_TRUE(out[0] == out[1]) << "the kept source's pixels differ from Cairo's";
   PaintBackendBlitSourceRelease(kept);
   RenderImageRelease(frame);
+}
+
+// Premultiplied BGRA in runs of four columns that are all clear, all opaque or mixed (noise),
+// the run's kind shifting by row, so a frame holds fours of every kind and a clip cuts some.
+std::vector<u8> BlitFours(int w, int h, u32 seed) {
+  std::vector<u8> px = BlitNoise(w, h, seed);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      u8* p = &px[size_t((y * w + x) * 4)];
+      int kind = (x / 4 + y) % 3;
+      if (kind == 0) p[0] = p[1] = p[2] = p[3] = 0;
+      if (kind == 1) p[3] = 255;
+    }
+  return px;
+}
+
+TEST(PaintBackendBlit, FramesOfEverySizeAndRunOfPixelsGiveCairosPixelsKeptOrNot) {
+  struct Frame {
+    const char* name;
+    int w, h;
+    bool fours;  // clear, opaque and mixed fours rather than noise
+  } frames[] = {
+      {"noise", 10, 10, false},
+      {"fours", 12, 6, true},
+      {"fours and a column past them", 13, 7, true},
+      {"narrower than four", 3, 5, true},
+      {"larger than the kept fours", 150, 60, true},
+  };
+  const Bounds wide{0, 0, 40, 30};
+  const Bounds clips[] = {wide, {9, 0, 31, 30}, {0, 0, 14, 30}, {0, 7, 40, 4}, {10, 6, 3, 20}};
+  RenderImage* background = BlitImageOf(kBlitW, kBlitH, 7);
+  ASSERT_TRUE(background);
+  for (const Frame& f : frames) {
+    std::vector<u8> px = f.fours ? BlitFours(f.w, f.h, 29) : BlitNoise(f.w, f.h, 29);
+    RenderImage* frame = RenderImageFromBgra(TestPaintApp(), px.data(), f.w, f.h);
+    ASSERT_TRUE(frame) << f.name;
+    void* kept = nullptr;
+    for (const Bounds& clip : clips) {
+      for (int round = 0; round < 2; round++) {  // made afresh, then from what the first kept
+        SCOPED_TRACE(std::string(f.name) + (round ? ", kept" : ", fresh"));
+        BlitCase c{"", {5, 3, f32(f.w), f32(f.h)}, clip, false, {}, 1, 1, true};
+        bool blitted = false, viaCairo = true;
+        std::vector<u8> direct = BlitPaint(c, background, frame, true, &blitted, &kept);
+        std::vector<u8> cairo = BlitPaint(c, background, frame, false, &viaCairo);
+        EXPECT_TRUE(blitted);
+        EXPECT_TRUE(direct == cairo) << "the direct pixels differ from Cairo's";
+      }
+    }
+    EXPECT_NE(kept, nullptr) << f.name;
+    PaintBackendBlitSourceRelease(kept);
+    RenderImageRelease(frame);
+  }
+  RenderImageRelease(background);
 }
 
 TEST(PaintBackendBlit, NothingWithoutABeginOnAnotherContextOrAfterTheEnd) {
