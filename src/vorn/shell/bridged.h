@@ -57,14 +57,16 @@ struct ShadowSpec {
   bool inset = false;
 };
 
+// The count sits beside the two bytes, where it fills their padding: a render records a value per
+// style argument and materializing reads them all.
 struct Bridged {
   u8 kind = BridgedNil;
   u8 boolean = 0;
+  i32 shadow_count = 0;
   f64 number = 0;
   base::Str string;  // not copied: lives as long as what the maker was given
   BackgroundSpec* background = nullptr;
   ShadowSpec* shadows = nullptr;
-  i32 shadow_count = 0;
 
   static Bridged Nil() { return Bridged{}; }
   static Bridged Bool(bool v) {

@@ -66,14 +66,15 @@ struct LazyListSpec {
 };
 
 // The creation record of one node.
+// The small members come first, together, so that none pads a record the arena writes per element.
 struct Component {
   u8 kind = SpecDiv;
+  bool markdown = false;
+  i32 index = 0;
   base::Str id;  // text of a text node, registered component's name, else the script's id or key
   base::Str text;
-  bool markdown = false;
   Policy* policy = nullptr;  // the arena holds a reference for every node that has one
   u64 handle = 0;
-  i32 index = 0;
   // A path's paint; null for every other node. Out of line, it keeps the node small: a render
   // writes and the materializer reads a node per element.
   BackgroundSpec* paint = nullptr;
