@@ -9,10 +9,12 @@
 #include <quickjs.h>
 
 #include <new>
+#include <optional>
 
 #include "vorn/base/fmt.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/component_natives.h"
+#include "vorn/shell/graft_image.h"
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_natives.h"
 #include "vorn/shell/spec_arena.h"
@@ -178,20 +180,96 @@ JSValue NativeTemplateTextSlot(JSContext* cx, JSValueConst, int argc, JSValueCon
   return JS_NewUint32(cx, node);
 }
 
-// The engine's texts of a call's text slots, held until the slots are written (which copies them
-// into the render's arena) instead of being copied once more on the way.
-struct HeldTexts {
+// The longest text of a whole number the engine holds as one, "-2147483648", and room after it.
+constexpr int kDigits = 12;
+
+// What a call's slot values hold until the slots are written: the engine's texts (which the
+// writes copy into the render's arena, so they are not copied once more on the way), the digits
+// of whole numbers, and scratch memory, made only for a value that needs it.
+struct CallHold {
   JSContext* cx = nullptr;
   const char** texts = nullptr;
   int count = 0;
-  ~HeldTexts() {
+  char (*digits)[kDigits] = nullptr;
+  std::optional<ScratchMark> scratch;
+
+  base::Arena* Scratch() {
+    if (!scratch) scratch.emplace();
+    return scratch->arena;
+  }
+  // The engine's text of a string, a number or a boolean, held; false with the exception.
+  bool Text(JSValueConst value, base::Str* out) {
+    size_t len = 0;
+    const char* text = JS_ToCStringLen(cx, &len, value);
+    if (!text) return false;
+    texts[count++] = text;
+    *out = base::Str(text, (int)len);
+    return true;
+  }
+  ~CallHold() {
     for (int i = 0; i < count; i++) JS_FreeCString(cx, texts[i]);
   }
 };
 
+// A whole number's text as the engine's own conversion writes it (decimal digits after a minus
+// sign when negative), made in place: the engine would make a string of it only to be copied.
+base::Str IntegerText(i32 value, char (&room)[kDigits]) {
+  u32 left = value < 0 ? 0u - (u32)value : (u32)value;
+  char* end = room + kDigits;
+  char* at = end;
+  do {
+    *--at = (char)('0' + left % 10);
+    left /= 10;
+  } while (left != 0);
+  if (value < 0) *--at = '-';
+  return base::Str(at, (int)(end - at));
+}
+
+// Step 5 of instantiation for an argument slot: the bridged value, tried as the recorded style
+// takes it unless the slot took the same value before; false with the exception.
+bool TemplateArgumentValue(JSContext* cx, const shell::Template& tmpl, int index, JSValueConst argument, CallHold* hold,
+                           shell::SlotValue* out) {
+  const shell::Slot& slot = tmpl.slots[index];
+  const shell::SpecOp* op = shell::TemplateSlotOp(tmpl, index);
+  bool style = op && op->kind == shell::SpecOpStyle;
+  // A string is bridged over the engine's text, and any other primitive in place; only an object
+  // (a style's background or shadows) takes scratch memory.
+  bool ok = false;
+  if (JS_IsString(argument)) {
+    base::Str text;
+    ok = hold->Text(argument, &text);
+    out->value = shell::Bridged::String(text);
+  } else if (!JS_IsObject(argument)) {
+    ok = BridgeValue(cx, argument, nullptr, &out->value);
+  } else {
+    ok = style ? BridgeStyleValue(cx, op->name, argument, hold->Scratch(), &out->value)
+               : BridgeValue(cx, argument, hold->Scratch(), &out->value);
+  }
+  if (!ok) return false;
+  if (!style || shell::TemplateSlotTook(tmpl, index, out->value)) return true;
+  // The recorded call with this argument in its place, tried as a style, throws the style's own
+  // message for a value it refuses.
+  shell::SpecOp trial = *op;
+  alignas(shell::Bridged) unsigned char few[4 * sizeof(shell::Bridged)];
+  trial.args = op->arg_count <= 4
+                   ? (shell::Bridged*)few
+                   : (shell::Bridged*)base::Alloc(hold->Scratch(), (int)sizeof(shell::Bridged) * op->arg_count);
+  if (!trial.args) {
+    JS_ThrowOutOfMemory(cx);
+    return false;
+  }
+  for (i32 i = 0; i < op->arg_count; i++) trial.args[i] = op->args[i];
+  if (slot.arg < op->arg_count) trial.args[slot.arg] = out->value;
+  bool by_value = false;
+  if (!StyleArgumentAccepts(cx, trial, &by_value)) return false;
+  if (by_value) shell::TemplateSlotKeep(tmpl, index, out->value);
+  return true;
+}
+
 // Step 5 of instantiation: the value one slot takes from its argument; false with the exception.
-bool TemplateSlotValue(JSContext* cx, ShellRuntimeImpl* impl, const shell::Template& tmpl, const shell::Slot& slot,
-                       JSValueConst argument, base::Arena* scratch, HeldTexts* held, shell::SlotValue* out) {
+bool TemplateSlotValue(JSContext* cx, ShellRuntimeImpl* impl, const shell::Template& tmpl, int index,
+                       JSValueConst argument, CallHold* hold, shell::SlotValue* out) {
+  const shell::Slot& slot = tmpl.slots[index];
   out->kind = slot.kind;
   if (slot.kind == 2) {
     if (!JS_IsFunction(cx, argument)) {
@@ -200,39 +278,20 @@ bool TemplateSlotValue(JSContext* cx, ShellRuntimeImpl* impl, const shell::Templ
     }
     return RegisterCallback(cx, impl, argument, &out->callback);
   }
-  if (slot.kind == 0) {
-    // Bridging takes a string, a number or a boolean as itself; anything else is bridged only to
-    // be refused, with bridging's own message for what it cannot carry at all.
-    if (!JS_IsString(argument) && !JS_IsNumber(argument) && !JS_IsBool(argument)) {
-      shell::Bridged checked;
-      if (!BridgeValue(cx, argument, scratch, &checked)) return false;
-      JS_ThrowTypeError(cx, "this template argument fills a text child and must be a string, a number or a boolean");
-      return false;
-    }
-    size_t len = 0;
-    const char* text = JS_ToCStringLen(cx, &len, argument);
-    if (!text) return false;
-    held->texts[held->count++] = text;
-    out->text = base::Str(text, (int)len);
+  if (slot.kind != 0) return TemplateArgumentValue(cx, tmpl, index, argument, hold, out);
+  if (JS_VALUE_GET_TAG(argument) == JS_TAG_INT) {
+    out->text = IntegerText(JS_VALUE_GET_INT(argument), hold->digits[index]);
     return true;
   }
-  const shell::SpecNode* node = tmpl.arena->Node((u32)slot.node);
-  const shell::SpecOp* op = node && slot.op < node->ops.Size() ? &shell::NodeOp(*node, slot.op) : nullptr;
-  if (!op || op->kind != shell::SpecOpStyle) return BridgeValue(cx, argument, scratch, &out->value);
-  if (!BridgeStyleValue(cx, op->name, argument, scratch, &out->value)) return false;
-  // The recorded call with this argument in its place, tried as a style, throws the style's own
-  // message for a value it refuses.
-  shell::SpecOp trial = *op;
-  alignas(shell::Bridged) unsigned char few[4 * sizeof(shell::Bridged)];
-  trial.args = op->arg_count <= 4 ? (shell::Bridged*)few
-                                  : (shell::Bridged*)base::Alloc(scratch, (int)sizeof(shell::Bridged) * op->arg_count);
-  if (!trial.args) {
-    JS_ThrowOutOfMemory(cx);
+  // Bridging takes a string, a number or a boolean as itself; anything else is bridged only to
+  // be refused, with bridging's own message for what it cannot carry at all.
+  if (!JS_IsString(argument) && !JS_IsNumber(argument) && !JS_IsBool(argument)) {
+    shell::Bridged checked;
+    if (!BridgeValue(cx, argument, hold->Scratch(), &checked)) return false;
+    JS_ThrowTypeError(cx, "this template argument fills a text child and must be a string, a number or a boolean");
     return false;
   }
-  for (i32 i = 0; i < op->arg_count; i++) trial.args[i] = op->args[i];
-  if (slot.arg < op->arg_count) trial.args[slot.arg] = out->value;
-  return StyleArgumentAccepts(cx, trial);
+  return hold->Text(argument, &out->text);
 }
 
 // A call's arguments: the values a template function was called with, or an argument array,
@@ -263,35 +322,33 @@ JSValue TemplateInstantiate(JSContext* cx, ShellRuntimeImpl* impl, i32 id, const
   }
   shell::SpecArena* spec = impl->spec;
   if (!spec) return JS_ThrowTypeError(cx, "a template can only be called while a view builds its elements");
-  ScratchMark scratch;
   int count = tmpl->slots.len;
   // A row's few slots are prepared on the stack; a template of many in scratch memory.
   constexpr int kFewSlots = 8;
   // Raw room: each value is made in place below as its slot is reached, not all of them up front.
   alignas(shell::SlotValue) unsigned char few_values[kFewSlots * sizeof(shell::SlotValue)];
   const char* few_texts[kFewSlots];
+  char few_digits[kFewSlots][kDigits];
   bool few = count <= kFewSlots;
+  CallHold hold;
+  hold.cx = cx;
   auto* values = few ? (shell::SlotValue*)few_values
-                     : (shell::SlotValue*)base::Alloc(scratch.arena, (int)sizeof(shell::SlotValue) * count);
-  HeldTexts held;
-  held.cx = cx;
-  held.texts = few ? few_texts : (const char**)base::Alloc(scratch.arena, (int)sizeof(const char*) * count);
-  if (!values || !held.texts) return JS_ThrowOutOfMemory(cx);
+                     : (shell::SlotValue*)base::Alloc(hold.Scratch(), (int)sizeof(shell::SlotValue) * count);
+  hold.texts = few ? few_texts : (const char**)base::Alloc(hold.Scratch(), (int)sizeof(const char*) * count);
+  hold.digits = few ? few_digits : (char(*)[kDigits])base::Alloc(hold.Scratch(), kDigits * count);
+  if (!values || !hold.texts || !hold.digits) return JS_ThrowOutOfMemory(cx);
   for (int i = 0; i < count; i++) {
-    const shell::Slot& slot = tmpl->slots[i];
     new (&values[i]) shell::SlotValue();
-    JSValue argument = args.At(cx, slot.param);
+    JSValue argument = args.At(cx, tmpl->slots[i].param);
     if (JS_IsException(argument)) return JS_EXCEPTION;
-    bool ok = TemplateSlotValue(cx, impl, *tmpl, slot, argument, scratch.arena, &held, &values[i]);
+    bool ok = TemplateSlotValue(cx, impl, *tmpl, i, argument, &hold, &values[i]);
     JS_FreeValue(cx, argument);
     if (!ok) return JS_EXCEPTION;
   }
-  u32 root = spec->Graft(*tmpl);
-  if (root == shell::kSpecNoNode) return JS_ThrowOutOfMemory(cx);
-  u32 base_index = root - (u32)tmpl->root;
-  for (int i = 0; i < count; i++) {
-    shell::SpecError error;
-    if (!spec->WriteSlot(base_index, tmpl->slots[i], values[i], &error)) return SpecFailure(cx, error);
+  shell::SpecError error;
+  u32 root = shell::GraftCall(spec, *tmpl, values, &error);
+  if (root == shell::kSpecNoNode) {
+    return error.kind != shell::SpecErrorNone ? SpecFailure(cx, error) : JS_ThrowOutOfMemory(cx);
   }
   return JS_NewUint32(cx, root);
 }

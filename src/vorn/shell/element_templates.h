@@ -7,7 +7,7 @@
 //
 //   __template_begin(arity) ── fresh arena current ── builder calls (sentinels become slots)
 //   __template_end(root) ── checks (root, mounts, baked handlers, unused parameters) ── id
-//   __template_instantiate(id, args) ── slot values ── Graft ── WriteSlot each ── new root
+//   __template_instantiate(id, args) ── slot values ── GraftCall (graft, each slot written) ── new root
 //   __template_function(record, make) ── the function a template call reaches: records once
 //     through record, then instantiates with the call's own arguments and gives the handle
 

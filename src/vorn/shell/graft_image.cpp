@@ -5,8 +5,16 @@
 // the arena's own. A node-by-node copy instead pays an allocation for every node, list, argument
 // list and text, and a template call is nothing else but that copy.
 //
+// The image also keeps what every call of the template reuses about its slots: the recorded
+// operation each fills, the block offset of the field each writes, and the values each style slot
+// was found to take, so a call neither looks its slots up nor checks a value it took before.
+//
 //   body ── GraftImageLayOut (first graft, or after the body changed) ── block + fix-up lists
+//        └─ PlaceSlots ── per slot: recorded op, field offset, values taken
 //   Graft ── GraftBlock: Push ── memcpy ── fix-ups ── per-node lists appended at once
+//   GraftCall ── texts in one Push ── Graft ── each slot's field written at its offset
+
+#include "vorn/shell/graft_image.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +30,29 @@ static_assert(std::is_trivially_copyable_v<SpecNode> && std::is_trivially_copyab
               std::is_trivially_copyable_v<Bridged> && std::is_trivially_copyable_v<BackgroundSpec> &&
               std::is_trivially_copyable_v<ShadowSpec>);
 
+// The one-argument values a style slot was found to take, when its check decides by the value
+// alone (a length, a colour literal or a theme colour's name, which no theme takes away): a list
+// gives a row's style the same few values row after row. Refusals are not kept: each throws anew.
+struct TakenValues {
+  static constexpr int kValues = 4;
+  static constexpr int kTextCapacity = 22;
+  struct Value {
+    u8 kind = 0;  // BridgedNumber, BridgedBool or BridgedString; 0 while empty
+    u8 len = 0;
+    char text[kTextCapacity];
+    u64 bits = 0;  // a number's bits, a flag's value
+  };
+  Value values[kValues];
+  u8 next = 0;
+};
+
+// What a call reuses about one slot of the template.
+struct SlotPlace {
+  const SpecOp* op = nullptr;  // the body's operation an argument or handler slot fills; null else
+  u32 at = 0;                  // the block offset of the field the slot writes (placed images)
+  TakenValues taken;
+};
+
 struct GraftImage {
   const SpecArena* body = nullptr;  // what it was laid out from, at that revision
   u32 revision = 0;
@@ -35,8 +66,12 @@ struct GraftImage {
   base::Vec<u32> numbers;     // node numbers of the body (children, ops' held nodes)
   base::Vec<u32> policy_at;   // policy fields of the nodes that hold one
   base::Vec<u8> attached, claimed, height;
-  base::Vec<i32> holder;  // the body's holder of each node, -1 for none
-  u64 structure = 0;      // the graft's term of the structure number
+  base::Vec<i32> holder;       // the body's holder of each node, -1 for none
+  u64 structure = 0;           // the graft's term of the structure number
+  base::Vec<SlotPlace> slots;  // one per slot of the template
+  // Every slot's field is in the block where the slot write would find it: a call writes each at
+  // its offset. False sends a call's writes to the slot writes one by one, and their refusals.
+  bool placed = false;
 };
 
 void GraftImageFree(GraftImage* image) {
@@ -52,6 +87,7 @@ void GraftImageFree(GraftImage* image) {
   image->claimed.Free();
   image->height.Free();
   image->holder.Free();
+  image->slots.Free();
   delete image;
 }
 
@@ -87,6 +123,7 @@ bool ImageCanCopy(const SpecArena& body) {
 struct ImageWriter {
   GraftImage* image;
   base::Vec<char> bytes;
+  base::Vec<u32> first_op;  // each node's first op record in the block; 0 for a node without ops
   bool ok = true;
 
   u32 Take(u64 size) {
@@ -171,14 +208,15 @@ struct ImageWriter {
     Put(at, &op, sizeof op);
   }
   // A list as one full segment; its items are written by `item` at their offsets.
+  // The offset of the list's first item, 0 for an empty list.
   template <class T, class Item>
-  void List(u32 at, const SpecNode& record, base::ArenaVec<T>& list, const base::ArenaVec<T>& from, Item item) {
+  u32 List(u32 at, const SpecNode& record, base::ArenaVec<T>& list, const base::ArenaVec<T>& from, Item item) {
     int count = from.Size();
     list = base::ArenaVec<T>();
-    if (count <= 0) return;
+    if (count <= 0) return 0;
     int header = SegmentHeader((int)alignof(T));
     u32 seg = Take((u64)header + (u64)count * sizeof(T));
-    if (!ok) return;
+    if (!ok) return 0;
     base::ArenaVecSegment head{0, 0, count, count};
     Put(seg, &head, sizeof head);
     int i = 0;
@@ -189,6 +227,7 @@ struct ImageWriter {
     Note(image->positions, FieldAt(at, record, list.first));
     Note(image->positions, FieldAt(at, record, list.last));
     Note(image->vec_arenas, FieldAt(at, record, list.arena));
+    return seg + (u32)header;
   }
   void Node(const SpecNode& from) {
     u32 at = Take(sizeof(SpecNode));
@@ -205,7 +244,8 @@ struct ImageWriter {
       Address(at, node, c.paint, to);
     }
     if (c.policy) Note(image->policy_at, FieldAt(at, node, c.policy));
-    List(at, node, node.ops, from.ops, [this](u32 to, const SpecOp& op) { Op(to, op); });
+    u32 ops = List(at, node, node.ops, from.ops, [this](u32 to, const SpecOp& op) { Op(to, op); });
+    ok = ok && first_op.Append(ops);
     List(at, node, node.children, from.children, [this](u32 to, const u32& child) {
       Put(to, &child, sizeof child);
       Note(image->numbers, to);
@@ -214,40 +254,105 @@ struct ImageWriter {
   }
 };
 
-// Lays the body out; an image that is not usable sends every graft to the copy by parts.
-void GraftImageLayOut(GraftImage* image, const SpecArena& body) {
+// The block offset of a field of a record laid out at `at`, read back from the block.
+template <class R>
+R BlockRecord(const GraftImage& image, u32 at) {
+  R record;
+  std::memcpy(&record, image.bytes + at, sizeof record);
+  return record;
+}
+
+// Step 2 of the layout: each slot's recorded op and, in a usable block, the offset of the field
+// its write sets, found only where the slot write would accept it (the same checks, once).
+bool PlaceSlots(GraftImage* image, const Template& tmpl, const base::Vec<u32>& first_op) {
+  const SpecArena& body = *tmpl.arena;
+  if (tmpl.slots.len > 0 && !image->slots.AppendBlanks(tmpl.slots.len)) return false;
+  bool placed = image->usable;
+  SpecNode probe;
+  SpecOp op_probe;
+  for (int i = 0; i < tmpl.slots.len; i++) {
+    const Slot& slot = tmpl.slots[i];
+    SlotPlace& place = image->slots[i];
+    const SpecNode* node = slot.node >= 0 ? body.Node((u32)slot.node) : nullptr;
+    if (node && slot.kind != 0 && slot.op < node->ops.Size()) place.op = &NodeOp(*node, slot.op);
+    if (!placed) continue;
+    u32 node_at = node ? image->node_at[slot.node] : 0;
+    u32 op_at = place.op ? first_op[slot.node] + (u32)slot.op * (u32)sizeof(SpecOp) : 0;
+    if (slot.kind == 0 && node && node->component.kind == SpecText) {
+      place.at = ImageWriter::FieldAt(node_at, probe, probe.component.id);
+    } else if (slot.kind == 1 && place.op && (place.op->kind == SpecOpStyle || place.op->kind == SpecOpCall) &&
+               place.op->arg_count > slot.arg) {
+      u32 args = (u32)(uintptr_t)BlockRecord<SpecOp>(*image, op_at).args;
+      place.at = args + (u32)slot.arg * (u32)sizeof(Bridged);
+    } else if (slot.kind == 2 && place.op && place.op->kind == SpecOpHandler) {
+      place.at = ImageWriter::FieldAt(op_at, op_probe, op_probe.callback);
+    } else {
+      placed = false;
+    }
+  }
+  image->placed = placed;
+  return true;
+}
+
+// Lays the body out; an image that is not usable sends every graft to the copy by parts. False
+// when memory ran out for the slots' places.
+bool GraftImageLayOut(GraftImage* image, const Template& tmpl) {
+  const SpecArena& body = *tmpl.arena;
   image->body = &body;
   image->revision = body.revision;
   image->usable = false;
-  if (!ImageCanCopy(body) || body.nodes.len == 0) return;
   ImageWriter writer{image, {}};
-  for (int i = 0; writer.ok && i < body.nodes.len; i++) {
-    writer.Node(*body.nodes[i]);
-    i32 holder = i < body.parent.len && body.parent[i] >= 0 ? body.parent[i] : -1;
-    writer.ok = writer.ok && image->attached.Append(body.attached[i]) && image->claimed.Append(body.claimed[i]) &&
-                image->height.Append(i < body.height.len ? body.height[i] : 1) && image->holder.Append(holder);
-  }
-  if (!writer.ok) {
+  if (ImageCanCopy(body) && body.nodes.len > 0) {
+    for (int i = 0; writer.ok && i < body.nodes.len; i++) {
+      writer.Node(*body.nodes[i]);
+      i32 holder = i < body.parent.len && body.parent[i] >= 0 ? body.parent[i] : -1;
+      writer.ok = writer.ok && image->attached.Append(body.attached[i]) && image->claimed.Append(body.claimed[i]) &&
+                  image->height.Append(i < body.height.len ? body.height[i] : 1) && image->holder.Append(holder);
+    }
+    if (writer.ok) {
+      image->size = (u32)writer.bytes.len;
+      image->bytes = writer.bytes.Take();
+      image->structure = StructureMix(9, body.structure);
+      image->usable = image->bytes != nullptr;
+    }
     writer.bytes.Free();
-    return;
   }
-  image->size = (u32)writer.bytes.len;
-  image->bytes = writer.bytes.Take();
-  image->structure = StructureMix(9, body.structure);
-  image->usable = image->bytes != nullptr;
+  bool ok = PlaceSlots(image, tmpl, writer.first_op);
+  writer.first_op.Free();
+  return ok;
 }
 
-// The template's image, laid out again when the body changed since (or was replaced).
-const GraftImage* ImageOf(const Template& tmpl) {
+// The template's image, laid out again when the body changed since (or was replaced); null when
+// memory runs out.
+GraftImage* ImageOf(const Template& tmpl) {
   GraftImage* image = tmpl.image;
   if (image && image->body == tmpl.arena && image->revision == tmpl.arena->revision) return image;
   GraftImageFree(image);
   tmpl.image = nullptr;
   image = new (std::nothrow) GraftImage();
   if (!image) return nullptr;
-  GraftImageLayOut(image, *tmpl.arena);
+  if (!GraftImageLayOut(image, tmpl)) {
+    GraftImageFree(image);
+    return nullptr;
+  }
   tmpl.image = image;
   return image;
+}
+
+bool TakenSame(const TakenValues::Value& taken, const Bridged& value) {
+  if (taken.kind != value.kind) return false;
+  if (value.kind == BridgedString) {
+    return taken.len == value.string.len && (taken.len == 0 || std::memcmp(taken.text, value.string.s, taken.len) == 0);
+  }
+  u64 bits = value.boolean;
+  if (value.kind == BridgedNumber) std::memcpy(&bits, &value.number, sizeof bits);
+  return taken.bits == bits;
+}
+
+bool Keepable(const Bridged& value) {
+  return value.kind == BridgedNumber || value.kind == BridgedBool ||
+         (value.kind == BridgedString && value.string.len >= 0 && value.string.len <= TakenValues::kTextCapacity &&
+          (value.string.s || value.string.len == 0));
 }
 
 }  // namespace
@@ -255,6 +360,126 @@ const GraftImage* ImageOf(const Template& tmpl) {
 bool TemplateGraftsAsBlock(const Template& tmpl) {
   const GraftImage* image = tmpl.arena ? ImageOf(tmpl) : nullptr;
   return image && image->usable;
+}
+
+const SpecOp* TemplateSlotOp(const Template& tmpl, int slot) {
+  const GraftImage* image = tmpl.arena ? ImageOf(tmpl) : nullptr;
+  if (image) return slot >= 0 && slot < image->slots.len ? image->slots[slot].op : nullptr;
+  // Without memory for the image, the body is read as it is.
+  const Slot* s = slot >= 0 && slot < tmpl.slots.len && tmpl.arena ? &tmpl.slots[slot] : nullptr;
+  const SpecNode* node = s && s->node >= 0 ? tmpl.arena->Node((u32)s->node) : nullptr;
+  return node && s->kind != 0 && s->op < node->ops.Size() ? &NodeOp(*node, s->op) : nullptr;
+}
+
+bool TemplateSlotTook(const Template& tmpl, int slot, const Bridged& value) {
+  const GraftImage* image = tmpl.arena && Keepable(value) ? ImageOf(tmpl) : nullptr;
+  if (!image || slot < 0 || slot >= image->slots.len) return false;
+  for (const TakenValues::Value& taken : image->slots[slot].taken.values) {
+    if (TakenSame(taken, value)) return true;
+  }
+  return false;
+}
+
+void TemplateSlotKeep(const Template& tmpl, int slot, const Bridged& value) {
+  GraftImage* image = tmpl.arena && Keepable(value) ? ImageOf(tmpl) : nullptr;
+  if (!image || slot < 0 || slot >= image->slots.len) return;
+  TakenValues& taken = image->slots[slot].taken;
+  TakenValues::Value& kept = taken.values[taken.next];
+  taken.next = (u8)((taken.next + 1) % TakenValues::kValues);
+  kept = TakenValues::Value{};
+  kept.kind = value.kind;
+  if (value.kind == BridgedString) {
+    kept.len = (u8)value.string.len;
+    if (value.string.len > 0) std::memcpy(kept.text, value.string.s, (size_t)value.string.len);
+  } else if (value.kind == BridgedNumber) {
+    std::memcpy(&kept.bits, &value.number, sizeof kept.bits);
+  } else {
+    kept.bits = value.boolean;
+  }
+}
+
+namespace {
+
+// The texts a call writes, copied one after another into one piece of the arena taken for all.
+struct CallTexts {
+  char* at = nullptr;
+  // A text child's copy, as the slot write makes it: an empty text for a text it cannot copy.
+  base::Str Child(base::Str text) {
+    if (!text.s || text.len < 0) text = base::Str("", 0);
+    return Copy(text);
+  }
+  // An argument's copy, as the copy of an argument makes it: no text for none.
+  base::Str Argument(base::Str text) {
+    if (!text.s || text.len < 0) return base::Str();
+    return Copy(text);
+  }
+  static u64 Size(base::Str text) { return text.s && text.len > 0 ? (u64)text.len + 1 : 1; }
+
+ private:
+  base::Str Copy(base::Str text) {
+    char* to = at;
+    if (text.len > 0) std::memcpy(to, text.s, (size_t)text.len);
+    to[text.len] = 0;
+    at += text.len + 1;
+    return base::Str(to, text.len);
+  }
+};
+
+// Each slot's write, one by one, after a graft of any kind.
+u32 GraftThenWrite(SpecArena* spec, const Template& tmpl, const SlotValue* values, SpecError* error) {
+  u32 root = spec->Graft(tmpl);
+  if (root == kSpecNoNode) return root;
+  u32 base_index = root - (u32)tmpl.root;
+  for (int i = 0; i < tmpl.slots.len; i++) {
+    if (!spec->WriteSlot(base_index, tmpl.slots[i], values[i], error)) return kSpecNoNode;
+  }
+  return root;
+}
+
+}  // namespace
+
+u32 GraftCall(SpecArena* spec, const Template& tmpl, const SlotValue* values, SpecError* error) {
+  const GraftImage* image = tmpl.arena ? ImageOf(tmpl) : nullptr;
+  int count = tmpl.slots.len;
+  bool placed = image && image->placed && spec->arena;
+  u64 size = 0;
+  for (int i = 0; placed && i < count; i++) {
+    const SlotValue& v = values[i];
+    placed = v.kind == tmpl.slots[i].kind;
+    if (v.kind == 0) size += CallTexts::Size(v.text);
+    if (v.kind == 1 && v.value.kind == BridgedString) size += CallTexts::Size(v.value.string);
+  }
+  if (!placed) return GraftThenWrite(spec, tmpl, values, error);
+  // The texts go in first: a call that runs out of memory for them grafts nothing.
+  CallTexts texts;
+  if (size > 0) {
+    texts.at = size < 0x7FFFFFFFull ? (char*)spec->arena->Push(size, 1, false) : nullptr;
+    if (!texts.at) return kSpecNoNode;
+  }
+  u32 root = spec->Graft(tmpl);
+  if (root == kSpecNoNode) return root;
+  char* block = (char*)spec->nodes[(int)(root - (u32)tmpl.root)] - image->node_at[0];
+  for (int i = 0; i < count; i++) {
+    const SlotValue& v = values[i];
+    char* field = block + image->slots[i].at;
+    if (v.kind == 0) {
+      base::Str text = texts.Child(v.text);
+      std::memcpy(field, &text, sizeof text);
+    } else if (v.kind == 1) {
+      Bridged value = v.value;
+      if (value.kind == BridgedString) {
+        value.string = texts.Argument(value.string);
+      } else {
+        value = DupBridged(spec->arena, value);
+      }
+      std::memcpy(field, &value, sizeof value);
+    } else {
+      std::memcpy(field, &v.callback, sizeof v.callback);
+    }
+  }
+  // As many changes as the writes one by one count.
+  spec->revision += (u32)count;
+  return root;
 }
 
 u32 SpecArena::GraftBlock(const GraftImage& image, i32 root) {

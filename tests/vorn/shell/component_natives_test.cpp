@@ -400,7 +400,9 @@ TEST_F(RegisteredTest, GraftedBodiesAreTheTreesTheirBuilderCallsMake) {
 // carry at all.
 TEST_F(RegisteredTest, ATextSlotTakesItsArgumentsStringForm) {
   ASSERT_EQ(Eval(runtime, "globalThis.Label = __template((t) => V.div().child(t));"), "");
-  const char* fills[] = {"'plain'", "''", "'a\\u{1F600}b'", "7", "-2.5", "1e21", "true", "false"};
+  const char* fills[] = {
+      "'plain'",         "''", "'a\\u{1F600}b'", "7", "-2.5", "1e21", "true", "false", "0", "-7", "(2147483647|0)",
+      "(-2147483648|0)", "-0", "2147483648"};
   for (const char* argument : fills) {
     std::string templated = Try(std::string("Label(") + argument + ").__id");
     std::string built = Try(std::string("V.div().child(String(") + argument + ")).__id");
@@ -424,6 +426,30 @@ TEST_F(RegisteredTest, ATextSlotTakesItsArgumentsStringForm) {
     std::string got = Try(std::string("Label(") + r.argument + ")");
     EXPECT_EQ(got.substr(0, r.want.size()), r.want) << r.argument << " gave " << got;
   }
+}
+
+// A style slot takes what the same builder call takes, value after value: a value it took before
+// is taken again, one it refused is refused again in the style's own words, and what one slot
+// took is nothing to another slot.
+TEST_F(RegisteredTest, AStyleSlotTakesWhatItsBuilderCallTakesEveryTime) {
+  ASSERT_EQ(Eval(runtime, "globalThis.body = (a, b) => V.div().bg(a).p(b); globalThis.T = __template(body);"), "");
+  const char* calls[] = {
+      "'muted', 4",     "'muted', 'muted'",    "'muted', 4",          "'muted', 'muted'", "4, 'muted'",
+      "'#ff000080', 2", "'#ff000080', 'wide'", "'#ff000080', 'wide'", "'muted', '50%'",   "'muted', 2",
+      "true, 2",        "'muted', 4"};
+  int refused = 0;
+  for (const char* args : calls) {
+    std::string templated = Try(std::string("T(") + args + ").__id");
+    std::string built = Try(std::string("body(") + args + ").__id");
+    if (built.find("Error") != std::string::npos) {
+      refused++;
+      EXPECT_EQ(templated, built) << args;
+      continue;
+    }
+    ASSERT_EQ(templated.find("Error"), std::string::npos) << args << ": " << templated;
+    EXPECT_EQ(Tree((u32)std::stoul(templated)), Tree((u32)std::stoul(built))) << args;
+  }
+  EXPECT_GE(refused, 4) << "the calls try refused values, and again after values taken";
 }
 
 // A template records its body on its first call only, and a first call whose recording is

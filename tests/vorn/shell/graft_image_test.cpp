@@ -2,7 +2,9 @@
 // field of every node, op and argument, the per-node lists, the structure number and the held
 // policies, over a table of bodies; then the copies' independence from the body and from each
 // other, lists that grow past the block, a body changed after its first graft, and running out
-// of memory.
+// of memory. A call's graft with its slots written in place against the same graft written slot
+// by slot, over a table of values, for a body copied as a block and one copied by parts, with a
+// slot the writes refuse and without memory.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "vorn/shell/graft_image.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/spec_test_util.h"
 
@@ -388,6 +391,160 @@ TEST(GraftImage, AGraftWithoutMemoryGivesNoNodeAndChangesNothing) {
     t.arena = nullptr;
     EXPECT_EQ(policy->refs, 1);
     PolicyRelease(policy);
+  }
+}
+
+// A row of every slot kind: a text child, a style's argument, the second argument of a call and
+// a handler. With a badge (a registered payload) the body is copied by parts.
+Template* SlottedRow(bool badge) {
+  auto* t = new Template();
+  t->arena = new SpecArena();
+  SpecArena& body = *t->arena;
+  static Bridged red[] = {S("red")};
+  static Bridged pair[] = {N(1), S("start")};
+  u32 root = body.Push(Kind(SpecDiv, "row"));
+  EXPECT_TRUE(body.PushOp(root, BlockStyle("p_2"), nullptr));
+  EXPECT_TRUE(body.PushOp(root, BlockStyle("bg", red, 1), nullptr));
+  EXPECT_TRUE(body.PushOp(root, Op(SpecOpCall, "scroll_to", pair, 2), nullptr));
+  EXPECT_TRUE(body.PushOp(root, Op(SpecOpHandler, "on_click"), nullptr));
+  u32 inner = body.Push(Kind(SpecDiv));
+  u32 label = body.Push(Kind(SpecText, ""));
+  EXPECT_TRUE(body.Attach(inner, label, nullptr));
+  EXPECT_TRUE(body.Attach(root, inner, nullptr));
+  if (badge) {
+    static ComponentArgument arg;
+    u32 fixed = body.Push(Kind(SpecText, "badge"));
+    EXPECT_TRUE(body.Attach(root, body.Push(ElementBadge(&arg, fixed)), nullptr));
+  }
+  t->root = (i32)root;
+  t->slots.Append(Slot{(i32)label, 0, 0, 0, 0});
+  t->slots.Append(Slot{(i32)root, 1, 1, 0, 1});
+  t->slots.Append(Slot{(i32)root, 1, 2, 1, 2});
+  t->slots.Append(Slot{(i32)root, 2, 3, 0, 3});
+  return t;
+}
+
+void FreeTemplate(Template* t) {
+  delete t->arena;
+  t->arena = nullptr;
+  delete t;
+}
+
+// A call's graft writes what the slot writes one by one write, over values of every kind a slot
+// takes (texts absent, empty and long; every kind of argument), into a block copy and a copy by
+// parts alike, and counts as many changes.
+TEST(GraftImage, ACallsGraftWritesWhatItsSlotWritesWrite) {
+  static BackgroundSpec paint = [] {
+    BackgroundSpec p;
+    p.kind = BackgroundSpecCheckerboard;
+    p.color = base::Str("accent");
+    p.checker_size = 3;
+    return p;
+  }();
+  static ShadowSpec shadow[] = {{1, 2, 3, 0, base::Str("black"), false}};
+  std::string long_text(300, 'x');
+  struct Values {
+    const char* what;
+    base::Str text;
+    Bridged colour;
+    Bridged second;
+  } cases[] = {
+      {"strings", base::Str("Row 1"), S("muted"), S("end")},
+      {"empty texts", base::Str("", 0), S(""), Bridged::String(base::Str("", 0))},
+      {"absent texts", base::Str(), Bridged::String(base::Str()), Bridged::Nil()},
+      {"a long text and numbers", base::Str(long_text.c_str()), N(-2.5), Bridged::Bool(true)},
+      {"a background and shadows", base::Str("ab\xF0\x9F\x98\x80"), Bridged::Background(&paint),
+       Bridged::Shadows(shadow, 1)},
+  };
+  for (bool badge : {false, true}) {
+    Template* t = SlottedRow(badge);
+    EXPECT_EQ(TemplateGraftsAsBlock(*t), !badge);
+    for (const Values& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (badge ? ", by parts" : ", as a block"));
+      SlotValue values[4] = {{0, c.text, {}, 0}, {1, {}, c.colour, 0}, {1, {}, c.second, 0}, {2, {}, {}, 42}};
+      SpecArena call, one_by_one;
+      u32 host = call.Push(Kind(SpecDiv, "host"));
+      ASSERT_EQ(one_by_one.Push(Kind(SpecDiv, "host")), host);
+      for (int round = 0; round < 2; round++) {
+        SpecError error;
+        u32 root = GraftCall(&call, *t, values, &error);
+        ASSERT_NE(root, kSpecNoNode);
+        EXPECT_EQ(error.kind, SpecErrorNone);
+        u32 other = one_by_one.Graft(*t);
+        ASSERT_EQ(other, root);
+        for (int i = 0; i < 4; i++) {
+          ASSERT_TRUE(one_by_one.WriteSlot(other - (u32)t->root, t->slots[i], values[i], nullptr)) << i;
+        }
+      }
+      BlockSameArena(call, one_by_one);
+      EXPECT_EQ(call.revision, one_by_one.revision);
+      u32 second = host + 1 + t->arena->Len();
+      EXPECT_EQ(Dump(call, second), Dump(one_by_one, second));
+      EXPECT_EQ(NodeOp(*call.Node(second), 3).callback, 42u);
+      // The written texts are the arena's own copies.
+      const SpecNode& label = *call.Node(second + 2);
+      if (c.text.s && c.text.len > 0) EXPECT_NE(label.component.id.s, c.text.s);
+      if (c.colour.kind == BridgedString && c.colour.string.len > 0) {
+        EXPECT_NE(NodeOp(*call.Node(second), 1).args[0].string.s, c.colour.string.s);
+      }
+    }
+    FreeTemplate(t);
+  }
+}
+
+// A slot the writes refuse (a handler slot over a style, a value of another kind than its slot,
+// a node past the body) refuses a call's graft as it refuses the write, with its error.
+TEST(GraftImage, ACallsGraftRefusesWhatTheSlotWriteRefuses) {
+  struct Case {
+    const char* what;
+    Slot slot;
+    u8 value_kind;
+  } cases[] = {
+      {"a handler slot over a style", Slot{0, 2, 1, 0, 3}, 2},
+      {"an argument past the operation's", Slot{0, 1, 1, 3, 1}, 1},
+      {"a value of another kind", Slot{0, 1, 1, 0, 1}, 0},
+      {"a node past the body", Slot{40, 0, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Template* t = SlottedRow(false);
+    t->slots[1] = c.slot;
+    SlotValue values[4] = {
+        {0, base::Str("x"), {}, 0}, {c.value_kind, base::Str("y"), S("blue"), 9}, {1, {}, N(2), 0}, {2, {}, {}, 42}};
+    SpecArena call, one_by_one;
+    SpecError error, written;
+    EXPECT_EQ(GraftCall(&call, *t, values, &error), kSpecNoNode);
+    EXPECT_EQ(error.kind, SpecErrorStale);
+    u32 other = one_by_one.Graft(*t);
+    bool all = true;
+    for (int i = 0; all && i < 4; i++) {
+      all = one_by_one.WriteSlot(other - (u32)t->root, t->slots[i], values[i], &written);
+    }
+    EXPECT_FALSE(all);
+    EXPECT_EQ(written.kind, error.kind);
+    FreeTemplate(t);
+  }
+}
+
+// Out of memory, a call's graft gives no node, fills no error and adds no node.
+TEST(GraftImage, ACallsGraftWithoutMemoryAddsNothing) {
+  for (bool badge : {false, true}) {
+    SCOPED_TRACE(badge ? "by parts" : "as a block");
+    Template* t = SlottedRow(badge);
+    base::Arena* memory = BoundedArena();
+    ASSERT_NE(memory, nullptr);
+    {
+      SpecArena a(memory);
+      u32 host = a.Push(Kind(SpecDiv, "host"));
+      ExhaustArena(memory);
+      SlotValue values[4] = {{0, base::Str("x"), {}, 0}, {1, {}, S("blue"), 0}, {1, {}, N(2), 0}, {2, {}, {}, 42}};
+      SpecError error;
+      EXPECT_EQ(GraftCall(&a, *t, values, &error), kSpecNoNode);
+      EXPECT_EQ(error.kind, SpecErrorNone);
+      if (!badge) EXPECT_EQ(a.Len(), host + 1);
+    }
+    base::ArenaDelete(memory);
+    FreeTemplate(t);
   }
 }
 
