@@ -83,6 +83,9 @@ struct ListState {
   // with it: a frame of a long list with section rows looks its rows up in them instead of
   // summing every row above the viewport. Both are written by ListPrepareRowHeights alone.
   base::Vec<double> row_sums;
+  // Which rows the table was made for (the sections with rows and whether each has a header and
+  // a footer): sections that move their rows about keep the row total, not the rows' places.
+  u64 row_shape = 0;
   float scroll_offset = 0;
   float viewport_height = 0;
   bool loading = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vorn/base/hash.h"
 #include "vorn/base/platform.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/list.h"
@@ -191,10 +192,27 @@ int ListPrevIndex(const ListState* s) {
 
 // --- Heights and scrolling ---
 
+namespace {
+
+// The sections with rows, in order, and whether they carry headers and footers: what the table
+// of row heights is made from besides the heights.
+u64 ListRowShape(const ListState* s) {
+  u8 flags = u8((s->has_section_headers ? 1 : 0) | (s->has_section_footers ? 2 : 0));
+  u64 h = base::Fnv1a64(base::kFnv64Offset, &flags, 1);
+  for (int n : s->section_counts)
+    if (n > 0) h = base::Fnv1a64(h, &n, sizeof n);
+  return h;
+}
+
+}  // namespace
+
 void ListPrepareRowHeights(ListState* s, float item_h, float header_h, float footer_h) {
   if (!s) return;
   int rows = ListRowCount(s);
-  bool same = rows == s->row_heights.Size() && item_h == s->item_height && header_h == s->header_height;
+  u64 shape = ListRowShape(s);
+  bool same = rows == s->row_heights.Size() && item_h == s->item_height && header_h == s->header_height &&
+              shape == s->row_shape;
+  s->row_shape = shape;
   bool footerSame = footer_h == s->footer_height;
   s->item_height = item_h;
   s->header_height = header_h;

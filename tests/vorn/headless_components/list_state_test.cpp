@@ -385,6 +385,45 @@ TEST(ListScroll, RowHeightsAreCachedUntilARowCountOrHeightChanges) {
   EXPECT_EQ(ListRowHeights(nullptr), nullptr);
 }
 
+// Sections that move their rows about while the row total and the heights stay: the table and
+// its totals are those a list made with the new sections alone would have, and scrolling to an
+// item goes by them.
+TEST(ListScroll, RowHeightsFollowSectionsThatChangeAtOneRowTotal) {
+  struct Case {
+    const char* what;
+    std::vector<int> before;
+    bool headersBefore, footersBefore;
+    std::vector<int> after;
+    bool headers, footers;
+  } cases[] = {
+      {"one and two items, then two and one", {1, 2}, true, false, {2, 1}, true, false},
+      {"headers, then footers", {2}, true, false, {2}, false, true},
+      {"footers moved with their sections", {3, 1}, false, true, {1, 3}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListState s;
+    s.viewport_height = 30;
+    ListSetSections(&s, c.before.data(), int(c.before.size()), c.headersBefore, c.footersBefore);
+    ListPrepareRowHeights(&s, 24, 12, 8);
+    ListSetSections(&s, c.after.data(), int(c.after.size()), c.headers, c.footers);
+    ListPrepareRowHeights(&s, 24, 12, 8);
+    ListState fresh;
+    fresh.viewport_height = 30;
+    ListSetSections(&fresh, c.after.data(), int(c.after.size()), c.headers, c.footers);
+    ListPrepareRowHeights(&fresh, 24, 12, 8);
+    ASSERT_EQ(ListRowCount(&s), ListRowCount(&fresh));
+    EXPECT_EQ(std::vector<float>(s.row_heights.begin(), s.row_heights.end()),
+              std::vector<float>(fresh.row_heights.begin(), fresh.row_heights.end()));
+    EXPECT_EQ(std::vector<double>(s.row_sums.begin(), s.row_sums.end()),
+              std::vector<double>(fresh.row_sums.begin(), fresh.row_sums.end()));
+    int last = s.item_count - 1;
+    ListScrollToItem(&s, last, ScrollStart);
+    ListScrollToItem(&fresh, last, ScrollStart);
+    EXPECT_FLOAT_EQ(s.scroll_offset, fresh.scroll_offset);
+  }
+}
+
 // Items alone keep no table of row heights however many there are; scrolling to an item goes by
 // the row total of the moment, before and after it changes, and by the table once sections bring
 // rows of other heights (and again without it when they go).
