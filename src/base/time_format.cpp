@@ -77,16 +77,12 @@ void GoTimeCopy(char** at, const char* text, int len) {
 // 64-bit so that a field near the int limits (plus the year's 1900 or the month's 1) cannot
 // overflow.
 void GoTimeNumber(char** at, long long value, int width, char pad) {
-  char digits[24];
-  int n = 0;
+  char digits[base::kDecimalRoom];
   unsigned long long mag = value < 0 ? 0ull - (unsigned long long)value : (unsigned long long)value;
-  do {
-    digits[n++] = char('0' + mag % 10);
-    mag /= 10;
-  } while (mag);
-  if (value < 0) digits[n++] = '-';
+  char* start = base::DecimalBefore(digits + sizeof digits, mag, value < 0);
+  int n = int(digits + sizeof digits - start);
   for (int i = n; i < width; i++) *(*at)++ = pad;
-  while (n > 0) *(*at)++ = digits[--n];
+  GoTimeCopy(at, start, n);
 }
 
 }  // namespace

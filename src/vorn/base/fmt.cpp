@@ -262,14 +262,9 @@ static bool AppendPadded(Fmt& f, const FmtPiece& p, Str s) {
 // Decimal digits of a magnitude with an optional minus sign, without a trip through printf:
 // plain %d, %u and %{} of integers are the most common conversions by far.
 static bool AppendDecimal(Fmt& f, uint64 magnitude, bool negative) {
-  char buf[24];
-  int n = (int)sizeof buf;
-  do {
-    buf[--n] = (char)('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (negative) buf[--n] = '-';
-  return f.out.Append(Str(buf + n, (int)sizeof buf - n));
+  char buf[kDecimalRoom];
+  char* start = DecimalBefore(buf + sizeof buf, magnitude, negative);
+  return f.out.Append(Str(start, (int)(buf + sizeof buf - start)));
 }
 
 static bool AppendSigned(Fmt& f, int64 v) {

@@ -313,6 +313,15 @@ void StrLowerAscii(char* s) {
 
 // --- Numbers ---
 
+char* DecimalBefore(char* end, uint64 magnitude, bool negative) {
+  do {
+    *--end = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) *--end = '-';
+  return end;
+}
+
 int StrToIntUnchecked(Str s) {
   if (!s.s || s.len <= 0) return 0;
   int i = 0;

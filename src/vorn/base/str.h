@@ -78,6 +78,11 @@ void StrLowerAscii(char* s);
 // --- Numbers ---
 int StrToIntUnchecked(Str s);
 float StrToFloatUnchecked(Str s);
+// Writes the decimal digits of `magnitude`, with a minus sign in front when `negative`, so that
+// they end just before `end`, and returns where they start: the one integer writer of the code
+// that formats numbers too often for printf (kDecimalRoom characters before `end` always do).
+constexpr int kDecimalRoom = 21;
+char* DecimalBefore(char* end, uint64 magnitude, bool negative);
 
 // --- Hex and percent encoding ---
 void HexEncode(const void* bytes, int n, char* out);

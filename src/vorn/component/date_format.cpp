@@ -104,13 +104,9 @@ DfDerived DfDerive(base::LocalDate date) {
 // --- Writing ---
 
 void DfAppendDigits(base::StrBuilder& b, u64 magnitude) {
-  char digits[24];
-  int n = 0;
-  do {
-    digits[n++] = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (n > 0) b.AppendChar(digits[--n]);
+  char digits[base::kDecimalRoom];
+  char* start = base::DecimalBefore(digits + sizeof digits, magnitude, false);
+  b.Append(base::Str(start, int(digits + sizeof digits - start)));
 }
 
 // A 64-bit number under the rules of AppendDateNumeric (the ISO year may pass the 32-bit range

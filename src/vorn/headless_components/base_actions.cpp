@@ -4,6 +4,7 @@
 #include "vorn/headless_components/base_actions.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "vorn/base/hash.h"
 
@@ -46,15 +47,11 @@ constexpr u32 kLow30 = (1u << 30) - 1;
 // long as building the rest of the row.
 char* AppendDecimal(char* out, int v) {
   u32 magnitude = v < 0 ? 0u - u32(v) : u32(v);  // INT_MIN too has its magnitude in a u32
-  if (v < 0) *out++ = '-';
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (n > 0) *out++ = digits[--n];
-  return out;
+  char digits[base::kDecimalRoom];
+  char* start = base::DecimalBefore(digits + sizeof digits, magnitude, v < 0);
+  size_t n = size_t(digits + sizeof digits - start);
+  memcpy(out, start, n);
+  return out + n;
 }
 
 // The id text in a caller's buffer: 11 characters and three integers of at most 11 each, with

@@ -134,6 +134,31 @@ TEST(StrNumbers, IntegersWrapWithoutOverflow) {
   EXPECT_EQ(StrToFloatUnchecked(Str()), 0.0f);
 }
 
+TEST(StrTest, DecimalBeforeWritesEveryMagnitudeAndSignInRoom) {
+  struct Case {
+    uint64 magnitude;
+    bool negative;
+    const char* want;
+  } cases[] = {
+      {0, false, "0"},
+      {0, true, "-0"},  // the sign is the caller's to give
+      {9, false, "9"},
+      {10, false, "10"},
+      {2147483648ull, true, "-2147483648"},
+      {18446744073709551615ull, true, "-18446744073709551615"},  // the widest: all the room
+  };
+  for (const Case& c : cases) {
+    char buf[kDecimalRoom + 2];
+    memset(buf, '#', sizeof buf);
+    char* end = buf + kDecimalRoom + 1;
+    char* start = DecimalBefore(end, c.magnitude, c.negative);
+    EXPECT_EQ(std::string(start, end), c.want);
+    EXPECT_GE(start, buf + 1) << c.want;  // never before the room it was promised
+    EXPECT_EQ(buf[0], '#');
+    EXPECT_EQ(*end, '#') << "nothing written at or after the end";
+  }
+}
+
 TEST(StrEncoding, HexRgbaTable) {
   struct Case {
     const char* in;
