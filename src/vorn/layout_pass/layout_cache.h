@@ -48,6 +48,14 @@ struct LayoutTextMemo {
   u8 align = 0;
 };
 
+// What of an element's style record its layout style is made from, bit for bit (lengths first,
+// then keywords, no padding, so records compare as bytes): equal inputs make an equal layout
+// style, so a node whose inputs did not change needs neither a new style nor the compare of two.
+struct LayoutStyleInputs {
+  f32 lengths[37];
+  u8 keys[16];
+};
+
 // A record starts on a cache line: synchronisation reads only its first line (element, key,
 // kind, text layout) and the log after it only for a leaf whose key changed.
 struct alignas(base::kCacheLineBytes) LayoutNodeCtx {
@@ -59,6 +67,10 @@ struct alignas(base::kCacheLineBytes) LayoutNodeCtx {
   u8 logCount = 0;
   bool logOverflow = false;  // a fifth distinct question came: the log proves nothing
   u8 wrapBits = 0;           // bit 0 wrap, bit 1 truncate, when the first entry was logged
+  // The node's style was made from these inputs alone: false for a pass's root, whose style
+  // also takes the pass's available size.
+  bool styleInputsKept = false;
+  LayoutStyleInputs styleInputs;
 };
 
 struct LayoutCache {

@@ -61,5 +61,7 @@ u64 LayoutChildPathKey(u64 k, int i);
 
 // The element's layout style (without the root's available-size substitution).
 taffy::Style ToTaffyStyle(const El* el);
+// The inputs ToTaffyStyle reads of an element: two elements with equal inputs get equal styles.
+void LayoutStyleInputsOf(const El* el, LayoutStyleInputs* in);
 
 }  // namespace vorn

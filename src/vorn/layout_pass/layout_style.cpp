@@ -1,6 +1,9 @@
 // The layout style of an element: the mapping of the element's style record onto the layout
-// engine's style. Element sentinels: -1 auto, -2 the whole parent, a maximum of 1e9 or more no
-// maximum; a fraction field or a rel bit makes a value a fraction of the parent.
+// engine's style, and the list of the fields that mapping reads (the two change together).
+// Element sentinels: -1 auto, -2 the whole parent, a maximum of 1e9 or more no maximum; a
+// fraction field or a rel bit makes a value a fraction of the parent.
+
+#include <cstring>
 
 #include "vorn/elements/element.h"
 #include "vorn/layout/flex.h"
@@ -176,7 +179,37 @@ void MapGridLines(const ElStyle& s, taffy::Style* t) {
   if (s.layoutBits & 0x80) t->gridRow.end = line(-1);
 }
 
+// The flags the mapping reads, in one byte.
+u8 LayoutFlagBits(u32 flags) {
+  return u8(((flags & StyleAbsolute) ? 1 : 0) | ((flags & StyleFixed) ? 2 : 0) | ((flags & StyleFlexWrap) ? 4 : 0) |
+            ((flags & StyleAlignSelfGiven) ? 8 : 0));
+}
+
 }  // namespace
+
+// Every field the functions above read, copied as it is: a field left out here would let a
+// change of it go unnoticed by synchronisation.
+void LayoutStyleInputsOf(const El* el, LayoutStyleInputs* in) {
+  memset(in, 0, sizeof *in);
+  if (!el) return;
+  const ElStyle& s = el->style;
+  const f32 lengths[] = {s.w,        s.h,       s.wFrac,   s.hFrac,   s.minW,    s.minH,      s.maxW, s.maxH,
+                         s.maxWFrac, s.aspect,  s.grow,    s.shrink,  s.basis,   s.basisFrac, s.padL, s.padR,
+                         s.padT,     s.padB,    s.marginL, s.marginR, s.marginT, s.marginB,   s.gapX, s.gapY,
+                         s.border,   s.borderT, s.borderB, s.borderL, s.borderR};
+  static_assert(sizeof lengths + 8 * sizeof(f32) == sizeof in->lengths, "every length has its place");
+  memcpy(in->lengths, lengths, sizeof lengths);
+  if (s.flags & (StyleAbsolute | StyleFixed)) {
+    const ElInsets& i = el->Insets();
+    const f32 insets[8] = {i.left, i.right, i.top, i.bottom, i.leftRel, i.rightRel, i.topRel, i.bottomRel};
+    memcpy(in->lengths + 29, insets, sizeof insets);
+  }
+  const u8 keys[] = {s.display,     s.direction,        s.alignItems,           s.alignSelf,    s.justify,
+                     s.overflowX,   s.overflowY,        s.marginAuto,           s.alignContent, s.layoutBits,
+                     u8(s.relBits), u8(s.relBits >> 8), LayoutFlagBits(s.flags)};
+  static_assert(sizeof keys <= sizeof in->keys, "every keyword has its place");
+  memcpy(in->keys, keys, sizeof keys);
+}
 
 taffy::Style ToTaffyStyle(const El* el) {
   // Every member has its own initial value, so a default-made style equals taffy::DefaultStyle()

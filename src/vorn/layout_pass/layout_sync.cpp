@@ -6,6 +6,9 @@
 // what lies deeper gets no nodes, so the layout tree is never deeper than the kit's bound.
 
 #include "vorn/layout_pass/layout_sync.h"
+
+#include <cstring>
+
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 
@@ -197,6 +200,33 @@ taffy::Style LayoutStyleFor(const LayoutSyncCtx* sync, const El* el, bool isRoot
   return s;
 }
 
+namespace {
+
+// Gives the node the element's style when it changed; true when it did. Inputs equal to the ones
+// the node's style was made from prove it unchanged without making the style again; otherwise
+// the style made is compared, so an input that differs only in a way the style does not show
+// (a length of -0 for 0) changes nothing either.
+bool SyncStyle(LayoutSyncCtx* sync, El* el, taffy::NodeId id, const taffy::NodeData* node, LayoutNodeCtx* rec,
+               bool isRoot) {
+  LayoutStyleInputs in;
+  if (!isRoot) {
+    LayoutStyleInputsOf(el, &in);
+    if (rec->styleInputsKept && memcmp(&in, &rec->styleInputs, sizeof in) == 0) return false;
+  }
+  taffy::Style style = LayoutStyleFor(sync, el, isRoot);
+  bool restyled = !(style == *node->style);
+  if (restyled) {
+    sync->cache->tree.SetStyle(id, style);  // marks the node and its ancestors dirty
+    sync->cache->stats.restyled++;
+    ClearLog(rec);
+  }
+  rec->styleInputsKept = !isRoot;
+  if (!isRoot) rec->styleInputs = in;
+  return restyled;
+}
+
+}  // namespace
+
 void LayoutShrinkDue(LayoutSyncCtx* sync) {
   if (El* shrinkRoot = sync->shrinkRoot) {
     sync->shrinkRoot = nullptr;
@@ -220,6 +250,8 @@ taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot, int depth) {
   }
   cache->tree.SetNodeContext(node, rec, true);
   rec->measureKey = LayoutMeasureKey(sync->pc, el);
+  rec->styleInputsKept = !isRoot;
+  if (!isRoot) LayoutStyleInputsOf(el, &rec->styleInputs);
   el->layoutNode = node;
   cache->stats.visited++;
   cache->stats.built++;
@@ -241,13 +273,7 @@ taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool re
   cache->stats.visited++;
   rec->el = el;
   el->layoutNode = old;
-  taffy::Style style = LayoutStyleFor(sync, el, isRoot);
-  bool restyled = !(style == *node->style);
-  if (restyled) {
-    cache->tree.SetStyle(old, style);  // marks the node and its ancestors dirty
-    cache->stats.restyled++;
-    ClearLog(rec);
-  }
+  bool restyled = SyncStyle(sync, el, old, node, rec, isRoot);
   SyncMeasurement(sync, el, old, rec, restyled);
   if (el->kind == ElText) HandTextLayout(sync->pc, el, rec);
   bool dropped = !isRoot && DropSurplus(cache, old, MirroredChildren(el, depth));

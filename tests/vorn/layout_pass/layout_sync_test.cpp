@@ -103,6 +103,91 @@ TEST_F(SyncTest, WrapToggleRemeasures) {
   EXPECT_EQ(cache->stats.remeasured, 1);
 }
 
+// One field of a box's style changed between two frames, as a table: every field the layout
+// style is made of restyles the node and leaves it the style made anew; a field the layout does
+// not read restyles nothing. A third frame like the second finds the node's style current again.
+TEST_F(SyncTest, EveryLayoutFieldThatChangesRestylesItsNode) {
+  struct Case {
+    const char* name;
+    void (*setup)(El*);   // both frames
+    void (*change)(El*);  // the second and third frames only
+    bool restyles;
+  };
+  auto none = [](El*) {};
+  const Case cases[] = {
+      {"w", none, [](El* e) { e->style.w = 30; }, true},
+      {"h", none, [](El* e) { e->style.h = 30; }, true},
+      {"wFrac", none, [](El* e) { e->style.wFrac = 0.5f; }, true},
+      {"hFrac", none, [](El* e) { e->style.hFrac = 0.5f; }, true},
+      {"minW", none, [](El* e) { e->style.minW = 5; }, true},
+      {"minH", none, [](El* e) { e->style.minH = 5; }, true},
+      {"maxW", none, [](El* e) { e->style.maxW = 50; }, true},
+      {"maxH", none, [](El* e) { e->style.maxH = 50; }, true},
+      {"maxWFrac", none, [](El* e) { e->style.maxWFrac = 0.5f; }, true},
+      {"aspect", none, [](El* e) { e->style.aspect = 2; }, true},
+      {"grow", none, [](El* e) { e->style.grow = 1; }, true},
+      {"shrink", none, [](El* e) { e->style.shrink = 0; }, true},
+      {"basis", none, [](El* e) { e->style.basis = 10; }, true},
+      {"basisFrac", none, [](El* e) { e->style.basisFrac = 0.5f; }, true},
+      {"padL", none, [](El* e) { e->style.padL = 1; }, true},
+      {"padR", none, [](El* e) { e->style.padR = 1; }, true},
+      {"padT", none, [](El* e) { e->style.padT = 1; }, true},
+      {"padB", none, [](El* e) { e->style.padB = 1; }, true},
+      {"marginL", none, [](El* e) { e->style.marginL = 1; }, true},
+      {"marginR", none, [](El* e) { e->style.marginR = 1; }, true},
+      {"marginT", none, [](El* e) { e->style.marginT = 1; }, true},
+      {"marginB", none, [](El* e) { e->style.marginB = 1; }, true},
+      {"gapX", none, [](El* e) { e->style.gapX = 1; }, true},
+      {"gapY", none, [](El* e) { e->style.gapY = 1; }, true},
+      {"border", none, [](El* e) { e->style.border = 1; }, true},
+      {"borderT", none, [](El* e) { e->style.borderT = 1; }, true},
+      {"borderB", none, [](El* e) { e->style.borderB = 1; }, true},
+      {"borderL", none, [](El* e) { e->style.borderL = 1; }, true},
+      {"borderR", none, [](El* e) { e->style.borderR = 1; }, true},
+      {"display", none, [](El* e) { e->style.display = 1; }, true},
+      {"direction", none, [](El* e) { e->style.direction = 1; }, true},
+      {"alignItems", none, [](El* e) { e->style.alignItems = 1; }, true},
+      {"alignSelf", [](El* e) { e->style.flags |= StyleAlignSelfGiven; }, [](El* e) { e->style.alignSelf = 1; }, true},
+      {"alignSelf given", none, [](El* e) { e->style.flags |= StyleAlignSelfGiven; }, true},
+      {"justify", none, [](El* e) { e->style.justify = 1; }, true},
+      {"overflowX", none, [](El* e) { e->style.overflowX = 1; }, true},
+      {"overflowY", none, [](El* e) { e->style.overflowY = 1; }, true},
+      {"marginAuto", none, [](El* e) { e->style.marginAuto = 1; }, true},
+      {"alignContent", none, [](El* e) { e->style.alignContent = 2; }, true},
+      {"grid line", none, [](El* e) { e->style.layoutBits |= 0x10; }, true},
+      {"basis fraction", none, [](El* e) { e->style.layoutBits |= 8; }, true},
+      {"relBits", [](El* e) { e->style.minW = 0.5f; }, [](El* e) { e->style.relBits |= RelMinW; }, true},
+      {"relBits high", [](El* e) { e->style.gapY = 0.5f; }, [](El* e) { e->style.relBits |= RelGapY; }, true},
+      {"flex wrap", none, [](El* e) { e->style.flags |= StyleFlexWrap; }, true},
+      {"absolute", none, [](El* e) { e->Absolute(); }, true},
+      {"inset left", [](El* e) { e->Absolute(); }, [](El* e) { e->Left(5); }, true},
+      {"inset bottom fraction", [](El* e) { e->Absolute(); }, [](El* e) { e->BottomRel(0.25f); }, true},
+      {"radius", none, [](El* e) { e->style.radius = 4; }, false},
+      {"opacity", none, [](El* e) { e->style.opacity = 0.5f; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutCacheFree(cache);
+    cache = nullptr;
+    auto frame = [&](bool changed) {
+      El* box = Div(arena)->W(20)->H(20);
+      c.setup(box);
+      if (changed) c.change(box);
+      return Div(arena)->FlexCol()->Child(Div(arena)->H(4))->Child(box);
+    };
+    Pass(frame(false), 200, 200);
+    El* second = frame(true);
+    SyncOnly(second, 200, 200);
+    EXPECT_EQ(cache->stats.restyled, c.restyles ? 1 : 0);
+    EXPECT_TRUE(cache->tree.GetStyle(second->lastChild->layoutNode) == ToTaffyStyle(second->lastChild));
+    LayoutElIn(cache, &pc, second, 0, 0, 200, 200, false, 16, RgbaBlack());
+    El* third = frame(true);
+    SyncOnly(third, 200, 200);
+    EXPECT_EQ(cache->stats.restyled, 0);
+    EXPECT_TRUE(cache->tree.GetStyle(third->lastChild->layoutNode) == ToTaffyStyle(third->lastChild));
+  }
+}
+
 TEST_F(SyncTest, KindChangeAtAPlaceRebuilds) {
   El* root = Div(arena)->Child(Text("a"))->Child(Text("b"));
   Pass(root, 100, 100);
