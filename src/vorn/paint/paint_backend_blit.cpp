@@ -188,7 +188,8 @@ inline void BlitOverFour(const u32* from, const u16* factors, u32* to) {
 void BlitRows(const BlitSource& src, int x0, int x1, int y0, int y1, u8* to, int stride) {
   int f0 = (x0 + 3) / 4, f1 = std::min(x1 / 4, src.fours);
   if (f1 < f0) f0 = f1 = x1 / 4;  // no whole four: one by one
-  int head = std::min(4 * f0, x1), tail = std::max(4 * f1, head);
+  // From x0 on in every case: with no whole four, the four x1 falls in may begin before x0.
+  int head = std::max(x0, std::min(4 * f0, x1)), tail = std::max(4 * f1, head);
   for (int y = y0; y < y1; y++, to += stride) {
     const u32* from = reinterpret_cast<const u32*>(src.pixels + i64(y) * src.stride);
     u32* out = reinterpret_cast<u32*>(to);

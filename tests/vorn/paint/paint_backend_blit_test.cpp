@@ -175,7 +175,10 @@ TEST(PaintBackendBlit, FramesOfEverySizeAndRunOfPixelsGiveCairosPixelsKeptOrNot)
       {"larger than the kept fours", 150, 60, true},
   };
   const Bounds wide{0, 0, 40, 30};
-  const Bounds clips[] = {wide, {9, 0, 31, 30}, {0, 0, 14, 30}, {0, 7, 40, 4}, {10, 6, 3, 20}};
+  // The last two leave columns inside one four of the frame, past its first column: 5 and 6, and
+  // 1 alone.
+  const Bounds clips[] = {wide,           {9, 0, 31, 30}, {0, 0, 14, 30}, {0, 7, 40, 4},
+                          {10, 6, 3, 20}, {10, 0, 2, 30}, {6, 2, 1, 20}};
   RenderImage* background = BlitImageOf(kBlitW, kBlitH, 7);
   ASSERT_TRUE(background);
   for (const Frame& f : frames) {
