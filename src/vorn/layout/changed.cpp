@@ -94,6 +94,14 @@ bool AnswersHold(TaffyTree* tree, NodeId node, NodeData* rec, int depth) {
   return same;
 }
 
+// Whether a parent's overflow, which takes a child's box and its overflow as far as they reach
+// past the box, is the same with either overflow.
+bool SameReach(base::SizeF size, const RectEdges& a, const RectEdges& b) {
+  return SameBits(MinF(a.left, 0), MinF(b.left, 0)) && SameBits(MinF(a.top, 0), MinF(b.top, 0)) &&
+         SameBits(MaxF(size.w, a.right), MaxF(size.w, b.right)) &&
+         SameBits(MaxF(size.h, a.bottom), MaxF(size.h, b.bottom));
+}
+
 struct CheckQueue {
   base::Vec<NodeId> byDepth[vorn::kMaxTreeDepth + 2];
 
@@ -110,6 +118,45 @@ struct CheckQueue {
 };
 
 }  // namespace
+
+bool TaffyTree::RelayOutLeafInPlace(NodeId node) {
+  NodeData* rec = Get(node);
+  if (!rec || rec->children.len != 0 || !Checkable(rec)) return false;
+  NodeCold* cold = rec->cold;
+  Cache* final = (cold->cache.filled & 1)            ? &cold->cache
+                 : (cold->otherModeCache.filled & 1) ? &cold->otherModeCache
+                                                     : nullptr;
+  if (!final) return false;
+  const LayoutOutput& old = final->finalOutput;
+  // The layout the parent stored for the leaf is its final output (a parent copies it as it is).
+  const Layout& stored = rec->unroundedLayout;
+  if (!SameSize(stored.size, old.size) || !SameEdges(stored.scrollableOverflow, old.scrollableOverflow)) return false;
+  // Its sizes first: each must be the old one, or a parent would size it differently.
+  Cache* caches[2] = {&cold->cache, &cold->otherModeCache};
+  int saved = depth;
+  bool same = true;
+  for (int c = 0; c < 2 && same; c++) {
+    Cache* cache = caches[c];
+    for (int i = 0; i < kMeasureEntries && same && !cache->IsEmpty(); i++) {
+      if (!(cache->filled & (1u << (i + 1)))) continue;
+      LayoutOutput out =
+          ComputeUncached(this, node, rec, cache->measure[i].key.Question(RunMode::ComputeSize, cache->mode), nullptr);
+      same = !OutputCarriesMargins(out) && SameSize(out.size, cache->measure[i].size);
+    }
+  }
+  LayoutOutput out;
+  if (same)
+    out = ComputeUncached(this, node, rec, final->finalKey.Question(RunMode::PerformLayout, final->mode), nullptr);
+  depth = saved;
+  if (!same) return false;
+  LayoutOutput overflowAsBefore = out;
+  overflowAsBefore.scrollableOverflow = old.scrollableOverflow;
+  if (!SameOutput(overflowAsBefore, old) || !SameReach(old.size, old.scrollableOverflow, out.scrollableOverflow))
+    return false;
+  final->finalOutput = out;
+  rec->unroundedLayout.scrollableOverflow = out.scrollableOverflow;
+  return true;
+}
 
 void TaffyTree::CheckChangedNodes() {
   base::Vec<NodeId> list = static_cast<base::Vec<NodeId>&&>(changed);

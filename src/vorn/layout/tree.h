@@ -139,6 +139,13 @@ struct TaffyTree {
   void MarkContentChanged(NodeId node);
   // Runs those checks (before a computation from the root); CheckChangedNodes in changed.cpp.
   void CheckChangedNodes();
+  // A leaf whose content changed, asked its kept questions again at once (the tree's measure
+  // function must be set). When every size comes out as before and the final layout differs at
+  // most in a scrollable overflow that no parent can tell from the old one (each edge within the
+  // box before and after, where a parent takes the box), the leaf keeps the new layout and its
+  // caches, and true tells that no ancestor need be asked again. Otherwise nothing changed and
+  // the caller marks the content changed.
+  bool RelayOutLeafInPlace(NodeId node);
 
   // --- Context ---
   void SetNodeContext(NodeId node, void* context, bool has);

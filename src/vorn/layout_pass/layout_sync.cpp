@@ -89,6 +89,27 @@ void HandTextLayout(const PaintCtx* pc, El* el, LayoutNodeCtx* rec) {
   el->elFlags |= ElTextLaidOutInSync;
 }
 
+// A text whose answers changed in its natural width alone, asked by its parent's final layout
+// of a box whose size that parent had decided (a label that grows to fill its row): the text is
+// laid out again by itself, and its parent, which sees the width only through the text's
+// overflow, is left as it is while that overflow stays inside the box. Without this the parent
+// would be laid out again just to find its answers unchanged, on every scroll that hands the
+// row a label of another length. The log is made anew by the questions asked again.
+bool RelayOutTextInPlace(LayoutSyncCtx* sync, El* el, taffy::NodeId node, LayoutNodeCtx* rec) {
+  if (el->kind != ElText) return false;
+  taffy::TaffyTree& tree = sync->cache->tree;
+  LayoutMeasureData data{sync->pc, tree.calc};
+  taffy::MeasureFunction fn = tree.measureFn;
+  void* fnData = tree.measureData;
+  tree.measureFn = LayoutMeasure;
+  tree.measureData = &data;
+  ClearLog(rec);
+  bool kept = tree.RelayOutLeafInPlace(node);
+  tree.measureFn = fn;
+  tree.measureData = fnData;
+  return kept;
+}
+
 void SyncMeasurement(LayoutSyncCtx* sync, El* el, taffy::NodeId node, LayoutNodeCtx* rec, bool restyled) {
   u64 key = LayoutMeasureKey(sync->pc, el);
   if (key == rec->measureKey) return;
@@ -96,7 +117,12 @@ void SyncMeasurement(LayoutSyncCtx* sync, El* el, taffy::NodeId node, LayoutNode
   LayoutCache* cache = sync->cache;
   if (restyled || rec->logOverflow) return Remeasure(cache, node, rec, restyled);
   if (rec->logCount > 0) {
-    if (rec->wrapBits != WrapBitsOf(el) || !LogStillHolds(sync, rec)) return Remeasure(cache, node, rec, false);
+    if (rec->wrapBits != WrapBitsOf(el)) return Remeasure(cache, node, rec, false);
+    if (!LogStillHolds(sync, rec)) {
+      if (!RelayOutTextInPlace(sync, el, node, rec)) return Remeasure(cache, node, rec, false);
+      cache->stats.relaidInPlace++;
+      return;
+    }
   }
   cache->stats.measureKept++;
 }

@@ -34,13 +34,14 @@ void LayoutDumpEl(FILE* out, El* el, int depth);
 // --- Layout caches (layout_cache.cpp, layout_row_cache.cpp) ---
 
 struct LayoutCacheStats {
-  i32 visited = 0;      // elements synchronised (reused or built)
-  i32 built = 0;        // nodes created
-  i32 dropped = 0;      // nodes removed
-  i32 restyled = 0;     // reused nodes whose layout style changed
-  i32 remeasured = 0;   // reused leaves whose measurements were invalidated
-  i32 measureKept = 0;  // reused leaves whose logged measurements all held
-  i32 allocated = 0;    // node records the tree allocated during the pass
+  i32 visited = 0;        // elements synchronised (reused or built)
+  i32 built = 0;          // nodes created
+  i32 dropped = 0;        // nodes removed
+  i32 restyled = 0;       // reused nodes whose layout style changed
+  i32 remeasured = 0;     // reused leaves whose measurements were invalidated
+  i32 measureKept = 0;    // reused leaves whose logged measurements all held
+  i32 relaidInPlace = 0;  // reused texts laid out again by themselves, their parents kept
+  i32 allocated = 0;      // node records the tree allocated during the pass
 };
 
 // A zero-filled cache that rounds, with no root. Release with LayoutCacheFree.

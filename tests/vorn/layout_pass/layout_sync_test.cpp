@@ -188,6 +188,69 @@ TEST_F(SyncTest, EveryLayoutFieldThatChangesRestylesItsNode) {
   }
 }
 
+// Rows of a list whose labels fill the row whatever their text, scrolled by one so that every
+// row shows its neighbour's label. A label whose text stays inside its box changes nothing its
+// row can see: it is laid out again by itself and its row is not. One whose text reaches past
+// its box (before or after) changes its row's overflow, and the row is laid out again. Either
+// way every box and overflow comes out as a fresh cache lays the same tree out.
+TEST_F(SyncTest, AScrolledLabelLaysOutItsRowOnlyWhenItsRowCanTell) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> labels;  // row i shows labels[i] and then labels[i + 1]
+    int inPlace, remeasured;
+  };
+  const std::string longName(40, 'W');  // far wider than a row of 200 points
+  const Case cases[] = {
+      {"names of other lengths", {"a", "notes from the meeting", "bin", "photographs", "x.txt", "ab"}, 5, 0},
+      {"equal widths", {"10", "11", "12", "13"}, 0, 0},
+      {"a name that comes too long", {"a", "bin", longName, "x.txt"}, 1, 2},
+      {"a name far too long, then longer", {longName, longName + "WW", "b"}, 0, 2},
+  };
+  auto list = [&](const std::vector<std::string>& labels, int from) {
+    El* root = Div(arena)->FlexCol()->W(200);
+    for (size_t i = 0; i + 1 < labels.size(); i++) {
+      El* row = Div(arena)->FlexRow()->WFrac(1)->H(24)->PadL(4)->PadR(6)->ItemsCenter()->Gap(4);
+      row->Child(Div(arena)->W(12)->H(12));
+      row->Child(Text(labels[i + size_t(from)], 14)->Grow(1)->Basis(0)->MinW(0));
+      root->Child(row);
+    }
+    return root;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutCacheFree(cache);
+    cache = nullptr;
+    Pass(list(c.labels, 0), 400, 400);
+    El* scrolled = list(c.labels, 1);
+    SyncOnly(scrolled, 400, 400);
+    EXPECT_EQ(cache->stats.relaidInPlace, c.inPlace);
+    EXPECT_EQ(cache->stats.remeasured, c.remeasured);
+    EXPECT_EQ(cache->stats.restyled, 0);
+    int dirtyRows = 0;
+    for (El* row = scrolled->firstChild; row; row = row->next) dirtyRows += cache->tree.Dirty(row->layoutNode) ? 1 : 0;
+    EXPECT_EQ(dirtyRows, c.remeasured);
+    LayoutElIn(cache, &pc, scrolled, 0, 0, 400, 400, false, 16, RgbaBlack());
+    LayoutCache* fresh = LayoutCacheNew();
+    El* expected = list(c.labels, 1);
+    LayoutElIn(fresh, &pc, expected, 0, 0, 400, 400, false, 16, RgbaBlack());
+    EXPECT_EQ(scrolled->contentW, expected->contentW);
+    for (El *row = scrolled->firstChild, *want = expected->firstChild; row && want;
+         row = row->next, want = want->next) {
+      SCOPED_TRACE(Of(row->lastChild->text));
+      EXPECT_EQ(row->contentW, want->contentW);
+      for (El *e = row->firstChild, *w = want->firstChild; e && w; e = e->next, w = w->next) {
+        EXPECT_EQ(e->bounds.x, w->bounds.x);
+        EXPECT_EQ(e->bounds.y, w->bounds.y);
+        EXPECT_EQ(e->bounds.w, w->bounds.w);
+        EXPECT_EQ(e->bounds.h, w->bounds.h);
+        EXPECT_EQ(e->contentW, w->contentW);
+        EXPECT_EQ(e->contentH, w->contentH);
+      }
+    }
+    LayoutCacheFree(fresh);
+  }
+}
+
 TEST_F(SyncTest, KindChangeAtAPlaceRebuilds) {
   El* root = Div(arena)->Child(Text("a"))->Child(Text("b"));
   Pass(root, 100, 100);
