@@ -30,12 +30,6 @@ bool CompactLength::IsKeyword() const {
 
 float CompactLength::ResolveOther(float basis, CalcResolver calc) const {
   if (IsKeyword()) return Unset();
-  uint32_t cls = Class();
-  if (cls == kTagLength) return FiniteOrUnset(Number());
-  if (cls == kTagPercent) {
-    if (IsUnset(basis)) return Unset();
-    return FiniteOrUnset(basis * Number());
-  }
   // calc() handles (low bits 000); sizing handles, fr and unknown tags resolve only through the
   // sizing steps of the algorithms.
   if (IsUnset(basis) || (bits & 7u) != 0) return Unset();

@@ -132,7 +132,8 @@ struct CompactLength {
     if (cls == kTagPercent) return IsUnset(basis) ? Unset() : FiniteOrUnset(basis * Number());
     return ResolveOther(basis, calc);
   }
-  // Resolve for keywords and calc() handles.
+  // Resolve for what is neither a length nor a percentage (Resolve answers those itself):
+  // keywords and calc() handles.
   float ResolveOther(float basis, CalcResolver calc) const;
   float ResolveOrZero(float basis, CalcResolver calc) const { return UnsetToZero(Resolve(basis, calc)); }
 };
