@@ -5,8 +5,6 @@
 
 #include "vorn/component/list.h"
 
-#include <cmath>
-
 #include "vorn/base/hash.h"
 #include "vorn/component/icon.h"
 #include "vorn/component/input.h"
@@ -53,39 +51,15 @@ const double* ListRowSums(const ListState* s, int total) {
   return s->row_sums.Size() == total + 1 ? s->row_sums.els : nullptr;
 }
 
-// The rendered range's end (step 13): rows through the first one past the viewport, plus two.
+// The rendered range's end: rows through the first one past the viewport, plus two,
+// found as the virtual list that renders them finds its range.
 int ListRenderedEnd(const ListState* s, int total, f32 viewport) {
   f32 offset = s->scroll_offset;
-  if (ListRowsVary(s, total)) {
-    double bottom = double(viewport) + offset;
-    if (const double* sums = ListRowSums(s, total)) {
-      // The first row whose running end passes the bottom, found among the totals.
-      int lo = 0, hi = total;
-      while (lo < hi) {
-        int mid = lo + (hi - lo) / 2;
-        if (sums[mid + 1] > bottom) {
-          hi = mid;
-        } else {
-          lo = mid + 1;
-        }
-      }
-      return lo >= total ? total : lo + 2 < total ? lo + 2 : total;
-    }
-    double sum = 0;
-    for (int j = 0; j < total; j++) {
-      sum += s->row_heights[j];
-      if (sum > bottom) return j + 2 < total ? j + 2 : total;
-    }
-    return total;
+  if (!ListRowsVary(s, total)) return VirtualListVisibleRows(total, s->item_height, offset, viewport).end;
+  if (const double* sums = ListRowSums(s, total)) {
+    return VirtualListVisibleRangeFromSums(sums, s->row_heights.els, total, offset, viewport).end;
   }
-  f32 r = s->item_height;
-  if (!(r > 0)) return 0;
-  double f = std::floor(double(offset) / r);
-  int first = f >= 0 && f < total ? int(f) : 0;
-  double k = std::floor((double(viewport) + offset) / r);
-  int kk = k > 0 ? int(k) : 0;
-  int last = kk + 2 < total ? kk + 2 : total;
-  return first > last ? first : last;
+  return VirtualListVisibleRange(s->row_heights.els, total, offset, viewport).end;
 }
 
 bool ListWantsMore(const ListState* s, int total, int end) {
