@@ -351,17 +351,27 @@ void DrawOpsRun(DrawOpsExec* e, const u8* ops, int len) {
 
 namespace {
 
+// The executor at the stream's start: the default view box, the target's tint and its turn (a
+// capture is made only of unrotated targets, so it never turns).
+void DrawOpsStart(DrawOpsExec* e, PaintCtx* ctx, const DrawOpsTarget& target) {
+  e->ctx = ctx;
+  e->target = target;
+  DrawOpsSetViewBox(e, 0, 0, 24, 24);
+  e->color = DrawOpsShade(*e, target.tint);
+  if (target.rotation != 0) {
+    f32 angle = target.rotation * kDrawOpsTwoPi;
+    e->cos = std::cos(angle), e->sin = std::sin(angle);
+  }
+  e->centerX = target.x + target.width / 2;
+  e->centerY = target.y + target.height / 2;
+}
+
 // Executes the stream into the capture: the paths at the target's corner, nothing drawn. A point
 // that is not finite there fails the capture, as would text.
 void DrawOpsCaptureRun(PaintCtx* ctx, const u8* ops, int len, const DrawOpsTarget& target, DrawOpsCapture* c) {
   DrawOpsExec e;
-  e.ctx = ctx;
-  e.target = target;
+  DrawOpsStart(&e, ctx, target);
   e.capture = c;
-  DrawOpsSetViewBox(&e, 0, 0, 24, 24);
-  e.color = DrawOpsShade(e, target.tint);
-  e.centerX = target.x + target.width / 2;
-  e.centerY = target.y + target.height / 2;
   DrawOpsRun(&e, ops, len);
   if (e.broken) c->failed = true;
   c->painted = e.painted;
@@ -378,16 +388,7 @@ bool ExecuteDrawOps(PaintCtx* ctx, const void* ops, int len, const DrawOpsTarget
     if (DrawingEmit(ctx, *kept, target, &painted)) return painted;
   }
   DrawOpsExec e;
-  e.ctx = ctx;
-  e.target = target;
-  DrawOpsSetViewBox(&e, 0, 0, 24, 24);
-  e.color = DrawOpsShade(e, target.tint);
-  if (target.rotation != 0) {
-    f32 angle = target.rotation * kDrawOpsTwoPi;
-    e.cos = std::cos(angle), e.sin = std::sin(angle);
-  }
-  e.centerX = target.x + target.width / 2;
-  e.centerY = target.y + target.height / 2;
+  DrawOpsStart(&e, ctx, target);
   DrawOpsRun(&e, static_cast<const u8*>(ops), len);
   return e.painted;
 }

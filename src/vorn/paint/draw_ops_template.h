@@ -2,7 +2,7 @@
 // Drawings kept for a recording scene: a stream's paths as its executor makes them at the corner
 // of its target, so that the same stream drawn again at the same size and in the same colour
 // becomes the same path records moved to the new corner, without reading the stream again.
-//   ExecuteDrawOps ── DrawingFind ── hit: DrawingEmit ── scene::RecPathMoved ── canvas fill / stroke
+//   ExecuteDrawOps ── DrawingFor ─── hit: DrawingEmit ── scene::RecPathMoved ── canvas fill / stroke
 //                                 └─ miss: the executor captures (DrawOpsCapture) ── DrawingEmit
 // Only unrotated streams of paths are kept (text, and any point that is not finite, draw
 // directly every time), and only while recording into the context's own scene.
