@@ -591,18 +591,6 @@ struct BandReady {
   Rgba from, to;
 };
 
-// Whether bands may be drawn straight into the target's pixels now: a replay blits and the
-// context draws onto its target with OVER.
-bool BandTargetTakesPixels(PaintCtx* ctx) {
-  if (!ctx || !ctx->target || !ctx->target->blit.pixels) return false;
-  cairo_t* cr = PaintBackendCairo(ctx);
-  const PaintBlitState& s = ctx->target->blit;
-  // A context swapped in since the replay began (a native overlay's), a group or another operator
-  // draws elsewhere or otherwise: Cairo's business.
-  return cr && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && cairo_get_target(cr) == s.surface &&
-         cairo_get_group_target(cr) == s.surface;
-}
-
 enum BandPrepared { kBandNothing, kBandReady, kBandForCairo };
 
 BandPrepared BandPrepare(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to, Bounds clip, BandReady* out) {
@@ -822,7 +810,7 @@ void PaintBackendSetFlowBandStripHook(FlowBandStripHook hook) { gBandStripHook =
 
 int PaintBackendBlitFlowBands(PaintCtx* ctx, const FlowBandDraw* bands, int count, const PaintPixelRect* hidden,
                               int hiddenCount) {
-  if (!BandTargetTakesPixels(ctx) || !bands || count <= 0) return 0;
+  if (!PaintBlitTakesPixels(ctx) || !bands || count <= 0) return 0;
   const PaintBlitState& s = ctx->target->blit;
   // The leading bands that go into the pixels, up to the first that is Cairo's.
   static thread_local std::vector<BandReady> ready;
@@ -855,7 +843,7 @@ int PaintBackendBlitFlowBands(PaintCtx* ctx, const FlowBandDraw* bands, int coun
 }
 
 bool PaintBackendBlitFlowBand(PaintCtx* ctx, const FlowBand& band, Rgba from, Rgba to, Bounds clip) {
-  if (!BandTargetTakesPixels(ctx)) return false;
+  if (!PaintBlitTakesPixels(ctx)) return false;
   FlowBandDraw one{band, from, to, clip};
   return PaintBackendBlitFlowBands(ctx, &one, 1, nullptr, 0) == 1;
 }

@@ -240,14 +240,18 @@ void PaintBackendBlitEnd(PaintCtx* ctx) {
   *b = PaintBlitState{};
 }
 
+bool PaintBlitTakesPixels(PaintCtx* ctx) {
+  if (!ctx || !ctx->target || !ctx->target->blit.pixels) return false;
+  cairo_t* cr = PaintBackendCairo(ctx);
+  const PaintBlitState& s = ctx->target->blit;
+  return cr && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && cairo_get_target(cr) == s.surface &&
+         cairo_get_group_target(cr) == s.surface;
+}
+
 void PaintBackendBlitSourceRelease(void* kept) { BlitSourceFree(static_cast<BlitSource*>(kept)); }
 
 bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds clip, void** kept) {
-  if (!ctx || !ctx->target || !ctx->target->blit.pixels || !image || image->frames.IsEmpty()) return false;
-  cairo_t* cr = PaintBackendCairo(ctx);
-  if (ctx->opacity < 1 || !cr || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
-  // A context swapped in since the replay began (a native overlay's) draws elsewhere.
-  if (cairo_get_target(cr) != ctx->target->blit.surface) return false;
+  if (!image || image->frames.IsEmpty() || !PaintBlitTakesPixels(ctx) || ctx->opacity < 1) return false;
   const PaintBlitState& b = ctx->target->blit;
   const ImageFrame& frame = image->frames[0];
   cairo_surface_t* src = frame.image;

@@ -119,12 +119,10 @@ struct BoxPlaced {
 enum BoxPlacing { kBoxNothing, kBoxPlaced, kBoxForCairo };
 
 BoxPlacing BoxPlace(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, Bounds clip, BoxPlaced* out) {
-  if (!ctx || !ctx->target || !ctx->target->blit.pixels) return kBoxForCairo;
+  if (!PaintBlitTakesPixels(ctx)) return kBoxForCairo;
   cairo_t* cr = PaintBackendCairo(ctx);
   const PaintBlitState& s = ctx->target->blit;
-  if (!cr || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_target(cr) != s.surface ||
-      cairo_get_group_target(cr) != s.surface || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
-    return kBoxForCairo;
+  if (cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT) return kBoxForCairo;
   Rgba c = PaintColorFaded(color, ctx->opacity);
   PaintRect r;
   if (!(w > 0) || !(h > 0) || c.a == 0 || !PaintRectOf(x, y, w, h, &r)) return kBoxNothing;  // as Cairo fills

@@ -24,6 +24,11 @@ constexpr f64 kPaintCoordMax = 500000;
 // context already in error).
 cairo_t* PaintBackendCairo(PaintCtx* ctx);
 
+// Whether drawing may go straight into the target's pixels now: a replay blits and the context
+// draws onto its target with OVER. A context swapped in since the replay began (a native
+// overlay's), a group or another operator draws elsewhere or otherwise: Cairo's business.
+bool PaintBlitTakesPixels(PaintCtx* ctx);
+
 inline f64 PaintClampCoord(f64 v) {
   return v < -kPaintCoordMax ? -kPaintCoordMax : v > kPaintCoordMax ? kPaintCoordMax : v;
 }
