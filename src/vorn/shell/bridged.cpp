@@ -242,6 +242,44 @@ bool BridgedIsTruthy(const Bridged& value) {
   }
 }
 
+bool AcceptedValues::Keepable(const Bridged& value) {
+  return value.kind == BridgedNumber || value.kind == BridgedBool ||
+         (value.kind == BridgedString && value.string.len >= 0 && value.string.len <= kTextCapacity &&
+          (value.string.s || value.string.len == 0));
+}
+
+bool AcceptedValues::Has(const Bridged& value) const {
+  if (!Keepable(value)) return false;
+  u64 bits = value.boolean;
+  if (value.kind == BridgedNumber) std::memcpy(&bits, &value.number, sizeof bits);
+  for (const Value& kept : values) {
+    if (kept.kind != value.kind) continue;
+    if (value.kind == BridgedString) {
+      if (kept.len == value.string.len && (kept.len == 0 || std::memcmp(kept.text, value.string.s, kept.len) == 0))
+        return true;
+    } else if (kept.bits == bits) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void AcceptedValues::Add(const Bridged& value) {
+  if (!Keepable(value)) return;
+  Value& kept = values[next];
+  next = (u8)((next + 1) % kValues);
+  kept = Value{};
+  kept.kind = value.kind;
+  if (value.kind == BridgedString) {
+    kept.len = (u8)value.string.len;
+    if (value.string.len > 0) std::memcpy(kept.text, value.string.s, (size_t)value.string.len);
+  } else if (value.kind == BridgedNumber) {
+    std::memcpy(&kept.bits, &value.number, sizeof kept.bits);
+  } else {
+    kept.bits = value.boolean;
+  }
+}
+
 namespace style {
 
 namespace {

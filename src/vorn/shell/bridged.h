@@ -119,6 +119,28 @@ bool BackgroundSpecResolve(const BackgroundSpec* spec, vorn::Background* out, Sh
 bool BridgedAsShadows(const Bridged& value, BoxShadow* out, int capacity, int* count, ShellError* error);
 bool BridgedIsTruthy(const Bridged& value);
 
+// The few values a check was found to accept when it decides by the value alone (a length, a
+// colour literal or a theme colour's name, which no theme takes away): a render hands a style the
+// same few values row after row, and a value accepted before is taken again without the check.
+// Refusals are not kept: each is refused anew. Numbers, flags and short texts are kept, the
+// oldest making room; anything else is never found.
+struct AcceptedValues {
+  static constexpr int kValues = 4;
+  static constexpr int kTextCapacity = 22;
+  struct Value {
+    u8 kind = 0;  // BridgedNumber, BridgedBool or BridgedString; 0 while empty
+    u8 len = 0;
+    char text[kTextCapacity];
+    u64 bits = 0;  // a number's bits, a flag's value
+  };
+  Value values[kValues];
+  u8 next = 0;
+
+  static bool Keepable(const Bridged& value);
+  bool Has(const Bridged& value) const;
+  void Add(const Bridged& value);
+};
+
 namespace style {
 
 enum LenKind : u8 { LenPixels = 0, LenFraction = 1, LenAuto = 2 };

@@ -408,59 +408,6 @@ JSValue NativeStateNode(JSContext* cx, JSValueConst, int argc, JSValueConst* arg
 
 // --- Methods ---
 
-// The one-argument values a style was found to take, kept with the style's name: a render gives a
-// style the same few values row after row (h(24), bg("surface")), and when the check decides by
-// the value alone (a length, a colour literal or a theme colour's name, which no theme takes away)
-// a value it took is taken again without the check. Refusals are not kept: each throws anew.
-struct AcceptedArguments {
-  static constexpr int kSlots = 4;
-  static constexpr int kTextCapacity = 22;
-  struct Slot {
-    u8 kind = 0;  // BridgedNumber or BridgedString; 0 while empty
-    u8 len = 0;
-    char text[kTextCapacity];
-    u64 number = 0;  // the number's bits
-  };
-  Slot slots[kSlots];
-  u8 next = 0;
-
-  static bool Keepable(const SpecOp& op) {
-    if (op.arg_count != 1 || !op.args) return false;
-    const Bridged& v = op.args[0];
-    return v.kind == shell::BridgedNumber ||
-           (v.kind == shell::BridgedString && v.string.len >= 0 && v.string.len <= kTextCapacity);
-  }
-  static bool Same(const Slot& slot, const Bridged& v) {
-    if (slot.kind != v.kind) return false;
-    if (v.kind == shell::BridgedNumber) {
-      u64 bits = 0;
-      std::memcpy(&bits, &v.number, sizeof bits);
-      return slot.number == bits;
-    }
-    return slot.len == v.string.len && (v.string.len == 0 || std::memcmp(slot.text, v.string.s, slot.len) == 0);
-  }
-  bool Has(const SpecOp& op) const {
-    if (!Keepable(op)) return false;
-    for (const Slot& slot : slots)
-      if (Same(slot, op.args[0])) return true;
-    return false;
-  }
-  void Add(const SpecOp& op) {
-    if (!Keepable(op)) return;
-    const Bridged& v = op.args[0];
-    Slot& slot = slots[next];
-    next = (u8)((next + 1) % kSlots);
-    slot = Slot{};
-    slot.kind = v.kind;
-    if (v.kind == shell::BridgedNumber) {
-      std::memcpy(&slot.number, &v.number, sizeof slot.number);
-    } else {
-      slot.len = (u8)v.string.len;
-      if (v.string.len > 0) std::memcpy(slot.text, v.string.s, (size_t)v.string.len);
-    }
-  }
-};
-
 // The scratch mark of a method call, set when the call first needs scratch memory: most calls
 // (a style of no or a numeric argument, a handler) need none, and a mark was much of what they
 // cost. Made after anything the call's caller pushed, it is rewound before the call returns.
@@ -482,8 +429,10 @@ struct MethodCall {
   JSValueConst* argv;  // the same arguments, read
   u32 count;
   CallScratch* scratch;
-  u8 flags;                     // MethodNameFlag bits of name
-  AcceptedArguments* accepted;  // kept with the name; null when the name is not kept
+  u8 flags;  // MethodNameFlag bits of name
+  // The one-argument values the style of the name took, kept with it (h(24), bg("surface"));
+  // null when the name is not kept.
+  shell::AcceptedValues* accepted;
 };
 
 // In the layout phase a handler has no lifetime of its own unless a token frame or a list build
@@ -731,10 +680,11 @@ JSValue OrdinaryMethod(const MethodCall& call) {
     op.arg_count = (i32)(i + 1);
   }
   if (!CheckNamedMethod(call, op)) return JS_EXCEPTION;
-  if (op.kind == shell::SpecOpStyle && sentinel < 0 && !(call.accepted && call.accepted->Has(op))) {
+  bool one_value = call.accepted && op.arg_count == 1 && op.args;
+  if (op.kind == shell::SpecOpStyle && sentinel < 0 && !(one_value && call.accepted->Has(op.args[0]))) {
     bool by_value = false;
     if (!StyleArgumentAccepts(cx, op, &by_value)) return JS_EXCEPTION;
-    if (by_value && call.accepted) call.accepted->Add(op);
+    if (by_value && one_value) call.accepted->Add(op.args[0]);
   }
   JSValue pushed = PushMethodOp(call, op);
   if (JS_IsException(pushed) || sentinel < 0) return pushed;
@@ -858,7 +808,7 @@ struct MethodNameCache {
     JSAtom atom = JS_ATOM_NULL;
     u8 flags = 0;
     base::Str name;  // heap
-    AcceptedArguments accepted;
+    AcceptedValues accepted;
   };
   Entry entries[kSlots];
   int used = 0;

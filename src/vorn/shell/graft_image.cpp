@@ -30,27 +30,11 @@ static_assert(std::is_trivially_copyable_v<SpecNode> && std::is_trivially_copyab
               std::is_trivially_copyable_v<Bridged> && std::is_trivially_copyable_v<BackgroundSpec> &&
               std::is_trivially_copyable_v<ShadowSpec>);
 
-// The one-argument values a style slot was found to take, when its check decides by the value
-// alone (a length, a colour literal or a theme colour's name, which no theme takes away): a list
-// gives a row's style the same few values row after row. Refusals are not kept: each throws anew.
-struct TakenValues {
-  static constexpr int kValues = 4;
-  static constexpr int kTextCapacity = 22;
-  struct Value {
-    u8 kind = 0;  // BridgedNumber, BridgedBool or BridgedString; 0 while empty
-    u8 len = 0;
-    char text[kTextCapacity];
-    u64 bits = 0;  // a number's bits, a flag's value
-  };
-  Value values[kValues];
-  u8 next = 0;
-};
-
 // What a call reuses about one slot of the template.
 struct SlotPlace {
   const SpecOp* op = nullptr;  // the body's operation an argument or handler slot fills; null else
   u32 at = 0;                  // the block offset of the field the slot writes (placed images)
-  TakenValues taken;
+  AcceptedValues taken;        // the one-argument values the slot's style took
 };
 
 struct GraftImage {
@@ -339,22 +323,6 @@ GraftImage* ImageOf(const Template& tmpl) {
   return image;
 }
 
-bool TakenSame(const TakenValues::Value& taken, const Bridged& value) {
-  if (taken.kind != value.kind) return false;
-  if (value.kind == BridgedString) {
-    return taken.len == value.string.len && (taken.len == 0 || std::memcmp(taken.text, value.string.s, taken.len) == 0);
-  }
-  u64 bits = value.boolean;
-  if (value.kind == BridgedNumber) std::memcpy(&bits, &value.number, sizeof bits);
-  return taken.bits == bits;
-}
-
-bool Keepable(const Bridged& value) {
-  return value.kind == BridgedNumber || value.kind == BridgedBool ||
-         (value.kind == BridgedString && value.string.len >= 0 && value.string.len <= TakenValues::kTextCapacity &&
-          (value.string.s || value.string.len == 0));
-}
-
 }  // namespace
 
 bool TemplateGraftsAsBlock(const Template& tmpl) {
@@ -372,30 +340,13 @@ const SpecOp* TemplateSlotOp(const Template& tmpl, int slot) {
 }
 
 bool TemplateSlotTook(const Template& tmpl, int slot, const Bridged& value) {
-  const GraftImage* image = tmpl.arena && Keepable(value) ? ImageOf(tmpl) : nullptr;
-  if (!image || slot < 0 || slot >= image->slots.len) return false;
-  for (const TakenValues::Value& taken : image->slots[slot].taken.values) {
-    if (TakenSame(taken, value)) return true;
-  }
-  return false;
+  const GraftImage* image = tmpl.arena && AcceptedValues::Keepable(value) ? ImageOf(tmpl) : nullptr;
+  return image && slot >= 0 && slot < image->slots.len && image->slots[slot].taken.Has(value);
 }
 
 void TemplateSlotKeep(const Template& tmpl, int slot, const Bridged& value) {
-  GraftImage* image = tmpl.arena && Keepable(value) ? ImageOf(tmpl) : nullptr;
-  if (!image || slot < 0 || slot >= image->slots.len) return;
-  TakenValues& taken = image->slots[slot].taken;
-  TakenValues::Value& kept = taken.values[taken.next];
-  taken.next = (u8)((taken.next + 1) % TakenValues::kValues);
-  kept = TakenValues::Value{};
-  kept.kind = value.kind;
-  if (value.kind == BridgedString) {
-    kept.len = (u8)value.string.len;
-    if (value.string.len > 0) std::memcpy(kept.text, value.string.s, (size_t)value.string.len);
-  } else if (value.kind == BridgedNumber) {
-    std::memcpy(&kept.bits, &value.number, sizeof kept.bits);
-  } else {
-    kept.bits = value.boolean;
-  }
+  GraftImage* image = tmpl.arena && AcceptedValues::Keepable(value) ? ImageOf(tmpl) : nullptr;
+  if (image && slot >= 0 && slot < image->slots.len) image->slots[slot].taken.Add(value);
 }
 
 namespace {

@@ -216,6 +216,52 @@ TEST_F(BridgedTest, ATokenBackgroundIsTheTokensColourAtEveryRead) {
   }
 }
 
+// Accepted values are found again only as the very value kept: a number by its bits, a flag by
+// its value, a text by its bytes, each only of its own kind; a text too long to keep, or a value of
+// another kind, is never found, and the oldest of five gives way to the fifth.
+TEST_F(BridgedTest, AcceptedValuesFindOnlyWhatWasKept) {
+  std::string longest(AcceptedValues::kTextCapacity, 'x');
+  std::string too_long(AcceptedValues::kTextCapacity + 1, 'x');
+  char elsewhere[] = "surface";  // the same bytes at another address
+  struct Case {
+    const char* what;
+    Bridged kept;
+    Bridged asked;
+    bool found;
+  };
+  const Case kCases[] = {
+      {"the same number", Bridged::Number(24), Bridged::Number(24), true},
+      {"another number", Bridged::Number(24), Bridged::Number(24.5), false},
+      {"zero of the other sign", Bridged::Number(0.0), Bridged::Number(-0.0), false},
+      {"the number's text", Bridged::Number(24), BS("24"), false},
+      {"the same flag", Bridged::Bool(true), Bridged::Bool(true), true},
+      {"the other flag", Bridged::Bool(true), Bridged::Bool(false), false},
+      {"a flag for the number one", Bridged::Number(1), Bridged::Bool(true), false},
+      {"the same text elsewhere", BS("surface"), Bridged::String(base::Str(elsewhere)), true},
+      {"a longer text", BS("surface"), BS("surfaces"), false},
+      {"a text of one byte more", BS("muted"), BS("mutee"), false},
+      {"the empty text", BS(""), BS(""), true},
+      {"the longest kept text", Bridged::String(base::Str(longest.c_str())),
+       Bridged::String(base::Str(longest.c_str())), true},
+      {"a text too long to keep", Bridged::String(base::Str(too_long.c_str())),
+       Bridged::String(base::Str(too_long.c_str())), false},
+      {"nil", Bridged::Nil(), Bridged::Nil(), false},
+  };
+  for (const Case& c : kCases) {
+    AcceptedValues accepted;
+    EXPECT_FALSE(accepted.Has(c.asked)) << c.what << ", before anything is kept";
+    accepted.Add(c.kept);
+    EXPECT_EQ(accepted.Has(c.asked), c.found) << c.what;
+  }
+  AcceptedValues accepted;
+  for (int i = 0; i < AcceptedValues::kValues; i++) accepted.Add(Bridged::Number(i));
+  for (int i = 0; i < AcceptedValues::kValues; i++) EXPECT_TRUE(accepted.Has(Bridged::Number(i))) << i;
+  accepted.Add(BS("late"));
+  EXPECT_FALSE(accepted.Has(Bridged::Number(0))) << "the oldest gives way";
+  EXPECT_TRUE(accepted.Has(BS("late")));
+  for (int i = 1; i < AcceptedValues::kValues; i++) EXPECT_TRUE(accepted.Has(Bridged::Number(i))) << i;
+}
+
 TEST_F(BridgedTest, ShadowsArriveReversedWithHalfTheirBlur) {
   ShadowSpec list[2];
   list[0] = ShadowSpec{1, 2, 10, 3, base::Str("#ff0000"), false};
