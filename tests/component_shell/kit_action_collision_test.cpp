@@ -56,6 +56,8 @@ TEST(KitActions, TheCollisionSearchReachesTheTargetId) {
     std::string name = ShellNameFor(target);
     ASSERT_EQ(name.size(), 6u) << target;
     EXPECT_EQ(shell::ShellActionOf(base::Str(name.c_str())), target) << name;
+    // Asked for, the colliding name is not remembered as the kit action's script name.
+    EXPECT_EQ(shell::ShellActionScriptId(target).s, nullptr) << name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "vorn/base/hash.h"
 #include "vorn/base/platform.h"
 #include "vorn/base/vec.h"
+#include "vorn/elements/actions.h"
 #include "vorn/runtime/accessibility.h"
 
 namespace vorn::shell {
@@ -77,7 +78,9 @@ u32 ShellActionOf(base::Str name) {
       break;
     }
   }
-  if (!known) {
+  // A name whose id is a kit action's is refused by every caller; remembered, it would become the
+  // script name of the kit's own action.
+  if (!known && !IsKitAction(id)) {
     base::Str copy = CopyText(t, name);
     if (t.ids.Append(id) && !t.names.Append(copy.s ? copy : base::Str(""))) t.ids.RemoveAt(t.ids.len - 1);
   }

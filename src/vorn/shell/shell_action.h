@@ -11,7 +11,7 @@ namespace vorn::shell {
 
 // FNV-1a-32 of "shell::" followed by the name, 1 for a hash below 2 (the kit's "no action"
 // values); 0 for a null or empty name. Registers the name on first sight: the first name of an id
-// stays.
+// stays. A name whose id is a kit action's is never registered (callers refuse it).
 u32 ShellActionOf(base::Str name);
 // The name registered for the id (valid for the process), or the null Str for 0 or an unknown id.
 base::Str ShellActionScriptId(u32 id);
