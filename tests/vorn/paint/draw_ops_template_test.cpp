@@ -192,6 +192,38 @@ TEST(DrawOpsTemplate, AKeptDrawingRecordsAndDrawsWhatTheStreamDoesDirectly) {
   }
 }
 
+// The comparisons above hold as well when nothing is ever kept: this one shows that a stream of
+// paths is captured by its first draw and found again at another corner, and that one with text
+// is held as not to be kept rather than captured on every draw.
+TEST(DrawOpsTemplate, AStreamIsCapturedByItsFirstDrawAndFoundAgainAtAnotherCorner) {
+  Stream file = Icon("icons/file.svg"), text = WithText();
+  ASSERT_FALSE(file.bytes.empty());
+  Rgba ink{0, 0, 0, 255};
+  int fileLen = int(file.bytes.size()), textLen = int(text.bytes.size());
+  SceneFrame f(64, 48);
+  f.Paint([&](PaintCtx* pc) {
+    ExecuteDrawOps(pc, file.bytes.data(), fileLen, {4, 4, 16, 16, ink});
+    ExecuteDrawOps(pc, text.bytes.data(), textLen, {30, 4, 24, 24, ink});
+  });
+  f.Paint([&](PaintCtx* pc) {
+    bool fresh = true;
+    DrawOpsCapture* c = DrawingFor(pc, file.bytes.data(), fileLen, {40, 20, 16, 16, ink}, &fresh);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(fresh) << "the icon was captured again";
+    EXPECT_FALSE(c->failed);
+    EXPECT_FALSE(c->paths.IsEmpty());
+    fresh = true;
+    c = DrawingFor(pc, text.bytes.data(), textLen, {2, 30, 24, 24, ink}, &fresh);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(fresh) << "the stream with text was captured again";
+    EXPECT_TRUE(c->failed);
+    // Another size is another drawing (last: the slot it claims stays unfilled).
+    c = DrawingFor(pc, file.bytes.data(), fileLen, {4, 4, 20, 20, ink}, &fresh);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(fresh);
+  });
+}
+
 TEST(DrawOpsTemplate, StreamsThatCannotBeKeptDrawDirectlyEveryTime) {
   Stream text = WithText(), huge = Huge(), file = Icon("icons/file.svg");
   Rgba ink{0, 0, 0, 255};
