@@ -2,12 +2,15 @@
 // headless in an 800 x 600 window: each frame builds, lays out and paints the window into an image
 // surface. Lists of 100,000 rows: the bare kit virtual list (the peer), the styled virtual list
 // builder with a plain row function, the styled List with ListItem rows, and the styled Tree over
-// as many root items, with its folder and file icons and without them. At the top, the middle and
-// the end of each, 30 warm-up frames and then 300 frames that alternate between two offsets three
-// rows apart, the lists taking turns in blocks of ten frames; prints the median processor time of
-// a frame and its ratio to the bare list's (the aim: at most 1.3). Then each list scrolling on by
-// a point a frame from its middle, and each at 1,000 and at 1,000,000 rows in the middle: the aim
-// is a frame within 10 % of the small one; that once more with labels of one length in both.
+// as many root items, with its folder and file icons and without them. The tree's labels are its
+// own 16 points where the other rows are 13, so the tree is measured beside a second bare list whose
+// rows carry the same 16-point labels (and, for comparison, beside the 13-point one too). At the
+// top, the middle and the end of each, 30 warm-up frames and then 300 frames that alternate between
+// two offsets three rows apart, the lists taking turns in blocks of ten frames; prints the median
+// processor time of a frame and its ratio to its bare list's (the aim: at most 1.3). Then each list
+// scrolling on by a point a frame from its middle, and each at 1,000 and at 1,000,000 rows in the
+// middle: first with labels numbered from 0, where the million's are three digits longer, then with
+// labels of one length in both, which leaves what the row total costs (the aim: within 10 %).
 //   build/release/bench_styled_lists        (or with a kind's number, and a number of frames: profile
 //                                           that list; "scroll" and a row total may follow)
 
@@ -38,15 +41,20 @@ constexpr float kRow = 24;
 constexpr int kWarm = 30, kFrames = 300;
 constexpr int kBlock = 10;  // frames a list runs before the next takes its turn
 
-enum Kind { Bare = 0, Builder = 1, Styled = 2, TreeKind = 3, TreeBare = 4 };
-constexpr int kKinds = 5;
-const char* const kNames[] = {"bare virtual list", "builder", "List", "Tree", "Tree without icons"};
+enum Kind { Bare = 0, Builder = 1, Styled = 2, TreeKind = 3, TreeBare = 4, Bare16 = 5 };
+constexpr int kKinds = 6;
+const char* const kNames[] = {"bare virtual list", "builder", "List", "Tree", "Tree without icons", "bare, 16-point"};
+// The tree's label size, which its rows take from their design rather than from the caller.
+constexpr float kTreeLabel = 16;
+
+// The peer a list's ratio is taken to: the bare list whose labels are as large as its own.
+Kind PeerOf(int kind) { return kind == TreeKind || kind == TreeBare ? Bare16 : Bare; }
 
 // Added to every row's number in its label: 0 but for the second comparison of row totals.
 int gLabelBase = 0;
 
 // The same row in every list but the tree (whose row is its own): a text of "Item N".
-vorn::El* TextRow(vorn::Ctx* ctx, int i) {
+vorn::El* TextRowOf(vorn::Ctx* ctx, int i, float font) {
   base::Str label = base::StrDup(ctx->arena, base::fmt("Item %d", gLabelBase + i));
   return vorn::Div(ctx->arena)
       ->H(kRow)
@@ -54,9 +62,11 @@ vorn::El* TextRow(vorn::Ctx* ctx, int i) {
       ->FlexRow()
       ->ItemsCenter()
       ->PadX(12)
-      ->Child(vorn::TextEl(ctx->arena, label)->Font(13));
+      ->Child(vorn::TextEl(ctx->arena, label)->Font(font));
 }
-vorn::El* BareRow(void*, vorn::Ctx* ctx, int i) { return TextRow(ctx, i); }
+vorn::El* TextRow(vorn::Ctx* ctx, int i) { return TextRowOf(ctx, i, 13); }
+vorn::El* BareRow(void*, vorn::Ctx* ctx, int i) { return TextRowOf(ctx, i, 13); }
+vorn::El* BareRow16(void*, vorn::Ctx* ctx, int i) { return TextRowOf(ctx, i, kTreeLabel); }
 
 vorn::component::ListItem* ItemRow(vorn::Ctx* ctx, void*, int, int, int flat) {
   base::Str label = base::StrDup(ctx->arena, base::fmt("Item %d", gLabelBase + flat));
@@ -73,12 +83,12 @@ struct View {
   static vorn::El* Render(View* v, vorn::Ctx* ctx) {
     vorn::El* root = vorn::Div(ctx->arena)->SizeFull()->FlexCol();
     vorn::El* el = nullptr;
-    if (v->kind == Bare) {
+    if (v->kind == Bare || v->kind == Bare16) {
       vorn::VirtualListOpts o;
       o.count = v->rows;
       o.item_size = kRow;
       o.scroll_y = float(v->offset);
-      o.render_item = &BareRow;
+      o.render_item = v->kind == Bare ? &BareRow : &BareRow16;
       el = vorn::VirtualList::New(ctx, base::Str("rows"), o);
     } else if (v->kind == Builder) {
       el = vorn::component::VirtualList::New(ctx, v->rows)
@@ -182,6 +192,18 @@ struct Bench {
   }
 };
 
+// One place's medians: the two bare lists, then each styled list with its ratio to its peer (the
+// tree's also to the 13-point bare list).
+void PrintRatios(const char* place, const double* ms) {
+  printf("  %-6s  %s %.3f ms\n          %s %.3f ms\n", place, kNames[Bare], ms[Bare], kNames[Bare16], ms[Bare16]);
+  for (int k = Builder; k <= TreeBare; k++) {
+    double peer = ms[PeerOf(k)];
+    printf("          %s %.3f ms (%.2fx", kNames[k], ms[k], ms[k] / peer);
+    if (PeerOf(k) != Bare) printf("; %.2fx beside 13-point rows", ms[k] / ms[Bare]);
+    printf(")\n");
+  }
+}
+
 // Steady scrolling from the middle, a point a frame for 300 frames (12 rows), the lists again in
 // turns of ten frames: every frame shows rows at new positions, and a row that scrolled into view
 // brings new text and icons.
@@ -197,13 +219,10 @@ void Scrolling(int rows) {
   }
   for (int done = 0; done < kFrames; done += kBlock)
     for (int k = 0; k < kKinds; k++) benches[size_t(k)]->Scroll(&at[size_t(k)], 1, kBlock, &ms[size_t(k)]);
-  double bare = file_list_bench::StatsOf(&ms[0]).median;
-  printf("scrolling a point a frame from the middle of %d rows:\n  %s %.3f ms", rows, kNames[0], bare);
-  for (int k = 1; k < kKinds; k++) {
-    double m = file_list_bench::StatsOf(&ms[size_t(k)]).median;
-    printf("\n          %s %.3f ms (%.2fx)", kNames[k], m, m / bare);
-  }
-  printf("\n");
+  double median[kKinds];
+  for (int k = 0; k < kKinds; k++) median[k] = file_list_bench::StatsOf(&ms[size_t(k)]).median;
+  printf("scrolling a point a frame from the middle of %d rows:\n", rows);
+  PrintRatios("", median);
   for (Bench* b : benches) delete b;
 }
 
@@ -228,11 +247,7 @@ void Positions(int rows) {
   for (int p = 0; p < 3; p++) Medians(benches.data(), kKinds, fractions[p], ms[p]);
   for (Bench* b : benches) delete b;
   printf("%d rows, median processor time of a frame (build, layout, paint):\n", rows);
-  for (int p = 0; p < 3; p++) {
-    printf("  %-6s  %s %.3f ms", names[p], kNames[0], ms[p][0]);
-    for (int k = 1; k < kKinds; k++) printf("\n          %s %.3f ms (%.2fx)", kNames[k], ms[p][k], ms[p][k] / ms[p][0]);
-    printf("\n");
-  }
+  for (int p = 0; p < 3; p++) PrintRatios(names[p], ms[p]);
 }
 
 // Each list at 1,000 and at 1,000,000 rows. The middle of a million shows labels three digits
@@ -241,9 +256,9 @@ void Positions(int rows) {
 void Scale(int base) {
   gLabelBase = base;
   if (base == 0) {
-    printf("middle of 1,000 beside 1,000,000 rows (the aim: within 10 %%):\n");
+    printf("middle of 1,000 beside 1,000,000 rows (the million's labels three digits longer):\n");
   } else {
-    printf("the same with the rows numbered from %d (labels of one length in both):\n", base);
+    printf("the same with the rows numbered from %d (labels of one length in both; the aim: within 10 %%):\n", base);
   }
   for (int k = 0; k < kKinds; k++) {
     Bench small(Kind(k), 1000), large(Kind(k), 1000000);
@@ -256,7 +271,7 @@ void Scale(int base) {
   gLabelBase = 0;
 }
 
-// With a kind's number (0 to 4): that list's frames in the middle of 100,000 rows (6,000 unless
+// With a kind's number (0 to 5): that list's frames in the middle of 100,000 rows (6,000 unless
 // a number follows), for a profiler to sample or an instruction counter to count; with "scroll"
 // after the number the frames scroll on by a point each, and a row total may follow that.
 void Profile(int kind, int frames, bool scroll, int rows) {
