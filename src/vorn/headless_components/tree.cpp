@@ -71,10 +71,15 @@ void TreeEmit(TreeState* s, Ctx* ctx, TreeEventKind kind, base::Str id, int inde
   if (s->entity.Valid()) EntityEmit(ctx->app, ctx->window, s->entity, e);
 }
 
+// The offset too: a collapse that shortened the rows below the view would leave an offset past
+// the new end, where the visible range starts over at row 0 and every remaining row is built for
+// a frame. It lands where the shorter tree ends, against the viewport last laid out.
 void TreeClampPositions(TreeState* s) {
   int n = s->entries.len;
   if (s->selected >= n) s->selected = n - 1;
   if (s->right_clicked >= n) s->right_clicked = -1;
+  double end = double(n) * s->row_height - s->viewport_height;
+  if (s->row_height > 0 && s->scroll_offset > 0 && s->scroll_offset > end) s->scroll_offset = end > 0 ? float(end) : 0;
 }
 
 // The offset that shows row `entry` by the strategy; the offset unchanged for an invalid entry.

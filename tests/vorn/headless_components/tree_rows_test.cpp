@@ -125,6 +125,42 @@ TEST(TreeRows, TowardTheEndTheRowsKeepTheirCount) {
   }
 }
 
+// Collapsing a big expanded folder while the view stands far down in it: the offset lands at the
+// end of the shorter tree, and the next rows built are those in view there, not every row left.
+TEST(TreeRows, CollapsingBelowTheViewBuildsOnlyTheRowsAtTheNewEnd) {
+  Fixture f;
+  constexpr int kChildren = 1000, kRoots = 200;
+  std::vector<TreeItem> items(static_cast<size_t>(1 + kChildren + kRoots));
+  for (TreeItem& t : items) t.id = base::Str("x");
+  items[0].has_children = items[0].expanded = true;
+  for (int i = 1; i <= kChildren; i++) items[size_t(i)].parent = 0, items[size_t(i)].depth = 1;
+  TreeSetItems(f.s, &f.ctx, items.data(), int(items.size()));
+  f.s->row_height = 10;
+  f.s->scroll_offset = 9000;  // row 900 of the folder's children
+  Calls before;
+  TreeRows(&f.ctx, f.tree, &RecordRow, &before, 40);
+  ASSERT_EQ(before.entries.size(), 6u);
+  EXPECT_EQ(before.entries.front(), 900);
+
+  ASSERT_TRUE(TreeToggleExpand(f.s, &f.ctx, 0));
+  ASSERT_EQ(f.s->entries.len, 1 + kRoots);
+  // The end of the shorter tree: 201 rows of 10 less the viewport of 40.
+  EXPECT_FLOAT_EQ(f.s->scroll_offset, (1 + kRoots) * 10.0f - 40);
+  Calls after;
+  El* box = TreeRows(&f.ctx, f.tree, &RecordRow, &after, 40);
+  ASSERT_EQ(after.entries.size(), 6u);
+  EXPECT_EQ(after.entries.front(), kRoots + 1 - 6);
+  EXPECT_EQ(after.entries.back(), kRoots);
+  ASSERT_NE(box->firstChild, nullptr);
+  EXPECT_FLOAT_EQ(box->firstChild->style.h, (kRoots + 1 - 6) * 10.0f);
+
+  // A tree shorter than its view scrolls back to the top.
+  f.s->scroll_offset = 500;
+  TreeSetItems(f.s, &f.ctx, items.data(), 3);
+  EXPECT_EQ(f.s->entries.len, 3);
+  EXPECT_FLOAT_EQ(f.s->scroll_offset, 0);
+}
+
 TEST(TreeRows, DeadTreeGivesAnEmptyContainer) {
   Fixture f;
   Entity<TreeState> dead{kNoEntity};
