@@ -143,6 +143,9 @@ bool DrawingEmit(PaintCtx* ctx, DrawOpsCapture& c, const DrawOpsTarget& target, 
   if (placed && !held && c.placeHashes.len != 2 * kDrawingPlaces * c.paths.len)
     placed = c.placeHashes.Resize(2 * kDrawingPlaces * c.paths.len);
   u64* hashes = placed ? &c.placeHashes[2 * place * c.paths.len] : nullptr;
+  // The place's hashes are about to be overwritten: until all of them are, it names no corner, so
+  // a record that fails midway leaves no older corner over hashes partly the new one's.
+  if (placed && !held) c.places[place].used = 0;
   bool whole = true;  // every record made whole, its hashes kept
   int paint = 0;
   for (int i = 0; i < c.paths.len; i++) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scene_frame.h"
+#include "vorn/base/vec.h"
 #include "vorn/image/draw_ops.h"
 #include "vorn/image/svg_cache.h"
 #include "vorn/paint/vector_draw.h"
@@ -286,6 +287,79 @@ TEST(DrawOpsTemplate, ACacheFullOfOtherDrawingsStillDrawsEachStreamRight) {
   again.push_back(many.back());
   ExpectSame(Frames(true, many, again), Frames(false, many, again), "after 200 drawings");
   ExpectSame(Frames(true, many, many), Frames(false, many, many), "200 drawings twice");
+}
+
+u32 BitsOf(f32 v) {
+  u32 b;
+  std::memcpy(&b, &v, 4);
+  return b;
+}
+
+// The place in the capture's table that holds the hashes of the corner, or -1.
+int PlaceHolding(const DrawOpsCapture& c, f32 x, f32 y) {
+  for (int i = 0; i < kDrawingPlaces; i++)
+    if (c.places[i].used && c.places[i].dx == BitsOf(x) && c.places[i].dy == BitsOf(y)) return i;
+  return -1;
+}
+
+// Two filled triangles: a drawing of two paths, the second recorded after the first's hashes.
+Stream TwoPaths() {
+  DrawOpsBuilder b;
+  b.MoveTo(2, 2), b.LineTo(20, 2), b.LineTo(2, 20), b.Op(DrawOpFill);
+  b.MoveTo(22, 22), b.LineTo(4, 22), b.LineTo(22, 4), b.Op(DrawOpFill);
+  return FromBuilder(&b);
+}
+
+TEST(DrawOpsTemplate, ARecordFailingAtACornerThatTookAnothersPlaceLeavesNoWrongHashesForTheOther) {
+  Stream two = TwoPaths();
+  const u8* ops = two.bytes.data();
+  int len = int(two.bytes.size());
+  Rgba ink{0, 0, 0, 255};
+  DrawOpsTarget held{4.25f, 6, 24, 24, ink};
+  // A corner whose hashes go to the place of the held one's, found by drawing candidates until
+  // one lands there.
+  DrawOpsTarget other = held;
+  {
+    SceneFrame scratch(64, 48);
+    scratch.Paint([&](PaintCtx* pc) {
+      ExecuteDrawOps(pc, ops, len, held);
+      bool fresh = false;
+      DrawOpsCapture* c = DrawingFor(pc, ops, len, held, &fresh);
+      ASSERT_NE(c, nullptr);
+      int place = PlaceHolding(*c, held.x, held.y);
+      ASSERT_GE(place, 0);
+      for (int k = 1; k < 4096 && other.x == held.x; k++) {
+        DrawOpsTarget candidate = held;
+        candidate.x += f32(k) * 0.5f;
+        ExecuteDrawOps(pc, ops, len, candidate);
+        if (PlaceHolding(*c, candidate.x, candidate.y) == place) other = candidate;
+      }
+    });
+    ASSERT_NE(other.x, held.x) << "no corner shares the held corner's place";
+  }
+  SceneFrame f(64, 48);
+  f.Paint([&](PaintCtx* pc) { ExecuteDrawOps(pc, ops, len, held); });
+  f.Paint([&](PaintCtx* pc) {
+    // The scene's verbs filled to just the room of the first path, so that the second one's
+    // record cannot grow them.
+    SceneState* s = f.ctx.scene;
+    bool fresh = true;
+    DrawOpsCapture* c = DrawingFor(pc, ops, len, other, &fresh);
+    ASSERT_TRUE(c && !fresh && c->paths.len == 2);
+    int firstVerbs = c->paths[0].verbCount;
+    Path* filler = scene::RecPathNew(pc, true);
+    scene::RecPathMoveTo(filler, 0, 0);
+    while (s->verbs.len < s->verbs.cap - firstVerbs) scene::RecPathClose(filler);
+    ASSERT_EQ(s->verbs.len, s->verbs.cap - firstVerbs);
+    base::VecFailGrowthAfter(0);
+    ExecuteDrawOps(pc, ops, len, other);
+    base::VecFailGrowthAfter(-1);
+    EXPECT_LT(PlaceHolding(*c, other.x, other.y), 0) << "a corner whose record failed was kept";
+  });
+  f.Paint([&](PaintCtx* pc) { ExecuteDrawOps(pc, ops, len, held); });
+  // The pixels keep what the frame before left around the corner, so only the records compare.
+  EXPECT_TRUE(Recorded(f.ctx.scene) == Frames(false, {}, {{&two, held, 1}}).recorded)
+      << "the held corner took hashes of the corner that failed";
 }
 
 }  // namespace
