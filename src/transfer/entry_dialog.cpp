@@ -345,11 +345,8 @@ void EntryRenameOnInput(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* e
 
 void EntryDialogOnInput(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event) {
   if (!view || !ctx || !event) return;
-  bool dialog = view->entryEditing == EntryKindNewFile || view->entryEditing == EntryKindNewDirectory;
-  // OK runs after the key that submitted, so that the field has finished with it.
-  if (dialog && event->kind == vorn::InputEventSubmit && ctx->window) {
-    vorn::WindowPost(ctx->window, vorn::Listen(EntrySelf(view), &EntryDialogOnOk), nullptr);
-  }
+  // Enter is not taken here: the one-line field passes it on to the dialog, whose Enter runs OK.
+  // Running OK for the field's submit as well tried a refused name twice, with two errors.
   EntryRepaint(ctx);
 }
 

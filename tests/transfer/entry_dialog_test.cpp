@@ -405,6 +405,7 @@ TEST_F(EntryViewTest, NewEntriesAreCreatedAndSelectedOrRefused) {
     Settle();
     EXPECT_EQ(Notice(), c.notice);
     if (c.notice[0]) {
+      EXPECT_EQ(view->notifications.size(), 1u) << "one Enter is one try";
       EXPECT_NE(view->entryEditing, 0) << "the dialog stays for a correction";
       EXPECT_EQ(ReadText(work + "/b.txt"), "b.txt");
       EntryDialogOnCancel(view, &ctx, nullptr);
