@@ -12,13 +12,17 @@
 #include <new>
 
 #include "app/app_view.h"
+#include "base/temp_arena_scope.h"
 #include "base/time_util.h"
 #include "commands/commands.h"
+#include "file_list/file_filter.h"
 #include "file_list/path_names.h"
 #include "fs/archive_path.h"
 #include "fs/archive_writer.h"
 #include "transfer/local_files.h"
 #include "transfer/power_posix.h"
+#include "vorn/base/fmt.h"
+#include "window/notifications.h"
 #include "window/selection.h"
 
 namespace {
@@ -26,6 +30,8 @@ namespace {
 // How long a destroyed view waits for its cancelled transfers, and how often it looks.
 constexpr u64 kFreeViewWaitMs = 3000;
 constexpr int kFreeViewPollMs = 30;
+// Error notifications stay as long as the transfer summaries do.
+constexpr int kLeftOutNoteMs = 4000;
 
 std::atomic<int> gTransferRecordsLive{0};
 
@@ -88,6 +94,25 @@ bool TransferDestInside(base::Str source, base::Str dest, bool caseSensitive) {
 bool TransferSourceAlreadyIn(base::Str source, base::Str dest, bool caseSensitive) {
   base::Str folder = TransferTrimSeps(PathDir(TransferTrimSeps(source)));
   return folder.len > 0 && FsNameEq(folder, TransferTrimSeps(dest), caseSensitive);
+}
+
+// The sources a copy or a move leaves out because the destination lies inside them: nothing is
+// copied for them, and without a word the confirmed copy would seem to have done nothing.
+struct LeftInside {
+  int count = 0;
+  base::Str first;  // points into the caller's source list
+};
+
+void TransferNoteLeftInside(AppView* view, const LeftInside& left, bool move) {
+  if (left.count == 0) return;
+  TempArenaScope scope;
+  base::Str name = TransferSourceNameTemp(left.first);
+  base::Str why = name.len <= 0 ? base::Str("The root of a file system can't be copied or moved.")
+                                : TransferIntoItselfTextTemp(name, move);
+  base::Str text = left.count == 1 ? why
+                                   : base::fmt("%s items could not be %s: %s", FormatCountTemp(left.count),
+                                               move ? "moved" : "copied", why);
+  NotificationInsert(view, text, vorn::component::NotificationError, kLeftOutNoteMs, 0, vorn::Listener{}, base::Str());
 }
 
 // Registers a started transfer in the view: its id, its place in the list and the power hook.
@@ -192,14 +217,19 @@ bool AppStartFileTransfer(AppView* view, const char* sources, base::Str destFold
     return false;
   }
   bool caseSensitive = FsNamesCaseSensitive(destFolder);
+  LeftInside left;
   for (const char* p = sources; *p;) {
     base::Str source(p);
     p += source.len + 1;
-    if (move && TransferSourceAlreadyIn(source, destFolder, caseSensitive)) continue;
-    if (TransferDestInside(source, destFolder, caseSensitive)) continue;
+    if (move && TransferSourceAlreadyIn(source, destFolder, caseSensitive)) continue;  // already there
+    if (TransferDestInside(source, destFolder, caseSensitive)) {
+      if (left.count++ == 0) left.first = source;
+      continue;
+    }
     base::Str copy = base::StrDup(source);
     if (copy.s && !t->sources.Append(copy)) base::StrFree(copy);
   }
+  TransferNoteLeftInside(view, left, move);
   return TransferStartSources(view, t);
 }
 

@@ -323,6 +323,8 @@ struct DstRef {
 };
 
 base::Str TransferSourceNameTemp(base::Str path);
+// Why a folder named name was left out of a copy or a move into itself, in the temp arena.
+base::Str TransferIntoItselfTextTemp(base::Str name, bool move);
 bool TransferLocalNameOk(FileTransfer* t, base::Str srcPath, base::Str dstPath, base::Str name);
 // A RemoteDirVisitFn: appends a DestEntry to the base::Vec<DestEntry> given as context.
 bool DestListingAdd(base::Str name, bool isDir, u64 size, u64 mtime, void* context);

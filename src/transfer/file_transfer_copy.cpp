@@ -208,8 +208,7 @@ void CopyPlanOneSource(CopyRun* run, base::Str source) {
   bool movesALink = run->move && !RemoteIsPath(plain) && FsPathIsLink(plain);
   if (isDir && !movesALink && CopyIntoItself(plain, t->dest)) {
     TempArenaScope scope;
-    TransferFail(
-        t, base::fmt(run->move ? "\"%s\" can't be moved into itself." : "\"%s\" can't be copied into itself.", name));
+    TransferFail(t, TransferIntoItselfTextTemp(name, run->move));
     return;
   }
   bool otherKind = existing && existing->isDir != isDir;

@@ -82,6 +82,10 @@ base::Str TransferSourceNameTemp(base::Str path) {
   return name.len > 0 ? base::StrDupTemp(name) : base::Str();
 }
 
+base::Str TransferIntoItselfTextTemp(base::Str name, bool move) {
+  return base::fmt(move ? "\"%s\" can't be moved into itself." : "\"%s\" can't be copied into itself.", name);
+}
+
 bool TransferLocalNameOk(FileTransfer* t, base::Str src, base::Str dst, base::Str name) {
   if (t->kind == 9 || t->kind == 10) return true;
   if (!RemoteIsPath(src) || RemoteIsPath(dst) || base::LocalNameOk(name)) return true;

@@ -11,6 +11,7 @@
 #include "app/app_view.h"
 #include "test_files.h"
 #include "test_str.h"
+#include "window/notifications.h"
 
 namespace {
 
@@ -53,24 +54,45 @@ TEST_F(FileTransferTest, SourcesThatCannotGoThereStartNothing) {
   std::string ab = Made("a/b", true);
   std::string f = Made("a/b/f", false);
   Made("a/b/c", true);
+  // What the person is told: a folder that cannot go into itself is named; a file moved to where
+  // it already is has nothing to report.
   struct Case {
     const char* name;
     std::vector<std::string> sources;
     std::string dest;
     bool move;
+    const char* note;
   } cases[] = {
-      {"a move into the file's own folder", {f}, ab, true},
-      {"the same with a trailing separator", {f}, ab + "/", true},
-      {"a folder copied into itself", {ab}, ab, false},
-      {"a folder copied below itself", {ab}, ab + "/c", false},
-      {"a folder moved below itself, given with a trailing separator", {ab + "/"}, ab + "/c", true},
-      {"the root into any folder", {"/"}, ab, false},
-      {"no sources", {}, ab, false},
-      {"no destination", {f}, "", false},
+      {"a move into the file's own folder", {f}, ab, true, ""},
+      {"the same with a trailing separator", {f}, ab + "/", true, ""},
+      {"a folder copied into itself", {ab}, ab, false, "\"b\" can't be copied into itself."},
+      {"a folder copied below itself", {ab}, ab + "/c", false, "\"b\" can't be copied into itself."},
+      {"a folder moved below itself, given with a trailing separator",
+       {ab + "/"},
+       ab + "/c",
+       true,
+       "\"b\" can't be moved into itself."},
+      {"two folders copied below themselves",
+       {Made("a", true), ab},
+       ab + "/c",
+       false,
+       "2 items could not be copied: \"a\" can't be copied into itself."},
+      {"the root into any folder", {"/"}, ab, false, "The root of a file system can't be copied or moved."},
+      {"no sources", {}, ab, false, ""},
+      {"no destination", {f}, "", false, ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (!view->notifications.empty()) NotificationRemoveAt(view.get(), 0);
     std::string list = TransferSourceList(c.sources);
-    EXPECT_FALSE(AppStartFileTransfer(view.get(), list.data(), S(c.dest), c.move)) << c.name;
+    EXPECT_FALSE(AppStartFileTransfer(view.get(), list.data(), S(c.dest), c.move));
+    if (!c.note[0]) {
+      EXPECT_TRUE(view->notifications.empty());
+      continue;
+    }
+    ASSERT_EQ(view->notifications.size(), 1u);
+    EXPECT_EQ(Std(view->notifications[0].message), c.note);
+    EXPECT_EQ(view->notifications[0].type, vorn::component::NotificationError);
   }
   EXPECT_TRUE(view->transfers.IsEmpty());
   EXPECT_EQ(view->lastTransferId, 0);
@@ -92,6 +114,8 @@ TEST_F(FileTransferTest, StartersKeepOnlyWhatCanGoAndCopyIt) {
   EXPECT_EQ(Std(t->sources[1]), abc);
   EXPECT_NE(t->sources[0].s, list.data() + ab.size() + 1);  // a copy, not the caller's bytes
   EXPECT_EQ(Std(t->dest), ab);
+  ASSERT_EQ(view->notifications.size(), 1u) << "the folder left out is named";
+  EXPECT_EQ(Std(view->notifications[0].message), "\"b\" can't be copied into itself.");
 }
 
 TEST_F(FileTransferTest, MoveWithAnArchiveSourceRunsAsCopy) {
