@@ -1,5 +1,6 @@
 // Creating and releasing the application, shutdown hooks and the application's host handlers;
-// the windows of the applications alive let go of an editor state that is released.
+// the windows of the applications alive let go of an editor state or a slider state that is
+// released.
 // Release runs in a fixed order: image cache, worker pool, coroutine tasks, entities (drop
 // functions in slot order), windows, image store, layout caches, shutdown hooks, posted tasks
 // detached, globals (last to first), platform objects, and the calling thread's temp arena.
@@ -17,6 +18,7 @@
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/menus.h"
+#include "vorn/runtime/slider_state.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/runtime_services.h"
 
@@ -78,6 +80,18 @@ void ForgetInputInWindows(InputState* state) {
   }
 }
 
+void ForgetSliderInWindows(const SliderState* state) {
+  for (App* app : LiveApps()) {
+    for (Window* w : app->windows) {
+      if (!w) continue;
+      if (w->ptr.touchSlider == state) w->ptr.touchSlider = nullptr;
+      base::Vec<HitRect>& hits = w->paint.hits;
+      for (int i = 0; i < hits.len; i++)
+        if (hits[i].slider == state) hits[i].slider = nullptr;
+    }
+  }
+}
+
 // Every window's resources go before any window record does: a window's release frees what it
 // keeps (its keyed editor states among them), and what that runs walks the application's windows
 // (ForgetInputInWindows for each editor state), which must all still be there. A released window
@@ -91,6 +105,8 @@ void ReleaseWindows(App* app) {
 }
 
 }  // namespace
+
+SliderState::~SliderState() { ForgetSliderInWindows(this); }
 
 App* AppRunning() { return gRunningApp; }
 void SetAppRunning(App* app) { gRunningApp = app; }

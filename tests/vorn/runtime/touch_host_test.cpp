@@ -15,6 +15,7 @@ struct TouchLog {
   std::vector<u8> longPressPhases;
   std::vector<ScrollWheelEvent> wheels;
   std::vector<SliderEvent> slider;
+  EntityId releaseOnChange;  // a slider state entity the first change releases
 };
 
 void OnTouchLongPress(void* data, Ctx*, const void* e) {
@@ -23,8 +24,13 @@ void OnTouchLongPress(void* data, Ctx*, const void* e) {
 void OnWheel(void* data, Ctx*, const void* e) {
   static_cast<TouchLog*>(data)->wheels.push_back(*static_cast<const ScrollWheelEvent*>(e));
 }
-void OnSlider(void* data, Ctx*, const void* e) {
-  static_cast<TouchLog*>(data)->slider.push_back(*static_cast<const SliderEvent*>(e));
+void OnSlider(void* data, Ctx* ctx, const void* e) {
+  auto* log = static_cast<TouchLog*>(data);
+  log->slider.push_back(*static_cast<const SliderEvent*>(e));
+  if (log->releaseOnChange.Valid()) {
+    EntityDrop(ctx->app, log->releaseOnChange);
+    log->releaseOnChange = kNoEntity;
+  }
 }
 
 class TouchHostTest : public PointerFixture {
@@ -280,6 +286,32 @@ TEST_F(TouchHostTest, TenPointsOverASliderInAScrollAreaDragsTheSlider) {
   ASSERT_EQ(T().slider.size(), 2u);
   EXPECT_EQ(T().slider[1].phase, 1);
   EXPECT_FALSE(slider.pressed);
+}
+
+// The change listener releases the slider's state in the middle of the drag, before another
+// frame is painted: the rest of the drag, and a new touch on the hit record the last frame left,
+// must not reach the released state.
+TEST_F(TouchHostTest, ASliderReleasedDuringItsDragIsForgotten) {
+  Entity<SliderState> held = EntityNewState<SliderState>(app);
+  SliderState* slider = EntityGet(app, held);
+  ASSERT_NE(slider, nullptr);
+  slider->max = 100;
+  slider->onChange = ListenerOf(touch.id, &OnSlider);
+  T().releaseOnChange = held.id;
+  int el = Hit(1, Bounds{0, 0, 100, 20});
+  H(el).slider = slider;
+  WindowTouchBegin(w, 20, 10);
+  WindowTouchMove(w, 30, 10);
+  ASSERT_EQ(T().slider.size(), 1u);
+  ASSERT_EQ(EntityGet(app, held), nullptr);
+  EXPECT_EQ(w->ptr.touchSlider, nullptr);
+  WindowTouchMove(w, 50, 10);
+  WindowTouchEnd(w, 60, 10);
+  Advance(1);
+  WindowTouchBegin(w, 20, 10);
+  WindowTouchMove(w, 40, 10);
+  WindowTouchEnd(w, 40, 10);
+  EXPECT_EQ(T().slider.size(), 1u);  // nothing more was heard from the released state
 }
 
 TEST_F(TouchHostTest, CancellingAScrollSendsAZeroDelta) {
