@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "vorn/editor_view/ime_geometry.h"
 #include "vorn/runtime/window_services.h"
@@ -20,8 +21,24 @@ namespace vorn {
 
 namespace {
 
+// The views' input records alive (main thread only, as editor states are), for the drop hook.
+std::vector<GtkInput*>& LiveInputs() {
+  static std::vector<GtkInput*>* inputs = new std::vector<GtkInput*>();
+  return *inputs;
+}
+
+// An editor state being released: a view whose type came from it forgets that type, which
+// would otherwise go to whatever field is made next at the same address.
+void ForgetTypedField(InputState* dying) {
+  for (GtkInput* in : LiveInputs()) {
+    if (in->typedField == dying) in->typedField = nullptr;
+  }
+}
+
 void FreeInput(gpointer data) {
   GtkInput* in = GtkInputOf(data);
+  std::vector<GtkInput*>& live = LiveInputs();
+  live.erase(std::remove(live.begin(), live.end(), in), live.end());
   GtkInputDropFree(in);
   if (in->im) {
     g_signal_handlers_disconnect_by_data(in->im, in);
@@ -381,6 +398,8 @@ void GtkInputConnect(GtkWin* gw) {
   if (!in) return;
   in->gw = gw;
   gw->input = in;
+  LiveInputs().push_back(in);
+  InputAddDropHook(&ForgetTypedField);
   g_object_set_data_full(G_OBJECT(gw->area), "vorn-input", in, FreeInput);
   ConnectIm(in);
   gtk_widget_set_can_focus(gw->area, TRUE);

@@ -100,5 +100,30 @@ TEST_F(GtkContentTypeTest, ATypeStaysWithItsFieldAndMaskedFieldsAskForAPasswordM
   other.focused = false;
 }
 
+// A field released while it holds a type, and a new one made at the very address it lived at (the
+// storage given to both, so the reuse is certain): the new field never gave a type.
+TEST_F(GtkContentTypeTest, AFieldMadeWhereAReleasedOneLivedHasNoType) {
+  if (!app) GTEST_SKIP() << "no display";
+  alignas(InputState) unsigned char storage[sizeof(InputState)];
+  InputState* code = new (storage) InputState();
+  FocusField(code);
+  WindowSetTextContentType(w, base::Str("one-time-code"));
+  GtkInputPurpose purpose;
+  GtkInputHints hints;
+  Read(&purpose, &hints);
+  ASSERT_EQ(purpose, GTK_INPUT_PURPOSE_PIN);
+  code->~InputState();
+  InputState* next = new (storage) InputState();
+  FocusField(next);
+  WindowInvalidateCharacterCoordinates(w);
+  WindowFlushImeCoordinates(w);
+  Read(&purpose, &hints);
+  EXPECT_EQ(purpose, GTK_INPUT_PURPOSE_FREE_FORM);
+  EXPECT_EQ(hints, GTK_INPUT_HINT_NONE);
+  next->focused = false;
+  w->focusedInput = nullptr;
+  next->~InputState();
+}
+
 }  // namespace
 }  // namespace vorn
