@@ -4,7 +4,6 @@
 #include "base/threads.h"
 
 #include <errno.h>
-#include <sched.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/syscall.h>
@@ -75,11 +74,7 @@ uint64_t GetCurrentThreadId() { return (uint64_t)syscall(SYS_gettid); }
 
 void SleepInMs(int ms) { base::PlatSleepMs(ms); }
 
-int UsableCoreCount() {
-  cpu_set_t cpus;
-  int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-  return cores > 0 ? cores : 1;
-}
+int UsableCoreCount() { return base::PlatCoreCount(); }
 
 // --- Condition variable ---
 

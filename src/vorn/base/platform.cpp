@@ -5,6 +5,7 @@
 #include "vorn/base/platform.h"
 
 #include <malloc.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -196,7 +197,15 @@ char* PlatGetCwd(char* buf, int size) {
 
 int PlatProcessId() { return (int)getpid(); }
 
+// The processors the calling thread may run on (taskset and cgroup cpusets narrow them), which
+// is what a pool can keep busy; the online count where the mask cannot be read (more processors
+// than the mask holds).
 int PlatCoreCount() {
+  cpu_set_t cpus;
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+    int allowed = CPU_COUNT(&cpus);
+    if (allowed > 0) return allowed;
+  }
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? (int)n : 1;
 }

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -114,6 +115,32 @@ TEST(PlatformTest, ExecutablePath) {
   EXPECT_EQ(PlatGetExeDir(tiny, sizeof tiny), -1);
   EXPECT_FALSE(PlatGetExePath(nullptr, 10));
   EXPECT_FALSE(PlatGetExePath(path, 0));
+}
+
+// A thread narrowed to fewer processors than the machine has counts those only: taskset and
+// cpusets narrow a process the same way, and a pool sized by the count must not start more
+// workers than can run. The mask is a thread's own, so the narrowing stays on a thread of its own.
+TEST(PlatformTest, TheCoreCountIsWhatTheThreadMayRunOn) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; c++)
+    if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+  ASSERT_FALSE(cpus.empty());
+  EXPECT_EQ(PlatCoreCount(), (int)cpus.size());
+  for (int want : {1, 2}) {
+    if (want > (int)cpus.size()) continue;
+    int counted = -1, set = -1;
+    std::thread([&] {
+      cpu_set_t narrow;
+      CPU_ZERO(&narrow);
+      for (int i = 0; i < want; i++) CPU_SET(cpus[i], &narrow);
+      set = sched_setaffinity(0, sizeof narrow, &narrow);
+      counted = PlatCoreCount();
+    }).join();
+    ASSERT_EQ(set, 0) << want;
+    EXPECT_EQ(counted, want);
+  }
 }
 
 TEST(PlatformTest, ProcessQueries) {
