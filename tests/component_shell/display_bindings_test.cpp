@@ -62,14 +62,6 @@ void CountStars(const El* el, int* filled, int* empty, int depth = 0) {
   for (const El* c = el->firstChild; c; c = c->next) CountStars(c, filled, empty, depth + 1);
 }
 
-El* FindRole(El* el, u8 role, int depth = 0) {
-  if (!el || depth > 64) return nullptr;
-  if (el->role == role) return el;
-  for (El* c = el->firstChild; c; c = c->next)
-    if (El* found = FindRole(c, role, depth + 1)) return found;
-  return nullptr;
-}
-
 class DisplayBindingsTest : public BindingTest {
  protected:
   void TearDown() override {
