@@ -45,6 +45,21 @@ void BlurInputs(Window* w) {
   w->editingInput = nullptr;
 }
 
+// The window paints no frame again: its last frame's records that point at editor states (the
+// painted inputs, scroll areas, focus list and accessibility nodes) go before the states it keeps
+// do, so that each of those, released, does not walk every record of its many neighbours again.
+// A frame drawn after all makes them anew.
+void ForgetFrameRecords(Window* w) {
+  w->paint.paintedInputs.Clear();
+  w->paint.scrollRects.Clear();
+  w->focusList.Clear();  // and the dispatch chain its entries mark, as a frame's focus pass clears them
+  w->dispatchChain.Clear();
+  w->keyRootPosition = 0;
+  w->ptr.longPressInput = nullptr;
+  w->ptr.scrollbarState = nullptr;
+  WindowAccessibilityFree(w);
+}
+
 void QueueReap(Window* w) {
   if (w->queuedForReap) return;
   w->queuedForReap = true;
@@ -85,6 +100,7 @@ void WindowClosed(Window* w) {
   if (app) ForgetAsParent(app, w);
   BlurInputs(w);
   WindowSelectionFree(w);
+  ForgetFrameRecords(w);
   WindowKeyedDropEntities(w);
   w->active = false;
   w->open = false;
