@@ -83,6 +83,18 @@ bool WildcardMatch(base::Str pattern, base::Str name) {
 
 bool AsciiIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
+base::Str OneLineNameTemp(base::Str name) {
+  auto control = [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; };
+  int first = 0;
+  while (first < name.len && !control(name.s[first])) first++;
+  if (first >= name.len) return name;
+  base::Str out = StrUtilTempCopy(name.s, name.len);
+  for (int i = first; i < out.len; i++) {
+    if (control(out.s[i])) out.s[i] = '?';
+  }
+  return out;
+}
+
 base::Str AsciiLowerTemp(base::Str s) {
   base::Str out = StrUtilTempCopy(s.s, s.len);
   for (int i = 0; i < out.len; i++) out.s[i] = FoldAscii(out.s[i]);

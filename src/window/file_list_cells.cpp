@@ -814,7 +814,7 @@ int HighlightAsciiSpans(vorn::Ctx* ctx, base::Str text, const base::Str* words, 
 
 vorn::El* RowNameEl(AppView* view, vorn::Ctx* ctx, base::Str text, vorn::Rgba colour, bool plain) {
   base::Arena* arena = ctx ? ctx->arena : nullptr;
-  vorn::El* el = CellsText(arena, text, colour, float(UiFont()))->Truncate();
+  vorn::El* el = CellsText(arena, OneLineNameTemp(text), colour, float(UiFont()))->Truncate();
   if (plain || !view || !ctx) return el;
   base::Str words[kCellsHighlightWords];
   int n = 0;

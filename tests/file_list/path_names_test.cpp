@@ -38,6 +38,26 @@ TEST(PathNamesNames, FoldingAndSpaces) {
   EXPECT_EQ(Std(AsciiLowerTemp(S(""))), kPathNamesNull);
 }
 
+TEST(PathNamesNames, OneLineNamesShowControlBytesAsQuestionMarks) {
+  struct {
+    std::string name, shown;
+  } cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"new\nline", "new?line"},
+      {"\r\t\x01\x1F", "????"},
+      {std::string("nul\0in", 6), "nul?in"},
+      {"del\x7F", "del?"},
+      {"\xC3\xA9t\xC3\xA9 \xFF\xFE", "\xC3\xA9t\xC3\xA9 \xFF\xFE"},  // UTF-8 and invalid bytes are not control bytes
+      {"", ""},
+  };
+  for (auto& c : cases) {
+    base::Str name(c.name.data(), int(c.name.size()));
+    base::Str shown = OneLineNameTemp(name);
+    EXPECT_EQ(std::string(shown.s ? shown.s : "", size_t(shown.len)), c.shown) << c.shown;
+    if (c.name == c.shown) EXPECT_EQ(shown.s, name.s) << "nothing to change: no copy";
+  }
+}
+
 TEST(PathNamesNames, OrderAndEquality) {
   struct {
     const char *a, *b;

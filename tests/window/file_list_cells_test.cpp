@@ -437,6 +437,21 @@ TEST_F(FileListCellsTest, RowNamesHighlightTheFiltersWordsButNotExcludedOnes) {
   EXPECT_EQ(RowNameEl(view.get(), &ctx, base::Str("beta"), vorn::RgbaBlack(), true)->spanCount, 0) << "plain";
 }
 
+TEST_F(FileListCellsTest, ANameWithControlBytesStaysOnOneLine) {
+  // Linux allows any byte but '/' in a name; a line feed drawn as one would break the row in two.
+  SetRows({CellsFile("new\nline\t.txt"), CellsFile("bell\x07 and del\x7F"), CellsFile("caf\xC3\xA9 \xFF")});
+  view->filter.wordCount = 1;
+  strcpy(view->filter.words[0].text, "line");
+  const vorn::El* name = CellsFindText(Row(0, 600), "new?line?.txt");
+  ASSERT_NE(name, nullptr) << CellsTexts(Row(0, 600))[0];
+  ASSERT_EQ(name->spanCount, 1) << "the highlight stands on the same bytes";
+  EXPECT_EQ(name->spans[0].start, 4);
+  EXPECT_EQ(name->spans[0].end, 8);
+  EXPECT_EQ(CellsTexts(Row(1, 600))[0], "bell? and del?");
+  EXPECT_EQ(CellsTexts(Row(2, 600))[0], "caf\xC3\xA9 \xFF") << "bytes from 0x80 are text, shown as they are";
+  EXPECT_EQ(Std(view->list.rows[0]->name), "new\nline\t.txt") << "only the shown text changes";
+}
+
 // --- Middle cuts ---
 
 bool CellsValidUtf8(const std::string& s) {

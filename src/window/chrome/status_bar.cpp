@@ -91,7 +91,7 @@ vorn::El* StatusSelection(AppView* view, base::Arena* arena, const vorn::Theme& 
   const AppStatusCountsCache& c = AppStatusCounts(view);
   if (c.selected <= 0) return vorn::Div(arena)->Grow(1)->MinW(0);
   if (c.selected == 1 && c.last_selected >= 0 && c.last_selected < view->list.count) {
-    return StatusGrowingText(arena, FileRowLabel(view->list.rows[c.last_selected]), t.foreground);
+    return StatusGrowingText(arena, OneLineNameTemp(FileRowLabel(view->list.rows[c.last_selected])), t.foreground);
   }
   base::Str text = base::fmt("%s selected \xC2\xB7 %s", FormatCountTemp(c.selected), FileSizeTemp(c.selected_bytes));
   return StatusGrowingText(arena, text, t.foreground);
