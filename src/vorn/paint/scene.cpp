@@ -71,6 +71,7 @@ void FrameBegin(PaintCtx* ctx) {
   gActive = s;
   s->recording = 1;
   s->skipPresent = 0;
+  if (++s->begun == 0) s->begun = 1;  // 0 names no frame
   ReleaseRefs(s);
   if (s->frameArena) s->frameArena->Reset();
   ClearUsed(&s->spanRecords);

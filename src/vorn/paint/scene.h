@@ -50,6 +50,7 @@ enum PrimKind : u8 {
   PrimTextSpans = 12,
   PrimScroll = 13,
   PrimFlowBand = 14,
+  PrimDrawing = 15,
 };
 
 enum PrimFlags : u8 { PrimDashed = 1, PrimRoundCaps = 2, PrimTextClipped = 4 };
@@ -61,6 +62,9 @@ enum PrimFlags : u8 { PrimDashed = 1, PrimRoundCaps = 2, PrimTextClipped = 4 };
 //   9 width x0 y0 x1 y1 · 10 box x y w h, radius, grayscale (1 or 0), frame index
 //   11 and 12 x y layoutWidth layoutHeight clipWidth · 13 dx dy w h
 //   14 x0 top0 bottom0 x1 top1 bottom1 (a FlowBand)
+//   15 x y opacity: a kept vector drawing (draw_ops_template.h) at its corner, its paints'
+//      colours faded by the opacity at replay; `ref` names the drawing and `refGeneration` the
+//      claim of its slot that captured it
 // The rare larger payloads live out of line in the scene's extras, named by `index`: a dashed
 // rounded outline's dashOn dashOff (kind 3) and an image's destination x y w h (kind 10). The
 // primitive's hash is not kept: FrameEnd and the scroll analysis compute it (HashPrim).
@@ -214,6 +218,7 @@ struct SceneState {
   base::Vec<Bounds> clipStack;
   Bounds clip;
   int current = 0;  // current context
+  u32 begun = 0;    // advanced by every FrameBegin: what the frame's primitives name is kept by it
   u32 nextId = 0;
   int clipPushes = 0;
   u8 flattened = 0;  // FrameEnd has put the primitives into paint order
@@ -241,6 +246,7 @@ struct SceneState {
   u8 maskHints[scene::kMaskHints] = {};  // slot + 1 of a key's mask, by the key's bits; checked on use
   i64 maskBytes = 0;
   DrawingCache* drawings = nullptr;  // vector drawings kept for recording again (draw_ops_template.h)
+  base::Vec<f32> drawingPoints;      // a kept drawing's path moved to its corner, while it replays
 
   scene::SceneStats stats;
   base::Vec<scene::Prim> scratch;  // flattening
@@ -310,10 +316,15 @@ void RecPathLineTo(Path* path, f32 x, f32 y);
 void RecPathCubicTo(Path* path, f32 c1x, f32 c1y, f32 c2x, f32 c2y, f32 x, f32 y);
 void RecPathArcTo(Path* path, f32 cx, f32 cy, f32 radius, f32 start, f32 end, bool increasing);
 void RecPathClose(Path* path);
-// A path record made whole: the verbs, and the coordinate pairs each moved by (dx, dy), as the
-// calls above one verb at a time would record them. Returns the handle (null when not recording).
-Path* RecPathMoved(PaintCtx* ctx, bool nonZero, const u8* verbs, int verbCount, const f32* coords, int coordCount,
+// A path record made whole in the scene (the active one, whatever context it belongs to): the
+// verbs, and the coordinate pairs each moved by (dx, dy), as the calls above one verb at a time
+// would record them. Returns the handle (null when out of memory); a record whose runs could not
+// grow keeps no verbs.
+Path* RecPathMoved(SceneState* s, bool nonZero, const u8* verbs, int verbCount, const f32* coords, int coordCount,
                    f32 dx, f32 dy);
+// A kept drawing at its corner as one primitive (kind 15) with its box; false when not recording
+// into this context's scene or out of memory.
+bool RecDrawing(PaintCtx* ctx, void* drawing, u64 claim, f32 x, f32 y, Bounds box);
 void RecPathFree(Path* path);
 void RecPathFill(PaintCtx* ctx, Path* path, Rgba color);
 void RecPathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to);
@@ -380,6 +391,8 @@ u64 HashPrim(const SceneState* s, const Prim& p);
 // The same with the out-of-line payload given (null for none).
 u64 HashPrimWith(const SceneState* s, const Prim& p, const PrimExtra* extra);
 void PathRecHash(SceneState* s, PathRec* rec);
+// The translation-free hash of a path given by its runs (as PathRecHash makes relHash).
+u64 PathRelHash(const u8* verbs, int verbCount, const f32* coords, int coordCount, u8 nonZero, f32 startX, f32 startY);
 void PathCacheUpkeep(SceneState* s);
 void ScrollAnalyse(SceneState* s);
 // For each entry of `from`, whether an entry of `against` with its hash is left for it: each

@@ -182,35 +182,52 @@ u64 PathMix(u64 a, u64 word) {
 }
 }  // namespace
 
-void PathRecHash(SceneState* s, PathRec* rec) {
-  const u8* verbs = rec->verbCount > 0 ? &s->verbs[rec->firstVerb] : nullptr;
-  const f32* coords = rec->coordCount > 0 ? &s->coords[rec->firstCoord] : nullptr;
-  u64 shape = PathMix(base::kFnv64Offset, u64(rec->nonZero) | u64(u32(rec->verbCount)) << 8);
-  for (int i = 0; i < rec->verbCount; i += 8) {
+namespace {
+
+// The rule and the verbs: what both hashes of a path start from.
+u64 ShapeHash(const u8* verbs, int verbCount, u8 nonZero) {
+  u64 shape = PathMix(base::kFnv64Offset, u64(nonZero) | u64(u32(verbCount)) << 8);
+  for (int i = 0; i < verbCount; i += 8) {
     u64 word = 0;
-    int n = rec->verbCount - i < 8 ? rec->verbCount - i : 8;
+    int n = verbCount - i < 8 ? verbCount - i : 8;
     std::memcpy(&word, verbs + i, size_t(n));
     shape = PathMix(shape, word);
   }
-  u64 abs = PathMix(shape, u64(u32(rec->coordCount)));
-  for (int c = 0; c + 1 < rec->coordCount; c += 2) abs = PathMix(abs, Bits(coords[c], coords[c + 1]));
-  if (rec->coordCount & 1) abs = PathMix(abs, Bits(coords[rec->coordCount - 1], 0));
-  u64 rel = shape;
+  return shape;
+}
+
+u64 RelFrom(u64 rel, const u8* verbs, int verbCount, const f32* coords, int coordCount, f32 startX, f32 startY) {
   int c = 0;
-  for (int i = 0; i < rec->verbCount; i++) {
+  for (int i = 0; i < verbCount; i++) {
     u8 verb = verbs[i] & 0x7F;
     int pairs = verb == RecVerbCubic ? 3 : verb == RecVerbClose ? 0 : 1;
-    for (int k = 0; k < pairs && c + 1 < rec->coordCount; k++, c += 2) {
-      rel = PathMix(rel, Bits(coords[c] - rec->startX, coords[c + 1] - rec->startY));
+    for (int k = 0; k < pairs && c + 1 < coordCount; k++, c += 2) {
+      rel = PathMix(rel, Bits(coords[c] - startX, coords[c + 1] - startY));
     }
-    if (verb == RecVerbArc && c + 2 < rec->coordCount) {
+    if (verb == RecVerbArc && c + 2 < coordCount) {
       rel = PathMix(rel, Bits(coords[c], coords[c + 1]));  // radius and the two angles, raw
       rel = PathMix(rel, Bits(coords[c + 2], 0));
       c += 3;
     }
   }
+  return rel;
+}
+
+}  // namespace
+
+u64 PathRelHash(const u8* verbs, int verbCount, const f32* coords, int coordCount, u8 nonZero, f32 startX, f32 startY) {
+  return RelFrom(ShapeHash(verbs, verbCount, nonZero), verbs, verbCount, coords, coordCount, startX, startY);
+}
+
+void PathRecHash(SceneState* s, PathRec* rec) {
+  const u8* verbs = rec->verbCount > 0 ? &s->verbs[rec->firstVerb] : nullptr;
+  const f32* coords = rec->coordCount > 0 ? &s->coords[rec->firstCoord] : nullptr;
+  u64 shape = ShapeHash(verbs, rec->verbCount, rec->nonZero);
+  u64 abs = PathMix(shape, u64(u32(rec->coordCount)));
+  for (int c = 0; c + 1 < rec->coordCount; c += 2) abs = PathMix(abs, Bits(coords[c], coords[c + 1]));
+  if (rec->coordCount & 1) abs = PathMix(abs, Bits(coords[rec->coordCount - 1], 0));
   rec->absHash = abs;
-  rec->relHash = rel;
+  rec->relHash = RelFrom(shape, verbs, rec->verbCount, coords, rec->coordCount, rec->startX, rec->startY);
   rec->hashed = 1;
 }
 

@@ -336,14 +336,13 @@ void DrawMask(PaintCtx* ctx, MaskSlot& m, const MaskOrigin& o, f32 scale, Bounds
 
 // The record's edges relative to its first point, coordinate pairs made relative exactly as the
 // shape's hash takes them (an arc's radius and angles stay as they are).
-void RelativeEdges(SceneState* s, const PathRec& rec, bool close, base::Vec<MaskEdge>* out) {
+void RelativeEdges(const PathRec& rec, const u8* verbs, const f32* c, bool close, base::Vec<MaskEdge>* out) {
   base::Vec<f32> rel;
   if (rec.coordCount <= 0 || !rel.Resize(rec.coordCount)) return;
-  const f32* c = &s->coords[rec.firstCoord];
   for (int i = 0; i < rec.coordCount; i++) rel[i] = c[i];
   int at = 0;
   for (int i = 0; i < rec.verbCount; i++) {
-    u8 verb = s->verbs[rec.firstVerb + i] & 0x7F;
+    u8 verb = verbs[i] & 0x7F;
     int pairs = verb == RecVerbCubic ? 3 : verb == RecVerbClose ? 0 : 1;
     for (int k = 0; k < pairs && at + 1 < rec.coordCount; k++, at += 2) {
       rel[at] = c[at] - rec.startX;
@@ -351,7 +350,7 @@ void RelativeEdges(SceneState* s, const PathRec& rec, bool close, base::Vec<Mask
     }
     if (verb == RecVerbArc) at += 3;
   }
-  EdgesOf(&s->verbs[rec.firstVerb], rec.verbCount, rel.els, rec.coordCount, close, out);
+  EdgesOf(verbs, rec.verbCount, rel.els, rec.coordCount, close, out);
 }
 
 }  // namespace
@@ -371,22 +370,46 @@ void MaskDrop(SceneState* s, int slot) {
   s->masks[slot] = MaskSlot{};
 }
 
-bool ReplayMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec) {
+namespace {
+
+// The primitive's mask key and where it falls; false when it does not qualify for a mask.
+bool MaskFor(PaintCtx* ctx, const Prim& p, const PathRec& rec, f32* scale, MaskBox* box, MaskOrigin* origin, u64* key) {
+  if (!QualifyingBox(ctx, p, rec, scale, box)) return false;
+  *origin = OriginOf(rec, *scale);
+  *key = MaskKey(p, rec, *scale, *origin);
+  return true;
+}
+
+// Draws the primitive from the mask of the key when one is kept.
+bool DrawKeptMask(PaintCtx* ctx, SceneState* s, const Prim& p, u64 key, const MaskOrigin& origin, f32 scale) {
+  int found = FindMask(s, key);
+  if (found < 0) return false;
+  s->masks[found].lastFrame = int(s->frame);
+  s->stats.maskHits++;
+  DrawMask(ctx, s->masks[found], origin, scale, p.clip);
+  return true;
+}
+
+}  // namespace
+
+bool ReplayKeptMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec) {
   f32 scale = 1;
   MaskBox box;
-  if (!QualifyingBox(ctx, p, rec, &scale, &box)) return false;
-  MaskOrigin origin = OriginOf(rec, scale);
-  u64 key = MaskKey(p, rec, scale, origin);
-  int found = FindMask(s, key);
-  if (found >= 0) {
-    s->masks[found].lastFrame = int(s->frame);
-    s->stats.maskHits++;
-    DrawMask(ctx, s->masks[found], origin, scale, p.clip);
-    return true;
-  }
+  MaskOrigin origin;
+  u64 key = 0;
+  return MaskFor(ctx, p, rec, &scale, &box, &origin, &key) && DrawKeptMask(ctx, s, p, key, origin, scale);
+}
+
+bool ReplayMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec, const u8* verbs, const f32* coords) {
+  f32 scale = 1;
+  MaskBox box;
+  MaskOrigin origin;
+  u64 key = 0;
+  if (!MaskFor(ctx, p, rec, &scale, &box, &origin, &key)) return false;
+  if (DrawKeptMask(ctx, s, p, key, origin, scale)) return true;
   base::Vec<MaskEdge> edges;
   base::Vec<u8> pixels;
-  RelativeEdges(s, rec, p.kind == PrimPathFill, &edges);
+  RelativeEdges(rec, verbs, coords, p.kind == PrimPathFill, &edges);
   // Whether sampling is worth it goes by the box of the record's bounds, as the size check did.
   if (edges.IsEmpty() || f64(edges.len) * box.w * box.h * 16 > kMaxSampleWork) return false;
   box = RelativeBox(edges, p.kind == PrimPathFill ? 1 : p.v[0], scale, origin);

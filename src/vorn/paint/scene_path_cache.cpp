@@ -25,13 +25,12 @@ u64 KeyOf(const PathRec& rec) { return rec.relHash < 2 ? 1 : rec.relHash; }
 
 // A heap path of the record with every point relative to (ox, oy), built by the same rules as a
 // directly drawn path so that both modes give the same shape.
-Path* BuildPath(PaintCtx* ctx, const SceneState* s, const PathRec& rec, f32 ox, f32 oy) {
+Path* BuildPath(PaintCtx* ctx, const PathRec& rec, const u8* verbs, const f32* c, f32 ox, f32 oy) {
   Path* path = PaintBackendPathNew(ctx, rec.nonZero != 0);
   if (!path) return nullptr;
-  const f32* c = rec.coordCount > 0 ? &s->coords[rec.firstCoord] : nullptr;
   int at = 0, end = rec.coordCount;
   for (int i = 0; i < rec.verbCount; i++) {
-    u8 verb = s->verbs[rec.firstVerb + i];
+    u8 verb = verbs[i];
     switch (verb & 0x7F) {
       case RecVerbMove:
         if (at + 2 > end) return path;
@@ -69,7 +68,7 @@ void EnsureTable(SceneState* s) {
 
 // The cached path for the record, built on a miss. *owned is set when no slot was free: the
 // caller frees the path after drawing.
-Path* CachedPath(PaintCtx* ctx, SceneState* s, const PathRec& rec, bool* owned) {
+Path* CachedPath(PaintCtx* ctx, SceneState* s, const PathRec& rec, const u8* verbs, const f32* coords, bool* owned) {
   *owned = false;
   EnsureTable(s);
   u64 key = KeyOf(rec);
@@ -88,7 +87,7 @@ Path* CachedPath(PaintCtx* ctx, SceneState* s, const PathRec& rec, bool* owned) 
     }
   }
   auto start = std::chrono::steady_clock::now();
-  Path* path = BuildPath(ctx, s, rec, rec.startX, rec.startY);
+  Path* path = BuildPath(ctx, rec, verbs, coords, rec.startX, rec.startY);
   s->stats.pathBuilds++;
   s->stats.pathBuildMs += std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (!path) return nullptr;
@@ -117,9 +116,14 @@ void ReplayPath(PaintCtx* ctx, SceneState* s, const Prim& p) {
   if (p.index < 0 || p.index >= s->pathRecs.len) return;
   const PathRec& rec = s->pathRecs[p.index];
   if (rec.verbCount == 0) return;
-  if (ReplayMask(ctx, s, p, rec)) return;
+  ReplayPathRuns(ctx, s, p, rec, &s->verbs[rec.firstVerb], rec.coordCount > 0 ? &s->coords[rec.firstCoord] : nullptr);
+}
+
+void ReplayPathRuns(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec, const u8* verbs,
+                    const f32* coords) {
+  if (ReplayMask(ctx, s, p, rec, verbs, coords)) return;
   bool owned = false;
-  Path* path = CachedPath(ctx, s, rec, &owned);
+  Path* path = CachedPath(ctx, s, rec, verbs, coords, &owned);
   if (!path) return;
   f32 sx = rec.startX, sy = rec.startY;
   const f32* v = p.v;

@@ -218,12 +218,17 @@ void RecPathArcTo(Path* path, f32 cx, f32 cy, f32 radius, f32 start, f32 end, bo
 
 void RecPathClose(Path* path) { BeginVerb(path, RecVerbClose, {}); }
 
-Path* RecPathMoved(PaintCtx* ctx, bool nonZero, const u8* verbs, int verbCount, const f32* coords, int coordCount,
+Path* RecPathMoved(SceneState* s, bool nonZero, const u8* verbs, int verbCount, const f32* coords, int coordCount,
                    f32 dx, f32 dy) {
-  Path* handle = RecPathNew(ctx, nonZero);
-  SceneState* s = gActive;
-  PathRec* rec = handle ? PathRecOf(handle) : nullptr;
-  if (!rec || verbCount <= 0) return handle;
+  if (!s || s != gActive || s->recording != 1) return nullptr;
+  PathRec fresh;
+  fresh.firstVerb = s->verbs.len;
+  fresh.firstCoord = s->coords.len;
+  fresh.nonZero = nonZero ? 1 : 0;
+  if (!s->pathRecs.Append(fresh)) return nullptr;
+  Path* handle = PathHandleOf(s->pathRecs.len - 1);
+  PathRec* rec = &s->pathRecs.Last();
+  if (verbCount <= 0) return handle;
   coordCount &= ~1;
   if (!s->verbs.Reserve(s->verbs.len + verbCount) || !s->coords.Reserve(s->coords.len + coordCount)) return handle;
   std::copy_n(verbs, verbCount, &s->verbs.els[s->verbs.len]);
@@ -243,6 +248,17 @@ Path* RecPathMoved(PaintCtx* ctx, bool nonZero, const u8* verbs, int verbCount, 
   // Point by point in recording order, as Pt grows it (the order decides between 0 and -0).
   for (int i = 0; i < coordCount; i += 2) GrowBox(rec, out[i], out[i + 1]);
   return handle;
+}
+
+bool RecDrawing(PaintCtx* ctx, void* drawing, u64 claim, f32 x, f32 y, Bounds box) {
+  SceneState* s = gActive;
+  if (!ctx || !s || ctx->scene != s) return false;
+  Prim* p = Emit(ctx, PrimDrawing, box);
+  if (!p) return false;
+  p->v[0] = x, p->v[1] = y, p->v[2] = ctx->opacity;
+  p->ref = drawing;
+  p->refGeneration = claim;
+  return true;
 }
 
 void RecPathFree(Path*) {}

@@ -133,6 +133,9 @@ void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
     case PrimPathStrokeGradient:
       ReplayPath(ctx, s, p);
       break;
+    case PrimDrawing:
+      ReplayDrawing(ctx, s, p);
+      break;
     case PrimImage:
       DrawImage(ctx, s, p);
       break;
@@ -175,6 +178,9 @@ void Rerecord(PaintCtx* ctx, SceneState* s, const Prim& p) {
     case PrimPathStroke:
     case PrimPathStrokeGradient:
       RerecordPath(ctx, s, p);
+      break;
+    case PrimDrawing:
+      RerecordDrawing(ctx, s, p);
       break;
     case PrimFlowBand:
       RecFillFlowBand(ctx, FlowBandOf(p), p.color, p.color2);

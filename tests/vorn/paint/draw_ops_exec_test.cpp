@@ -8,6 +8,7 @@
 
 #include "scene_frame.h"
 #include "vorn/image/draw_ops.h"
+#include "vorn/paint/draw_ops_template.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {
@@ -175,6 +176,7 @@ TEST_F(DrawOpsTest, TextShrinksOnlyToItsMaximumWidth) {
 }
 
 TEST(DrawOpsRecord, ArcIsAPolylineOfAtMostNineDegreeSegments) {
+  gDrawingTemplates = false;  // the executor's own path records, not a kept drawing naming them
   SceneFrame f(48, 48);
   f.Paint([&](PaintCtx* ctx) {
     DrawOpsBuilder b;
@@ -190,6 +192,7 @@ TEST(DrawOpsRecord, ArcIsAPolylineOfAtMostNineDegreeSegments) {
     EXPECT_NEAR(r.maxY, 20, 1e-4);  // ends at (12, 20)
   });
   EXPECT_GT(f.At(19, 14).a, 200);  // the arc near its start is painted
+  gDrawingTemplates = true;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Kept drawings: a stream recorded again from its capture gives the scene the very path records,
-// primitives and pixels that executing it directly gives, across corners, sizes, colours,
-// opacity and the streams that cannot be kept; and the cache never hands one stream's drawing to
-// another.
+// Kept drawings: a stream recorded again from its capture as one primitive draws the very pixels
+// that executing it directly draws, and its frames are found changed or unchanged alike, across
+// corners, sizes, colours, opacity, clips and the streams that cannot be kept; a replay into
+// another scene records its paths there; the hashes kept by corner are always the corner's own;
+// and the cache never hands one stream's drawing to another.
 
 #include "vorn/paint/draw_ops_template.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -14,6 +16,7 @@
 #include "vorn/base/vec.h"
 #include "vorn/image/draw_ops.h"
 #include "vorn/image/svg_cache.h"
+#include "vorn/paint/canvas.h"
 #include "vorn/paint/vector_draw.h"
 
 namespace vorn {
@@ -78,33 +81,10 @@ Stream Huge() {
   return FromBuilder(&b);
 }
 
-void Append(std::string* out, const void* p, size_t n) { out->append(static_cast<const char*>(p), n); }
-
-// Everything the frame recorded for paths, byte for byte: the records with their hashes and
-// boxes, the verbs and coordinates, and every primitive's kind, colours, values, clip, record and
-// hash.
-std::string Recorded(const SceneState* s) {
-  std::string out;
-  for (const scene::PathRec& r : s->pathRecs) {
-    for (int v : {r.firstVerb, r.verbCount, r.firstCoord, r.coordCount}) Append(&out, &v, sizeof v);
-    for (u64 h : {r.absHash, r.relHash}) Append(&out, &h, sizeof h);
-    for (f32 f : {r.startX, r.startY, r.minX, r.minY, r.maxX, r.maxY}) Append(&out, &f, sizeof f);
-    for (u8 b : {r.nonZero, r.hasBounds}) Append(&out, &b, 1);
-  }
-  Append(&out, s->verbs.els, size_t(s->verbs.len));
-  Append(&out, s->coords.els, sizeof(f32) * size_t(s->coords.len));
-  for (const scene::Prim& p : s->prims) {
-    for (u8 b : {p.kind, p.layer, p.flags}) Append(&out, &b, 1);
-    Append(&out, &p.index, sizeof p.index);
-    for (u32 c : {p.color.Word(), p.color2.Word()}) Append(&out, &c, sizeof c);
-    Append(&out, p.v, sizeof p.v);
-    Append(&out, &p.clip, sizeof p.clip);
-    Append(&out, &p.clipped, sizeof p.clipped);
-    // What the frame's change test sees (a text's hash takes its layout's generation, which
-    // differs between the runs compared).
-    u64 hash = p.kind == scene::PrimText ? 0 : scene::HashPrim(s, p);
-    Append(&out, &hash, sizeof hash);
-  }
+// The kinds of the frame's primitives, in paint order.
+std::vector<int> Kinds(const SceneState* s) {
+  std::vector<int> out;
+  for (const scene::Prim& p : s->prims) out.push_back(p.kind);
   return out;
 }
 
@@ -112,14 +92,16 @@ struct Draw {
   const Stream* stream;
   DrawOpsTarget target;
   f32 opacity;
+  Bounds clip{};  // pushed around the draw when it has an area
 };
 
 // One frame of the draws after a frame of `before` (which warms the kept drawings), with the
-// kept drawings on or off: what the last frame recorded, what it drew and what each draw returned.
+// kept drawings on or off: what the last frame drew, what each draw returned, and whether the
+// frame was found unchanged from the one before.
 struct Outcome {
-  std::string recorded;
   std::vector<u8> pixels;
   std::vector<bool> painted;
+  int unchanged = 0;
 };
 
 Outcome Frames(bool kept, const std::vector<Draw>& before, const std::vector<Draw>& draws, f32 scale = 1) {
@@ -128,17 +110,22 @@ Outcome Frames(bool kept, const std::vector<Draw>& before, const std::vector<Dra
   Outcome out;
   auto paint = [&](const std::vector<Draw>& list, bool keep) {
     f.Paint([&](PaintCtx* pc) {
+      CanvasFillRect(pc, 0, 0, 64, 48, Rgba{250, 250, 250, 255});  // the frame's own pixels only
       for (const Draw& d : list) {
         pc->opacity = d.opacity;
+        bool clipped = d.clip.w > 0 && d.clip.h > 0;
+        if (clipped) CanvasPushClip(pc, d.clip.x, d.clip.y, d.clip.w, d.clip.h);
         bool painted = ExecuteDrawOps(pc, d.stream->bytes.data(), int(d.stream->bytes.size()), d.target);
+        if (clipped) CanvasPopClip(pc);
         if (keep) out.painted.push_back(painted);
       }
       pc->opacity = 1;
     });
   };
   if (!before.empty()) paint(before, false);
+  int unchanged = scene::Stats(&f.ctx).unchangedFrames;
   paint(draws, true);
-  out.recorded = Recorded(f.ctx.scene);
+  out.unchanged = scene::Stats(&f.ctx).unchangedFrames - unchanged;
   out.pixels = f.Pixels();
   gDrawingTemplates = true;
   return out;
@@ -146,11 +133,9 @@ Outcome Frames(bool kept, const std::vector<Draw>& before, const std::vector<Dra
 
 void ExpectSame(const Outcome& kept, const Outcome& direct, const std::string& what) {
   EXPECT_EQ(kept.painted, direct.painted) << what;
-  size_t at = 0;
-  while (at < kept.recorded.size() && at < direct.recorded.size() && kept.recorded[at] == direct.recorded[at]) at++;
-  EXPECT_TRUE(kept.recorded == direct.recorded)
-      << what << ": the scene differs from byte " << at << " of " << direct.recorded.size();
-  EXPECT_TRUE(kept.pixels == direct.pixels) << what << ": the pixels differ";
+  EXPECT_EQ(kept.unchanged, direct.unchanged) << what << ": one frame was found unchanged, the other not";
+  PixelDiff d = ComparePixels(kept.pixels, direct.pixels, 0);
+  EXPECT_EQ(d.over, 0) << what << ": " << d.over << " bytes differ, by up to " << d.maxDiff;
 }
 
 TEST(DrawOpsTemplate, AKeptDrawingRecordsAndDrawsWhatTheStreamDoesDirectly) {
@@ -180,6 +165,11 @@ TEST(DrawOpsTemplate, AKeptDrawingRecordsAndDrawsWhatTheStreamDoesDirectly) {
       {"fills, strokes, curves, arcs and view boxes",
        {{&mixed, {1, 1, 24, 24, accent}, 1}, {&mixed, {33.5f, 17, 28, 20, ink}, 1}},
        2},
+      {"clipped along whole and fractional points, and wholly",
+       {{&file, {4, 4, 16, 16, ink}, 1, {0, 0, 12, 48}},
+        {&mixed, {20, 10, 24, 24, accent}, 1, {25.5f, 12.25f, 10, 14}},
+        {&file, {40, 4, 16, 16, ink}, 1, {0, 30, 64, 10}}},
+       1},
   };
   for (const Case& c : cases) {
     std::vector<Draw> warm = c.draws;
@@ -206,6 +196,9 @@ TEST(DrawOpsTemplate, AStreamIsCapturedByItsFirstDrawAndFoundAgainAtAnotherCorne
     ExecuteDrawOps(pc, file.bytes.data(), fileLen, {4, 4, 16, 16, ink});
     ExecuteDrawOps(pc, text.bytes.data(), textLen, {30, 4, 24, 24, ink});
   });
+  std::vector<int> kinds = Kinds(f.ctx.scene);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), int(scene::PrimDrawing)), 1)
+      << "the icon is not one primitive (the text draws directly)";
   f.Paint([&](PaintCtx* pc) {
     bool fresh = true;
     DrawOpsCapture* c = DrawingFor(pc, file.bytes.data(), fileLen, {40, 20, 16, 16, ink}, &fresh);
@@ -242,7 +235,8 @@ TEST(DrawOpsTemplate, StreamsThatCannotBeKeptDrawDirectlyEveryTime) {
 }
 
 TEST(DrawOpsTemplate, AStreamAtTheAddressOfAnotherNeverGetsItsDrawing) {
-  // Two streams of one length, one after the other in the same buffer: the second is its own.
+  // Two streams of one length, one after the other in the same buffer: the second is its own,
+  // and its frame is not taken for the first one's.
   DrawOpsBuilder a, b;
   a.MoveTo(2, 2), a.LineTo(20, 2), a.LineTo(2, 20), a.Op(DrawOpFill);
   b.MoveTo(2, 2), b.LineTo(20, 20), b.LineTo(2, 20), b.Op(DrawOpFill);
@@ -252,16 +246,20 @@ TEST(DrawOpsTemplate, AStreamAtTheAddressOfAnotherNeverGetsItsDrawing) {
   Rgba ink{0, 0, 0, 255};
   const u8* address = shared.bytes.data();
   SceneFrame f(64, 48);
-  bool painted = false;
-  f.Paint([&](PaintCtx* pc) {
-    ExecuteDrawOps(pc, shared.bytes.data(), int(shared.bytes.size()), {4, 4, 24, 24, ink});
-  });
+  Outcome kept;
+  auto frame = [&] {
+    f.Paint([&](PaintCtx* pc) {
+      CanvasFillRect(pc, 0, 0, 64, 48, Rgba{250, 250, 250, 255});
+      kept.painted = {ExecuteDrawOps(pc, shared.bytes.data(), int(shared.bytes.size()), {4, 4, 24, 24, ink})};
+    });
+  };
+  frame();
   shared.bytes = second.bytes;
   ASSERT_EQ(shared.bytes.data(), address);
-  f.Paint([&](PaintCtx* pc) {
-    painted = ExecuteDrawOps(pc, shared.bytes.data(), int(shared.bytes.size()), {4, 4, 24, 24, ink});
-  });
-  Outcome kept{Recorded(f.ctx.scene), f.Pixels(), {painted}};
+  int unchanged = scene::Stats(&f.ctx).unchangedFrames;
+  frame();
+  kept.unchanged = scene::Stats(&f.ctx).unchangedFrames - unchanged;
+  kept.pixels = f.Pixels();
   ExpectSame(kept, Frames(false, {{&first, {4, 4, 24, 24, ink}, 1}}, {{&second, {4, 4, 24, 24, ink}, 1}}),
              "the second stream");
 }
@@ -302,7 +300,7 @@ int PlaceHolding(const DrawOpsCapture& c, f32 x, f32 y) {
   return -1;
 }
 
-// Two filled triangles: a drawing of two paths, the second recorded after the first's hashes.
+// Two filled triangles: a drawing of two paths.
 Stream TwoPaths() {
   DrawOpsBuilder b;
   b.MoveTo(2, 2), b.LineTo(20, 2), b.LineTo(2, 20), b.Op(DrawOpFill);
@@ -310,56 +308,97 @@ Stream TwoPaths() {
   return FromBuilder(&b);
 }
 
-TEST(DrawOpsTemplate, ARecordFailingAtACornerThatTookAnothersPlaceLeavesNoWrongHashesForTheOther) {
+// The capture's coordinates moved to a corner, as recording them moves them.
+std::vector<f32> MovedTo(const DrawOpsCapture& c, f32 x, f32 y) {
+  std::vector<f32> out(c.coords.els, c.coords.els + c.coords.len);
+  for (size_t i = 0; i + 1 < out.size(); i += 2) out[i] += x, out[i + 1] += y;
+  return out;
+}
+
+TEST(DrawOpsTemplate, TheHashesKeptForACornerAreAlwaysThatCornersOwn) {
+  // Three hundred corners a fraction of a point apart, visited forwards, backwards and by a
+  // stride, so that corners take each other's places again and again; every answer must be the
+  // hash of the paths moved to that very corner, as the scene would hash them.
   Stream two = TwoPaths();
   const u8* ops = two.bytes.data();
   int len = int(two.bytes.size());
-  Rgba ink{0, 0, 0, 255};
-  DrawOpsTarget held{4.25f, 6, 24, 24, ink};
-  // A corner whose hashes go to the place of the held one's, found by drawing candidates until
-  // one lands there.
-  DrawOpsTarget other = held;
-  {
-    SceneFrame scratch(64, 48);
-    scratch.Paint([&](PaintCtx* pc) {
-      ExecuteDrawOps(pc, ops, len, held);
-      bool fresh = false;
-      DrawOpsCapture* c = DrawingFor(pc, ops, len, held, &fresh);
-      ASSERT_NE(c, nullptr);
-      int place = PlaceHolding(*c, held.x, held.y);
-      ASSERT_GE(place, 0);
-      for (int k = 1; k < 4096 && other.x == held.x; k++) {
-        DrawOpsTarget candidate = held;
-        candidate.x += f32(k) * 0.5f;
-        ExecuteDrawOps(pc, ops, len, candidate);
-        if (PlaceHolding(*c, candidate.x, candidate.y) == place) other = candidate;
-      }
-    });
-    ASSERT_NE(other.x, held.x) << "no corner shares the held corner's place";
-  }
+  DrawOpsTarget target{4, 6, 24, 24, Rgba{0, 0, 0, 255}};
   SceneFrame f(64, 48);
-  f.Paint([&](PaintCtx* pc) { ExecuteDrawOps(pc, ops, len, held); });
   f.Paint([&](PaintCtx* pc) {
-    // The scene's verbs filled to just the room of the first path, so that the second one's
-    // record cannot grow them.
-    SceneState* s = f.ctx.scene;
+    ExecuteDrawOps(pc, ops, len, target);
     bool fresh = true;
-    DrawOpsCapture* c = DrawingFor(pc, ops, len, other, &fresh);
+    DrawOpsCapture* c = DrawingFor(pc, ops, len, target, &fresh);
     ASSERT_TRUE(c && !fresh && c->paths.len == 2);
-    int firstVerbs = c->paths[0].verbCount;
-    Path* filler = scene::RecPathNew(pc, true);
-    scene::RecPathMoveTo(filler, 0, 0);
-    while (s->verbs.len < s->verbs.cap - firstVerbs) scene::RecPathClose(filler);
-    ASSERT_EQ(s->verbs.len, s->verbs.cap - firstVerbs);
-    base::VecFailGrowthAfter(0);
+    std::vector<int> order;
+    for (int k = 0; k < 300; k++) order.push_back(k);
+    for (int k = 299; k >= 0; k--) order.push_back(k);
+    for (int k = 0; k < 300; k++) order.push_back(k * 7 % 300);
+    int held = 0, wrong = 0;
+    for (int k : order) {
+      f32 x = 4.25f + f32(k) * 0.5f, y = 6 + f32(k % 5) * 0.125f;
+      std::vector<f32> moved = MovedTo(*c, x, y);
+      held += PlaceHolding(*c, x, y) >= 0;
+      const u64* hashes = DrawingRelHashes(*c, x, y, moved.data());
+      ASSERT_NE(hashes, nullptr);
+      for (int i = 0; i < c->paths.len; i++) {
+        const DrawingPath& p = c->paths[i];
+        const f32* points = moved.data() + p.firstCoord;
+        u64 own = scene::PathRelHash(&c->verbs[p.firstVerb], p.verbCount, points, p.coordCount, p.nonZero, points[0],
+                                     points[1]);
+        wrong += hashes[i] != own;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Both ways were taken: corners found held, and corners that had lost their place.
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, int(order.size()) - 300);
+    // Without memory for the table the hashes are not kept, and no place names the corner.
+    DrawOpsTarget other = target;
+    other.width = 20;
+    c = DrawingFor(pc, ops, len, other, &fresh);
+    ASSERT_TRUE(c && fresh);
     ExecuteDrawOps(pc, ops, len, other);
+    std::vector<f32> moved = MovedTo(*c, 1, 2);
+    base::VecFailGrowthAfter(0);
+    EXPECT_EQ(DrawingRelHashes(*c, 1, 2, moved.data()), nullptr);
     base::VecFailGrowthAfter(-1);
-    EXPECT_LT(PlaceHolding(*c, other.x, other.y), 0) << "a corner whose record failed was kept";
+    EXPECT_LT(PlaceHolding(*c, 1, 2), 0);
   });
-  f.Paint([&](PaintCtx* pc) { ExecuteDrawOps(pc, ops, len, held); });
-  // The pixels keep what the frame before left around the corner, so only the records compare.
-  EXPECT_TRUE(Recorded(f.ctx.scene) == Frames(false, {}, {{&two, held, 1}}).recorded)
-      << "the held corner took hashes of the corner that failed";
+}
+
+TEST(DrawOpsTemplate, AReplayIntoARecordingSceneRecordsTheDrawingsPaths) {
+  Stream file = Icon("icons/file.svg"), mixed = Mixed();
+  Rgba ink{40, 40, 40, 255};
+  std::vector<Draw> draws{{&file, {4.5f, 4, 16, 16, ink}, 0.5f}, {&mixed, {30, 12, 24, 24, ink}, 1}};
+  Outcome direct = Frames(false, {}, draws);
+  SceneFrame f(64, 48);
+  f.Paint([&](PaintCtx* pc) {
+    CanvasFillRect(pc, 0, 0, 64, 48, Rgba{250, 250, 250, 255});
+    for (const Draw& d : draws) {
+      pc->opacity = d.opacity;
+      ExecuteDrawOps(pc, d.stream->bytes.data(), int(d.stream->bytes.size()), d.target);
+    }
+    pc->opacity = 1;
+  });
+  std::vector<int> kinds = Kinds(f.ctx.scene);
+  ASSERT_EQ(std::count(kinds.begin(), kinds.end(), int(scene::PrimDrawing)), 2) << "the drawings were not kept";
+  PaintCtx host;
+  host.paintApp = TestPaintApp();
+  host.viewportW = 64;
+  host.viewportH = 48;
+  scene::FrameBegin(&host);
+  scene::Replay(&f.ctx, nullptr, scene::ReplayAll);
+  scene::FrameEnd(&host, nullptr);
+  kinds = Kinds(host.scene);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), int(scene::PrimDrawing)), 0)
+      << "the host names a drawing of another scene";
+  EXPECT_GE(std::count(kinds.begin(), kinds.end(), int(scene::PrimPathStroke)), 3);
+  ASSERT_TRUE(PaintTargetBeginOffscreen(&host, 64, 48));
+  scene::Replay(&host, nullptr, scene::ReplayAll);
+  std::vector<u8> pixels(64 * 48 * 4);
+  ASSERT_TRUE(PaintTargetEndOffscreen(&host, pixels.data()));
+  PixelDiff d = ComparePixels(pixels, direct.pixels, 0);
+  EXPECT_EQ(d.over, 0) << d.over << " bytes differ, by up to " << d.maxDiff;
 }
 
 }  // namespace
