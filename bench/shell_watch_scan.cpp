@@ -1,7 +1,8 @@
 // One scan of the development source watcher over 4,096 script files, each in a folder of its own,
 // beside `find DIR -name '*.js' -printf '%T@ %s\n'` (its output thrown away), which visits and
-// stats the same entries: the cold scan (ScanSourceTree), and the watcher's scan of every tick
-// after the first (ScanSourceTreeCached with the cache the first one filled). Each stamp must agree
+// stats the same entries: the cold scan (ScanSourceTree), the watcher's first scan, which lists
+// every folder into a new cache (ScanSourceTreeCached), and its scan of every tick after the first
+// (with the cache the first one filled). Each stamp must agree
 // with find's count and total size. The ratios of the best runs are printed at the end; the
 // watcher scans every 250 ms, so a scan should take well under a tenth of that.
 #include <fcntl.h>
@@ -100,6 +101,30 @@ void BM_WatchScan(benchmark::State& state) {
   }
 }
 
+// The watcher's first scan: every folder listed into a new cache.
+void BM_WatchFirst(benchmark::State& state) {
+  const std::string& dir = Tree();
+  const FindTotals& expected = Totals();
+  for (auto _ : state) {
+    vorn::shell::SourceScanCache* cache = vorn::shell::SourceScanCacheNew();
+    if (!cache) {
+      state.SkipWithError("no cache");
+      break;
+    }
+    vorn::shell::SourceTreeStamp stamp;
+    vorn::ShellError error;
+    bool ok = vorn::shell::ScanSourceTreeCached(cache, base::Str(dir.c_str()), &stamp, &error,
+                                                vorn::shell::kSourceWatchFileLimit);
+    vorn::shell::SourceScanCacheCounts counts = vorn::shell::SourceScanCacheCountsOf(cache);
+    vorn::shell::SourceScanCacheFree(cache);
+    if (!ScanAgreesWithFind(state, ok, stamp, &error, expected)) break;
+    if (counts.listed != kFolders + 1) {
+      state.SkipWithError("the first scan did not list every folder");
+      break;
+    }
+  }
+}
+
 // The watcher's scan on each tick of an unchanged tree: a cached scan after a first one.
 void BM_WatchTick(benchmark::State& state) {
   const std::string& dir = Tree();
@@ -151,6 +176,7 @@ void BM_Find(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WatchScan)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_WatchFirst)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_WatchTick)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
@@ -160,7 +186,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   BestRatioReporter reporter;
   int verdict = BenchRunChecked(&reporter);
-  reporter.PrintRatios({{"BM_WatchScan", "BM_Find"}, {"BM_WatchTick", "BM_Find"}});
+  reporter.PrintRatios({{"BM_WatchScan", "BM_Find"}, {"BM_WatchFirst", "BM_Find"}, {"BM_WatchTick", "BM_Find"}});
   benchmark::Shutdown();
   return verdict;
 }

@@ -164,9 +164,13 @@ void VecRemoveAtFastNT(VecNonTemplated* v, int elem, int at) {
   v->len = last;
 }
 
+// Only the elements in use and the one after them are zeroed: the spare past them is zero
+// already, and a buffer kept for reuse (a listing's thousands of slots, cleared for every folder
+// of a few entries) would otherwise be zeroed whole each time.
 void VecClearNT(VecNonTemplated* v, int elem) {
+  int used = v->len;
   v->len = 0;
-  ZeroTail(v, elem, 0);
+  if (v->els) std::memset(v->els, 0, ((size_t)used + 1) * (size_t)elem);
 }
 
 void VecFreeElementsNT(VecNonTemplated* v) {

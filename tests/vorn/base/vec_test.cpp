@@ -91,6 +91,22 @@ TEST(Vec, RemovingZeroesTheFreedSlots) {
   EXPECT_NE(f.els, nullptr);  // the buffer is kept
 }
 
+// A buffer kept for reuse holds many more slots than the few cleared: every one of them, and the
+// terminator, reads zero afterwards, whether it was ever used or not.
+TEST(Vec, ClearingAFewOfManySlotsLeavesTheWholeBufferZero) {
+  Vec<int> v;
+  ASSERT_TRUE(v.Reserve(1000));
+  for (int round = 0; round < 3; round++) {
+    for (int i = 1; i <= 3 + round * 200; i++) ASSERT_TRUE(v.Append(i));
+    v.Clear();
+    EXPECT_EQ(v.len, 0);
+    EXPECT_TRUE(TailIsZero(*v.NT(), sizeof(int))) << round;
+  }
+  int* blanks = v.AppendBlanks(1000);
+  ASSERT_NE(blanks, nullptr);
+  for (int i = 0; i < 1000; i++) ASSERT_EQ(blanks[i], 0) << i;
+}
+
 TEST(Vec, InsertSpacePastTheEndLeavesZeroSlots) {
   Vec<int> v;
   for (int i = 1; i <= 3; i++) v.Append(i);
