@@ -492,7 +492,7 @@ bool ImageMenuRowChecked(const vorn::El* menu, const char* row) {
   for (todo = {r}; r && !todo.empty();) {
     const vorn::El* el = todo.back();
     todo.pop_back();
-    if (Std(el->Cold().iconPath) == "icons/check.svg") return true;
+    if (Std(ElIconPath(el)) == "icons/check.svg") return true;
     for (const vorn::El* c = el->firstChild; c; c = c->next) todo.push_back(c);
   }
   return false;

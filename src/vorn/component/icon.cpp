@@ -71,20 +71,19 @@ Icon* Icon::Transform(f32 turns) { return Rotate(turns); }
 namespace {
 
 // The path the element draws: the builder's, else the name's, through the application's
-// resolver when the builder has an application.
+// resolver when the builder has an application. The name's own path, unchanged by the resolver,
+// is what the element answers without a cold record, so a plain named icon makes none.
 void ResolvePath(El* el, const Icon& icon) {
-  base::Str chosen = icon.path.len > 0 ? icon.path : el->Cold().iconPath;
+  base::Str named = ElIconPath(el);
+  base::Str chosen = icon.path.len > 0 ? icon.path : named;
   App* app = icon.ctx ? icon.ctx->app : nullptr;
+  base::Str resolved = app ? IconPathResolve(chosen, app, icon.arena) : chosen;
+  if (app) el->elFlags |= ElIconPathResolved;
+  if (resolved.s == named.s && resolved.len == named.len && resolved.len > 0) return;
   ElCold* cold = el->EnsureCold();
   if (!cold) return;
-  if (!app) {
-    cold->iconPath = chosen;
-    return;
-  }
-  base::Str resolved = IconPathResolve(chosen, app, icon.arena);
-  cold->iconPath = icon.arena || resolved.s == chosen.s ? resolved : base::StrDup(resolved);
-  if (cold->iconPath.len <= 0) el->iconName = IconNone;  // a resolver's empty answer draws nothing
-  el->elFlags |= ElIconPathResolved;
+  cold->iconPath = !app || icon.arena || resolved.s == chosen.s ? resolved : base::StrDup(resolved);
+  if (app && cold->iconPath.len <= 0) el->iconName = IconNone;  // a resolver's empty answer draws nothing
 }
 
 }  // namespace

@@ -274,8 +274,8 @@ El* TextEl(base::Arena* arena, base::Str text) {
 El* IconEl(base::Arena* arena, IconName name) {
   El* el = ElNew(arena, ElIcon);
   if (!el) return nullptr;
+  // The name gives the path (ElIconPath), so an icon by name needs no cold record of its own.
   el->iconName = name;
-  if (ElCold* r = el->EnsureCold()) r->iconPath = IconNamePath(name);
   el->style.shrink = 0;
   return el;
 }
@@ -405,6 +405,12 @@ base::Str IconNamePath(IconName name) {
   };
   if (name == IconNone || name >= kIconNameCount) return base::Str{};
   return base::Str(kPaths[name - 1]);
+}
+
+base::Str ElIconPath(const El* el) {
+  if (!el) return base::Str{};
+  const ElCold& cold = el->Cold();
+  return cold.iconPath.len > 0 ? cold.iconPath : IconNamePath(IconName(el->iconName));
 }
 
 void IconPathResolverSet(App* app, IconPathResolveFn fn, void* ctx) {

@@ -48,6 +48,8 @@ struct IconPathHook {
 };
 void IconPathResolverSet(App* app, IconPathResolveFn fn, void* ctx);
 base::Str IconPathResolve(base::Str path, const App* app, base::Arena* arena);
+// The path an icon element draws: the one its cold record holds, else its name's.
+base::Str ElIconPath(const El* el);
 
 Bounds ObjectFitBounds(ObjectFit fit, Bounds box, base::SizeF natural);
 

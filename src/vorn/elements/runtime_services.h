@@ -192,9 +192,8 @@ struct ElInsets {
 
 // What few elements carry beyond their kind's records: an icon's path or inline drawing, the
 // argument and focus of a click action, the paint offset, the owner and scope of a text
-// selection, the focus group, the slider axis, a chart's series, a text's measurement memo (made
-// by its first measuring, so a frame whose layout measures nothing makes none), a text's fades, a
-// progress bar's value and a heap element's side records.
+// selection, the focus group, the slider axis, a chart's series, a text's fades, a progress bar's
+// value and a heap element's side records.
 struct ElCold {
   base::Str iconPath{};
   base::Str iconSvg{};
@@ -210,11 +209,6 @@ struct ElCold {
   // The text's selection source and its source map (borrowed).
   SelSource* selSrc = nullptr;
   SelSourceMap* selMap = nullptr;
-  // Measured sizes of a text by effective width, the oldest replaced first; lasts one frame.
-  u8 measureCount = 0;
-  u8 measureNext = 0;
-  f32 measureWidths[4] = {};
-  base::SizeF measureSizes[4] = {};
   // Style fields few elements set: placement against an anchor (rectangle, point or corner, side
   // and alignment, gap and the margin kept from the window's edges), the tooltip with its
   // placement and delay, the dash pattern of a dashed border, the focus line and text wash

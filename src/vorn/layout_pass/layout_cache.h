@@ -32,6 +32,17 @@ struct LayoutMeasureLogEntry {
 
 constexpr int kLayoutMeasureLogMax = 4;
 
+// The sizes a text node's element measured at in one pass, by effective width, the oldest
+// replaced first: the engine asks one text several questions a pass, and proving a log asks them
+// once more. Emptied when the node is paired with its element for a pass, so it is kept in the
+// node, not in a record of the element that a new element each frame would make every frame.
+struct LayoutTextSizes {
+  u8 count = 0;
+  u8 next = 0;
+  f32 widths[kLayoutMeasureLogMax] = {};
+  base::SizeF sizes[kLayoutMeasureLogMax] = {};
+};
+
 // The context record of one layout node: which element it mirrors this frame and what the
 // engine asked of it, so a changed leaf can be proved unchanged without a re-layout.
 // The text layout a text node's element was given last, held by the node: the next frame's
@@ -71,6 +82,7 @@ struct alignas(base::kCacheLineBytes) LayoutNodeCtx {
   // also takes the pass's available size.
   bool styleInputsKept = false;
   LayoutStyleInputs styleInputs;
+  LayoutTextSizes measured;  // read only by a text's measuring
 };
 
 struct LayoutCache {

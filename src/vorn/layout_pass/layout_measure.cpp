@@ -46,10 +46,13 @@ TextFontRanges RangesOf(const El* el) {
   return TextFontRanges{el->ext->fontRanges, el->ext->fontRangeCount};
 }
 
-base::SizeF MeasureTextAt(PaintCtx* pc, El* el, float e) {
-  const ElCold& memo = el->Cold();
-  for (int i = 0; i < memo.measureCount; i++) {
-    if (memo.measureWidths[i] == e) return memo.measureSizes[i];
+// A text that does not wrap measures the same at every width (a truncated one too: truncating
+// happens when it is drawn), so all its questions share one measurement.
+base::SizeF MeasureTextAt(PaintCtx* pc, LayoutNodeCtx* rec, El* el, float width) {
+  float e = Wraps(el) ? width : 0;
+  LayoutTextSizes* memo = rec ? &rec->measured : nullptr;
+  for (int i = 0; memo && i < memo->count; i++) {
+    if (memo->widths[i] == e) return memo->sizes[i];
   }
   base::SizeF size{};
   TextFontRanges ranges = RangesOf(el);
@@ -60,17 +63,16 @@ base::SizeF MeasureTextAt(PaintCtx* pc, El* el, float e) {
                                    el->style.lineHeight, &size, nullptr, kTextAlignLeft, ranges);
     TextLayoutRelease(l);
   }
-  ElCold* c = el->EnsureCold();
-  if (!c) return size;
-  int slot = c->measureCount < kLayoutMeasureLogMax ? c->measureCount++ : c->measureNext;
-  c->measureWidths[slot] = e;
-  c->measureSizes[slot] = size;
-  c->measureNext = u8((c->measureNext + 1) % kLayoutMeasureLogMax);
+  if (!memo) return size;
+  int slot = memo->count < kLayoutMeasureLogMax ? memo->count++ : memo->next;
+  memo->widths[slot] = e;
+  memo->sizes[slot] = size;
+  memo->next = u8((memo->next + 1) % kLayoutMeasureLogMax);
   return size;
 }
 
-base::SizeF MeasureTextLeaf(PaintCtx* pc, El* el, base::SizeF known, taffy::SizeAvail avail) {
-  base::SizeF m = MeasureTextAt(pc, el, LayoutTextEffectiveWidth(el, known, avail));
+base::SizeF MeasureTextLeaf(PaintCtx* pc, LayoutNodeCtx* rec, El* el, base::SizeF known, taffy::SizeAvail avail) {
+  base::SizeF m = MeasureTextAt(pc, rec, el, LayoutTextEffectiveWidth(el, known, avail));
   return {KnownOr(known.w, m.w), KnownOr(known.h, m.h)};
 }
 
@@ -125,7 +127,7 @@ base::SizeF LayoutMeasureSizeOf(base::SizeF known, taffy::SizeAvail avail, Layou
   PaintCtx* pc = ctx->data ? ctx->data->pc : nullptr;
   switch (el->kind) {
     case ElText:
-      return MeasureTextLeaf(pc, el, known, avail);
+      return MeasureTextLeaf(pc, ctx->node, el, known, avail);
     case ElProgress:
       return {KnownOr(known.w, kProgressW), KnownOr(known.h, kProgressH)};
     case ElIcon: {

@@ -267,6 +267,7 @@ taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot, int depth) {
   if (!rec) return 0;
   rec->el = el;
   rec->kind = el->kind;
+  rec->measured.count = rec->measured.next = 0;
   ClearLog(rec);
   taffy::NodeId node = taffy::InsertNode(&cache->tree, LayoutStyleFor(sync, el, isRoot));
   if (!node) {
@@ -299,6 +300,7 @@ taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool re
   cache->stats.visited++;
   rec->el = el;
   el->layoutNode = old;
+  if (el->kind == ElText) rec->measured.count = rec->measured.next = 0;  // this pass's sizes only
   bool restyled = SyncStyle(sync, el, old, node, rec, isRoot);
   SyncMeasurement(sync, el, old, rec, restyled);
   if (el->kind == ElText) HandTextLayout(sync->pc, el, rec);

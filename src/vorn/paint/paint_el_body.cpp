@@ -152,7 +152,7 @@ void PaintIcon(PaintCtx* pc, const El* el) {
     SvgDrawXml(pc, cold.iconSvg, b.x, b.y, size, color, cold.rotate);
     return;
   }
-  base::Str path = cold.iconPath.len > 0 ? cold.iconPath : IconNamePath(IconName(el->iconName));
+  base::Str path = ElIconPath(el);
   if (!(el->elFlags & ElIconPathResolved)) path = IconPathResolve(path, pc->app, base::GetTempArena());
   SvgDraw(pc, path, b.x, b.y, size, color, cold.rotate);
 }

@@ -31,15 +31,15 @@ TEST_F(IconTest, ANameAndItsNamedPathGiveTheSameDrawing) {
   El* byPath = Icon::New(&ctx, IconNamed::From(IconName(57)))->IntoEl();
   El* byView = IconNameExt::View(&ctx, IconLoader)->IntoEl();
   ASSERT_TRUE(byName && byPath && byView);
-  EXPECT_EQ(Std(byName->Cold().iconPath), "icons/loader.svg");
-  EXPECT_EQ(Std(byPath->Cold().iconPath), "icons/loader.svg");
-  EXPECT_EQ(Std(byView->Cold().iconPath), "icons/loader.svg");
+  EXPECT_EQ(Std(ElIconPath(byName)), "icons/loader.svg");
+  EXPECT_EQ(Std(ElIconPath(byPath)), "icons/loader.svg");
+  EXPECT_EQ(Std(ElIconPath(byView)), "icons/loader.svg");
   EXPECT_EQ(byName->kind, ElIcon);
   EXPECT_EQ(IconNamePath(IconName(0)).len, 0);
   EXPECT_EQ(IconNamePath(IconName(111)).len, 0);
   El* empty = Icon::Empty(&ctx)->IntoEl();
   ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(empty->Cold().iconPath.len, 0);
+  EXPECT_EQ(ElIconPath(empty).len, 0);
   EXPECT_EQ(empty->Cold().iconSvg.len, 0);
 }
 
@@ -54,7 +54,7 @@ TEST_F(IconTest, TheLaterOfPathAndDataDecides) {
 
   El* dataThenPath = Icon::New(&ctx, IconCheck)->Data(S(svg))->Path(base::Str("icons/x.svg"))->IntoEl();
   EXPECT_EQ(dataThenPath->Cold().iconSvg.len, 0);
-  EXPECT_EQ(Std(dataThenPath->Cold().iconPath), "icons/x.svg");
+  EXPECT_EQ(Std(ElIconPath(dataThenPath)), "icons/x.svg");
 
   // A heap builder (no frame arena) frees a copy it replaces and hands the last one to its heap
   // element, whose maker frees it; the sanitizer build reports a leak or a double free here.
@@ -111,7 +111,7 @@ TEST_F(IconTest, TheResolverRewritesThePathOnceForTheElement) {
   SetIconResolver(app, AddFolder, folder);
   SetIconResolver(nullptr, AddFolder, folder);  // ignored
   El* el = Icon::New(&ctx, IconLoader)->IntoEl();
-  EXPECT_EQ(Std(el->Cold().iconPath), "theme/icons/loader.svg");
+  EXPECT_EQ(Std(ElIconPath(el)), "theme/icons/loader.svg");
   EXPECT_TRUE(el->elFlags & ElIconPathResolved);
   EXPECT_EQ(Std(ResolveIconPath(base::Str("icons/a.svg"), app, arena)), "theme/icons/a.svg");
 
@@ -120,12 +120,12 @@ TEST_F(IconTest, TheResolverRewritesThePathOnceForTheElement) {
 
   Ctx appless{nullptr, nullptr, arena, kNoEntity, 0};
   El* unresolved = Icon::New(&appless, IconLoader)->IntoEl();
-  EXPECT_EQ(Std(unresolved->Cold().iconPath), "icons/loader.svg");
+  EXPECT_EQ(Std(ElIconPath(unresolved)), "icons/loader.svg");
   EXPECT_FALSE(unresolved->elFlags & ElIconPathResolved);  // painting resolves it then
 
   SetIconResolver(app, AnswerNothing, nullptr);
   El* blank = Icon::New(&ctx, IconLoader)->IntoEl();
-  EXPECT_EQ(blank->Cold().iconPath.len, 0);
+  EXPECT_EQ(ElIconPath(blank).len, 0);
   EXPECT_EQ(blank->iconName, IconNone);
 }
 

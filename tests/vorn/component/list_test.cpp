@@ -255,8 +255,8 @@ TEST_F(ListFrameTest, AnEmptyListShowsTheInboxOrTheGivenView) {
   ASSERT_NE(body, nullptr);
   bool inbox = false;
   std::function<void(El*)> walk = [&](El* el) {
-    if (el->Cold().iconPath.len > 0 &&
-        std::string(el->Cold().iconPath.s, size_t(el->Cold().iconPath.len)).find("inbox") != std::string::npos)
+    if (ElIconPath(el).len > 0 &&
+        std::string(ElIconPath(el).s, size_t(ElIconPath(el).len)).find("inbox") != std::string::npos)
       inbox = true;
     for (El* c = el->firstChild; c; c = c->next) walk(c);
   };
@@ -361,9 +361,9 @@ TEST_F(ListFrameTest, TheBodyShowsOneViewByCountSearchAndLoading) {
     El* shown = body->firstChild;
     ASSERT_NE(shown, nullptr) << c.name;
     EXPECT_EQ(LtRowsBuilt(view->root) > 0, c.shown == Rows) << c.name;
-    bool inbox = shown->firstChild && shown->firstChild->Cold().iconPath.len > 0 &&
-                 std::string(shown->firstChild->Cold().iconPath.s, size_t(shown->firstChild->Cold().iconPath.len)) ==
-                     "icons/inbox.svg";
+    bool inbox =
+        shown->firstChild && ElIconPath(shown->firstChild).len > 0 &&
+        std::string(ElIconPath(shown->firstChild).s, size_t(ElIconPath(shown->firstChild).len)) == "icons/inbox.svg";
     EXPECT_EQ(inbox, c.shown == Inbox) << c.name;
     EXPECT_EQ(shown == view->emptyEl, c.shown == EmptyEl) << c.name;
     EXPECT_EQ(shown == view->initialEl, c.shown == InitialEl) << c.name;

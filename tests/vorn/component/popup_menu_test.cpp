@@ -97,7 +97,7 @@ const El* PmItemsOf(const El* root) { return root ? root->lastChild : nullptr; }
 // The drawn icon paths of an element's subtree, in tree order.
 void PmIconPaths(const El* el, std::string* out) {
   for (const El* c = el ? el->firstChild : nullptr; c; c = c->next) {
-    if (c->Cold().iconPath.len > 0) *out += PmText(c->Cold().iconPath) + ";";
+    if (ElIconPath(c).len > 0) *out += PmText(ElIconPath(c)) + ";";
     PmIconPaths(c, out);
   }
 }

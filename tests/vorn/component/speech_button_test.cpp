@@ -33,7 +33,7 @@ std::vector<std::string> Icons(El* root) {
   ElTreeAll(root, &all);
   std::vector<std::string> out;
   for (El* e : all) {
-    base::Str p = e->Cold().iconPath;
+    base::Str p = ElIconPath(e);
     if (p.len > 0) out.push_back(std::string(p.s, (size_t)p.len));
   }
   return out;

@@ -128,7 +128,7 @@ TEST_F(SpeechIndicatorTest, TheIconLayerIsTheGroupsHoverSquareSizedByTheIndicato
   ASSERT_EQ(ComponentChildCount(root), 2);
   El* icons = root->lastChild;
   ASSERT_NE(icons->firstChild, nullptr);
-  EXPECT_EQ(std::string(icons->firstChild->Cold().iconPath.s, (size_t)icons->firstChild->Cold().iconPath.len),
+  EXPECT_EQ(std::string(ElIconPath(icons->firstChild).s, (size_t)ElIconPath(icons->firstChild).len),
             "icons/square.svg");
   EXPECT_EQ(icons->firstChild->style.w, 24);
   EXPECT_TRUE(icons->style.flags & StyleGroupHoverVisible);

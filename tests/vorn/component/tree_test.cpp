@@ -111,7 +111,7 @@ TEST_F(TreeRowTest, IconsShowFoldersOpenOrClosedAndFilesUnlessTurnedOff) {
     ASSERT_NE(row, nullptr);
     El* icon = row->firstChild;
     ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(TvStr(icon->Cold().iconPath), c.icon);
+    EXPECT_EQ(TvStr(ElIconPath(icon)), c.icon);
     EXPECT_FLOAT_EQ(icon->style.w, 16);
   }
   tree->Icons(false);

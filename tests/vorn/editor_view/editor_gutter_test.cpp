@@ -264,6 +264,8 @@ TEST_F(GutterFrame, PaintedNumbersChevronAndFold) {
       chevron += EditorNear(a.Px(x, y), Rgba{120, 120, 120, 255}, 40);
   EXPECT_GT(chevron, 3) << "the chevron drawn";
 
+  // Line 3's element belongs to this frame, whose memory the next frame reuses: its place is kept.
+  f32 row3Top = row3->bounds.y;
   s.foldBackgroundSet = true;
   s.foldBackground = Rgba{255, 236, 180, 255};
   InputToggleFold(&s, app, w, 3);
@@ -273,7 +275,7 @@ TEST_F(GutterFrame, PaintedNumbersChevronAndFold) {
   EXPECT_TRUE(b.Png("gutter_fold.png"));
   ASSERT_NE(RowOf(7), nullptr);
   EXPECT_EQ(RowOf(4), nullptr) << "folded away";
-  EXPECT_NEAR(RowOf(7)->bounds.y, row3->bounds.y + Lh(), 0.01);
+  EXPECT_NEAR(RowOf(7)->bounds.y, row3Top + Lh(), 0.01);
   Bounds bg;
   ASSERT_TRUE(InputLastFoldBackground(&s, &bg));
   EXPECT_TRUE(EditorNear(b.Px(620, int(bg.y + bg.h / 2)), Rgba{255, 236, 180, 255}, 4))

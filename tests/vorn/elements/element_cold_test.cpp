@@ -126,9 +126,8 @@ struct KeptView {
   }
 };
 
-// Measuring a text makes its record (the measurement memo); a heap element kept by the view
-// keeps that record across frames, and ElFree releases it (the leak checker of the sanitizer
-// build fails the test otherwise).
+// A heap element kept by the view keeps its record across frames, laid out and measured in
+// them, and ElFree releases it (the leak checker of the sanitizer build fails the test otherwise).
 TEST(ElementCold, HeapElementKeepsItsRecordAcrossFramesAndFreesIt) {
   App* app = TestAppNew();
   Entity<KeptView> view = EntityNew<KeptView>(app);
@@ -144,7 +143,6 @@ TEST(ElementCold, HeapElementKeepsItsRecordAcrossFramesAndFreesIt) {
   EXPECT_NE(before->fades, nullptr);
   WindowDrawFrameHeadless(w, kColdW, kColdH);
   EXPECT_EQ(kept->cold, before);
-  EXPECT_GT(kept->Cold().measureCount, 0);  // measured on the first frame, into the same record
   EXPECT_GT(kept->bounds.w, 0);
   WindowDrawFrameHeadless(w, kColdW, kColdH);
   EXPECT_EQ(kept->cold, before);

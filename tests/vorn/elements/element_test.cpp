@@ -66,7 +66,7 @@ TEST_F(ElementTest, ChildAppendsInOrderAndIgnoresNull) {
 TEST_F(ElementTest, MakersSetTheirFields) {
   El* icon = IconEl(arena, IconCheck, 20);
   EXPECT_EQ(icon->kind, ElIcon);
-  EXPECT_EQ(Text(icon->Cold().iconPath), "icons/check.svg");
+  EXPECT_EQ(Text(ElIconPath(icon)), "icons/check.svg");
   EXPECT_EQ(icon->style.shrink, 0);
   EXPECT_EQ(icon->style.w, 20);
   EXPECT_EQ(icon->style.h, 20);

@@ -107,7 +107,7 @@ TEST_F(IncrementalPassTest, AlternatingEditStaysExact) {
     Pass(warm);
     for (int i = 0; i < kIncrRows; i++) {
       if (i != 6) {
-        EXPECT_EQ(Cell(warm, i, 0)->Cold().measureCount, 0) << "frame " << f << " row " << i;
+        EXPECT_EQ(MeasuredInPass(Cell(warm, i, 0)), 0) << "frame " << f << " row " << i;
       }
     }
     El* full = Table(edit);

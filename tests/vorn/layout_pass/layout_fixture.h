@@ -13,6 +13,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/layout_pass/layout_cache.h"
 #include "vorn/layout_pass/layout_el.h"
 #include "vorn/text/paint_app.h"
 #include "vorn/text/text_measure.h"
@@ -39,6 +40,13 @@ class LayoutTest : public ::testing::Test {
     auto* copy = static_cast<char*>(base::Alloc(arena, int(s.size()) + 1));
     memcpy(copy, s.data(), s.size() + 1);
     return TextEl(arena, base::Str(copy, int(s.size())))->Font(size)->Weight(400)->FontFamilyId(dejavu)->LineHeight(1);
+  }
+
+  // How many sizes the text's node measured in the last pass (a question asked again in the
+  // pass measures; one answered from the log does not).
+  int MeasuredInPass(const El* el) const {
+    auto* rec = cache ? static_cast<const LayoutNodeCtx*>(cache->tree.GetNodeContext(el->layoutNode)) : nullptr;
+    return rec ? rec->measured.count : -1;
   }
 
   // Runs one pass of the test cache over the tree at 16 points inherited size.

@@ -65,8 +65,8 @@ TEST_F(SyncTest, UnchangedFrameVisitsEveryNodeAndRemeasuresNone) {
   EXPECT_EQ(s.remeasured, 0);
   EXPECT_EQ(s.measureKept, 0);
   EXPECT_EQ(s.allocated, 0);
-  // Nothing was dirty, so the engine never asked a leaf again: the per-element memo is empty.
-  EXPECT_EQ(Digit(again, 2)->Cold().measureCount, 0);
+  // Nothing was dirty, so the engine never asked a leaf again: its node measured nothing.
+  EXPECT_EQ(MeasuredInPass(Digit(again, 2)), 0);
   EXPECT_GT(Digit(again, 2)->bounds.w, 0);
 }
 
@@ -79,7 +79,23 @@ TEST_F(SyncTest, EqualWidthDigitKeepsTheMeasurement) {
   EXPECT_EQ(s.remeasured, 0);
   EXPECT_FALSE(cache->tree.Dirty(Digit(next, 1)->layoutNode));
   EXPECT_FALSE(cache->tree.Dirty(next->layoutNode));
-  EXPECT_GT(Digit(next, 1)->Cold().measureCount, 0);  // the logged questions were asked again
+  EXPECT_GT(MeasuredInPass(Digit(next, 1)), 0);  // the logged questions were asked again
+}
+
+// A label that fills its row is asked for its height at the row's width and for its overflow at
+// no width; a text that does not wrap measures the same at both, so a label handed another text
+// measures once in the pass.
+TEST_F(SyncTest, AGrowingLabelMeasuresOnceForAllItsQuestions) {
+  El* label = nullptr;
+  auto row = [&](const char* text) {
+    label = Text(text)->Grow(1)->Basis(0)->MinW(0);
+    return Div(arena)->FlexRow()->W(300)->H(24)->ItemsCenter()->PadX(10)->Child(label);
+  };
+  Pass(row("Item 7"), 400, 300);
+  Pass(row("Item 70123"), 400, 300);
+  EXPECT_EQ(MeasuredInPass(label), 1);
+  EXPECT_FLOAT_EQ(label->bounds.w, 280);
+  EXPECT_FLOAT_EQ(label->bounds.h, 20);  // one line of the 20-point text at line height 1
 }
 
 TEST_F(SyncTest, WiderTextIsRemeasuredAndDirtiesItsAncestors) {
@@ -489,7 +505,7 @@ TEST_F(SyncTest, OverflowedLogRemeasuresWithoutAskingAgain) {
   static_cast<LayoutNodeCtx*>(cache->tree.GetNodeContext(digitNode))->logOverflow = true;
   SyncOnly(next, 400, 300);
   EXPECT_EQ(cache->stats.remeasured, 1);
-  EXPECT_EQ(Digit(next, 0)->Cold().measureCount, 0);  // no question was asked again
+  EXPECT_EQ(MeasuredInPass(Digit(next, 0)), 0);  // no question was asked again
   EXPECT_TRUE(cache->tree.Dirty(digitNode));
 }
 

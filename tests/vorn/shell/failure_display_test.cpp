@@ -89,7 +89,7 @@ struct FailureView {
     s->actions = ChildCount(actions);
     El* copy = NthChild(actions, s->actions - 1);
     copy->BoundsOut(&s->copy);
-    s->copy_icon = Text(copy->firstChild && copy->firstChild->cold ? copy->firstChild->cold->iconPath : base::Str());
+    s->copy_icon = Text(copy->firstChild ? ElIconPath(copy->firstChild) : base::Str());
     if (s->actions == 2) {
       El* details = NthChild(actions, 0);
       details->BoundsOut(&s->details);
