@@ -25,6 +25,7 @@
 #include "fs/remote_path.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
+#include "window/notifications.h"
 #include "window/selection.h"
 #include "window/tabs.h"
 #include "window/window_hooks.h"
@@ -51,6 +52,7 @@ void PaneRegistrySearchSync(AppView* view) {
 constexpr int kKeyEscape = 27;
 constexpr int kPaneKeyClipboard = 2;
 constexpr int kPanePlaceScreenshots = 2;
+constexpr int kPaneErrorMs = 4000;  // as long as the path bar shows the same reason
 
 // --- Rows and selection ---
 
@@ -187,6 +189,15 @@ void PaneLocationChanged(AppView* view) {
   if (PaneIsRemote(view)) view->scanSummary = DirectoryScanSummary{};
 }
 
+// A folder the person opened or went up to could not be listed: the list stays as it was, so
+// without the file system's reason the key or the click would seem to do nothing.
+void PaneTellLoadFailed(AppView* view) {
+  base::Str error = FileListLoadError();
+  if (error.len > 0) {
+    NotificationInsert(view, error, vorn::component::NotificationError, kPaneErrorMs, 0, vorn::Listener{}, base::Str());
+  }
+}
+
 // The end of every successful location change.
 void PanePushAndSync(AppView* view) {
   AppPushLoc(view);
@@ -285,7 +296,10 @@ bool AppGoUp(AppView* view) {
   if (FileListIsSpecial(&view->list)) return AppGoHome(view);
   base::Str left = PathBaseName(location);
   AppSaveLocationSelection(view);
-  if (!FileListGoUp(&view->list)) return false;
+  if (!FileListGoUp(&view->list)) {
+    PaneTellLoadFailed(view);
+    return false;
+  }
   PaneAfterLoad(view);
   PaneSelectNamedOrFirst(view, left);
   PanePushAndSync(view);
@@ -534,7 +548,10 @@ bool AppActivateRow(AppView* view, int index) {
       if (str::Eq(row->name, base::Str(".."))) return AppGoUp(view);
       if (!row->isDir) return PaneActivateFile(view, index);
       AppSaveLocationSelection(view);
-      if (!FileListNavigate(&view->list, base::StrDupTemp(row->name))) return false;
+      if (!FileListNavigate(&view->list, base::StrDupTemp(row->name))) {
+        PaneTellLoadFailed(view);
+        return false;
+      }
       ClearSearchInput(view);
       PaneAfterLoad(view);
       AppSelectFirstVisibleRow(view);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "vorn/runtime/clipboard.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
+#include "window/notifications.h"
 
 namespace {
 
@@ -242,6 +244,48 @@ TEST_F(FileListPaneTest, FailedLoadsKeepListHistoryAndSelection) {
   unchanged("indexes out of range");
   EXPECT_FALSE(AppActivateRow(view.get(), rows));
   EXPECT_FALSE(AppActivateRow(nullptr, 0));
+}
+
+TEST_F(FileListPaneTest, AFolderThatCannotBeEnteredOrLeftSaysWhy) {
+  // Enter on a folder another program removed, and going up from a folder whose parent went with
+  // it: the list stays, and the person is told why nothing happened.
+  std::string a = Folder("a");
+  std::string inner = Folder("a/inner");
+  std::string gone = Folder("a/gone");
+  struct Case {
+    const char* what;
+    std::string stays;  // the folder still shown after the step
+    std::function<bool()> step;
+  } cases[] = {
+      {"entering a removed folder", a,
+       [&] {
+         EXPECT_TRUE(AppGoPath(view.get(), S(a)));
+         EXPECT_TRUE(AppSelectRowNamed(view.get(), S("gone")));
+         EXPECT_EQ(rmdir(gone.c_str()), 0);
+         return AppActivateRow(view.get(), view->cursor);
+       }},
+      {"going up into a removed folder", inner,
+       [&] {
+         EXPECT_TRUE(AppGoPath(view.get(), S(inner)));
+         EXPECT_EQ(rmdir(inner.c_str()), 0);
+         EXPECT_EQ(rmdir(a.c_str()), 0);
+         return AppGoUp(view.get());
+       }},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (!view->notifications.empty()) NotificationRemoveAt(view.get(), 0);
+    EXPECT_FALSE(c.step());
+    EXPECT_EQ(Std(view->list.dir), c.stays);
+    ASSERT_EQ(view->notifications.size(), 1u);
+    EXPECT_EQ(view->notifications[0].type, vorn::component::NotificationError);
+    EXPECT_NE(Std(view->notifications[0].message).find("No such file or directory"), std::string::npos)
+        << Std(view->notifications[0].message);
+  }
+  // A step that works tells nothing.
+  while (!view->notifications.empty()) NotificationRemoveAt(view.get(), 0);
+  EXPECT_TRUE(AppGoPath(view.get(), S(real)));
+  EXPECT_TRUE(view->notifications.empty());
 }
 
 TEST_F(FileListPaneTest, ArchiveMembersAboveTheCacheLimitAreNotOpened) {
