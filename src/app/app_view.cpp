@@ -35,6 +35,7 @@ AppTab::~AppTab() {
   base::StrFree(filterText);
   base::StrFree(slashFocusText);
   base::StrFree(entryText);
+  base::StrFree(entryProposed);
   base::StrFree(lastLocation);
   base::StrFree(selectAfterLoad);
   base::StrFree(copyFilesDest);

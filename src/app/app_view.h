@@ -232,7 +232,10 @@ struct AppTab {
   std::vector<base::Str> entryNames;  // heap strings: the names of the rows to rename, in list order
   int entryPos = 0;                   // the queue's current name
   base::Str entryText;                // heap
-  u8 reloadAfterEntry = 0;            // a reload was asked for while the entry operation was open
+  // Heap: the rename field's text as the field took it for the current row, which is not the
+  // name itself when the name holds a byte a one-line field drops (a line feed).
+  base::Str entryProposed;
+  u8 reloadAfterEntry = 0;  // a reload was asked for while the entry operation was open
 
   // 8. Cursor, scroll, selection, sort and view settings, list hover and drag bookkeeping.
   int cursor = -1;

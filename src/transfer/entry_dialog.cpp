@@ -82,6 +82,8 @@ void EntryFreeQueue(AppView* view) {
   for (base::Str& name : view->entryNames) base::StrFree(name);
   view->entryNames.clear();
   view->entryPos = 0;
+  base::StrFree(view->entryProposed);
+  view->entryProposed = base::Str();
 }
 
 void EntrySetSelectName(AppView* view, base::Str name) {
@@ -108,7 +110,14 @@ void EntryShowRow(AppView* view, vorn::Ctx* ctx, int row) {
   view->scrollToCursor = 1;
   const FileRow* r = view->list.rows[row];
   EntryPrepareField(view, ctx, FileRowLabel(r), r->isDir != 0);
+  base::StrFree(view->entryProposed);
+  view->entryProposed = base::StrDup(vorn::InputValue(&view->entryInput));
   EntryRepaint(ctx);
+}
+
+// The rename field still holds what it was given for the current row: the person renames nothing.
+bool EntryRenameUntouched(const AppView* view, base::Str typed) {
+  return view->entryEditing == EntryKindRename && view->entryProposed.s && EntrySameBytes(typed, view->entryProposed);
 }
 
 // Step 7 of a rename: the row now shows the new name, so the editor finds it again and the views
@@ -271,6 +280,12 @@ void SubmitEntryOperation(AppView* view, vorn::Ctx* ctx) {
   TempArenaScope scope;
   int kind = view->entryEditing;
   base::Str name = base::StrDupTemp(vorn::InputValue(&view->entryInput));
+  // Enter on an unchanged field keeps the name as it is on disk, also one the field could not
+  // show whole or that the name rules below would refuse.
+  if (EntryRenameUntouched(view, name)) {
+    if (!EntryAdvance(view, ctx)) FinishEntryOperation(view, ctx, EntryRenamedSome(view));
+    return;
+  }
   if (!ValidEntryName(name)) {
     EntryError(ctx, base::Str("Enter a single valid file or directory name."));
     if (ctx && ctx->window) vorn::InputFocus(&view->entryInput, ctx->app, ctx->window);

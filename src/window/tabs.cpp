@@ -86,6 +86,7 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->entryNames, b->entryNames);
   std::swap(a->entryPos, b->entryPos);
   std::swap(a->entryText, b->entryText);
+  std::swap(a->entryProposed, b->entryProposed);
   std::swap(a->reloadAfterEntry, b->reloadAfterEntry);
   std::swap(a->cursor, b->cursor);
   std::swap(a->scroll, b->scroll);

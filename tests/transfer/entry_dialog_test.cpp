@@ -259,6 +259,37 @@ TEST_F(EntryViewTest, ItsOwnNameMovesOnWithoutTouchingTheDisk) {
   EXPECT_EQ(Notice(), "");
 }
 
+TEST_F(EntryViewTest, EnterOnAnUnchangedFieldKeepsANameTheFieldCannotHold) {
+  // Linux names may hold a line feed, which a one-line field drops, or a colon, which the name
+  // rules refuse: F2 and Enter must leave both as they are on disk.
+  const std::string names[] = {"line\nfeed.txt", "a:b.txt"};
+  for (const std::string& n : names) ASSERT_TRUE(WriteText(work + "/" + n, n));
+  ASSERT_TRUE(AppGoDir(view, S(work)));
+  Settle();
+  Select({names[0], names[1]});
+  Run(kCmdRename);
+  ASSERT_EQ(RenamingName(), "a:b.txt");
+  vorn::TestSimulateKeystrokes(window, "enter");
+  Settle();
+  ASSERT_EQ(RenamingName(), names[0]) << "on to the next name";
+  std::string shown = Field();
+  EXPECT_NE(shown, names[0]) << "the field shows the name without its line feed";
+  EXPECT_FALSE(shown.empty());
+  vorn::TestSimulateKeystrokes(window, "enter");
+  Settle();
+  EXPECT_EQ(view->entryEditing, 0);
+  EXPECT_EQ(Notice(), "");
+  for (const std::string& n : names) EXPECT_EQ(ReadText(work + "/" + n), n) << "still under its own name";
+  EXPECT_FALSE(PathExists(work + "/" + shown)) << "nothing was made under the field's text";
+
+  // A name typed over the proposal is still a rename.
+  Select({names[0]});
+  Run(kCmdRename);
+  TypeAndPress("fed.txt", "enter");
+  EXPECT_EQ(ReadText(work + "/fed.txt"), names[0]);
+  EXPECT_FALSE(PathExists(work + "/" + names[0]));
+}
+
 struct RefusedCase {
   const char* typed;
   const char* notice;
