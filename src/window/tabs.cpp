@@ -618,9 +618,10 @@ void AppMoveTab(AppView* view, int from, int to) {
 
 base::Str AppTabTitleTemp(const AppTab* tab) {
   if (!tab) return base::Str();
-  if (tab->textEditor) return WindowCall(gWindowHooks.textTab.titleTemp, tab->textEditor);
-  if (tab->terminal) return WindowCall(gWindowHooks.terminal.titleTemp, tab->terminal);
-  return AppLocationTitleTemp(&tab->list);
+  // A title is one line of the tab strip: a folder named with a line feed must not break it.
+  if (tab->textEditor) return OneLineNameTemp(WindowCall(gWindowHooks.textTab.titleTemp, tab->textEditor));
+  if (tab->terminal) return OneLineNameTemp(WindowCall(gWindowHooks.terminal.titleTemp, tab->terminal));
+  return OneLineNameTemp(AppLocationTitleTemp(&tab->list));
 }
 
 void AppFreeTextTabs(AppView* view) {

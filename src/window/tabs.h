@@ -75,7 +75,8 @@ void DockRemoveLeaf(AppView* view, int leaf);
 void TabsResetInputListeners(AppTab* tab);
 // Moves a tab of the focused pane from one position to another; the active tab stays active.
 void AppMoveTab(AppView* view, int from, int to);
-// The title of a tab: its editor's, its terminal's, else its location's (temp arena).
+// The title of a tab: its editor's, its terminal's, else its location's, on one line
+// (OneLineNameTemp; temp arena).
 base::Str AppTabTitleTemp(const AppTab* tab);
 // Frees the text editor of every tab of the view (head and parked) and clears their pointers.
 void AppFreeTextTabs(AppView* view);

@@ -432,6 +432,9 @@ TEST_F(TabsTest, TabTitlesNameTheLocation) {
   EXPECT_EQ(Std(AppTabTitleTemp(view.get())), "Home") << "no location yet";
   EXPECT_EQ(AppTabTitleTemp(nullptr).len, 0);
   delete tab;
+  tab = TabAt("nl\ndir");
+  EXPECT_EQ(Std(AppTabTitleTemp(tab)), "nl?dir") << "a line feed would break the tab strip's line";
+  delete tab;
 }
 
 // The panes drawn in a window: each by its split's ratio with a 4-point splitter, each listing its

@@ -120,7 +120,7 @@ vorn::El* PathBadge(vorn::Ctx* ctx, const vorn::Theme& t, base::Str scheme) {
 vorn::El* PathCrumbEl(vorn::Ctx* ctx, AppView* view, const vorn::Theme& t, const PathCrumb& crumb, int i, bool last,
                       bool navigable) {
   base::Arena* arena = ctx->arena;
-  vorn::El* text = vorn::TextEl(arena, base::StrDup(arena, crumb.label))->Font((float)UiFont());
+  vorn::El* text = vorn::TextEl(arena, base::StrDup(arena, OneLineNameTemp(crumb.label)))->Font((float)UiFont());
   if (last) text->Semibold();
   text->Fg(last ? t.foreground : t.muted_foreground);
   vorn::El* box = vorn::Div(arena)->FlexRow()->H(24)->PadX(5)->Radius(5)->ItemsCenter()->JustifyCenter()->Shrink0();

@@ -117,6 +117,8 @@ TEST_F(PathBarTest, CrumbsAndBadgesByLocation) {
     std::string texts;  // the bar's texts: badge, then crumbs, then the filter field's placeholder
   } cases[] = {
       {"folder", "/srv/data", 0, false, "/:1 srv:4 data:9", true, "/|srv|data|/ to search"},
+      {"a folder named with a line feed shows it on the bar's line", "/srv/nl\ndir", 0, false, "/:1 srv:4 nl\ndir:11",
+       true, "/|srv|nl?dir|/ to search"},
       {"store", "s3://bucket/dir", 0, false, "bucket:11 dir:15", true, "s3|bucket|dir|/ to search"},
       {"archive", "archive:///tmp/a.zip!/x", 0, false, "a.zip:21 x:23", true, "archive|a.zip|x|/ to search"},
       {"registry", "reg://HKEY_CURRENT_USER\\Software", 7, false, "Registry:6 HKEY_CURRENT_USER:23 Software:32", true,
