@@ -88,6 +88,14 @@ void ForgetSliderInWindows(const SliderState* state) {
       base::Vec<HitRect>& hits = w->paint.hits;
       for (int i = 0; i < hits.len; i++)
         if (hits[i].slider == state) hits[i].slider = nullptr;
+      // A node made of it is made anew at the next frame (its kept source named the state).
+      if (AccessibilityTree* tree = w->accessibility) {
+        for (int i = 0; i < tree->nodes.len; i++) {
+          if (tree->nodes[i].slider != state) continue;
+          tree->nodes[i].slider = nullptr;
+          if (i < tree->sources.len) tree->sources[i].hash = 0;
+        }
+      }
     }
   }
 }

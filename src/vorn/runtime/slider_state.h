@@ -29,8 +29,9 @@ struct SliderState {
   SliderState() = default;
   SliderState(const SliderState&) = default;
   SliderState& operator=(const SliderState&) = default;
-  // The windows of the applications alive let go of it: the last frame's hit records and a
-  // touch drag still point at it, and the next event before a frame would read it through them.
+  // The windows of the applications alive let go of it: the last frame's hit records and
+  // accessibility nodes and a touch drag still point at it, and the next event before a frame
+  // would read it through them.
   ~SliderState();
 
   f32 min = 0, max = 1;

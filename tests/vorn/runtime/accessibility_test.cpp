@@ -390,6 +390,40 @@ TEST_F(Accessibility, NodesTakeTheFirstInputAndSliderBelowThemInTreeOrder) {
   EXPECT_EQ(Named("doc")->input, nullptr);
 }
 
+// A slider's state released between two frames: the node made of it is the last frame's, and an
+// assistive technology's value set before the next frame must not reach the released state. A
+// state made next at the same address (the storage given to both, so the reuse is certain) is the
+// node's slider again at the next frame, though the node's sources look the same.
+TEST_F(Accessibility, ANodeLetsGoOfASliderReleasedBeforeTheNextFrame) {
+  alignas(SliderState) unsigned char storage[sizeof(SliderState)];
+  SliderState* thumb = new (storage) SliderState();
+  thumb->max = 100;
+  S().build = [&](Ctx* c) {
+    El* slider = Div(c->arena)->Role(RoleSlider)->AriaLabel(base::Str("slider"));
+    if (thumb) slider->Child(Div(c->arena)->BindSlider(thumb, 0));
+    return Div(c->arena)->Child(slider);
+  };
+  Frame();
+  ASSERT_NE(Named("slider"), nullptr);
+  ASSERT_EQ(Named("slider")->slider, thumb);
+  u32 id = Named("slider")->id;
+  thumb->~SliderState();
+  float applied = -1;
+  EXPECT_FALSE(WindowAccessibilitySetNumericValue(w, id, 40, &applied));
+  EXPECT_EQ(applied, -1);
+
+  thumb = new (storage) SliderState();
+  thumb->max = 100;
+  Frame();
+  ASSERT_NE(Named("slider"), nullptr);
+  EXPECT_EQ(Named("slider")->slider, thumb);
+  EXPECT_TRUE(WindowAccessibilitySetNumericValue(w, Named("slider")->id, 40, &applied));
+  EXPECT_EQ(applied, 40);
+  S().build = nullptr;
+  Frame();
+  thumb->~SliderState();
+}
+
 TEST_F(Accessibility, SlidersStepWithoutHandlersAndRefuseWhenDisabled) {
   SliderState slider, disabled;
   slider.min = 0;
