@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kInsideMax = 1024;
 constexpr int kEdgeMax = 96;
-constexpr f32 kChangedShareMax = 0.2f;   // a plan repainting more than a fifth of the region is not worth it
-constexpr i64 kPairwiseMatchMax = 1024;  // pairs below which sorting costs more than it saves
+constexpr f32 kChangedShareMax = 0.2f;  // a plan repainting more than a fifth of the region is not worth it
+constexpr i64 kPairwiseMatchMax = 256;  // pairs below which counting costs more than it saves
 
 bool Within(Bounds inner, Bounds outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
@@ -216,9 +216,30 @@ Bounds ScrollKept(Bounds region, f32 dx, f32 dy) {
   return k;
 }
 
-// Few entries are compared pair by pair. Past that each hash of `against` is sorted once, and a
-// run of equal hashes counts how many of it were taken: comparing every pair grows with the square
-// of the primitives a scrolled view shows, and a frame does it five times.
+namespace {
+
+// How many entries of `against` are left for each hash: an open-addressed table probed linearly.
+struct HashCount {
+  u64 hash;
+  int left;
+  int used;
+};
+
+constexpr int kLocalCountSlots = 1024;  // 16 KiB on the stack: the inside list of a usual frame
+
+u32 SlotOf(u64 hash, u32 mask) { return u32(((hash ^ (hash >> 32)) * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+
+HashCount* CountOf(HashCount* table, u32 mask, u64 hash) {
+  u32 i = SlotOf(hash, mask);
+  while (table[i].used && table[i].hash != hash) i = (i + 1) & mask;
+  return &table[i];
+}
+
+}  // namespace
+
+// Few entries are compared pair by pair. Past that the hashes of `against` are counted once in a
+// table, and each entry of `from` takes one of its hash while any is left: comparing every pair
+// grows with the square of the primitives a scrolled view shows, and a frame does it five times.
 void ScrollMatch(const base::Vec<ScrollEntry>& from, const base::Vec<ScrollEntry>& against, base::Vec<u8>* matched) {
   matched->Resize(from.len);
   if (i64(from.len) * against.len <= kPairwiseMatchMax) {
@@ -236,25 +257,31 @@ void ScrollMatch(const base::Vec<ScrollEntry>& from, const base::Vec<ScrollEntry
     }
     return;
   }
-  base::Vec<u64> sorted;
-  base::Vec<int> taken;  // at the start of each run of equal hashes: how many of the run matched
-  if (!sorted.Resize(against.len) || !taken.Resize(against.len)) {
-    for (int i = 0; i < from.len; i++) (*matched)[i] = 0;
-    return;
+  int slots = 16;
+  while (slots < 2 * against.len) slots *= 2;  // at most half full, so a probe ends soon
+  HashCount local[kLocalCountSlots];
+  base::Vec<HashCount> heap;
+  HashCount* table = local;
+  if (slots > kLocalCountSlots) {
+    if (!heap.Resize(slots)) {
+      for (int i = 0; i < from.len; i++) (*matched)[i] = 0;
+      return;
+    }
+    table = heap.els;  // zeroed by the growth
+  } else {
+    std::memset(local, 0, sizeof(HashCount) * size_t(slots));
   }
-  for (int j = 0; j < against.len; j++) {
-    sorted[j] = against[j].hash;
-    taken[j] = 0;
+  u32 mask = u32(slots - 1);
+  for (const ScrollEntry& e : against) {
+    HashCount* c = CountOf(table, mask, e.hash);
+    c->used = 1;
+    c->hash = e.hash;
+    c->left++;
   }
-  u64* begin = sorted.els;
-  u64* end = sorted.els + sorted.len;
-  std::sort(begin, end);
   for (int i = 0; i < from.len; i++) {
-    u64 h = from[i].hash;
-    int run = int(std::lower_bound(begin, end, h) - begin);
-    int next = run + (run < sorted.len ? taken[run] : 0);
-    bool found = next < sorted.len && sorted[next] == h;
-    if (found) taken[run]++;
+    HashCount* c = CountOf(table, mask, from[i].hash);
+    bool found = c->used && c->left > 0;
+    if (found) c->left--;
     (*matched)[i] = found ? 1 : 0;
   }
 }

@@ -428,7 +428,7 @@ TEST(SceneScrollMatch, EachEntryServesOneAndEarlierEntriesComeFirst) {
       {{~0ull, 0, ~0ull}, {0, ~0ull}, {1, 1, 0}},
       {{4, 6}, {5, 5, 5}, {0, 0}},
   };
-  // Long enough to be sorted: 40 entries of one hash beside 30 of it and 10 of another.
+  // Long enough to be counted in a table: 40 entries of one hash beside 30 of it and 10 of another.
   std::vector<u64> many(40, 8), some(30, 8);
   some.insert(some.begin() + 10, 10, 9);
   std::vector<u8> want(40, 1);
@@ -451,6 +451,11 @@ TEST(SceneScrollMatch, EachEntryServesOneAndEarlierEntriesComeFirst) {
     for (u64& h : against) h = next() % kinds * 0x9E3779B97F4A7C15ull;
     EXPECT_EQ(MatchOf(from, against), PairwiseMatch(from, against)) << "round " << round;
   }
+  // More hashes than the table kept on the stack holds.
+  std::vector<u64> wide(700), narrow(600);
+  for (size_t i = 0; i < wide.size(); i++) wide[i] = i % 50 * 0x9E3779B97F4A7C15ull;
+  for (size_t i = 0; i < narrow.size(); i++) narrow[i] = i % 70 * 0x9E3779B97F4A7C15ull;
+  EXPECT_EQ(MatchOf(wide, narrow), PairwiseMatch(wide, narrow));
 }
 
 // --- References ---
