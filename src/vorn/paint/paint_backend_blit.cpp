@@ -8,7 +8,10 @@
 // A small frame drawn again and again (a cached mask) keeps what its composite reads: for every
 // four pixels of a row, whether they are all clear, all opaque or mixed, and for mixed ones the
 // 255 - alpha factors spread over their channels, so that the same OVER takes two multiplies
-// and no unpacking of the source, and clear fours are never read.
+// and no unpacking of the source, and clear fours are never read. A frame drawn whole (a mask
+// inside its clips, the usual case) goes through a list of its fours that are not clear, their
+// pixels and factors laid out one after the other, without walking its rows; an opaque four's
+// factors are 0, so the same OVER gives its pixels as they are.
 
 #include <pixman.h>
 
@@ -89,7 +92,13 @@ struct BlitSource {
   pixman_image_t* image = nullptr;
   const u8* pixels = nullptr;
   int stride = 0, w = 0, h = 0, fours = 0;
-  u8* kinds = nullptr;     // h x fours
+  u8* kinds = nullptr;  // h x fours
+  // The fours that are not clear, row by row: where each is (its row << 16 | its first column),
+  // its pixels and its factors.
+  u32* drawn = nullptr;
+  u32* drawnPixels = nullptr;   // 4 per four
+  u16* drawnFactors = nullptr;  // 16 per four
+  int drawnLen = 0;
   u16* factors = nullptr;  // h x fours x 16: 255 - alpha of each pixel, once per channel
 };
 
@@ -98,6 +107,9 @@ void BlitSourceFree(BlitSource* src) {
   if (src->image) pixman_image_unref(src->image);
   delete[] src->kinds;
   delete[] src->factors;
+  delete[] src->drawn;
+  delete[] src->drawnPixels;
+  delete[] src->drawnFactors;
   delete src;
 }
 
@@ -108,11 +120,20 @@ bool BlitSourceFours(BlitSource* src) {
   size_t n = size_t(fours) * size_t(src->h);
   src->kinds = new (std::nothrow) u8[n];
   src->factors = new (std::nothrow) u16[n * 16];
-  if (!src->kinds || !src->factors) {
+  src->drawn = new (std::nothrow) u32[n];
+  src->drawnPixels = new (std::nothrow) u32[n * 4];
+  src->drawnFactors = new (std::nothrow) u16[n * 16];
+  if (!src->kinds || !src->factors || !src->drawn || !src->drawnPixels || !src->drawnFactors) {
     delete[] src->kinds;
     delete[] src->factors;
+    delete[] src->drawn;
+    delete[] src->drawnPixels;
+    delete[] src->drawnFactors;
     src->kinds = nullptr;
     src->factors = nullptr;
+    src->drawn = nullptr;
+    src->drawnPixels = nullptr;
+    src->drawnFactors = nullptr;
     return false;
   }
   src->fours = fours;
@@ -127,6 +148,11 @@ bool BlitSourceFours(BlitSource* src) {
         for (int c = 0; c < 4; c++) src->factors[16 * at + size_t(4 * i + c)] = u16(255 - a);
       }
       src->kinds[at] = clear == 4 ? kFourClear : opaque == 4 ? kFourOpaque : kFourMixed;
+      if (clear == 4) continue;
+      int k = src->drawnLen++;
+      src->drawn[k] = u32(y) << 16 | u32(4 * f);
+      for (int i = 0; i < 4; i++) src->drawnPixels[4 * k + i] = row[4 * f + i];
+      for (int i = 0; i < 16; i++) src->drawnFactors[16 * k + i] = src->factors[16 * at + size_t(i)];
     }
   }
   return true;
@@ -212,6 +238,21 @@ void BlitRows(const BlitSource& src, int x0, int x1, int y0, int y1, u8* to, int
   }
 }
 
+// The whole frame over the target's pixels, its column 0 of row 0 at `to`: the fours that are
+// not clear from the list, the columns past the last four one by one.
+void BlitWholeFrame(const BlitSource& src, u8* to, int stride) {
+#if defined(__SSE2__)
+  const u32* where = src.drawn;
+  const u32* pixels = src.drawnPixels;
+  const u16* factors = src.drawnFactors;
+  for (int i = src.drawnLen; i > 0; i--, where++, pixels += 4, factors += 16) {
+    u32* d = reinterpret_cast<u32*>(to + i64(*where >> 16) * stride) + (*where & 0xFFFF);
+    BlitOverFour(pixels, factors, d);
+  }
+#endif
+  if (4 * src.fours < src.w) BlitRows(src, 4 * src.fours, src.w, 0, src.h, to, stride);
+}
+
 }  // namespace
 
 bool PaintBackendBlitBegin(PaintCtx* ctx) {
@@ -291,7 +332,12 @@ bool PaintBackendBlitImage(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds
   if (from->kinds) {
     auto* pixels = reinterpret_cast<u8*>(pixman_image_get_data(target));
     int stride = pixman_image_get_stride(target);
-    BlitRows(*from, sx, sx + dw, sy, sy + dh, pixels + i64(dy) * stride + i64(dx - sx) * 4, stride);
+    u8* to = pixels + i64(dy) * stride + i64(dx - sx) * 4;
+    if (sx == 0 && sy == 0 && dw == w && dh == h) {
+      BlitWholeFrame(*from, to, stride);
+    } else {
+      BlitRows(*from, sx, sx + dw, sy, sy + dh, to, stride);
+    }
   } else {
     pixman_image_composite32(PIXMAN_OP_OVER, from->image, nullptr, target, sx, sy, 0, 0, dx, dy, dw, dh);
   }
