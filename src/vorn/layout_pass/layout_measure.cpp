@@ -46,6 +46,31 @@ TextFontRanges RangesOf(const El* el) {
   return TextFontRanges{el->ext->fontRanges, el->ext->fontRangeCount};
 }
 
+// A text laid out at no width (neither wrapped, truncated nor aligned) whose node holds no layout
+// for its content yet: measured by laying it out, the layout is handed to the node, where the
+// synchronisation or the write-back finds it instead of asking the measurement cache once more
+// for the same text (the write-back lays out every text in the pass, so it is no extra work).
+bool HandsLayoutFromMeasure(const PaintCtx* pc, const LayoutNodeCtx* rec, const El* el) {
+  const ElStyle& s = el->style;
+  if (!pc || !rec || pc->measFrame == 0 || (s.flags & (StyleWrap | StyleTruncate)) || ((s.textBits >> 3) & 3) > 1)
+    return false;
+  return !LayoutTextMemoFits(rec->text, pc, rec->measureKey, 0, 0);
+}
+
+base::SizeF MeasureHandingLayout(PaintCtx* pc, LayoutNodeCtx* rec, const El* el) {
+  base::SizeF size{};
+  TextLayout* l = TextMeasLayout(pc, el->text, el->fontSizeResolved, 0, false, ElTextWeight(el), el->style.lineHeight,
+                                 &size, nullptr, kTextAlignLeft, {});
+  // Kept only when the measurement cache holds the layout too, as the write-back keeps it.
+  if (l && l->refCount > 1) {
+    LayoutTextMemoRelease(rec);
+    TextLayoutAddRef(l);
+    rec->text = LayoutTextMemo{l, pc, rec->measureKey, 0, pc->measFrame, 0};
+  }
+  TextLayoutRelease(l);
+  return size;
+}
+
 // A text that does not wrap measures the same at every width (a truncated one too: truncating
 // happens when it is drawn), so all its questions share one measurement.
 base::SizeF MeasureTextAt(PaintCtx* pc, LayoutNodeCtx* rec, El* el, float width) {
@@ -56,7 +81,9 @@ base::SizeF MeasureTextAt(PaintCtx* pc, LayoutNodeCtx* rec, El* el, float width)
   }
   base::SizeF size{};
   TextFontRanges ranges = RangesOf(el);
-  if (ranges.count == 0) {
+  if (ranges.count == 0 && HandsLayoutFromMeasure(pc, rec, el)) {
+    size = MeasureHandingLayout(pc, rec, el);
+  } else if (ranges.count == 0) {
     size = MeasureText(pc, el->text, el->fontSizeResolved, e, Wraps(el), ElTextWeight(el), el->style.lineHeight);
   } else {
     TextLayout* l = TextMeasLayout(pc, el->text, el->fontSizeResolved, e, Wraps(el), ElTextWeight(el),

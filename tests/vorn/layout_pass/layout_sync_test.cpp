@@ -98,6 +98,24 @@ TEST_F(SyncTest, AGrowingLabelMeasuresOnceForAllItsQuestions) {
   EXPECT_FLOAT_EQ(label->bounds.h, 20);  // one line of the 20-point text at line height 1
 }
 
+// Proving that label's log lays its new text out once: the synchronisation hands the element
+// that layout, and the write-back does not ask the measurement cache for it again.
+TEST_F(SyncTest, AChangedLabelGetsTheLayoutItsMeasuringMade) {
+  El* label = nullptr;
+  auto row = [&](const char* text) {
+    label = Text(text)->Grow(1)->Basis(0)->MinW(0);
+    return Div(arena)->FlexRow()->W(300)->H(24)->ItemsCenter()->Child(label);
+  };
+  TextMeasBeginFrame(&pc);
+  Pass(row("Item 7"), 400, 300);
+  TextMeasBeginFrame(&pc);
+  SyncOnly(row("Item 70123"), 400, 300);
+  EXPECT_EQ(cache->stats.relaidInPlace, 1);
+  ASSERT_NE(label->textLayout, nullptr);
+  EXPECT_EQ(label->textLayout->textLen, 10u);
+  EXPECT_TRUE(label->elFlags & ElTextLaidOutInSync);
+}
+
 TEST_F(SyncTest, WiderTextIsRemeasuredAndDirtiesItsAncestors) {
   Pass(Table(3, "1"), 400, 300);
   El* next = Table(3, "1");
