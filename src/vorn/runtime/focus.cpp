@@ -27,11 +27,18 @@ void PushEntry(Window* w, int depth, u32 contextId, u32 kind, Listener l) {
   w->dispatchChain.Append(DispatchEntry{0, depth, contextId, kind, l});
 }
 
+bool HasOwnHandlers(const El* el) {
+  const ElEvents* ev = el->events;
+  return ev && (!ev->onAccessibilityIncrement.Empty() || !ev->onAccessibilityDecrement.Empty() ||
+                ev->onAccessibilityIncrementFn.IsSet() || ev->onAccessibilityDecrementFn.IsSet());
+}
+
 InheritedHandlers HandlersFor(const El* el, InheritedHandlers h) {
-  if (!el->Events().onAccessibilityIncrement.Empty()) h.increment = el->Events().onAccessibilityIncrement;
-  if (!el->Events().onAccessibilityDecrement.Empty()) h.decrement = el->Events().onAccessibilityDecrement;
-  if (el->Events().onAccessibilityIncrementFn.IsSet()) h.incrementFn = el->Events().onAccessibilityIncrementFn;
-  if (el->Events().onAccessibilityDecrementFn.IsSet()) h.decrementFn = el->Events().onAccessibilityDecrementFn;
+  const ElEvents& ev = el->Events();
+  if (!ev.onAccessibilityIncrement.Empty()) h.increment = ev.onAccessibilityIncrement;
+  if (!ev.onAccessibilityDecrement.Empty()) h.decrement = ev.onAccessibilityDecrement;
+  if (ev.onAccessibilityIncrementFn.IsSet()) h.incrementFn = ev.onAccessibilityIncrementFn;
+  if (ev.onAccessibilityDecrementFn.IsSet()) h.decrementFn = ev.onAccessibilityDecrementFn;
   return h;
 }
 
@@ -48,16 +55,17 @@ void AppendFocusEntry(Window* w, El* el, int group, const InheritedHandlers& h, 
   w->focusList.Append(e);
 }
 
-void CollectFocus(Window* w, El* el, int group, InheritedHandlers h, int depth) {
-  if (depth >= kMaxTreeDepth) return;
+void CollectFocus(Window* w, El* el, int group, const InheritedHandlers* inherited, int depth);
+
+// One element and its subtree, `h` the handlers in force there (the element's own merged in).
+void CollectFocusUnder(Window* w, El* el, int group, const InheritedHandlers* h, int depth) {
   int first = w->dispatchChain.len;
   if (i32 trap = el->TrapIdGet()) group = trap;
   if ((el->elFlags & ElSelectable) && group != el->Cold().focusGroup)
     if (ElCold* r = el->EnsureCold()) r->focusGroup = group;
-  h = HandlersFor(el, h);
   if (u32 keys = el->KeyContextGet()) PushEntry(w, depth, keys, 0, Listener{});
   for (KeyListener* n = el->Events().keyListeners; n; n = n->next) PushEntry(w, depth, 0, n->action, n->listener);
-  if (el->style.focusId != 0) AppendFocusEntry(w, el, group, h, depth);
+  if (el->style.focusId != 0) AppendFocusEntry(w, el, group, *h, depth);
   // Keys with nothing focused start after the own entries of the tree's root, or of the
   // application's root when the window's wrappers (border, root plug-in layers) enclose it.
   if (depth == 0 || (el->elFlags & ElKeyRoot)) w->keyRootPosition = w->dispatchChain.len;
@@ -65,6 +73,15 @@ void CollectFocus(Window* w, El* el, int group, InheritedHandlers h, int depth) 
   for (int i = first; i < w->dispatchChain.len; i++) {
     if (w->dispatchChain[i].end == 0) w->dispatchChain[i].end = w->dispatchChain.len;
   }
+}
+
+// Most elements have no handlers of their own: their subtree is handed the inherited record
+// itself, not a copy made for every element.
+void CollectFocus(Window* w, El* el, int group, const InheritedHandlers* inherited, int depth) {
+  if (depth >= kMaxTreeDepth) return;
+  if (!HasOwnHandlers(el)) return CollectFocusUnder(w, el, group, inherited, depth);
+  InheritedHandlers own = HandlersFor(el, *inherited);
+  CollectFocusUnder(w, el, group, &own, depth);
 }
 
 // Stable insertion sort by tab index: equal indexes keep tree order.
@@ -117,7 +134,8 @@ void FocusCollect(Window* w, El* root) {
   w->focusList.Clear();
   w->dispatchChain.Clear();
   w->keyRootPosition = 0;
-  if (root) CollectFocus(w, root, 0, InheritedHandlers{}, 0);
+  InheritedHandlers none;
+  if (root) CollectFocus(w, root, 0, &none, 0);
   SortByTabIndex(&w->focusList);
   if (hadEntry && generation == w->focusGeneration && !FocusEntryOf(w, w->focusedId)) {
     WindowSetFocusId(w, 0);

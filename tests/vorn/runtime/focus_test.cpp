@@ -32,6 +32,35 @@ TEST_F(Focus, TabIndexOrdersAndTreeOrderBreaksTies) {
   for (int i = 0; i < 4; i++) EXPECT_EQ(w->focusList[i].focusId, order[i]);
 }
 
+// The assistive increment and decrement of an element reach every focus entry below it until a
+// nearer element gives its own; an entry beside that subtree gets none.
+TEST_F(Focus, AssistiveStepsAreInheritedUntilANearerElementGivesItsOwn) {
+  Listener up = KeyL("up"), down = KeyL("down"), innerDown = KeyL("inner-down"), none{};
+  El* root = Node();
+  El* slider = Node(root)->OnAccessibilityIncrement(up)->OnAccessibilityDecrement(down);
+  Focusable(slider, 1);
+  El* inner = Node(slider)->OnAccessibilityDecrement(innerDown);
+  Focusable(Node(inner), 2);
+  Focusable(slider, 3);
+  Focusable(root, 4);
+  Collect(root);
+  ASSERT_EQ(w->focusList.len, 4);
+  struct Case {
+    int id;
+    Listener increment, decrement;
+  } cases[] = {{1, up, down}, {2, up, innerDown}, {3, up, down}, {4, none, none}};
+  for (int i = 0; i < 4; i++) {
+    const FocusEntry& e = w->focusList[i];
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(e.focusId, c.id);
+    EXPECT_EQ(e.increment.Empty(), c.increment.Empty());
+    EXPECT_EQ(e.increment.arg, c.increment.arg);
+    EXPECT_EQ(e.decrement.Empty(), c.decrement.Empty());
+    EXPECT_EQ(e.decrement.arg, c.decrement.arg);
+  }
+}
+
 TEST_F(Focus, NextFromNothingAndWrapping) {
   El* root = Node();
   Focusable(root, 1);
