@@ -78,6 +78,9 @@ El* Tree::IntoEl() {
     if (empty) empty->WFrac(1)->H(h > 0 ? h : -2);
     return empty;
   }
+  theme = ThemeNow(CtxApp(ctx));
+  model = s;
+  rem = UiRem(ctx);
   El* list = TreeList::New(ctx, id, state, h, &TreeRow, this);
   s->content_height = s->row_height * f32(s->entries.Size());
   s->scroll_view = PositiveScroll{&s->scroll_offset, &s->viewport_height, &s->content_height};
@@ -93,9 +96,12 @@ El* TreeRow(void* data, Ctx* ctx, int row, TreeEntry entry, TreeEntryState st) {
   if (!tree || !entry.item) return nullptr;
   const TreeItem& item = *entry.item;
   base::Arena* arena = CtxArena(ctx);
-  const Theme& t = *ThemeNow(CtxApp(ctx));
-  f32 rem = UiRem(ctx);
-  TreeState* s = EntityGet(CtxApp(ctx), tree->state);
+  // A row built inside the builder's IntoEl takes the frame's theme, rem size and model from it;
+  // one built on its own looks them up.
+  bool frame = tree->theme && ctx == tree->ctx;
+  const Theme& t = frame ? *tree->theme : *ThemeNow(CtxApp(ctx));
+  f32 rem = frame ? tree->rem : UiRem(ctx);
+  TreeState* s = frame ? tree->model : EntityGet(CtxApp(ctx), tree->state);
   // The row is the entry's own element when the kit hands one and no context menu wraps the row:
   // that element took exactly the box of its one child, so the row lays out and paints the same
   // with one element less to build, lay out, paint and walk for hits and focus.

@@ -16,6 +16,10 @@
 #include "vorn/headless_components/tree.h"
 #include "vorn/runtime/app.h"
 
+namespace vorn {
+struct Theme;
+}
+
 namespace vorn::component {
 
 struct PopupMenu;
@@ -33,6 +37,10 @@ struct Tree {
   i32 scrollBounce = -1;  // -1 the kit's default (on), 0 off, 1 on
   TreeContextMenuFn contextMenu = nullptr;
   void* user = nullptr;
+  // What every row of one frame reads, looked up once by IntoEl (null before it).
+  const Theme* theme = nullptr;
+  TreeState* model = nullptr;
+  f32 rem = 0;
 
   static Tree* New(Ctx* ctx, base::Str id, Entity<TreeState> state);
   Tree* H(f32 height);

@@ -242,7 +242,8 @@ const ElCold kElColdNone{};
 template <class T>
 static T* ColdEnsure(El* el, T** slot) {
   if (*slot) return *slot;
-  void* p = ElSideAlloc(el, int(sizeof(T)));
+  // Value-initialised below (zeroed, then given its defaults): no zeroing of the memory before.
+  void* p = base::Alloc(el->arena, int(sizeof(T)));
   if (p) *slot = new (p) T();
   return *slot;
 }
