@@ -130,7 +130,12 @@ void CmdRunRefresh(AppView* view) {
     }
   }
   // The listing is read again with marks, cursor and scroll kept, and the scanner rescans the tree.
-  ReloadPreservingState(view, true);
+  // A local folder that went away or shut its door keeps its old rows: say why they stay. (A held
+  // reload during a rename is no failure, and a store's listing error shows inside the list.)
+  if (!ReloadPreservingState(view, true) && !view->entryEditing && FileListIsRealDir(&view->list) &&
+      !RemoteIsPath(view->list.dir)) {
+    AppTellLoadFailed(view);
+  }
   if (view->diskTree) WindowCall(gWindowHooks.diskTree.rescan, view);
 }
 

@@ -189,15 +189,6 @@ void PaneLocationChanged(AppView* view) {
   if (PaneIsRemote(view)) view->scanSummary = DirectoryScanSummary{};
 }
 
-// A folder the person opened or went up to could not be listed: the list stays as it was, so
-// without the file system's reason the key or the click would seem to do nothing.
-void PaneTellLoadFailed(AppView* view) {
-  base::Str error = FileListLoadError();
-  if (error.len > 0) {
-    NotificationInsert(view, error, vorn::component::NotificationError, kPaneErrorMs, 0, vorn::Listener{}, base::Str());
-  }
-}
-
 // The end of every successful location change.
 void PanePushAndSync(AppView* view) {
   AppPushLoc(view);
@@ -222,6 +213,13 @@ void PaneFinishKeyedLocation(AppView* view, base::Str selectName) {
 }  // namespace
 
 // --- Location changes ---
+
+void AppTellLoadFailed(AppView* view) {
+  base::Str error = FileListLoadError();
+  if (view && error.len > 0) {
+    NotificationInsert(view, error, vorn::component::NotificationError, kPaneErrorMs, 0, vorn::Listener{}, base::Str());
+  }
+}
 
 namespace {
 
@@ -297,7 +295,7 @@ bool AppGoUp(AppView* view) {
   base::Str left = PathBaseName(location);
   AppSaveLocationSelection(view);
   if (!FileListGoUp(&view->list)) {
-    PaneTellLoadFailed(view);
+    AppTellLoadFailed(view);
     return false;
   }
   PaneAfterLoad(view);
@@ -549,7 +547,7 @@ bool AppActivateRow(AppView* view, int index) {
       if (!row->isDir) return PaneActivateFile(view, index);
       AppSaveLocationSelection(view);
       if (!FileListNavigate(&view->list, base::StrDupTemp(row->name))) {
-        PaneTellLoadFailed(view);
+        AppTellLoadFailed(view);
         return false;
       }
       ClearSearchInput(view);

@@ -58,6 +58,11 @@ base::Str AppLocHistTitleTemp(const AppTab* tab, int index);
 
 // --- Reloading ---
 
+// A folder the person asked for (opened, gone up to, refreshed) could not be listed and the list
+// stays as it was: the file system's reason (FileListLoadError) as an error notification, so that
+// the key or the click does not seem to do nothing. Nothing without a reason.
+void AppTellLoadFailed(AppView* view);
+
 // Reloads what the tab shows; the selection is not kept (the clipboard history keeps the entry
 // under the cursor). False when the reload failed.
 bool AppRefresh(AppView* view);

@@ -120,6 +120,25 @@ TEST_F(CommandsRunTest, EachCommandReachesItsOperation) {
        },
        "font=13 windows=1 at=~/a spy=0 status=1"},
       {kCmdGoUp, [this](AppView* v) { Go(v, "/a/b"); }, "font=13 windows=1 at=~/a spy=0 status=1"},
+      // A folder another program removed keeps its rows on a refresh, and going up into a
+      // removed parent stays where it is: both say why.
+      {kCmdRefresh, nullptr, "font=13 windows=1 at=~ spy=0 status=1"},
+      {kCmdRefresh,
+       [this](AppView* v) {
+         ASSERT_EQ(mkdir((real + "/gone").c_str(), 0700), 0);
+         Go(v, "/gone");
+         ASSERT_EQ(rmdir((real + "/gone").c_str()), 0);
+       },
+       "font=13 windows=1 at=~/gone spy=0 status=1 note=error:No such file or directory", true},
+      {kCmdGoUp,
+       [this](AppView* v) {
+         ASSERT_EQ(mkdir((real + "/gone").c_str(), 0700), 0);
+         ASSERT_EQ(mkdir((real + "/gone/in").c_str(), 0700), 0);
+         Go(v, "/gone/in");
+         ASSERT_EQ(rmdir((real + "/gone/in").c_str()), 0);
+         ASSERT_EQ(rmdir((real + "/gone").c_str()), 0);
+       },
+       "font=13 windows=1 at=~/gone/in spy=0 status=1 note=error:No such file or directory", true},
       {kCmdGoHome, nullptr, "font=13 windows=1 at=::home spy=0 status=1"},
       {kCmdClipboardHistory, [](AppView*) { ASSERT_TRUE(ClipboardHistoryInit()); },
        "font=13 windows=1 at=::clipboard-history spy=0 status=1"},
