@@ -11,12 +11,17 @@
 // and no unpacking of the source, and clear fours are never read. A frame drawn whole (a mask
 // inside its clips, the usual case) goes through a list of its fours that are not clear, their
 // pixels and factors laid out one after the other, without walking its rows; an opaque four's
-// factors are 0, so the same OVER gives its pixels as they are.
+// factors are 0, so the same OVER gives its pixels as they are. Where the processor has 256-bit
+// lanes, two listed fours go through them together.
 
 #include <pixman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VORN_BLIT_AVX2 1
 #endif
 
 #include <algorithm>
@@ -29,6 +34,8 @@
 #include "vorn/paint/paint_target.h"
 
 namespace vorn {
+
+bool gBlitWideLanes = true;
 
 namespace {
 
@@ -240,7 +247,53 @@ void BlitRows(const BlitSource& src, int x0, int x1, int y0, int y1, u8* to, int
 
 // The whole frame over the target's pixels, its column 0 of row 0 at `to`: the fours that are
 // not clear from the list, the columns past the last four one by one.
+#if defined(VORN_BLIT_AVX2)
+bool BlitHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && gBlitWideLanes;
+}
+
+__attribute__((target("avx2"))) inline __m256i BlitScaleEight(__m256i x, __m256i factors) {
+  x = _mm256_add_epi16(_mm256_mullo_epi16(x, factors), _mm256_set1_epi16(0x80));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// BlitWholeFrame's listed fours two at a time: the target's two fours side by side in one
+// register, each 128-bit lane one four, with the same roundings as BlitOverFour.
+__attribute__((target("avx2"))) void BlitListedFoursAvx2(const BlitSource& src, u8* to, int stride) {
+  const __m256i zero = _mm256_setzero_si256();
+  const u32* where = src.drawn;
+  const u32* pixels = src.drawnPixels;
+  const u16* factors = src.drawnFactors;
+  int i = src.drawnLen;
+  for (; i >= 2; i -= 2, where += 2, pixels += 8, factors += 32) {
+    auto* d0 =
+        reinterpret_cast<__m128i*>(reinterpret_cast<u32*>(to + i64(where[0] >> 16) * stride) + (where[0] & 0xFFFF));
+    auto* d1 =
+        reinterpret_cast<__m128i*>(reinterpret_cast<u32*>(to + i64(where[1] >> 16) * stride) + (where[1] & 0xFFFF));
+    __m256i t = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(d0)), _mm_loadu_si128(d1), 1);
+    // Each lane unpacks apart (pixels 0, 1 low, 2, 3 high), so the factors are regrouped alike.
+    __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(factors));
+    __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(factors + 16));
+    __m256i lo = BlitScaleEight(_mm256_unpacklo_epi8(t, zero), _mm256_permute2x128_si256(first, second, 0x20));
+    __m256i hi = BlitScaleEight(_mm256_unpackhi_epi8(t, zero), _mm256_permute2x128_si256(first, second, 0x31));
+    __m256i out =
+        _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels)));
+    _mm_storeu_si128(d0, _mm256_castsi256_si128(out));
+    _mm_storeu_si128(d1, _mm256_extracti128_si256(out, 1));
+  }
+  if (i > 0) BlitOverFour(pixels, factors, reinterpret_cast<u32*>(to + i64(*where >> 16) * stride) + (*where & 0xFFFF));
+}
+#endif
+
 void BlitWholeFrame(const BlitSource& src, u8* to, int stride) {
+#if defined(VORN_BLIT_AVX2)
+  if (BlitHasAvx2()) {
+    BlitListedFoursAvx2(src, to, stride);
+    if (4 * src.fours < src.w) BlitRows(src, 4 * src.fours, src.w, 0, src.h, to, stride);
+    return;
+  }
+#endif
 #if defined(__SSE2__)
   const u32* where = src.drawn;
   const u32* pixels = src.drawnPixels;

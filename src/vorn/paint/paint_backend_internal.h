@@ -29,6 +29,10 @@ cairo_t* PaintBackendCairo(PaintCtx* ctx);
 // overlay's), a group or another operator draws elsewhere or otherwise: Cairo's business.
 bool PaintBlitTakesPixels(PaintCtx* ctx);
 
+// Whether the direct blit composites two fours of pixels at a time where the processor can; off
+// in tests of the four-at-a-time composite.
+extern bool gBlitWideLanes;
+
 inline f64 PaintClampCoord(f64 v) {
   return v < -kPaintCoordMax ? -kPaintCoordMax : v > kPaintCoordMax ? kPaintCoordMax : v;
 }

@@ -6,6 +6,7 @@
 #include "paint_test_canvas.h"
 #include "vorn/image/render_image.h"
 #include "vorn/paint/paint_backend.h"
+#include "vorn/paint/paint_backend_internal.h"
 
 namespace vorn {
 namespace {
@@ -172,6 +173,7 @@ TEST(PaintBackendBlit, FramesOfEverySizeAndRunOfPixelsGiveCairosPixelsKeptOrNot)
       {"fours", 12, 6, true},
       {"fours and a column past them", 13, 7, true},
       {"narrower than four", 3, 5, true},
+      {"an odd number of fours to draw", 8, 4, true},
       {"larger than the kept fours", 150, 60, true},
   };
   const Bounds wide{0, 0, 40, 30};
@@ -181,26 +183,29 @@ TEST(PaintBackendBlit, FramesOfEverySizeAndRunOfPixelsGiveCairosPixelsKeptOrNot)
                           {10, 6, 3, 20}, {10, 0, 2, 30}, {6, 2, 1, 20}};
   RenderImage* background = BlitImageOf(kBlitW, kBlitH, 7);
   ASSERT_TRUE(background);
-  for (const Frame& f : frames) {
-    std::vector<u8> px = f.fours ? BlitFours(f.w, f.h, 29) : BlitNoise(f.w, f.h, 29);
-    RenderImage* frame = RenderImageFromBgra(TestPaintApp(), px.data(), f.w, f.h);
-    ASSERT_TRUE(frame) << f.name;
-    void* kept = nullptr;
-    for (const Bounds& clip : clips) {
-      for (int round = 0; round < 2; round++) {  // made afresh, then from what the first kept
-        SCOPED_TRACE(std::string(f.name) + (round ? ", kept" : ", fresh"));
-        BlitCase c{"", {5, 3, f32(f.w), f32(f.h)}, clip, false, {}, 1, 1, true};
-        bool blitted = false, viaCairo = true;
-        std::vector<u8> direct = BlitPaint(c, background, frame, true, &blitted, &kept);
-        std::vector<u8> cairo = BlitPaint(c, background, frame, false, &viaCairo);
-        EXPECT_TRUE(blitted);
-        EXPECT_TRUE(direct == cairo) << "the direct pixels differ from Cairo's";
+  for (int lanes = 0; lanes < 2; lanes++)  // two fours at a time where the processor can, then one
+    for (const Frame& f : frames) {
+      gBlitWideLanes = lanes == 0;
+      std::vector<u8> px = f.fours ? BlitFours(f.w, f.h, 29) : BlitNoise(f.w, f.h, 29);
+      RenderImage* frame = RenderImageFromBgra(TestPaintApp(), px.data(), f.w, f.h);
+      ASSERT_TRUE(frame) << f.name;
+      void* kept = nullptr;
+      for (const Bounds& clip : clips) {
+        for (int round = 0; round < 2; round++) {  // made afresh, then from what the first kept
+          SCOPED_TRACE(std::string(f.name) + (round ? ", kept" : ", fresh") + (lanes ? ", a four at a time" : ""));
+          BlitCase c{"", {5, 3, f32(f.w), f32(f.h)}, clip, false, {}, 1, 1, true};
+          bool blitted = false, viaCairo = true;
+          std::vector<u8> direct = BlitPaint(c, background, frame, true, &blitted, &kept);
+          std::vector<u8> cairo = BlitPaint(c, background, frame, false, &viaCairo);
+          EXPECT_TRUE(blitted);
+          EXPECT_TRUE(direct == cairo) << "the direct pixels differ from Cairo's";
+        }
       }
+      EXPECT_NE(kept, nullptr) << f.name;
+      PaintBackendBlitSourceRelease(kept);
+      RenderImageRelease(frame);
     }
-    EXPECT_NE(kept, nullptr) << f.name;
-    PaintBackendBlitSourceRelease(kept);
-    RenderImageRelease(frame);
-  }
+  gBlitWideLanes = true;
   RenderImageRelease(background);
 }
 
