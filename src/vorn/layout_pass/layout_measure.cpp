@@ -28,7 +28,12 @@ u64 MixBytes(u64 h, const void* p, size_t n) {
   return h;
 }
 
-u64 MixFloat(u64 h, float f) { return MixBytes(h, &f, sizeof f); }
+// A float's bits in one step: keys are compared only with keys made here, in this process.
+u64 MixFloat(u64 h, float f) {
+  u32 bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return Mix(h, bits);
+}
 
 bool SameKnown(base::SizeF a, base::SizeF b) {
   return taffy::FloatBits(a.w) == taffy::FloatBits(b.w) && taffy::FloatBits(a.h) == taffy::FloatBits(b.h);
@@ -211,7 +216,9 @@ u64 LayoutMeasureKey(PaintCtx* pc, El* el) {
   if (!el) return 0;
   u64 h = Mix(kKeySeed, el->kind);
   if (el->kind == ElProgress) return h;
-  bool leaf = el->kind == ElText || el->kind == ElIcon || (el->kind == ElImage && !el->ImageRec().shownPlaceholder);
+  // An icon measures as its resolved font size alone (LayoutMeasureSizeOf).
+  if (el->kind == ElIcon) return MixFloat(h, el->fontSizeResolved);
+  bool leaf = el->kind == ElText || (el->kind == ElImage && !el->ImageRec().shownPlaceholder);
   if (!leaf) return 0;
   if (el->text.len > 0 && el->text.s) h = MixBytes(h, el->text.s, size_t(el->text.len));
   h = MixFloat(h, el->fontSizeResolved);

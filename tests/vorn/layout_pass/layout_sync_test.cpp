@@ -116,6 +116,25 @@ TEST_F(SyncTest, AChangedLabelGetsTheLayoutItsMeasuringMade) {
   EXPECT_TRUE(label->elFlags & ElTextLaidOutInSync);
 }
 
+// An icon without a size of its own measures as its font size: a new font size is measured and
+// laid out anew, the same one is kept.
+TEST_F(SyncTest, AnIconIsRemeasuredWhenItsFontSizeChanges) {
+  El* icon = nullptr;
+  auto row = [&](float size) {
+    icon = IconEl(arena, IconCheck)->Font(size);
+    return Div(arena)->FlexRow()->W(300)->Child(icon);
+  };
+  Pass(row(16), 400, 300);
+  float w16 = icon->bounds.w;
+  ASSERT_GT(w16, 0);
+  Pass(row(16), 400, 300);
+  EXPECT_EQ(cache->stats.remeasured, 0);
+  EXPECT_FLOAT_EQ(icon->bounds.w, w16);
+  Pass(row(24), 400, 300);
+  EXPECT_EQ(cache->stats.remeasured, 1);
+  EXPECT_FLOAT_EQ(icon->bounds.w, w16 * 1.5f);
+}
+
 TEST_F(SyncTest, WiderTextIsRemeasuredAndDirtiesItsAncestors) {
   Pass(Table(3, "1"), 400, 300);
   El* next = Table(3, "1");
