@@ -57,6 +57,8 @@ AppTickClock gKeysClock = &GetTickCount64;
 
 void KeysHandled(const vorn::KeyEvent* event) { const_cast<vorn::KeyEvent*>(event)->propagate = false; }
 
+bool KeysIsParentRow(const FileRow* row) { return row && str::Eq(row->name, base::Str("..")); }
+
 void KeysRedraw(vorn::Ctx* ctx) {
   if (ctx) vorn::Notify(ctx);
 }
@@ -377,7 +379,8 @@ void AppSelectAll(AppView* view) {
   view->anchor = -1;
   for (int i = 0; i < view->list.count; i++) {
     FileRow* row = view->list.rows[i];
-    if (!AppFileRowSelectable(view, row)) continue;
+    // ".." is the folder above: no operation takes it, so marking it only miscounts the selection.
+    if (!AppFileRowSelectable(view, row) || KeysIsParentRow(row)) continue;
     FileRowSetSelected(row, true);
     if (view->cursor < 0) view->cursor = view->anchor = i;
   }

@@ -281,6 +281,20 @@ TEST_F(FileListKeysTest, ControlDownMovesTheCursorAndKeepsTheMarks) {
   EXPECT_EQ(Selected(), "a,c");
 }
 
+TEST_F(FileListKeysTest, SelectAllLeavesTheParentEntryAlone) {
+  // The ".." row stands for the folder above, which no operation takes from here: Ctrl+A marking it
+  // showed one more selected row than any copy or delete then counted.
+  Files({"..", "a", "b"});
+  Focus("..");
+  AppSelectAll(view);
+  EXPECT_EQ(Selected(), "a,b");
+  EXPECT_EQ(Cursor(), "a");
+  EXPECT_EQ(Name(view->anchor), "a");
+  Files({".."});
+  AppSelectAll(view);
+  EXPECT_EQ(Selected(), "") << "a folder with nothing in it has nothing to mark";
+}
+
 TEST_F(FileListKeysTest, SelectionPrimitivesCountVisibleRows) {
   Fill({{"Locations", true, 1}, {"home", false, 1}, {"root", false, 1}, {"Favorites", true, 3}, {"fav", false, 3}},
        true);
