@@ -23,6 +23,7 @@
 #include "fs/fs_factory.h"
 #include "fs/remote_fetch.h"
 #include "fs/remote_path.h"
+#include "vorn/base/fmt.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 #include "window/notifications.h"
@@ -498,7 +499,13 @@ bool PaneActivateFile(AppView* view, int index) {
   if (path.len == 0) return false;
   if (ArchiveIsPath(path)) {
     // Members are staged into the local cache before they open; a very large one would fill it.
-    if (row->size > kAppArchiveOpenMax) return false;
+    if (row->size > kAppArchiveOpenMax) {
+      NotificationInsert(view,
+                         base::fmt("%s is too large to open inside the archive: copy it out of the archive to open it.",
+                                   OneLineNameTemp(PathBaseName(path))),
+                         vorn::component::NotificationError, kPaneErrorMs, 0, vorn::Listener{}, base::Str());
+      return false;
+    }
     return RemoteViewStart(path, row->size, row->modTime, AppWindowForView(view), false);
   }
   if (RemoteIsPath(path)) return false;

@@ -306,6 +306,9 @@ TEST_F(FileListPaneTest, ArchiveMembersAboveTheCacheLimitAreNotOpened) {
   EXPECT_FALSE(AppActivateRow(view.get(), 0));
   EXPECT_EQ(RemoteViewPending(nullptr), pending) << "nothing was queued for the cache";
   EXPECT_EQ(view->historyCount, 0);
+  ASSERT_EQ(view->notifications.size(), 1u) << "Enter that opens nothing says why";
+  EXPECT_EQ(Std(view->notifications[0].message),
+            "huge.bin is too large to open inside the archive: copy it out of the archive to open it.");
 }
 
 TEST_F(FileListPaneTest, HistoryTitles) {
