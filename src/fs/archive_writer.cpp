@@ -25,6 +25,9 @@ struct ArchiveWriter {
   int fd;
   base::Str tempPath;   // heap
   base::Str finalPath;  // heap
+  // Heap: the chunk the entries' bytes are read into. It lives as long as the handle: a write that
+  // fails leaves the compressor pointing into it, and closing the handle on abort still reads it.
+  char* chunk;
 };
 
 namespace {
@@ -57,6 +60,7 @@ bool SetFilter(archive* a, int format) {
 
 void FreeWriter(ArchiveWriter* w, bool removeTemp) {
   if (w->handle) archive_write_free(w->handle);
+  free(w->chunk);  // after the handle, which may read it until it is freed
   if (w->fd >= 0) close(w->fd);
   if (removeTemp && w->tempPath.s) unlink(w->tempPath.s);
   str::Free(w->tempPath);
@@ -82,7 +86,8 @@ bool WriteChunk(archive* a, const char* p, int n, char* err, int errLen) {
 bool CopyData(ArchiveWriter* w, FSReader* r, base::Str name, u64 size, ArchiveProgressFn progress, void* context,
               char* err, int errLen) {
   ArchiveUtf8Scope utf8;
-  char* buf = (char*)calloc(1, kArchiveChunk);
+  if (!w->chunk) w->chunk = (char*)calloc(1, kArchiveChunk);
+  char* buf = w->chunk;
   if (!buf) {
     FSSetErr(err, errLen, "Out of memory.");
     return false;
@@ -106,7 +111,6 @@ bool CopyData(ArchiveWriter* w, FSReader* r, base::Str name, u64 size, ArchivePr
       }
     }
   }
-  free(buf);
   return ok;
 }
 
@@ -124,7 +128,7 @@ ArchiveWriter* ArchiveWriterOpen(base::Str path, int format, char* err, int errL
     FSSetErr(err, errLen, "Out of memory.");
     return nullptr;
   }
-  ArchiveWriter* w = new ArchiveWriter{a, -1, {}, str::Dup(path)};
+  ArchiveWriter* w = new ArchiveWriter{a, -1, {}, str::Dup(path), nullptr};
   if (!SetFormat(a, format) || !SetFilter(a, format)) {
     ArchiveSetError(a, "Could not create the archive.", err, errLen);
     FreeWriter(w, false);

@@ -1,7 +1,13 @@
 // The archive writer: every written format read back by bsdtar, file times, the shrinking
 // source, cancel, and never touching an existing file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <random>
+#include <string>
 
 #include "archive_test_util.h"
 #include "fs/archive_writer.h"
@@ -106,6 +112,35 @@ TEST(ArchiveWriter, ShrunkSourceAndCancelBreakTheArchive) {
   EXPECT_EQ(c.calls, 2);
   ArchiveWriterAbort(w);
   EXPECT_EQ(ShOut("ls -A " + Quote(env.dir.path)), "big.txt\nsmall.txt\n");
+}
+
+// A write the system refuses (a full disk, a quota, here the process's file size limit, which
+// behaves the same without a disk of its own) abandons the archive: nothing of it is left, and
+// closing the handle does not read the chunk of the write that failed after it was let go.
+TEST(ArchiveWriter, AWriteTheSystemRefusesAbandonsTheArchive) {
+  ArchiveTestEnv env;
+  std::string data(1 << 20, '\0');
+  std::mt19937 bytes(47);  // a fixed stream of bytes that compresses hardly at all
+  for (char& c : data) c = char(bytes());
+  ASSERT_TRUE(WriteText(env / "big.bin", data));
+  char err[160] = {};
+  ArchiveWriter* w = ArchiveWriterOpen(S(env / "out.zip"), 1, err, sizeof err);
+  ASSERT_NE(w, nullptr);
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+  struct rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool broken = false;
+  bool added = ArchiveWriterAddFile(w, "big.bin", S(env / "big.bin"), data.size(), 0, nullptr, nullptr, &broken, err,
+                                    sizeof err);
+  bool closed = added && ArchiveWriterClose(w, err, sizeof err);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(closed);
+  if (!added) ArchiveWriterAbort(w);
+  EXPECT_EQ(ShOut("ls -A " + Quote(env.dir.path)), "big.bin\n") << "no partial archive is left";
 }
 
 TEST(ArchiveWriter, NeverReplacesAnExistingFile) {
