@@ -58,6 +58,18 @@ bool SetFilter(archive* a, int format) {
   }
 }
 
+// libarchive's text of a failed write ("Write error") names no reason; the system's error it
+// keeps beside it does ("No space left on device"), and is added unless the text has it already.
+void WriterSetError(archive* a, const char* fallback, char* err, int errLen) {
+  const char* text = a ? archive_error_string(a) : nullptr;
+  int code = a ? archive_errno(a) : 0;
+  if (!text || !text[0] || code <= 0 || strstr(text, strerror(code))) {
+    ArchiveSetError(a, fallback, err, errLen);
+    return;
+  }
+  if (err && errLen > 0) snprintf(err, (size_t)errLen, "%s: %s", text, strerror(code));
+}
+
 void FreeWriter(ArchiveWriter* w, bool removeTemp) {
   if (w->handle) archive_write_free(w->handle);
   free(w->chunk);  // after the handle, which may read it until it is freed
@@ -73,7 +85,7 @@ bool WriteChunk(archive* a, const char* p, int n, char* err, int errLen) {
   while (n > 0) {
     la_ssize_t w = archive_write_data(a, p, (size_t)n);
     if (w <= 0) {
-      ArchiveSetError(a, "Could not write to the archive.", err, errLen);
+      WriterSetError(a, "Could not write to the archive.", err, errLen);
       return false;
     }
     p += w;
@@ -172,7 +184,7 @@ bool WriteEntryHeader(ArchiveWriter* w, base::Str name, bool isDir, u64 size, u6
   int r = archive_write_header(w->handle, e);
   archive_entry_free(e);
   if (r == ARCHIVE_OK || r == ARCHIVE_WARN) return true;
-  ArchiveSetError(w->handle, "Could not write to the archive.", err, errLen);
+  WriterSetError(w->handle, "Could not write to the archive.", err, errLen);
   return false;
 }
 
@@ -204,7 +216,7 @@ bool ArchiveWriterAddFile(ArchiveWriter* w, base::Str name, base::Str sourcePath
 bool ArchiveWriterClose(ArchiveWriter* w, char* err, int errLen) {
   ArchiveUtf8Scope utf8;
   if (archive_write_close(w->handle) != ARCHIVE_OK) {
-    ArchiveSetError(w->handle, "Could not finish the archive.", err, errLen);
+    WriterSetError(w->handle, "Could not finish the archive.", err, errLen);
     FreeWriter(w, true);
     return false;
   }

@@ -116,7 +116,8 @@ TEST(ArchiveWriter, ShrunkSourceAndCancelBreakTheArchive) {
 
 // A write the system refuses (a full disk, a quota, here the process's file size limit, which
 // behaves the same without a disk of its own) abandons the archive: nothing of it is left, and
-// closing the handle does not read the chunk of the write that failed after it was let go.
+// closing the handle does not read the chunk of the write that failed after it was let go. The
+// message gives the system's reason, not libarchive's bare "Write error".
 TEST(ArchiveWriter, AWriteTheSystemRefusesAbandonsTheArchive) {
   ArchiveTestEnv env;
   std::string data(1 << 20, '\0');
@@ -140,6 +141,7 @@ TEST(ArchiveWriter, AWriteTheSystemRefusesAbandonsTheArchive) {
   signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(closed);
   if (!added) ArchiveWriterAbort(w);
+  EXPECT_NE(std::string(err).find(strerror(EFBIG)), std::string::npos) << err;
   EXPECT_EQ(ShOut("ls -A " + Quote(env.dir.path)), "big.bin\n") << "no partial archive is left";
 }
 
