@@ -83,14 +83,33 @@ bool WildcardMatch(base::Str pattern, base::Str name) {
 
 bool AsciiIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
+namespace {
+
+// How many bytes at i the shown name must not hold as they are: a control byte, or the line and
+// paragraph separators (U+2028, U+2029), which the text layout breaks a line at as it does at a
+// line feed; 0 for any other byte.
+int LineBreakingBytesAt(base::Str s, int i) {
+  unsigned char c = (unsigned char)s.s[i];
+  if (c < 0x20 || c == 0x7F) return 1;
+  bool separator = c == 0xE2 && i + 2 < s.len && (unsigned char)s.s[i + 1] == 0x80 &&
+                   ((unsigned char)s.s[i + 2] == 0xA8 || (unsigned char)s.s[i + 2] == 0xA9);
+  return separator ? 3 : 0;
+}
+
+}  // namespace
+
 base::Str OneLineNameTemp(base::Str name) {
-  auto control = [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; };
   int first = 0;
-  while (first < name.len && !control(name.s[first])) first++;
+  while (first < name.len && LineBreakingBytesAt(name, first) == 0) first++;
   if (first >= name.len) return name;
   base::Str out = StrUtilTempCopy(name.s, name.len);
-  for (int i = first; i < out.len; i++) {
-    if (control(out.s[i])) out.s[i] = '?';
+  for (int i = first; i < out.len;) {
+    int n = LineBreakingBytesAt(out, i);
+    if (n == 0) {
+      i++;
+      continue;
+    }
+    for (int end = i + n; i < end; i++) out.s[i] = '?';
   }
   return out;
 }

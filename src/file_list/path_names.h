@@ -32,9 +32,10 @@ bool WildcardMatch(base::Str pattern, base::Str name);
 // Space, tab, line feed, form feed, carriage return (not vertical tab).
 bool AsciiIsSpace(char c);
 base::Str AsciiLowerTemp(base::Str s);
-// A name as one line of text to show: every control byte (below 0x20, and DEL) becomes '?', byte
-// for byte, so a line feed in a file name cannot break its row in two and offsets into the name
-// still hold. The name itself when it has none; a temp copy otherwise.
+// A name as one line of text to show: every control byte (below 0x20, and DEL) and every byte of a
+// line or paragraph separator (U+2028, U+2029) becomes '?', byte for byte, so a line feed in a file
+// name cannot break its row in two and offsets into the name still hold. The name itself when it
+// has none; a temp copy otherwise.
 base::Str OneLineNameTemp(base::Str name);
 // ASCII-case-insensitive three-way order; on an equal common prefix the shorter comes first.
 int StrCmpIOrder(base::Str a, base::Str b);

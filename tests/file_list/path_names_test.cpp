@@ -48,6 +48,13 @@ TEST(PathNamesNames, OneLineNamesShowControlBytesAsQuestionMarks) {
       {std::string("nul\0in", 6), "nul?in"},
       {"del\x7F", "del?"},
       {"\xC3\xA9t\xC3\xA9 \xFF\xFE", "\xC3\xA9t\xC3\xA9 \xFF\xFE"},  // UTF-8 and invalid bytes are not control bytes
+      // The line and paragraph separators break a line as a line feed does: each of their bytes.
+      {"line\xE2\x80\xA8sep", "line???sep"},
+      {"\xE2\x80\xA9para", "???para"},
+      {"end\xE2\x80\xA8", "end???"},
+      // Their neighbours and a separator cut short are text.
+      {"\xE2\x80\xA6\xE2\x80\xAA\xE2\x80\xA7", "\xE2\x80\xA6\xE2\x80\xAA\xE2\x80\xA7"},
+      {"cut\xE2\x80", "cut\xE2\x80"},
       {"", ""},
   };
   for (auto& c : cases) {
