@@ -34,10 +34,12 @@ f32 ScrollbarReserve(const El* el, const InputState* in) {
   return r < kMinReserve ? kMinReserve : r;
 }
 
+// The input records where this pass listed it; the list confirms it, as a cleared or reused list
+// no longer holds the input at that position.
 bool AlreadyPainted(const PaintCtx* pc, const InputState* in) {
-  for (int i = 0; i < pc->paintedInputs.len; i++)
-    if (pc->paintedInputs[i] == in) return true;
-  return false;
+  const base::Vec<InputState*>& list = pc->paintedInputs;
+  if (in->paintedList != &list) return false;
+  return in->paintedAt >= 0 && in->paintedAt < list.len && list[in->paintedAt] == in;
 }
 
 void FitContentToViewport(PaintCtx* pc, InputState* in, f32 viewportH) {
@@ -74,7 +76,10 @@ bool PaintServiceInput(PaintCtx* pc, El* el, int scrollRecord) {
     pc->scrollRects[scrollRecord].contentHeight = f32(in->contentH);
     pc->scrollRects[scrollRecord].offsetY = f32(in->scrollOffsetY);
   }
-  pc->paintedInputs.Append(in);
+  if (pc->paintedInputs.Append(in)) {
+    in->paintedList = &pc->paintedInputs;
+    in->paintedAt = pc->paintedInputs.len - 1;
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 // Entities go before windows so their drop functions still find the windows they belonged to.
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "vorn/base/arena.h"
@@ -46,34 +47,132 @@ std::vector<App*>& LiveApps() {
   return *apps;
 }
 
+// --- Editor states' records ---
 // A handler may release an editor state during an event, between two frames: the windows'
 // records of the last frame (the painted inputs and scroll areas, the focus list, the
 // accessibility nodes, the pointer's gestures) still point at it, and the next event would read
 // it through them. They let go of it as it goes (the window it is focused in is the state's own
 // to let go of); the next frame makes them anew.
+// Between frames a window's records are found through its index of them, made once after they
+// change, so releasing k of a window's n states costs n log n once and log n each, not n each.
+// The records are written only while a frame is drawn (and let go of here), which is what lets
+// the index stand until the next frame. Within a frame they are being made and are walked
+// instead, as are a few records, which cost less to walk than to index.
+
+enum InputRecordList : u32 { RecordPainted, RecordScrollArea, RecordFocus, RecordAccessibility };
+
+constexpr int kIndexFromRecords = 64;
+
+void InputRecordsStamp(Window* w, const void* lists[4], int lens[4]) {
+  lists[RecordPainted] = w->paint.paintedInputs.els, lens[RecordPainted] = w->paint.paintedInputs.len;
+  lists[RecordScrollArea] = w->paint.scrollRects.els, lens[RecordScrollArea] = w->paint.scrollRects.len;
+  lists[RecordFocus] = w->focusList.els, lens[RecordFocus] = w->focusList.len;
+  AccessibilityTree* tree = w->accessibility;
+  lists[RecordAccessibility] = tree ? tree->nodes.els : nullptr;
+  lens[RecordAccessibility] = tree ? tree->nodes.len : 0;
+}
+
+// The index matches the records while no frame has been entered since it was made and no list
+// was made anew, grown or shortened.
+bool InputRecordsIndexMatches(Window* w) {
+  const InputRecordIndex& index = w->inputRecords;
+  if (!index.made || index.drawnFrames != w->drawnFrames) return false;
+  const void* lists[4];
+  int lens[4];
+  InputRecordsStamp(w, lists, lens);
+  for (int i = 0; i < 4; i++)
+    if (lists[i] != index.lists[i] || lens[i] != index.lens[i]) return false;
+  return true;
+}
+
+bool RefBefore(const InputRecordRef& a, const InputRecordRef& b) {
+  if (a.state != b.state) return std::less<const InputState*>()(a.state, b.state);
+  if (a.list != b.list) return a.list < b.list;
+  return a.at < b.at;
+}
+
+bool AddRef(InputRecordIndex* index, const InputState* state, u32 list, int at) {
+  return !state || index->refs.Append(InputRecordRef{state, list, at});
+}
+
+bool InputRecordsIndexCollect(Window* w) {
+  InputRecordIndex& index = w->inputRecords;
+  bool ok = true;
+  const base::Vec<InputState*>& painted = w->paint.paintedInputs;
+  for (int i = 0; ok && i < painted.len; i++) ok = AddRef(&index, painted[i], RecordPainted, i);
+  const base::Vec<ScrollRect>& areas = w->paint.scrollRects;
+  for (int i = 0; ok && i < areas.len; i++) ok = AddRef(&index, areas[i].scrollState, RecordScrollArea, i);
+  for (int i = 0; ok && i < w->focusList.len; i++) ok = AddRef(&index, w->focusList[i].input, RecordFocus, i);
+  if (AccessibilityTree* tree = w->accessibility) {
+    for (int i = 0; ok && i < tree->nodes.len; i++) ok = AddRef(&index, tree->nodes[i].input, RecordAccessibility, i);
+  }
+  return ok;
+}
+
+// Makes the window's index of its records; false while a frame is making them, for a few records
+// or when the heap refuses the index, and the records are walked instead.
+bool InputRecordsIndexMake(Window* w) {
+  InputRecordIndex& index = w->inputRecords;
+  index.made = false;
+  if (w->inFrame) return false;
+  const void* lists[4];
+  int lens[4];
+  InputRecordsStamp(w, lists, lens);
+  if (lens[0] + lens[1] + lens[2] + lens[3] < kIndexFromRecords) return false;
+  index.refs.Clear();
+  if (!InputRecordsIndexCollect(w)) {
+    index.refs.Free();
+    return false;
+  }
+  std::sort(index.refs.els, index.refs.els + index.refs.len, &RefBefore);
+  for (int i = 0; i < 4; i++) index.lists[i] = lists[i], index.lens[i] = lens[i];
+  index.drawnFrames = w->drawnFrames;
+  index.made = true;
+  return true;
+}
+
+// Lets go of the state in one record if that record still names it.
+void ForgetInputRecord(Window* w, u32 list, int i, const InputState* state) {
+  if (list == RecordPainted) {
+    base::Vec<InputState*>& painted = w->paint.paintedInputs;
+    if (i < painted.len && painted[i] == state) painted[i] = nullptr;
+  } else if (list == RecordScrollArea) {
+    // A text area's scroll area writes the offsets of a press or drag on its bar into the state.
+    base::Vec<ScrollRect>& areas = w->paint.scrollRects;
+    if (i < areas.len && areas[i].scrollState == state) areas[i].scrollState = nullptr;
+  } else if (list == RecordFocus) {
+    if (i < w->focusList.len && w->focusList[i].input == state) w->focusList[i].input = nullptr;
+  } else if (AccessibilityTree* tree = w->accessibility) {
+    if (i >= tree->nodes.len || tree->nodes[i].input != state) return;
+    tree->nodes[i].input = nullptr;
+    // The node is made anew at the next frame: a field made where this one lived, with its text
+    // and focus handle, would otherwise be found made of the same sources, and the node kept
+    // without its input.
+    if (i < tree->sources.len) tree->sources[i].hash = 0;
+  }
+}
+
+void ForgetInputInRecords(Window* w, const InputState* state) {
+  if (InputRecordsIndexMatches(w) || InputRecordsIndexMake(w)) {
+    const base::Vec<InputRecordRef>& refs = w->inputRecords.refs;
+    InputRecordRef first{state, 0, 0};
+    const InputRecordRef* r = std::lower_bound(refs.els, refs.els + refs.len, first, &RefBefore);
+    for (; r < refs.els + refs.len && r->state == state; r++) ForgetInputRecord(w, r->list, r->at, state);
+    return;
+  }
+  for (int i = 0; i < w->paint.paintedInputs.len; i++) ForgetInputRecord(w, RecordPainted, i, state);
+  for (int i = 0; i < w->paint.scrollRects.len; i++) ForgetInputRecord(w, RecordScrollArea, i, state);
+  for (int i = 0; i < w->focusList.len; i++) ForgetInputRecord(w, RecordFocus, i, state);
+  if (AccessibilityTree* tree = w->accessibility) {
+    for (int i = 0; i < tree->nodes.len; i++) ForgetInputRecord(w, RecordAccessibility, i, state);
+  }
+}
+
 void ForgetInputInWindows(InputState* state) {
   for (App* app : LiveApps()) {
     for (Window* w : app->windows) {
       if (!w) continue;
-      base::Vec<InputState*>& painted = w->paint.paintedInputs;
-      for (int i = 0; i < painted.len; i++)
-        if (painted[i] == state) painted[i] = nullptr;
-      // A text area's scroll area writes the offsets of a press or drag on its bar into the state.
-      base::Vec<ScrollRect>& areas = w->paint.scrollRects;
-      for (int i = 0; i < areas.len; i++)
-        if (areas[i].scrollState == state) areas[i].scrollState = nullptr;
-      for (int i = 0; i < w->focusList.len; i++)
-        if (w->focusList[i].input == state) w->focusList[i].input = nullptr;
-      if (AccessibilityTree* tree = w->accessibility) {
-        for (int i = 0; i < tree->nodes.len; i++) {
-          if (tree->nodes[i].input != state) continue;
-          tree->nodes[i].input = nullptr;
-          // The node is made anew at the next frame: a field made where this one lived, with its
-          // text and focus handle, would otherwise be found made of the same sources, and the
-          // node kept without its input.
-          if (i < tree->sources.len) tree->sources[i].hash = 0;
-        }
-      }
+      ForgetInputInRecords(w, state);
       if (w->ptr.longPressInput == state) w->ptr.longPressInput = nullptr;
       if (w->ptr.scrollbarState == state) w->ptr.scrollbarState = nullptr;
     }

@@ -454,6 +454,7 @@ void DrawFrameOnce(Window* w, void* platformContext, int pxWidth, int pxHeight, 
     return;
   }
   w->inFrame = true;
+  w->drawnFrames++;
   w->liveRegionInFrame = false;
   Frame f{w, platformContext, headless};
   if (BeginFrame(f, pxWidth, pxHeight, width, height)) {

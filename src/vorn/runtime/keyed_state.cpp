@@ -29,19 +29,94 @@ void FreeValue(void* value, DropFn drop) {
   }
 }
 
-KeyedEntry* FindKeyed(Window* w, u32 key) {
-  for (KeyedEntry& e : w->keyed) {
-    if (e.key == key) return &e;
-  }
-  return nullptr;
+// --- Index ---
+// A window's keys are unique (an entry is appended only when its key is not found), so the table
+// maps each key to the one position that holds it. Without a table (none made yet, or the heap
+// refused one) the entries are searched in order, which finds the same entry.
+
+constexpr u32 kMinIndexSlots = 16;
+
+u32 IndexHome(u32 key, u32 mask) {
+  u32 h = key * kGoldenRatio32;
+  return (h ^ (h >> 16)) & mask;
 }
 
-// Frame-scoped entries are the newest ones, so the mark searches from the end.
-KeyedEntry* FindKeyedFromEnd(Window* w, u32 key) {
-  for (int i = w->keyed.len - 1; i >= 0; i--) {
-    if (w->keyed[i].key == key) return &w->keyed[i];
+void IndexPut(KeyedIndex* index, u32 key, i32 pos) {
+  u32 at = IndexHome(key, index->mask);
+  while (index->slots[at] >= 0) at = (at + 1) & index->mask;
+  index->slots[at] = pos;
+  index->used++;
+}
+
+void IndexFree(KeyedIndex* index) {
+  free(index->slots);
+  index->slots = nullptr;
+  index->mask = 0;
+  index->used = 0;
+}
+
+// Makes the table anew for every entry, at most half full so a miss ends after a few probes.
+void IndexRebuild(Window* w) {
+  u32 want = kMinIndexSlots;
+  while (want < u32(w->keyed.len) * 2) want *= 2;
+  KeyedIndex& index = w->keyedIndex;
+  if (index.mask + 1 != want || !index.slots) {
+    IndexFree(&index);
+    index.slots = static_cast<i32*>(malloc(sizeof(i32) * want));
+    if (!index.slots) return;
+    index.mask = want - 1;
   }
-  return nullptr;
+  for (u32 i = 0; i <= index.mask; i++) index.slots[i] = -1;
+  index.used = 0;
+  for (int i = 0; i < w->keyed.len; i++) IndexPut(&index, w->keyed[i].key, i);
+}
+
+// The entry just appended joins the table, which grows before it passes half full.
+void IndexAppended(Window* w) {
+  KeyedIndex& index = w->keyedIndex;
+  if (!index.slots || u32(index.used + 1) * 2 > index.mask + 1) {
+    IndexRebuild(w);
+    return;
+  }
+  IndexPut(&index, w->keyed.Last().key, w->keyed.len - 1);
+}
+
+// Takes the last entry's position out of the table, moving back the slots after it that would
+// no longer be reached from their home, so no other entry is lost.
+void IndexEraseLast(Window* w) {
+  KeyedIndex& index = w->keyedIndex;
+  if (!index.slots) return;
+  const i32 last = w->keyed.len - 1;
+  u32 hole = IndexHome(w->keyed[last].key, index.mask);
+  while (index.slots[hole] != last) {
+    if (index.slots[hole] < 0) return;  // not listed: nothing to take out
+    hole = (hole + 1) & index.mask;
+  }
+  for (u32 at = (hole + 1) & index.mask; index.slots[at] >= 0; at = (at + 1) & index.mask) {
+    u32 home = IndexHome(w->keyed[index.slots[at]].key, index.mask);
+    // The slot stays unless the hole lies on its way from home (cyclically from home to at).
+    bool holeOnWay = ((hole - home) & index.mask) < ((at - home) & index.mask);
+    if (!holeOnWay) continue;
+    index.slots[hole] = index.slots[at];
+    hole = at;
+  }
+  index.slots[hole] = -1;
+  index.used--;
+}
+
+KeyedEntry* FindKeyed(Window* w, u32 key) {
+  const KeyedIndex& index = w->keyedIndex;
+  if (!index.slots) {
+    for (KeyedEntry& e : w->keyed) {
+      if (e.key == key) return &e;
+    }
+    return nullptr;
+  }
+  for (u32 at = IndexHome(key, index.mask);; at = (at + 1) & index.mask) {
+    i32 pos = index.slots[at];
+    if (pos < 0) return nullptr;
+    if (w->keyed[pos].key == key) return &w->keyed[pos];
+  }
 }
 
 EntityId NewStateEntity(App* app, void* candidate, DropFn drop) {
@@ -52,6 +127,8 @@ EntityId NewStateEntity(App* app, void* candidate, DropFn drop) {
 }
 
 }  // namespace
+
+KeyedIndex::~KeyedIndex() { IndexFree(this); }
 
 u32 KeyedStateKey(u32 scope, base::Str id, u32 kind) {
   u32 h = base::Fnv1a32(scope ? scope : base::kFnv32Offset, "/", 1);
@@ -81,6 +158,7 @@ void* WindowKeyedState(Window* w, u32 key, void* candidate, DropFn drop) {
     drop(candidate);
     return nullptr;
   }
+  IndexAppended(w);
   return candidate;
 }
 
@@ -92,7 +170,7 @@ void* WindowKeyedStateFind(Window* w, u32 key) {
 void* WindowFrameKeyedState(Window* w, u32 key, void* candidate, DropFn drop) {
   void* value = WindowKeyedState(w, key, candidate, drop);
   if (!w) return value;
-  if (KeyedEntry* e = FindKeyedFromEnd(w, key)) {
+  if (KeyedEntry* e = FindKeyed(w, key)) {
     e->frameScoped = true;
     e->lastFrame = w->frame;
   }
@@ -119,7 +197,21 @@ EntityId WindowKeyedEntity(Window* w, App* app, u32 key, void* candidate, DropFn
     EntityDrop(app, id);
     return kNoEntity;
   }
+  IndexAppended(w);
   return id;
+}
+
+EntityId WindowKeyedEntityFind(Window* w, App* app, u32 key) {
+  KeyedEntry* e = w && app ? FindKeyed(w, key) : nullptr;
+  return e && EntitySlotOf(app, e->entity) ? e->entity : kNoEntity;
+}
+
+void* WindowFrameKeyedStateFind(Window* w, u32 key) {
+  KeyedEntry* e = w ? FindKeyed(w, key) : nullptr;
+  if (!e || !e->value) return nullptr;
+  e->frameScoped = true;
+  e->lastFrame = w->frame;
+  return e->value;
 }
 
 void WindowKeyedSweep(Window* w) {
@@ -128,6 +220,9 @@ void WindowKeyedSweep(Window* w) {
     KeyedEntry e = w->keyed[i];
     if (!e.frameScoped || e.lastFrame == w->frame) continue;
     w->keyed.RemoveAt(i);
+    // The later entries moved down one, so the table is made anew, before the drop: a drop may
+    // make or find keyed state of this window. It costs what the removal's move costs.
+    IndexRebuild(w);
     DropValue(e.value, e.drop);
   }
 }
@@ -146,10 +241,12 @@ void WindowKeyedFree(Window* w) {
   if (!w) return;
   while (w->keyed.len > 0) {
     KeyedEntry e = w->keyed.Last();
+    IndexEraseLast(w);
     w->keyed.RemoveAt(w->keyed.len - 1);
     FreeValue(e.value, e.drop);
   }
   w->keyed.Free();
+  IndexFree(&w->keyedIndex);
 }
 
 }  // namespace vorn

@@ -84,6 +84,36 @@ struct KeyedEntry {
   bool frameScoped;
 };
 
+// An open-addressed table of positions in a window's keyed entries, found by their key (unique
+// in a window); a slot of -1 is empty. Heap memory, freed with the entries.
+struct KeyedIndex {
+  KeyedIndex() = default;
+  KeyedIndex(const KeyedIndex&) = delete;
+  KeyedIndex& operator=(const KeyedIndex&) = delete;
+  ~KeyedIndex();  // frees the table of a window deleted without its release
+  i32* slots = nullptr;
+  u32 mask = 0;  // capacity - 1, a power of two; 0 while there is no table
+  int used = 0;
+};
+
+// One place in a window's last-frame records that names an editor state: which list, and where.
+struct InputRecordRef {
+  const InputState* state;
+  u32 list;  // InputRecordList
+  i32 at;
+};
+
+// The window's records that name editor states, sorted by state, so a state released between
+// frames lets go of its few records without walking all of them. Made when first needed after the
+// records change (the stamp below), and used only while it matches them.
+struct InputRecordIndex {
+  base::Vec<InputRecordRef> refs;
+  bool made = false;
+  u64 drawnFrames = 0;  // the window's drawnFrames it was made at
+  const void* lists[4] = {};
+  int lens[4] = {};
+};
+
 struct MotionEntry {
   u32 key;
   u64 lastFrame;
@@ -256,6 +286,7 @@ struct Window {
   ScrollFadeList* scrollFades = nullptr;  // overlay scroll bar fades by scroll id; made on first use
 
   base::Vec<KeyedEntry> keyed;
+  KeyedIndex keyedIndex;  // keyed's positions by key, kept in step with it (keyed_state.cpp)
   base::Vec<MotionEntry> motion;
   base::Vec<u32> plotAppearScopes;
 
@@ -290,6 +321,8 @@ struct Window {
   int pendingTrap = 0, pendingTrapFocus = 0, previousPendingTrap = 0;
 
   bool inFrame = false;
+  u64 drawnFrames = 0;  // frames entered, each of which may make the records anew
+  InputRecordIndex inputRecords;
   bool redrawAgain = false;
   // A live region was built in the frame being drawn (cleared as each frame starts), so the
   // platform knows to watch this window's announcements.
@@ -463,6 +496,10 @@ void* WindowKeyedState(Window* w, u32 key, void* candidate, DropFn drop);
 void* WindowKeyedStateFind(Window* w, u32 key);
 void* WindowFrameKeyedState(Window* w, u32 key, void* candidate, DropFn drop);
 EntityId WindowKeyedEntity(Window* w, App* app, u32 key, void* candidate, DropFn drop);
+// The live entity kept under the key, or kNoEntity; makes nothing.
+EntityId WindowKeyedEntityFind(Window* w, App* app, u32 key);
+// The value kept under the key, or null, as WindowFrameKeyedState keeps it for this frame; makes nothing.
+void* WindowFrameKeyedStateFind(Window* w, u32 key);
 void WindowKeyedSweep(Window* w);
 void WindowKeyedFree(Window* w);
 void WindowKeyedDropEntities(Window* w);
@@ -478,6 +515,7 @@ T* KeyedState(Ctx* ctx, u32 key) {
 template <class T>
 T* FrameKeyedState(Ctx* ctx, u32 key) {
   if (!ctx || !ctx->window) return nullptr;
+  if (void* kept = WindowFrameKeyedStateFind(ctx->window, key)) return static_cast<T*>(kept);
   return static_cast<T*>(WindowFrameKeyedState(ctx->window, key, new (std::nothrow) T(), &EntityDropT<T>));
 }
 
@@ -493,6 +531,10 @@ u32 ElementStateKey(u32 scope, base::Str id, base::Str typeName);
 template <class T>
 Entity<T> KeyedEntity(Ctx* ctx, u32 key) {
   if (!ctx || !ctx->window || !ctx->app) return Entity<T>{kNoEntity};
+  // Looked up first: a candidate made only to be dropped costs its making and its release (an
+  // editor state's release makes the windows let go of it) for every element every frame.
+  EntityId kept = WindowKeyedEntityFind(ctx->window, ctx->app, key);
+  if (kept.Valid()) return Entity<T>{kept};
   return Entity<T>{WindowKeyedEntity(ctx->window, ctx->app, key, new (std::nothrow) T(), &EntityDropT<T>)};
 }
 

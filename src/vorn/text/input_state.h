@@ -290,6 +290,10 @@ struct InputState {
   u8 softWrap = 0;
   f32 caretX = 0;
   Bounds screenBounds;
+  // Where the paint pass that served it last listed it (its list of painted inputs and the
+  // position there), so the pass tells an input it already served without searching its list.
+  const void* paintedList = nullptr;
+  i32 paintedAt = -1;
   Bounds textBounds;  // the laid-out text's box (its origin scrolled), as the last layout placed it
   f32 fontSize = 0;
   // How the text element showing the input laid its text out (recorded by layout write-back):

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "runtime_fixture.h"
 #include "vorn/base/hash.h"
@@ -56,7 +57,7 @@ TEST_F(KeyedStateTest, FrameStateSurvivesFramesThatUseItAndGoesWithTheFirstThatD
   Frame();
   EXPECT_EQ(V()->frameState, first);
   EXPECT_EQ(first->value, 7);
-  EXPECT_EQ(gDrops, 1);  // the second frame's candidate for key 5
+  EXPECT_EQ(gDrops, 0);  // finding the kept state made no candidate to drop
   V()->use = false;
   int before = gDrops;
   Frame();
@@ -122,7 +123,7 @@ TEST_F(KeyedStateTest, ElementStateIsOnePerIdTypeNameAndIdPath) {
   ASSERT_TRUE(a.Valid());
   EntityGet(app, a)->value = 5;
   EXPECT_EQ(ElementStateEntity<Counted>(&ctx, "panel", "vorn::A").id, a.id);
-  EXPECT_EQ(gDrops, 1);  // the second offer was dropped
+  EXPECT_EQ(gDrops, 0);  // finding the kept entity made no offer to drop
   EXPECT_EQ(EntityGet(app, a)->value, 5);
   // Another type name, another id or another id path is another record.
   EntityId others[] = {ElementStateEntity<Counted>(&ctx, "panel", "vorn::B").id,
@@ -138,6 +139,180 @@ TEST_F(KeyedStateTest, ElementStateIsOnePerIdTypeNameAndIdPath) {
   EXPECT_FALSE(ElementStateEntity<Counted>(nullptr, "panel", "vorn::A").Valid());
   AppQuit(w);  // keyed states go with their window
   EXPECT_EQ(EntityGet(app, a), nullptr);
+}
+
+// --- Lookups among many entries ---
+
+// A value that knows its key, so a lookup that lands on another entry shows.
+struct Tagged {
+  u32 key = 0;
+};
+
+// Checked while an entry is dropped: every entry still kept is found under its own key.
+Window* gChecked = nullptr;
+std::vector<u32>* gKeptKeys = nullptr;
+int gMisfound = 0;
+
+void DropCheckingOthers(void* value) {
+  auto* t = static_cast<Tagged*>(value);
+  if (gChecked && gKeptKeys) {
+    std::erase(*gKeptKeys, t->key);
+    for (u32 k : *gKeptKeys) {
+      auto* found = static_cast<Tagged*>(WindowKeyedStateFind(gChecked, k));
+      if (!found || found->key != k) gMisfound++;
+    }
+  }
+  delete t;
+}
+
+// Keys that fill a table several times over, neighbours, keys apart by powers of two (which
+// share their low bits) and the largest; none of them a key KeyedView asks for.
+std::vector<u32> ManyKeys() {
+  std::vector<u32> keys;
+  for (u32 i = 100; i < 250; i++) keys.push_back(i);
+  for (u32 i = 8; i < 32; i++) keys.push_back(1u << i);
+  for (u32 i = 1; i <= 40; i++) keys.push_back(i * 4096u + 7);
+  keys.push_back(0xFFFFFFFFu);
+  return keys;
+}
+
+// A root view that asks for frame-scoped state under each of its keys, and a plain entity under
+// kEntityKeys + the frame's count, so plain and frame-scoped entries sit between each other.
+constexpr u32 kEntityKeys = 0x70000000u;
+
+struct ManyKeysView {
+  std::vector<u32> keys;
+  std::vector<Tagged*> found;
+  int frames = 0;
+  static El* Render(ManyKeysView* v, Ctx* ctx) {
+    v->found.clear();
+    for (u32 k : v->keys) {
+      Tagged* t = FrameKeyedState<Tagged>(ctx, k);
+      if (t && t->key == 0) t->key = k;
+      v->found.push_back(t);
+    }
+    KeyedEntity<Tagged>(ctx, kEntityKeys + u32(v->frames++));
+    return nullptr;
+  }
+};
+
+TEST_F(KeyedStateTest, EachKeyFindsItsOwnEntryAcrossFramesDropsAndRemakes) {
+  Entity<ManyKeysView> many = EntityNew<ManyKeysView>(app);
+  w->root = many.id;
+  ManyKeysView* v = EntityGet(app, many);
+  std::vector<u32> all = ManyKeys();
+  struct Step {
+    const char* what;
+    bool (*asks)(size_t i);  // which of the keys the frame asks for
+  } steps[] = {
+      {"first frame makes every key", [](size_t) { return true; }},
+      {"the same keys again", [](size_t) { return true; }},
+      {"every other key dropped", [](size_t i) { return i % 2 == 1; }},
+      {"the dropped keys made again", [](size_t) { return true; }},
+      {"the first half dropped", [](size_t i) { return i >= 100; }},
+      {"only the first half", [](size_t i) { return i < 100; }},
+  };
+  std::vector<Tagged*> previous(all.size(), nullptr);
+  std::vector<bool> askedBefore(all.size(), false);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    v->keys.clear();
+    for (size_t i = 0; i < all.size(); i++)
+      if (step.asks(i)) v->keys.push_back(all[i]);
+    Frame();
+    size_t n = 0;
+    for (size_t i = 0; i < all.size(); i++) {
+      bool asked = step.asks(i);
+      auto* kept = static_cast<Tagged*>(WindowKeyedStateFind(w, all[i]));
+      if (!asked) {
+        EXPECT_EQ(kept, nullptr) << all[i];
+      } else {
+        ASSERT_NE(kept, nullptr) << all[i];
+        EXPECT_EQ(kept->key, all[i]);
+        EXPECT_EQ(v->found[n++], kept) << all[i];
+        // Kept from the frame before when that frame asked for it too, made anew otherwise.
+        if (askedBefore[i]) EXPECT_EQ(kept, previous[i]) << all[i];
+      }
+      previous[i] = kept;
+      askedBefore[i] = asked;
+    }
+  }
+  // The plain entities made along the way are all still there, each under its own key.
+  for (u32 f = 0; f < 6; f++) EXPECT_TRUE(WindowKeyedEntityFind(w, app, kEntityKeys + f).Valid()) << f;
+  EXPECT_FALSE(WindowKeyedEntityFind(w, app, kEntityKeys + 6).Valid());
+  EXPECT_EQ(WindowKeyedStateFind(w, 0x12345678u), nullptr);
+}
+
+TEST_F(KeyedStateTest, AnEntityReleasedAndMadeAgainIsFoundAsTheNewOne) {
+  EntityId first = WindowKeyedEntity(w, app, 21, new Counted, &EntityDropT<Counted>);
+  EntityId other = WindowKeyedEntity(w, app, 22, new Counted, &EntityDropT<Counted>);
+  ASSERT_TRUE(first.Valid());
+  EXPECT_EQ(WindowKeyedEntityFind(w, app, 21), first);
+  EntityDrop(app, first);
+  EXPECT_FALSE(WindowKeyedEntityFind(w, app, 21).Valid());  // the entry names a released entity
+  Ctx ctx{app, w, nullptr, kNoEntity, 0};
+  Entity<Counted> again = KeyedEntity<Counted>(&ctx, 21);
+  ASSERT_TRUE(again.Valid());
+  EXPECT_NE(again.id, first);
+  EXPECT_EQ(WindowKeyedEntityFind(w, app, 21), again.id);
+  EXPECT_EQ(WindowKeyedEntityFind(w, app, 22), other);
+  EXPECT_FALSE(WindowKeyedEntityFind(nullptr, app, 21).Valid());
+  EXPECT_FALSE(WindowKeyedEntityFind(w, nullptr, 21).Valid());
+}
+
+TEST_F(KeyedStateTest, TwoWindowsKeepTheirOwnValueUnderOneKey) {
+  Window* second = Open();
+  ASSERT_NE(second, nullptr);
+  std::vector<u32> keys = ManyKeys();
+  for (u32 k : keys) {
+    auto* a = static_cast<Tagged*>(WindowKeyedState(w, k, new Tagged{k}, &EntityDropT<Tagged>));
+    auto* b = static_cast<Tagged*>(WindowKeyedState(second, k, new Tagged{k}, &EntityDropT<Tagged>));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+  }
+  // The second window's entries go; the first's are all still found.
+  AppQuit(second);
+  ReapClosedWindows();
+  for (u32 k : keys) {
+    auto* a = static_cast<Tagged*>(WindowKeyedStateFind(w, k));
+    ASSERT_NE(a, nullptr) << k;
+    EXPECT_EQ(a->key, k);
+  }
+}
+
+TEST_F(KeyedStateTest, WhileAWindowLetsGoOfItsEntriesTheOthersAreStillFound) {
+  std::vector<u32> keys = ManyKeys();
+  std::vector<u32> kept = keys;
+  for (u32 k : keys) ASSERT_NE(WindowKeyedState(w, k, new Tagged{k}, &DropCheckingOthers), nullptr);
+  gChecked = w;
+  gKeptKeys = &kept;
+  gMisfound = 0;
+  AppQuit(w);
+  ReapClosedWindows();
+  gChecked = nullptr;
+  gKeptKeys = nullptr;
+  EXPECT_TRUE(kept.empty()) << "every entry was dropped";
+  EXPECT_EQ(gMisfound, 0);
+}
+
+TEST_F(KeyedStateTest, WhileASweepDropsEntriesTheOthersAreStillFound) {
+  std::vector<u32> keys = ManyKeys();
+  std::vector<u32> kept = keys;
+  for (u32 k : keys) ASSERT_NE(WindowFrameKeyedState(w, k, new Tagged{k}, &DropCheckingOthers), nullptr);
+  // The frames ask for none of them.
+  V()->use = false;
+  gChecked = w;
+  gKeptKeys = &kept;
+  gMisfound = 0;
+  // Made between frames, they count as the last frame's: the second frame sweeps them.
+  Frame();
+  Frame();
+  gChecked = nullptr;
+  gKeptKeys = nullptr;
+  EXPECT_TRUE(kept.empty()) << "every frame-scoped entry was swept";
+  EXPECT_EQ(gMisfound, 0);
+  EXPECT_EQ(static_cast<Counted*>(WindowKeyedStateFind(w, 9))->value, 42);
 }
 
 // The key as the id-path rule and the golden-ratio mix define it, worked step by step here.
