@@ -90,7 +90,10 @@ void KeysSelectRange(AppView* view, const std::vector<int>& vis, int a, int b) {
   if (hi < 0) return;
   hi = std::min(hi, int(vis.size()) - 1);
   for (int k = std::max(0, std::min(a, b)); k <= hi; k++) {
-    if (KeysVisIsItem(view, vis, k)) FileRowSetSelected(view->list.rows[vis[k]], true);
+    // A range through ".." marks the entries on either side of it, never the folder above.
+    if (KeysVisIsItem(view, vis, k) && !KeysIsParentRow(view->list.rows[vis[k]])) {
+      FileRowSetSelected(view->list.rows[vis[k]], true);
+    }
   }
 }
 

@@ -295,6 +295,19 @@ TEST_F(FileListKeysTest, SelectAllLeavesTheParentEntryAlone) {
   EXPECT_EQ(Selected(), "") << "a folder with nothing in it has nothing to mark";
 }
 
+TEST_F(FileListKeysTest, AShiftRangeThroughTheParentEntryMarksOnlyEntries) {
+  Files({"..", "a", "b"});
+  Focus("..");
+  Key(kKtDown, true);
+  EXPECT_EQ(Selected(), "a");
+  EXPECT_EQ(Cursor(), "a");
+  Key(kKtDown, true);
+  EXPECT_EQ(Selected(), "a,b");
+  Focus("b");
+  SelectToRow(view, RowNamed(".."));
+  EXPECT_EQ(Selected(), "a,b") << "from the last entry up to the top";
+}
+
 TEST_F(FileListKeysTest, SelectionPrimitivesCountVisibleRows) {
   Fill({{"Locations", true, 1}, {"home", false, 1}, {"root", false, 1}, {"Favorites", true, 3}, {"fav", false, 3}},
        true);
