@@ -128,6 +128,10 @@ int FileListFindName(const FileList* list, base::Str name);
 // remote or archive listing loads an empty list carrying the message in error.
 bool FileListLoad(FileList* list, base::Str path);
 base::Str FileListLoadError();  // the calling thread's last load failure
+// Forgets the calling thread's last load failure: a step that fails before it loads anything
+// (going up from a list of full paths) has no reason of the file system's, and must not show an
+// earlier load's.
+void FileListForgetLoadError();
 
 // --- Names first ---
 // A local folder of at least this many entries loads its names first: its rows come marked

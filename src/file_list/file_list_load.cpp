@@ -610,6 +610,8 @@ bool FileListLoad(FileList* list, base::Str path) {
 
 base::Str FileListLoadError() { return base::Str(gLoadErr); }
 
+void FileListForgetLoadError() { gLoadErr[0] = 0; }
+
 bool FileListLookingUp(const FileList* list) { return list && list->lookups; }
 
 namespace {

@@ -27,8 +27,8 @@ bool FolderOfFile(base::Str filePath, base::Str* folder, base::Str* name) {
 bool LoadFullPath(FileList* list, base::Str full) {
   path::ForgetCachedAttributes(full);
   int type = path::GetType(full);
-  if (type == 2) return FileListLoad(list, full);
-  if (type != 1) return false;
+  // A path that went away is listed all the same, so that its failure has the file system's reason.
+  if (type == 2 || type == 0) return FileListLoad(list, full);
   base::Str parent = path::GetDirTemp(full);
   return !IsDotOrEmpty(parent) && FileListLoad(list, parent);
 }
@@ -60,6 +60,7 @@ bool FileListLoadPath(FileList* list, base::Str path, char* selectName, int sele
 }
 
 bool FileListNavigate(FileList* list, base::Str name) {
+  FileListForgetLoadError();
   if (!list || name.len <= 0) return false;
   if (str::Eq(name, "..")) return FileListGoUp(list);
   if (RemoteIsPath(name)) return FileListLoad(list, name);
@@ -71,6 +72,7 @@ bool FileListNavigate(FileList* list, base::Str name) {
 }
 
 bool FileListGoUp(FileList* list) {
+  FileListForgetLoadError();
   if (!list || list->isInfo) return false;
   TempArenaScope scope;
   base::Str dir = list->dir;

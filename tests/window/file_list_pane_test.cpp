@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app_view.h"
+#include "base/file.h"
 #include "base/str_util.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
@@ -286,6 +287,38 @@ TEST_F(FileListPaneTest, AFolderThatCannotBeEnteredOrLeftSaysWhy) {
   while (!view->notifications.empty()) NotificationRemoveAt(view.get(), 0);
   EXPECT_TRUE(AppGoPath(view.get(), S(real)));
   EXPECT_TRUE(view->notifications.empty());
+}
+
+// A failure leaves its reason behind for the step that made it only: a later step that fails
+// without listing anything shows no reason, and a full path that went away gives its own.
+TEST_F(FileListPaneTest, AFailedStepNeverShowsAnEarlierFailuresReason) {
+  Folder("a");
+  std::string gone = Folder("a/gone");
+  std::string file = real + "/plain";
+  ASSERT_TRUE(file::WriteFile(S(file), S("x")));
+  FileList other{};
+  ASSERT_FALSE(FileListLoad(&other, S(file + "/inside")));  // the reason left: not a directory
+  FileListFree(&other);
+  ASSERT_TRUE(AppGoHome(view.get()));
+  ASSERT_TRUE(view->list.isInfo);
+  EXPECT_FALSE(AppGoUp(view.get()));
+  EXPECT_TRUE(view->notifications.empty()) << "going up from the home view lists nothing";
+
+  // A list of full paths whose folder another program removed.
+  while (!view->notifications.empty()) NotificationRemoveAt(view.get(), 0);
+  ASSERT_FALSE(FileListLoad(&other, S(file + "/inside")));
+  ASSERT_TRUE(FileListBeginInfo(&view->list, 0, S("paths"), 1));
+  FileRow row{};
+  row.name = S(gone);
+  row.isDir = 1;
+  row.isFsItem = 1;
+  view->list.rows[0] = FileRowAlloc(row);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  EXPECT_FALSE(AppActivateRow(view.get(), 0));
+  EXPECT_EQ(Std(view->list.dir), "paths");
+  ASSERT_EQ(view->notifications.size(), 1u);
+  EXPECT_NE(Std(view->notifications[0].message).find("No such file or directory"), std::string::npos)
+      << Std(view->notifications[0].message);
 }
 
 TEST_F(FileListPaneTest, ArchiveMembersAboveTheCacheLimitAreNotOpened) {
