@@ -99,6 +99,8 @@ struct BlitSource {
   pixman_image_t* image = nullptr;
   const u8* pixels = nullptr;
   int stride = 0, w = 0, h = 0, fours = 0;
+  // One allocation holds the arrays below, so they come and go together.
+  void* block = nullptr;
   u8* kinds = nullptr;  // h x fours
   // The fours that are not clear, row by row: where each is (its row << 16 | its first column),
   // its pixels and its factors.
@@ -112,11 +114,7 @@ struct BlitSource {
 void BlitSourceFree(BlitSource* src) {
   if (!src) return;
   if (src->image) pixman_image_unref(src->image);
-  delete[] src->kinds;
-  delete[] src->factors;
-  delete[] src->drawn;
-  delete[] src->drawnPixels;
-  delete[] src->drawnFactors;
+  ::operator delete(src->block);
   delete src;
 }
 
@@ -125,24 +123,17 @@ bool BlitSourceFours(BlitSource* src) {
   int fours = src->w / 4;
   if (fours <= 0 || i64(fours) * src->h > kBlitMaxFours) return true;
   size_t n = size_t(fours) * size_t(src->h);
-  src->kinds = new (std::nothrow) u8[n];
-  src->factors = new (std::nothrow) u16[n * 16];
-  src->drawn = new (std::nothrow) u32[n];
-  src->drawnPixels = new (std::nothrow) u32[n * 4];
-  src->drawnFactors = new (std::nothrow) u16[n * 16];
-  if (!src->kinds || !src->factors || !src->drawn || !src->drawnPixels || !src->drawnFactors) {
-    delete[] src->kinds;
-    delete[] src->factors;
-    delete[] src->drawn;
-    delete[] src->drawnPixels;
-    delete[] src->drawnFactors;
-    src->kinds = nullptr;
-    src->factors = nullptr;
-    src->drawn = nullptr;
-    src->drawnPixels = nullptr;
-    src->drawnFactors = nullptr;
-    return false;
-  }
+  // Widest elements first, so each array starts aligned for its own.
+  size_t drawnAt = 0, pixelsAt = drawnAt + n * sizeof(u32), factorsAt = pixelsAt + 4 * n * sizeof(u32),
+         drawnFactorsAt = factorsAt + 16 * n * sizeof(u16), kindsAt = drawnFactorsAt + 16 * n * sizeof(u16);
+  auto* block = static_cast<u8*>(::operator new(kindsAt + n, std::nothrow));
+  if (!block) return false;
+  src->block = block;
+  src->drawn = reinterpret_cast<u32*>(block + drawnAt);
+  src->drawnPixels = reinterpret_cast<u32*>(block + pixelsAt);
+  src->factors = reinterpret_cast<u16*>(block + factorsAt);
+  src->drawnFactors = reinterpret_cast<u16*>(block + drawnFactorsAt);
+  src->kinds = block + kindsAt;
   src->fours = fours;
   for (int y = 0; y < src->h; y++) {
     const u32* row = reinterpret_cast<const u32*>(src->pixels + i64(y) * src->stride);
