@@ -117,15 +117,24 @@ void RecPopClip(PaintCtx*) {
 
 // --- Path records ---
 
-Path* RecPathNew(PaintCtx* ctx, bool nonZero) {
-  SceneState* s = gActive;
-  if (!ctx || !s || s->recording != 1 || ctx->scene != s) return nullptr;
+namespace {
+
+// An empty record at the tail of the recording scene's lists; null for lack of memory.
+Path* NewRecord(SceneState* s, bool nonZero) {
   PathRec rec;
   rec.firstVerb = s->verbs.len;
   rec.firstCoord = s->coords.len;
   rec.nonZero = nonZero ? 1 : 0;
   if (!s->pathRecs.Append(rec)) return nullptr;
   return PathHandleOf(s->pathRecs.len - 1);
+}
+
+}  // namespace
+
+Path* RecPathNew(PaintCtx* ctx, bool nonZero) {
+  SceneState* s = gActive;
+  if (!ctx || !s || s->recording != 1 || ctx->scene != s) return nullptr;
+  return NewRecord(s, nonZero);
 }
 
 namespace {
@@ -221,12 +230,8 @@ void RecPathClose(Path* path) { BeginVerb(path, RecVerbClose, {}); }
 Path* RecPathMoved(SceneState* s, bool nonZero, const u8* verbs, int verbCount, const f32* coords, int coordCount,
                    f32 dx, f32 dy) {
   if (!s || s != gActive || s->recording != 1) return nullptr;
-  PathRec fresh;
-  fresh.firstVerb = s->verbs.len;
-  fresh.firstCoord = s->coords.len;
-  fresh.nonZero = nonZero ? 1 : 0;
-  if (!s->pathRecs.Append(fresh)) return nullptr;
-  Path* handle = PathHandleOf(s->pathRecs.len - 1);
+  Path* handle = NewRecord(s, nonZero);
+  if (!handle) return nullptr;
   PathRec* rec = &s->pathRecs.Last();
   if (verbCount <= 0) return handle;
   coordCount &= ~1;
