@@ -236,8 +236,6 @@ void BlitRows(const BlitSource& src, int x0, int x1, int y0, int y1, u8* to, int
   }
 }
 
-// The whole frame over the target's pixels, its column 0 of row 0 at `to`: the fours that are
-// not clear from the list, the columns past the last four one by one.
 #if defined(VORN_BLIT_AVX2)
 bool BlitHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
@@ -249,7 +247,7 @@ __attribute__((target("avx2"))) inline __m256i BlitScaleEight(__m256i x, __m256i
   return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-// BlitWholeFrame's listed fours two at a time: the target's two fours side by side in one
+// The listed fours two at a time: the target's two fours side by side in one
 // register, each 128-bit lane one four, with the same roundings as BlitOverFour.
 __attribute__((target("avx2"))) void BlitListedFoursAvx2(const BlitSource& src, u8* to, int stride) {
   const __m256i zero = _mm256_setzero_si256();
@@ -277,11 +275,12 @@ __attribute__((target("avx2"))) void BlitListedFoursAvx2(const BlitSource& src, 
 }
 #endif
 
-void BlitWholeFrame(const BlitSource& src, u8* to, int stride) {
+// The fours that are not clear from the list over the target's pixels, the frame's column 0 of
+// row 0 at `to`.
+void BlitListedFours(const BlitSource& src, u8* to, int stride) {
 #if defined(VORN_BLIT_AVX2)
   if (BlitHasAvx2()) {
     BlitListedFoursAvx2(src, to, stride);
-    if (4 * src.fours < src.w) BlitRows(src, 4 * src.fours, src.w, 0, src.h, to, stride);
     return;
   }
 #endif
@@ -294,6 +293,12 @@ void BlitWholeFrame(const BlitSource& src, u8* to, int stride) {
     BlitOverFour(pixels, factors, d);
   }
 #endif
+}
+
+// The whole frame over the target's pixels, its column 0 of row 0 at `to`: the listed fours,
+// the columns past the last four one by one.
+void BlitWholeFrame(const BlitSource& src, u8* to, int stride) {
+  BlitListedFours(src, to, stride);
   if (4 * src.fours < src.w) BlitRows(src, 4 * src.fours, src.w, 0, src.h, to, stride);
 }
 
