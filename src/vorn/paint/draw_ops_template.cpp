@@ -189,6 +189,14 @@ int PlaceOf(const DrawOpsCapture& c, u32 dx, u32 dy, bool* held) {
   return c.places[first].used <= c.places[first + 1].used ? first : first + 1;
 }
 
+// The relative hash of the path moved to a corner, `moved` holding all of the capture's
+// coordinates moved there.
+u64 MovedRelHash(const DrawOpsCapture& c, const DrawingPath& p, const f32* moved) {
+  if (p.coordCount < 2) return 0;
+  const f32* points = moved + p.firstCoord;
+  return scene::PathRelHash(&c.verbs[p.firstVerb], p.verbCount, points, p.coordCount, p.nonZero, points[0], points[1]);
+}
+
 }  // namespace
 
 const u64* DrawingHeldRelHashes(DrawOpsCapture& c, f32 dx, f32 dy) {
@@ -210,13 +218,7 @@ const u64* DrawingRelHashes(DrawOpsCapture& c, f32 dx, f32 dy, const f32* moved)
   u64* hashes = &c.placeHashes[place * n];
   c.places[place].used = ++c.placeUses;
   if (held) return hashes;
-  for (int i = 0; i < n; i++) {
-    const DrawingPath& p = c.paths[i];
-    const f32* points = moved + p.firstCoord;
-    hashes[i] = p.coordCount >= 2 ? scene::PathRelHash(&c.verbs[p.firstVerb], p.verbCount, points, p.coordCount,
-                                                       p.nonZero, points[0], points[1])
-                                  : 0;
-  }
+  for (int i = 0; i < n; i++) hashes[i] = MovedRelHash(c, c.paths[i], moved);
   c.places[place].dx = Bits(dx);
   c.places[place].dy = Bits(dy);
   return hashes;
@@ -297,9 +299,8 @@ void ReplayDrawing(PaintCtx* ctx, SceneState* s, const Prim& p) {
       u64 rel = 0;
       if (hashes) {
         rel = hashes[d.path];
-      } else if (points() && path.coordCount >= 2) {
-        const f32* at = moved + path.firstCoord;
-        rel = PathRelHash(&c->verbs[path.firstVerb], path.verbCount, at, path.coordCount, path.nonZero, at[0], at[1]);
+      } else if (points()) {
+        rel = MovedRelHash(*c, path, moved);
       }
       rec = RecordAt(path, c->coords.els + path.firstCoord, dx, dy, rel);
       recPath = d.path;
