@@ -130,13 +130,9 @@ base::Str ElementIdNamed(base::Arena* arena, base::Str name, u64 n) {
 // Lists name every row they build by its index, a few dozen a frame: the digits are written
 // directly (the formatter's parse of "%llu" cost some twenty times the copy).
 base::Str ElementIdInteger(base::Arena* arena, u64 n) {
-  char buf[20];
-  int at = int(sizeof buf);
-  do {
-    buf[--at] = char('0' + n % 10);
-    n /= 10;
-  } while (n);
-  return base::StrDup(arena, base::Str(buf + at, int(sizeof buf) - at));
+  char buf[base::kDecimalRoom];
+  char* start = base::DecimalBefore(buf + sizeof buf, n, false);
+  return base::StrDup(arena, base::Str(start, int(buf + sizeof buf - start)));
 }
 
 int ElementIdKindOf(base::Str id, int* extra) {
