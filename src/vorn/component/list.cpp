@@ -45,12 +45,6 @@ bool ListRowsVary(const ListState* s, int total) {
   return (s->has_section_headers || s->has_section_footers) && s->row_heights.Size() == total && total > 0;
 }
 
-// The running totals of the varying rows' heights (total + 1 of them), or null when they are not
-// at hand.
-const double* ListRowSums(const ListState* s, int total) {
-  return s->row_sums.Size() == total + 1 ? s->row_sums.els : nullptr;
-}
-
 // The rendered range's end: rows through the first one past the viewport, plus two,
 // found as the virtual list that renders them finds its range.
 int ListRenderedEnd(const ListState* s, int total, f32 viewport) {

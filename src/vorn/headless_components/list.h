@@ -156,6 +156,9 @@ int ListPrevIndex(const ListState* s);
 // --- Heights and scrolling ---
 void ListPrepareRowHeights(ListState* s, float item_h, float header_h, float footer_h);
 const base::Vec<float>* ListRowHeights(const ListState* s);
+// The running totals of the row heights (total + 1 of them), or null while they do not match the
+// rows.
+const double* ListRowSums(const ListState* s, int total);
 void ListScrollToItem(ListState* s, int entry, ScrollStrategy strategy);
 
 // --- Selection and right-click ---

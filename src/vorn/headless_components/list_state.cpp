@@ -249,6 +249,10 @@ const base::Vec<float>* ListRowHeights(const ListState* s) {
   return s && s->row_heights.Size() > 0 ? &s->row_heights : nullptr;
 }
 
+const double* ListRowSums(const ListState* s, int total) {
+  return s && s->row_sums.Size() == total + 1 ? s->row_sums.els : nullptr;
+}
+
 void ListScrollToItem(ListState* s, int entry, ScrollStrategy strategy) {
   if (!s || entry < 0 || !(s->viewport_height > 0) || s->section_counts.Size() == 0) return;
   int row = ListRowOfEntry(s, entry);
@@ -256,10 +260,11 @@ void ListScrollToItem(ListState* s, int entry, ScrollStrategy strategy) {
   if (row < 0 || row >= total) return;
   // Heights count only while they match the rows; every row is item_height high otherwise.
   bool built = s->row_heights.Size() == total;
-  if (built && s->row_sums.Size() == total + 1) {
+  const double* sums = built ? ListRowSums(s, total) : nullptr;
+  if (sums) {
     // The running totals give the row's start and the content length the heights would sum to.
-    s->scroll_offset = VirtualListScrollTo(s->row_sums[row], s->row_heights[row], s->scroll_offset, s->viewport_height,
-                                           s->row_sums[total], strategy);
+    s->scroll_offset = VirtualListScrollTo(sums[row], s->row_heights[row], s->scroll_offset, s->viewport_height,
+                                           sums[total], strategy);
     return;
   }
   s->scroll_offset =
