@@ -246,6 +246,13 @@ R BlockRecord(const GraftImage& image, u32 at) {
   return record;
 }
 
+// The body's operation an argument or handler slot fills; null for a text slot, or a slot whose
+// operation is not there.
+const SpecOp* BodyOpOf(const SpecArena& body, const Slot& slot) {
+  const SpecNode* node = slot.node >= 0 ? body.Node((u32)slot.node) : nullptr;
+  return node && slot.kind != 0 && slot.op < node->ops.Size() ? &NodeOp(*node, slot.op) : nullptr;
+}
+
 // Step 2 of the layout: each slot's recorded op and, in a usable block, the offset of the field
 // its write sets, found only where the slot write would accept it (the same checks, once).
 bool PlaceSlots(GraftImage* image, const Template& tmpl, const base::Vec<u32>& first_op) {
@@ -258,7 +265,7 @@ bool PlaceSlots(GraftImage* image, const Template& tmpl, const base::Vec<u32>& f
     const Slot& slot = tmpl.slots[i];
     SlotPlace& place = image->slots[i];
     const SpecNode* node = slot.node >= 0 ? body.Node((u32)slot.node) : nullptr;
-    if (node && slot.kind != 0 && slot.op < node->ops.Size()) place.op = &NodeOp(*node, slot.op);
+    place.op = BodyOpOf(body, slot);
     if (!placed) continue;
     u32 node_at = node ? image->node_at[slot.node] : 0;
     u32 op_at = place.op ? first_op[slot.node] + (u32)slot.op * (u32)sizeof(SpecOp) : 0;
@@ -334,9 +341,7 @@ const SpecOp* TemplateSlotOp(const Template& tmpl, int slot) {
   const GraftImage* image = tmpl.arena ? ImageOf(tmpl) : nullptr;
   if (image) return slot >= 0 && slot < image->slots.len ? image->slots[slot].op : nullptr;
   // Without memory for the image, the body is read as it is.
-  const Slot* s = slot >= 0 && slot < tmpl.slots.len && tmpl.arena ? &tmpl.slots[slot] : nullptr;
-  const SpecNode* node = s && s->node >= 0 ? tmpl.arena->Node((u32)s->node) : nullptr;
-  return node && s->kind != 0 && s->op < node->ops.Size() ? &NodeOp(*node, s->op) : nullptr;
+  return tmpl.arena && slot >= 0 && slot < tmpl.slots.len ? BodyOpOf(*tmpl.arena, tmpl.slots[slot]) : nullptr;
 }
 
 bool TemplateSlotTook(const Template& tmpl, int slot, const Bridged& value) {
