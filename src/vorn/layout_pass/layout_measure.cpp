@@ -56,9 +56,7 @@ TextFontRanges RangesOf(const El* el) {
 // synchronisation or the write-back finds it instead of asking the measurement cache once more
 // for the same text (the write-back lays out every text in the pass, so it is no extra work).
 bool HandsLayoutFromMeasure(const PaintCtx* pc, const LayoutNodeCtx* rec, const El* el) {
-  const ElStyle& s = el->style;
-  if (!pc || !rec || pc->measFrame == 0 || (s.flags & (StyleWrap | StyleTruncate)) || ((s.textBits >> 3) & 3) > 1)
-    return false;
+  if (!pc || !rec || pc->measFrame == 0 || !LayoutTextAtNoWidth(el)) return false;
   return !LayoutTextMemoFits(rec->text, pc, rec->measureKey, 0, 0);
 }
 

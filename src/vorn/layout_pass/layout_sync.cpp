@@ -80,8 +80,7 @@ bool LogStillHolds(LayoutSyncCtx* sync, LayoutNodeCtx* rec) {
 // the write-back then need not read the record of every text again (see ElTextLaidOutInSync).
 // Wrapping, truncated and aligned texts depend on their box and wait for the write-back.
 void HandTextLayout(const PaintCtx* pc, El* el, LayoutNodeCtx* rec) {
-  const ElStyle& s = el->style;
-  if (!pc || (s.flags & (StyleWrap | StyleTruncate)) || ((s.textBits >> 3) & 3) > 1) return;
+  if (!pc || !LayoutTextAtNoWidth(el)) return;
   if (!LayoutTextMemoFits(rec->text, pc, rec->measureKey, 0, 0)) return;
   rec->text.frame = pc->measFrame;
   el->textLayout = rec->text.layout;

@@ -64,6 +64,9 @@ f32 LayoutTextEffectiveWidth(const El* el, base::SizeF known, taffy::SizeAvail a
 // cache's key. The measurement frame must be this one or the one before, in the same context:
 // a cleared measurement cache (fonts changed) starts its frames again at 1, below the memo's.
 bool LayoutTextMemoFits(const LayoutTextMemo& m, const PaintCtx* pc, u64 key, f32 width, u8 align);
+// Whether the text is laid out at no width: neither wrapping, truncated nor aligned, so its
+// layout does not depend on its box.
+bool LayoutTextAtNoWidth(const El* el);
 // A text laid out at no width (neither wrapping, truncated nor aligned) does not depend on its
 // box: when its node's layout fits, synchronisation hands it over with the width 0 and marks the
 // element (ElTextLaidOutInSync), so the write-back keeps the layout without reading the node's

@@ -142,6 +142,11 @@ bool LayoutTextMemoFits(const LayoutTextMemo& m, const PaintCtx* pc, u64 key, f3
          (m.frame == pc->measFrame || m.frame + 1 == pc->measFrame);
 }
 
+bool LayoutTextAtNoWidth(const El* el) {
+  const ElStyle& s = el->style;
+  return !(s.flags & (StyleWrap | StyleTruncate)) && ((s.textBits >> 3) & 3) <= 1;
+}
+
 void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float originY, int depth) {
   LayoutPrefetchAhead(el);
   if (depth >= kMaxTreeDepth) return;
