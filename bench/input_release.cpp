@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_timing.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/input.h"
@@ -46,10 +47,10 @@ struct Fields {
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-double Median(std::vector<double> runs) {
+// -1 for no runs or when any run failed its check.
+double Median(const std::vector<double>& runs) {
   if (runs.empty() || *std::min_element(runs.begin(), runs.end()) < 0) return -1;
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
+  return BenchMedian(runs);
 }
 
 struct Figures {
