@@ -618,10 +618,11 @@ void AppMoveTab(AppView* view, int from, int to) {
 
 base::Str AppTabTitleTemp(const AppTab* tab) {
   if (!tab) return base::Str();
+  base::Str title = tab->textEditor ? WindowCall(gWindowHooks.textTab.titleTemp, tab->textEditor)
+                    : tab->terminal ? WindowCall(gWindowHooks.terminal.titleTemp, tab->terminal)
+                                    : AppLocationTitleTemp(&tab->list);
   // A title is one line of the tab strip: a folder named with a line feed must not break it.
-  if (tab->textEditor) return OneLineNameTemp(WindowCall(gWindowHooks.textTab.titleTemp, tab->textEditor));
-  if (tab->terminal) return OneLineNameTemp(WindowCall(gWindowHooks.terminal.titleTemp, tab->terminal));
-  return OneLineNameTemp(AppLocationTitleTemp(&tab->list));
+  return OneLineNameTemp(title);
 }
 
 void AppFreeTextTabs(AppView* view) {
