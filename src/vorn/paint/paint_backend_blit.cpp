@@ -118,16 +118,17 @@ void BlitSourceFree(BlitSource* src) {
   delete src;
 }
 
-// The kinds and factors of each four; false for lack of memory (the source then has none).
-bool BlitSourceFours(BlitSource* src) {
+// The kinds and factors of each four, when the frame is small enough and memory allows; without
+// them the frame goes through pixman.
+void BlitSourceFours(BlitSource* src) {
   int fours = src->w / 4;
-  if (fours <= 0 || i64(fours) * src->h > kBlitMaxFours) return true;
+  if (fours <= 0 || i64(fours) * src->h > kBlitMaxFours) return;
   size_t n = size_t(fours) * size_t(src->h);
   // Widest elements first, so each array starts aligned for its own.
   size_t drawnAt = 0, pixelsAt = drawnAt + n * sizeof(u32), factorsAt = pixelsAt + 4 * n * sizeof(u32),
          drawnFactorsAt = factorsAt + 16 * n * sizeof(u16), kindsAt = drawnFactorsAt + 16 * n * sizeof(u16);
   auto* block = static_cast<u8*>(::operator new(kindsAt + n, std::nothrow));
-  if (!block) return false;
+  if (!block) return;
   src->block = block;
   src->drawn = reinterpret_cast<u32*>(block + drawnAt);
   src->drawnPixels = reinterpret_cast<u32*>(block + pixelsAt);
@@ -153,7 +154,6 @@ bool BlitSourceFours(BlitSource* src) {
       for (int i = 0; i < 16; i++) src->drawnFactors[16 * k + i] = src->factors[16 * at + size_t(i)];
     }
   }
-  return true;
 }
 
 BlitSource* BlitSourceOf(cairo_surface_t* frame, int w, int h) {
@@ -173,7 +173,7 @@ BlitSource* BlitSourceOf(cairo_surface_t* frame, int w, int h) {
     return nullptr;
   }
 #if defined(__SSE2__)
-  BlitSourceFours(src);  // without them the frame goes through pixman
+  BlitSourceFours(src);
 #endif
   return src;
 }
