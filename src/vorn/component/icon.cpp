@@ -82,7 +82,7 @@ void ResolvePath(El* el, const Icon& icon) {
   if (resolved.s == named.s && resolved.len == named.len && resolved.len > 0) return;
   ElCold* cold = el->EnsureCold();
   if (!cold) return;
-  cold->iconPath = !app || icon.arena || resolved.s == chosen.s ? resolved : base::StrDup(resolved);
+  cold->iconPath = icon.arena || resolved.s == chosen.s ? resolved : base::StrDup(resolved);
   if (app && cold->iconPath.len <= 0) el->iconName = IconNone;  // a resolver's empty answer draws nothing
 }
 
