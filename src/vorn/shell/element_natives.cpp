@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <optional>
 
 #include "vorn/elements/actions.h"
 #include "vorn/shell/call_scope.h"
@@ -408,17 +407,6 @@ JSValue NativeStateNode(JSContext* cx, JSValueConst, int argc, JSValueConst* arg
 
 // --- Methods ---
 
-// The scratch mark of a method call, set when the call first needs scratch memory: most calls
-// (a style of no or a numeric argument, a handler) need none, and a mark was much of what they
-// cost. Made after anything the call's caller pushed, it is rewound before the call returns.
-struct CallScratch {
-  std::optional<ScratchMark> mark;
-  base::Arena* Arena() {
-    if (!mark) mark.emplace();
-    return mark->arena;
-  }
-};
-
 struct MethodCall {
   JSContext* cx;
   ShellRuntimeImpl* impl;
@@ -428,7 +416,7 @@ struct MethodCall {
   JSValueConst args;   // the arguments as an array; undefined until a registered component needs one
   JSValueConst* argv;  // the same arguments, read
   u32 count;
-  CallScratch* scratch;
+  LazyScratch* scratch;
   u8 flags;  // MethodNameFlag bits of name
   // The one-argument values the style of the name took, kept with it (h(24), bg("surface"));
   // null when the name is not kept.
@@ -749,7 +737,7 @@ JSValue ApplyMethod(MethodCall& call) {
 }
 
 // Starts a call of the named method on the node; false with the exception thrown.
-bool BeginMethodCall(JSContext* cx, JSValueConst node, JSValueConst name, CallScratch* scratch, MethodCall* call) {
+bool BeginMethodCall(JSContext* cx, JSValueConst node, JSValueConst name, LazyScratch* scratch, MethodCall* call) {
   ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   *call = MethodCall{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, nullptr, 0, scratch, 0, nullptr};
   if (!call->spec || !ToNode(cx, node, &call->node)) {
@@ -763,7 +751,7 @@ bool BeginMethodCall(JSContext* cx, JSValueConst node, JSValueConst name, CallSc
 
 JSValue NativeApply(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
   if (argc < 3) return JS_ThrowTypeError(cx, "element method has no live receiver");
-  CallScratch scratch;
+  LazyScratch scratch;
   MethodCall call;
   if (!BeginMethodCall(cx, argv[0], argv[1], &scratch, &call)) return JS_EXCEPTION;
   bool readable = JS_IsArray(cx, argv[2]);
@@ -1057,7 +1045,7 @@ void BoundMethodMark(JSRuntime* rt, JSValueConst value, JS_MarkFunc* mark) {
 }
 
 // BeginMethodCall for a method read off a handle, with its name from the cache when it is there.
-bool BeginBoundCall(JSContext* cx, ShellRuntimeImpl* impl, const BoundMethod& b, CallScratch* scratch,
+bool BeginBoundCall(JSContext* cx, ShellRuntimeImpl* impl, const BoundMethod& b, LazyScratch* scratch,
                     MethodCall* call) {
   *call = MethodCall{cx, impl, CurrentSpec(impl), 0, base::Str(), JS_UNDEFINED, nullptr, 0, scratch, 0, nullptr};
   if (!call->spec || !ToNode(cx, b.node, &call->node)) {
@@ -1311,7 +1299,7 @@ JSValue BoundMethodCallHeld(JSContext* cx, JSValueConst function, int argc, JSVa
     return JS_DupValue(cx, b->handle);
   }
   JS_FreeValue(cx, apply);
-  CallScratch scratch;
+  LazyScratch scratch;
   MethodCall call;
   if (!BeginBoundCall(cx, impl, *b, &scratch, &call)) return JS_EXCEPTION;
   if (argc > kMaxMethodArguments) return JS_ThrowRangeError(cx, "element method has too many arguments");

@@ -9,7 +9,6 @@
 #include <quickjs.h>
 
 #include <new>
-#include <optional>
 
 #include "vorn/base/fmt.h"
 #include "vorn/shell/call_scope.h"
@@ -191,12 +190,8 @@ struct CallHold {
   const char** texts = nullptr;
   int count = 0;
   char (*digits)[kDigits] = nullptr;
-  std::optional<ScratchMark> scratch;
+  LazyScratch scratch;
 
-  base::Arena* Scratch() {
-    if (!scratch) scratch.emplace();
-    return scratch->arena;
-  }
   // The engine's text of a string, a number or a boolean, held; false with the exception.
   bool Text(JSValueConst value, base::Str* out) {
     size_t len = 0;
@@ -242,8 +237,8 @@ bool TemplateArgumentValue(JSContext* cx, const shell::Template& tmpl, int index
   } else if (!JS_IsObject(argument)) {
     ok = BridgeValue(cx, argument, nullptr, &out->value);
   } else {
-    ok = style ? BridgeStyleValue(cx, op->name, argument, hold->Scratch(), &out->value)
-               : BridgeValue(cx, argument, hold->Scratch(), &out->value);
+    ok = style ? BridgeStyleValue(cx, op->name, argument, hold->scratch.Arena(), &out->value)
+               : BridgeValue(cx, argument, hold->scratch.Arena(), &out->value);
   }
   if (!ok) return false;
   if (!style || shell::TemplateSlotTook(tmpl, index, out->value)) return true;
@@ -253,7 +248,7 @@ bool TemplateArgumentValue(JSContext* cx, const shell::Template& tmpl, int index
   alignas(shell::Bridged) unsigned char few[4 * sizeof(shell::Bridged)];
   trial.args = op->arg_count <= 4
                    ? (shell::Bridged*)few
-                   : (shell::Bridged*)base::Alloc(hold->Scratch(), (int)sizeof(shell::Bridged) * op->arg_count);
+                   : (shell::Bridged*)base::Alloc(hold->scratch.Arena(), (int)sizeof(shell::Bridged) * op->arg_count);
   if (!trial.args) {
     JS_ThrowOutOfMemory(cx);
     return false;
@@ -287,7 +282,7 @@ bool TemplateSlotValue(JSContext* cx, ShellRuntimeImpl* impl, const shell::Templ
   // be refused, with bridging's own message for what it cannot carry at all.
   if (!JS_IsString(argument) && !JS_IsNumber(argument) && !JS_IsBool(argument)) {
     shell::Bridged checked;
-    if (!BridgeValue(cx, argument, hold->Scratch(), &checked)) return false;
+    if (!BridgeValue(cx, argument, hold->scratch.Arena(), &checked)) return false;
     JS_ThrowTypeError(cx, "this template argument fills a text child and must be a string, a number or a boolean");
     return false;
   }
@@ -333,9 +328,9 @@ JSValue TemplateInstantiate(JSContext* cx, ShellRuntimeImpl* impl, i32 id, const
   CallHold hold;
   hold.cx = cx;
   auto* values = few ? (shell::SlotValue*)few_values
-                     : (shell::SlotValue*)base::Alloc(hold.Scratch(), (int)sizeof(shell::SlotValue) * count);
-  hold.texts = few ? few_texts : (const char**)base::Alloc(hold.Scratch(), (int)sizeof(const char*) * count);
-  hold.digits = few ? few_digits : (char(*)[kDigits])base::Alloc(hold.Scratch(), kDigits * count);
+                     : (shell::SlotValue*)base::Alloc(hold.scratch.Arena(), (int)sizeof(shell::SlotValue) * count);
+  hold.texts = few ? few_texts : (const char**)base::Alloc(hold.scratch.Arena(), (int)sizeof(const char*) * count);
+  hold.digits = few ? few_digits : (char(*)[kDigits])base::Alloc(hold.scratch.Arena(), kDigits * count);
   if (!values || !hold.texts || !hold.digits) return JS_ThrowOutOfMemory(cx);
   for (int i = 0; i < count; i++) {
     new (&values[i]) shell::SlotValue();

@@ -13,6 +13,8 @@
 
 #include <quickjs.h>
 
+#include <optional>
+
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -39,6 +41,17 @@ struct ScratchMark {
   ~ScratchMark();
   ScratchMark(const ScratchMark&) = delete;
   ScratchMark& operator=(const ScratchMark&) = delete;
+};
+
+// A scratch mark taken when a call first needs scratch memory: most calls (a style of no or a
+// numeric argument, a handler, a row's slots of texts and numbers) need none, and a mark was much
+// of what they cost. Taken after anything the call's caller pushed, it is rewound as it goes.
+struct LazyScratch {
+  std::optional<ScratchMark> mark;
+  base::Arena* Arena() {
+    if (!mark) mark.emplace();
+    return mark->arena;
+  }
 };
 
 // The largest number of values a Background description or a path paint carries.
