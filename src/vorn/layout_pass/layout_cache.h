@@ -43,8 +43,6 @@ struct LayoutTextSizes {
   base::SizeF sizes[kLayoutMeasureLogMax] = {};
 };
 
-// The context record of one layout node: which element it mirrors this frame and what the
-// engine asked of it, so a changed leaf can be proved unchanged without a re-layout.
 // The text layout a text node's element was given last, held by the node: the next frame's
 // element with the same measure key, width and alignment gets it without asking the measurement
 // cache again (a lookup by text is a few scattered reads per text, which a large tree pays
@@ -67,6 +65,8 @@ struct LayoutStyleInputs {
   u8 keys[16];
 };
 
+// The context record of one layout node: which element it mirrors this frame and what the
+// engine asked of it, so a changed leaf can be proved unchanged without a re-layout.
 // A record starts on a cache line: synchronisation reads only its first line (element, key,
 // kind, text layout) and the log after it only for a leaf whose key changed.
 struct alignas(base::kCacheLineBytes) LayoutNodeCtx {
