@@ -53,7 +53,7 @@ void PaneRegistrySearchSync(AppView* view) {
 constexpr int kKeyEscape = 27;
 constexpr int kPaneKeyClipboard = 2;
 constexpr int kPanePlaceScreenshots = 2;
-constexpr int kPaneErrorMs = 4000;  // as long as the path bar shows the same reason
+constexpr int kPaneErrorMs = 4000;  // as long as the other error notifications stay
 
 // --- Rows and selection ---
 

@@ -35,7 +35,6 @@
 #include "window/dialog.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
-#include "window/notifications.h"
 #include "window/selection.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
@@ -43,7 +42,6 @@
 
 namespace {
 
-constexpr int kPathErrorMs = 4000;
 constexpr float kPathPadX = 8;
 constexpr float kPathButtonsW = 128;  // the four buttons and their gaps
 constexpr float kPathCrumbPadW = 10;  // a crumb's horizontal padding
@@ -429,8 +427,7 @@ void PathOnInput(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event) {
       base::Str typed = base::StrDupTemp(StripOuterQuotes(vorn::InputValue(&view->pathInput)));
       if (!AppGoPath(view, typed)) {
         AppSyncPathInput(view);
-        base::Str error = FileListLoadError();
-        if (error.len > 0 && ctx) AppNotify(ctx, error, vorn::component::NotificationError, kPathErrorMs);
+        AppTellLoadFailed(view);
       }
       // The field lets go of the keyboard after this key press: the window's key listener hears the
       // same Enter next, and while the field still has it the Enter is not taken for the list's
