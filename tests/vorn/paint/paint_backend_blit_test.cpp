@@ -183,6 +183,10 @@ TEST(PaintBackendBlit, FramesOfEverySizeAndRunOfPixelsGiveCairosPixelsKeptOrNot)
                           {10, 6, 3, 20}, {10, 0, 2, 30}, {6, 2, 1, 20}};
   RenderImage* background = BlitImageOf(kBlitW, kBlitH, 7);
   ASSERT_TRUE(background);
+  // Later tests get the wide lanes back even when an assertion below ends this one early.
+  struct WideLanesBack {
+    ~WideLanesBack() { gBlitWideLanes = true; }
+  } wideLanesBack;
   for (int lanes = 0; lanes < 2; lanes++)  // two fours at a time where the processor can, then one
     for (const Frame& f : frames) {
       gBlitWideLanes = lanes == 0;
@@ -205,7 +209,6 @@ TEST(PaintBackendBlit, FramesOfEverySizeAndRunOfPixelsGiveCairosPixelsKeptOrNot)
       PaintBackendBlitSourceRelease(kept);
       RenderImageRelease(frame);
     }
-  gBlitWideLanes = true;
   RenderImageRelease(background);
 }
 
