@@ -6,6 +6,7 @@
 
 #include "vorn/rich_text/document_markdown.h"
 
+#include "vorn/base/str.h"
 #include "vorn/rich_text/document_parse.h"
 
 namespace vorn {
@@ -31,13 +32,10 @@ void Put(base::StrBuilder* b, base::Str s) {
 void PutItemNumber(base::StrBuilder* b, u32 start, u32 index) {
   u64 sum = u64(start) + index;
   u32 n = sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : u32(sum);
-  char digits[16];
-  int len = 0;
-  do {
-    digits[len++] = char('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (len > 0) b->AppendChar(digits[--len]);
+  char digits[base::kDecimalRoom];
+  char* end = digits + sizeof digits;
+  char* at = base::DecimalBefore(end, n, false);
+  Put(b, base::Str(at, int(end - at)));
   Put(b, ". ");
 }
 

@@ -209,14 +209,9 @@ struct CallHold {
 // A whole number's text as the engine's own conversion writes it (decimal digits after a minus
 // sign when negative), made in place: the engine would make a string of it only to be copied.
 base::Str IntegerText(i32 value, char (&room)[kDigits]) {
-  u32 left = value < 0 ? 0u - (u32)value : (u32)value;
+  u32 magnitude = value < 0 ? 0u - (u32)value : (u32)value;
   char* end = room + kDigits;
-  char* at = end;
-  do {
-    *--at = (char)('0' + left % 10);
-    left /= 10;
-  } while (left != 0);
-  if (value < 0) *--at = '-';
+  char* at = base::DecimalBefore(end, magnitude, value < 0);
   return base::Str(at, (int)(end - at));
 }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "vorn/base/str.h"
+
 namespace vorn::shell {
 
 namespace {
@@ -181,13 +183,11 @@ base::Str SpecNodeId(base::Arena* memory, u32 index) {
   constexpr int kPrefixLen = (int)sizeof kPrefix - 1;
   char text[kPrefixLen + 10];
   std::memcpy(text, kPrefix, kPrefixLen);
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = (char)('0' + index % 10);
-    index /= 10;
-  } while (index);
-  for (int i = 0; i < n; i++) text[kPrefixLen + i] = digits[n - 1 - i];
+  char digits[base::kDecimalRoom];
+  char* end = digits + sizeof digits;
+  char* at = base::DecimalBefore(end, index, false);
+  int n = (int)(end - at);
+  std::memcpy(text + kPrefixLen, at, (size_t)n);
   return base::StrDup(memory ? memory : base::GetTempArena(), base::Str(text, kPrefixLen + n));
 }
 
