@@ -195,7 +195,7 @@ TEST_F(EngineCompatTest, AnIntegerAddedToAStringIsItsDigits) {
        " return s === Array.from({ length: 3000 }, (_, i) => i).join('') ? s.length : -1; })()",
        "10890"},
       {"latin-1", "'\u00e9' + 3 + '|' + ('\u00e9' + 3).length", "\u00e93|2"},
-      {"wide", "'\u{1F600}' + -5 + '|' + ('\u{1F600}' + -5).length", "\u{1F600}-5|4"},
+      {"wide", "'\U0001F600' + -5 + '|' + ('\U0001F600' + -5).length", "\U0001F600-5|4"},
       {"empty", "('' + 0) + ('' + -2147483648)", "0-2147483648"},
       {"other operands", "[5 + 'x', 'x' + -0, 'x' + 1.5, 'x' + 2 ** 31, 'x' + true].join()",
        "5x,x0,x1.5,x2147483648,xtrue"},
