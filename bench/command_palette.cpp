@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/command_palette.h"
 #include "commands/command_palette_posix.h"
@@ -28,6 +27,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 
 namespace {

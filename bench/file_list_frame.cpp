@@ -29,7 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "file_list/filter.h"
 #include "file_list_names.h"
@@ -40,6 +39,7 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 #include "window/ui_style.h"

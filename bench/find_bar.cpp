@@ -23,7 +23,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "generated_text.h"
 #include "settings/app_data.h"
@@ -38,6 +37,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/search_matcher.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -37,7 +37,6 @@
 #include <vector>
 
 #include "../tests/xvfb_server.h"
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "gtk_source_window.h"
 #include "settings/app_data.h"
@@ -52,6 +51,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_undo.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <thread>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/run_command.h"
 #include "settings/app_data.h"
 #include "settings/settings.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 
 extern char** environ;

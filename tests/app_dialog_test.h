@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_view.h"
 #include "build_view.h"
 #include "settings/settings.h"
 #include "settings_test_util.h"
@@ -13,6 +12,7 @@
 #include "vorn/runtime/keymap.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 class AppDialogTest : public SettingsTest {
  protected:

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "settings_test_util.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -14,6 +13,7 @@
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 struct DockWindowTest : SettingsTest {
   vorn::App* app = nullptr;

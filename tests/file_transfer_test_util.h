@@ -15,12 +15,12 @@
 #include <memory>
 #include <string>
 
-#include "app/app_view.h"
 #include "base/file.h"
 #include "base/threads.h"
 #include "limit_clock.h"
 #include "test_files.h"
 #include "transfer/file_transfer.h"
+#include "window/app_view.h"
 
 namespace stuck_copy {
 inline int gReleaseFd = -1;

@@ -4,9 +4,9 @@
 // view. A fixture holds it beside its app: ListedViewOpen once the app is made, ListedViewClose
 // before the app is freed.
 
-#include "app/app_view.h"
 #include "vorn/base/arena.h"
 #include "vorn/runtime/app.h"
+#include "window/app_view.h"
 
 struct ListedView {
   base::Arena* arena = nullptr;

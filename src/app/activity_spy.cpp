@@ -9,8 +9,6 @@
 
 #include "app/activity_spy.h"
 
-#include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "fs/activity.h"
@@ -22,6 +20,8 @@
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
+#include "window/feature_timers.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
 #include "window/window_hooks.h"

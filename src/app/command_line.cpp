@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "app/app_view.h"
 #include "app/startup.h"
 #include "app/windows.h"
 #include "base/file.h"
@@ -18,6 +17,7 @@
 #include "tools/image_view.h"
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"
 

@@ -8,7 +8,6 @@
 
 #include <math.h>
 
-#include "app/app_view.h"
 #include "commands/command_palette.h"
 #include "commands/command_palette_posix.h"
 #include "commands/commands.h"
@@ -27,6 +26,7 @@
 #include "vorn/text/input_selection.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"

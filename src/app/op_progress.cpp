@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_view.h"
 #include "settings/embedded_assets.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/window_hooks.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/about.h"
-#include "app/app_view.h"
 #include "app/crash_handler.h"
 #include "app/launcher.h"
 #include "app/log.h"
@@ -45,6 +44,7 @@
 #include "vorn/image/runtime_services.h"
 #include "vorn/runtime/plat.h"
 #include "vorn/theme/theme_registry.h"
+#include "window/app_view.h"
 #include "window/dir_watch_posix.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"

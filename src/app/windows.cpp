@@ -8,8 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "app/launcher.h"
 #include "app/op_progress.h"
 #include "base/temp_arena_scope.h"
@@ -54,11 +52,13 @@
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/chrome/caption_bar.h"
 #include "window/chrome/dock_view.h"
 #include "window/chrome/path_bar.h"
 #include "window/chrome/status_bar.h"
 #include "window/dir_watch_posix.h"
+#include "window/feature_timers.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/selection.h"

@@ -9,10 +9,10 @@
 //   close ── FmWindowShouldClose ── TextTabsShouldClose? ── heir ── ClosedViewReleaseWork
 //   ClosedViewsOnTick (every window, 1 s) ── drop views whose window is gone
 
-#include "app/app_view.h"
 #include "app/command_line.h"
 #include "vorn/base/str.h"
 #include "vorn/runtime/app.h"
+#include "window/app_view.h"
 
 namespace vorn {
 struct Ctx;

@@ -5,7 +5,6 @@
 
 #include "commands/command_palette.h"
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/home_view_posix.h"
@@ -25,6 +24,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_cells.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"

@@ -6,7 +6,6 @@
 
 #include <string.h>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "commands/file_menu.h"
 #include "file_list/file_list.h"
@@ -14,6 +13,7 @@
 #include "fs/archive_path.h"
 #include "fs/remote_path.h"
 #include "vorn/base/arena.h"
+#include "window/app_view.h"
 #include "window/tabs.h"
 #include "window/window_hooks.h"
 

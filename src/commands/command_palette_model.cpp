@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "base/time_format.h"
 #include "commands/command_palette.h"
@@ -27,6 +26,7 @@
 #include "vorn/text/font_families.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme_registry.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"
 

@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "commands/file_menu.h"
 #include "file_list/file_list.h"
@@ -23,6 +22,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/vec.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 // window does not have yet does nothing. The only window state changed here is the pair of
 // activity-spy and status-bar flags; everything else belongs to the operation called.
 
-#include "app/app_view.h"
 #include "commands/command_args.h"
 #include "commands/command_palette.h"
 #include "commands/commands.h"
@@ -26,6 +25,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/chrome/path_bar.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"

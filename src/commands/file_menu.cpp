@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "commands/command_args.h"
@@ -28,6 +27,7 @@
 #include "vorn/runtime/clipboard.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/selection.h"
 #include "window/tabs.h"

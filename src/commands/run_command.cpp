@@ -20,12 +20,12 @@
 #include <atomic>
 #include <vector>
 
-#include "app/app_view.h"
 #include "file_list/file_list.h"
 #include "fs/remote_path.h"
 #include "settings/settings.h"
 #include "vorn/base/platform.h"
 #include "vorn/runtime/app.h"
+#include "window/app_view.h"
 #include "window/window_hooks.h"
 
 extern char** environ;

@@ -5,7 +5,6 @@
 
 #include <math.h>
 
-#include "app/app_view.h"
 #include "commands/run_command.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/button.h"
@@ -16,6 +15,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/status_area.h"
 #include "window/ui_style.h"

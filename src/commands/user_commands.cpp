@@ -5,13 +5,13 @@
 
 #include "commands/user_commands.h"
 
-#include "app/app_view.h"
 #include "commands/command_palette.h"
 #include "commands/run_command.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "settings/settings.h"
 #include "vorn/base/arena.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/tabs.h"
 

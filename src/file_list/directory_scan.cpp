@@ -12,7 +12,6 @@
 
 #include <utility>
 
-#include "app/app_view.h"
 #include "base/file.h"
 #include "base/op_count.h"
 #include "base/str_util.h"
@@ -22,6 +21,7 @@
 #include "file_list/path_names.h"
 #include "fs/remote_path.h"
 #include "vorn/runtime/app.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list/filter.h"
 #include "file_list/path_names.h"
+#include "window/app_view.h"
 
 namespace {
 

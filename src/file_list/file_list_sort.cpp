@@ -15,13 +15,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/app_view.h"
 #include "base/file_list_block.h"
 #include "base/str_util.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "file_list/places.h"
+#include "window/app_view.h"
 
 u32 gHomeCollapsed = 0;
 

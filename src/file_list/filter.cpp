@@ -19,7 +19,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/directory_scan.h"
@@ -36,6 +35,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "file_list/places.h"
 
-#include "app/app_view.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/home_view_posix.h"
 #include "file_list/path_names.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/str.h"
+#include "window/app_view.h"
 
 // --- Headers ---
 

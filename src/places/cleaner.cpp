@@ -8,7 +8,6 @@
 
 #include "places/cleaner.h"
 
-#include "app/app_view.h"
 #include "base/file.h"
 #include "base/temp_arena_scope.h"
 #include "commands/command_palette_ctx.h"
@@ -29,6 +28,7 @@
 #include "vorn/runtime/key_records.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"

@@ -14,7 +14,6 @@
 
 #include <math.h>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "base/time_format.h"
@@ -37,6 +36,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"

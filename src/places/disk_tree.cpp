@@ -11,7 +11,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
@@ -28,6 +27,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/text_measure.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/app_view.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
 #include "vorn/runtime/clipboard.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 

@@ -9,7 +9,6 @@
 
 #include "commands/file_menu.h"
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
@@ -28,6 +27,7 @@
 #include "vorn/base/fmt.h"
 #include "vorn/runtime/clipboard.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/selection.h"

@@ -4,12 +4,12 @@
 // that draws only the rows in view.
 #pragma once
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/theme/theme.h"
+#include "window/app_view.h"
 
 // Sorts row indexes by a comparison of two indexes (negative, zero, positive) that is a total order.
 void PlaceListSort(int* order, int count, int (*compare)(int a, int b));

@@ -6,7 +6,6 @@
 
 #include <stdlib.h>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "file_list/file_filter.h"
 #include "file_list/path_names.h"
@@ -20,6 +19,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
 

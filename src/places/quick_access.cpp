@@ -6,7 +6,6 @@
 
 #include "places/quick_access.h"
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
@@ -24,6 +23,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"

@@ -3,11 +3,11 @@
 // or free.
 
 #include "places/registry_view_posix.h"
-#include "app/app_view.h"
 #include "commands/commands.h"
 #include "commands/file_menu.h"
 #include "file_list/file_list.h"
 #include "file_list/places.h"
+#include "window/app_view.h"
 #include "window/window_hooks.h"
 
 bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }

@@ -13,7 +13,6 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
@@ -38,6 +37,7 @@
 #include "vorn/text/open_url.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/ui_style.h"
 

@@ -9,7 +9,6 @@
 
 #include <math.h>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "places/stock_quotes.h"
 #include "places/stock_symbols_store.h"
@@ -27,6 +26,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_cells.h"
 #include "window/file_list_keys.h"

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "base/time_format.h"
@@ -33,6 +32,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/open_url.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"

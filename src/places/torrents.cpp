@@ -10,7 +10,6 @@
 
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
@@ -32,6 +31,7 @@
 #include "vorn/runtime/plat.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/window_hooks.h"
 

@@ -10,7 +10,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/app_view.h"
 #include "base/file.h"
 #include "base/temp_arena_scope.h"
 #include "base/time_format.h"
@@ -40,6 +39,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/ui_style.h"
 

@@ -10,7 +10,6 @@
 
 #include <string.h>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "fs/putio_client.h"
@@ -23,6 +22,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/text/open_url.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_keys.h"
 #include "window/tabs.h"

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "commands/commands.h"
 #include "fs/fs_s3.h"
@@ -19,6 +18,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_keys.h"
 

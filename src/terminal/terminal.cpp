@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_view.h"
 #include "commands/file_menu.h"
 #include "terminal/term_emu.h"
 #include "terminal/term_pty_posix.h"
@@ -36,6 +35,7 @@
 #include "vorn/text/text_measure.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <new>
 
-#include "app/app_view.h"
 #include "file_list/file_filter.h"
 #include "text_tab/text_editor.h"
 #include "text_tab/text_menu.h"
@@ -27,6 +26,7 @@
 #include "vorn/text/text_measure.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 
 namespace {

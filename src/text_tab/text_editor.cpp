@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_view.h"
 #include "commands/command_args.h"
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
@@ -47,6 +46,7 @@
 #include "vorn/text/layout_mode.h"
 #include "vorn/text/search_matcher.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"

@@ -14,13 +14,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_view.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "text_tab/text_editor.h"
 #include "vorn/base/platform.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/tabs.h"
 

@@ -17,13 +17,13 @@
 #include <deque>
 #include <mutex>
 
-#include "app/app_view.h"
 #include "text_tab/text_editor.h"
 #include "text_tab/text_encoding.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 
 namespace {
 

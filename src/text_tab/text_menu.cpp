@@ -10,7 +10,6 @@
 #include <cstring>
 #include <new>
 
-#include "app/app_view.h"
 #include "commands/commands.h"
 #include "commands/file_menu.h"
 #include "file_list/path_names.h"
@@ -38,6 +37,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_view.h"
 #include "file_list/file_filter.h"
 #include "file_list/path_names.h"
 #include "text_tab/hex_view.h"
@@ -28,6 +27,7 @@
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_view.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/notifications.h"
 

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/private_file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
@@ -39,6 +38,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_view.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/notifications.h"
 #include "window/ui_style.h"

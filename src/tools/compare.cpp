@@ -14,7 +14,6 @@
 #include <cstring>
 #include <utility>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
@@ -37,6 +36,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/chrome/caption_bar.h"
 #include "window/dialog.h"
 #include "window/notifications.h"

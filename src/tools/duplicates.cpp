@@ -5,7 +5,6 @@
 
 #include "tools/duplicates.h"
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "base/time_format.h"
 #include "commands/commands.h"
@@ -27,6 +26,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/chrome/caption_bar.h"
 #include "window/dialog.h"
 #include "window/notifications.h"

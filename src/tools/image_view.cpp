@@ -12,7 +12,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/app_view.h"
 #include "file_list/file_filter.h"
 #include "file_list/path_names.h"
 #include "fs/fs_archive.h"
@@ -33,6 +32,7 @@
 #include "vorn/runtime/window_native.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/chrome/caption_bar.h"
 #include "window/selection.h"
 #include "window/ui_style.h"

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "commands/commands.h"
 #include "commands/file_menu.h"
@@ -30,6 +29,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/selection.h"
 #include "window/ui_style.h"

@@ -7,7 +7,6 @@
 
 #include <stdlib.h>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "commands/command_palette_ctx.h"
@@ -30,6 +29,7 @@
 #include "vorn/text/input_selection.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_keys.h"
 

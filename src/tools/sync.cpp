@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "base/time_format.h"
 #include "commands/commands.h"
@@ -30,6 +29,7 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_keys.h"
 #include "window/notifications.h"

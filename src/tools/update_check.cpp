@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/path_names.h"
@@ -32,6 +31,7 @@
 #include "vorn/base/sha256.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/open_url.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/notifications.h"
 #include "window/window_hooks.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/file_filter.h"
@@ -24,6 +23,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"

@@ -3,7 +3,7 @@
 // success and the others have nothing to do.
 
 #include "transfer/drag_drop_posix.h"
-#include "app/app_view.h"
+#include "window/app_view.h"
 
 bool AppDragDropInit() { return true; }
 void AppDragDropFree() {}

@@ -6,13 +6,13 @@
 
 #include <string.h>
 
-#include "app/app_view.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "transfer/local_files.h"
 #include "vorn/base/fmt.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/drag_out.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/window_hooks.h"
 

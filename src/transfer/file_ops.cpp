@@ -9,7 +9,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/app_view.h"
 #include "base/file.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
@@ -33,6 +32,7 @@
 #include "vorn/text/input_action.h"
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_keys.h"
 #include "window/notifications.h"

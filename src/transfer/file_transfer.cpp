@@ -11,7 +11,6 @@
 #include <atomic>
 #include <new>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "base/time_util.h"
 #include "commands/commands.h"
@@ -22,6 +21,7 @@
 #include "transfer/local_files.h"
 #include "transfer/power_posix.h"
 #include "vorn/base/fmt.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/selection.h"
 

@@ -6,7 +6,6 @@
 
 #include <stdio.h>
 
-#include "app/app_view.h"
 #include "base/time_format.h"
 #include "file_list/file_filter.h"
 #include "transfer/file_transfer.h"
@@ -19,6 +18,7 @@
 #include "vorn/runtime/app.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 
 namespace {

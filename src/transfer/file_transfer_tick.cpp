@@ -6,7 +6,6 @@
 
 #include <stdlib.h>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/file_filter.h"
 #include "file_list/path_names.h"
@@ -14,6 +13,7 @@
 #include "transfer/power_posix.h"
 #include "vorn/base/fmt.h"
 #include "vorn/runtime/app.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"

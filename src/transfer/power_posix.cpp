@@ -2,9 +2,9 @@
 // offered, so transfers never hold the machine awake, nothing shows taskbar progress, there is
 // no jump list, and the preview plays no audio.
 #include "transfer/power_posix.h"
-#include "app/app_view.h"
 #include "base/op_count.h"
 #include "settings/settings.h"
+#include "window/app_view.h"
 
 void PowerTransfersChanged(int) {}
 

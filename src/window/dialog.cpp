@@ -4,7 +4,6 @@
 // listener, copied into the window view so that Escape reaches it wherever the focus is.
 #include "window/dialog.h"
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "vorn/component/builder.h"
 #include "vorn/component/button.h"
@@ -20,6 +19,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/ui_style.h"
 
 namespace {

@@ -7,12 +7,12 @@
 
 #include "window/dir_watch_posix.h"
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "fs/dir_poll.h"
 #include "fs/remote_path.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/base/vec.h"
+#include "window/app_view.h"
 #include "window/tabs.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include <string.h>
 #include <time.h>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/time_format.h"
 #include "file_list/directory_scan.h"
@@ -33,6 +32,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/status_area.h"
 #include "window/ui_style.h"
 #include "window/window_hooks.h"

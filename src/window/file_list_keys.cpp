@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/time_util.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
@@ -25,6 +24,7 @@
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 #include "window/selection.h"

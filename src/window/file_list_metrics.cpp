@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app_view.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list/home_view_posix.h"
@@ -21,6 +20,7 @@
 #include "vorn/base/kit_clock.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/status_area.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"

@@ -14,7 +14,6 @@
 
 #include <math.h>
 
-#include "app/app_view.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list/home_view_posix.h"
@@ -24,6 +23,7 @@
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
+#include "window/app_view.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"

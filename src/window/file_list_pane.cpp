@@ -9,7 +9,6 @@
 
 #include <string.h>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
@@ -26,6 +25,7 @@
 #include "vorn/base/fmt.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/selection.h"
 #include "window/tabs.h"

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app_view.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list/home_view_posix.h"
@@ -24,6 +23,7 @@
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_cells.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_mouse.h"

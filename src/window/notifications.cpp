@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "file_list/file_filter.h"
 #include "settings/embedded_assets.h"
@@ -21,6 +20,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/window_hooks.h"
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include <stdlib.h>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
@@ -25,6 +24,7 @@
 #include "vorn/text/input_action.h"
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_metrics.h"

@@ -4,9 +4,9 @@
 
 #include "window/status_area.h"
 
-#include "app/app_view.h"
 #include "file_list/file_list.h"
 #include "settings/settings.h"
+#include "window/app_view.h"
 #include "window/window_hooks.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
@@ -31,6 +30,7 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/window_hooks.h"
 

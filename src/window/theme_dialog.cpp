@@ -9,7 +9,6 @@
 
 #include "window/theme_dialog.h"
 
-#include "app/app_view.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
 #include "vorn/base/fmt.h"
@@ -22,6 +21,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_registry.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/notifications.h"
 

@@ -5,7 +5,6 @@
 
 #include <string.h>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "settings/settings.h"
@@ -17,6 +16,7 @@
 #include "vorn/text/text_measure.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/startup.h"
 #include "app/windows.h"
 #include "base/temp_arena_scope.h"
 #include "test_files.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "app/windows.h"
 #include "headless_frame.h"
 #include "scan_settle.h"
@@ -18,6 +16,8 @@
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
+#include "window/feature_timers.h"
 
 namespace {
 

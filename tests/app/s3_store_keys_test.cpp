@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "app/windows.h"
 #include "base/temp_arena_scope.h"
 #include "dock_window.h"
@@ -30,7 +28,9 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/chrome/status_bar.h"
+#include "window/feature_timers.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "settings/app_data.h"
 #include "settings/settings.h"
 #include "test_files.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/theme/theme_registry.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -7,8 +7,6 @@
 
 #include <fstream>
 
-#include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "headless_frame.h"
 #include "scan_settle.h"
 #include "test_files.h"
@@ -19,6 +17,8 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
+#include "window/feature_timers.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 

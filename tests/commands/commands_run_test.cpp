@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/command_args.h"
 #include "commands/commands.h"
@@ -23,6 +22,7 @@
 #include "vorn/runtime/key_press.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"

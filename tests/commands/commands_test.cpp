@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/command_args.h"
 #include "settings_test_util.h"
 #include "vorn/base/log.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/key_records.h"
+#include "window/app_view.h"
 
 namespace {
 

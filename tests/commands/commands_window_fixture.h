@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/commands.h"
 #include "settings/embedded_assets.h"
@@ -16,6 +15,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/keymap.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 
 struct CommandsWindowTest : SettingsTest {

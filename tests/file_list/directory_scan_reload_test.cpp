@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "file_list/directory_scan.h"
 #include "settings_test_util.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "base/op_count.h"
 #include "base/str_util.h"
@@ -23,6 +22,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/chrome/path_bar.h"
 #include "window/file_list_pane.h"
 #include "window/ui_style.h"

@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "app/app_view.h"
 #include "build_view.h"
 #include "file_list/file_list.h"
 #include "file_list_fixture.h"
@@ -20,6 +19,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 #include "window/file_list_view.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "test_str.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <set>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
 #include "settings_test_util.h"
 #include "tools/screenshot_posix.h"
+#include "window/app_view.h"
 
 namespace {
 

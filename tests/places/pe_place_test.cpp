@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "commands/commands.h"
 #include "dock_window.h"
 #include "file_list/file_list.h"
@@ -20,6 +19,7 @@
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/runtime/clipboard.h"
+#include "window/app_view.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
 #include "window/window_hooks.h"

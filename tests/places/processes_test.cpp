@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/feature_timers.h"
 #include "base/temp_arena_scope.h"
 #include "commands/command_args.h"
 #include "place_frame.h"
@@ -23,6 +22,7 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/text/input_state.h"
+#include "window/feature_timers.h"
 #include "window/notifications.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/activity_spy.h"
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
@@ -32,6 +31,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "el_tree.h"
@@ -29,6 +28,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 
 namespace {

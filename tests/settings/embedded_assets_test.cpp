@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 
-#include "app/app_view.h"
 #include "build_view.h"
 #include "headless_frame.h"
 #include "settings/settings.h"
@@ -22,6 +21,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_registry.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/theme_dialog.h"
 

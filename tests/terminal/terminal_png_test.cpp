@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_view.h"
 #include "build_view.h"
 #include "el_tree.h"
 #include "headless_frame.h"
@@ -29,6 +28,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/tabs.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include <string>
 #include <thread>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/commands.h"
 #include "settings_test_util.h"
@@ -27,6 +26,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"
 

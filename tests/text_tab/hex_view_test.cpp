@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "listed_view.h"
 #include "test_files.h"
@@ -21,6 +20,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/component/component_test.h"
 #include "vorn/runtime/key_records.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 
 namespace {

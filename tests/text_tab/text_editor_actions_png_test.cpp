@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "headless_frame.h"
 #include "settings/settings.h"
@@ -22,6 +21,7 @@
 #include "vorn/text/input_selection.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 namespace {
 

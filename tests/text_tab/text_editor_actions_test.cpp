@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "settings/settings.h"
 #include "settings_test_util.h"
@@ -27,6 +26,7 @@
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 namespace {
 

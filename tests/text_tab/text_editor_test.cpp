@@ -12,7 +12,6 @@
 #include <chrono>
 #include <string>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
@@ -29,6 +28,7 @@
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_undo.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "fs/fs_test_util.h"
 #include "settings_test_util.h"
@@ -21,6 +20,7 @@
 #include "test_str.h"
 #include "text_tab/text_editor.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "el_tree.h"
 #include "headless_frame.h"
 #include "settings/settings.h"
@@ -27,6 +26,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 namespace {
 

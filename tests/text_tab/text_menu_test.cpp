@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "file_list/file_list.h"
 #include "settings/settings.h"
@@ -28,6 +27,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_cursors.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/tabs.h"
 
 namespace {

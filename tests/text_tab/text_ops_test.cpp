@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "listed_view.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -23,6 +22,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 
 namespace {

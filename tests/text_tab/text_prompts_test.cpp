@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "el_tree.h"
 #include "settings/settings.h"
@@ -27,6 +26,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_cursors.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/tabs.h"
 

@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "el_tree.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -28,6 +26,8 @@
 #include "text_tab_fixture.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
+#include "window/feature_timers.h"
 #include "window/notifications.h"
 
 namespace {

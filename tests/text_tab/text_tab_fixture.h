@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "settings/settings.h"
 #include "settings_test_util.h"
 #include "test_files.h"
@@ -18,6 +17,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 
 class TextTabFixture : public SettingsTest {
  protected:

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app_dialog_test.h"
 #include "file_list/file_list.h"
 #include "headless_frame.h"
@@ -23,6 +22,7 @@
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 
 namespace {
 

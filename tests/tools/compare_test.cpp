@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app_dialog_test.h"
 #include "el_tree.h"
 #include "file_list/file_list.h"
@@ -29,6 +28,7 @@
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "fs/fs_test_util.h"
@@ -26,6 +25,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 namespace {
 

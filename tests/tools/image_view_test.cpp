@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/commands.h"
 #include "el_tree.h"
@@ -34,6 +33,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 
 #if defined(MVX_ADDRESS_SANITIZER)

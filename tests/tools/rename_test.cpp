@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "headless_frame.h"
 #include "transfer/file_transfer.h"
 #include "transfer/view_window_fixture.h"
@@ -21,6 +20,7 @@
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app_dialog_test.h"
 #include "el_tree.h"
 #include "file_list/file_list.h"
@@ -31,6 +30,7 @@
 #include "vorn/headless_components/dock_drop.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"

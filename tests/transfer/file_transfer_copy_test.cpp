@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_view.h"
 #include "file_transfer_records.h"
 #include "file_transfer_test_util.h"
 #include "fs/fs_posix.h"
@@ -25,6 +24,7 @@
 #include "test_files.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "build_view.h"
 #include "el_tree.h"
 #include "file_transfer_records.h"
@@ -28,6 +27,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/app_view.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"
+#include "window/app_view.h"
 
 // The worker's error count and first error, read under its lock as the panel reads them.
 inline int RecordErrors(FileTransfer* t) {

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/file_list.h"
 #include "file_list/home_view_posix.h"
@@ -18,6 +17,7 @@
 #include "s3rver_process.h"
 #include "settings_test_util.h"
 #include "transfer/file_transfer.h"
+#include "window/app_view.h"
 #include "window/chrome/status_bar.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "test_files.h"
 #include "test_str.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 
 namespace {

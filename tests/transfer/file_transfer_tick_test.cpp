@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "file_transfer_records.h"
 #include "listed_view.h"
 #include "test_files.h"
@@ -20,6 +19,7 @@
 #include "vorn/base/kit_clock.h"
 #include "vorn/component/component_test.h"
 #include "vorn/runtime/app.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 
 namespace {

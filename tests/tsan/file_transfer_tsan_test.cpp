@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "app/app_view.h"
 #include "base/threads.h"
 #include "file_transfer_test_util.h"
 #include "test_files.h"
 #include "transfer/file_transfer.h"
+#include "window/app_view.h"
 
 namespace {
 

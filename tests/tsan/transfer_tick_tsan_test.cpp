@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "base/threads.h"
 #include "test_files.h"
@@ -16,6 +15,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 namespace transfer_tick_tsan_test {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "file_list/file_list.h"
 #include "test_files.h"
 #include "tools/checksums.h"
 #include "vorn/base/exec.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
+#include "window/app_view.h"
 
 namespace verify_checksums_tsan_test {
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "app/app_view.h"
 #include "build_view.h"
 #include "headless_frame.h"
 #include "test_str.h"
@@ -23,6 +22,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 namespace {
 

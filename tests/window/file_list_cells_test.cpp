@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list/path_names.h"
@@ -22,6 +21,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/ui_style.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
@@ -25,6 +24,7 @@
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/ui_style.h"
 

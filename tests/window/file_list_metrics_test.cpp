@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_view.h"
 #include "build_view.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
@@ -35,6 +34,7 @@
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/file_list_cells.h"
 #include "window/file_list_pane.h"
 #include "window/status_area.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
@@ -25,6 +24,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_view.h"
 #include "settings_test_util.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/file_list_view.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"

@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_view.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "file_list/directory_scan.h"
@@ -32,6 +31,7 @@
 #include "vorn/runtime/clipboard.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 
 namespace {

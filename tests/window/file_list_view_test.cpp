@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_view.h"
 #include "build_view.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
@@ -34,6 +33,7 @@
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/file_list_cells.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"

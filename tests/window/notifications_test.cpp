@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "build_view.h"
 #include "headless_frame.h"
 #include "listed_view.h"
@@ -29,6 +28,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "dock_window.h"
 #include "file_list/path_names.h"
@@ -26,6 +25,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 

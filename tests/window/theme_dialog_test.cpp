@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include "app/app_view.h"
 #include "app_dialog_test.h"
 #include "commands/command_args.h"
 #include "commands/commands.h"
@@ -27,6 +26,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_registry.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "app/app_view.h"
 #include "build_view.h"
 #include "headless_frame.h"
 #include "settings_test_util.h"
@@ -20,6 +19,7 @@
 #include "vorn/text/text_measure.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 
 namespace {
 

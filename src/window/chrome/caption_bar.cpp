@@ -11,7 +11,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/app_view.h"
 #include "base/time_format.h"
 #include "commands/commands.h"
 #include "file_list/path_names.h"
@@ -28,6 +27,7 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/chrome/dock_view.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "commands/commands.h"
 #include "settings/embedded_assets.h"
@@ -24,6 +23,7 @@
 #include "vorn/runtime/window_native.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/chrome/path_bar.h"
 #include "window/file_list_view.h"
 #include "window/tabs.h"

@@ -5,7 +5,6 @@
 
 #include <cctype>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
@@ -32,6 +31,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/dialog.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"

@@ -3,7 +3,6 @@
 #include "window/chrome/status_bar.h"
 #include "window/chrome/tips.h"
 
-#include "app/app_view.h"
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
@@ -19,6 +18,7 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/chrome/caption_bar.h"
 #include "window/file_list_pane.h"
 #include "window/selection.h"

@@ -6,7 +6,6 @@
 
 #include <stdlib.h>
 
-#include "app/app_view.h"
 #include "base/str_util.h"
 #include "commands/commands.h"
 #include "settings/settings.h"
@@ -20,6 +19,7 @@
 #include "vorn/text/open_url.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/status_area.h"
 #include "window/tooltip.h"

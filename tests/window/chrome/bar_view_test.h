@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "app/app_view.h"
 #include "settings/settings.h"
 #include "settings_test_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
+#include "window/app_view.h"
 
 struct BarViewTest : SettingsTest {
   std::unique_ptr<AppView> view{new AppView()};

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "build_view.h"
 #include "commands/commands.h"
@@ -30,6 +29,7 @@
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/commands.h"
 #include "dock_window.h"
@@ -23,6 +22,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/chrome/path_bar.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_metrics.h"

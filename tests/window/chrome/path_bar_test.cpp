@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "bar_view_test.h"
 #include "commands/commands.h"
@@ -31,6 +30,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
+#include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 

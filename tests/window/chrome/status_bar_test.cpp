@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "bar_view_test.h"
 #include "base/str_util.h"
@@ -33,6 +32,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/app_view.h"
 #include "window/chrome/caption_bar.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"

@@ -3,16 +3,16 @@
 // operations that reach every window. A view "has a window" while an open window shows it as
 // its root entity; every lookup here checks that against the application, never a cached flag.
 
-#include "app/app_view.h"
+#include "window/app_view.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "app/feature_timers.h"
 #include "base/op_count.h"
 #include "vorn/base/arena.h"
 #include "vorn/runtime/window.h"
+#include "window/feature_timers.h"
 
 std::vector<AppView*> gFmViews;
 

@@ -2,7 +2,7 @@
 // feature table the features register in (every timer has its row, bad rows are refused, the
 // rows free their part of a view or a tab), which feature is wanted under which state, a transfer's timer starting at
 // the next fixed tick and stopping after the transfer's last tick, and views without a window or entity starting none.
-#include "app/feature_timers.h"
+#include "window/feature_timers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_view.h"
 #include "app/windows.h"
 #include "base/threads.h"
 #include "commands/commands.h"
@@ -24,6 +23,7 @@
 #include "transfer/file_transfer.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 #include "window/notifications.h"
 #include "window/tabs.h"
 

@@ -1,6 +1,6 @@
 // The window view and tab records: defaults, the registry of open views and the lookups over
 // every window, on the headless test platform.
-#include "app/app_view.h"
+#include "window/app_view.h"
 
 #include <gtest/gtest.h>
 

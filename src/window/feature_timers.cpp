@@ -3,11 +3,11 @@
 // exactly while its window interval is armed; a view without an entity or without a window has
 // no feature timer started by this file.
 
-#include "app/feature_timers.h"
+#include "window/feature_timers.h"
 
-#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "vorn/runtime/window.h"
+#include "window/app_view.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 // The feature table comes with the view: it is how the features below the window view attach
 // to it (their registrars) and how they ask for their timers, so this header is the one the
 // lower folders include of src/app.
-#include "app/feature_timers.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/scan_records.h"
@@ -32,6 +31,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
+#include "window/feature_timers.h"
 
 namespace vorn {
 struct Ctx;
