@@ -1,7 +1,7 @@
 // The bindings' shared checks: typed compound parts, carriers taken once, data components that
 // refuse style, deferred slots with their fallback, and the saturating integer.
 
-#include "component_shell/binding_helpers.h"
+#include "component_shell/support/binding_helpers.h"
 
 #include <gtest/gtest.h>
 

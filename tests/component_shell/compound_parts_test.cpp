@@ -14,8 +14,8 @@
 
 #include "binding_test.h"
 #include "component_shell/app_fixture.h"
-#include "component_shell/binding_helpers.h"
 #include "component_shell/compound/compound.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/typed_compound/typed_compound.h"
 #include "vorn/component/accordion.h"
 #include "vorn/component/radio.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "binding_test.h"
-#include "component_shell/binding_helpers.h"
 #include "component_shell/separator/separator.h"
 #include "component_shell/settings/settings.h"
+#include "component_shell/support/binding_helpers.h"
 #include "vorn/component/settings.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/text/input_state.h"

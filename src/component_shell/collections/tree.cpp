@@ -5,8 +5,8 @@
 
 #include "component_shell/collections/tree.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/collections/collections.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/keyed_state.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/hash.h"

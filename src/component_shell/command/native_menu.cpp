@@ -13,9 +13,9 @@
 
 #include <cstring>
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/command/command.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/keyed_state.h"
 #include "vorn/base/fmt.h"

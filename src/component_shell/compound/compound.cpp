@@ -4,8 +4,8 @@
 
 #include "component_shell/compound/compound.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
 #include "component_shell/support/structure_checks.h"

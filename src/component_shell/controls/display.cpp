@@ -4,9 +4,9 @@
 
 #include "component_shell/controls/display.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/controls/controls.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
 #include "vorn/base/fmt.h"

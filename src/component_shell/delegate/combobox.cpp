@@ -8,10 +8,10 @@
 //       ── Combobox::New ── ops ── IntoEl
 //   ComboboxEvent ── Host::OnEvent ── probe ── on_change │ on_confirm (first value, cx)
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/delegate/delegate.h"
 #include "component_shell/delegate/pickers.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/keyed_state.h"
 #include "component_shell/support/method_ops.h"

@@ -7,9 +7,9 @@
 //   RenderItem ── row key (string `id` or "row-%d") ── BuildWith(row) ── ListItem
 
 #include "vorn/component/list.h"
-#include "component_shell/binding_helpers.h"
 #include "component_shell/delegate/delegate.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/entity_state.h"
 #include "component_shell/support/keyed_state.h"

@@ -9,10 +9,10 @@
 //   SelectEvent (a row chosen) ── Host::OnSelect ── probe ── on_select (value, cx)
 
 #include "vorn/component/select.h"
-#include "component_shell/binding_helpers.h"
 #include "component_shell/delegate/delegate.h"
 #include "component_shell/delegate/pickers.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/keyed_state.h"
 #include "component_shell/support/method_ops.h"

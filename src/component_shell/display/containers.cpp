@@ -3,9 +3,9 @@
 
 #include "component_shell/display/containers.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/display/display.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "vorn/component/empty_state.h"
 #include "vorn/component/toolbar.h"

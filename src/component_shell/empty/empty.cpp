@@ -9,7 +9,7 @@
 
 #include "component_shell/empty/empty.h"
 
-#include "component_shell/binding_helpers.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/empty_state.h"

@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/grid_layout/grid_layout_support.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/entity_state.h"
 #include "component_shell/support/keyed_state.h"

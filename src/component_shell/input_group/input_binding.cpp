@@ -5,9 +5,9 @@
 
 #include "component_shell/input_group/input_binding.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/input_group/input_group.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/input.h"
 #include "vorn/component/text_area.h"

@@ -5,9 +5,9 @@
 
 #include "component_shell/input_group/input_group.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/input_group/input_binding.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
 #include "component_shell/support/state_element_id.h"

@@ -4,8 +4,8 @@
 
 #include "component_shell/layout/resizable.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/checks.h"
 #include "component_shell/support/structure_checks.h"
 #include "vorn/base/fmt.h"

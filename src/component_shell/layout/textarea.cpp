@@ -2,9 +2,9 @@
 
 #include "component_shell/layout/textarea.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/input_group/input_binding.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/state_element_id.h"
 #include "component_shell/support/structure_checks.h"
 #include "vorn/base/fmt.h"

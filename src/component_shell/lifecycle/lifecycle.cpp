@@ -11,8 +11,8 @@
 
 #include "component_shell/lifecycle/lifecycle.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/hash.h"

@@ -2,9 +2,9 @@
 // scroll, collapsed files and selection between frames, and runs its own presentation work), shown
 // by the kit's diff viewer with the options the node records.
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/media/media_parts.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/structure_checks.h"
 #include "vorn/base/fmt.h"
 #include "vorn/data_view/diff_file.h"

@@ -2,9 +2,9 @@
 // code editor under an element id made from the state handle alone, so the editor keeps its
 // per-element state across renders of the same state.
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/media/media_parts.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/structure_checks.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/code_editor.h"

@@ -2,9 +2,9 @@
 // drawn by the kit's image element (whose asset source reads the application folder through the
 // rooted file layer).
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/media/media_parts.h"
 #include "component_shell/media/media_support.h"
+#include "component_shell/support/binding_helpers.h"
 #include "vorn/elements/element.h"
 
 namespace vorn::component_shell::media::image {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "component_shell/binding_helpers.h"
+#include "component_shell/support/binding_helpers.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
 #include "vorn/elements/element.h"

@@ -3,10 +3,10 @@
 // kit). The node's style lands on the element the kit icon builds.
 
 #include "vorn/component/icon.h"
-#include "component_shell/binding_helpers.h"
 #include "component_shell/media/media_support.h"
 #include "component_shell/navigation/navigation_parts.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/checks.h"
 #include "vorn/elements/element.h"
 

@@ -4,9 +4,9 @@
 // from the toggle button's on_click).
 
 #include "vorn/component/sidebar.h"
-#include "component_shell/binding_helpers.h"
 #include "component_shell/navigation/navigation_parts.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/structure_checks.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"

@@ -19,9 +19,9 @@
 #include <cstring>
 #include <new>
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/questionnaire/questionnaire_state.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/keyed_state.h"
 #include "vorn/base/fmt.h"

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/input_group/input_binding.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
 #include "component_shell/support/entity_state.h"

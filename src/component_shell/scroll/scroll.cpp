@@ -4,9 +4,9 @@
 
 #include "component_shell/scroll/scroll.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/scroll/scroll_handle.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/entity_state.h"
 #include "component_shell/support/structure_checks.h"

@@ -4,8 +4,8 @@
 
 #include "component_shell/separator/separator.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "vorn/component/separator.h"
 #include "vorn/shell/materialize_request.h"

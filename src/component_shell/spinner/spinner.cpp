@@ -5,8 +5,8 @@
 
 #include "component_shell/spinner/spinner.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
 #include "vorn/component/progress.h"

@@ -6,10 +6,10 @@
 //   DescriptionList ── ListOps ── ListConfig ── TakeCarried per child ── wrapper(list)
 
 #include "vorn/component/description_list.h"
-#include "component_shell/binding_helpers.h"
 #include "component_shell/structured/structured.h"
 #include "component_shell/structured/structured_ops.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/structure_checks.h"
 #include "vorn/base/fmt.h"

@@ -7,10 +7,10 @@
 //   Form ── FormPayload, FormOps ── TakeElement per Field child ── component::Form::IntoEl ── style
 
 #include "vorn/component/form.h"
-#include "component_shell/binding_helpers.h"
 #include "component_shell/structured/structured.h"
 #include "component_shell/structured/structured_ops.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
 #include "vorn/base/fmt.h"

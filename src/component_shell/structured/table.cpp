@@ -9,10 +9,10 @@
 //   TableCaption ── TableCaption ───────────────────────────────── Table ── TableOps ── IntoEl ── style
 
 #include "vorn/component/table.h"
-#include "component_shell/binding_helpers.h"
 #include "component_shell/structured/structured.h"
 #include "component_shell/structured/structured_ops.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "vorn/base/fmt.h"
 #include "vorn/shell/materialize_request.h"

@@ -8,7 +8,7 @@
 //   container ── TakeParts (each part once, TakeKitPart) ── WireIndex ── value relay ──
 //   RunIndex<context> ── on_change
 
-#include "component_shell/binding_helpers.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/typed_compound/typed_compound.h"
 #include "vorn/base/str.h"

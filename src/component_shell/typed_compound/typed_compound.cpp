@@ -10,8 +10,8 @@
 
 #include "component_shell/typed_compound/typed_compound.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/checks.h"
 #include "component_shell/typed_compound/index_parts.h"

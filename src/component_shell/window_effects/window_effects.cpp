@@ -12,8 +12,8 @@
 
 #include "component_shell/window_effects/window_effects.h"
 
-#include "component_shell/binding_helpers.h"
 #include "component_shell/support/argument_checks.h"
+#include "component_shell/support/binding_helpers.h"
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/keyed_state.h"
 #include "vorn/base/fmt.h"

@@ -3,7 +3,7 @@
 // never mistaken for one. Deferred slots refuse to build while their node is building, so a
 // content that contains its own popup cannot recurse.
 
-#include "component_shell/binding_helpers.h"
+#include "component_shell/support/binding_helpers.h"
 
 #include <cmath>
 #include <cstring>
