@@ -5,6 +5,10 @@
 
 #include "tools/sync.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -165,7 +169,9 @@ u8 SyncNextAction(const SyncTool* tool, const SyncEntry* entry) {
 
 // --- Opening ---
 
-bool SyncFoldersNested(base::Str a, base::Str b) {
+namespace {
+
+bool NestedByName(base::Str a, base::Str b) {
   auto isSep = [](char c) { return c == '/' || c == '\\'; };
   while (a.len > 0 && isSep(a.s[a.len - 1])) a.len--;
   while (b.len > 0 && isSep(b.s[b.len - 1])) b.len--;
@@ -178,6 +184,34 @@ bool SyncFoldersNested(base::Str a, base::Str b) {
   }
   if (i == a.len) return i == b.len || isSep(b.s[i]);
   return isSep(a.s[i]);
+}
+
+// Whether the local folder inner is outer or lies below it on disk, whatever names lead there (a
+// symbolic link on the way, another mount of the same folder): inner's real path is walked up
+// and each folder on it compared with outer by device and inode.
+bool InsideOnDisk(base::Str inner, base::Str outer) {
+  TempArenaScope scope;
+  base::Str o = base::StrDupTemp(outer), in = base::StrDupTemp(inner);
+  struct stat top;
+  char real[PATH_MAX];
+  if (!o.s || !in.s || stat(o.s, &top) != 0 || !realpath(in.s, real)) return false;
+  for (;;) {
+    struct stat st;
+    if (stat(real, &st) == 0 && st.st_dev == top.st_dev && st.st_ino == top.st_ino) return true;
+    char* slash = strrchr(real, '/');
+    if (!slash || real[1] == 0) return false;
+    slash[slash == real ? 1 : 0] = 0;
+  }
+}
+
+bool IsLocalFolderPath(base::Str path) { return !RemoteIsPath(path) && !ArchiveIsPath(path); }
+
+}  // namespace
+
+bool SyncFoldersNested(base::Str a, base::Str b) {
+  if (NestedByName(a, b)) return true;
+  if (!IsLocalFolderPath(a) || !IsLocalFolderPath(b)) return false;
+  return InsideOnDisk(a, b) || InsideOnDisk(b, a);
 }
 
 SyncThreadStarter SyncSetThreadStarter(SyncThreadStarter start) {
@@ -303,6 +337,8 @@ void SyncOnOk(AppView* view, vorn::Ctx* ctx, const void*) {
     op.size = toRight ? e->leftSize : e->rightSize;
     op.mtime = toRight ? e->leftTime : e->rightTime;
     op.replace = e->presentLeft && e->presentRight;
+    op.dstSize = toRight ? e->rightSize : e->leftSize;
+    op.dstTime = toRight ? e->rightTime : e->leftTime;
     if (!ops.Append(op)) {
       base::StrFree(op.src);
       base::StrFree(op.dst);

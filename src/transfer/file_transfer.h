@@ -74,6 +74,11 @@ struct SyncOp {
   u64 size = 0;          // bytes to copy (op 0)
   u64 mtime = 0;         // file time of the source (op 0)
   bool replace = false;  // the destination file exists and is replaced (op 0)
+  // With replace: the destination as the comparison saw it (its size, and its file time as the
+  // listing gives it: to the tick for a local file). A destination that differs from this when
+  // its replacement is due was changed by someone else meanwhile and is left alone.
+  u64 dstSize = 0;
+  u64 dstTime = 0;
 };
 
 // One unit of work; the same record serves every kind.

@@ -105,6 +105,38 @@ bool SyncCreateFolder(const SyncOp& op, char* err) {
   return FsxCreateDir(op.dst, err, kOutErrLen);
 }
 
+// Whether the file a step replaces is still the one the comparison saw: same size and, where
+// the comparison knew it, the same file time. Another program's edit made while the compare
+// dialog was open, or while the new copy was written, must not be overwritten by the other side.
+bool SyncDestUnchanged(const SyncOp& op, char* err) {
+  bool there = false, isDir = false, listFailed = false;
+  u64 size = 0, time = 0;
+  if (RemoteIsPath(op.dst)) {
+    there = RemoteStat(op.dst, &isDir, &size, &time, &listFailed);
+    if (!there && listFailed) {
+      OutCopyError(err, kListFailed);
+      return false;
+    }
+  } else {
+    there = FsExists(op.dst);
+    isDir = there && FsIsDir(op.dst);
+    if (there && !isDir) {
+      size = FsFileSize(op.dst);
+      time = FsFileModTimeExact(op.dst);
+    }
+  }
+  if (there && !isDir && size == op.dstSize && (op.dstTime == 0 || time == op.dstTime)) return true;
+  TempArenaScope scope;
+  FSSetErr(err, kOutErrLen,
+           base::fmt("%s changed since the comparison, so it was not replaced.", OutLastComponentTemp(op.dst)));
+  return false;
+}
+
+// The time the copy gets: a local source keeps its own (the write reads it from the file it
+// opens), not the one the comparison listed, which is older when the source changed since; a
+// store or archive source has only its listed time.
+u64 SyncCopyTime(const SyncOp& op) { return RemoteIsPath(op.src) || ArchiveIsPath(op.src) ? op.mtime : 0; }
+
 bool SyncCopyFile(FileTransfer* t, const SyncOp& op, int counter, char* err) {
   u64 base = OutBeginFile(t, counter, op.dst, op.size);
   bool ok = false;
@@ -118,9 +150,12 @@ bool SyncCopyFile(FileTransfer* t, const SyncOp& op, int counter, char* err) {
     }
     if (listFailed) {
       OutCopyError(err, kListFailed);
-    } else {
+    } else if (!op.replace || SyncDestUnchanged(op, err)) {
       base::Str target = temp.len > 0 ? temp : op.dst;
-      ok = FsxCopyFile(op.src, target, op.size, op.mtime, TransferOnCopyProgress, t, err, kOutErrLen);
+      ok = FsxCopyFile(op.src, target, op.size, SyncCopyTime(op), TransferOnCopyProgress, t, err, kOutErrLen);
+      // Looked at again right before the swap: the copy of a large file takes long enough for
+      // the destination to be edited meanwhile.
+      if (ok && op.replace) ok = SyncDestUnchanged(op, err);
       bool finalDeleted = false;
       if (ok && temp.len > 0) ok = TransferCommitReplace(temp, op.dst, &finalDeleted, err, kOutErrLen);
       char ignored[kOutErrLen];

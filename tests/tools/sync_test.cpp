@@ -358,6 +358,36 @@ TEST_F(SyncDialogTest, EmptyFoldersAndRefusals) {
   SyncOpen(view, &ctx);
   EXPECT_EQ(view->syncTool, nullptr);
   EXPECT_EQ(Notice(), "The folders to compare must not be the same, or one inside the other");
+  // The right side reached through a symbolic link to a folder inside the left: the same refusal.
+  ASSERT_EQ(symlink((dir / "l/inner").c_str(), (dir / "link").c_str()), 0);
+  AppTabsDestroy(view);
+  usedDock = false;
+  TwoPanes(dir / "l", dir / "link");
+  SyncOpen(view, &ctx);
+  EXPECT_EQ(view->syncTool, nullptr);
+  EXPECT_EQ(Notice(), "The folders to compare must not be the same, or one inside the other");
+}
+
+TEST(SyncNesting, ThroughLinksTheFoldersOnDiskAreCompared) {
+  TestDir d;
+  MakeDirs(d / "l/inner/deep");
+  MakeDirs(d / "r");
+  ASSERT_EQ(symlink((d / "l/inner").c_str(), (d / "to-inner").c_str()), 0);
+  ASSERT_EQ(symlink((d / "l").c_str(), (d / "to-l").c_str()), 0);
+  ASSERT_EQ(symlink((d / "r").c_str(), (d / "to-r").c_str()), 0);
+  struct {
+    std::string a, b;
+    bool nested;
+  } cases[] = {
+      {d / "l", d / "to-inner", true},
+      {d / "to-inner", d / "l", true},
+      {d / "to-l", d / "l/inner/deep", true},
+      {d / "to-l", d / "l", true},
+      {d / "l", d / "to-r", false},
+      {d / "to-inner", d / "r", false},
+      {d / "l/inner/deep", d / "to-inner", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SyncFoldersNested(SyS(c.a), SyS(c.b)), c.nested) << c.a << " " << c.b;
 }
 
 TEST_F(SyncDialogTest, DirectionsRowActionsAndMakeRightTheSameDeletingDeepestFirst) {
@@ -405,6 +435,40 @@ TEST_F(SyncDialogTest, DirectionsRowActionsAndMakeRightTheSameDeletingDeepestFir
   WaitTransfers();
   EXPECT_EQ(ReadAll(r + "/new.txt"), "new");
   EXPECT_FALSE(PathExists(r + "/extra")) << "emptied and removed";
+}
+
+// While the dialog is open another program edits the file a copy would replace, and rewrites a
+// source: the edited destination is kept and the run names it; the other copy gets the bytes and
+// the time its source has when it is copied, not the time the comparison listed.
+TEST_F(SyncDialogTest, TheSyncGoesByTheFilesAsTheyAreWhenItRuns) {
+  std::string l = dir / "l", r = dir / "r";
+  MakeDirs(l);
+  MakeDirs(r);
+  WriteAll(l + "/edited.txt", "left, newer");
+  WriteAll(r + "/edited.txt", "right");
+  SetTime(l + "/edited.txt", 1700000100, 0);
+  SetTime(r + "/edited.txt", 1700000000, 0);
+  WriteAll(l + "/fresh.txt", "first");
+  SetTime(l + "/fresh.txt", 1700000000, 0);
+  TwoPanes(l, r);
+  OpenScanned();
+  WriteAll(r + "/edited.txt", "right, edited meanwhile");
+  WriteAll(l + "/fresh.txt", "second version");
+  SetTime(l + "/fresh.txt", 1700000500, 300);
+  SyncOnOk(view, &ctx, nullptr);
+  ASSERT_EQ(view->transfers.len, 1);
+  FileTransfer* t = view->transfers[0];
+  WaitTransfers();
+  EXPECT_EQ(ReadAll(r + "/edited.txt"), "right, edited meanwhile");
+  t->mu.Lock();
+  EXPECT_EQ(t->errorCount, 1);
+  EXPECT_EQ(SyStd(t->firstError), "edited.txt changed since the comparison, so it was not replaced.");
+  t->mu.Unlock();
+  EXPECT_EQ(ReadAll(r + "/fresh.txt"), "second version");
+  struct stat st;
+  ASSERT_EQ(stat((r + "/fresh.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1700000500);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 300);
 }
 
 TEST_F(SyncDialogTest, AScanErrorKeepsOnlyItsText) {

@@ -51,6 +51,14 @@ std::map<std::string, std::string> Tree(const std::string& root) {
 
 bool Mk(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
 
+// A local file's time as the comparison lists it: 100 ns ticks since 1601, to the tick.
+u64 ListedTime(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return 0;
+  return 116444736000000000ull + u64(st.st_mtim.tv_sec) * 10000000ull + u64(st.st_mtim.tv_nsec) / 100;
+}
+
+// A step as the compare tool makes it: a replacement records the destination as it is now.
 SyncOp Step(u8 op, const std::string& src, const std::string& dst, u64 size = 0, bool replace = false) {
   SyncOp s{};
   s.op = op;
@@ -58,6 +66,10 @@ SyncOp Step(u8 op, const std::string& src, const std::string& dst, u64 size = 0,
   s.dst = base::StrDup(S(dst));
   s.size = size;
   s.replace = replace;
+  if (replace) {
+    s.dstSize = std::filesystem::file_size(dst);
+    s.dstTime = ListedTime(dst);
+  }
   return s;
 }
 
@@ -163,6 +175,70 @@ TEST_F(OutputWorkerTest, SyncRunsTheStepsInOrderAndLeavesTheExpectedTree) {
   EXPECT_FALSE(t->scanning);
   EXPECT_EQ(t->errorCount, 2) << "the missing source and the folder that is not empty";
   EXPECT_NE(Text(t->firstError), "");
+}
+
+// The destination is edited by another program after the comparison: before the step began
+// (the compare dialog was open), or while the new copy was being written (the seam runs at the
+// copy's first progress report, between the comparison and the swap). Its edit stays, the step
+// fails naming the file, and no temporary is left; a replacement of an untouched file still runs.
+TEST_F(OutputWorkerTest, ASyncNeverReplacesADestinationChangedSinceTheComparison) {
+  struct Case {
+    const char* what;
+    bool duringCopy;
+    void (*edit)(const std::string& path);
+    const char* left;  // the destination's bytes afterwards; null: gone
+  };
+  static auto longer = [](const std::string& p) { ASSERT_TRUE(WriteText(p, "edited, and longer")); };
+  static auto sameSize = [](const std::string& p) {
+    ASSERT_TRUE(WriteText(p, "OLD"));
+    timespec t[2] = {{1600000000, 5}, {1600000000, 5}};
+    ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
+  };
+  static auto removed = [](const std::string& p) { ASSERT_EQ(unlink(p.c_str()), 0); };
+  const Case cases[] = {
+      {"longer, before the step", false, longer, "edited, and longer"},
+      {"same size, new time, before the step", false, sameSize, "OLD"},
+      {"removed, before the step", false, removed, nullptr},
+      {"longer, during the copy", true, longer, "edited, and longer"},
+      {"same size, new time, during the copy", true, sameSize, "OLD"},
+      {"untouched", false, nullptr, "the newer version"},
+  };
+  static std::string editPath;
+  static void (*editNow)(const std::string&) = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDir d;
+    std::string src = d.path + "/src.txt", dst = d.path + "/b/dst.txt";
+    ASSERT_TRUE(Mk(d.path + "/b"));
+    ASSERT_TRUE(WriteText(src, "the newer version"));
+    ASSERT_TRUE(WriteText(dst, "old"));
+    TransferFree(t);
+    Make(TransferKindSync);
+    Steps({Step(0, src, dst, 17, true)});
+    editPath = dst;
+    editNow = c.duringCopy ? c.edit : nullptr;
+    if (c.edit && !c.duringCopy) c.edit(dst);
+    TransferProgressHook previous = TransferSetProgressHookForTest([](FileTransfer*) {
+      if (editNow) editNow(editPath);
+      editNow = nullptr;
+    });
+    bool returned = Run(TransferSync);
+    TransferSetProgressHookForTest(previous);
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(editNow, nullptr) << "the seam ran";
+    if (c.left) {
+      EXPECT_EQ(ReadText(dst), c.left);
+    } else {
+      EXPECT_FALSE(PathExists(dst));
+    }
+    if (c.edit) {
+      EXPECT_EQ(t->errorCount, 1);
+      EXPECT_EQ(Text(t->firstError), "dst.txt changed since the comparison, so it was not replaced.");
+    } else {
+      EXPECT_EQ(t->errorCount, 0) << Text(t->firstError);
+    }
+    EXPECT_EQ(Tree(d.path + "/b").size(), c.left ? 1u : 0u) << "no temporary left";
+  }
 }
 
 TEST_F(OutputWorkerTest, ADeleteThatMeetsAFolderOrNothingFails) {
