@@ -146,6 +146,15 @@ struct NewFile {
   int fd = -1;
   base::Str temp;  // the named temporary (temp arena); empty while the file has no name
 };
+// The same marks for named temporaries that other writers make beside a user's file (a text
+// tab's save: "x.mvx-new", "x.mvx-new-2" ... "-99"; the archive writer's part file): Mark locks
+// and marks a file just created, Unmark takes the mark off before it takes its final name (the
+// lock ends with its descriptor), and Sweep removes the marked temporaries of either kind in the
+// folder of path whose writer is gone, the first time this process writes there.
+void OwnTemporaryMark(int fd);
+void OwnTemporaryUnmark(int fd);
+void OwnTemporariesSweep(base::Str path);
+
 // Opens the new file for path, unnamed when asked and the file system makes one, else named
 // (mode as OpenPartFileTemp's). A named one is locked and marked as ours while it is written, and
 // the first named one of this process in a folder removes the marked part files there that no

@@ -284,6 +284,20 @@ bool IsPartName(const char* name) {
   return number >= 2 && number <= kMaxPartNumber && rest[0] != '0';
 }
 
+// The names a text tab's save writes beside its file: "<name>.mvx-new", "<name>.mvx-new-N" (2 to 99).
+bool IsNewName(const char* name) {
+  const char* at = strstr(name, ".mvx-new");
+  if (!at || at == name) return false;
+  const char* rest = at + 8;
+  for (const char* next = strstr(rest, ".mvx-new"); next; next = strstr(next + 1, ".mvx-new")) rest = next + 8;
+  if (*rest == 0) return true;
+  if (*rest != '-' || rest[1] < '1' || rest[1] > '9') return false;
+  rest++;
+  size_t m = strlen(rest);
+  if (m > 2 || (m == 2 && (rest[1] < '0' || rest[1] > '9'))) return false;
+  return atoi(rest) >= 2;
+}
+
 // True the first time this process writes a named part into the folder.
 bool FirstWriteInto(int dirFd) {
   struct stat st;
@@ -323,7 +337,7 @@ void SweepLeftOverParts(base::Str path) {
     return;
   }
   while (struct dirent* de = readdir(d)) {
-    if (IsPartName(de->d_name)) RemoveIfLeftOver(dirfd(d), de->d_name);
+    if (IsPartName(de->d_name) || IsNewName(de->d_name)) RemoveIfLeftOver(dirfd(d), de->d_name);
   }
   closedir(d);
 }
@@ -431,6 +445,15 @@ u32 CreationMode(FSReader* source, LocalSource* local) {
 }
 
 }  // namespace
+
+void OwnTemporaryMark(int fd) { LockAndMarkPart(fd); }
+
+void OwnTemporaryUnmark(int fd) { UnmarkPart(fd); }
+
+void OwnTemporariesSweep(base::Str path) {
+  TempArenaScope scope;
+  SweepLeftOverParts(path);
+}
 
 int OpenPartFileTemp(base::Str path, base::Str* tempPath, u32 mode) {
   return TryPartNames(path, OpenNew, &mode, tempPath);

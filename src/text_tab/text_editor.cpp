@@ -658,6 +658,13 @@ bool TextWriteOrAsk(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, bool
     PromptAskSaveUtf8(editor, ctx, path, copyOnly);
     return false;
   }
+  // Another program's change since the text was read is never overwritten unasked, whatever the
+  // disk bar shows: it looks once a second, and only at the shown tab.
+  if (!copyOnly && TextPathEquals(path, editor->path) && !TextDiskUnchanged(editor)) {
+    TextDiskSawChange(editor);
+    PromptAskSaveChanged(editor, ctx);
+    return false;
+  }
   return WriteEditorFile(editor, ctx, path);
 }
 

@@ -17,6 +17,7 @@
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "fs/fs_posix.h"
 #include "text_tab/text_editor.h"
 #include "vorn/base/platform.h"
 #include "vorn/text/input_state.h"
@@ -614,9 +615,13 @@ int EncOpenTemp(base::Str target, mode_t mode, base::Str* tempPath) {
   return -1;
 }
 
-// Writes, syncs and closes; false with the descriptor closed either way.
-bool EncWriteSyncClose(int fd, base::Str bytes) {
+// Writes, syncs, takes off the mark the file had while written, gives it the old file's
+// permission bits exactly (set-id and sticky included) and closes; false with the descriptor
+// closed either way.
+bool EncWriteSyncClose(int fd, base::Str bytes, bool exists, const struct stat& st) {
   bool ok = base::PlatWriteAll(fd, bytes.s, bytes.len) && fsync(fd) == 0;
+  if (ok) OwnTemporaryUnmark(fd);
+  if (ok && exists) ok = fchmod(fd, st.st_mode & 07777) == 0;
   if (close(fd) != 0) ok = false;
   return ok;
 }
@@ -643,19 +648,17 @@ bool EncReplaceFile(base::Str target, base::Str bytes) {
   memset(&st, 0, sizeof st);
   bool exists = lstat(c, &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return false;
-  // A device or pipe cannot be replaced by a rename (a regular file would take its place).
-  if (exists && !S_ISREG(st.st_mode)) return EncWriteInPlace(c, exists, st, bytes);
+  // A device or pipe cannot be replaced by a rename (a regular file would take its place), and
+  // a file with other hard links would lose them: the other names would keep the old bytes.
+  if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) return EncWriteInPlace(c, exists, st, bytes);
+  // The temporary is marked as ours while it is written, so that one a killed save left is
+  // removed by a later write into the folder, as a copy's part file is.
+  OwnTemporariesSweep(target);
   base::Str temp;
   int fd = EncOpenTemp(target, exists ? (st.st_mode & 0777) : 0666, &temp);
   if (fd < 0) return EncWriteInPlace(c, exists, st, bytes);
-  // The creation mode passed the umask; the old file's bits (set-id and sticky included) are
-  // given back exactly.
-  if (exists && fchmod(fd, st.st_mode & 07777) != 0) {
-    close(fd);
-    unlink(temp.s);
-    return false;
-  }
-  if (!EncWriteSyncClose(fd, bytes) || rename(temp.s, c) != 0) {
+  OwnTemporaryMark(fd);
+  if (!EncWriteSyncClose(fd, bytes, exists, st) || rename(temp.s, c) != 0) {
     unlink(temp.s);
     return false;
   }

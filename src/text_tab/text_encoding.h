@@ -116,10 +116,12 @@ class TextFileReader {
 // the first free "x.mvx-new-2" ... when a file of that name exists, which is never touched),
 // are synced, take the old file's permission bits and are renamed over it; then the folder is
 // synced. A symbolic link is written through: the temporary goes beside the link's final target
-// and replaces the target, the link stays. Where no temporary can be made, the file is
-// rewritten in place, but only after its new length is reserved, so that a full disk fails
-// before a byte changes. False on any failure, with the old file as it was and no temporary
-// left; nothing is shown.
+// and replaces the target, the link stays. The temporary is marked as the save's own while it
+// is written, so that one a killed save left goes at a later write into the folder. A file with
+// other hard links, and a folder where no temporary can be made, are rewritten in place (the
+// other names see the new text), but only after the new length is reserved, so that a full disk
+// fails before a byte changes. False on any failure, with the old file as it was and no
+// temporary left; nothing is shown.
 bool WriteFileText(base::Str path, base::Str text, TextEncoding encoding, LineEnding ending);
 // Writes the editor's text to path in the editor's encoding and line break (WriteFileText);
 // on success the lists showing the folder reload, on failure the window shows "Could not save

@@ -18,6 +18,7 @@
 #include "text_tab/text_editor.h"
 #include "text_tab/text_editor_actions.h"
 #include "text_tab/text_ops.h"
+#include "text_tab/text_recovery.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/component/notification_type.h"
@@ -64,6 +65,8 @@ PromptLook PromptLookOf(int kind) {
       return {"Unsaved changes", "Discard your changes and read the file again?", "Discard", kPromptNarrowW};
     case kPromptSaveUtf8:
       return {"Characters would be lost", "", "Save as UTF-8", kPromptNarrowW};
+    case kPromptSaveChanged:
+      return {"Changed by another program", "", "Overwrite", kPromptNarrowW};
     case kPromptGoToOffset:
       return {"Go to offset", "0x1F or 1Fh or 1f is hexadecimal, 31 is decimal", "Go", kPromptNarrowW};
     case kPromptHexFind:
@@ -172,6 +175,36 @@ void PromptHexFind(AppView* view, vorn::Ctx* ctx, TextEditorView* editor, base::
   PromptClose(view, ctx);
 }
 
+// The question about a file changed since it was read: a file still there can be read again
+// instead; a deleted one can only be written again.
+void PromptLookSaveChanged(AppView* view, vorn::Ctx* ctx, AppDialogSpec* spec) {
+  TextEditorView* editor = TextEditorByUid(view->textPromptTab);
+  base::Str path = editor ? editor->path : base::Str();
+  base::Str name = PathBaseName(path);
+  bool gone = !PromptPathExists(path);
+  spec->message =
+      gone ? base::fmt("%s was deleted since it was read. Save writes it again.", name)
+           : base::fmt("%s was changed by another program since it was read. Overwrite it with this text?", name);
+  if (gone) spec->okLabel = base::Str("Save");
+  vorn::El* buttons = vorn::Div(ctx->arena)->FlexRow()->ItemsCenter()->Gap(8);
+  buttons->Child(AppButtonEl(ctx, base::Str("dialog-text-prompt-cancel"), base::Str("Cancel"), AppButtonDefault,
+                             spec->onCancel, base::Str("Esc"), false));
+  if (!gone) {
+    buttons->Child(AppButtonEl(ctx, base::Str("dialog-text-prompt-reload"), base::Str("Reload"), AppButtonDefault,
+                               vorn::Listen(PromptSelf(view), &PromptOnReload), base::Str(), false));
+  }
+  buttons->Child(AppButtonEl(ctx, base::Str("dialog-text-prompt-ok"), spec->okLabel, AppButtonPrimary, spec->onOk,
+                             base::Str("Enter"), false));
+  spec->footer = buttons;
+}
+
+// The user saw the other program's change and overrules it: the save goes on, and the disk bar,
+// if it was shown, goes.
+void PromptOverwriteChanged(TextEditorView* editor, vorn::Ctx* ctx) {
+  TextDiskRemember(editor);
+  TextEditorSave(editor, ctx);
+}
+
 }  // namespace
 
 void PromptNameRange(base::Str path, int* start, int* end) {
@@ -205,6 +238,14 @@ void PromptAskSaveUtf8(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, b
   TextTabFocus(view, ctx, editor);
   OpenPrompt(view, ctx, kPromptSaveUtf8, target, false);
   view->textPromptCopy = copy;
+}
+
+void PromptAskSaveChanged(TextEditorView* editor, vorn::Ctx* ctx) {
+  AppView* view = AppFindTextTab(editor, nullptr, nullptr);
+  if (!view || !ctx) return;
+  base::Str target = base::StrDupTemp(editor->path);
+  TextTabFocus(view, ctx, editor);
+  OpenPrompt(view, ctx, kPromptSaveChanged, target, false);
 }
 
 vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx) {
@@ -246,7 +287,8 @@ vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx) {
         editor && (u32)editor->encoding < (u32)kTextEncodingCount ? kEncodingNames[editor->encoding] : "";
     spec.message = base::fmt("Some characters of this text have no form in %s. Save it as UTF-8?", name);
   }
-  if (kind != kPromptDiscardReload && kind != kPromptSaveUtf8) {
+  if (kind == kPromptSaveChanged) PromptLookSaveChanged(view, ctx, &spec);
+  if (kind != kPromptDiscardReload && kind != kPromptSaveUtf8 && kind != kPromptSaveChanged) {
     vorn::El* field = AppInputEl(ctx, base::Str("text-prompt-input"), input, base::Str(), false);
     spec.body =
         vorn::Div(arena)->WFrac(1)->Child(field)->OnAction(vorn::input::Escape(), vorn::Listen(self, &PromptOnEscape));
@@ -295,6 +337,10 @@ void PromptOk(AppView* view, vorn::Ctx* ctx, bool quickRepeat) {
       PromptSaveUtf8(editor, ctx, text, copy);
       break;
     }
+    case kPromptSaveChanged:
+      PromptClose(view, ctx);
+      PromptOverwriteChanged(editor, ctx);
+      break;
     case kPromptGoToOffset:
       PromptGoToOffset(view, ctx, editor, text);
       break;
@@ -322,6 +368,13 @@ void PromptClose(AppView* view, vorn::Ctx* ctx) {
 }
 
 void PromptOnOk(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) { PromptOk(view, ctx, false); }
+
+void PromptOnReload(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
+  if (!view || view->textPromptKind != kPromptSaveChanged) return;
+  TextEditorView* editor = TextEditorByUid(view->textPromptTab);
+  PromptClose(view, ctx);
+  if (editor && TextTabFocus(view, ctx, editor)) TextEditorReload(editor, ctx, -1);
+}
 
 void PromptOnEnter(AppView* view, vorn::Ctx* ctx, const void*, u64 quickRepeat) {
   PromptOk(view, ctx, quickRepeat != 0);

@@ -1,7 +1,8 @@
 #pragma once
 // The text tab's prompt: one modal dialog per window that asks for one line of input or a
 // confirmation (go to line, save as, save a copy, add to line start or end, wrap at column,
-// discard and reload, save as UTF-8, and the hex view's go to offset and find). It belongs to one text tab,
+// discard and reload, save as UTF-8, overwrite a file changed since it was read, and the hex
+// view's go to offset and find). It belongs to one text tab,
 // found again by its uid when confirmed, so a prompt outliving its tab only closes.
 //
 //   RunAct / Reopen / hex view ── OpenPrompt ── input filled and focused
@@ -37,6 +38,7 @@ enum TextPromptKind : int {
   kPromptGoToOffset = 8,
   kPromptHexFind = 9,
   kPromptSaveUtf8 = 10,
+  kPromptSaveChanged = 11,
 };
 
 // Two Enters closer than this in one prompt count as one repeated key, not as a confirmation.
@@ -52,6 +54,9 @@ void PromptOk(AppView* view, vorn::Ctx* ctx, bool quickRepeat);
 // Asks, over the editor's tab, whether a save that its encoding cannot hold writes UTF-8 instead;
 // the input keeps the path the save was for. copy: the save was Save a Copy.
 void PromptAskSaveUtf8(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, bool copy);
+// Asks, over the editor's tab, what a save does with a file that another program changed or
+// deleted since the text was read: overwrite it, read it again (the edits are lost) or cancel.
+void PromptAskSaveChanged(TextEditorView* editor, vorn::Ctx* ctx);
 // Closes the prompt without acting and gives the keyboard back to the active tab's editor.
 void PromptClose(AppView* view, vorn::Ctx* ctx);
 
@@ -60,6 +65,8 @@ void PromptClose(AppView* view, vorn::Ctx* ctx);
 void PromptOnOk(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
 void PromptOnEnter(AppView* view, vorn::Ctx* ctx, const void* unused, u64 quickRepeat);
 void PromptOnCancel(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
+// The Reload button of the question about a file changed since it was read.
+void PromptOnReload(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
 void PromptOnEscape(AppView* view, vorn::Ctx* ctx, const vorn::ActionEvent* event);
 void PromptOnInput(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event);
 

@@ -69,6 +69,19 @@ void TextDiskRemember(TextEditorView* editor) {
   editor->lastDiskCheck = vorn::TimeNow();
 }
 
+bool TextDiskUnchanged(const TextEditorView* editor) {
+  return FsFileModTimeExact(editor->path) == editor->diskModTime && FsFileSize(editor->path) == editor->diskSize;
+}
+
+void TextDiskSawChange(TextEditorView* editor) {
+  if (FsExists(editor->path)) {
+    editor->changedOnDisk = true;
+    return;
+  }
+  editor->deletedOnDisk = true;
+  editor->deletionAcknowledged = false;
+}
+
 void TextDiskCheck(TextEditorView* editor, vorn::Ctx* ctx) {
   if (!editor || editor->hex || editor->path.len == 0 || editor->sourceName.len > 0 || editor->changedOnDisk) return;
   double now = vorn::TimeNow();

@@ -37,6 +37,12 @@ bool TextRecoveryTickWanted();
 
 // Records the file's current modification time and size.
 void TextDiskRemember(TextEditorView* editor);
+// Whether the file is as it was when text and file last agreed (read, saved, or a change taken
+// as seen): the same size and time to the tick, or missing then and now.
+bool TextDiskUnchanged(const TextEditorView* editor);
+// A look other than the check found the file changed (or gone): the bar says so, as the check's
+// own finding would.
+void TextDiskSawChange(TextEditorView* editor);
 // The once-a-second check of the shown tab's file.
 void TextDiskCheck(TextEditorView* editor, vorn::Ctx* ctx);
 // The bar above the editor when the file changed or was deleted; null otherwise.

@@ -3,6 +3,7 @@
 // file brought forward instead of opened twice, the tab's keys and commands, saving, and the save
 // question when a tab or window with unsaved text closes.
 #include "text_tab/text_editor.h"
+#include "text_tab/text_recovery.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -639,6 +640,7 @@ TEST_F(TextCloseTest, CancelKeepsTheWindowAndAFailedSaveKeepsTheTabModified) {
   base::StrFree(a->path);
   a->path = base::StrDup(S(lost));
   ASSERT_EQ(rmdir(gone.c_str()), 0);
+  TextDiskRemember(a);  // read from that path: no change on disk since to ask about
   vorn::AppClose(w);
   ASSERT_EQ(tv->textConfirmState, 2);
   ConfirmSave(tv, &c, nullptr);

@@ -6,7 +6,9 @@
 #include "text_tab/text_encoding.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "app/windows.h"
+#include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
 #include "settings_test_util.h"
 #include "test_files.h"
@@ -437,6 +440,60 @@ TEST(TextEncodingWrite, TemporaryTakesAFreeNameAndNeverTouchesTheUsers) {
   ASSERT_EQ(lstat((dir / "x.txt.mvx-new-2").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_FALSE(PathExists(dir / "x.txt.mvx-new-3"));
+}
+
+// A file with another hard link is rewritten in place: both names keep showing one file, with
+// the new text and the old mode; a file without one is still replaced through a temporary.
+TEST(TextEncodingWrite, HardLinksStayOneFile) {
+  TestDir dir;
+  std::string path = dir / "a.txt", other = dir / "b.txt";
+  ASSERT_TRUE(EncTestWrite(path, "a longer old text\n"));
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  struct stat before, after, seen;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  ASSERT_TRUE(WriteFileText(S(path), S("new\n"), kTextUtf8, kEndingLf));
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  ASSERT_EQ(stat(other.c_str(), &seen), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(seen.st_ino, after.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(ReadAll(other), "new\n");
+  EXPECT_EQ(EncTestModeOf(path), 0640u);
+  EXPECT_TRUE(EncTestTemps(dir.path).empty());
+}
+
+// A save killed once its temporary is whole (here: its process ends where the mark would come
+// off) leaves that temporary marked and unlocked; the next save into the folder removes it, and
+// leaves a file that merely has such a name alone. The saved file keeps no mark.
+TEST(TextEncodingWrite, AKilledSaveLeavesATemporaryTheNextSaveRemoves) {
+  // Forgets the folders this process swept before: a new folder may have an old one's inode.
+  NewFileSetCalls(nullptr);
+  TestDir dir;
+  std::string path = dir / "x.txt";
+  ASSERT_TRUE(EncTestWrite(path, "old"));
+  ASSERT_TRUE(EncTestWrite(dir / "x.txt.mvx-new-7", "someone's"));
+  pid_t killed = fork();
+  if (killed == 0) {
+    PartFileCalls dies{[](int fd, int operation) { return flock(fd, operation); },
+                       [](int fd, mode_t mode) {
+                         if ((mode & S_ISVTX) == 0) _exit(9);
+                         return fchmod(fd, mode);
+                       }};
+    PartFileSetCalls(&dies);
+    WriteFileText(S(path), S("the killed save's text"), kTextUtf8, kEndingLf);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  EXPECT_EQ(WEXITSTATUS(status), 9);
+  EXPECT_EQ(ReadAll(dir / "x.txt.mvx-new"), "the killed save's text") << "left whole";
+  EXPECT_EQ(ReadAll(path), "old");
+  ASSERT_TRUE(WriteFileText(S(path), S("saved"), kTextUtf8, kEndingLf));
+  EXPECT_EQ(ReadAll(path), "saved");
+  EXPECT_FALSE(PathExists(dir / "x.txt.mvx-new"));
+  EXPECT_EQ(ReadAll(dir / "x.txt.mvx-new-7"), "someone's");
+  EXPECT_EQ(EncTestModeOf(path) & S_ISVTX, 0u);
 }
 
 TEST(TextEncodingWrite, FolderWithoutRoomForATemporaryIsWrittenInPlace) {

@@ -4,7 +4,10 @@
 // and the hex view's go-to-offset and find prompts opened from its buttons.
 #include "text_tab/text_prompts.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "text_tab/hex_view.h"
 #include "text_tab/text_editor.h"
 #include "text_tab/text_menu.h"
+#include "text_tab/text_recovery.h"
 #include "text_tab_fixture.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/kit_clock.h"
@@ -401,6 +405,79 @@ TEST_F(TextPromptTest, SavingCharactersTheEncodingLacksAsksForUtf8) {
   EXPECT_EQ(ReadAll(path), utf8);
   EXPECT_EQ(editor->encoding, kTextUtf8);
   EXPECT_FALSE(editor->modified);
+}
+
+// Another program changes the file after the text was read: within the second before the disk
+// bar looks, while the bar shows, in a tab that is not shown, or by deleting it. The save never
+// writes over that change unasked: it brings the tab forward and asks, and Overwrite, Reload
+// and Cancel each do what they say. A file unchanged since it was read is saved at once.
+TEST_F(TextPromptTest, ASaveAsksWhenTheFileChangedSinceItWasRead) {
+  enum When { kUnchanged, kWithinTheSecond, kBarShown, kTabNotShown, kDeleted };
+  enum Answer { kNone, kOverwrite, kReload, kCancel };
+  struct Case {
+    const char* what;
+    When when;
+    Answer answer;
+    const char* file;  // afterwards
+    const char* text;
+    bool modified;
+  };
+  const Case cases[] = {
+      {"unchanged", kUnchanged, kNone, "mine disk\n", "mine disk\n", false},
+      {"same size within the second, Overwrite", kWithinTheSecond, kOverwrite, "mine disk\n", "mine disk\n", false},
+      {"bar shown, Reload", kBarShown, kReload, "theirs, longer\n", "theirs, longer\n", false},
+      {"tab not shown, Cancel", kTabNotShown, kCancel, "theirs, longer\n", "mine disk\n", true},
+      {"tab not shown, Overwrite", kTabNotShown, kOverwrite, "mine disk\n", "mine disk\n", false},
+      {"deleted, Save", kDeleted, kOverwrite, "mine disk\n", "mine disk\n", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = "changed-" + std::to_string(n++) + ".txt";
+    TextEditorView* editor = Open(name, "disk\n");
+    ASSERT_NE(editor, nullptr);
+    std::string path = Std(editor->path);
+    vorn::Selection at{0, 0};
+    ASSERT_TRUE(vorn::InputReplaceTextInRange(&editor->state, app, w, &at, S("mine ")));
+    editor->modified = true;
+    if (c.when == kTabNotShown) ASSERT_NE(Open("other-" + name, "other\n"), nullptr);
+    if (c.when == kDeleted) {
+      ASSERT_EQ(unlink(path.c_str()), 0);
+    } else if (c.when != kUnchanged) {
+      Write(name, c.when == kWithinTheSecond ? "DISK\n" : "theirs, longer\n");
+      struct timespec times[2] = {{1000000, 7}, {1000000, 7}};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    vorn::Ctx c0 = Ctx();
+    if (c.when == kBarShown) {
+      vorn::TestAdvanceClock(app, 1000);
+      TextDiskCheck(editor, &c0);
+      ASSERT_TRUE(editor->changedOnDisk);
+    }
+    bool saved = TextEditorSave(editor, &c0);
+    EXPECT_EQ(saved, c.when == kUnchanged);
+    if (c.answer != kNone) {
+      EXPECT_EQ(view->textEditor, editor) << "the tab that asks is shown";
+      ASSERT_EQ(view->textPromptKind, kPromptSaveChanged);
+      std::vector<std::string> texts = PromptTexts();
+      std::string said = c.when == kDeleted
+                             ? name + " was deleted since it was read. Save writes it again."
+                             : name + " was changed by another program since it was read. Overwrite it with this text?";
+      EXPECT_TRUE(Has(texts, said));
+      EXPECT_TRUE(Has(texts, c.when == kDeleted ? "Save" : "Overwrite"));
+      EXPECT_EQ(Has(texts, "Reload"), c.when != kDeleted);
+      EXPECT_TRUE(Has(texts, "Cancel"));
+      vorn::Ctx c1 = Ctx();
+      if (c.answer == kOverwrite) PromptOk(view, &c1, false);
+      if (c.answer == kReload) PromptOnReload(view, &c1, nullptr);
+      if (c.answer == kCancel) PromptOnCancel(view, &c1, nullptr);
+    }
+    EXPECT_EQ(view->textPromptKind, kPromptNone);
+    EXPECT_EQ(ReadAll(path), c.file);
+    EXPECT_EQ(Std(vorn::InputValue(&editor->state)), c.text);
+    EXPECT_EQ(editor->modified, c.modified);
+    EXPECT_EQ(editor->changedOnDisk, c.answer == kCancel) << "the bar goes once the change is dealt with";
+  }
 }
 
 // The encodings that hold every character, and ANSI with and without characters beyond U+00FF.

@@ -1,7 +1,8 @@
 // The disk-change check of a shown text tab on the headless platform with its pinned clock: an
 // unmodified text follows its file, a modified one gets the bar with Reload and Keep mine, a
-// deleted file gets its own bar with OK, and the check waits a second between looks. The test
-// sets each rewritten file's modification time itself, so no change hides inside one clock tick.
+// deleted file gets its own bar with OK (a save then asks before it writes the file again), and
+// the check waits a second between looks. The test sets each rewritten file's modification time
+// itself, so no change hides inside one clock tick.
 // Then recovery copies: written a second after the last edit and gone on save, never for
 // read-only, source-named or unmodified tabs; and the restore of an ended run's session (texts
 // back in their tabs, the changed-file bar, texts kept aside under free names, a path that would
@@ -23,6 +24,7 @@
 #include "test_files.h"
 #include "test_str.h"
 #include "text_tab/text_editor.h"
+#include "text_tab/text_prompts.h"
 #include "text_tab_fixture.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/input_state.h"
@@ -118,7 +120,8 @@ TEST_F(TextDiskTest, ModifiedTextShowsTheBarWithReloadAndKeepMine) {
 }
 
 // A deleted file gets its own bar with OK; OK hides it while the file stays missing; saving
-// writes the file again. A deleted file that comes back is followed as before.
+// writes the file again, after asking when the file went since it was read. A deleted file
+// that comes back is followed as before.
 TEST_F(TextDiskTest, ADeletedFileGetsItsOwnBar) {
   std::string path = Write("gone.txt", "text\n");
   TextEditorView* editor = OpenPath(path);
@@ -146,7 +149,12 @@ TEST_F(TextDiskTest, ADeletedFileGetsItsOwnBar) {
   Check(editor);
   ASSERT_TRUE(Has(BarTexts(editor), "OK"));
   vorn::Ctx c = Ctx();
-  ASSERT_TRUE(TextEditorSave(editor, &c));
+  // The save asks even so, as it does for any file that changed since it was read; Save writes
+  // the file again.
+  EXPECT_FALSE(TextEditorSave(editor, &c));
+  EXPECT_FALSE(PathExists(path));
+  ASSERT_EQ(view->textPromptKind, kPromptSaveChanged);
+  PromptOk(view, &c, false);
   EXPECT_EQ(ReadAll(path), "xback\n");
   EXPECT_TRUE(BarTexts(editor).empty());
 }
