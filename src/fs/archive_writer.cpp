@@ -8,9 +8,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/archive_index.h"
@@ -28,11 +30,22 @@ struct ArchiveWriter {
   // Heap: the chunk the entries' bytes are read into. It lives as long as the handle: a write that
   // fails leaves the compressor pointing into it, and closing the handle on abort still reads it.
   char* chunk;
+  u32 finalBits;       // the archive's bits once finished: a new file's, the umask applied
+  bool privateMember;  // an entry others may not read: the archive stays owner-only
 };
 
 namespace {
 
 constexpr int kArchiveChunk = 65536;
+constexpr u32 kDefaultDirMode = 0755;
+constexpr u32 kDefaultFileMode = 0644;
+
+// An entry keeps its source's read, write and execute bits, never its set-id or sticky bits; a
+// source without bits (a store) gets the default.
+u32 EntryMode(u32 mode, bool isDir) {
+  mode &= 0777;
+  return mode != 0 ? mode : isDir ? kDefaultDirMode : kDefaultFileMode;
+}
 
 bool SetFormat(archive* a, int format) {
   if (format == ArchiveFormatZip) {
@@ -140,12 +153,14 @@ ArchiveWriter* ArchiveWriterOpen(base::Str path, int format, char* err, int errL
     FSSetErr(err, errLen, "Out of memory.");
     return nullptr;
   }
-  ArchiveWriter* w = new ArchiveWriter{a, -1, {}, str::Dup(path), nullptr};
+  ArchiveWriter* w = new ArchiveWriter{a, -1, {}, str::Dup(path), nullptr, 0, false};
   if (!SetFormat(a, format) || !SetFilter(a, format)) {
     ArchiveSetError(a, "Could not create the archive.", err, errLen);
     FreeWriter(w, false);
     return nullptr;
   }
+  // A part file a killed writer left beside the archive goes, as a copy's does.
+  OwnTemporariesSweep(path);
   base::Str temp;
   w->fd = OpenPartFileTemp(path, &temp);
   if (w->fd < 0) {
@@ -154,6 +169,15 @@ ArchiveWriter* ArchiveWriterOpen(base::Str path, int format, char* err, int errL
     return nullptr;
   }
   w->tempPath = str::Dup(temp);
+  // Owner-only while written: a private member's bytes may be in it before anything else is known.
+  struct stat st;
+  if (fstat(w->fd, &st) != 0 || fchmod(w->fd, st.st_mode & 0700) != 0) {
+    FSSetErr(err, errLen, strerror(errno));
+    FreeWriter(w, true);
+    return nullptr;
+  }
+  w->finalBits = st.st_mode & 0777;
+  OwnTemporaryMark(w->fd);
   if (archive_write_open_fd(a, w->fd) != ARCHIVE_OK) {
     ArchiveSetError(a, "Could not create the archive.", err, errLen);
     FreeWriter(w, true);
@@ -162,7 +186,8 @@ ArchiveWriter* ArchiveWriterOpen(base::Str path, int format, char* err, int errL
   return w;
 }
 
-bool WriteEntryHeader(ArchiveWriter* w, base::Str name, bool isDir, u64 size, u64 fileTime, char* err, int errLen) {
+bool WriteEntryHeader(ArchiveWriter* w, base::Str name, bool isDir, u64 size, u64 fileTime, u32 mode, char* err,
+                      int errLen) {
   TempArenaScope scope;
   ArchiveUtf8Scope utf8;
   archive_entry* e = archive_entry_new();
@@ -172,7 +197,9 @@ bool WriteEntryHeader(ArchiveWriter* w, base::Str name, bool isDir, u64 size, u6
   }
   archive_entry_update_pathname_utf8(e, CStrTemp(name));
   archive_entry_set_filetype(e, isDir ? AE_IFDIR : AE_IFREG);
-  archive_entry_set_perm(e, isDir ? 0755 : 0644);
+  mode = EntryMode(mode, isDir);
+  if ((mode & S_IROTH) == 0) w->privateMember = true;
+  archive_entry_set_perm(e, mode);
   if (!isDir) archive_entry_set_size(e, (la_int64_t)size);
   if (fileTime > kFileTimeUnixEpoch) {
     u64 ticks = fileTime - kFileTimeUnixEpoch;
@@ -188,8 +215,8 @@ bool WriteEntryHeader(ArchiveWriter* w, base::Str name, bool isDir, u64 size, u6
   return false;
 }
 
-bool ArchiveWriterAddDir(ArchiveWriter* w, base::Str name, u64 fileTime, char* err, int errLen) {
-  return WriteEntryHeader(w, name, true, 0, fileTime, err, errLen);
+bool ArchiveWriterAddDir(ArchiveWriter* w, base::Str name, u64 fileTime, u32 mode, char* err, int errLen) {
+  return WriteEntryHeader(w, name, true, 0, fileTime, mode, err, errLen);
 }
 
 bool ArchiveWriterAddFile(ArchiveWriter* w, base::Str name, base::Str sourcePath, u64 size, u64 fileTime,
@@ -205,7 +232,9 @@ bool ArchiveWriterAddFile(ArchiveWriter* w, base::Str name, base::Str sourcePath
     fs->Quit();
     return false;
   }
-  bool ok = WriteEntryHeader(w, name, false, size, fileTime, err, errLen) &&
+  u32 mode = 0;
+  if (!r->PermissionBits(&mode)) mode = 0;
+  bool ok = WriteEntryHeader(w, name, false, size, fileTime, mode, err, errLen) &&
             CopyData(w, r, name, size, progress, context, err, errLen);
   delete r;
   fs->Quit();
@@ -220,7 +249,12 @@ bool ArchiveWriterClose(ArchiveWriter* w, char* err, int errLen) {
     FreeWriter(w, true);
     return false;
   }
-  bool ok = close(w->fd) == 0;
+  // On the device before it takes a name: it may be about to replace an existing archive. Then
+  // it loses the mark of a file being written and gets its final bits.
+  bool ok = file::Flush(w->fd);
+  OwnTemporaryUnmark(w->fd);
+  if (ok) ok = fchmod(w->fd, w->privateMember ? w->finalBits & 0700 : w->finalBits) == 0;
+  if (close(w->fd) != 0) ok = false;
   w->fd = -1;
   if (!ok) {
     FSSetErr(err, errLen, "Could not finish the archive.");

@@ -43,15 +43,21 @@ base::Str ArchiveNameWithFormatTemp(base::Str name, int format);
 // Called with the byte count of each chunk written; false cancels.
 using ArchiveProgressFn = bool (*)(u64 bytes, void* context);
 
+// The archive is owner-only while it is written, and stays so when any entry is not readable by
+// others (a backup of a private folder); otherwise it gets a new file's bits. A part file that
+// a killed writer left beside it is removed, as a copy's is.
 ArchiveWriter* ArchiveWriterOpen(base::Str path, int format, char* err, int errLen);
-bool ArchiveWriterAddDir(ArchiveWriter* w, base::Str name, u64 fileTime, char* err, int errLen);
+// Entries keep the permission bits given (a folder's) or their source's (a file's), without
+// set-id and sticky bits; 0, or a source without bits, gives 0755 for a folder, 0644 for a file.
+bool ArchiveWriterAddDir(ArchiveWriter* w, base::Str name, u64 fileTime, u32 mode, char* err, int errLen);
 // *broken is set when the call failed after the source was opened: the archive may hold a
 // partial entry and must be abandoned. A source that fails to open leaves it usable.
 bool ArchiveWriterAddFile(ArchiveWriter* w, base::Str name, base::Str sourcePath, u64 size, u64 fileTime,
                           ArchiveProgressFn progress, void* context, bool* broken, char* err, int errLen);
-bool WriteEntryHeader(ArchiveWriter* w, base::Str name, bool isDir, u64 size, u64 fileTime, char* err, int errLen);
-// Finishes the archive and moves it to its name (never over an existing file); frees the
-// writer in every case.
+bool WriteEntryHeader(ArchiveWriter* w, base::Str name, bool isDir, u64 size, u64 fileTime, u32 mode, char* err,
+                      int errLen);
+// Finishes the archive, syncs it to the device and moves it to its name (never over an existing
+// file); frees the writer in every case.
 bool ArchiveWriterClose(ArchiveWriter* w, char* err, int errLen);
 // Abandons the archive, removes its temporary file and frees the writer.
 void ArchiveWriterAbort(ArchiveWriter* w);

@@ -7,6 +7,7 @@
 
 #include <errno.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "base/file.h"
 #include "base/str_util.h"
@@ -238,6 +239,15 @@ u64 OutEntryTime(const TransferItem& item) {
   return FsFileModTime(item.src);
 }
 
+// A folder entry's permission bits: a local folder's own; 0 (the writer's default) otherwise.
+u32 OutFolderMode(const TransferItem& item) {
+  if (RemoteIsPath(item.src) || ArchiveIsPath(item.src)) return 0;
+  TempArenaScope scope;
+  struct stat st;
+  base::Str path = base::StrDupTemp(item.src);
+  return path.s && stat(path.s, &st) == 0 ? (u32)st.st_mode & 07777 : 0;
+}
+
 }  // namespace
 
 // --- Sync ---
@@ -416,6 +426,9 @@ void TransferPublishOutput(FileTransfer* t, base::Str localTemp, base::Str outPa
       ok = FsMove(commit, outPath);
       if (!ok) FSSetErrno(err, kOutErrLen, base::Str("Could not create the file."), errno);
     }
+    // The new name, and the old file it may have replaced, are settled only once the folder is
+    // on the device too; the file itself was synced before it took a name.
+    if (ok && !remote) file::FlushDirOf(outPath);
   }
   if (ok) {
     base::StrFree(t->outPath);
@@ -446,7 +459,7 @@ void TransferMakeArchive(FileTransfer* t) {
       u64 time = OutEntryTime(item);
       err[0] = 0;
       if (item.isDir) {
-        if (!ArchiveWriterAddDir(w, item.dst, time, err, kOutErrLen)) {
+        if (!ArchiveWriterAddDir(w, item.dst, time, OutFolderMode(item), err, kOutErrLen)) {
           TransferFail(t, base::Str(err));
           aborted = true;
         }

@@ -43,7 +43,7 @@ TEST(ArchiveWriter, EveryFormatReadsBackWithBsdtar) {
     ASSERT_NE(w, nullptr) << err;
     bool broken = true;
     Counter c;
-    EXPECT_TRUE(ArchiveWriterAddDir(w, "folder", FileTimeOf(1500000000), err, sizeof err)) << err;
+    EXPECT_TRUE(ArchiveWriterAddDir(w, "folder", FileTimeOf(1500000000), 0, err, sizeof err)) << err;
     EXPECT_TRUE(ArchiveWriterAddFile(w, "folder/big.bin", S(env / "big.bin"), big.size(), FileTimeOf(1400000000),
                                      CountProgress, &c, &broken, err, sizeof err))
         << err;

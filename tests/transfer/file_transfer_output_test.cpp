@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,8 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/file.h"
 #include "fs/archive_test_util.h"
 #include "fs/archive_writer.h"
+#include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
 #include "settings_test_util.h"
 #include "test_files.h"
@@ -388,6 +391,126 @@ TEST_F(OutputWorkerTest, ACancelInTheFileLoopAbandonsTheArchive) {
   EXPECT_EQ(Text(t->outPath), "");
   EXPECT_EQ(t->errorCount, 0) << "a cancel is not a failure";
   EXPECT_EQ(Tree(out), (std::map<std::string, std::string>{})) << "nothing left behind";
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A backup of a private folder: every entry extracts with its source's permission bits (a
+// set-id bit never), and the archive itself is owner-only while one member is private; an
+// archive of readable files gets a new file's bits.
+TEST_F(OutputWorkerTest, AnArchiveKeepsEachEntrysPermissionBits) {
+  if (access("/usr/bin/bsdtar", X_OK) != 0) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
+  for (int format : {(int)ArchiveFormatZip, (int)ArchiveFormatTarGz}) {
+    SCOPED_TRACE(format);
+    TestDir d;
+    std::string src = d.path + "/ssh", pub = d.path + "/pub", out = d.path + "/out";
+    ASSERT_TRUE(Mk(src) && Mk(pub) && Mk(out) && Mk(src + "/keys"));
+    const struct {
+      const char* name;
+      mode_t mode, stored;
+    } files[] = {{"id", 0600, 0600}, {"id.pub", 0644, 0644}, {"run", 04755, 0755}, {"keys/k", 0640, 0640}};
+    for (const auto& f : files) {
+      ASSERT_TRUE(WriteText(src + "/" + f.name, f.name));
+      ASSERT_EQ(chmod((src + "/" + f.name).c_str(), f.mode), 0);
+    }
+    ASSERT_EQ(chmod((src + "/keys").c_str(), 0750), 0);
+    ASSERT_EQ(chmod(src.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteText(pub + "/readme", "hello"));
+    ASSERT_EQ(chmod((pub + "/readme").c_str(), 0644), 0);
+    ASSERT_TRUE(WriteText(out + "/fresh", ""));  // the bits a new file gets here
+    std::string ext = format == ArchiveFormatZip ? ".zip" : ".tar.gz";
+    for (const std::string& which : {src, pub}) {
+      TransferFree(t);
+      Make(TransferKindArchive);
+      Sources({which});
+      t->dest = base::StrDup(S(out));
+      std::string name = which.substr(which.rfind('/') + 1) + ext;
+      t->outName = base::StrDup(S(name));
+      t->archiveFormat = (u8)format;
+      ASSERT_TRUE(Run(TransferMakeArchive));
+      EXPECT_EQ(t->errorCount, 0) << Text(t->firstError);
+      EXPECT_EQ(ModeOf(out + "/" + name), which == src ? 0600u : ModeOf(out + "/fresh")) << name;
+    }
+    std::string x = d.path + "/x";
+    ASSERT_TRUE(Mk(x));
+    ASSERT_TRUE(Sh("bsdtar -xpf " + Quote(out + "/ssh" + ext) + " -C " + Quote(x)));
+    for (const auto& f : files) EXPECT_EQ(ModeOf(x + "/ssh/" + f.name), f.stored) << f.name;
+    EXPECT_EQ(ModeOf(x + "/ssh/keys"), 0750u);
+    EXPECT_EQ(ModeOf(x + "/ssh"), 0700u);
+  }
+}
+
+// An archive write killed part of the way through (its process ends at the first progress
+// report) leaves its part file; the next archive written into the folder removes it. A file
+// that only has such a name stays.
+TEST_F(OutputWorkerTest, AKilledArchiveLeavesAPartFileTheNextOneRemoves) {
+  std::string src = base + "/src", out = base + "/out";
+  ASSERT_TRUE(Mk(src) && Mk(out));
+  ASSERT_TRUE(WriteText(src + "/big.bin", std::string(1 << 20, 'q')));
+  ASSERT_TRUE(WriteText(out + "/notes.mvx-part", "someone's"));
+  NewFileSetCalls(nullptr);  // a new folder may have the inode of one this process swept before
+  auto setUp = [&](const char* name) {
+    TransferFree(t);
+    Make(TransferKindArchive);
+    Sources({src});
+    t->dest = base::StrDup(S(out));
+    t->outName = base::StrDup(S(name));
+    t->archiveFormat = ArchiveFormatZip;
+  };
+  setUp("pack.zip");
+  pid_t killed = fork();
+  if (killed == 0) {
+    TransferSetProgressHookForTest([](FileTransfer*) { _exit(9); });
+    TransferMakeArchive(t);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  EXPECT_EQ(WEXITSTATUS(status), 9);
+  EXPECT_TRUE(PathExists(out + "/pack.zip.mvx-new.mvx-part")) << "the killed write's part";
+  setUp("other.zip");
+  ASSERT_TRUE(Run(TransferMakeArchive));
+  EXPECT_EQ(t->errorCount, 0) << Text(t->firstError);
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : Tree(out)) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"notes.mvx-part", "other.zip"}));
+}
+
+// Replacing an existing archive: the new one reaches the device while the old one is still whole
+// under its name, and only then takes it.
+TEST_F(OutputWorkerTest, ANewArchiveIsOnTheDeviceBeforeItReplacesTheOld) {
+  std::string out = base + "/out";
+  ASSERT_TRUE(Mk(out) && WriteText(base + "/in.txt", "input"));
+  ASSERT_TRUE(WriteText(out + "/pack.zip", "the old archive"));
+  static std::string archive;
+  static bool flushedBeforeReplace = false;
+  archive = out + "/pack.zip";
+  flushedBeforeReplace = false;
+  file::FlushCall previous = file::FlushSetCall([](int fd) {
+    char name[4096] = {};
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = readlink(link.c_str(), name, sizeof name - 1);
+    struct stat st;
+    bool newArchive =
+        n > 0 && std::string(name) == archive + ".mvx-new.mvx-part" && fstat(fd, &st) == 0 && st.st_size > 0;
+    if (newArchive && ReadText(archive) == "the old archive") flushedBeforeReplace = true;
+    return fsync(fd);
+  });
+  Make(TransferKindArchive);
+  Sources({base + "/in.txt"});
+  t->dest = base::StrDup(S(out));
+  t->outName = base::StrDup(S("pack.zip"));
+  t->archiveFormat = ArchiveFormatZip;
+  bool returned = Run(TransferMakeArchive, 1);  // Replace
+  file::FlushSetCall(previous);
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(t->errorCount, 0) << Text(t->firstError);
+  EXPECT_NE(ReadText(archive), "the old archive");
+  EXPECT_TRUE(flushedBeforeReplace);
 }
 
 TEST_F(OutputWorkerTest, PublishingNeverReplacesAFileThatTookTheNameMeanwhile) {

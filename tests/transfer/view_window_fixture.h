@@ -106,7 +106,7 @@ class ViewWindowTest : public SettingsTest {
     char err[256] = {};
     ArchiveWriter* w = ArchiveWriterOpen(S(zip), ArchiveFormatZip, err, sizeof err);
     ASSERT_NE(w, nullptr) << err;
-    ASSERT_TRUE(ArchiveWriterAddDir(w, S("inner"), 0, err, sizeof err)) << err;
+    ASSERT_TRUE(ArchiveWriterAddDir(w, S("inner"), 0, 0, err, sizeof err)) << err;
     bool broken = false;
     ASSERT_TRUE(
         ArchiveWriterAddFile(w, S("inner/a.txt"), S(work + "/a.txt"), 5, 0, nullptr, nullptr, &broken, err, sizeof err))
