@@ -97,8 +97,8 @@ bool RemoteViewStart(base::Str path, u64 size, u64 time, void* owner, bool hex);
 // Queues the extraction of an archive member (not a root) into a fresh "open-" folder of the
 // cache; owner and action are required.
 bool RemoteStageArchiveFile(base::Str memberPath, void* owner, RemoteStageAction action);
-// Removes the first finished job of owner (or, with accept, of an owner accept(owner) answers
-// true for) and copies its texts into the temp arena. Outputs may be null.
+// Removes the first finished job of owner, or with accept also of an owner accept(owner) answers
+// true for, and copies its texts into the temp arena. Outputs may be null.
 bool RemoteViewTake(void* owner, bool (*accept)(void* owner), base::Str* path, base::Str* localPath, base::Str* error,
                     bool* hex, RemoteStageAction* action);
 // Jobs of owner (of every owner for null) that are queued, running, or finished and not taken.

@@ -198,8 +198,10 @@ void StartFetchThread(FetchJob* job) {
 // A temp copy; an absent text becomes an empty one.
 base::Str JobTextTemp(base::Str s) { return base::StrDupTemp(s.s ? s : base::Str("")); }
 
+// A window takes its own jobs, and with accept also those of owners accept answers for (the jobs
+// of windows that have closed).
 bool OwnerMatches(FetchJob* job, void* owner, bool (*accept)(void*)) {
-  return accept ? accept(job->owner) : job->owner == owner;
+  return job->owner == owner || (accept && accept(job->owner));
 }
 
 }  // namespace

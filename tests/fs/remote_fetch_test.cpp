@@ -153,6 +153,35 @@ void OnStaged(void* ctx, base::Str local, base::Str error) {
 
 bool AcceptAll(void*) { return true; }
 
+bool AcceptNone(void*) { return false; }
+
+// A window's taker names itself and adopts the jobs of closed windows through accept: its own
+// finished job is its to take whatever accept answers about other owners.
+TEST(RemoteViewCache, AWindowTakesItsOwnJobsBesideThoseItAccepts) {
+  ArchiveTestEnv env;
+  ASSERT_TRUE(Sh("mkdir -p " + Quote(env / "src") + " && printf 'own' > " + Quote(env / "src/o.txt") + " && tar -cf " +
+                 Quote(env / "o.tar") + " -C " + Quote(env / "src") + " o.txt"));
+  std::string member = ArchiveRoot(env / "o.tar") + "/o.txt";
+  ASSERT_TRUE(RemoteViewStart(S(member), 3, 1, &gOwner, false));
+  base::Str local;
+  bool taken = false;
+  for (int i = 0; i < 4000 && !taken; i++) {
+    taken = RemoteViewTake(&gOwner, AcceptNone, nullptr, &local, nullptr, nullptr, nullptr);
+    if (!taken) usleep(5000);
+  }
+  ASSERT_TRUE(taken) << "the window's own job";
+  EXPECT_EQ(ReadText(Std(local)), "own");
+
+  ASSERT_TRUE(RemoteViewStart(S(member), 3, 2, &gOtherOwner, false));
+  taken = false;
+  for (int i = 0; i < 4000 && !taken; i++) {
+    taken = RemoteViewTake(&gOwner, AcceptAll, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!taken) usleep(5000);
+  }
+  EXPECT_TRUE(taken) << "a closed window's job is adopted";
+  EXPECT_EQ(RemoteViewPending(nullptr), 0);
+}
+
 TEST(RemoteViewCache, StagesArchiveMembersIntoOpenFolders) {
   ArchiveTestEnv env;
   ASSERT_TRUE(Sh("mkdir -p " + Quote(env / "src") + " && printf 'staged' > " + Quote(env / "src/s b.txt") +
