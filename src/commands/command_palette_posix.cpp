@@ -64,12 +64,15 @@ void LaunchListsFree() {
 
 bool EntryValueTrue(base::Str value) { return base::StrEqI(base::StrTrimAscii(value), "true"); }
 
-// Reads a file of at most kDesktopEntryMaxBytes into the temp arena; empty when it is larger or
-// cannot be read.
+// Reads a regular file of at most kDesktopEntryMaxBytes into the temp arena; empty when it is
+// larger or cannot be read. Anything else named like an entry is skipped without opening it: a
+// FIFO would block the open until a writer came, and the palette runs on the main thread. The open
+// does not wait either, should the name be replaced by one between the look and the open.
 base::Str ReadSmallFileTemp(const char* path) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return base::Str();
   struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return base::Str();
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return base::Str();
   base::Str out;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kDesktopEntryMaxBytes) {
     base::Str buf = base::AllocStrTemp((int)st.st_size);

@@ -4,12 +4,17 @@
 
 #include "commands/command_palette_posix.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings_test_util.h"
@@ -159,6 +164,33 @@ TEST(DesktopEntry, NamesOnlyShownApplications) {
       {"too large", "[Desktop Entry]\nType=Application\nName=Big\n" + std::string(kDesktopEntryMaxBytes, '#'), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(DesktopEntryAppName(S(c.text))), c.name) << c.what;
+}
+
+// A FIFO named like a desktop entry is passed over unopened: opening it would wait for a writer
+// and freeze the window that asked. Should the collection block all the same, the test opens the
+// FIFO's other end after its deadline, so that it ends with a failure instead of hanging.
+TEST_F(RunItemsTest, AFifoNamedLikeAnEntryIsSkippedUnopened) {
+  std::string apps = real + "/share/applications";
+  for (std::string d : {real + "/share", apps}) ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
+  std::string fifo = apps + "/stuck.desktop";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  WriteAll(apps + "/viewer.desktop", "[Desktop Entry]\nType=Application\nName=View Things\n");
+  std::promise<std::vector<std::string>> listed;
+  std::future<std::vector<std::string>> got = listed.get_future();
+  std::thread collector([&] {
+    base::Arena* own = base::ArenaNew();
+    RunCommandItem items[20];
+    int n = CollectLauncherItems(own, items, 20, S("view"));
+    std::vector<std::string> texts;
+    for (int i = 0; i < n; i++) texts.push_back(Text(items[i].text));
+    base::ArenaDelete(own);
+    listed.set_value(texts);
+  });
+  bool done = got.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!done) close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));  // frees the blocked open
+  collector.join();
+  ASSERT_TRUE(done) << "the collection opened the FIFO and waited for a writer";
+  EXPECT_EQ(got.get(), (std::vector<std::string>{"View Things", "view"}));
 }
 
 TEST_F(RunItemsTest, TheLauncherListsApplicationsThenProgramsByPath) {
