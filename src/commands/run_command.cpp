@@ -3,7 +3,9 @@
 // the window's 100 ms tick moves its events into its panels. Invariants: jobs, events and the
 // abandoned windows are touched only under gRunLock; a job's pid is published under the lock
 // and cleared before the child is reaped, so a group is never signalled after its id could be
-// reused; the child does nothing but async-signal-safe calls between fork and exec.
+// reused; the child does nothing but async-signal-safe calls between fork and exec. At program
+// end the readers stop at the stop pipe's byte: a process that left the command's group (setsid)
+// may hold the output pipe open for as long as it likes, and shut-down never waits on it.
 
 #include "commands/run_command.h"
 
@@ -72,6 +74,10 @@ std::vector<RunJob*>* gRunJobs = new std::vector<RunJob*>;
 std::vector<RunEvent*>* gRunEvents = new std::vector<RunEvent*>;
 std::vector<u64>* gRunAbandonedOwners = new std::vector<u64>;
 bool gRunShuttingDown = false;
+// The stop pipe: made before the first command's thread starts (under the lock), it becomes
+// readable, and stays so, once the program ends; every reader waits on it beside its output.
+// -1 while there is none: poll passes over a negative descriptor.
+int gRunStopPipe[2] = {-1, -1};
 // Output events the tick has taken, kept for the readers to fill again: a chatty command then
 // reuses the same few buffers instead of allocating and freeing 4 KiB per read on two threads.
 std::vector<RunEvent*>* gRunSpareEvents = new std::vector<RunEvent*>;
@@ -197,18 +203,23 @@ void RecycleEvents(std::vector<RunEvent*>* events) {
   events->clear();
 }
 
+// What a reader's wait for output ended with.
+enum class OutputWait : u8 { kReady, kStopped, kFailed };
+
 // Waits for the emptied pipe to have bytes again, then lets the command write on for a moment:
 // the panel takes output only on the window's 100 ms tick, and a reader woken for each block a
 // chatty command writes pays a context switch per block, which for 100 MiB of lines cost more
 // than the command itself. The moment ends once the pipe is half full: a fast writer that filled
 // it would wait for the reader, which made a whole fixed pause cost a chatty command most of its
-// speed. The end of the output is not delayed: a closed pipe is read at once. False when the pipe
-// cannot be waited for; it is then read blocking.
-bool WaitForOutput(int fd, int pipeBytes) {
-  pollfd p{fd, POLLIN, 0};
+// speed. The end of the output is not delayed: a closed pipe is read at once. kFailed when the pipe
+// cannot be waited for (it is then read blocking); kStopped once the program ends.
+OutputWait WaitForOutput(int fd, int pipeBytes) {
+  pollfd both[2] = {{fd, POLLIN, 0}, {gRunStopPipe[0], POLLIN, 0}};
   int r;
-  while ((r = poll(&p, 1, -1)) < 0 && errno == EINTR) {}
-  if (r < 0) return false;
+  while ((r = poll(both, 2, -1)) < 0 && errno == EINTR) {}
+  if (r < 0) return OutputWait::kFailed;
+  if (both[1].revents != 0) return OutputWait::kStopped;
+  pollfd p = both[0];
   for (long waited = 0; waited < kRunGatherNs && !(p.revents & (POLLHUP | POLLERR)); waited += kRunGatherStepNs) {
     int queued = 0;
     if (ioctl(fd, FIONREAD, &queued) != 0 || queued >= pipeBytes / 2) break;
@@ -217,7 +228,7 @@ bool WaitForOutput(int fd, int pipeBytes) {
     p.revents = 0;
     while (poll(&p, 1, 0) < 0 && errno == EINTR) {}
   }
-  return true;
+  return OutputWait::kReady;
 }
 
 // Each read lands in the event that carries it, so a chunk is copied once, by the kernel.
@@ -236,7 +247,9 @@ void ReadOutput(RunJob* job, int fd, int pipeBytes) {
     ssize_t n = read(fd, e->text.data(), kRunReadBytes);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitForOutput(fd, pipeBytes) && flags >= 0) fcntl(fd, F_SETFL, flags);
+      OutputWait wait = WaitForOutput(fd, pipeBytes);
+      if (wait == OutputWait::kStopped) break;
+      if (wait == OutputWait::kFailed && flags >= 0) fcntl(fd, F_SETFL, flags);
       continue;
     }
     if (n <= 0) break;
@@ -450,6 +463,7 @@ u64 RunCommandStart(AppView* view, vorn::Ctx* ctx, base::Str command, base::Str 
   job->directory = folder;
   {
     RunLocked lock;
+    if (gRunStopPipe[0] < 0 && pipe2(gRunStopPipe, O_CLOEXEC | O_NONBLOCK) != 0) gRunStopPipe[0] = gRunStopPipe[1] = -1;
     gRunJobs->push_back(job);
     int err = gRunCommandSeams.threadStartError;
     if (err == 0) err = pthread_create(&job->thread, nullptr, &RunCommandThread, job);
@@ -546,9 +560,14 @@ void RunCommandsShutdown() {
       KillGroupLocked(job);
       jobs.push_back(job);
     }
+    if (gRunStopPipe[1] >= 0) {
+      char stop = 1;
+      while (write(gRunStopPipe[1], &stop, 1) < 0 && errno == EINTR) {}
+    }
   }
-  // The threads end once their children are gone; an abandoned job left in the list now stays
-  // there for this join, since its thread sees the shut-down and does not free itself.
+  // The threads end once their readers stopped and their shells are gone; an abandoned job left in
+  // the list now stays there for this join, since its thread sees the shut-down and does not free
+  // itself.
   for (RunJob* job : jobs) {
     if (job->joinable) pthread_join(job->thread, nullptr);
     job->joinable = false;
@@ -566,6 +585,11 @@ void RunCommandsShutdown() {
 void RunCommandsResetForTest() {
   RunLocked lock;
   gRunShuttingDown = false;
+  // Every reader was joined by the shut-down: the stop pipe goes, and the next command makes one.
+  for (int& fd : gRunStopPipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
 }
 
 // --- Registration ---

@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "commands/run_command_fixture.h"
 #include "settings/settings.h"
@@ -240,6 +243,28 @@ TEST_F(RunCommandTest, ProgramEndKillsEveryCommandsGroup) {
     std::string stat = ReadAll("/proc/" + std::to_string(background) + "/stat");
     return stat == "<missing>" || stat.find(") Z") != std::string::npos;
   }));
+}
+
+// A process that left the command's group keeps its output pipe open; program end kills what is
+// in the group and stops reading without waiting for that process. Should the shut-down wait on it
+// all the same, the test ends the process after the deadline, so that it fails instead of hanging.
+TEST_F(RunCommandTest, ProgramEndDoesNotWaitForAProcessThatLeftTheGroup) {
+  Open();
+  std::string pidFile = root + "/left.pid";
+  u64 id = Start("setsid sh -c 'echo $$ > left.pid; exec sleep 300' &");
+  ASSERT_TRUE(Eventually([&] { return ReadAll(pidFile).find('\n') != std::string::npos; }));
+  pid_t left = (pid_t)std::stoi(ReadAll(pidFile));
+  std::promise<void> ended;
+  std::future<void> shutDown = ended.get_future();
+  std::thread closer([&] {
+    RunCommandsShutdown();
+    ended.set_value();
+  });
+  bool done = shutDown.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  kill(left, SIGKILL);
+  closer.join();
+  EXPECT_TRUE(done) << "the shut-down waited for the end of the output";
+  EXPECT_FALSE(RunCommandRunning(id));
 }
 
 TEST_F(RunCommandTest, ACommandsPipeIsNotHeldOpenByAnotherCommand) {
