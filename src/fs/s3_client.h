@@ -152,6 +152,7 @@ constexpr int kS3ErrLen = 512;
 extern const char kS3NoConnection[];
 extern const char kS3IncompleteListing[];
 extern const char kS3NotAListing[];
+extern const char kS3CutListing[];
 
 // One ListObjectsV2 page; appends its items, sets truncated and the next token (heap, replacing
 // the old one).
@@ -165,8 +166,10 @@ bool SettleRegion(S3Conn* c, char* err, int errLen);
 bool S3CheckAccess(base::Str access, base::Str secret, base::Str bucket, base::Str endpoint, char* err, int errLen);
 
 // The items a 200 reply's body holds (one level or flat under prefix), with its truncated flag
-// and next token; whether the body is a listing at all is the caller's test.
-void S3ScanListing(base::Str body, base::Str prefix, bool flat, base::Vec<S3Item>& items, bool* truncated,
+// and next token; whether the body is a listing at all is the caller's test. True when the scan
+// read every element whole up to the closing root element: false means the reply was cut off
+// (or a tag left open stopped the scan), and its items are only a part of the folder.
+bool S3ScanListing(base::Str body, base::Str prefix, bool flat, base::Vec<S3Item>& items, bool* truncated,
                    base::Str* next);
 base::Str XmlTextDup(base::Str body, base::Str name);
 base::Str TakeTagDup(base::Str body, int* pos, base::Str open, base::Str close);

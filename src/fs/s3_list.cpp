@@ -2,7 +2,9 @@
 // a reply into items (one level or flat, the folder marker left out), folding a flat listing
 // into one level, settling a connection's region, and the account dialog's access check. The
 // scan never builds a tree and always moves forward: an opening tag whose closing tag is missing
-// ends the scan of that reply.
+// ends the scan of that reply. A reply counts only when the scan reached its closing root
+// element: one cut off on the way (a dropped connection, a proxy's limit) would otherwise show
+// its first part as the whole folder, and a mirror sync would delete what the rest held.
 #include <atomic>
 #include <cstring>
 
@@ -14,6 +16,7 @@
 const char kS3NoConnection[] = "Could not connect.";
 const char kS3IncompleteListing[] = "The listing is incomplete: the server did not say where it continues.";
 const char kS3NotAListing[] = "The server's answer is not a listing.";
+const char kS3CutListing[] = "The server's answer ended before the listing did.";
 
 namespace {
 
@@ -170,14 +173,14 @@ void ErrorReplyText(const S3Conn* c, base::Str body, char* err, int errLen) {
 // A 200 reply: its items and where it continues.
 bool TakeListing(S3Conn* c, base::Str body, base::Str prefix, bool flat, base::Vec<S3Item>& items, bool* truncated,
                  base::Str* next, char* err, int errLen) {
-  S3ScanListing(body, prefix, flat, items, truncated, next);
+  bool whole = S3ScanListing(body, prefix, flat, items, truncated, next);
   bool incomplete = *truncated && next->len <= 0;
   if (!str::Contains(body, "<ListBucketResult")) {
     FSSetErr(err, errLen, *truncated ? kS3IncompleteListing : kS3NotAListing);
     return false;
   }
-  if (incomplete) {
-    FSSetErr(err, errLen, kS3IncompleteListing);
+  if (incomplete || !whole) {
+    FSSetErr(err, errLen, incomplete ? kS3IncompleteListing : kS3CutListing);
     return false;
   }
   if (!c->regionSettled) RememberRegion(c);
@@ -260,14 +263,15 @@ base::Str XmlTextDup(base::Str body, base::Str name) {
   return TakeTagDup(body, &pos, open, close);
 }
 
-void S3ScanListing(base::Str body, base::Str prefix, bool flat, base::Vec<S3Item>& items, bool* truncated,
+bool S3ScanListing(base::Str body, base::Str prefix, bool flat, base::Vec<S3Item>& items, bool* truncated,
                    base::Str* next) {
   *truncated = false;
   ScanState state = kScanNone;
   ContentsRecord rec;
   base::Str commonPrefix;
   bool ok = true;
-  for (int pos = 0; ok && pos < body.len;) {
+  bool ended = false;
+  for (int pos = 0; ok && !ended && pos < body.len;) {
     if (body.s[pos] != '<') {
       const void* lt = memchr(body.s + pos, '<', size_t(body.len - pos));
       if (!lt) break;
@@ -316,11 +320,14 @@ void S3ScanListing(base::Str body, base::Str prefix, bool flat, base::Vec<S3Item
       base::StrFree(commonPrefix);
       commonPrefix = base::Str();
       state = kScanNone;
+    } else if (TagAt(body, pos, "</ListBucketResult>")) {
+      ended = true;
     }
     pos++;
   }
   rec.Free();
   base::StrFree(commonPrefix);
+  return ok && ended;
 }
 
 // --- Listing requests ---

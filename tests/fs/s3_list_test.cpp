@@ -38,6 +38,9 @@ std::string ListReply(const std::string& inner, const std::string& tail = "<IsTr
          tail + inner + "</ListBucketResult>";
 }
 
+// The reply as a connection cut just before its closing root element leaves it.
+std::string WithoutRootEnd(const std::string& reply) { return reply.substr(0, reply.rfind("</ListBucketResult>")); }
+
 // "name/" for folders, "name=size" for files.
 std::vector<std::string> Describe(const base::Vec<S3Item>& items) {
   std::vector<std::string> out;
@@ -52,6 +55,7 @@ TEST(S3Listing, ReplyFixtures) {
     const char* prefix;
     bool flat;
     std::vector<std::string> items;
+    bool whole = true;  // the scan read up to the closing root element
   };
   const Case cases[] = {
       {"only a folder's marker: the folder, through its common prefix", ListReply(Prefixes("a/")), "", false, {"a/"}},
@@ -101,14 +105,32 @@ TEST(S3Listing, ReplyFixtures) {
        ListReply(Contents("a") + "<Contents><Key>b" + Prefixes("d/")),
        "",
        false,
-       {"a=1"}},
-      {"a tag cut by the end of the body", "<ListBucketResult>" + Contents("a") + "<Contents><Ke", "", false, {"a=1"}},
+       {"a=1"},
+       false},
+      {"a tag cut by the end of the body",
+       "<ListBucketResult>" + Contents("a") + "<Contents><Ke",
+       "",
+       false,
+       {"a=1"},
+       false},
+      {"cut after a whole record",
+       "<ListBucketResult>" + Contents("a") + Contents("b"),
+       "",
+       false,
+       {"a=1", "b=1"},
+       false},
+      {"cut inside the closing root tag",
+       "<ListBucketResult>" + Contents("a") + "</ListBucket",
+       "",
+       false,
+       {"a=1"},
+       false},
   };
   for (const Case& c : cases) {
     base::Vec<S3Item> items;
     bool truncated = true;
     base::Str next;
-    S3ScanListing(S(c.body), S(c.prefix), c.flat, items, &truncated, &next);
+    EXPECT_EQ(S3ScanListing(S(c.body), S(c.prefix), c.flat, items, &truncated, &next), c.whole) << c.what;
     EXPECT_EQ(Describe(items), c.items) << c.what;
     EXPECT_FALSE(truncated) << c.what;
     FreeItems(items);
@@ -206,6 +228,8 @@ TEST(S3ListingServer, PageRequestAndItsErrors) {
       {"an HTML page", 200, "<html><body>Welcome</body></html>", false, "The server's answer is not a listing.", 0},
       {"HTML that says it is truncated", 200, "<html><IsTruncated>true</IsTruncated></html>", false,
        "The listing is incomplete: the server did not say where it continues.", 0},
+      {"a reply cut off after whole records", 200, WithoutRootEnd(ListReply(Contents("a") + Contents("b"))), false,
+       "The server's answer ended before the listing did.", 2},
       {"a wrong secret", 403,
        "<Error><Code>SignatureDoesNotMatch</Code><Message>The request signature we calculated does not "
        "match</Message></Error>",

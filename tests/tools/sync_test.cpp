@@ -21,7 +21,9 @@
 #include "app_dialog_test.h"
 #include "el_tree.h"
 #include "file_list/file_list.h"
+#include "fs/s3_test_stores.h"
 #include "headless_frame.h"
+#include "http_test_server.h"
 #include "program_window.h"
 #include "settings_test_util.h"
 #include "test_files.h"
@@ -205,6 +207,25 @@ TEST(SyncWalkTest, TooDeepAndUnlistable) {
   EXPECT_TRUE(deep.rows.empty());
   SyWalked gone = Walk(l, dir / "missing");
   EXPECT_EQ(gone.error.rfind(dir / "missing: ", 0), 0u) << gone.error;
+}
+
+// A store listing cut off before its end is a failed listing: the compare stops with the reason
+// and offers nothing, where the part that came would make every local file it missed a delete of
+// a mirror sync.
+TEST(SyncWalkTest, AStoreListingCutOffStopsTheCompare) {
+  TestDir dir;
+  std::string r = dir / "r";
+  MakeDirs(r);
+  for (const char* f : {"a.txt", "b.txt", "c.txt"}) WriteAll(r + "/" + f, "x");
+  TestHttpServer server([](const TestHttpRequest&, TestHttpConn& conn) {
+    conn.Respond(200,
+                 "<ListBucketResult><IsTruncated>false</IsTruncated><Contents><Key>src/a.txt</Key><Size>1</Size>"
+                 "</Contents>");
+  });
+  TestS3Stores stores{{{"cut", TestS3Store{"AK", "SK", "b", server.Url("")}}}};
+  SyWalked w = Walk("s3://cut/src", r);
+  EXPECT_EQ(w.error, "s3://cut/src: The server's answer ended before the listing did.");
+  EXPECT_TRUE(w.rows.empty());
 }
 
 // Content mode marks exactly the files rsync's checksum mode would transfer, and the folders it
