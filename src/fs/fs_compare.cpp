@@ -15,7 +15,7 @@ int LimitReader::Read(void* dst, int len, char* err, int errLen) {
   int n = inner ? inner->Read(dst, len, err, errLen) : 0;
   if (n <= 0) return n;
   if ((u64)n > remaining) {
-    FSSetErr(err, errLen, "The file is too large to view.");
+    FSSetErr(err, errLen, tooLarge);
     return -1;
   }
   remaining -= (u64)n;

@@ -23,11 +23,14 @@ FileSystem* FsxCreateForPath(base::Str path);  // the factory with the heap
 bool SameDrive(FileSystem* fa, base::Str a, FileSystem* fb, base::Str b);
 
 // --- Readers of this layer ---
-// Passes another reader (not owned) on while it stays within the bytes still allowed.
+// Passes another reader (not owned) on while it stays within the bytes still allowed; past them
+// it fails with tooLarge.
 struct LimitReader : FSReader {
   FSReader* inner;
   u64 remaining;
-  LimitReader(FSReader* r, u64 allowed) : inner(r), remaining(allowed) {}
+  const char* tooLarge;
+  LimitReader(FSReader* r, u64 allowed, const char* message = "The file is too large to view.")
+      : inner(r), remaining(allowed), tooLarge(message) {}
   int Read(void* dst, int len, char* err, int errLen) override;
 };
 

@@ -12,6 +12,7 @@
 #include "base/temp_arena_scope.h"
 #include "fs/fs_factory.h"
 #include "fs/fs_posix.h"
+#include "fs/remote_path.h"
 #include "vorn/base/hash.h"
 #include "vorn/base/str.h"
 
@@ -133,6 +134,18 @@ bool FsxDelete(base::Str path, bool isDir, char* err, int errLen) {
 
 namespace {
 
+const char kStoreFileLarger[] =
+    "The file on the server is larger than it was listed; refresh the folder and copy it again.";
+
+// A listing may be minutes old (a folder shown from the SFTP cache or a bucket's index, a walk
+// that ran while the file grew), so a file may have grown a little since: a quarter more than
+// listed, and 1 MiB at least (also for a file listed without a size), still copies whole.
+u64 StoreCopyAllowance(u64 listed) {
+  constexpr u64 kLeastAllowance = 1048576;
+  u64 more = listed / 4 > kLeastAllowance ? listed / 4 : kLeastAllowance;
+  return listed > ~0ull - more ? ~0ull : listed + more;
+}
+
 bool CopyThrough(FileSystem* from, FileSystem* to, base::Str src, base::Str dst, u64 size, u64 modTime,
                  const FSProgress* progress, char* err, int errLen) {
   // The same-drive test looks at both paths (and the parents of a new target): not asked of a
@@ -151,7 +164,11 @@ bool CopyThrough(FileSystem* from, FileSystem* to, base::Str src, base::Str dst,
     FSSetErr(err, errLen, "Only files can be copied here, not pipes or devices.");
     return false;
   }
-  bool ok = to->Write(dst, size, modTime, reader, progress, err, errLen);
+  // A server decides where its file ends: one that never says end-of-file, or sends more than it
+  // listed, is stopped past the listed size and its allowance instead of filling the disk.
+  LimitReader bounded(reader, StoreCopyAllowance(size), kStoreFileLarger);
+  bool fromStore = RemoteStoreKindOf(src) != RemoteStoreNone;
+  bool ok = to->Write(dst, size, modTime, fromStore ? &bounded : reader, progress, err, errLen);
   delete reader;
   return ok;
 }

@@ -1,15 +1,19 @@
 // Copies and moves between two file systems (a memory file system mounted by the test, when
 // it may mount one): a move deletes its source only once the target is complete, and copies
 // into a volume that fills up report it, leave nothing half written under a final name and
-// leave the source as it was.
+// leave the source as it was; a copy from a store that sends more than it listed stops past the
+// listed size and its allowance.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "fs/data_root.h"
 #include "fs/fs_factory.h"
+#include "fs/s3_test_stores.h"
 #include "fs_test_util.h"
+#include "http_test_server.h"
 
 namespace {
 
@@ -117,6 +121,53 @@ TEST_F(TwoVolumesTest, CopiesKeepTheSourcesModificationTime) {
     EXPECT_EQ(st.st_mtim.tv_nsec, c.nanoseconds);
     EXPECT_EQ(ReadText(dst), "dated bytes");
   }
+}
+
+// An S3 stand-in lists x.bin with one size and sends a body of another, as a server that lies
+// about its file (or whose file grew since) does. The copy takes the listed size, as a transfer
+// does; past a quarter more (1 MiB at least) it fails, and nothing is left at the target.
+TEST(StoreCopyTest, ABodyLargerThanListedStopsPastItsAllowance) {
+  struct Case {
+    const char* what;
+    size_t listed, sent;
+    bool ok;
+  } cases[] = {
+      {"as listed", 10, 10, true},
+      {"grown within the allowance", 2 << 20, (2 << 20) + 500000, true},
+      {"ten bytes listed, megabytes sent", 10, 3 << 20, false},
+      {"a quarter more and then some", 4 << 20, (5 << 20) + 100, false},
+  };
+  TestDir dir;
+  FsSetDataRoot(S(dir / "data"));  // where the bucket's index goes
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string body = PatternBytes(c.sent);
+    TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& conn) {
+      if (r.target.find("list-type=2") == std::string::npos) {
+        conn.Respond(200, body);
+        return;
+      }
+      conn.Respond(200, "<ListBucketResult><IsTruncated>false</IsTruncated><Contents><Key>x.bin</Key><Size>" +
+                            std::to_string(c.listed) + "</Size></Contents></ListBucketResult>");
+    });
+    TestS3Stores stores{{{"liar", TestS3Store{"AK", "SK", "b", server.Url("")}}}};
+    u64 size = 0;
+    ASSERT_TRUE(RemoteStat(S("s3://liar/x.bin"), nullptr, &size, nullptr, nullptr));
+    ASSERT_EQ(size, c.listed);
+    std::string dst = dir / "copy.bin";
+    char err[256] = "";
+    EXPECT_EQ(FsxCopyFile(S("s3://liar/x.bin"), S(dst), size, 0, nullptr, nullptr, err, sizeof err, FsxCopyExactSize),
+              c.ok)
+        << err;
+    if (c.ok) {
+      EXPECT_EQ(ReadText(dst), body);
+    } else {
+      EXPECT_STREQ(err, "The file on the server is larger than it was listed; refresh the folder and copy it again.");
+      EXPECT_FALSE(PathExists(dst));
+    }
+    unlink(dst.c_str());
+  }
+  FsSetDataRoot(base::Str());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "fs/dir_sizes.h"
 #include "fs/file_system.h"
+#include "fs/fs_factory.h"
 #include "fs/ssh_proc.h"
 #include "sftp_test_env.h"
 
@@ -207,6 +208,23 @@ TEST_F(SftpStandinFs, ReadsInPiecesSmallerThanAReplyAndEmptyFiles) {
   EXPECT_EQ(r->Read(b, 8, err, sizeof err), 0);
   delete r;
   EXPECT_EQ(error, "");
+}
+
+// A server that does not say end-of-file at a file's end (this one sends zeros up to 8 MiB; a
+// hostile one would never stop): the copy of a file listed as 10 bytes stops past the listed size
+// and its allowance, with a reason, and leaves nothing at the target.
+TEST_F(SftpStandinFs, ACopyFromAServerThatNeverEndsStopsPastTheListedSize) {
+  Standin("past-end=8388608");
+  WriteAll(served + "/ten", "0123456789");
+  u64 size = 0;
+  ASSERT_TRUE(RemoteStat(S(StandinPath("ten")), nullptr, &size, nullptr, nullptr));
+  ASSERT_EQ(size, 10u);
+  std::string dst = dir + "/copy";
+  char err[512] = "";
+  EXPECT_FALSE(
+      FsxCopyFile(S(StandinPath("ten")), S(dst), size, 0, nullptr, nullptr, err, sizeof err, FsxCopyExactSize));
+  EXPECT_STREQ(err, "The file on the server is larger than it was listed; refresh the folder and copy it again.");
+  EXPECT_FALSE(std::filesystem::exists(dst));
 }
 
 TEST_F(SftpStandinFs, UploadsWithoutPosixRenameSwapTheTargetAndLeaveNothingBehind) {

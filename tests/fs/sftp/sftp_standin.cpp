@@ -28,6 +28,7 @@ struct Knobs {
   int namesPerReply = 100;
   int holdReaddirs = 0;
   int readCap = 0;
+  long pastEnd = 0;
   bool oddNames = false;
   std::string deny;
   std::string holdOpendir;
@@ -245,6 +246,7 @@ void Read(uint32_t id, In& in) {
   std::string buf(len, '\0');
   ssize_t n = pread(gFiles[h], buf.data(), len, (off_t)off);
   if (n < 0) return StatusErrno(id);
+  if (n == 0 && off < (uint64_t)gK.pastEnd) n = (ssize_t)std::min<uint64_t>(len, (uint64_t)gK.pastEnd - off);
   if (n == 0) return Status(id, 1, "End of file");
   Out o;
   o.U32(id);
@@ -345,6 +347,7 @@ void ParseKnobs(int argc, char** argv) {
     if (k == "names-per-reply") gK.namesPerReply = (int)n;
     if (k == "hold-readdirs") gK.holdReaddirs = (int)n;
     if (k == "read-cap") gK.readCap = (int)n;
+    if (k == "past-end") gK.pastEnd = n;
     if (k == "odd-names") gK.oddNames = n != 0;
     if (k == "log") gK.log = v;
     if (k == "deny") gK.deny = v;

@@ -10,6 +10,7 @@
 //   names-per-reply=N NAME replies carry at most N entries (default 100)
 //   hold-readdirs=N   answers READDIRs only while N of them wait (then all at the end)
 //   read-cap=N        DATA replies carry at most N bytes
+//   past-end=N        READs past a file's end get zeros instead of end-of-file, up to offset N
 //   odd-names=1       every listing gets the extra entries of the odd-names table
 //   deny=SUFFIX       OPENDIR of a path ending in SUFFIX is refused ("Permission denied")
 //   hold-opendir=GO   OPENDIR creates GO.waiting, then waits until the file GO exists
