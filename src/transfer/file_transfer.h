@@ -140,6 +140,10 @@ struct FileTransfer {
   u64 conflictSrcTime;
   u64 conflictDstSize;
   u64 conflictDstTime;  // 0 means unknown
+  // The worker's own: the bytes of the paths its items hold, and whether a store walk reached
+  // its item or path limits (then every walk of the run stops, said once).
+  u64 itemPathBytes;
+  bool storeWalkFull;
   // The worker's own: told of every item TransferAddItem appends, on the worker's thread (the
   // copy worker begins copying files while its walk goes on). Null for no one.
   void (*itemAdded)(FileTransfer* t, int index, void* context);
@@ -350,6 +354,9 @@ void EnumerateDir(FileTransfer* t, base::Str srcDir, base::Str dstDir, int depth
 bool EnumerateChild(base::Str name, bool isDir, bool isLink, u64 size, void* context);
 bool EnumerateRemoteChild(base::Str name, bool isDir, u64 size, u64 mtime, void* context);
 bool EnumerateAdd(EnumCtx* ctx, base::Str name, bool isDir, bool isLink, u64 size, u64 mtime);
+// The limits of a walk of a store's folders: items (0 restores the default of 1,000,000) and the
+// bytes of their paths together (0: 256 MiB). Tests only, so that a limit is met with few items.
+void TransferSetStoreWalkLimitsForTest(int items, u64 pathBytes);
 // Takes ownership of src and dst (heap strings).
 void TransferAddItem(FileTransfer* t, base::Str src, base::Str dst, bool isDir, u64 size, u64 srcTime, bool sameDrive,
                      const DestEntry* existing);

@@ -15,6 +15,7 @@
 
 #include "base/file.h"
 #include "base/str_util.h"
+#include "file_list/file_filter.h"
 #include "file_list/path_names.h"
 #include "fs/file_system.h"
 #include "fs/fs_factory.h"
@@ -29,6 +30,17 @@ namespace {
 constexpr int kPlanMaxVariant = 9999;
 // Folders further below the folder the user named are not walked.
 constexpr int kPlanMaxDepth = 256;
+// A store's tree is the server's word, and one folder that contains itself (a loop on the
+// server) nests without end. Each item keeps its whole source and destination paths, which grow
+// with the depth, so such a walk costs memory by the square of its depth: 2 GB at the depth
+// limit for a folder of a few thousand files. So a store walk also stops at a path longer than
+// the system takes (the copy could not be made under it), and at a total of items and of the
+// bytes of their paths that no real copy needs.
+constexpr int kPlanMaxStorePath = 4096;
+constexpr int kPlanMaxStoreItems = 1000000;
+constexpr u64 kPlanMaxStorePathBytes = 256ull << 20;
+std::atomic<int> gStoreWalkItems{0};
+std::atomic<u64> gStoreWalkPathBytes{0};
 // "Replace if newer" replaces only when the incoming file is more than this much newer, so
 // times that differ by a file system's rounding never count as newer.
 constexpr u64 kPlanNewerSlackTicks = 2 * kFileTimeTicksPerSecond;
@@ -283,6 +295,7 @@ void TransferAddItem(FileTransfer* t, base::Str src, base::Str dst, bool isDir, 
     base::StrFree(dst);
     return;
   }
+  t->itemPathBytes += (u64)src.len + (u64)dst.len;
   t->mu.Lock();
   t->totalBytes += size;
   t->mu.Unlock();
@@ -340,8 +353,46 @@ bool EnumerateAddChecked(EnumCtx* ctx, base::Str name, bool isDir, bool isLink, 
 
 }  // namespace
 
+namespace {
+
+int StoreWalkMaxItems() {
+  int n = gStoreWalkItems.load(std::memory_order_relaxed);
+  return n > 0 ? n : kPlanMaxStoreItems;
+}
+
+u64 StoreWalkMaxPathBytes() {
+  u64 n = gStoreWalkPathBytes.load(std::memory_order_relaxed);
+  return n > 0 ? n : kPlanMaxStorePathBytes;
+}
+
+// Whether a store walk may add one more item; the first refusal fails the transfer and stops
+// every walk of the run (the items gathered so far are still copied).
+bool StoreWalkRoom(FileTransfer* t) {
+  if (t->storeWalkFull) return false;
+  bool manyItems = t->items.len >= StoreWalkMaxItems();
+  if (!manyItems && t->itemPathBytes < StoreWalkMaxPathBytes()) return true;
+  t->storeWalkFull = true;
+  TempArenaScope scope;
+  if (manyItems) {
+    TransferFail(t, base::fmt("The folders hold more than %s items, so the rest was not copied.",
+                              FormatCountTemp(StoreWalkMaxItems())));
+  } else {
+    TransferFail(t, base::fmt("The folders' paths come to more than %s, so the rest was not copied.",
+                              TransferSizeTemp(StoreWalkMaxPathBytes())));
+  }
+  return false;
+}
+
+}  // namespace
+
+void TransferSetStoreWalkLimitsForTest(int items, u64 pathBytes) {
+  gStoreWalkItems.store(items, std::memory_order_relaxed);
+  gStoreWalkPathBytes.store(pathBytes, std::memory_order_relaxed);
+}
+
 bool EnumerateAdd(EnumCtx* ctx, base::Str name, bool isDir, bool isLink, u64 size, u64 mtime) {
   if (TransferCancelled(ctx->t)) return false;
+  if (RemoteStoreKindOf(ctx->srcDir) != RemoteStoreNone && !StoreWalkRoom(ctx->t)) return false;
   TempArenaScope scope;
   return EnumerateAddChecked(ctx, name, isDir, isLink, size, mtime);
 }
@@ -362,6 +413,13 @@ void EnumerateDir(FileTransfer* t, base::Str src, base::Str dst, int depth, bool
     PlanFailName(t, TransferSourceNameTemp(src), "lies more than 256 folders deep, so it was not copied.");
     return;
   }
+  bool fromStore = RemoteStoreKindOf(src) != RemoteStoreNone;
+  if (fromStore && (src.len > kPlanMaxStorePath || dst.len > kPlanMaxStorePath)) {
+    TempArenaScope scope;
+    PlanFailName(t, TransferSourceNameTemp(src), "lies under a path longer than 4,096 bytes, so it was not copied.");
+    return;
+  }
+  if (fromStore && !StoreWalkRoom(t)) return;
   base::Vec<DestEntry> listing;
   bool caseSensitive = FsNamesCaseSensitive(dst);
   if (existing && !DestListingRead(dst, &listing, caseSensitive)) {

@@ -15,7 +15,10 @@
 #include <thread>
 
 #include "fs/archive_test_util.h"
+#include "fs/data_root.h"
 #include "fs/fs_test_util.h"
+#include "fs/s3_test_stores.h"
+#include "http_test_server.h"
 #include "test_str.h"
 #include "transfer/local_files.h"
 
@@ -266,6 +269,81 @@ TEST(EnumerateDir, LinksToFoldersAndTooDeepFoldersAreRecordedFailures) {
   EXPECT_TRUE(at256);
   EXPECT_FALSE(at257);
   EXPECT_FALSE(link);
+}
+
+// An S3 stand-in whose every folder holds files and a folder of the same name again, as a
+// server-side loop does: each prefix lists files and the prefix + folder + "/".
+struct LoopStore {
+  TestDir dir;
+  TestHttpServer server;
+  TestS3Stores stores;
+  LoopStore(std::string folder, int files)
+      : server([folder, files](const TestHttpRequest& r, TestHttpConn& conn) {
+          std::string prefix;
+          size_t at = r.target.find("&prefix=");
+          if (at != std::string::npos) prefix = r.target.substr(at + 8);
+          for (size_t i; (i = prefix.find("%2F")) != std::string::npos;) prefix.replace(i, 3, "/");
+          std::string body = "<ListBucketResult><IsTruncated>false</IsTruncated>";
+          for (int i = 0; i < files; i++)
+            body += "<Contents><Key>" + prefix + "file-" + std::to_string(i) + ".txt</Key><Size>1</Size></Contents>";
+          body += "<CommonPrefixes><Prefix>" + prefix + folder + "/</Prefix></CommonPrefixes></ListBucketResult>";
+          conn.Respond(200, body);
+        }),
+        stores({{"loop", TestS3Store{"AK", "SK", "b", server.Url("")}}}) {
+    FsSetDataRoot(S(dir / "data"));
+  }
+  ~LoopStore() { FsSetDataRoot(base::Str()); }
+  // How many folders deep the walk went below the first.
+  static int Depth(FileTransfer* t) {
+    int most = 0;
+    for (const TransferItem& it : t->items) {
+      if (it.isDir) most = std::max(most, (int)std::count(it.src.s, it.src.s + it.src.len, '/'));
+    }
+    return most - (int)std::count(t->items[0].src.s, t->items[0].src.s + t->items[0].src.len, '/');
+  }
+};
+
+// A store folder that contains itself stops at a path no local folder could take, long before
+// the depth limit, with one failure that says where.
+TEST(EnumerateDir, AStoreLoopStopsAtAPathLongerThanTheSystemTakes) {
+  std::string name(200, 'n');
+  LoopStore store(name, 3);
+  PlanTransfer t;
+  // The walk makes nothing at the destination; a short one leaves the source's path the longer.
+  EnumerateDir(t.t, S("s3://loop/" + name), S("/d"), 0, false, nullptr);
+  EXPECT_EQ(t.Errors(), 1);
+  EXPECT_EQ(t.FirstError(), "\"" + name + "\" lies under a path longer than 4,096 bytes, so it was not copied.");
+  // 210 bytes at the top and 201 more a level: the 20th folder below passes 4,096.
+  EXPECT_EQ(LoopStore::Depth(t.t), 19);
+  EXPECT_EQ(t->items.len, 20 * 4);
+}
+
+// Its items and the bytes of their paths are bounded too: the first limit met stops every walk
+// of the run with one failure (limits lowered, so that a few hundred items meet them).
+TEST(EnumerateDir, AStoreLoopStopsAtItsItemAndPathLimits) {
+  struct Case {
+    int items;
+    u64 pathBytes;
+    const char* error;
+  } cases[] = {
+      {500, 0, "The folders hold more than 500 items, so the rest was not copied."},
+      {0, 204800, "The folders' paths come to more than 200.0 kB, so the rest was not copied."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    LoopStore store("loop", 10);
+    TransferSetStoreWalkLimitsForTest(c.items, c.pathBytes);
+    PlanTransfer t;
+    EnumerateDir(t.t, S("s3://loop/loop"), S("/d"), 0, false, nullptr);
+    TransferSetStoreWalkLimitsForTest(0, 0);
+    EXPECT_EQ(t.Errors(), 1);
+    EXPECT_EQ(t.FirstError(), c.error);
+    u64 bytes = 0;
+    for (const TransferItem& it : t->items) bytes += (u64)it.src.len + (u64)it.dst.len;
+    if (c.items > 0) EXPECT_EQ(t->items.len, c.items);
+    if (c.pathBytes > 0) EXPECT_LT(bytes, c.pathBytes + 2 * 4096);
+    EXPECT_LT(LoopStore::Depth(t.t), 100);
+  }
 }
 
 TEST(EnumerateDir, ArchiveFoldersAreWalkedWithTheListingsSizesAndTimes) {
