@@ -19,7 +19,8 @@ int Wrap(long long v, int n) {
   return int(r < 0 ? r + n : r);
 }
 
-int Hour12(int hour) { return ((hour + 11) % 12) + 1; }
+// Computed in 64 bits: a caller may hand any 32-bit hour, and hour + 11 overflows near INT_MAX.
+int Hour12(int hour) { return int((hour + 11LL) % 12) + 1; }
 
 bool ValidSegment(TimeSegment s) { return u8(s) <= u8(TimeSegment::Period); }
 

@@ -51,6 +51,9 @@ TEST_F(TimeFormats, SpecifiersAsATable) {
       {"%I:%M %p", Tm(0, 5), "12:05 AM"},
       {"%I:%M %p", Tm(12, 0), "12:00 PM"},
       {"%I:%M:%S %p", Tm(23, 59, 58), "11:59:58 PM"},
+      // The largest 32-bit hour is 7 modulo 24: its twelve-hour hour is 7, without overflow.
+      {"%I %l", Tm(2147483647, 0), "07  7"},
+      {"%I", Tm(2147483644, 0), "04"},
       {"%H:%M", Tm(7, 3), "07:03"},
       {"%H:%M:%S", Tm(9, 5, 3), "09:05:03"},
       {"%k", Tm(7, 0), " 7"},
