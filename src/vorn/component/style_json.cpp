@@ -54,20 +54,19 @@ bool StyleJsonReadPadding(const JsonValue* obj, Style* style, u32* mask, base::S
     }
     style->padT = style->padR = style->padB = style->padL = all;
   } else if (v->kind == kJsonObject) {
-    struct Side {
-      const char* key;
-      f32* dst;
-    };
-    const Side sides[] = {
-        {"top", &style->padT}, {"right", &style->padR}, {"bottom", &style->padB}, {"left", &style->padL}};
-    for (const Side& side : sides) {
-      const JsonValue* n = JsonGet(v, side.key);
+    // The sides are read into a copy and kept only when all of them are usable: a refused
+    // padding leaves every side as it was, as its bit stays clear.
+    f32 sides[4] = {style->padT, style->padR, style->padB, style->padL};
+    const char* const keys[4] = {"top", "right", "bottom", "left"};
+    for (int i = 0; i < 4; i++) {
+      const JsonValue* n = JsonGet(v, keys[i]);
       if (!n || n->kind != kJsonNumber) continue;  // other values are ignored
-      if (!StyleJsonFinite(n, side.dst)) {
+      if (!StyleJsonFinite(n, &sides[i])) {
         StyleJsonFail(error, "padding", "expected a number");
         return false;
       }
     }
+    style->padT = sides[0], style->padR = sides[1], style->padB = sides[2], style->padL = sides[3];
   } else {
     StyleJsonFail(error, "padding", "expected a number or an object");
     return false;

@@ -167,6 +167,15 @@ TEST_F(StyleJsonTest, AFailureKeepsWhatWasSetBeforeIt) {
   EXPECT_TRUE(s.flags & StyleHasBg) << "the background and its bit agree";
   EXPECT_EQ(s.radius, 8);
   EXPECT_EQ(s.h, -1) << "the failing key leaves its field";
+
+  // A padding object refused for one side leaves every side, the ones read before it too.
+  Style p;
+  p.padT = 1, p.padR = 2, p.padB = 3, p.padL = 4;
+  EXPECT_FALSE(Read("{\"padding\":{\"top\":2,\"left\":1e400}}", &p));
+  EXPECT_EQ(Error(), "padding: expected a number");
+  EXPECT_EQ(mask, 0u);
+  EXPECT_TRUE(p.padT == 1 && p.padR == 2 && p.padB == 3 && p.padL == 4)
+      << p.padT << " " << p.padR << " " << p.padB << " " << p.padL;
 }
 
 }  // namespace
