@@ -246,6 +246,28 @@ bool IsHeadingName(base::Str n) { return n.len == 2 && n.s[0] == 'h' && n.s[1] >
 
 int TopmostTable(Builder* b) { return b->tables.Size() > 0 ? b->tables[b->tables.Size() - 1].index : -1; }
 
+// The row a cell gets in a table section is made as the written "<tr>" that stands for it in
+// the tree written out: it closes an open row of the innermost table first (a section open
+// inside a row otherwise kept that row open around the new one, and the written text read back
+// as two sibling rows) and goes where such a start tag goes.
+void OpenImpliedRow(Builder* b) {
+  int row = OpenIndex(b, base::Str("tr"));
+  if (row < 0 || row < TopmostTable(b)) {
+    PushImplied(b, "tr");
+    return;
+  }
+  Truncate(b, row);
+  if (NameIs(b, Current(b), "table")) PushImplied(b, "tbody");
+  Node* table = nullptr;
+  bool before = false;
+  Node* parent = InsertionParent(b, base::Str("tr"), false, &table, &before);
+  Node* n = NewElement(b, base::ArenaStrDup(b->arena, base::Str("tr")), 0, Current(b)->ns);
+  if (!n) return;
+  n->implied = 1;
+  Place(b, parent, table, before, n);
+  Push(b, n);
+}
+
 // Two-letter names close their open siblings and get their implied table parents. A new row or
 // cell closes rows and cells of the innermost open table only: closing one of an enclosing table
 // would pull a nested table apart, and a written nested table would not read back the same.
@@ -262,7 +284,7 @@ void CloseForTwoLetterName(Builder* b, base::Str n) {
   if ((base::StrEq(n, "tr") || cell) && NameIs(b, Current(b), "table")) PushImplied(b, "tbody");
   if (cell) {
     base::Str c = NameOf(b, Current(b));
-    if (base::StrEq(c, "tbody") || base::StrEq(c, "thead") || base::StrEq(c, "tfoot")) PushImplied(b, "tr");
+    if (base::StrEq(c, "tbody") || base::StrEq(c, "thead") || base::StrEq(c, "tfoot")) OpenImpliedRow(b);
   }
 }
 

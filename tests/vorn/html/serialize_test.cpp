@@ -103,6 +103,9 @@ TEST(HtmlSerialize, WrittenDocumentsReadBackTheSame) {
       "<p>a</body>b<!--c-->",
       "<html> <head> <meta charset=x> </head> <body>a</body> </html>",
       "<pre>\n\nx</pre><textarea>\ny</textarea>",
+      // The row a cell gets in a section open inside a row is written as a row of its own.
+      " <tr><thead><td",
+      "<table><tr><thead><td>x",
   };
   for (const char* src : sources) {
     ArenaGuard g;

@@ -38,6 +38,8 @@ TEST(HtmlTreeBuilder, DocumentTrees) {
       {"<table><div>a</div></table>", "html*(head*, body*(div(\"a\"), table))"},
       {"<table><style></style></table>", "html*(head*, body*(table(style)))"},
       {"<table><tr>x<td>y", "html*(head*, body*(\"x\", table(tbody*(tr(td(\"y\"))))))"},
+      // A cell in a section open inside a row gets a row that closes that row, as "<tr>" would.
+      {"<tr><thead><td>x", "html*(head*, body*(tr(thead), tr*(td(\"x\"))))"},
       {"<table>a<!--c-->b</table>", "html*(head*, body*(\"a\", \"b\", table(<!--c-->)))"},
       {"<table><b>x</b>y</table>", "html*(head*, body*(b(\"x\"), \"y\", table))"},
       {"<svg><circle/><text>t</text></svg>", "html*(head*, body*(svg:svg(svg:circle, svg:text(\"t\"))))"},
