@@ -48,11 +48,22 @@ const char* const kDirNames[16] = {"Export",
                                    "CLR",
                                    "Reserved"};
 
-// The MD5 and entropy cells of the bytes of a range that lie in the image.
-void HashCells(const PeFile* f, u64 offset, u64 size, base::Str* hash, base::Str* entropy) {
+// The bytes one page may hash and measure in all. The ranges of a sound file do not overlap, so
+// they sum to at most the image; a hostile file can point 65,536 resources (or 96 sections) at
+// the whole image, which would make a page of a 5 KB file hash hundreds of megabytes. Past the
+// budget a range's cells stay empty, and a page costs at most a few passes over the image.
+struct HashBudget {
+  u64 left;
+  explicit HashBudget(const PeFile* f) : left(2 * f->imageLen + (1u << 20)) {}
+};
+
+// The MD5 and entropy cells of the bytes of a range that lie in the image, while the page's
+// budget holds them.
+void HashCells(const PeFile* f, HashBudget* budget, u64 offset, u64 size, base::Str* hash, base::Str* entropy) {
   u64 len = 0;
   const u8* p = PeRangeBytes(f, offset, size, &len);
-  if (!p || len == 0) return;
+  if (!p || len == 0 || len > budget->left) return;
+  budget->left -= len;
   base::Str piece((const char*)p, int(len));
   *hash = HashPiecesHexTemp(kChecksumMd5, &piece, 1);
   *entropy = PeEntropyTemp(p, len);
@@ -75,13 +86,14 @@ void AddCells(PeTableData* t, const base::Str (&cells)[N]) {
 PeTableData* BuildSections(PeFile* f) {
   PeTableData* t = NewTable(
       f, "Name|RAW (start)|RAW (end)|RAW (size)|RVA (start)|RVA (end)|RVA (size)|Characteristics|Hash|Entropy");
+  HashBudget budget(f);
   for (int i = 0; i < f->sectionCount; i++) {
     TempArenaScope scope;
     const PeSection& s = f->sections[i];
     base::Str names = FlagsTemp(s.characteristics, kSectionChars, int(sizeof kSectionChars / sizeof kSectionChars[0]));
     base::Str hex = PeHexTemp(s.characteristics);
     base::Str hash, entropy;
-    HashCells(f, s.pointerToRawData, s.sizeOfRawData, &hash, &entropy);
+    HashCells(f, &budget, s.pointerToRawData, s.sizeOfRawData, &hash, &entropy);
     const base::Str cells[10] = {base::Str(s.name),
                                  PeHexTemp(s.pointerToRawData),
                                  PeHexTemp(u64(s.pointerToRawData) + s.sizeOfRawData),
@@ -101,6 +113,7 @@ PeTableData* BuildSections(PeFile* f) {
 
 PeTableData* BuildDirectories(PeFile* f) {
   PeTableData* t = NewTable(f, "Name|RAW (start)|RAW (end)|RVA (start)|RVA (end)|Size|Section|Hash|Entropy");
+  HashBudget budget(f);
   for (int i = 0; i < 16; i++) {
     TempArenaScope scope;
     base::Str name(kDirNames[i]);
@@ -124,7 +137,7 @@ PeTableData* BuildDirectories(PeFile* f) {
     if (mapped) {
       cells[1] = PeHexTemp(offset);
       cells[2] = PeHexTemp(offset + d.size);
-      HashCells(f, offset, d.size, &cells[7], &cells[8]);
+      HashCells(f, &budget, offset, d.size, &cells[7], &cells[8]);
     }
     cells[5] = PeSizeTemp(d.size);
     AddCells(t, cells);
@@ -175,6 +188,7 @@ PeTableData* BuildResources(PeFile* f) {
   PeTableData* t = NewTable(f, "Type|Name|RVA (start)|RVA (end)|Size|Language|Hash|Entropy");
   std::vector<PeResource> resources;
   ReadResources(f, &resources);
+  HashBudget budget(f);
   for (const PeResource& r : resources) {
     TempArenaScope scope;
     base::Str language = PeLangNameTemp(r.language);
@@ -187,7 +201,7 @@ PeTableData* BuildResources(PeFile* f) {
         language.len > 0 ? base::fmt("%d (%s)", r.language, language) : base::fmt("%d", r.language),
     };
     u64 offset = 0;
-    if (PeRvaToOffset(f, r.dataRva, &offset)) HashCells(f, offset, r.dataSize, &cells[6], &cells[7]);
+    if (PeRvaToOffset(f, r.dataRva, &offset)) HashCells(f, &budget, offset, r.dataSize, &cells[6], &cells[7]);
     AddCells(t, cells);
   }
   return t;

@@ -563,27 +563,42 @@ const char* StandardTypeName(u32 id) {
   return nullptr;
 }
 
+// One walk of the resource tree. Every walk counts the entries and resources the caps see in the
+// same order, so a walk that keeps one type only (the version lookup) reaches exactly the
+// resources the whole list holds; it skips the names and copies of the others, and stops at its
+// first resource whose data maps when asked to.
 struct ResourceWalk {
   const PeFile* f;
   u64 root;
-  u32 visited = 0;
   std::vector<PeResource>* out;
+  const char* onlyType = nullptr;  // null: every type
+  bool stopAtMapped = false;
+  u32 visited = 0;
+  size_t listed = 0;
+  bool stopped = false;
 
-  bool Done() const { return visited >= kMaxResourceEntriesVisited || out->size() >= kMaxResources; }
+  bool Done() const { return stopped || visited >= kMaxResourceEntriesVisited || listed >= kMaxResources; }
+  bool Keeps(const std::string& type) const { return !onlyType || type == onlyType; }
 };
 
 void AddResource(ResourceWalk& w, u64 dataEntry, const std::string& type, const std::string& name, i32 language) {
-  if (w.out->size() >= kMaxResources) return;
+  if (w.listed >= kMaxResources) return;
+  w.listed++;
+  if (!w.Keeps(type)) return;
   w.out->push_back(PeResource{type, name, language, PeU32(w.f, dataEntry), PeU32(w.f, dataEntry + 4)});
+  u64 at = 0;
+  if (w.stopAtMapped && MapInImage(w.f, w.out->back().dataRva, &at)) w.stopped = true;
 }
 
 void WalkNames(ResourceWalk& w, u64 dir, const std::string& type) {
   u32 count = u32(PeU16(w.f, dir + 12)) + PeU16(w.f, dir + 14);
+  bool keep = w.Keeps(type);
+  const std::string none;
   for (u32 i = 0; i < count && !w.Done(); i++) {
     w.visited++;
     u64 e = dir + 16 + u64(i) * 8;
     u32 id = PeU32(w.f, e), to = PeU32(w.f, e + 4);
-    std::string name = ResourceEntryName(w.f, w.root, id, false);
+    std::string name = keep ? ResourceEntryName(w.f, w.root, id, false) : none;
     if ((to & 0x80000000u) == 0) {
       AddResource(w, w.root + to, type, name, 0);
       continue;
@@ -600,15 +615,15 @@ void WalkNames(ResourceWalk& w, u64 dir, const std::string& type) {
   }
 }
 
-}  // namespace
-
-void ReadResources(const PeFile* f, std::vector<PeResource>* out) {
+// The resources of the file that the walk keeps, in the list's order.
+void WalkResources(ResourceWalk& w) {
+  const PeFile* f = w.f;
   u64 root = 0;
-  if (!f || !out || f->directoryCount < 3 || !DirectoryPresent(f, 2) ||
+  if (!f || f->directoryCount < 3 || !DirectoryPresent(f, 2) ||
       !PeRvaToOffset(f, f->directories[2].virtualAddress, &root)) {
     return;
   }
-  ResourceWalk w{f, root, 0, out};
+  w.root = root;
   u32 types = u32(PeU16(f, root + 12)) + PeU16(f, root + 14);
   for (u32 i = 0; i < types && !w.Done(); i++) {
     w.visited++;
@@ -619,6 +634,14 @@ void ReadResources(const PeFile* f, std::vector<PeResource>* out) {
     if (u32(PeU16(f, sub + 12)) + PeU16(f, sub + 14) == 0) continue;
     WalkNames(w, sub, ResourceEntryName(f, root, id, true));
   }
+}
+
+}  // namespace
+
+void ReadResources(const PeFile* f, std::vector<PeResource>* out) {
+  if (!out) return;
+  ResourceWalk w{f, 0, out};
+  WalkResources(w);
 }
 
 std::string ResourceEntryName(const PeFile* f, u64 root, u32 id, bool typeNames) {
@@ -703,10 +726,13 @@ void ReadVersionBlock(const PeFile* f, u64 start, u64 end, int depth, VersionInf
 void ReadVersion(const PeFile* f, VersionInfo* info) {
   if (!f || !info) return;
   std::vector<PeResource> resources;
-  ReadResources(f, &resources);
+  ResourceWalk w{f, 0, &resources};
+  w.onlyType = "RT_VERSION";
+  w.stopAtMapped = true;
+  WalkResources(w);
   for (const PeResource& r : resources) {
     u64 at = 0;
-    if (r.typeName != "RT_VERSION" || !MapInImage(f, r.dataRva, &at)) continue;
+    if (!MapInImage(f, r.dataRva, &at)) continue;
     ReadVersionBlock(f, at, std::min(at + r.dataSize, f->imageLen), 0, info);
     return;
   }

@@ -243,6 +243,42 @@ TEST_F(PePagesTest, ImportsExportsAndResources) {
   EXPECT_EQ(PagesRow(r, 1)[6], "61f47a12577cfd6798974f202e32b71c");  // md5 of "resource bytes!\0"
 }
 
+// A 5 KB image whose 256 names each lead to the same 256 languages, all pointing at one data
+// entry over the whole section: 65,536 resources of 4 KB each. The page lists every one, but
+// hashes only about twice the image plus 1 MiB in all, where it hashed 256 MB before.
+TEST_F(PePagesTest, ResourcesOverlappingTheWholeImageAreHashedWithinABudget) {
+  PeImageBuilder b(false, 0x1000);
+  b.SetDir(2, 0x1000, 0x1000);
+  const uint32_t root = PeImageBuilder::At(0x1000), names = 0x18, langs = names + 16 + 8 * 256;
+  const uint32_t data = langs + 16 + 8 * 256;
+  b.W16(root + 14, 1);
+  b.W32(root + 16, 10);  // RT_RCDATA
+  b.W32(root + 20, 0x80000000u | names);
+  b.W16(root + names + 14, 256);
+  b.W16(root + langs + 14, 256);
+  for (uint32_t i = 0; i < 256; i++) {
+    b.W32(root + names + 16 + 8 * i, i + 1);
+    b.W32(root + names + 20 + 8 * i, 0x80000000u | langs);
+    b.W32(root + langs + 16 + 8 * i, i);
+    b.W32(root + langs + 20 + 8 * i, data);
+  }
+  b.W32(root + data, 0x1000);
+  b.W32(root + data + 4, 0x1000);
+  ASSERT_LT(b.bytes.size(), 5200u);
+  PeFile* f = Open("many.dll", b);
+  PeTableData* r = PeFileTable(f, kPeResources);
+  ASSERT_EQ(PeTableRowCount(r), 65536);
+  int hashed = 0;
+  for (int row = 0; row < PeTableRowCount(r); row++) hashed += PeTableCell(r, row, 6).len > 0;
+  EXPECT_FALSE(PagesRow(r, 0)[6].empty());
+  EXPECT_FALSE(PagesRow(r, 0)[7].empty());
+  EXPECT_EQ(PagesRow(r, 65535)[3], "0x2000");
+  const int budgetRows = int((2 * b.bytes.size() + (1u << 20)) / 0x1000);
+  EXPECT_EQ(hashed, budgetRows);
+  EXPECT_EQ(PagesRow(r, hashed - 1)[6], PagesRow(r, 0)[6]);
+  EXPECT_TRUE(PagesRow(r, hashed)[7].empty());
+}
+
 TEST_F(PePagesTest, TlsRichExceptionsAndRelocations) {
   for (bool plus : {false, true}) {
     PeFile* f = Open(plus ? "p.dll" : "a.dll", pe_fixture::Make(plus));
