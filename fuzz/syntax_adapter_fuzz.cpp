@@ -2,8 +2,8 @@
 // picking the language (one of the 15 rows or none) and the rest being the text. The runs are
 // inside the text, non-empty, of kinds 1 to 12, sorted and disjoint, and two touching runs never
 // share a kind (they are merged); every fold hides at least one line and lies within the text's
-// lines; Python's folds come sorted by start, longer first. The style query over any range gives
-// spans inside that range.
+// lines; Python's folds come sorted by start, longer first. The style query over any range, also a
+// reversed one, gives spans inside that range.
 // Built with clang and -DMVX_FUZZ=ON (README.md here); ./test replays the seed corpus
 // (corpus/syntax_adapter) through fuzz/replay.
 #include <cstddef>
@@ -47,10 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (text.len > 0) {
     base::Arena* arena = base::ArenaNew();
     TextSpan* spans = nullptr;
+    // The range may come out reversed (a selection made backwards): the query covers it from its
+    // lower end to its upper one.
     i32 from = data[0] % (text.len + 1), to = text.len - from / 2;
+    i32 lo = from < to ? from : to, hi = from < to ? to : from;
     int n = SynHlStyles(&a, Selection{from, to}, nullptr, arena, &spans);
     for (int i = 0; i < n; i++) {
-      if (spans[i].start < from || spans[i].end > to || spans[i].end <= spans[i].start) __builtin_trap();
+      if (spans[i].start < lo || spans[i].end > hi || spans[i].end <= spans[i].start) __builtin_trap();
       if (i > 0 && spans[i - 1].end > spans[i].start) __builtin_trap();
     }
     base::ArenaDelete(arena);

@@ -215,6 +215,11 @@ TEST(SyntaxAdapterSlots, StylesClipRunsAndTakeTheResolversColour) {
   EXPECT_EQ(spans[0].color, SyntaxTokColor(SyntaxTokType, ThemeModeLight, a.fallback)) << "a declining resolver";
   EXPECT_EQ(spans[1].start, 7);
   EXPECT_EQ(spans[1].end, 12);
+  // A selection made backwards covers the same text.
+  TextSpan* backwards = nullptr;
+  ASSERT_EQ(SynHlStyles(&a, Selection{12, 1}, &decline, arena, &backwards), 2);
+  EXPECT_EQ(backwards[0].start, 1);
+  EXPECT_EQ(backwards[1].end, 12);
   HighlightStyleResolver red{nullptr, AllRed};
   n = SynHlStyles(&a, Selection{0, i32(text.size())}, &red, arena, &spans);
   ASSERT_GE(n, 1);
