@@ -1,10 +1,11 @@
 // A run of flow bands shared between the painting thread and a pool job, under ThreadSanitizer:
 // the two threads write the columns of their own strips of one image, and the painting thread
 // waits for the job before it returns. Which thread draws which strip is made certain through the
-// strip seam, never left to timing: both draw strips while the other does, or the job waits
-// behind held workers and is taken back, the painting thread drawing every strip, or the pool's
-// shutdown drops it from the queue while the painting thread draws. Either way the pixels are
-// those of one thread drawing the bands one by one.
+// strip seam, never left to timing: both draw strips while the other does (each holds at its
+// first strip until the other has one), or the job waits behind held workers and is taken back,
+// the painting thread drawing every strip, or the pool's shutdown drops it from the queue while
+// the painting thread draws. Either way the pixels are those of one thread drawing the bands one
+// by one.
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,15 @@ constexpr auto kDeadline = std::chrono::seconds(60);  // a loaded two-core machi
 constexpr int kW = 512, kH = 96, kBands = 120;
 constexpr int kStrips = 16;  // a run across the whole width is cut into 16 strips of 32 columns
 
-// Who took which strip, and the painting thread held at its first strip until the job has one.
+// Who took which strip, and each thread held at its first strip until the other has one. A
+// thread takes its strip before the seam sees it, so neither can take the last strip while the
+// other is held: both are certain to draw, whichever starts first and however fast it runs.
 struct StripLog {
   std::mutex lock;
   std::condition_variable changed;
   int taken[2] = {0, 0};
   bool holdFirst = false;
-  bool heldInVain = false;
+  bool heldInVain[2] = {false, false};
   bool shutDownFirst = false;  // the painting thread shuts the pool down at its first strip
 };
 StripLog* gLog = nullptr;
@@ -40,8 +43,10 @@ void LogStrip(int drawer, int) {
   std::unique_lock<std::mutex> hold(gLog->lock);
   gLog->taken[drawer]++;
   gLog->changed.notify_all();
-  if (drawer == 0 && gLog->taken[0] == 1 && gLog->holdFirst) {
-    if (!gLog->changed.wait_for(hold, kDeadline, [] { return gLog->taken[1] > 0; })) gLog->heldInVain = true;
+  if (gLog->taken[drawer] == 1 && gLog->holdFirst) {
+    int other = 1 - drawer;
+    if (!gLog->changed.wait_for(hold, kDeadline, [other] { return gLog->taken[other] > 0; }))
+      gLog->heldInVain[drawer] = true;
   }
   if (drawer == 0 && gLog->taken[0] == 1 && gLog->shutDownFirst) {
     hold.unlock();
@@ -119,9 +124,11 @@ TEST(FlowBandRunTsan, BothThreadsDrawStripsOfOneImage) {
     int taken = 0;
     std::vector<u8> shared = BandRunPaint(bands, kW, kH, true, &taken);
     EXPECT_EQ(taken, kBands);
-    EXPECT_FALSE(seam.log.heldInVain) << "the pool's job took no strip within the deadline";
+    EXPECT_FALSE(seam.log.heldInVain[0]) << "the pool's job took no strip within the deadline";
+    EXPECT_FALSE(seam.log.heldInVain[1]) << "the painting thread took no strip within the deadline";
     EXPECT_GE(seam.log.taken[1], 1);
     EXPECT_GE(seam.log.taken[0], 1);
+    EXPECT_EQ(seam.log.taken[0] + seam.log.taken[1], kStrips);
     EXPECT_TRUE(shared == expected);
   }
 }
