@@ -32,8 +32,11 @@ class TestSshd {
 
   static bool Available() { return access("/usr/sbin/sshd", X_OK) == 0 && access("/usr/bin/ssh-keygen", X_OK) == 0; }
 
-  // Starts sshd with its files in dir (which must exist); extra lines go into its config.
-  bool Start(const std::string& dir, const std::string& extraConfig, std::string* why) {
+  // Starts sshd with its files in dir (which must exist); extra lines go into its config. A
+  // launcher (may be empty) is a command line that ends by running the one it is given after it
+  // (sshd's), in the same process: so that sshd runs with the machine seen differently.
+  bool Start(const std::string& dir, const std::string& extraConfig, std::string* why,
+             const std::vector<std::string>& launcher = {}) {
     dir_ = dir;
     if (getuid() == 0) mkdir("/run/sshd", 0755);  // sshd's privilege separation folder
     passwd* pw = getpwuid(getuid());
@@ -58,9 +61,14 @@ class TestSshd {
                                           << "PasswordAuthentication yes\nKbdInteractiveAuthentication no\n"
                                           << "Subsystem sftp internal-sftp\nLogLevel ERROR\n"
                                           << extraConfig;
-      std::string config = dir + "/sshd_config";
-      char* argv[] = {(char*)"/usr/sbin/sshd", (char*)"-D", (char*)"-e", (char*)"-f", config.data(), nullptr};
-      if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ) != 0) return Fail(why, "sshd did not start");
+      std::vector<std::string> words = launcher;
+      for (const char* w : {"/usr/sbin/sshd", "-D", "-e", "-f"}) words.push_back(w);
+      words.push_back(dir + "/sshd_config");
+      std::vector<char*> argv;
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return Fail(why, "sshd did not start");
       // Up to 30 s for a loaded machine.
       auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (std::chrono::steady_clock::now() < end) {

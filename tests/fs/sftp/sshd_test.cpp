@@ -1,8 +1,9 @@
 // The SFTP file system against a real sshd that the test starts on 127.0.0.1 with its own config
 // and keys in a temp folder (never the system's service), through the system's ssh: key logins
 // with and without a passphrase (answered by this program in askpass mode), a password login of a
-// throwaway user (root only), and the failures a user meets: a closed port and a server that
-// stops answering.
+// throwaway user that only an sshd of its own knows (root only), and the failures a user meets: a
+// closed port and a server that stops answering.
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
@@ -148,24 +149,45 @@ TEST_F(SshdTest, RefusalsAndAClosedPortShowSshsOwnLastLine) {
   EXPECT_EQ(std::string(err), "ssh: connect to host 127.0.0.1 port " + std::to_string(closed) + ": Connection refused");
 }
 
+// The throwaway user is known only to an sshd of its own, started in a mount namespace of its own
+// where the user database files are copies that hold the user: the machine's own are never
+// written, whatever the test's end. sshd checks a password and becomes the user only as root.
 TEST_F(SshdTest, APasswordLoginOfAThrowawayUser) {
-  if (getuid() != 0) GTEST_SKIP() << "creating a user needs root";
+  if (getuid() != 0) GTEST_SKIP() << "a password login needs sshd running as root";
+  if (!TestSshd::Run({"unshare", "--mount", "--propagation", "private", "true"}))
+    GTEST_SKIP() << "no private mount namespace on this machine";
   const std::string name = "mvxsftp" + std::to_string(getpid() % 100000);
-  std::string userHome = dir + "/userhome";
-  std::filesystem::create_directories(userHome);
-  ASSERT_TRUE(TestSshd::Run({"useradd", "-M", "-d", userHome, "-s", "/bin/sh", name}));
-  FILE* p = popen("chpasswd", "w");
+  ASSERT_EQ(getpwnam(name.c_str()), nullptr) << name << " is a user of this machine";
+  std::string users = dir + "/users", userHome = dir + "/userhome", own = dir + "/own";
+  for (const std::string& d : {users, userHome, own}) std::filesystem::create_directories(d);
+  FILE* p = popen("openssl passwd -6 'pass word 1'", "r");
   ASSERT_NE(p, nullptr);
-  fprintf(p, "%s:pass word 1\n", name.c_str());
-  int chpasswd = pclose(p);
+  char hash[256] = "";
+  bool hashed = fgets(hash, sizeof hash, p) != nullptr;
+  ASSERT_TRUE(pclose(p) == 0 && hashed) << "openssl could not hash the password";
+  hash[strcspn(hash, "\n")] = 0;
+  unsigned id = 60000;
+  while (getpwuid(id) || getgrgid(id)) id++;
+  std::string ids = std::to_string(id) + ":" + std::to_string(id);
+  WriteAll(users + "/passwd", ReadAll("/etc/passwd") + name + ":x:" + ids + "::" + userHome + ":/bin/sh\n");
+  WriteAll(users + "/shadow", ReadAll("/etc/shadow") + name + ":" + hash + ":::::::\n");
+  WriteAll(users + "/group", ReadAll("/etc/group") + name + ":x:" + std::to_string(id) + ":\n");
+  chmod((users + "/shadow").c_str(), 0600);
+  // The copies are bound over the machine's files in the namespace alone, before sshd starts.
+  TestSshd sshdOfTheUser;
+  std::string why;
+  ASSERT_TRUE(sshdOfTheUser.Start(own, "", &why,
+                                  {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                                   "for f in passwd shadow group; do mount --bind \"$0/$f\" /etc/$f || exit 1; done; "
+                                   "exec \"$@\"",
+                                   users}))
+      << why;
   char err[512] = "";
-  bool ok = chpasswd == 0 && SftpCheckAccess("127.0.0.1", port, S(name), "pass word 1", "", "", err, sizeof err);
-  bool refused = SftpCheckAccess("127.0.0.1", port, S(name), "not it", "", "", err, sizeof err);
-  TestSshd::Run({"userdel", name});
-  EXPECT_EQ(chpasswd, 0);
-  EXPECT_TRUE(ok);
-  EXPECT_FALSE(refused);
+  EXPECT_TRUE(SftpCheckAccess("127.0.0.1", sshdOfTheUser.port(), S(name), "pass word 1", "", "", err, sizeof err))
+      << err;
+  EXPECT_FALSE(SftpCheckAccess("127.0.0.1", sshdOfTheUser.port(), S(name), "not it", "", "", err, sizeof err));
   EXPECT_NE(std::string(err).find("Permission denied"), std::string::npos) << err;
+  EXPECT_EQ(getpwnam(name.c_str()), nullptr) << "the user reached the machine's own database";
 }
 
 // A session's answer clock for the stalled server: the monotonic clock until the proxy holds
