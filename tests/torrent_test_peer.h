@@ -1,9 +1,9 @@
 // A swarm on 127.0.0.1 for the torrent tests and the benchmark: an HTTP tracker stand-in whose
-// every announce names the seeder, and a seeding libtorrent session that keeps to the loopback
-// interface (no DHT, no local peer discovery, no UPnP, no NAT-PMP). Content is made by the test
-// in its own folder; torrents are made from it with the library's own maker. Nothing here reaches
-// beyond the loopback interface. Sources that include this get libtorrent's compile flags
-// (mvx_torrent_sources).
+// every announce names the seeder (and, when asked, the announcing peer itself), and a seeding
+// libtorrent session that keeps to the loopback interface (no DHT, no local peer discovery, no
+// UPnP, no NAT-PMP). Content is made by the test in its own folder; torrents are made from it
+// with the library's own maker. Nothing here reaches beyond the loopback interface. Sources that
+// include this get libtorrent's compile flags (mvx_torrent_sources).
 #pragma once
 
 #include <arpa/inet.h>
@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -105,11 +106,17 @@ inline lt::settings_pack TorrentTestLoopbackSettings() {
   return pack;
 }
 
+// Where the tracker lists the announcing peer's own address and port beside the seeder: a real
+// tracker answers a peer with the swarm it knows, the asker among them, in any order.
+enum class TorrentTestSelfListed { No, AfterSeeder, BeforeSeeder };
+
 class TorrentTestSwarm {
  public:
   // uploadLimit: the seeder's bytes per second, 0 for none.
-  explicit TorrentTestSwarm(int uploadLimit = 0)
-      : uploadLimit_(uploadLimit), tracker_([this](const TestHttpRequest& r, TestHttpConn& c) { Announce(r, c); }) {
+  explicit TorrentTestSwarm(int uploadLimit = 0, TorrentTestSelfListed self = TorrentTestSelfListed::No)
+      : uploadLimit_(uploadLimit),
+        self_(self),
+        tracker_([this](const TestHttpRequest& r, TestHttpConn& c) { Announce(r, c); }) {
     lt::settings_pack pack = TorrentTestLoopbackSettings();
     // Every peer of the tests is on 127.0.0.1: one address, many peers.
     pack.set_bool(lt::settings_pack::allow_multiple_connections_per_ip, true);
@@ -126,6 +133,8 @@ class TorrentTestSwarm {
   std::string TrackerUrl() const { return tracker_.Url("/announce"); }
   int SeederPort() const { return port_; }
   int AnnounceCount() { return tracker_.RequestCount(); }
+  // Announces answered with the announcing peer's own address among the peers.
+  int SelfListedCount() const { return selfListed_; }
 
   // Seeds the torrent whose content is at parent (checked first, so it seeds what is on disk).
   void Seed(const std::string& torrent, const std::filesystem::path& parent) {
@@ -150,21 +159,39 @@ class TorrentTestSwarm {
   }
 
  private:
-  // Every announce gets the seeder as its one compact peer, but the seeder's own.
-  void Announce(const TestHttpRequest& r, TestHttpConn& c) {
-    if (r.target.rfind("/announce", 0) != 0) return (void)c.Respond(404, "");
-    if (r.target.find("&port=" + std::to_string(SeederPort()) + "&") != std::string::npos) {
-      return (void)c.Respond(200, "d8:intervali5e5:peers0:e");
-    }
+  // A compact peer entry: 127.0.0.1 and the port, in network order.
+  static std::string LoopbackPeer(int port) {
     uint32_t ip = htonl(INADDR_LOOPBACK);
-    uint16_t port = htons(uint16_t(SeederPort()));
+    uint16_t p = htons(uint16_t(port));
     std::string peer(reinterpret_cast<const char*>(&ip), 4);
-    peer.append(reinterpret_cast<const char*>(&port), 2);
-    c.Respond(200, "d8:intervali5e5:peers6:" + peer + "e");
+    peer.append(reinterpret_cast<const char*>(&p), 2);
+    return peer;
   }
 
-  int uploadLimit_ = 0;       // bytes per second of each seeded torrent, 0 for none
-  std::atomic<int> port_{0};  // read by the tracker's threads
+  // The port the announce says its peer listens on; 0 when it names none.
+  static int AnnouncedPort(const std::string& target) {
+    size_t at = target.find("&port=");
+    if (at == std::string::npos) at = target.find("?port=");
+    return at == std::string::npos ? 0 : atoi(target.c_str() + at + 6);
+  }
+
+  // Every announce gets the seeder as a compact peer, but the seeder's own; with self_ the
+  // announcer itself too, before or after the seeder.
+  void Announce(const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target.rfind("/announce", 0) != 0) return (void)c.Respond(404, "");
+    int asker = AnnouncedPort(r.target);
+    if (asker == SeederPort()) return (void)c.Respond(200, "d8:intervali5e5:peers0:e");
+    std::string peers = LoopbackPeer(SeederPort());
+    if (self_ == TorrentTestSelfListed::AfterSeeder) peers += LoopbackPeer(asker);
+    if (self_ == TorrentTestSelfListed::BeforeSeeder) peers = LoopbackPeer(asker) + peers;
+    if (self_ != TorrentTestSelfListed::No && asker > 0) selfListed_++;
+    c.Respond(200, "d8:intervali5e5:peers" + std::to_string(peers.size()) + ":" + peers + "e");
+  }
+
+  int uploadLimit_ = 0;  // bytes per second of each seeded torrent, 0 for none
+  TorrentTestSelfListed self_ = TorrentTestSelfListed::No;
+  std::atomic<int> selfListed_{0};  // announces answered with the asker among the peers
+  std::atomic<int> port_{0};        // read by the tracker's threads
   TestHttpServer tracker_;
   std::unique_ptr<lt::session> seeder_;
 };

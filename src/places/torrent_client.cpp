@@ -140,6 +140,11 @@ void ApplyNetworkSettings(lt::settings_pack* pack, const std::string& iface) {
   pack->set_bool(lt::settings_pack::enable_natpmp, open);
   if (!open) pack->set_str(lt::settings_pack::dht_bootstrap_nodes, "");
   pack->set_int(lt::settings_pack::utp_connect_timeout, kUtpConnectTimeoutMs);
+  // A peer is known by its address and its port. Known by the address alone, every peer of one
+  // host is one entry, which takes the port listed last: a tracker that lists the seeder and then
+  // this session's own address on the same host leaves only the entry of this session, which the
+  // session bans as itself, and the seeder is never asked.
+  pack->set_bool(lt::settings_pack::allow_multiple_connections_per_ip, true);
   // The engine reads each download's status itself; only a change of state wakes it between its
   // rounds, so only those alerts are raised, and the storage ones that say a flush is done or a
   // file failed.

@@ -1,11 +1,13 @@
 // The torrent engine against a swarm on 127.0.0.1 (torrent_test_peer.h): a tracker stand-in and a
 // seeding session that the test makes; the engine's client keeps to 127.0.0.1 too, so no DHT and
 // no outside peer is ever asked. Covers adds and their refusals, the pending folder, downloads of
-// a file, a folder and a magnet link, cancelling, restoring, names that try to leave the save
-// folder, a download finished only once its data is written (held between its last piece checked
-// and its flush by the engine's flush gate), one whose data is never confirmed written, one whose
-// save folder cannot be made, an error that the client clears again (made by the status filter),
-// and a shutdown whose worker does not stop.
+// a file, a folder and a magnet link, a seeder reached whether the tracker lists the client's own
+// address before or after it,
+// cancelling, restoring, names that try to leave the save folder, a download finished only once
+// its data is written (held between its last piece checked and its flush by the engine's flush
+// gate), one whose data is never confirmed written, one whose save folder cannot be made, an
+// error that the client clears again (made by the status filter), and a shutdown whose worker
+// does not stop.
 
 #include "places/torrent_engine.h"
 
@@ -257,6 +259,34 @@ TEST_F(TorrentEngineTest, DownloadsAFileAndAFolderFromTheSeederThroughTheTracker
   TorrentEngineRemove(albumId);
   EXPECT_TRUE(Names(pending_).empty());
   EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/big.bin")), Sha256Hex(big)) << "the data stays";
+}
+
+// The seeder and the client share 127.0.0.1, and the tracker lists the client's own address and
+// port beside the seeder's, as a real one does. Only the entry with the client's port is the
+// client itself: the seeder is reached whichever of the two comes first.
+TEST_F(TorrentEngineTest, TheSeederOnTheClientsOwnAddressIsReachedInEitherOrder) {
+  struct Case {
+    const char* name;
+    TorrentTestSelfListed self;
+  };
+  const Case cases[] = {
+      {"seeder-first.bin", TorrentTestSelfListed::AfterSeeder},
+      {"seeder-last.bin", TorrentTestSelfListed::BeforeSeeder},
+  };
+  uint64_t seed = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TorrentTestSwarm swarm(0, c.self);
+    std::string bytes = TorrentTestBytes(1 << 20, seed++);
+    std::string torrent = SeededTorrentFile(swarm, c.name, bytes);
+    ASSERT_EQ(TorrentEngineAdd(S(torrent)), TorrentAddStarted);
+    int id = LastId();
+    ASSERT_TRUE(TorrentTestEventually([&] { return Finished(id); }, kDownloadSeconds))
+        << "progress " << RowOf(id).progress << ", peers " << RowOf(id).peers;
+    EXPECT_GE(swarm.SelfListedCount(), 1) << "the tracker listed the client to itself";
+    EXPECT_EQ(Sha256Hex(TorrentTestRead(save_ + "/" + c.name)), Sha256Hex(bytes));
+    TorrentEngineRemove(id);
+  }
 }
 
 TEST_F(TorrentEngineTest, AMagnetWithAPeerGetsTheMetadataThenTheData) {
