@@ -388,6 +388,7 @@ bool TorrentClientStatusOf(TorrentClient* client, const u8 hash[20], TorrentClie
     out->progress = double(st.progress);
     out->totalSize = st.total_wanted > 0 ? u64(st.total_wanted) : 0;
     out->downloaded = st.total_wanted_done > 0 ? u64(st.total_wanted_done) : 0;
+    out->received = st.total_payload_download > 0 ? u64(st.total_payload_download) : 0;
     out->peers = st.num_peers;
     out->hasFiles = false;
     out->firstFilePath.clear();

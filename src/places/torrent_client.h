@@ -69,7 +69,10 @@ struct TorrentClientStatus {
   bool written = false;
   double progress = 0;  // 0 to 1
   u64 totalSize = 0;
-  u64 downloaded = 0;
+  u64 downloaded = 0;  // of the wanted bytes, those the session has: checked on disk or received
+  // The download's data received from peers since it was added to the session, counted as it
+  // arrives: never what the session's check found already in the files.
+  u64 received = 0;
   int peers = 0;
   bool hasFiles = false;
   std::string firstFilePath;  // relative to the save folder, "/" between its parts

@@ -58,8 +58,9 @@ struct TorrentItem {
   double progress = 0;
   u64 totalSize = 0;
   u64 speed = 0;
-  u64 lastBytes = 0;  // the last speed sample, only the worker's
-  TorrentClock::time_point lastSampleAt;
+  // The last speed sample, only the worker's: the bytes received from peers, and when.
+  u64 lastBytes = 0;
+  double lastSampleAt = 0;  // seconds on gSpeedClock
   bool hasSample = false;
   int peers = 0;
   bool hasMetadata = false;
@@ -99,6 +100,10 @@ void (*gWorkerGate)() = nullptr;
 bool (*gFlushGate)() = nullptr;
 void (*gStatusFilter)(TorrentClientStatus* st) = nullptr;
 
+double TorrentSteadySeconds() { return std::chrono::duration<double>(TorrentClock::now().time_since_epoch()).count(); }
+
+double (*gSpeedClock)() = &TorrentSteadySeconds;
+
 std::string TorrentStdStr(base::Str s) { return s.len > 0 ? std::string(s.s, size_t(s.len)) : std::string(); }
 
 base::Str TorrentStrOf(const std::string& s) { return base::Str(s.data(), int(s.size())); }
@@ -124,24 +129,30 @@ bool TorrentListHasHashLocked(const std::string& hashHex) {
 
 // --- The worker ---
 
-// Takes the status's fields into the item: the speed first (unlocked: only the worker samples),
-// then the shared fields under gMutex.
-void TorrentWorkerTakeStatus(TorrentItem* item, const TorrentClientStatus& st) {
-  TorrentClock::time_point now = TorrentClock::now();
-  u64 speed = item->speed;
+// The speed after this status: the bytes received from peers since the last sample over its
+// age. Only received bytes count: the bytes the client has grow by whole checked pieces (a
+// steady transfer would read as nothing between two pieces) and by what a resume's check finds
+// on disk, which no peer sent. The client counts afresh from 0 when it restarts a download, so
+// a count below the last one is all received since then. Only the worker samples: unlocked.
+u64 TorrentWorkerSampleSpeed(TorrentItem* item, const TorrentClientStatus& st) {
+  double now = gSpeedClock();
   if (!item->hasSample) {
-    speed = 0;
-    item->lastBytes = st.downloaded;
+    item->lastBytes = st.received;
     item->lastSampleAt = now;
     item->hasSample = true;
-  } else {
-    double elapsed = std::chrono::duration<double>(now - item->lastSampleAt).count();
-    if (elapsed >= kTorrentSpeedSampleSeconds) {
-      speed = st.downloaded > item->lastBytes ? u64(double(st.downloaded - item->lastBytes) / elapsed) : 0;
-      item->lastBytes = st.downloaded;
-      item->lastSampleAt = now;
-    }
+    return 0;
   }
+  double elapsed = now - item->lastSampleAt;
+  if (elapsed < kTorrentSpeedSampleSeconds) return item->speed;
+  u64 grown = st.received >= item->lastBytes ? st.received - item->lastBytes : st.received;
+  item->lastBytes = st.received;
+  item->lastSampleAt = now;
+  return u64(double(grown) / elapsed);
+}
+
+// Takes the status's fields into the item: the speed first, then the shared fields under gMutex.
+void TorrentWorkerTakeStatus(TorrentItem* item, const TorrentClientStatus& st) {
+  u64 speed = TorrentWorkerSampleSpeed(item, st);
   gMutex.Lock();
   item->speed = speed;
   item->progress = st.progress;
@@ -477,3 +488,5 @@ void TorrentEngineSetFlushGate(bool (*gate)()) { gFlushGate = gate; }
 void TorrentEngineSetWrittenWaitMs(int ms) { gWrittenWaitMs = ms > 0 ? ms : kTorrentWrittenWaitMs; }
 
 void TorrentEngineSetStatusFilter(void (*filter)(TorrentClientStatus* st)) { gStatusFilter = filter; }
+
+void TorrentEngineSetSpeedClock(double (*seconds)()) { gSpeedClock = seconds ? seconds : &TorrentSteadySeconds; }

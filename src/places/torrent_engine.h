@@ -86,3 +86,7 @@ void TorrentEngineSetWrittenWaitMs(int ms);
 // changes what the client says (an error that comes and later goes) without a fault of its own.
 // Null (the default) for none. Set only while no worker runs.
 void TorrentEngineSetStatusFilter(void (*filter)(TorrentClientStatus* st));
+// The clock of the speed samples, in seconds from any fixed start; null restores the steady
+// clock. Read once per status the client gives: a test pins the time of each sample. Set only
+// while no worker runs.
+void TorrentEngineSetSpeedClock(double (*seconds)());

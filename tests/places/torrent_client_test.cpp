@@ -1,9 +1,10 @@
 // The BitTorrent client under the engine against a seeder on 127.0.0.1 (torrent_test_peer.h):
 // a download whose every piece is checked counts as written only once the session has answered
 // the flush asked for it, an ask made twice is one ask, and a removal forgets the flush, so the
-// same download added again must be flushed again; a download whose folder or file cannot be made
-// (something is in its way) is reported stopped with the file and the system's reason. The client
-// keeps to 127.0.0.1: no DHT and no outside peer is asked.
+// same download added again must be flushed again (and what its check finds on disk is not
+// counted as received from peers); a download whose folder or file cannot be made (something is
+// in its way) is reported stopped with the file and the system's reason. The client keeps to
+// 127.0.0.1: no DHT and no outside peer is asked.
 
 #include "places/torrent_client.h"
 
@@ -65,6 +66,7 @@ TEST_F(TorrentClientTest, ACheckedDownloadIsWrittenOnlyOnceTheSessionAnswersItsF
 
   ASSERT_TRUE(TorrentTestEventually([&] { return StatusNow().complete; }, kDownloadSeconds));
   EXPECT_FALSE(StatusNow().written) << "checked, but no flush was asked";
+  EXPECT_GE(StatusNow().received, data.size()) << "every byte came from the seeder";
   ASSERT_TRUE(TorrentClientFlush(client_, src_.hash));
   TorrentClientStatus asked;
   ASSERT_TRUE(TorrentClientStatusOf(client_, src_.hash, &asked));
@@ -87,6 +89,9 @@ TEST_F(TorrentClientTest, ACheckedDownloadIsWrittenOnlyOnceTheSessionAnswersItsF
   ASSERT_TRUE(TorrentClientAddMetadata(client_, *src_.meta, save_));
   ASSERT_TRUE(TorrentTestEventually([&] { return StatusNow().complete; }, kDownloadSeconds))
       << "the file checked again";
+  TorrentClientStatus again = StatusNow();
+  EXPECT_EQ(again.downloaded, data.size()) << "the check found the whole file";
+  EXPECT_EQ(again.received, 0u) << "but no peer sent it this time";
   EXPECT_FALSE(StatusNow().written) << "a new download in the session: the earlier flush does not count";
   ASSERT_TRUE(TorrentClientFlush(client_, src_.hash));
   EXPECT_TRUE(TorrentTestEventually([&] { return StatusNow().written; }, kAnswerSeconds));

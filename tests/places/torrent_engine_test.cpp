@@ -2,7 +2,7 @@
 // seeding session that the test makes; the engine's client keeps to 127.0.0.1 too, so no DHT and
 // no outside peer is ever asked. Covers adds and their refusals, the pending folder, downloads of
 // a file, a folder and a magnet link, a seeder reached whether the tracker lists the client's own
-// address before or after it,
+// address before or after it, the speed (its clock and the client's counts made by seams),
 // cancelling, restoring, names that try to leave the save folder, a download finished only once
 // its data is written (held between its last piece checked and its flush by the engine's flush
 // gate), one whose data is never confirmed written, one whose save folder cannot be made, an
@@ -52,13 +52,14 @@ struct EngineRow {
   bool finished = false;
   bool failed = false;
   std::string error;
+  uint64_t speed = 0;
 };
 
 void CopyEngineRow(const TorrentEngineRow& row, void* context) {
   auto* rows = static_cast<std::vector<EngineRow>*>(context);
   rows->push_back(EngineRow{row.id, std::string(row.name.s, size_t(row.name.len)), row.progress, row.totalSize,
                             row.peers, row.hasMetadata, row.finished, row.failed,
-                            std::string(row.error.s, size_t(row.error.len))});
+                            std::string(row.error.s, size_t(row.error.len)), row.speed});
 }
 
 std::vector<EngineRow> EngineRows() {
@@ -96,6 +97,7 @@ class TorrentEngineTest : public ::testing::Test {
     TorrentEngineSetWorkerGate(nullptr);
     TorrentEngineSetFlushGate(nullptr);
     TorrentEngineSetStatusFilter(nullptr);
+    TorrentEngineSetSpeedClock(nullptr);
     TorrentEngineSetWrittenWaitMs(0);
     TorrentEngineSetRoundMs(0);
     TorrentEngineSetShutdownWaitMs(0);
@@ -592,6 +594,64 @@ TEST_F(TorrentEngineTest, AnErrorTheClientClearsLeavesNoStaleErrorAndTheDownload
 // The worker is held here for good: shutdown cannot join it.
 void HoldForever() {
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// A resumed download's counts as the client gives them, one status a round, each at its time on
+// the speed clock: the bytes the client has (the resume's check finds 29.1 MB on disk, then they
+// grow by whole checked pieces of 256 KiB) and the bytes received from peers, a steady 100 kB/s.
+// The speed the sample leaves is the received growth over its age; a sample younger than 0.5 s
+// keeps the last speed; a client that restarts the download counts received bytes from 0 again.
+struct SpeedStep {
+  double at;  // seconds on the speed clock
+  uint64_t downloaded;
+  uint64_t received;
+  uint64_t speed;  // what the row shows after this status
+};
+constexpr uint64_t kOnDisk = 29100000;
+constexpr uint64_t kPiece = 256 << 10;
+constexpr SpeedStep kSpeedSteps[] = {
+    {10.0, 0, 0, 0},                  // the first sample: no speed yet
+    {11.0, kOnDisk, 0, 0},            // the check found the disk's bytes: no peer sent them
+    {11.3, kOnDisk, 30000, 0},        // younger than 0.5 s: kept
+    {12.0, kOnDisk, 100000, 100000},  // a second of data, no whole piece yet
+    {13.0, kOnDisk + kPiece, 200000, 100000},
+    {14.0, kOnDisk + kPiece, 300000, 100000},
+    {14.5, kOnDisk + kPiece, 350000, 100000},  // exactly 0.5 s is a sample
+    {15.5, kOnDisk + kPiece, 50000, 50000},    // restarted: counted from 0 again
+};
+constexpr int kSpeedStepCount = int(std::size(kSpeedSteps));
+std::atomic<int> gSpeedStep{0};
+double gSpeedNow = 0;               // the worker's alone: the filter sets it, the clock reads it
+std::vector<uint64_t> gSpeedShown;  // the speed each step left, written by the worker until the last
+
+double ScriptedSpeedClock() { return gSpeedNow; }
+
+// Takes down the speed the last step left (read as the front end reads it), then makes this
+// status the next step; past the last step the counts and the time stand still.
+void ScriptedSpeedStatus(TorrentClientStatus* st) {
+  int k = gSpeedStep.load();
+  if (k > 0 && k <= kSpeedStepCount) gSpeedShown.push_back(EngineRows().at(0).speed);
+  const SpeedStep& step = kSpeedSteps[std::min(k, kSpeedStepCount - 1)];
+  st->downloaded = step.downloaded;
+  st->received = step.received;
+  gSpeedNow = step.at;
+  gSpeedStep = k + 1;
+}
+
+TEST_F(TorrentEngineTest, TheSpeedIsTheBytesReceivedFromPeersOverHalfASecondOrMore) {
+  gSpeedStep = 0;
+  gSpeedShown.clear();
+  TorrentEngineSetRoundMs(100);  // rounds follow one another quickly: the clock is the script's
+  TorrentEngineSetSpeedClock(&ScriptedSpeedClock);
+  TorrentEngineSetStatusFilter(&ScriptedSpeedStatus);
+  TorrentTestWrite(fs::path(seeds_) / "resumed.bin", TorrentTestBytes(300000, 17));
+  ASSERT_EQ(TorrentEngineAdd(S(TorrentFile("resumed.bin", ""))), TorrentAddStarted);
+  ASSERT_TRUE(TorrentTestEventually([] { return gSpeedStep.load() > kSpeedStepCount; }, kStateSeconds))
+      << "every step taken; " << gSpeedStep.load() << " so far";
+  ASSERT_EQ(int(gSpeedShown.size()), kSpeedStepCount);
+  for (int i = 0; i < kSpeedStepCount; i++) {
+    EXPECT_EQ(gSpeedShown[size_t(i)], kSpeedSteps[i].speed) << "after the status at " << kSpeedSteps[i].at << " s";
+  }
 }
 
 TEST_F(TorrentEngineTest, AWorkerThatDoesNotStopEndsTheProcessWithStatusZero) {
