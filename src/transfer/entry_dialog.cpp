@@ -74,8 +74,9 @@ bool EntryListTakesEntries(const FileList* list) { return !list->isSpecial && !l
 
 bool EntryRowRenamable(const FileList* list, const FileRow* row) {
   if (!row || !row->selected || !FileRowIsItem(row) || EntryIsParentRow(row)) return false;
-  // A flat result over S3 lists folders that are only key prefixes: there is nothing to rename.
-  return !(row->isDir && list->isSearch && RemoteStoreKindOf(list->dir) == RemoteStoreS3);
+  // A list of a file system that cannot rename folders offers none: in an S3 bucket, listed or
+  // as a flat result, a folder is only a key prefix, no object to rename.
+  return !row->isDir || !list->dirsNotRenamable;
 }
 
 void EntryFreeQueue(AppView* view) {

@@ -35,8 +35,8 @@ vorn::El* RenderEntryRename(AppView* view, vorn::Ctx* ctx);
 bool ValidEntryName(base::Str name);
 
 // False in an info list (the home view, a place list) and the clipboard history; otherwise
-// whether a selected row can be renamed: not "..", and no folder in a flat result over a store
-// that cannot rename folders.
+// whether a selected row can be renamed: not "..", and no folder in a list of a file system that
+// cannot rename folders (an S3 bucket, an archive).
 bool AppCanRenameSelection(AppView* view);
 // Starts an operation of kind 1 to 3 (EntryKind); nothing in the clipboard history, an info
 // list, for another kind, or for a rename with nothing renamable selected.

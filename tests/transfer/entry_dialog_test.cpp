@@ -4,7 +4,8 @@
 // the whole file-manager view over a folder of its own ("work"): what the field proposes and
 // selects, renaming a selection one row after another with Enter and Escape, refused and taken
 // names, a case-only change, new files and folders selected after the reload, a reload held back
-// while the editor is open, the blur that commits, and the lists where nothing starts.
+// while the editor is open, the blur that commits, the lists where nothing starts, and an S3
+// bucket (s3rver on 127.0.0.1) whose folders offer no rename.
 
 #include "transfer/entry_dialog.h"
 
@@ -24,6 +25,10 @@
 #include "file_list/file_list.h"
 #include "fs/archive_writer.h"
 #include "fs/fs_archive.h"
+#include "fs/fs_bytes.h"
+#include "fs/fs_factory.h"
+#include "s3rver_process.h"
+#include "settings/settings.h"
 #include "settings_test_util.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -405,6 +410,43 @@ TEST_F(EntryViewTest, AStoreFolderAnswersThroughItsFileSystem) {
     EXPECT_EQ(view->entryEditing != 0, c.notice[0] != 0) << "open after a failure, closed after success";
     if (view->entryEditing) FinishEntryOperation(view, &ctx, false);
   }
+}
+
+// A folder of an S3 bucket is a key prefix, no object: F2 on its row opens no editor (Enter would
+// ask the store to copy an object that does not exist). A file's row beside it renames.
+TEST_F(EntryViewTest, AnS3FolderRowHasNoRenameAndAFileBesideItRenames) {
+  TestS3rver server;
+  std::string why;
+  ASSERT_TRUE(server.Start({"photos"}, &why)) << why;
+  FavoritesInit();  // the settings, which keep the store
+  ASSERT_TRUE(S3StoreAdd(S("Holiday"), S("S3RVER"), S("S3RVER"), S("photos"), S(server.Endpoint())));
+  FileSystem* fs = FsxCreateForPath(S("s3://Holiday/"));
+  char err[256] = "";
+  EXPECT_TRUE(fs->CreateDir(S("s3://Holiday/beach"), err, sizeof err)) << err;
+  std::string wrote;
+  EXPECT_TRUE(FsWriteText(fs, "s3://Holiday/notes.txt", "notes", &wrote)) << wrote;
+  fs->Quit();
+  ASSERT_TRUE(AppGoDir(view, S("s3://Holiday")));
+  Settle();
+  ASSERT_GE(FileListFindName(&view->list, S("beach")), 0);
+
+  Select({"beach"});
+  EXPECT_FALSE(AppCanRenameSelection(view));
+  Run(kCmdRename);  // F2's command
+  EXPECT_EQ(view->entryEditing, 0) << "no rename for a folder";
+  EXPECT_EQ(ViewFindEl(root, "entry-name"), nullptr);
+
+  // With the folder and a file selected, only the file is asked for.
+  Select({"beach", "notes.txt"});
+  Run(kCmdRename);
+  ASSERT_EQ(view->entryEditing, 3);
+  EXPECT_EQ(RenamingName(), "notes.txt");
+  TypeAndPress("read-me.txt", "enter");
+  EXPECT_EQ(Notice(), "");
+  EXPECT_EQ(view->entryEditing, 0) << "the queue held the file alone";
+  FileSystem* check = FsxCreateForPath(S("s3://Holiday/"));
+  EXPECT_EQ(FsReadWhole(check, "s3://Holiday/read-me.txt"), "notes");
+  check->Quit();
 }
 
 // --- New entries ---
