@@ -48,7 +48,10 @@ El* AmRoot(AppMenuBar* bar, AppMenuBarState* s) {
   if (!root) return nullptr;
   root->Id(bar->id)->Role(RoleMenuBar)->FlexRowDir(app)->ItemsCenter()->Gap(kAmBarGap)->WFrac(1)->H(kAmBarHeight);
   if (!s) return root;
-  root->ScrollX(s->scrollOffset)->ScrollFromPath()->OnScroll(Listen(bar->state, &AppMenuBarState::OnScroll));
+  // No scrollbar: in a row as low as its titles, one shown after a wheel turn would lie over the
+  // titles and take the presses meant for them.
+  root->ScrollX(s->scrollOffset)->ScrollFromPath()->HideScrollbar();
+  root->OnScroll(Listen(bar->state, &AppMenuBarState::OnScroll));
   ScrollableMask::ApplyVerticalWheel(root);
   root->KeyContext(AppMenuBarContext())->TrackFocus(int(s->focusHandle));
   for (u32 a : {action::Cancel(), action::SelectLeft(), action::SelectRight()}) {

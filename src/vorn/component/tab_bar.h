@@ -201,9 +201,6 @@ struct TabIndicatorWatch {
 
 // Paint hook of a folder tab's shape element (record: a FolderTabPaint).
 void PaintFolderTab(PaintCtx* pc, El* el, void* record);
-// Layout hook of the strip: the layout pass leaves a horizontal scroll to the element, so the
-// strip moves its content by its scroll position (drawing and hit testing follow the bounds).
-void ScrollTabStrip(PaintCtx* pc, El* strip, void* unused);
 // Paint hook: the element's laid-out bounds into a Bounds slot.
 void RecordTabBound(PaintCtx* pc, El* el, void* out);
 // The same through a TabIndicatorWatch's slot, and the bounds in content positions into its

@@ -230,7 +230,6 @@ El* Strip(BarBuild* b) {
   } else {
     strip->ScrollFromPath();
   }
-  strip->LayoutHook(&ScrollTabStrip, b->state);
   if (b->state) strip->PaintHook(&TabBarScrollState::RecordStrip, b->state);
   if (b->stripRecord) strip->BoundsOut(b->stripRecord);
   return strip;
@@ -463,7 +462,9 @@ El* Indicator(BarBuild* b) {
   El* ind = Div(b->a);
   if (!ind) return nullptr;
   const Theme& t = *b->t;
-  ind->Absolute()->Left(b->indX - b->stripRecord->x)->W(b->indW);
+  // Absolute children stay put when the strip scrolls: the indicator is placed where its tab
+  // shows, its content position less the strip's scroll.
+  ind->Absolute()->Left(b->indX - b->stripRecord->x - b->stripOffset)->W(b->indW);
   f32 top = (b->tabH - b->innerH) / 2;
   switch (b->v) {
     case TabVariant::Segmented:

@@ -6,7 +6,6 @@
 
 #include "vorn/component/tab_bar.h"
 
-#include "vorn/component/placement_shift.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/headless_components/spring.h"
@@ -160,15 +159,12 @@ void RecordTabBoundWatched(PaintCtx* pc, El* el, void* watch) {
   *r->content_out = b;
 }
 
-void ScrollTabStrip(PaintCtx*, El* strip, void*) {
-  if (!strip || strip->scrollX == 0) return;
-  for (El* c = strip->firstChild; c; c = c->next) ShiftMenu(c, -strip->scrollX, 0);
-}
-
 void TabIndicatorPrePaint(PaintCtx*, El* el, void* watch) {
   auto* r = static_cast<TabIndicatorWatch*>(watch);
   if (!el || !r || !r->strip || !r->window || r->strip->bounds.w <= 0) return;
-  if (el->bounds.x - r->strip->bounds.x == r->last_x && el->bounds.w == r->last_w) return;
+  // The tab is laid out scrolled with the strip; the indicator follows its content position.
+  f32 x = el->bounds.x + r->strip->scrollX - r->strip->bounds.x;
+  if (x == r->last_x && el->bounds.w == r->last_w) return;
   WindowRequestAnimationFrame(r->window);
 }
 

@@ -1,6 +1,6 @@
 // Write-back of computed boxes into the elements: bounds and content extents, fractional
 // spacing turned into points, bound text inputs' scroll state, ellipses and text layouts, then
-// the children (in-flow ones shifted by the parent's vertical scroll, fixed ones skipped: the
+// the children (in-flow ones shifted by the parent's scroll offsets, fixed ones skipped: the
 // pass writes those at the window's origin), layout hooks and caret reports. Elements
 // kMaxTreeDepth levels below the pass's root have no nodes and are not written.
 
@@ -165,11 +165,14 @@ void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float 
     else LayOutText(pc, el, l, static_cast<LayoutNodeCtx*>(tree.GetNodeContext(el->layoutNode)));
   }
   if (el->kind == ElText && el->input && !measuring) RecordInputText(el, l);
+  // A bound input places its own text by its horizontal offset (the editor moves its column, a
+  // one-line field paints its text shifted), so only other elements move their children by it.
+  float shiftX = el->input ? 0 : el->scrollX;
   for (El* c = el->firstChild; c; c = c->next) {
     u32 f = c->style.flags;
     if (f & StyleFixed) continue;
-    bool absolute = f & StyleAbsolute;
-    WriteBackEl(cache, pc, c, el->bounds.x, absolute ? el->bounds.y : el->bounds.y - el->scrollY, depth + 1);
+    if (f & StyleAbsolute) WriteBackEl(cache, pc, c, el->bounds.x, el->bounds.y, depth + 1);
+    else WriteBackEl(cache, pc, c, el->bounds.x - shiftX, el->bounds.y - el->scrollY, depth + 1);
   }
   InputState* in = el->input;
   if (in && in->managesScroll && ScrollsY(el) && !measuring) {

@@ -66,16 +66,19 @@ TEST_F(PassTest, RootTakesTheAvailableWidthOrItsContent) {
 }
 
 TEST_F(PassTest, ScrollMovesInFlowChildrenOnly) {
-  El* root = Div(arena)->H(100)->ScrollY(30);
-  El* flow = Div(arena)->H(50);
+  El* root = Div(arena)->H(100)->ScrollY(30)->ScrollX(12);
+  El* flow = Div(arena)->H(50)->W(400)->PadL(6);
+  El* inner = Div(arena)->H(10);
   El* abs = Div(arena)->Absolute()->Top(10)->Left(5)->W(20)->H(20);
   El* fixed = Div(arena)->Fixed()->Top(7)->Left(3)->W(4)->H(4);
-  root->Child(flow)->Child(abs)->Child(fixed);
+  root->Child(flow->Child(inner))->Child(abs)->Child(fixed);
   cache = LayoutCacheNew();
   LayoutElIn(cache, &pc, root, 100, 50, 200, 300, false, 16, RgbaBlack());
   EXPECT_FLOAT_EQ(root->bounds.x, 100);
+  // Both offsets move the in-flow subtree, so what is drawn and hit there is what shows.
   EXPECT_FLOAT_EQ(flow->bounds.y, 50 - 30);
-  EXPECT_FLOAT_EQ(flow->bounds.x, 100);
+  EXPECT_FLOAT_EQ(flow->bounds.x, 100 - 12);
+  EXPECT_FLOAT_EQ(inner->bounds.x, 100 - 12 + 6);
   EXPECT_FLOAT_EQ(abs->bounds.y, 50 + 10);
   EXPECT_FLOAT_EQ(abs->bounds.x, 100 + 5);
   // A fixed element is placed against the window, not against its parent.
@@ -386,7 +389,8 @@ TEST_F(PassTest, DeepDetachedTreesMeasureAndMove) {
 }
 
 // A multi-line input that scrolls sideways keeps its offset within the content it can scroll
-// (plus one point of room for a trailing caret), and reports it to its state.
+// (plus one point of room for a trailing caret), reports it to its state and leaves its children
+// where they are laid out.
 TEST_F(PassTest, BoundInputScrollOffsetsAreClamped) {
   for (float asked : {1000.f, -40.f, 30.f}) {
     InputState in;
@@ -394,8 +398,11 @@ TEST_F(PassTest, BoundInputScrollOffsetsAreClamped) {
     in.trailingCaretRoom = 1;
     El* box = Div(arena)->W(100)->H(40)->PadX(5)->ScrollX(asked)->BindInputText(&in);
     box->text = base::Str("x");
-    box->Child(Div(arena)->W(300)->H(10));
+    El* line = Div(arena)->W(300)->H(10);
+    box->Child(line);
     Pass(Div(arena)->Child(box), 400, 400);
+    // The input places its own text by the offset: layout does not move it a second time.
+    EXPECT_FLOAT_EQ(line->bounds.x, box->bounds.x + 5) << asked;
     float view = 100 - 10, content = box->contentW - 10;
     ASSERT_GT(content, view);
     float expected = asked < 0 ? 0 : asked > content - view + 1 ? content - view + 1 : asked;

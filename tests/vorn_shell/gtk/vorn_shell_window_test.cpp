@@ -12,7 +12,9 @@
 // renders what on_change told it. The structured content fixture runs as it is and shows its question, settings
 // surface, form, description list and table. A script's MenuBar fills the window's GTK menu bar, whose File > Open
 // reaches the root's action handler; a NativeMenuTrigger shows the GTK menu, which Escape closes while the window
-// goes on; a Dialog trigger opens its dialog over the backdrop.
+// goes on; a Dialog trigger opens its dialog over the backdrop. Content wider than its box scrolls
+// sideways under the wheel: a wide data table until its last column shows, a crowded menu bar
+// until its last menu can be opened.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -676,6 +678,128 @@ TEST_F(VornShellWindow, ADialogTriggerOpensTheDialogOverItsBackdrop) {
   ASSERT_TRUE(WaitFor([&] { return shows("render 1"); }, 30)) << "the dialog's content did not show";
   ASSERT_TRUE(WaitFor([&] { return Pixels(window, corner) != page; }, 30)) << "no backdrop over the page";
   KeepScreen(x_.Display(), "dialog_gtk.png");
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// --- Content wider than its box ---
+
+// xdotool's words for the window's display, run to the end.
+int Xdo(const std::string& display, const std::string& words) {
+  return std::system(("DISPLAY=" + display + " xdotool " + words).c_str());
+}
+
+// Wheel turns with the pointer at a point of the window: X button 5 turns down, 7 right.
+void WheelAt(const std::string& display, Window window, int x, int y, int turns, int button) {
+  ASSERT_EQ(Xdo(display, "mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                             std::to_string(y) + " click --repeat " + std::to_string(turns) + " --delay 30 " +
+                             std::to_string(button)),
+            0);
+}
+
+// The first box whose text is exactly text; null when none.
+const LayoutBox* BoxTitled(const std::vector<LayoutBox>& frame, const std::string& text) {
+  for (const LayoutBox& b : frame)
+    if (b.text == text) return &b;
+  return nullptr;
+}
+
+// How far below the window's top the drawn content starts: the GTK menu bar that the
+// application's menus fill stands above it. The frame's root box is as tall as the content.
+int ContentTop(Display* display, Window window, const std::vector<LayoutBox>& frame) {
+  XWindowAttributes attributes{};
+  if (frame.empty() || XGetWindowAttributes(display, window, &attributes) == 0) return 0;
+  return attributes.height - int(frame[0].h + 0.5f);
+}
+
+// The content's top once the GTK menu bar stands above it (the menus are installed after the
+// first frames); 0 when it never does.
+int ContentTopBelowMenus(Display* display, Window window, const std::string& dump) {
+  int top = 0;
+  WaitFor([&] { return (top = ContentTop(display, window, LastLayoutFrame(dump))) > 0; }, 30);
+  return top;
+}
+
+// A data table of twelve columns in a box of 300 points shows its first columns; turning the
+// wheel sideways over it scrolls it until the last column's cells are drawn inside the box.
+TEST_F(VornShellWindow, AWideTableScrolledSidewaysShowsItsLastColumn) {
+  Launch("sideways");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return BoxTitled(frame, text) != nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("r1c1"); }, 60)) << "no frame showed the table";
+  const LayoutBox* first = BoxTitled(frame, "r1c1");
+  ASSERT_NE(first, nullptr);
+  float left = first->x;
+  Window window = FindWindow("Sideways");
+  ASSERT_NE(window, 0u);
+  // The table's box spans 300 points from the window's left edge (the column has no padding).
+  auto inside = [&](const LayoutBox* b) { return b && b->x >= 0 && b->x + b->w <= 300 + 0.5f; };
+  const LayoutBox* last = BoxTitled(frame, "r1c12");
+  EXPECT_FALSE(inside(last)) << "the last column shows before any scrolling";
+  int top = ContentTopBelowMenus(display_, window, dump_);
+  ASSERT_GT(top, 0) << "no menu bar above the content";
+  frame = LastLayoutFrame(dump_);
+  first = BoxTitled(frame, "r1c1");
+  ASSERT_NE(first, nullptr);
+  int y = top + int(first->CentreY());
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        WheelAt(x_.Display(), window, 150, y, 3, 7);
+        frame = LastLayoutFrame(dump_);
+        return inside(BoxTitled(frame, "r1c12"));
+      },
+      60))
+      << "the last column never came into the box";
+  const LayoutBox* moved = BoxTitled(frame, "r1c1");
+  EXPECT_TRUE(!moved || moved->x < left) << "the first column moved left with the scroll";
+  // The cell's ink is on screen where its box says.
+  const LayoutBox* cell = BoxTitled(frame, "r1c12");
+  ASSERT_NE(cell, nullptr);
+  std::vector<unsigned long> ink = Pixels(window, *cell);
+  std::sort(ink.begin(), ink.end());
+  EXPECT_GT(std::unique(ink.begin(), ink.end()) - ink.begin(), 2) << "the last column's text is drawn";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// A menu bar of ten menus, more than its window's width holds: the wheel over it scrolls its row
+// sideways until the last title shows, and a click there opens that menu with its row.
+TEST_F(VornShellWindow, ACrowdedMenuBarScrolledSidewaysOpensItsLastMenu) {
+  Launch("sideways");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return BoxTitled(frame, text) != nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("File") && shows("Last"); }, 60)) << "no frame showed the bar";
+  Window window = FindWindow("Sideways");
+  ASSERT_NE(window, 0u);
+  int top = ContentTopBelowMenus(display_, window, dump_);
+  ASSERT_GT(top, 0) << "no menu bar above the content";
+  frame = LastLayoutFrame(dump_);
+  const LayoutBox* file = BoxTitled(frame, "File");
+  ASSERT_NE(file, nullptr);
+  int barY = top + int(file->CentreY());
+  // The GTK menu bar above may widen the window past its manifest's width: the content's root
+  // box says how wide the row is.
+  float width = frame[0].w;
+  auto visible = [&](const LayoutBox* b) { return b && b->x >= 0 && b->x + b->w <= width + 0.5f; };
+  EXPECT_FALSE(visible(BoxTitled(frame, "Last"))) << "the last menu shows before any scrolling";
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        WheelAt(x_.Display(), window, 100, barY, 3, 5);
+        frame = LastLayoutFrame(dump_);
+        return visible(BoxTitled(frame, "Last"));
+      },
+      60))
+      << "the last menu never came into the row";
+  const LayoutBox* last = BoxTitled(frame, "Last");
+  ASSERT_NE(last, nullptr);
+  ClickIn(x_.Display(), window, int(last->CentreX()), top + int(last->CentreY()));
+  ASSERT_TRUE(WaitFor([&] { return shows("Last item"); }, 30)) << "the last menu did not open";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }

@@ -18,7 +18,7 @@ export default class TypedParts extends View {
       .child(div().id(prefix + '-retry').child('Retry'))
       .child(div().id(prefix + '-help').child('Help'));
     return v_flex().size_full().bg('background').p_4().gap_4()
-      .child(TabBar.new('views').w_full().selected_index(globalThis.tab)
+      .child(TabBar.new('views').selected_index(globalThis.tab)
         .on_change((index, cx) => { globalThis.tab = index; cx.notify(); })
         .child(Tab.new().label('Files'))
         .child(Tab.new().label('Shared'))
