@@ -3,7 +3,8 @@
 // as a person sees it: its menus installed as the application's menus with shell action ids and
 // drawn in the window's own bar a frame later (kept as a PNG), identical renders installing once,
 // one changed flag reinstalling once, the root view's removal bringing the earlier menus back, a
-// misplaced MenuItem refused, and the Tooltip's text shown on hover.
+// misplaced MenuItem refused, the Tooltip's text shown on hover, and the menus' actions and the
+// script's bound keys reaching the page with nothing focused.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/key_dispatch.h"
 #include "vorn/runtime/menus.h"
 #include "vorn/shell/script_view.h"
 #include "vorn/shell/shell_action.h"
@@ -195,6 +197,24 @@ TEST(MenuBarApp, TheTooltipShowsItsTextOnHover) {
   ASSERT_NE(overlay, nullptr);
   EXPECT_TRUE(overlay->showing);
   EXPECT_EQ(shell::test::Text(overlay->current.text), "Shows the manual");
+}
+
+// With nothing focused (the page focuses nothing, and a click on a plain button leaves it so),
+// an action the menus dispatch and a key the script bound both reach the page's handler: the
+// script's root view is where dispatch starts.
+TEST(MenuBarApp, WithNothingFocusedMenuActionsAndBoundKeysReachTheRootView) {
+  test::ShellApp app(test::FixtureApp("menu_bar"));
+  ASSERT_TRUE(app.loaded()) << app.failure();
+  app.Draw();
+  ASSERT_TRUE(app.Click(app.FindText("plain 0"))) << app.Dump();
+  ASSERT_NE(app.FindText("plain 1"), nullptr) << app.Dump();
+  ASSERT_EQ(app.window->focusedId, 0) << "the plain button takes no focus";
+  EXPECT_TRUE(WindowDispatchAction(app.window, shell::ShellActionOf(base::Str("open")), 0));
+  app.Draw();
+  EXPECT_EQ(app.Value("globalThis.opened"), "1");
+  app.Keys("ctrl-o");
+  EXPECT_EQ(app.Value("globalThis.opened"), "2");
+  EXPECT_NE(app.FindText("opened 2"), nullptr) << app.Dump();
 }
 
 }  // namespace

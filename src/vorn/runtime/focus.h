@@ -44,8 +44,9 @@ const FocusEntry* FocusEntryOf(const Window* w, int id);
 // Index of the entry in the focus list, -1 when none.
 int FocusIndexOf(const Window* w, int id);
 // The chain index at which the focused element sits: its focus marker, else the end of the
-// own entries of the application's root element (ElKeyRoot; the tree's root when none is
-// marked), so that keys reach the application's listeners under the window's wrappers.
+// own entries of the application's root element (the innermost element marked ElKeyRoot on the
+// path from the tree's root; the tree's root when none is marked), so that keys reach the
+// application's listeners under the window's wrappers.
 int FocusPosition(const Window* w);
 // The position of a focus id's marker, or the focus position when the id has no entry.
 int FocusPositionOf(const Window* w, int id);

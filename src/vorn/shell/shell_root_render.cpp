@@ -108,7 +108,12 @@ El* ShellRoot::Render(ShellRoot* root, Ctx* ctx) {
   El* el = Div(a)->FlexCol()->Flex1()->SizeFull()->Font(t.typography.md.size)->Fg(t.colors.foreground);
   el->OnMouseDown(Listen(Entity<ShellRoot>{root->self}, &ShellRoot::BlurOnBackgroundPress));
   el->Child(TextSelectionLayer::New(ctx));
-  if (El* content = RenderChild(ctx, root->content)) el->Child(content);
+  if (El* content = RenderChild(ctx, root->content)) {
+    // The application's own view is the window's root view: with nothing focused, actions and
+    // bound keys start at its listeners and walk out through the shell's wrapper.
+    content->elFlags |= ElKeyRoot;
+    el->Child(content);
+  }
   if (El* sheet = RenderChild(ctx, root->sheet)) el->Child(sheet);
   for (int i = 0; i < root->dialogs.len; i++) {
     if (ShellDialogLayer* d = EntityGet(ctx->app, Entity<ShellDialogLayer>{root->dialogs[i]})) {

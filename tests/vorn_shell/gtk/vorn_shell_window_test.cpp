@@ -578,8 +578,25 @@ void KeepScreen(const std::string& display, const char* name) {
                   .c_str());
 }
 
-// The menu bar fixture's menus fill the window's GTK menu bar: a click opens File, a click on its
-// Open row dispatches the script's shell action, and the root's on_action handler draws the count.
+// How far below the window's top the drawn content starts: the GTK menu bar that the
+// application's menus fill stands above it. The frame's root box is as tall as the content.
+int ContentTop(Display* display, Window window, const std::vector<LayoutBox>& frame) {
+  XWindowAttributes attributes{};
+  if (frame.empty() || XGetWindowAttributes(display, window, &attributes) == 0) return 0;
+  return attributes.height - int(frame[0].h + 0.5f);
+}
+
+// The content's top once the GTK menu bar stands above it (the menus are installed after the
+// first frames); 0 when it never does.
+int ContentTopBelowMenus(Display* display, Window window, const std::string& dump) {
+  int top = 0;
+  WaitFor([&] { return (top = ContentTop(display, window, LastLayoutFrame(dump))) > 0; }, 30);
+  return top;
+}
+
+// The menu bar fixture's menus fill the window's GTK menu bar: after a click on a plain button,
+// which leaves nothing focused, a click opens File, a click on its Open row dispatches the
+// script's shell action, and the root's on_action handler draws the count.
 TEST_F(VornShellWindow, TheScriptsMenusFillTheMenuBarAndOpenReachesTheRootsHandler) {
   Launch("menu_bar");
   std::vector<LayoutBox> frame;
@@ -588,9 +605,17 @@ TEST_F(VornShellWindow, TheScriptsMenusFillTheMenuBarAndOpenReachesTheRootsHandl
     return !BoxesWithText(frame, text).empty();
   };
   // The in-window bar draws the installed menus, so the installation is done once it shows File.
-  ASSERT_TRUE(WaitFor([&] { return shows("opened 0") && shows("File"); }, 60)) << "no frame showed the bar";
+  ASSERT_TRUE(WaitFor([&] { return shows("opened 0") && shows("File") && shows("plain 0"); }, 60))
+      << "no frame showed the bar";
   Window window = FindWindow("Menu bar");
   ASSERT_NE(window, 0u);
+  // The content stands below the GTK menu bar once the menus are installed.
+  int top = ContentTopBelowMenus(display_, window, dump_);
+  ASSERT_GT(top, 0) << "no menu bar above the content";
+  frame = LastLayoutFrame(dump_);
+  LayoutBox plain = BoxesWithText(frame, "plain 0")[0];
+  ClickIn(x_.Display(), window, int(plain.CentreX()), top + int(plain.CentreY()));
+  ASSERT_TRUE(WaitFor([&] { return shows("plain 1"); }, 30)) << "the plain button did not count";
   // The GTK menu bar stands above the content: its strip holds the titles' ink.
   std::vector<unsigned long> strip = Pixels(window, LayoutBox{0, 0, 0, 2, 2, 60, 20, ""});
   std::sort(strip.begin(), strip.end());
@@ -691,10 +716,10 @@ int Xdo(const std::string& display, const std::string& words) {
 
 // Wheel turns with the pointer at a point of the window: X button 5 turns down, 7 right.
 void WheelAt(const std::string& display, Window window, int x, int y, int turns, int button) {
-  ASSERT_EQ(Xdo(display, "mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
-                             std::to_string(y) + " click --repeat " + std::to_string(turns) + " --delay 30 " +
-                             std::to_string(button)),
-            0);
+  ASSERT_EQ(
+      Xdo(display, "mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y) +
+                       " click --repeat " + std::to_string(turns) + " --delay 30 " + std::to_string(button)),
+      0);
 }
 
 // The first box whose text is exactly text; null when none.
@@ -702,22 +727,6 @@ const LayoutBox* BoxTitled(const std::vector<LayoutBox>& frame, const std::strin
   for (const LayoutBox& b : frame)
     if (b.text == text) return &b;
   return nullptr;
-}
-
-// How far below the window's top the drawn content starts: the GTK menu bar that the
-// application's menus fill stands above it. The frame's root box is as tall as the content.
-int ContentTop(Display* display, Window window, const std::vector<LayoutBox>& frame) {
-  XWindowAttributes attributes{};
-  if (frame.empty() || XGetWindowAttributes(display, window, &attributes) == 0) return 0;
-  return attributes.height - int(frame[0].h + 0.5f);
-}
-
-// The content's top once the GTK menu bar stands above it (the menus are installed after the
-// first frames); 0 when it never does.
-int ContentTopBelowMenus(Display* display, Window window, const std::string& dump) {
-  int top = 0;
-  WaitFor([&] { return (top = ContentTop(display, window, LastLayoutFrame(dump))) > 0; }, 30);
-  return top;
 }
 
 // A data table of twelve columns in a box of 300 points shows its first columns; turning the

@@ -1,21 +1,23 @@
 // An application menu bar as a script declares one: File (Open, a separator, a disabled Quit)
 // and View (Wrap, checked while globalThis.wrap is set), installed as the application's menus
-// and drawn in the window. The page keeps the keyboard focus, so that a chosen menu row's action
-// reaches its handler: Open counts into globalThis.opened, drawn under the bar. A Tooltip button
-// explains itself on hover; globalThis.misplaced puts a MenuItem straight into a second bar.
+// and drawn in the window. Open, chosen from a menu or pressed as Ctrl+O (bound in init), counts
+// into globalThis.opened, drawn under the bar; nothing is focused, so the page's handler hears it
+// as the window's root view. A plain button (not focusable) counts its clicks into
+// globalThis.plain. A Tooltip button explains itself on hover; globalThis.misplaced puts a
+// MenuItem straight into a second bar.
 import { View, div } from 'vorn-kit';
 import { Menu, MenuBar, MenuItem, MenuSeparator, Tooltip } from 'vorn-component';
 
 export default class MenuBarApp extends View {
   init(props, cx) {
     globalThis.opened = 0;
+    globalThis.plain = 0;
     globalThis.wrap = false;
     globalThis.misplaced = false;
-    this.focus = cx.focus_handle();
-    this.focus.focus();
+    cx.bind_keys([{ keystroke: 'ctrl-o', action: 'open' }]);
   }
   render() {
-    const page = div().id('page').size_full().bg('background').flex_col().gap_2().track_focus(this.focus)
+    const page = div().id('page').size_full().bg('background').flex_col().gap_2()
       .on_action('open', (event, cx) => { globalThis.opened++; cx.notify(); })
       .child(MenuBar.new('main')
         .child(Menu.new('File')
@@ -25,6 +27,9 @@ export default class MenuBarApp extends View {
         .child(Menu.new('View')
           .child(MenuItem.new('Wrap', 'wrap').checked(globalThis.wrap))))
       .child(div().id('opened').p_2().child(`opened ${globalThis.opened}`))
+      .child(div().id('plain').p_2().bg('muted')
+        .on_click((event, cx) => { globalThis.plain++; cx.notify(); })
+        .child(`plain ${globalThis.plain}`))
       .child(div().p_2().child(Tooltip.new('help', 'Help', 'Shows the manual')));
     if (globalThis.misplaced) page.child(MenuBar.new('misplaced').child(MenuItem.new('Stray', 'stray')));
     return page;
