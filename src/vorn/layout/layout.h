@@ -47,7 +47,8 @@ bool ComputeSizeFromStyles(const LayoutInput& input, base::SizeF size, LayoutOut
 inline float& AxisOf(base::SizeF& s, int a) { return a == 0 ? s.w : s.h; }
 inline float AxisOf(const base::SizeF& s, int a) { return a == 0 ? s.w : s.h; }
 
-// Style floats with non-finite values read as unset (aspect ratio) or 0 (gutter width).
+// Style floats with non-finite values read as unset (aspect ratio, also when not positive) or 0
+// (gutter width).
 float StyleAspectRatio(const Style& style);
 float StyleScrollbarWidth(const Style& style);
 

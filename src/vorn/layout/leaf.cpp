@@ -6,7 +6,11 @@
 
 namespace taffy {
 
-float StyleAspectRatio(const Style& style) { return FiniteOrUnset(style.aspectRatio); }
+// A ratio of zero or below describes no box: a side derived from it would be infinite or negative.
+float StyleAspectRatio(const Style& style) {
+  float ratio = FiniteOrUnset(style.aspectRatio);
+  return IsSet(ratio) && ratio > 0 ? ratio : Unset();
+}
 
 float StyleScrollbarWidth(const Style& style) { return UnsetToZero(FiniteOrUnset(style.scrollbarWidth)); }
 

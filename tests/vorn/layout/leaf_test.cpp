@@ -201,6 +201,33 @@ TEST(Leaf, NonFiniteStyleAndMeasureValuesNeverReachTheOutput) {
   EXPECT_TRUE(std::isfinite(out.scrollableOverflow.bottom));
 }
 
+// A ratio of zero or below describes no box: every container lays the item out as if it had
+// none, where dividing by it made an infinite height (and a negative one gave a negative height).
+TEST(Leaf, ARatioOfZeroOrBelowIsNoRatio) {
+  for (Display display : {Display::Block, Display::Flex, Display::Grid}) {
+    for (float ratio : {0.0f, -0.0f, -1.0f}) {
+      TaffyTree tree;
+      tree.Init(0);
+      Style item;
+      item.size.width = CompactLength::Length(30);
+      item.padding.top = CompactLength::Length(4);
+      Style none = item;
+      item.aspectRatio = ratio;
+      Style container;
+      container.display = display;
+      NodeId ids[2] = {tree.NewLeaf(item), tree.NewLeaf(none)};
+      NodeId root = tree.NewWithChildren(container, ids, 2);
+      tree.ComputeLayout(root, {AvailableSpace::Definite(200), AvailableSpace::Definite(100)});
+      const Layout& got = tree.GetLayout(ids[0]);
+      const Layout& want = tree.GetLayout(ids[1]);
+      EXPECT_EQ(got.size.w, want.size.w) << int(display) << " " << ratio;
+      EXPECT_EQ(got.size.h, want.size.h) << int(display) << " " << ratio;
+      EXPECT_EQ(got.size.h, 4) << int(display) << " " << ratio;
+      tree.Free();
+    }
+  }
+}
+
 TEST(StyledSizes, ClampAndMinMax) {
   Style s;
   s.size = {CompactLength::Percent(0.5f), CompactLength::Auto()};
