@@ -142,6 +142,9 @@ SizeJob* SizeJobCovering(base::Str folder);
 SizeJob* SizeJobOf(base::Str root);  // the job of exactly root (trailing '/' optional)
 // Moves a waiting job to the end of the table and queues it for the worker.
 void SizeJobQueue(SizeJob* job);
+// Scans the root of a done job again with its own scan, its finished tree shown as the known
+// sizes meanwhile; nothing for a job in any other state.
+void SizeJobRescan(SizeJob* job);
 void DirSizesWakeWorker();  // starts the worker when needed and wakes it
 // The tree to show for a job: its result when done, else its known sizes (may be null).
 const DirSizeAcc* SizeJobSource(const SizeJob* job);

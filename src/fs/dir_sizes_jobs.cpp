@@ -146,6 +146,17 @@ void SizeJobQueue(SizeJob* job) {
   DirSizesWakeWorker();
 }
 
+void SizeJobRescan(SizeJob* job) {
+  if (job->state != SizeJobDone || !job->scan) return;
+  DirSizeAccFree(job->known);
+  job->known = job->acc;
+  job->acc = DirSizeAccNew();
+  str::Free(job->pending);
+  job->pending = base::Str();
+  SizeJobQueue(job);
+  Trim();
+}
+
 const DirSizeAcc* SizeJobSource(const SizeJob* job) { return job->state == SizeJobDone ? job->acc : job->known; }
 
 // --- Job calls ---

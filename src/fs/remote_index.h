@@ -5,7 +5,8 @@
 //
 //   store listing: RemoteIndexEnsure(root, indexPath, scan) -> DirSizesStart(root, saved index)
 //   "DirSizes" thread: the store's scan -> RemoteIndexScan -> scan -> DirSizeAccSave
-//   store change: RemoteIndexTouched(path) -> marks; RemoteIndexList refuses marked folders
+//   store change: RemoteIndexTouched(path) -> marks; RemoteIndexList refuses marked folders,
+//                 and a list showing a marked folder has its store scanned again
 #pragma once
 
 #include "fs/dir_sizes.h"
@@ -32,6 +33,9 @@ void RemoteIndexEnsure(base::Str root, base::Str indexPath, DirSizeScan scan);
 int RemoteIndexScan(base::Str root, DirSizeAcc* acc, base::Str pending, base::Str indexPath, DirSizeScan scan);
 // Lists folder from the known tree unless the program changed it since (a stale mark).
 bool RemoteIndexList(base::Str folder, DirSizesVisit visit, void* ctx);
+// Whether the program changed something below folder since the last finished scan of its store:
+// its known size may be wrong. Takes the marks' lock: never call it with gSizeMutex held.
+bool RemoteIndexStale(base::Str folder);
 // Called by the stores after they changed something under path (self: path itself changed).
 void RemoteIndexTouched(base::Str path, bool self);
 // Forgets what is known about a store path so that it is scanned again; called when an

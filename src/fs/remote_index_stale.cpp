@@ -114,6 +114,8 @@ bool RemoteIndexList(base::Str folder, DirSizesVisit visit, void* ctx) {
   return DirSizesList(folder, visit, ctx);
 }
 
+bool RemoteIndexStale(base::Str folder) { return FolderStale(WithoutTrailingSlash(folder)); }
+
 void RemoteIndexTouched(base::Str path, bool self) {
   path = WithoutTrailingSlash(path);
   int rootLen = StoreRootLen(path);

@@ -1,12 +1,21 @@
 // Folder sizes in the rows of a store list, from a size job run by the real "DirSizes" worker:
-// "scanning" while the job has nothing to show, saved sizes marked stale, then the totals.
+// "scanning" while the job has nothing to show, saved sizes marked stale, then the totals; and,
+// in an S3 bucket (s3rver on 127.0.0.1), the sizes of the folders above an upload or a copy
+// fetched again when the folder is shown.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file_list/dir_size_rows.h"
 #include "fs/dir_sizes_test_util.h"
+#include "fs/fs_bytes.h"
+#include "fs/fs_factory.h"
+#include "s3rver_process.h"
+#include "settings/settings.h"
+#include "settings_test_util.h"
 
 namespace {
 
@@ -108,6 +117,77 @@ TEST_F(DirSizeRows, LocalListsAndListsWithoutAJobKeepTheirRows) {
   EXPECT_EQ(Sizes(), (std::vector<std::string>{"0 ", "5 ", "0 ", "9 9 B"}));
   EXPECT_EQ(list.sizesPending, 0);
   EXPECT_EQ(list.staleSizes, 0);
+}
+
+// --- An S3 bucket ---
+
+struct S3DirSizeRows : SettingsTest {
+  TestS3rver server;
+  FileList list{};
+  FileSystem* fs = nullptr;
+  void SetUp() override {
+    SettingsTest::SetUp();
+    std::string why;
+    ASSERT_TRUE(server.Start({"sized"}, &why)) << why;
+    FavoritesInit();
+    // A store of its own: size jobs and stale marks live as long as the program.
+    ASSERT_TRUE(S3StoreAdd(S("SizesAfterChanges"), S("S3RVER"), S("S3RVER"), S("sized"), S(server.Endpoint())));
+    fs = FsxCreateForPath(S("s3://SizesAfterChanges/"));
+  }
+  void TearDown() override {
+    if (fs) fs->Quit();
+    FileListFree(&list);
+    server.Stop();
+    SettingsTest::TearDown();
+  }
+  void Put(const std::string& key, const std::string& text) {
+    std::string err;
+    ASSERT_TRUE(FsWriteText(fs, "s3://SizesAfterChanges/" + key, text, &err)) << err;
+  }
+  // Shows the bucket's root as a reload does and waits (60 s, a loaded machine) for its sizes.
+  void ShowRoot() {
+    ASSERT_TRUE(FileListLoad(&list, S("s3://SizesAfterChanges")));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (list.sizesPending && !DirSizesApply(&list) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(list.sizesPending, 0) << "the sizes came";
+  }
+  std::string SizeOf(const std::string& folder) {
+    int row = FileListFindName(&list, S(folder));
+    return row < 0 ? "<not listed>" : Std(list.rows[row]->sizeText);
+  }
+};
+
+TEST_F(S3DirSizeRows, FoldersAboveAnUploadOrACopyAreSizedAgainWhenShown) {
+  Put("beach/a.txt", "nine byte");
+  Put("pool/b.txt", "seventeen bytes!!");
+  ASSERT_NO_FATAL_FAILURE(ShowRoot());
+  EXPECT_EQ(SizeOf("beach"), "9 B");
+  EXPECT_EQ(SizeOf("pool"), "17 B");
+
+  // An upload below beach: the root shown again (as the transfer's reload shows it) scans anew.
+  Put("beach/more/c.txt", "eight by");
+  ASSERT_TRUE(FileListLoad(&list, S("s3://SizesAfterChanges")));
+  EXPECT_EQ(list.sizesPending, 1) << "beach's size is fetched again";
+  ASSERT_NO_FATAL_FAILURE(ShowRoot());
+  EXPECT_EQ(SizeOf("beach"), "17 B");
+  EXPECT_EQ(SizeOf("pool"), "17 B");
+
+  // A copy inside the bucket into pool.
+  char err[256] = "";
+  ASSERT_EQ(fs->CopyNative(S("s3://SizesAfterChanges/beach/a.txt"), S("s3://SizesAfterChanges/pool/deep/a.txt"),
+                           nullptr, err, sizeof err),
+            0)
+      << err;
+  ASSERT_NO_FATAL_FAILURE(ShowRoot());
+  EXPECT_EQ(SizeOf("beach"), "17 B");
+  EXPECT_EQ(SizeOf("pool"), "26 B");
+
+  // Nothing changed since: showing it again asks for nothing.
+  ASSERT_TRUE(FileListLoad(&list, S("s3://SizesAfterChanges")));
+  EXPECT_EQ(list.sizesPending, 0);
+  EXPECT_EQ(SizeOf("pool"), "26 B");
 }
 
 }  // namespace
