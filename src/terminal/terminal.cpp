@@ -683,13 +683,18 @@ TermCell TermCellOf(const TermCell* cells, int len, int col) {
   return col < len ? cells[col] : TermCell{32, 0, 0, 0, 1};
 }
 
-vorn::El* TermRunEl(const TerminalView* tv, vorn::Ctx* ctx, const TermColors& k, u8 family, const TermRun& run) {
+std::string TermRunText(const TermRun& run) {
   std::string text;
   for (int c = run.from; c < run.to; c++) {
     TermCell cell = TermCellOf(run.cells, run.len, c);
     if (cell.width == 0) continue;
     TermAppendUtf8(&text, cell.cp == 0 ? 32 : cell.cp);
   }
+  return text;
+}
+
+vorn::El* TermRunEl(const TerminalView* tv, vorn::Ctx* ctx, const TermColors& k, u8 family, const TermRun& run) {
+  std::string text = TermRunText(run);
   TermCell first = TermCellOf(run.cells, run.len, run.from);
   vorn::Rgba fg = TermResolve(k, first.fg, k.fg);
   vorn::Rgba bg = TermResolve(k, first.bg, k.bg);
@@ -721,6 +726,57 @@ vorn::El* TermRunEl(const TerminalView* tv, vorn::Ctx* ctx, const TermColors& k,
   return el;
 }
 
+// --- Glyphs in their cells ---
+// A text element lays its glyphs out at the font's advances, so a run keeps to the grid only
+// while its glyphs are one cell wide each. Glyphs from a fallback font (a wide character, a
+// letter the grid's font lacks, the box drawn for a character no font has) are not, and would
+// push everything after them off their cells: such cells get elements of their own, the glyph
+// centred in its one or two cells.
+
+// Whether the run's glyphs advance exactly one cell each in the font its element uses.
+bool TermRunOnGrid(const TerminalView* tv, vorn::Ctx* ctx, const vorn::El* el, int cells) {
+  if (!ctx->window) return true;
+  float w = vorn::MeasureText(&ctx->window->paint, el->text, tv->fontSize, 0, false, vorn::ElTextWeight(el), 0).w;
+  // Under half a pixel over a whole row keeps every glyph on its own pixel column.
+  return std::fabs(w - tv->cellW * (float)cells) < 0.5f;
+}
+
+vorn::El* TermCellEl(const TerminalView* tv, vorn::Ctx* ctx, const TermColors& k, u8 family, TermRun run) {
+  return TermRunEl(tv, ctx, k, family, run)->TextAlignment(vorn::kTextAlignCenter);
+}
+
+// The narrow cells [from, to) of a run (no wide character among them): one element when they
+// keep to the grid, else one per cell.
+void TermNarrowEls(vorn::El* rowEl, const TerminalView* tv, vorn::Ctx* ctx, const TermColors& k, u8 family,
+                   TermRun run) {
+  vorn::El* whole = TermRunEl(tv, ctx, k, family, run);
+  if (run.to - run.from == 1 || TermRunOnGrid(tv, ctx, whole, run.to - run.from)) {
+    rowEl->Child(run.to - run.from == 1 ? whole->TextAlignment(vorn::kTextAlignCenter) : whole);
+    return;
+  }
+  for (int c = run.from; c < run.to; c++) {
+    rowEl->Child(TermCellEl(tv, ctx, k, family, TermRun{run.cells, run.len, c, c + 1, run.selected}));
+  }
+}
+
+// A run's elements: each wide character in its two cells, the narrow stretches between them.
+void TermRunEls(vorn::El* rowEl, const TerminalView* tv, vorn::Ctx* ctx, const TermColors& k, u8 family,
+                const TermRun& run) {
+  int from = run.from;
+  while (from < run.to) {
+    if (TermCellOf(run.cells, run.len, from).width == 2) {
+      int to = std::min(from + 2, run.to);
+      rowEl->Child(TermCellEl(tv, ctx, k, family, TermRun{run.cells, run.len, from, to, run.selected}));
+      from = to;
+      continue;
+    }
+    int to = from + 1;
+    while (to < run.to && TermCellOf(run.cells, run.len, to).width != 2) to++;
+    TermNarrowEls(rowEl, tv, ctx, k, family, TermRun{run.cells, run.len, from, to, run.selected});
+    from = to;
+  }
+}
+
 bool TermSameLooks(const TermCell& a, const TermCell& b) { return a.fg == b.fg && a.bg == b.bg && a.attrs == b.attrs; }
 
 vorn::El* TermRowEl(const TerminalView* tv, vorn::Ctx* ctx, const TermColors& k, u8 family, int line) {
@@ -737,7 +793,7 @@ vorn::El* TermRowEl(const TerminalView* tv, vorn::Ctx* ctx, const TermColors& k,
       to++;
     // A wide character's right half always joins its left half's run.
     if (to < cols && TermCellOf(cells, len, to).width == 0) to++;
-    rowEl->Child(TermRunEl(tv, ctx, k, family, TermRun{cells, len, from, to, selected}));
+    TermRunEls(rowEl, tv, ctx, k, family, TermRun{cells, len, from, to, selected});
     from = to;
   }
   return rowEl;
@@ -809,7 +865,11 @@ vorn::El* RenderTerminalTab(AppView* view, vorn::Ctx* ctx, TerminalView* tv) {
   const Term* t = tv->term;
   if (tv->scrollOffset == 0 && t->cursorVisible && !tv->exited && t->cursorRow < t->rows) {
     vorn::El* cursor = vorn::Div(ctx->arena)->Absolute()->Left(kTermPad + (float)t->cursorCol * tv->cellW);
-    cursor->Top(kTermPad + (float)t->cursorRow * tv->cellH)->W(tv->cellW)->H(tv->cellH);
+    // On a wide character the block covers both of its cells, as its glyph does.
+    int len = 0;
+    const TermCell* cells = TermLineAt(tv->term, t->cursorRow, &len, nullptr);
+    float cursorCells = TermCellOf(cells, len, t->cursorCol).width == 2 ? 2 : 1;
+    cursor->Top(kTermPad + (float)t->cursorRow * tv->cellH)->W(cursorCells * tv->cellW)->H(tv->cellH);
     grid->Child(cursor->Bg(vorn::BackgroundSolidOf(TermWithAlpha(k.fg, 0.45f))));
   }
   vorn::El* tab = vorn::Div(ctx->arena)->FlexCol()->WFrac(1)->Grow(1)->MinH(0)->Bg(vorn::BackgroundSolidOf(background));

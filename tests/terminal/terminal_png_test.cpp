@@ -2,7 +2,9 @@
 // the test program (folder "terminal_png"): a real shell on an 80 x 24 grid prints a red run, a
 // bright green bold run and an inverse run, with the cursor block after them; once the shell has
 // ended the cursor is gone and the closing line shows under the grid. Regions of each picture are
-// checked against the theme's colours.
+// checked against the theme's colours. Wide characters, from a font that has them (Yi syllables,
+// Noto Sans Yi) and from none (Hangul here: boxes), and narrow letters from a fallback font are
+// drawn each in its own cells, and the text after them in its cells.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -106,6 +108,21 @@ class TerminalPngTest : public vorn::component::ComponentAppTest {
     }
     return n;
   }
+  // The pixel columns [x0, x1) of a grid row that hold ink: anything but the background (the
+  // box drawn for a missing glyph is thin and light).
+  std::vector<int> InkColumns(const vorn::HeadlessFrame& f, float x0, float x1, int row, vorn::Rgba bg) {
+    TerminalView* tv = view->terminal;
+    float y0 = tv->gridBounds.y + 4 + tv->cellH * (float)row;
+    std::vector<int> columns;
+    for (int x = (int)std::ceil(x0); x < (int)std::floor(x1); x++) {
+      bool ink = false;
+      for (int y = (int)y0; y < (int)(y0 + tv->cellH) && !ink; y++)
+        ink = !ComponentNear(ComponentPixel(f, x, y), bg, 40);
+      if (ink) columns.push_back(x);
+    }
+    return columns;
+  }
+  float CellX(int col) { return view->terminal->gridBounds.x + 4 + view->terminal->cellW * (float)col; }
   vorn::Rgba Color(const char* key) {
     return *vorn::ThemeColorAt(vorn::ThemeNow(app), vorn::ThemeColorIndex(base::Str(key)));
   }
@@ -179,6 +196,59 @@ TEST_F(TerminalPngTest, ColouredRunsCursorAndTheClosingLine) {
   EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 6),
             (std::vector<std::string>{"red", " ", "bold", " ", "inv", std::string(80 - 12, ' ')}));
   EXPECT_EQ(texts.back(), "The shell ended (exit code 0). Press Enter to close the tab.");
+}
+
+// Five wide characters, a space and an X on each of two lines: the Yi syllables come from a
+// fallback font whose advances are not two cells, the Hangul ones from no font at all (a box
+// each). Each glyph is centred in its own two cells and the X stands in cell 11, whatever the
+// font gave. A third line has three narrow letters from a fallback font (Ethiopic) before its
+// space and X; on a fourth the cursor, moved back onto a wide character, covers both its cells.
+TEST_F(TerminalPngTest, WideCharactersAndTheTextAfterThemKeepToTheirCells) {
+  std::string script = dir + "/shell.sh";
+  std::ofstream(script) << "#!/bin/sh\nprintf '\\352\\200\\200\\352\\200\\201\\352\\200\\202\\352\\200\\203"
+                           "\\352\\200\\204 X\\n\\352\\260\\200\\353\\202\\230\\353\\213\\244\\353\\235\\274"
+                           "\\353\\247\\210 X\\n\\341\\210\\200\\341\\210\\201\\341\\210\\202 X\\n"
+                           "\\352\\200\\200\\b\\b'\nread x\nexit 0\n";
+  chmod(script.c_str(), 0755);
+  setenv("SHELL", script.c_str(), 1);
+  w = vorn::TestWindowOpen(app, host.id, kPngW, kPngH, 1);
+  ASSERT_NE(w, nullptr);
+  vorn::Ctx ctx{app, w, nullptr, viewId.id, 0};
+  ASSERT_TRUE(AppOpenTerminal(view, &ctx, base::Str()));
+  TerminalView* tv = view->terminal;
+  ASSERT_NE(tv, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return tv->term->cursorRow == 3 && tv->term->cursorCol == 0; }))
+      << "the four lines reached the screen";
+  Draw();
+  vorn::HeadlessFrame f(w, kPngW, kPngH);
+  EXPECT_TRUE(f.WritePng("terminal_png", "wide.png"));
+  vorn::Rgba fg = Color("foreground"), bg = Color("background");
+  for (int row = 0; row < 2; row++) {
+    SCOPED_TRACE(row == 0 ? "Yi, from a fallback font" : "Hangul, from no font");
+    for (int i = 0; i < 5; i++) {
+      std::vector<int> ink = InkColumns(f, CellX(2 * i), CellX(2 * i + 2), row, bg);
+      if (ink.empty()) {
+        ADD_FAILURE() << "glyph " << i << " is drawn in its cells";
+        continue;
+      }
+      float middle = (CellX(2 * i) + CellX(2 * i + 2)) / 2;
+      EXPECT_NEAR((ink.front() + ink.back() + 1) / 2.0f, middle, 2.0f) << "glyph " << i << " is centred in them";
+    }
+    EXPECT_TRUE(InkColumns(f, CellX(10) + 1, CellX(11), row, bg).empty()) << "the space stays blank";
+    EXPECT_FALSE(InkColumns(f, CellX(11), CellX(12), row, bg).empty()) << "the X is in cell 11";
+  }
+  for (int c = 0; c < 3; c++) {
+    EXPECT_FALSE(InkColumns(f, CellX(c), CellX(c + 1), 2, bg).empty()) << "Ethiopic letter " << c << " in its cell";
+  }
+  EXPECT_TRUE(InkColumns(f, CellX(3) + 1, CellX(4), 2, bg).empty()) << "the space after the narrow letters";
+  EXPECT_FALSE(InkColumns(f, CellX(4), CellX(5), 2, bg).empty()) << "the X after them is in cell 4";
+  vorn::Rgba cursor = vorn::RgbaBlend(bg, vorn::Rgba{fg.r, fg.g, fg.b, (u8)(255 * 0.45f + 0.5f)});
+  int cellArea = (int)(tv->cellW - 2) * (int)(tv->cellH - 2);
+  EXPECT_GT(CellPixels(f, 0, 1, 3, cursor, 6), cellArea / 2) << "the cursor block on the left half";
+  EXPECT_GT(CellPixels(f, 1, 2, 3, cursor, 6), cellArea / 2) << "and on the right half";
+  EXPECT_EQ(CellPixels(f, 2, 3, 3, cursor, 6), 0) << "not past the character";
+  PtyWrite(tv->pty, base::Str("\n"));
+  ASSERT_TRUE(WaitFor([&] { return tv->exited; }));
 }
 
 }  // namespace
