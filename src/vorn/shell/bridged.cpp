@@ -43,8 +43,10 @@ bool ColorFromText(base::Str text, Hsla* out, ShellError* error) {
   return true;
 }
 
+// Every colour read here goes back to bytes rounded: a #rrggbb literal (or a token) went to HSL
+// from exact bytes, and truncating would take one step off channels such as 0x33 and 0x12.
 Rgba ScaledColor(Hsla c, f32 opacity) {
-  Rgba r = HslaToRgba(c);
+  Rgba r = HslaToRgbaRounded(c);
   r.a = (u8)(opacity * (f32)r.a);
   return r;
 }
@@ -183,7 +185,7 @@ bool BridgedAsBackground(const Bridged& value, vorn::Background* out, ShellError
     }
     Hsla c;
     if (!BridgedAsColor(value, &c, error)) return false;
-    vorn::Background bg = BackgroundSolidOf(HslaToRgba(c));
+    vorn::Background bg = BackgroundSolidOf(HslaToRgbaRounded(c));
     if (token) {
       TokenBackground& e = tTokenBackgrounds[tNextTokenBackground];
       tNextTokenBackground = (tNextTokenBackground + 1) % kTokenBackgrounds;
@@ -221,7 +223,7 @@ bool BridgedAsShadows(const Bridged& value, BoxShadow* out, int capacity, int* c
       ShellErrorClear(&colorError);
       return false;
     }
-    out[at] = BoxShadow{s.x, s.y, s.blur * 0.5f, s.spread, HslaToRgba(c), (u8)(s.inset ? 1 : 0)};
+    out[at] = BoxShadow{s.x, s.y, s.blur * 0.5f, s.spread, HslaToRgbaRounded(c), (u8)(s.inset ? 1 : 0)};
   }
   return true;
 }

@@ -24,7 +24,7 @@ bool IsReloadFailure(u8 failure) { return failure == ViewFailureReload; }
 
 Rgba FailureToken(const char* name, u32 fallback) {
   Hsla color{};
-  return shell::ThemeTokenColor(base::Str(name), &color) ? HslaToRgba(color) : RgbaHex(fallback);
+  return shell::ThemeTokenColor(base::Str(name), &color) ? HslaToRgbaRounded(color) : RgbaHex(fallback);
 }
 
 f32 FailureRem(Ctx* ctx) {

@@ -73,7 +73,7 @@ const Keyword* FindKeyword(base::Str name) { return Keywords().Find(name); }
 bool Color(const Bridged& value, Rgba* out, ShellError* error) {
   Hsla c;
   if (!BridgedAsColor(value, &c, error)) return false;
-  if (out) *out = HslaToRgba(c);
+  if (out) *out = HslaToRgbaRounded(c);  // rounded: a literal paints exactly its own bytes
   return true;
 }
 
@@ -431,7 +431,7 @@ ResolvedStyle ResolveStyleOp(const SpecOp& op) {
   }
   Hsla hsla;
   if (!BridgedAsColor(value, &hsla, nullptr)) return r;
-  r.color = HslaToRgba(hsla);
+  r.color = HslaToRgbaRounded(hsla);
   if (base::StrEq(op.name, "bg")) {
     r.how = ResolvedBg;
   } else if (base::StrEq(op.name, "text_color")) {

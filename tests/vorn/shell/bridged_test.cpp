@@ -193,7 +193,7 @@ TEST_F(BridgedTest, ATokenBackgroundIsTheTokensColourAtEveryRead) {
     vorn::Background out;
     ASSERT_TRUE(BridgedAsBackground(BS(token), &out, nullptr)) << token << when;
     EXPECT_EQ(out.kind, BackgroundSolid) << token << when;
-    EXPECT_EQ(out.color, HslaToRgba(c)) << token << when;
+    EXPECT_EQ(out.color, HslaToRgbaRounded(c)) << token << when;
   };
   base_theme::Theme theme;
   BaseThemeSet(app, theme);
@@ -207,7 +207,7 @@ TEST_F(BridgedTest, ATokenBackgroundIsTheTokensColourAtEveryRead) {
   vorn::Background after;
   ASSERT_TRUE(BridgedAsBackground(BS("primary"), &after, nullptr));
   EXPECT_NE(after.color, before.color);
-  EXPECT_EQ(after.color, HslaToRgba(HslaFromRgba(RgbaHex(0x2255AA))));
+  EXPECT_EQ(after.color, RgbaHex(0x2255AA));
   for (const char* token : kTokens) expect_token(token, " after the change");
   for (int i = 0; i < 2; i++) {
     Error unknown;

@@ -249,9 +249,9 @@ TEST(FailureColorsTest, ThemeTokensElseTheFallbacks) {
     FailureColors c = FailureColorsResolve();
     Hsla token{};
     ASSERT_TRUE(shell::ThemeTokenColor(base::Str("muted_foreground"), &token));
-    EXPECT_EQ(c.muted_foreground, HslaToRgba(token));
+    EXPECT_EQ(c.muted_foreground, HslaToRgbaRounded(token));
     ASSERT_TRUE(shell::ThemeTokenColor(base::Str("destructive"), &token));
-    EXPECT_EQ(c.destructive, HslaToRgba(token));
+    EXPECT_EQ(c.destructive, HslaToRgbaRounded(token));
   }
   TestAppFree(app);
 }

@@ -338,7 +338,7 @@ export default class Items extends V.View {
     shell::CallScopeGuard scope = shell::EnterHostScope(host.window, host.app);
     Hsla p{};
     ASSERT_TRUE(shell::ThemeTokenColor(base::Str("primary"), &p));
-    Rgba pr = HslaToRgba(p);
+    Rgba pr = HslaToRgbaRounded(p);
     primary = {pr.r, pr.g, pr.b};
   }
   HeadlessFrame before(host.window, 300, 300);
@@ -372,7 +372,7 @@ TEST(ListItems, TenThousandRowsScrolledToTheMiddleRowShowItInTheMiddle) {
     Hsla p{}, b{};
     ASSERT_TRUE(shell::ThemeTokenColor(base::Str("primary"), &p));
     ASSERT_TRUE(shell::ThemeTokenColor(base::Str("background"), &b));
-    Rgba pr = HslaToRgba(p), br = HslaToRgba(b);
+    Rgba pr = HslaToRgbaRounded(p), br = HslaToRgbaRounded(b);
     primary = {pr.r, pr.g, pr.b};
     background = {br.r, br.g, br.b};
   }

@@ -83,7 +83,7 @@ TEST_P(MaterializerPaint, BorderCornersAndTextInset) {
     ASSERT_TRUE(ThemeTokenColor(base::Str("border"), &border));
     ASSERT_TRUE(ThemeTokenColor(base::Str("surface"), &surface));
   }
-  Rgba b = HslaToRgba(border), s = HslaToRgba(surface);
+  Rgba b = HslaToRgbaRounded(border), s = HslaToRgbaRounded(surface);
   std::vector<int> border_rgb{b.r, b.g, b.b}, surface_rgb{s.r, s.g, s.b};
   int mid_y = y + (int)v->box.h / 2;
   if (with_border_color) {

@@ -36,7 +36,7 @@ std::vector<int> Token(ClickHost& c, const char* name) {
   shell::CallScopeGuard scope = shell::EnterHostScope(c.host.window, c.host.app);
   Hsla color{};
   EXPECT_TRUE(shell::ThemeTokenColor(base::Str(name), &color)) << name;
-  Rgba rgba = HslaToRgba(color);
+  Rgba rgba = HslaToRgbaRounded(color);
   return {rgba.r, rgba.g, rgba.b};
 }
 

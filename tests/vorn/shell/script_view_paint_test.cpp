@@ -1,7 +1,8 @@
 // What a person sees of a mounted script application, drawn headless into an image: three rows
 // filled with the theme's surface, muted and primary colours with their text, a rounded bordered
 // box, and a view whose render fails showing the overlay card, then the banner over its last good
-// rendering. The frames are kept as PNGs beside the test binary.
+// rendering; and six hex colour literals painted as exactly those colours, as backgrounds, text
+// colours and borders. The frames are kept as PNGs beside the test binary.
 
 #include <gtest/gtest.h>
 #include <quickjs.h>
@@ -32,7 +33,7 @@ std::vector<int> Token(ShellHost& host, const char* name) {
   shell::CallScopeGuard scope = shell::EnterHostScope(host.window, host.app);
   Hsla color{};
   EXPECT_TRUE(shell::ThemeTokenColor(base::Str(name), &color)) << name;
-  Rgba c = HslaToRgba(color);
+  Rgba c = HslaToRgbaRounded(color);
   return {c.r, c.g, c.b};
 }
 
@@ -97,6 +98,39 @@ TEST(ScriptViewPaint, AFailingRenderShowsTheOverlayThenTheBannerOverItsLastSnaps
   banner.WritePng("shell_frames", "script_banner.png");
   EXPECT_EQ(Rgb(banner, 280, 220), Rgb(good, 280, 220)) << "the last snapshot stays under the banner";
   EXPECT_GT(Differing(good, banner, 300, 240), 500) << "the banner is drawn over it";
+}
+
+// Literals whose channels do not survive a trip through HSL that truncates: each is painted as
+// written, as a row's background, as a border and as the colour of block characters (both on
+// the theme's background, so that only the literal itself can give their pixels).
+TEST(ScriptViewPaint, HexColourLiteralsPaintExactlyTheirColour) {
+  const char* kLiterals[] = {"#336699", "#123456", "#abcdef", "#010203", "#fedcba", "#7f7f80"};
+  std::string rows;
+  for (const char* literal : kLiterals) {
+    rows += std::string("      .child(V.h_flex().h(30).bg('") + literal +
+            "').child(V.div().w(60).h(30).border_4().border_color('" + literal +
+            "').bg('background')).child(V.div().h(30).bg('background').text_size(28).text_color('" + literal +
+            "').child('\u2588\u2588\u2588')))\n";
+  }
+  ShellHost host(300, 200);
+  host.Write("main.js",
+             "const V = __vorn;\nexport default class Literals extends V.View {\n  render() {\n"
+             "    return V.v_flex().size_full().bg('background')\n" +
+                 rows + "      ;\n  }\n}\n");
+  ASSERT_NE(host.Mount(), nullptr);
+  TestDraw(host.window);
+  HeadlessFrame frame(host.window, 300, 200);
+  frame.WritePng("shell_frames", "script_literals.png");
+  for (int i = 0; i < 6; i++) {
+    Rgba want = RgbaHex(u32(strtoul(kLiterals[i] + 1, nullptr, 16)));
+    std::vector<int> exact = {want.r, want.g, want.b};
+    int y = 30 * i + 15;
+    EXPECT_EQ(Rgb(frame, 290, y), exact) << kLiterals[i] << " as a background";
+    EXPECT_EQ(Rgb(frame, 1, y), exact) << kLiterals[i] << " as a border";
+    int ink = 0;
+    for (int x = 60; x < 150; x++) ink += Rgb(frame, x, y) == exact;
+    EXPECT_GT(ink, 10) << kLiterals[i] << " as a text colour";
+  }
 }
 
 }  // namespace

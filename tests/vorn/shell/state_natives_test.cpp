@@ -332,7 +332,7 @@ std::vector<int> TokenColour(shell_test::ShellHost& host, const char* name) {
   shell::CallScopeGuard scope = shell::EnterHostScope(host.window, host.app);
   Hsla color{};
   EXPECT_TRUE(shell::ThemeTokenColor(base::Str(name), &color)) << name;
-  Rgba c = HslaToRgba(color);
+  Rgba c = HslaToRgbaRounded(color);
   return {c.r, c.g, c.b};
 }
 

@@ -39,7 +39,7 @@ Rgb TokenRgb(Window* w, App* app, const char* name) {
   shell::CallScopeGuard scope = shell::ScopeEnter(w, app, ScopePhaseRender, kNoEntity, nullptr, nullptr, nullptr);
   Hsla color{};
   EXPECT_TRUE(shell::ThemeTokenColor(base::Str(name), &color)) << name;
-  Rgba c = HslaToRgba(color);
+  Rgba c = HslaToRgbaRounded(color);
   return Rgb{c.r, c.g, c.b};
 }
 
