@@ -21,7 +21,7 @@ function(mvx_engine_mend what head mended)
   set(mvx_engine_source "${source}" PARENT_SCOPE)
 endfunction()
 
-# The engine's main file as compiled: a copy in the build folder with four mends, the fetched sources
+# The engine's main file as compiled: a copy in the build folder with five mends, the fetched sources
 # left as they are. Running out of memory while an error's stack trace is written throws a new
 # error, which frees the error being written when the runtime's current exception was its only
 # holder; the writer then went on with freed memory (a script that filled its heap could end the
@@ -138,6 +138,55 @@ set(mvx_inplace_head "    if (p1->header.ref_count == 1 && p1->is_wide_char == p
 set(mvx_inplace_mended "    if (p1->header.ref_count == 1 && !p1->atom_type && p1->is_wide_char == p2->is_wide_char
 ")
 mvx_engine_mend("in-place concatenation" "${mvx_inplace_head}" "${mvx_inplace_mended}")
+# The fifth lets an error's message be as long as its text. The engine formats every message it
+# throws (ours too: a refusal naming every colour token, a path, a script's long name) into 256
+# bytes and cut the rest, so a script read half a sentence. A longer message is formatted again
+# into memory of its length; when that memory cannot be had, the cut message still goes.
+set(mvx_message_head "    char buf[256];
+    JSValue obj, ret;
+
+    vsnprintf(buf, sizeof(buf), fmt, ap);
+    obj = JS_NewObjectProtoClass(ctx, ctx->native_error_proto[error_num],
+                                 JS_CLASS_ERROR);
+    if (unlikely(JS_IsException(obj))) {
+        /* out of memory: throw JS_NULL to avoid recursing */
+        obj = JS_NULL;
+    } else {
+        JS_DefinePropertyValue(ctx, obj, JS_ATOM_message,
+                               JS_NewString(ctx, buf),
+                               JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+    }
+")
+set(mvx_message_mended "    char buf[256];
+    char *text = buf;
+    JSValue obj, ret;
+    va_list again;
+    int len;
+
+    va_copy(again, ap);
+    len = vsnprintf(buf, sizeof(buf), fmt, ap);
+    if (len >= (int)sizeof(buf)) {
+        char *whole = js_malloc_rt(ctx->rt, (size_t)len + 1);
+        if (whole) {
+            vsnprintf(whole, (size_t)len + 1, fmt, again);
+            text = whole;
+        }
+    }
+    va_end(again);
+    obj = JS_NewObjectProtoClass(ctx, ctx->native_error_proto[error_num],
+                                 JS_CLASS_ERROR);
+    if (unlikely(JS_IsException(obj))) {
+        /* out of memory: throw JS_NULL to avoid recursing */
+        obj = JS_NULL;
+    } else {
+        JS_DefinePropertyValue(ctx, obj, JS_ATOM_message,
+                               JS_NewString(ctx, text),
+                               JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+    }
+    if (text != buf)
+        js_free_rt(ctx->rt, text);
+")
+mvx_engine_mend("error message formatting" "${mvx_message_head}" "${mvx_message_mended}")
 set(mvx_engine_written "")
 if(EXISTS ${MVX_QUICKJS_MENDED})
   file(READ ${MVX_QUICKJS_MENDED} mvx_engine_written)

@@ -702,5 +702,24 @@ TEST_F(ElementNativesTest, StyleArgumentsAreJudgedAtTheCall) {
   EXPECT_EQ(Tree("V.div().w(12).rounded(4)"), "div .w(12) .rounded(4)\n");
 }
 
+// Refusals longer than the engine's own message buffer (256 bytes), one of them over 1 KB: each
+// reaches the script to its last byte, the list of colour tokens with its end.
+TEST_F(ElementNativesTest, ARefusalsMessageReachesTheScriptWhole) {
+  const std::string tokens =
+      "; expected one of: background, foreground, surface, surface_foreground, primary, primary_foreground, "
+      "secondary, secondary_foreground, muted, muted_foreground, accent, accent_foreground, destructive, "
+      "destructive_foreground, border, input, ring \u2014 or a #rrggbb literal";
+  const std::string kilobyte(1024, 'k');
+  struct Refusal {
+    std::string expression, message;
+  } refusals[] = {
+      {"V.div().bg('surfac')", "TypeError: unknown color token `surfac`" + tokens},
+      {"V.div().bg('" + kilobyte + "')", "TypeError: unknown color token `" + kilobyte + "`" + tokens},
+      {"V.div().on_mouse_up('" + kilobyte + "', () => {})",
+       "TypeError: `" + kilobyte + "` is not a mouse button; expected \"left\", \"right\" or \"middle\""},
+  };
+  for (const Refusal& r : refusals) EXPECT_EQ(Tree(r.expression), r.message);
+}
+
 }  // namespace
 }  // namespace vorn
