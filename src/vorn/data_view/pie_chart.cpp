@@ -154,6 +154,7 @@ void PieTrackPieHover(PieFrame& f) {
   const PieChart& chart = *f.chart;
   if (!chart.hover_tooltip || !f.pc->app || !f.pc->window) return;
   const Bounds& b = f.el->bounds;
+  PaintFollowsPointer(f.pc, b);
   base::PointF local{f.pc->pointer.x - b.x, f.pc->pointer.y - b.y};
   ChartTrackIndexHover(f.pc, chart.id, f.appear, local, PieSliceUnder(f), &f.h, &f.q, &f.tip);
   if (f.h < 0) f.q = 0;

@@ -218,6 +218,7 @@ void ShowRadarTooltip(PaintCtx* pc, El* el, const RadarChart& chart, Ctx* ctx, c
 
 void RadarHover(PaintCtx* pc, El* el, const RadarChart& chart) {
   const Bounds& b = el->bounds;
+  PaintFollowsPointer(pc, b);
   const ChartSeries* s = el->Chart();
   Ctx ctx{pc->app, pc->window, pc->window->frameArena, kNoEntity, chart.id};
   f32 progress = chart.appear.enabled ? vorn::plot::TrackAppear(&ctx, chart.appear.key).progress : 1;

@@ -413,6 +413,7 @@ void PaintSankey(PaintCtx* pc, El* el, void* data) {
         f.o = f.appear.Progress();
       }
       if (chart->hover_tooltip && pc->window && pc->app) {
+        PaintFollowsPointer(pc, b);
         base::PointF local{pc->pointer.x - b.x, pc->pointer.y - b.y};
         ChartTrackIndexHover(pc, chart->id, f.appear, local, SankeyNodeUnder(f, local), &f.h, &f.q, &f.tip);
       }

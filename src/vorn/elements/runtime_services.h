@@ -798,6 +798,8 @@ struct PaintCtx {
   Bounds cellBounds;
   int cellDepth = 0;
   base::Vec<InputState*> paintedInputs;
+  // Bounds of painters that draw by where the pointer is (PaintFollowsPointer).
+  base::Vec<Bounds> pointerPainters;
 
   // --- Window text selection for the frame ---
   int textIndex = 0;
@@ -840,6 +842,13 @@ struct PaintCtx {
   PaintCtx(const PaintCtx&) = delete;
   PaintCtx& operator=(const PaintCtx&) = delete;
 };
+
+// A painter that draws by where the pointer is (a chart's hover) says so with its bounds: a
+// pointer move over them, or off them, then asks for a frame, which nothing else would when no
+// element id changes under the pointer.
+inline void PaintFollowsPointer(PaintCtx* pc, const Bounds& b) {
+  if (pc && b.w > 0 && b.h > 0) pc->pointerPainters.Append(b);
+}
 
 // --- Element ids of a frame (ids.cpp; the rest of the ids is ids.h) ---
 

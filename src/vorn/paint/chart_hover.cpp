@@ -95,6 +95,7 @@ void ShowTooltip(ChartFrame& f, Ctx* ctx, const plot::PlotHover& hover, base::Po
 void ChartHover(ChartFrame& f) {
   PaintCtx* pc = f.pc;
   if (!pc->window || !pc->app) return;
+  PaintFollowsPointer(pc, f.el->bounds);
   base::PointF ptr = pc->pointer;
   bool inside = f.p >= 1 && ptr.x >= f.X && ptr.x <= f.X + f.W && ptr.y >= f.Y && ptr.y <= f.Y + f.h;
   int index = 0;

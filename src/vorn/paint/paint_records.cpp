@@ -32,6 +32,10 @@ bool PointerSensitive(const El* el) {
   return x && (x->customCursor || !x->listeners[1].Empty() || !x->listeners[2].Empty() || !x->listeners[3].Empty());
 }
 
+// An element with a tip and nothing else to answer the pointer with gets a record of its own,
+// so that hovering it shows the tip; it stays out of the way of everything else.
+bool TipOnly(const El* el) { return el->Cold().tip.len > 0 && !PointerSensitive(el); }
+
 u16 HitFlagsOf(const El* el) {
   u16 f = 0;
   if (el->elFlags & ElStopClick) f |= HitStopClick;
@@ -63,7 +67,8 @@ void FillListeners(HitRect* r, const El* el) {
 }  // namespace
 
 void PaintHitRecord(PaintCtx* pc, El* el, Bounds visible) {
-  if (!PointerSensitive(el)) return;
+  bool tipOnly = TipOnly(el);
+  if (!tipOnly && !PointerSensitive(el)) return;
   HitRect r{};
   r.bounds = visible;
   r.id = el->clickId;
@@ -79,7 +84,7 @@ void PaintHitRecord(PaintCtx* pc, El* el, Bounds visible) {
   r.plainTip = (el->elFlags & ElPlainTip) != 0;
   r.cursor = el->cursor;
   r.slider = el->SliderGet(), r.sliderAxis = el->Cold().sliderAxis;
-  r.flags = HitFlagsOf(el);
+  r.flags = HitFlagsOf(el) | (tipOnly ? u16(HitTipOnly) : u16(0));
   r.sceneContext = PaintSceneCurrentContext(pc);
   r.layer = pc->layer;
   r.chain = pc->deferredChain;

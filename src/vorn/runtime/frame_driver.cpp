@@ -175,6 +175,7 @@ void ResetPaintContext(Window* w) {
   Forget(pc.deferred);
   Forget(pc.overlayCallbacks);
   Forget(pc.occluders);
+  Forget(pc.pointerPainters);
   pc.paintedInputs.Clear();
   pc.hitIndex = -1;
   pc.textIndex = 0;

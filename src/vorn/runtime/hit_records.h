@@ -38,6 +38,9 @@ enum HitFlags : u16 {
   HitTakeFocusWhenPressed = 1 << 5,  // the tabs of a tab list
   HitSetsCursor = 1 << 6,            // decides the cursor even with kind 0 (and for its descendants)
   HitNotSelectableText = 1 << 7,     // text here is not selectable: the arrow, not the I-beam
+  // Recorded only for its tip: hover shows the tip, and everything else (presses, clicks, hover
+  // ids, cursors) passes through to the records below, as if it were not there.
+  HitTipOnly = 1 << 8,
 };
 
 // A press-outside owner around a painted element: its focus id and the next owner outward.

@@ -14,7 +14,18 @@ namespace vorn {
 int HitTopmostAt(const PaintCtx* pc, f32 x, f32 y) {
   if (!pc) return -1;
   for (int i = pc->hits.len - 1; i >= 0; i--) {
-    if (BoundsContain(pc->hits[i].bounds, x, y)) return i;
+    if (!(pc->hits[i].flags & HitTipOnly) && BoundsContain(pc->hits[i].bounds, x, y)) return i;
+  }
+  return -1;
+}
+
+int HitTipAt(const PaintCtx* pc, f32 x, f32 y) {
+  if (!pc) return -1;
+  for (int i = pc->hits.len - 1; i >= 0; i--) {
+    const HitRect& r = pc->hits[i];
+    if (!BoundsContain(r.bounds, x, y)) continue;
+    if (r.flags & HitTipOnly) return i;
+    return r.tooltip.len > 0 ? i : -1;
   }
   return -1;
 }

@@ -24,8 +24,12 @@ struct HitRect;
 inline bool BoundsContain(const Bounds& b, f32 x, f32 y) {
   return x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h;
 }
-// The index of the last recorded hit rectangle containing the point, or -1.
+// The index of the last recorded hit rectangle containing the point, or -1. Rectangles recorded
+// only for their tips are passed over.
 int HitTopmostAt(const PaintCtx* pc, f32 x, f32 y);
+// The rectangle whose tip shows at the point: the last one containing it when that has a tip
+// (one recorded only for its tip included); -1 when that one has none.
+int HitTipAt(const PaintCtx* pc, f32 x, f32 y);
 // The topmost rectangle at the point and its ancestors, topmost first; returns the count.
 int HitChainAt(const PaintCtx* pc, f32 x, f32 y, int* chain, int cap);
 // The ancestors of one rectangle, itself first.

@@ -52,6 +52,7 @@ bool Finish(Window* w, bool wasKeyboard, bool handled) {
   if (!wasKeyboard && w->ptr.keyboardMode) {
     WindowHoverChanged(w, w->ptr.hoveredId, 0);
     w->ptr.hoveredId = 0;
+    w->ptr.tipOnlyHovered = Bounds{0, 0, -1, 0};
     if (w->ptr.tooltipRequested) TooltipRequestHide(w);
     AppInvalidate(w);
   }

@@ -39,12 +39,17 @@ void UpdateHover(Window* w, const MouseMoveEvent& move) {
   PointerState& p = w->ptr;
   int top = HitTopmostAt(&w->paint, move.x, move.y);
   int id = top >= 0 ? w->paint.hits[top].id : 0;
-  if (id == p.hoveredId) return;
-  int old = p.hoveredId;
-  p.hoveredId = id;
-  WindowHoverChanged(w, old, id);
-  const HitRect* r = top >= 0 ? &w->paint.hits[top] : nullptr;
-  if (r && r->tooltip.len > 0 && !SameBounds(p.tooltipSuppress, r->bounds)) {
+  int tip = HitTipAt(&w->paint, move.x, move.y);
+  const HitRect* r = tip >= 0 ? &w->paint.hits[tip] : nullptr;
+  Bounds tipOnly = r && (r->flags & HitTipOnly) ? r->bounds : Bounds{0, 0, -1, 0};
+  if (id == p.hoveredId && SameBounds(tipOnly, p.tipOnlyHovered)) return;
+  p.tipOnlyHovered = tipOnly;
+  if (id != p.hoveredId) {
+    int old = p.hoveredId;
+    p.hoveredId = id;
+    WindowHoverChanged(w, old, id);
+  }
+  if (r && !SameBounds(p.tooltipSuppress, r->bounds)) {
     p.tooltipRequested = true;
     w->tooltipElementId = r->id;
     w->tooltipHoverAsked = true;
@@ -56,6 +61,20 @@ void UpdateHover(Window* w, const MouseMoveEvent& move) {
     TooltipRequestHide(w);
   }
   AppInvalidate(w);
+}
+
+bool OverPointerPainter(const Window* w, f32 x, f32 y) {
+  for (const Bounds& b : w->paint.pointerPainters)
+    if (BoundsContain(b, x, y)) return true;
+  return false;
+}
+
+// A move over a painter that draws by the pointer's position is a new picture there; so is the
+// move that leaves it, which takes its hover away.
+void FollowPointerPainters(Window* w, const MouseMoveEvent& move) {
+  bool over = OverPointerPainter(w, move.x, move.y);
+  if (over || w->ptr.overPointerPainter) AppInvalidate(w);
+  w->ptr.overPointerPainter = over;
 }
 
 void UpdateDropTarget(Window* w, const MouseMoveEvent& move) {
@@ -138,6 +157,7 @@ bool DispatchMouseMove(Window* w, const MouseMoveEvent& move) {
   }
   UpdateCursor(w, move.x, move.y);
   UpdateHover(w, move);
+  FollowPointerPainters(w, move);
   TooltipUpdateLinkAtPointer(w);
   if (!p.drag.kind.s) WindowSelectionDrag(w, move.x, move.y);
   ListenerCall(w->app, w, w->onMouseMove, &move);
@@ -177,6 +197,8 @@ void DispatchMouseExit(Window* w, const MouseExitEvent& exit) {
     p.auxPressId = 0;
   }
   p.inside = false;
+  p.tipOnlyHovered = Bounds{0, 0, -1, 0};
+  p.overPointerPainter = false;
   if (p.hoveredId != 0) {
     int old = p.hoveredId;
     p.hoveredId = 0;

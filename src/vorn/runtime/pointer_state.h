@@ -69,6 +69,10 @@ struct PointerState {
   bool focusTaken = false;
   Bounds tooltipSuppress{0, 0, -1, 0};  // width -1: none
   bool tooltipRequested = false;
+  // The rectangle of the tip-only element hovered (width -1: none): such elements have no id,
+  // so moving between two of them, or onto one inside the hovered element, changes only this.
+  Bounds tipOnlyHovered{0, 0, -1, 0};
+  bool overPointerPainter = false;  // the last move was over a PaintFollowsPointer painter
 
   // --- Click counting ---
   double lastPressTime = 0;

@@ -57,7 +57,6 @@ inline void HoverFor(App* app, Window* w, base::PointF at, int ms) {
   TestDraw(w);
   for (int t = 0; t < ms; t += 50) {
     TestAdvanceClock(app, 50);
-    w->redraw = true;
     TestDraw(w);
   }
 }

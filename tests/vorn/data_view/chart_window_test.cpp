@@ -3,8 +3,8 @@
 // line, the dot with its halo on the hovered point and the tooltip card right of and below the
 // pointer with its title and row; the bar chart's square corners, inner padding and hover band,
 // and its gradient along each bar or scaled by the bar's height; candles with their bodies, wicks
-// and a card of four rows. Pixels are checked against colours computed from the theme; the
-// frames are kept as PNG artefacts.
+// and a card of four rows. Pointer moves alone carry the hover from point to point. Pixels are checked against colours
+// computed from the theme; the frames are kept as PNG artefacts.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/base_theme.h"
 #include "vorn/theme/theme.h"
@@ -100,6 +101,38 @@ TEST(ChartWindow, AHoveredAreaChartShowsItsCrossLineDotHaloAndCardLightAndDark) 
     EXPECT_EQ(inked(0, 60), 0) << m;
     TestAppFree(app);
   }
+}
+
+// A chart draws its hover where the pointer is, with no element id changing under it: a move
+// from point to point inside it, and the move that leaves it, ask for a frame of their own once
+// the window has nothing else to draw; moves elsewhere do not. The frame then shows the dot on
+// the new point (5, at x 1500 / 7, value 4 at 10 + 132 / 2 = 76).
+// A pointer move as the platform delivers it, without drawing what it asks for.
+void MoveUndrawn(Window* w, base::PointF at) {
+  TestDispatchInputRaw(w, InputMouseMove(at.x, at.y, false, MouseLeft, Modifiers{}));
+}
+
+TEST(ChartWindow, PointerMovesOverTheChartAskForTheFramesThatMoveItsHover) {
+  App* app = ChartTestApp(ThemeModeLight);
+  Window* w = ChartWindowOpen<AreaView>(app, kW, kH + 60);  // room below the chart
+  Rgba stroke = ThemeNow(app)->chart_2;
+  HoverFor(app, w, {80, 60}, 600);
+  ASSERT_FALSE(w->redraw) << "the hover settled";
+  MoveUndrawn(w, {210, 60});
+  EXPECT_TRUE(w->redraw) << "a move to another point asks for a frame";
+  TestAdvanceClock(app, 600);
+  {
+    HeadlessFrame frame(w, kW, kH);
+    EXPECT_LE(Distance(At(frame, 214, 76), stroke), 6) << "the dot moved to point 5";
+  }
+  ASSERT_FALSE(w->redraw);
+  MoveUndrawn(w, {210, kH + 20});
+  EXPECT_TRUE(w->redraw) << "leaving the chart asks for a frame";
+  TestAdvanceClock(app, 600);
+  ASSERT_FALSE(w->redraw);
+  MoveUndrawn(w, {100, kH + 30});
+  EXPECT_FALSE(w->redraw) << "a move outside it does not";
+  TestAppFree(app);
 }
 
 // The runs of pixels along row y within [x0, x1) that lie within `near` of the colour: their

@@ -1,6 +1,7 @@
 // Tooltips on the test platform's pinned clock, through the headless window's hover and press
 // dispatch: nothing before the show delay, shown at it, a direct switch to a neighbour, the grace
-// period (and none), the press and the removed element that hide at once, the root overlay,
+// period (and none), the press and the removed element that hide at once, plain boxes with a tip
+// and no id inside a clickable row, the root overlay,
 // link tooltips beside the pointer, and what the default text content paints.
 
 #include "vorn/headless_components/tooltip.h"
@@ -26,6 +27,10 @@ constexpr Bounds kTipOpen{150, 20, 100, 30};
 constexpr Bounds kTipSave{260, 20, 100, 30};
 constexpr Bounds kTipLower{150, 200, 100, 30};
 constexpr Bounds kTipLink{20, 120, 360, 170};
+// A clickable row at the top left holding two plain boxes with tips and no ids of their own.
+constexpr Bounds kTipRow{10, 20, 130, 50};
+constexpr Bounds kTipPlainA{15, 30, 55, 30};
+constexpr Bounds kTipPlainB{75, 30, 55, 30};
 constexpr base::PointF kTipAway{50, 80};
 
 base::PointF TipCentre(Bounds b) { return base::PointF{b.x + b.w / 2, b.y + b.h / 2}; }
@@ -42,6 +47,8 @@ struct TipView {
   int openDelay = -1;
   bool openShortcut = false;
   LinkTips link{base::Str("https://example.invalid/a"), &TipLinkContent, nullptr, kNoEntity, nullptr};
+  int rowClicks = 0;
+  static void OnRowClick(TipView* v, Ctx*, const ClickEvent*) { v->rowClicks++; }
   static El* Box(Ctx* ctx, Bounds b) { return Div(ctx->arena)->Absolute()->Left(b.x)->Top(b.y)->W(b.w)->H(b.h); }
   static El* Render(TipView* v, Ctx* ctx) {
     El* root = Div(ctx->arena)->SizeFull();
@@ -54,7 +61,12 @@ struct TipView {
     root->Child(Box(ctx, kTipLower)->Click(13)->Tip("Lower"));
     El* link = Box(ctx, kTipLink)->Click(14);
     if (link->EnsureExt()) link->ext->linkTips = &v->link;
-    return root->Child(link);
+    El* row = Box(ctx, kTipRow)->Click(15)->OnClick(Listen(Entity<TipView>{ctx->self}, &TipView::OnRowClick));
+    for (Bounds b : {kTipPlainA, kTipPlainB}) {
+      Bounds inRow{b.x - kTipRow.x, b.y - kTipRow.y, b.w, b.h};
+      row->Child(Box(ctx, inRow)->Tip(b.x == kTipPlainA.x ? "Plain A" : "Plain B"));
+    }
+    return root->Child(link)->Child(row);
   }
 };
 
@@ -97,6 +109,26 @@ TEST_F(TooltipTest, ShownAtTheDelayNotAMillisecondBefore) {
   EXPECT_FALSE(O()->switched);
   EXPECT_EQ(O()->current.anchor.x, kTipOpen.x);
   EXPECT_FALSE(O()->current.placement_set);  // the element named no side: automatic
+}
+
+// A box with a tip and no id shows its tip after the delay and a neighbour's at once, while the
+// hover, the press and the click stay with the clickable row around them.
+TEST_F(TooltipTest, APlainBoxShowsItsTipAndLeavesTheRestToTheElementAroundIt) {
+  Rest(kTipPlainA, 499);
+  EXPECT_FALSE(ShowsAny());
+  TestAdvanceClock(app, 1);
+  EXPECT_TRUE(Shows("Plain A"));
+  EXPECT_EQ(w->ptr.hoveredId, 15);
+  Move(TipCentre(kTipPlainB));
+  EXPECT_TRUE(Shows("Plain B"));
+  EXPECT_EQ(w->ptr.hoveredId, 15);
+  TestSimulateClick(w, TipCentre(kTipPlainB), Modifiers{});
+  TestRunUntilParked(app);
+  EXPECT_EQ(V()->rowClicks, 1);
+  // Between the boxes, inside the row: no tip is asked for.
+  Move(base::PointF{72, 45});
+  TestAdvanceClock(app, 2000);
+  EXPECT_FALSE(ShowsAny());
 }
 
 TEST_F(TooltipTest, LeavingBeforeTheDelayShowsNothing) {

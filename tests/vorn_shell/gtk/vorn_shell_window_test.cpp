@@ -14,7 +14,8 @@
 // reaches the root's action handler; a NativeMenuTrigger shows the GTK menu, which Escape closes while the window
 // goes on; a Dialog trigger opens its dialog over the backdrop. Content wider than its box scrolls
 // sideways under the wheel: a wide data table until its last column shows, a crowded menu bar
-// until its last menu can be opened.
+// until its last menu can be opened. Hovering alone shows a plain box's tooltip after the delay
+// and carries an area chart's hover from point to point.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -809,6 +810,95 @@ TEST_F(VornShellWindow, ACrowdedMenuBarScrolledSidewaysOpensItsLastMenu) {
   ASSERT_NE(last, nullptr);
   ClickIn(x_.Display(), window, int(last->CentreX()), top + int(last->CentreY()));
   ASSERT_TRUE(WaitFor([&] { return shows("Last item"); }, 30)) << "the last menu did not open";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// --- Hovering without clicks ---
+
+// The pointer moved to a point of the window by the X server, as a person moves it.
+void PointerTo(const std::string& display, Window window, int x, int y) {
+  ASSERT_EQ(
+      Xdo(display, "mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y)),
+      0);
+}
+
+// Whether the program stopped drawing: its layout dump stays the same size for a second (the
+// chart's appearing animation over); false when it still draws at the deadline.
+bool WaitQuiet(const std::string& dump, double seconds) {
+  auto size = [&] {
+    struct stat st {};
+    return stat(dump.c_str(), &st) == 0 ? long(st.st_size) : -1L;
+  };
+  long last = size();
+  auto since = std::chrono::steady_clock::now();
+  return WaitFor(
+      [&] {
+        long now = size();
+        if (now != last) last = now, since = std::chrono::steady_clock::now();
+        return std::chrono::steady_clock::now() - since > std::chrono::seconds(1);
+      },
+      seconds);
+}
+
+// A plain box whose only pointer behaviour is its tooltip shows the tip once the pointer rests
+// on it for the hover delay.
+TEST_F(VornShellWindow, APlainBoxShowsItsTooltipAfterTheHoverDelay) {
+  Launch("hover_tips");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return BoxTitled(frame, text) != nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Plain box"); }, 60)) << "no frame showed the box";
+  Window window = FindWindow("Hover tips");
+  ASSERT_NE(window, 0u);
+  LayoutBox box = *BoxTitled(frame, "Plain box");
+  EXPECT_FALSE(shows("Says what the box is for")) << "the tip shows before any hover";
+  int top = ContentTop(display_, window, frame);
+  PointerTo(x_.Display(), window, int(box.CentreX()), top + int(box.CentreY()));
+  ASSERT_TRUE(WaitFor([&] { return shows("Says what the box is for"); }, 30)) << "the tip never showed";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// An area chart of five points over 320 points (80 apart), once it has appeared and the window
+// draws nothing more: the pointer moved over point 1 draws the hover's hairline there; moved
+// over point 3, with no click and nothing else drawing, the hover follows, and the hairline
+// leaves point 1.
+TEST_F(VornShellWindow, AChartsHoverFollowsThePointerFromPointToPoint) {
+  Launch("hover_tips");
+  std::vector<LayoutBox> frame;
+  const LayoutBox* chart = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        frame = LastLayoutFrame(dump_);
+        chart = nullptr;
+        for (const LayoutBox& b : frame)
+          if (b.w == 320 && b.h == 200) chart = &b;
+        return chart != nullptr;
+      },
+      60))
+      << "no frame showed the chart";
+  LayoutBox plot = *chart;
+  Window window = FindWindow("Hover tips");
+  ASSERT_NE(window, 0u);
+  int top = ContentTop(display_, window, frame);
+  plot.y += float(top);
+  // Columns at points 1 and 3 over the plot's top, where only the hairline draws.
+  auto column = [&](int point) {
+    return Pixels(window, LayoutBox{0, 0, 0, plot.x + 80.0f * float(point) - 3, plot.y + 4, 7, 30, ""});
+  };
+  ASSERT_TRUE(WaitQuiet(dump_, 30)) << "the window never stopped drawing";
+  std::vector<unsigned long> rest1 = column(1), rest3 = column(3);
+  ASSERT_FALSE(rest1.empty());
+  int y = int(plot.y + 100);
+  PointerTo(x_.Display(), window, int(plot.x + 80), y);
+  ASSERT_TRUE(WaitFor([&] { return column(1) != rest1; }, 30)) << "no hover drew at point 1";
+  std::vector<unsigned long> hovered1 = column(1);
+  PointerTo(x_.Display(), window, int(plot.x + 240), y);
+  ASSERT_TRUE(WaitFor([&] { return column(3) != rest3; }, 30)) << "the hover did not follow to point 3";
+  EXPECT_TRUE(WaitFor([&] { return column(1) != hovered1; }, 30)) << "the hover stayed on point 1";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }
