@@ -383,6 +383,12 @@ void ShellRoot::OnToastClick(ShellRoot* root, Ctx* ctx, const void*, u64 hash) {
     NotifyRoot(root, ctx ? ctx->window : nullptr);
 }
 
+void ShellRoot::OnToastHover(ShellRoot* root, Ctx* ctx, const HoverEvent* event) {
+  if (!root || !event || root->toast_layout.hovered == event->hovered) return;
+  root->toast_layout.hovered = event->hovered;
+  NotifyRoot(root, ctx ? ctx->window : nullptr);
+}
+
 // --- FPS monitor ---
 
 bool ShellRootShowFpsMonitor(Window* window, App* app, const FpsHudRequest& request) {

@@ -22,6 +22,7 @@ namespace vorn {
 
 struct Ctx;
 struct El;
+struct HoverEvent;
 struct TickEvent;
 struct Window;
 
@@ -56,6 +57,9 @@ struct ShellRoot {
   static void OnToastTick(ShellRoot* root, Ctx* ctx, const TickEvent* tick);
   // arg: the toast's id hash.
   static void OnToastClick(ShellRoot* root, Ctx* ctx, const void* event, u64 hash);
+  // The pointer entering or leaving the toast stack: the countdown pauses while it is over the
+  // stack and goes on once it leaves, also when nothing else draws a frame in between.
+  static void OnToastHover(ShellRoot* root, Ctx* ctx, const HoverEvent* event);
   // The root element's mouse-down listener: a primary press on the window's background (no
   // enabled input under it, nothing that took focus from it, no handler that prevented its
   // default) blurs the focused input and clears the window focus, unless the focus is inside a

@@ -8,6 +8,7 @@
 #include "vorn/headless_components/dialog.h"
 #include "vorn/headless_components/focus_trap.h"
 #include "vorn/headless_components/sheet.h"
+#include "vorn/headless_components/spring.h"
 #include "vorn/headless_components/text_selection_layer.h"
 #include "vorn/headless_components/tooltip.h"
 #include "vorn/runtime/input_records.h"
@@ -66,6 +67,8 @@ El* ToastCard(Ctx* ctx, ShellRoot* root, const RootTokenSet& t, const ShellToast
     card->Child(
         TextEl(a, base::StrDup(a, toast.value.description))->Font(t.typography.sm.size)->Fg(t.colors.muted_foreground));
   }
+  // A click id of its own keeps the stack hovered while the pointer is over the card.
+  card->Click(int(MotionId(base::fmt("shell-toast-card-%u", toast.id.hash))));
   card->OnClick(ListenWithArg(Entity<ShellRoot>{root->self}, &ShellRoot::OnToastClick, toast.id.hash));
   return kit->Child(card)->IntoEl();
 }
@@ -90,6 +93,10 @@ El* ToastStackEl(Ctx* ctx, ShellRoot* root, const RootTokenSet& t) {
     }
   }
   El* el = stack->IntoEl();
+  // Hover in and out of the stack comes as events: a stack left under a still pointer is not
+  // rebuilt, so the flag its build records would stay set and hold the countdown.
+  el->Click(int(MotionId(base::Str("shell-toasts"))))
+      ->OnHover(Listen(Entity<ShellRoot>{root->self}, &ShellRoot::OnToastHover));
   // Deferred like the dialogs and the sheet, so that its higher level keeps it above them.
   return el->Absolute()
       ->Top(t.spacing.lg)

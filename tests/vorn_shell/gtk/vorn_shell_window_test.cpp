@@ -15,7 +15,8 @@
 // goes on; a Dialog trigger opens its dialog over the backdrop. Content wider than its box scrolls
 // sideways under the wheel: a wide data table until its last column shows, a crowded menu bar
 // until its last menu can be opened. Hovering alone shows a plain box's tooltip after the delay
-// and carries an area chart's hover from point to point.
+// and carries an area chart's hover from point to point; a toast the pointer passed over closes
+// on time.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -899,6 +900,34 @@ TEST_F(VornShellWindow, AChartsHoverFollowsThePointerFromPointToPoint) {
   PointerTo(x_.Display(), window, int(plot.x + 240), y);
   ASSERT_TRUE(WaitFor([&] { return column(3) != rest3; }, 30)) << "the hover did not follow to point 3";
   EXPECT_TRUE(WaitFor([&] { return column(1) != hovered1; }, 30)) << "the hover stayed on point 1";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// A toast of two seconds, which the pointer passes over and leaves: it stays while the pointer
+// rests on it and closes about two seconds after the pointer left.
+TEST_F(VornShellWindow, AToastThePointerPassedOverClosesOnTime) {
+  Launch("toast_hover");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return BoxTitled(frame, text) != nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Push a toast"); }, 60)) << "no frame showed the button";
+  Window window = FindWindow("Toast hover");
+  ASSERT_NE(window, 0u);
+  int top = ContentTop(display_, window, frame);
+  LayoutBox button = *BoxTitled(frame, "Push a toast");
+  ClickIn(x_.Display(), window, int(button.CentreX()), top + int(button.CentreY()));
+  ASSERT_TRUE(WaitFor([&] { return shows("Two seconds"); }, 30)) << "no toast showed";
+  LayoutBox toast = *BoxTitled(frame, "Two seconds");
+  PointerTo(x_.Display(), window, int(toast.CentreX()), top + int(toast.CentreY()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_TRUE(shows("Two seconds")) << "the toast stays while the pointer rests on it";
+  PointerTo(x_.Display(), window, int(button.CentreX()), top + int(button.CentreY()) + 80);
+  auto left = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitFor([&] { return !shows("Two seconds"); }, 30)) << "the toast never closed";
+  EXPECT_GT(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(500)) << "it closed at once";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }
