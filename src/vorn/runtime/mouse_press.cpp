@@ -275,6 +275,7 @@ void PressPreamble(Window* w, const MouseDownEvent& press) {
   w->ptr.touchOrigin = false;
   w->ptr.defaultPrevented = false;
   w->ptr.focusTaken = false;
+  w->ptr.focusBeforePress = w->focusedId;
   LeaveKeyboardMode(w, press.x, press.y);
   BaseResetTextSelectionSuppression(w->app);
   if (press.button == MouseLeft) SuppressTooltipAt(w, press.x, press.y);

@@ -67,6 +67,7 @@ struct PointerState {
   bool stopPropagation = false;
   bool defaultPrevented = false;
   bool focusTaken = false;
+  int focusBeforePress = 0;             // the window's focused id as the press began
   Bounds tooltipSuppress{0, 0, -1, 0};  // width -1: none
   bool tooltipRequested = false;
   // The rectangle of the tip-only element hovered (width -1: none): such elements have no id,

@@ -446,8 +446,9 @@ void ShellRoot::BlurOnBackgroundPress(ShellRoot* root, Ctx* ctx, const void* eve
   Window* w = ctx ? ctx->window : nullptr;
   if (!root || !press || !w || press->button != MouseLeft || WindowDefaultPrevented(w)) return;
   // The kit gives focus to a focusable element under the press before the press reaches the root,
-  // so a press that took focus was not on the background.
-  if (w->ptr.focusTaken) return;
+  // so a press that took focus was not on the background; nor was one whose handler moved focus
+  // (a popover's trigger opening it puts focus in its content, where Escape closes it).
+  if (w->ptr.focusTaken || w->focusedId != w->ptr.focusBeforePress) return;
   InputState* input = InputAtPosition(&w->paint, press->x, press->y);
   if (input && !input->disabled) return;
   if (FocusInGroup(w)) return;

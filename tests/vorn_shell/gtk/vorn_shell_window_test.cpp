@@ -16,7 +16,7 @@
 // sideways under the wheel: a wide data table until its last column shows, a crowded menu bar
 // until its last menu can be opened. Hovering alone shows a plain box's tooltip after the delay
 // and carries an area chart's hover from point to point; a toast the pointer passed over closes
-// on time.
+// on time. Escape closes a popover opened with the pointer.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -928,6 +928,29 @@ TEST_F(VornShellWindow, AToastThePointerPassedOverClosesOnTime) {
   auto left = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitFor([&] { return !shows("Two seconds"); }, 30)) << "the toast never closed";
   EXPECT_GT(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(500)) << "it closed at once";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// --- Keys after pointer use ---
+
+// A popover opened by a click on its trigger closes on Escape.
+TEST_F(VornShellWindow, EscapeClosesAPopoverOpenedWithThePointer) {
+  Launch("popover_escape");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return BoxTitled(frame, text) != nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("Details"); }, 60)) << "no frame showed the trigger";
+  Window window = FindWindow("Popover escape");
+  ASSERT_NE(window, 0u);
+  int top = ContentTop(display_, window, frame);
+  LayoutBox trigger = *BoxTitled(frame, "Details");
+  ClickIn(x_.Display(), window, int(trigger.CentreX()), top + int(trigger.CentreY()));
+  ASSERT_TRUE(WaitFor([&] { return shows("Popover body"); }, 30)) << "the popover did not open";
+  ASSERT_EQ(Xdo(x_.Display(), "key Escape"), 0);
+  EXPECT_TRUE(WaitFor([&] { return !shows("Popover body"); }, 30)) << "Escape left the popover open";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }
