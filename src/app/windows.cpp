@@ -401,6 +401,9 @@ AppView* AppChooseHeir(const AppView* closed) {
 
 bool FmWindowShouldClose(AppView* view, vorn::Window* window) {
   if (!view) return true;
+  // A quit closes nothing while any window's text waits for an answer, so that no window (and the
+  // work it hands on) goes before a window that will refuse.
+  if (window && window->app && window->app->closingAll && TextQuitAsksFirst(window->app)) return false;
   if (!TextTabsShouldClose(view, window)) return false;
   ClosedViewReleaseWork(view, AppChooseHeir(view));
   return true;

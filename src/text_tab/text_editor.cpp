@@ -1275,6 +1275,19 @@ vorn::Window* AppAnyFmWindow(vorn::App* app) {
   return nullptr;
 }
 
+bool TextQuitAsksFirst(vorn::App* app) {
+  if (!app) return false;
+  bool modified = false;
+  for (vorn::Window* w : app->windows) {
+    AppView* view = w && w->plat ? AppViewFromWindow(w) : nullptr;
+    AppTabRef ref;
+    modified = modified || (view && TextFirstModifiedTab(view, &ref));
+  }
+  if (!modified) return false;
+  AppQuitWhenSaved(app, kQuitReasonQuit);
+  return true;
+}
+
 void AppQuitWhenSaved(vorn::App* app, int reason) {
   if (gQuitReason != 0) TextClearQuitReason();
   gQuitReason = reason;
@@ -1300,6 +1313,8 @@ void QuitContinue(vorn::App* app) {
   } else if (reason == 2) {
     vorn::Window* w = AppAnyFmWindow(app);
     if (AppRelaunchElevated(w)) vorn::AppQuitAll(app);
+  } else if (reason == kQuitReasonQuit) {
+    vorn::AppCloseAll(app);
   }
 }
 
@@ -1315,7 +1330,8 @@ vorn::El* RenderTextTabConfirm(AppView* view, vorn::Ctx* ctx) {
   spec.onOk = vorn::Listen(self, &ConfirmSave);
   if (editor) {
     base::Str name = TextBaseName(TextTabPath(editor));
-    spec.message = view->textConfirmState == 3 ? base::fmt("Save changes to %s before the app %s?", name, "restarts")
+    base::Str ending = gQuitReason == kQuitReasonQuit ? base::Str("quits") : base::Str("restarts");
+    spec.message = view->textConfirmState == 3 ? base::fmt("Save changes to %s before the app %s?", name, ending)
                                                : base::fmt("Save changes to %s?", name);
     spec.okLabel = base::Str("Save");
     spec.extraLabel = base::Str("Don't save");

@@ -222,8 +222,10 @@ void TextTabEdited(TextEditorView* editor);
 
 // --- Closing and quitting with unsaved text ---
 
-// The pending restart: 0 none, 1 install a downloaded update, 2 relaunch with administrator rights.
+// The pending restart: 0 none, 1 install a downloaded update, 2 relaunch with administrator rights,
+// 3 quit the application (the quit chord or a signal found unsaved text).
 extern int gQuitReason;
+constexpr int kQuitReasonQuit = 3;
 // How a pending update install ends: launched once every modified text tab has been confirmed,
 // or given up when the quit is. The update tool, above the text tab, registers both when the
 // program starts; it is the only one that asks for reason 1.
@@ -239,6 +241,10 @@ bool TextTabAskSave(AppView* view);
 bool TextTabsShouldClose(AppView* view, vorn::Window* window);
 // Restarts for a reason once every modified text tab has been confirmed.
 void AppQuitWhenSaved(vorn::App* app, int reason);
+// A quit of the whole application (vorn::AppCloseAll) that meets a modified text tab in any window:
+// asks about them one at a time, in window order, and quits once every one is answered; true when
+// a question was opened (the caller's window then refuses, so that nothing closes meanwhile).
+bool TextQuitAsksFirst(vorn::App* app);
 void QuitContinue(vorn::App* app);
 // The first open window that shows a file-manager view, or null.
 vorn::Window* AppAnyFmWindow(vorn::App* app);

@@ -666,6 +666,48 @@ TEST_F(TextCloseTest, ClosingAModifiedTabAsksFirst) {
   EXPECT_FALSE(TextTabAskSave(tv)) << "unmodified: nothing to ask";
 }
 
+// Quitting the whole program (the quit chord, a signal) closes nothing while a text window has
+// unsaved text, though the file list's window comes first: each modified tab is asked about in
+// turn, and the last answer quits.
+TEST_F(TextCloseTest, AQuitAsksAboutEveryModifiedTabBeforeAnyWindowCloses) {
+  OpenTwoModified();
+  ASSERT_NE(tv, view) << "the text tabs have a window of their own";
+  EXPECT_FALSE(vorn::AppCloseAll(app));
+  EXPECT_EQ(AppFmViewAlive(view), view) << "the file list's window closed before the text was answered";
+  ASSERT_EQ(AppFmViewAlive(tv), tv);
+  EXPECT_EQ(tv->textConfirmState, 3);
+  EXPECT_EQ((int)tv->textConfirmEditor, a->uid);
+
+  vorn::Ctx c = Ctx(tv);
+  ConfirmDiscard(tv, &c, nullptr);
+  EXPECT_EQ(AppFmViewAlive(view), view);
+  ASSERT_EQ(AppFmViewAlive(tv), tv);
+  EXPECT_EQ(tv->textConfirmState, 3) << "then the second";
+  EXPECT_EQ((int)tv->textConfirmEditor, b->uid);
+  ConfirmSave(tv, &c, nullptr);
+  EXPECT_EQ(ReadAll(pb), "+2\n");
+  EXPECT_EQ(ReadAll(pa), "1\n");
+  EXPECT_EQ(gQuitReason, 0);
+  EXPECT_EQ(AppFmViewAlive(view), nullptr) << "every answer given: the quit closed every window";
+  EXPECT_EQ(AppFmViewAlive(tv), nullptr);
+}
+
+// Cancel stops the quit; a quit without unsaved text closes every window at once.
+TEST_F(TextCloseTest, CancelStopsAQuit) {
+  OpenTwoModified();
+  EXPECT_FALSE(vorn::AppCloseAll(app));
+  vorn::Ctx c = Ctx(tv);
+  ConfirmStay(tv, &c, nullptr);
+  EXPECT_EQ(gQuitReason, 0);
+  EXPECT_EQ(tv->textConfirmState, 0);
+  EXPECT_EQ(AppFmViewAlive(view), view);
+  EXPECT_EQ(AppFmViewAlive(tv), tv);
+  a->modified = b->modified = false;
+  EXPECT_TRUE(vorn::AppCloseAll(app));
+  EXPECT_EQ(AppFmViewAlive(view), nullptr);
+  EXPECT_EQ(AppFmViewAlive(tv), nullptr);
+}
+
 // A restart waits for every modified tab; Cancel drops it.
 TEST_F(TextCloseTest, ARestartAsksAndCancelDropsIt) {
   OpenTwoModified();

@@ -172,7 +172,10 @@ struct App {
   ImageStore* images = nullptr;
   bool fallbackPrompts = false;
   bool systemFont = true;
-  bool made = false;             // set by AppMake: the application runs the kit's main-thread queue
+  bool made = false;  // set by AppMake: the application runs the kit's main-thread queue
+  // Set while AppCloseAll asks the windows, so that a should-close hook can tell a quit of the
+  // whole application from the close of its own window.
+  bool closingAll = false;
   PaintApp* paintApp = nullptr;  // fonts shared by the windows' paint contexts; made on first use
 };
 

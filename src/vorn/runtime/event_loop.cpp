@@ -107,15 +107,22 @@ void AppQuitAll(App* app) {
 
 bool AppCloseAll(App* app) {
   if (!app) return true;
+  bool wasClosingAll = app->closingAll;
+  app->closingAll = true;
+  bool closed = true;
   base::Vec<Window*> copy = app->windows;
   for (Window* w : copy) {
     bool listed = false;
     for (Window* x : app->windows) listed = listed || x == w;
     if (!listed || !w->plat) continue;
-    if (!WindowShouldClose(w)) return false;
+    if (!WindowShouldClose(w)) {
+      closed = false;
+      break;
+    }
     AppQuit(w);
   }
-  return true;
+  app->closingAll = wasClosingAll;
+  return closed;
 }
 
 }  // namespace vorn

@@ -388,8 +388,10 @@ void AppClose(Window* w);
 void AppQuit(Window* w);
 void AppQuitAll(App* app);
 // Quitting as the user asks for it (the quit chord, a signal): every open window is closed as its
-// close button would close it, asking its should-close hook first; the first window that refuses
-// ends the walk, so unsaved work stops the quit. True when every window closed.
+// close button would close it, asking its should-close hook first (with app->closingAll set, so
+// that a hook may refuse for the sake of another window's unsaved work before anything closes);
+// the first window that refuses ends the walk, so unsaved work stops the quit. True when every
+// window closed.
 bool AppCloseAll(App* app);
 
 // --- Posted tasks and timers ---
