@@ -34,6 +34,7 @@
 #include "vorn/editor_view/editor_style.h"
 #include "vorn/editor_view/textarea.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/dock_area.h"
 #include "vorn/image/render_image_decode.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/key_records.h"
@@ -1039,6 +1040,10 @@ vorn::El* RenderTextTab(AppView* view, vorn::Ctx* ctx, TextEditorView* editor) {
   if (editor->hex) return RenderHexView(view, ctx, editor->hex, editor->uid);
   const vorn::Theme* theme = vorn::ThemeNow(ctx->app);
   vorn::Ctx* c = ctx;
+  // The state kept under element ids (the find bar's fields above all) belongs to this tab: two
+  // text tabs shown side by side must not share one bar.
+  base::Str scopeName = base::fmt("text-tab-%d", editor->uid);
+  vorn::IdScope scope(c, scopeName);
   vorn::InputState* s = &editor->state;
   vorn::Entity<AppView> self{ctx->self};
   s->onEvent = vorn::ListenWithArg(self, &EditorOnChange, (u64)(uintptr_t)editor);
@@ -1083,7 +1088,7 @@ vorn::El* RenderTextTab(AppView* view, vorn::Ctx* ctx, TextEditorView* editor) {
   if (search) column->Child(search->IntoEl(column));
   column->Child(frame);
 
-  vorn::El* tab = vorn::Div(c->arena)->Id(base::fmt("text-tab-%d", editor->uid));
+  vorn::El* tab = vorn::Div(c->arena)->Id(scopeName);
   tab->FlexCol()->WFrac(1)->Grow(1)->MinH(0);
   tab->CaptureKeyDown(vorn::Listen(self, &TextTabOnKeyCapture));
   if (theme) tab->Bg(vorn::BackgroundSolidOf(theme->background));
