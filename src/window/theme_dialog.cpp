@@ -34,6 +34,7 @@ constexpr float kThemeRowTextH = 20;
 // Key codes of Page Up and Page Down.
 constexpr int kThemeKeyPageUp = 33;
 constexpr int kThemeKeyPageDown = 34;
+constexpr int kThemeKeyEnter = 13;
 
 // The first registry theme whose name equals the given one ignoring ASCII case.
 const vorn::ThemeConfig* ThemeDialogFindI(vorn::App* app, base::Str name) {
@@ -102,7 +103,15 @@ void ThemeDialogOnSelect(AppView* view, vorn::Ctx* ctx, const vorn::ListSelectio
 }
 
 void ThemeDialogOnListKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
-  if (!view || !ctx || !e || !e->down || (e->key != kThemeKeyPageUp && e->key != kThemeKeyPageDown)) return;
+  if (!view || !ctx || !e || !e->down) return;
+  // The list has the focus while the dialog is open and would keep Enter for its own rows; the
+  // dialog's button promises Enter, so Enter changes to the previewed theme here.
+  if (e->key == kThemeKeyEnter && !e->shift && !e->ctrl && !e->alt && !e->cmd) {
+    const_cast<vorn::KeyEvent*>(e)->propagate = false;
+    ThemeDialogOnChange(view, ctx, nullptr);
+    return;
+  }
+  if (e->key != kThemeKeyPageUp && e->key != kThemeKeyPageDown) return;
   vorn::ListState* s = ThemeDialogList(view, ctx->app);
   if (!s || s->item_count <= 0) return;
   float rowH = s->item_height > 0 ? s->item_height : kThemeRowH;

@@ -1,10 +1,10 @@
 // Long lists in the program's real window on a private X server, driven with real key presses and
 // pointer moves (xdotool) over the fixture home, with keys bound in the settings: F7 opens the
 // theme dialog, which lists the themes; Down previews the next theme (the window's pixels change)
-// and Escape puts the first one back. F8 on a checksum file of 20,000 absent files opens the
-// verify dialog, which builds only the rows in view (counted in the program's layout dump), and
-// the scrollbar's thumb dragged to the bottom shows the last file's row. Screenshots are kept
-// beside the test program, in "long_lists".
+// and Escape puts the first one back, while Enter keeps the previewed one and stores it. F8 on a checksum file of
+// 20,000 absent files opens the verify dialog, which builds only the rows in view (counted in the program's layout
+// dump), and the scrollbar's thumb dragged to the bottom shows the last file's row. Screenshots are kept beside the
+// test program, in "long_lists".
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 
 #include "gtk/layout_boxes.h"
 #include "program_window_test.h"
+#include "test_files.h"
 
 namespace {
 
@@ -92,6 +93,26 @@ TEST_F(LongListsWindow, TheThemeDialogListsThemesPreviewsTheNextAndEscapeRestore
   WindowShot after =
       ShotUntil(main, "theme_3_restored.png", [&](const WindowShot& s) { return Paint(s) == Paint(before); });
   EXPECT_EQ(Paint(after), Paint(before)) << "Escape puts the first theme back";
+}
+
+TEST_F(LongListsWindow, EnterInTheThemeDialogChangesToThePreviewedTheme) {
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  ASSERT_TRUE(Eventually([&] { return Shows("report.txt"); }));
+  WindowShot before = Shot(main, "theme_4_before.png");
+  ASSERT_TRUE(before.Ok());
+  Keys(main, "F7");
+  ASSERT_TRUE(Eventually([&] { return Shows("Change Theme") && Shows("Enter"); })) << "the dialog promises Enter";
+  Keys(main, "Down");
+  WindowShot next = ShotUntil(main, "theme_5_next.png", [&](const WindowShot& s) { return Paint(s) != Paint(before); });
+
+  Keys(main, "Return");
+  EXPECT_TRUE(Eventually([&] { return !Shows("Change Theme"); })) << "Enter closes the dialog";
+  std::string settings = fx_.data + "/MorvaneFileManager/settings.txt";
+  EXPECT_TRUE(Eventually([&] { return ReadAll(settings).find("\nTheme = ") != std::string::npos; }))
+      << "the chosen theme is stored: " << ReadAll(settings);
+  WindowShot after = Settled(main, "theme_6_changed.png");
+  EXPECT_NE(Paint(after), Paint(before)) << "the previewed theme stays";
 }
 
 TEST_F(LongListsWindow, VerifyBuildsOnlyTheRowsInViewAndTheThumbReachesTheLastRow) {
