@@ -5,6 +5,7 @@
 
 #include "commands/user_commands.h"
 
+#include "base/file.h"
 #include "commands/command_palette.h"
 #include "commands/run_command.h"
 #include "file_list/file_list.h"
@@ -51,7 +52,8 @@ void GatherValues(AppView* view, UserCommandValues* v) {
   if (v->selected.len == 0 && current >= 0) v->selected.Append(FileRowPathTemp(&list, current));
   if (current >= 0) {
     v->file = FileRowPathTemp(&list, current);
-    v->name = list.rows[current]->name;
+    // A flat result names its rows by their full paths; the placeholders take the file's name.
+    v->name = path::GetBaseNameTemp(list.rows[current]->name);
   }
 }
 

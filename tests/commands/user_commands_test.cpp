@@ -11,9 +11,12 @@
 
 #include "commands/commands.h"
 #include "commands/run_command_fixture.h"
+#include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "settings/command_ids.h"
 #include "vorn/headless_components/dock_drop.h"
+#include "vorn/text/input_state.h"
+#include "window/chrome/path_bar.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"
@@ -123,6 +126,28 @@ TEST_F(UserCommandTest, TheOtherPanesFolderWithTwoPanes) {
   ASSERT_NE(p, nullptr) << Warning();
   EXPECT_EQ(p->output, real + "\n");
   EXPECT_EQ(p->directory, real + "/right");
+}
+
+// In a flat result of ":r" the rows hold full paths; %N, %O and %E still take the file's name,
+// as in the plain folder, and %F its full path.
+TEST_F(UserCommandTest, AFlatResultGivesTheFilesNameNotItsPath) {
+  Open();
+  ASSERT_EQ(mkdir((root + "/deep").c_str(), 0700), 0);
+  WriteAll(root + "/deep/report.final.txt", "x");
+  Files({"other.md"});
+  Define({"printf '%s\\n' %N %O %E %F"});
+  vorn::Ctx ctx = Ctx();
+  vorn::InputSetValue(&view->filterInput, S(":r report"));
+  vorn::InputEvent change;
+  FilterOnChange(view, &ctx, &change);
+  ASSERT_TRUE(TickUntil([&] {
+    DirectoryScanOnTick(view, &ctx, nullptr);
+    return view->list.isSearch && Row(real + "/deep/report.final.txt") >= 0;
+  })) << "the flat result lists the file below the folder";
+  Cursor(real + "/deep/report.final.txt");
+  RunCommandPanel* p = Run(0);
+  ASSERT_NE(p, nullptr) << Warning();
+  EXPECT_EQ(p->output, "report.final.txt\nreport.final\ntxt\n" + real + "/deep/report.final.txt\n");
 }
 
 TEST_F(UserCommandTest, RefusedRunsWarnAndStartNothing) {
