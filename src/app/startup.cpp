@@ -184,9 +184,8 @@ StartupFlags StartupFlagPass(int argc, char** argv) {
   return flags;
 }
 
-// Steps 2 and 3: a mode that ends the process at once gives its exit code, else -1.
+// Step 3: a mode that ends the process at once gives its exit code, else -1.
 int StartupEarlyExit(const StartupServices& s, int argc, char** argv) {
-  if (s.SshAskpassIfRequested(argc, argv)) return 0;
   int (*handlers[])(int, char**) = {s.HandleUpdateArgs, s.HandlePathDeleteArg, s.HandleStartupApprovedArg};
   for (auto handler : handlers) {
     int code = handler(argc, argv);
@@ -305,6 +304,9 @@ vorn::ThemeMode StartupApplySavedTheme(vorn::App* app, base::Str saved) {
 int VornMain(int argc, char** argv) {
   const StartupServices& s = *gStartupServices;
   TestDataDirFromArgs(argc, argv);
+  // ssh reads the password helper's whole output as the answer: that mode ends before the log
+  // (which also echoes to the standard error ssh shows) and the data folder are set up.
+  if (s.SshAskpassIfRequested(argc, argv)) return 0;
   s.DataFolderSettled();
   int early = StartupEarlyExit(s, argc, argv);
   if (early >= 0) return early;

@@ -194,8 +194,8 @@ class Startup : public ::testing::Test {
 };
 
 const std::vector<std::string> kStartupBegin = {
-    "DataFolderSettled",   "SshAskpassIfRequested",    "HandleUpdateArgs",
-    "HandlePathDeleteArg", "HandleStartupApprovedArg", "HandleWaitForPidArg",
+    "SshAskpassIfRequested", "DataFolderSettled",        "HandleUpdateArgs",
+    "HandlePathDeleteArg",   "HandleStartupApprovedArg", "HandleWaitForPidArg",
 };
 
 const std::vector<std::string> kShutdown = {
@@ -351,15 +351,16 @@ TEST_F(Startup, EarlyExitsEndBeforeAnythingIsCreated) {
     int code;
     std::vector<std::string> calls;
   } cases[] = {
-      {"ssh password", true, -1, -1, -1, 0, {"DataFolderSettled", "SshAskpassIfRequested"}},
-      {"update hand-off", false, 3, -1, -1, 3, {"DataFolderSettled", "SshAskpassIfRequested", "HandleUpdateArgs"}},
+      // ssh takes the helper's output as the password: nothing is logged and no folder is made.
+      {"ssh password", true, -1, -1, -1, 0, {"SshAskpassIfRequested"}},
+      {"update hand-off", false, 3, -1, -1, 3, {"SshAskpassIfRequested", "DataFolderSettled", "HandleUpdateArgs"}},
       {"path delete",
        false,
        -1,
        0,
        -1,
        0,
-       {"DataFolderSettled", "SshAskpassIfRequested", "HandleUpdateArgs", "HandlePathDeleteArg"}},
+       {"SshAskpassIfRequested", "DataFolderSettled", "HandleUpdateArgs", "HandlePathDeleteArg"}},
       {"startup approval", false, -1, -1, 5, 5, kStartupBegin},
   };
   for (const Case& c : cases) {
