@@ -51,6 +51,7 @@
 #include "vorn/headless_components/runtime_services.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
+#include "vorn/runtime/window_native.h"
 #include "vorn/theme/theme_state.h"
 #include "window/app_view.h"
 #include "window/chrome/caption_bar.h"
@@ -399,12 +400,23 @@ AppView* AppChooseHeir(const AppView* closed) {
   return text;
 }
 
+void FmRecordLayoutIfLast(AppView* view, vorn::Window* window) {
+  if (!view || view->textWindow) return;
+  for (AppView* v : gFmViews) {
+    if (v != view && !v->textWindow && AppWindowForView(v)) return;
+  }
+  vorn::ScreenBounds frame = window ? vorn::WindowFrameBounds(window) : vorn::ScreenBounds{};
+  WindowLayoutBegin(frame.x, frame.y, frame.w, frame.h, window && vorn::AppIsMaximized(window));
+  WindowLayoutSave(AppDockSaveLayout(view));
+}
+
 bool FmWindowShouldClose(AppView* view, vorn::Window* window) {
   if (!view) return true;
   // A quit closes nothing while any window's text waits for an answer, so that no window (and the
   // work it hands on) goes before a window that will refuse.
   if (window && window->app && window->app->closingAll && TextQuitAsksFirst(window->app)) return false;
   if (!TextTabsShouldClose(view, window)) return false;
+  FmRecordLayoutIfLast(view, window);
   ClosedViewReleaseWork(view, AppChooseHeir(view));
   return true;
 }

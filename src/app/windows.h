@@ -54,6 +54,9 @@ void AppOnMouseExit(AppView* view, vorn::Ctx* ctx, const void* event);
 double AppLayoutSignature(const AppView* view);
 
 // Closing.
+// The last window that shows file lists (not a text window of its own) records its panes and
+// tabs as it closes, in the window layout that start-up restores.
+void FmRecordLayoutIfLast(AppView* view, vorn::Window* window);
 bool FmWindowShouldClose(AppView* view, vorn::Window* window);
 // The view that takes a closing view's work: the first other view with a window that is not a
 // text window, else the first other text window; null when none.

@@ -2,13 +2,15 @@
 // real pointer input (xdotool) over the fixture home: the band shows a tip above the status bar and
 // its close button turns tips off in the settings; a second tab dragged onto the pane's right half
 // splits the pane, and a tab dragged out of the window opens a window of its own; resting the
-// pointer on a pane's buttons shows their tooltips beside them. What the window shows is read from
+// pointer on a pane's buttons shows their tooltips beside them; a window of two panes and three
+// tabs closed by Ctrl+Q comes back so at the next start. What the window shows is read from
 // the program's layout dump; screenshots are kept in "tips_tabs".
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -116,6 +118,33 @@ TEST_F(TipsTabsWindow, ATabDraggedOntoThePanesRightHalfSplitsItAndOneDraggedOutO
   DragFromTo(int(right.CentreX()), int(right.CentreY()), kW + 400, 300);
   EXPECT_TRUE(Eventually([&] { return ProgramWindows() == 2; })) << "the dragged tab's own window";
   EXPECT_TRUE(Eventually([&] { return Tabs().size() == 1; })) << "one tab left here";
+}
+
+TEST_F(TipsTabsWindow, TheTabsAndPanesOfTheLastWindowComeBackAtTheNextStart) {
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  ASSERT_TRUE(Eventually([&] { return Shows("report.txt"); }));
+  Keys(main, "ctrl+t");
+  ASSERT_TRUE(Eventually([&] { return Tabs().size() == 2 && Shows("Locations"); })) << "a second tab";
+  LayoutBox second = Tabs()[1];
+  DragFromTo(int(second.CentreX()), int(second.CentreY()), kW - 120, kH / 2);
+  ASSERT_TRUE(Eventually([&] { return Tabs().size() == 2 && Shows("Locations") && Shows("report.txt"); }))
+      << "two panes side by side";
+  Keys(main, "ctrl+t");  // a second tab in the focused (right) pane
+  ASSERT_TRUE(Eventually([&] { return Tabs().size() == 3; })) << "three tabs in two panes";
+  Shot(main, "layout_before.png");
+
+  Keys(main, "ctrl+q");
+  ASSERT_TRUE(Eventually([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; })) << "Ctrl+Q ended the program";
+  pid_ = -1;
+  EXPECT_NE(Settings().find("WindowLayouts"), std::string::npos) << Settings();
+
+  std::remove(dump_.c_str());  // the frames of the first run must not answer for the second
+  main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared the second time";
+  EXPECT_TRUE(Eventually([&] { return Tabs().size() == 3 && Shows("Locations") && Shows("report.txt"); }))
+      << "the same two panes and three tabs";
+  Shot(main, "layout_after.png");
 }
 
 TEST_F(TipsTabsWindow, RestingOnAPanesButtonsShowsTheirTooltips) {
