@@ -292,9 +292,12 @@ vorn::El* DiskHeaderRow(DiskTree* tree, vorn::Ctx* ctx, base::Str dir, const vor
     status = base::fmt("%s%sscanning, %s folders", status, base::Str(status.len > 0 ? ", " : ""),
                        FormatCountTemp(i64(scan->foldersListed)));
   }
-  if (scan->foldersUnreadable > 0) {
+  // The shown folder's own count: a zoom into a folder that was read whole says nothing of the
+  // folders elsewhere in the scan that were not.
+  u64 unreadable = node ? node->unreadableBelow : 0;
+  if (unreadable > 0) {
     status = base::fmt("%s%s%s folders could not be read", status, base::Str(status.len > 0 ? ", " : ""),
-                       FormatCountTemp(i64(scan->foldersUnreadable)));
+                       FormatCountTemp(i64(unreadable)));
   }
   if (tree->hovered && node && node->bytes > 0) {
     const DiskTile& h = tree->hover;
@@ -424,6 +427,7 @@ void DiskTreeFree(DiskTree* tree) {
   if (!tree) return;
   DiskScanCancel(tree->scan);
   DiskScanRelease(tree->scan);
+  base::StrFree(tree->shownDir);
   delete tree;
 }
 
@@ -444,6 +448,13 @@ vorn::El* RenderDiskTree(AppView* view, vorn::Ctx* ctx) {
   base::Str dir = view->list.dir;
   bool hadScan = tree->scan != nullptr;
   DiskKeepScanCurrent(tree, dir);
+  if (!DiskNameEq(tree->shownDir, dir, false)) {
+    // Another folder is shown (a zoom, going up, the path bar): the hovered tile was one of the
+    // last folder's and stays hovered only once the pointer moves onto a tile of this one.
+    tree->hovered = false;
+    base::StrFree(tree->shownDir);
+    tree->shownDir = base::StrDup(dir);
+  }
   if (!hadScan) AppSyncFeatureTimers(view);
   vorn::El* col = vorn::Div(arena)->FlexCol()->WFrac(1)->Grow(1)->MinH(0);
   col->Child(DiskHeaderRow(tree, ctx, dir, t));

@@ -36,8 +36,9 @@ struct DiskNode {
   DiskNode* parent = nullptr;
   DiskNode** children = nullptr;
   int childCount = 0;
-  u64 bytes = 0;  // a file's size; a folder's sum over everything listed below it so far
-  u64 files = 0;  // 1 for a file; a folder's count of files below it so far
+  u64 bytes = 0;            // a file's size; a folder's sum over everything listed below it so far
+  u64 files = 0;            // 1 for a file; a folder's count of files below it so far
+  u64 unreadableBelow = 0;  // folders at or below this one whose listing failed, so far
   u8 folder = 0, listed = 0, unreadable = 0;
   u8 kind = 0;  // 0 folder, 1 other file, 2-8 the kinds of DiskKindOf
 };
@@ -77,6 +78,7 @@ struct DiskTree {
   DiskNode* selected = nullptr;
   DiskTile hover;
   bool hovered = false;
+  base::Str shownDir;         // heap: the folder the tiles and the hover were made for
   base::Vec<DiskTile> tiles;  // of the last paint, in painting order
   float canvasX = 0, canvasY = 0, canvasW = 0, canvasH = 0;
   float wheelSum = 0;

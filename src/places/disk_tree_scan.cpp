@@ -281,7 +281,7 @@ void DiskAttachChildren(DiskScan* scan, DiskNode* folder, const std::vector<Disk
   for (const DiskChildRecord& k : kids) count += !k.link;
   DiskNode** children = count > 0 ? (DiskNode**)scan->arena->Push(u64(count) * sizeof(DiskNode*), 8, true) : nullptr;
   int n = 0;
-  u64 bytes = 0, files = 0;
+  u64 bytes = 0, files = 0, unreadable = failed ? 1 : 0;
   for (const DiskChildRecord& k : kids) {
     if (k.link || !children) continue;
     DiskNode* node = nullptr;
@@ -308,6 +308,7 @@ void DiskAttachChildren(DiskScan* scan, DiskNode* folder, const std::vector<Disk
     }
     bytes += node->bytes;
     files += node->files;
+    unreadable += node->unreadableBelow;  // a grafted folder brings its own
     children[n++] = node;
   }
   folder->children = children;
@@ -324,6 +325,7 @@ void DiskAttachChildren(DiskScan* scan, DiskNode* folder, const std::vector<Disk
   for (DiskNode* p = folder; p; p = p->parent) {
     p->bytes += bytes;
     p->files += files;
+    p->unreadableBelow += unreadable;
   }
 }
 

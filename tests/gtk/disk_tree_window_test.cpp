@@ -1,7 +1,8 @@
 // The disk-usage treemap in the program's real window on a private X server, driven by real key
 // presses and clicks (xdotool): in the fixture home Ctrl+Shift+D replaces the list with the
 // treemap, whose header counts the home's files once the scan is done; a double click on the
-// largest folder's tile ("docs", most of the map) zooms into it, the path bar following; a right
+// largest folder's tile ("docs", most of the map) zooms into it, the path bar following, and the
+// hover of the tile the pointer was on goes with the folder it belonged to; a right
 // click goes back up; Ctrl+Shift+D again brings the list back. Screenshots in "disk_tree_window".
 
 #include <gtest/gtest.h>
@@ -57,6 +58,9 @@ TEST_F(DiskTreeWindow, CtrlShiftDShowsTheMapAndADoubleClickZoomsIntoAFolder) {
   EXPECT_TRUE(Eventually([&] { return EndsWith(" in 36 files") && Shows("docs"); }))
       << "zoomed into docs, its crumb in the path bar";
   Settled(main, "treemap-docs.png");
+  // The tile hovered before the zoom was docs itself, the whole of what is shown now: neither
+  // its outline nor its hover text stays.
+  EXPECT_FALSE(EndsWith("%")) << "the hover of the tile before the zoom";
 
   EXPECT_TRUE(MovePointer(x_.Display(), x, y));
   Pointer("click 3");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/op_count.h"
+#include "fs/fs_test_util.h"
 #include "test_files.h"
 #include "vorn/theme/theme.h"
 
@@ -171,6 +172,33 @@ TEST(DiskTreeTest, GoingUpOneLevelGraftsTheFinishedScanAndTwoLevelsDoNot) {
   EXPECT_EQ(DiskChild(up->rootNode, "child")->bytes, 1500u);
   pthread_mutex_unlock(&up->mutex);
   DiskScanRelease(up);
+}
+
+// A folder whose listing fails counts in every folder that holds it and in no other: the header
+// of a folder read whole says nothing of a locked folder beside it. Run as an unprivileged user,
+// for whom the locked folder's permission bits hold.
+TEST(DiskTreeTest, AnUnreadableFolderCountsOnlyInTheFoldersThatHoldIt) {
+  TestDir dir;
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  DiskWrite(dir / "read/x", 100);
+  DiskWrite(dir / "holds/y", 100);
+  ASSERT_EQ(mkdir((dir / "holds/locked").c_str(), 0), 0);
+  std::string root = dir.path;
+  int code = RunUnprivileged([&] {
+    DiskScan* scan = DiskScanStart(DiskS(root), nullptr);
+    if (!DiskWaitDone(scan)) return 2;
+    pthread_mutex_lock(&scan->mutex);
+    DiskNode* top = scan->rootNode;
+    u64 counts[] = {top->unreadableBelow, DiskChild(top, "read")->unreadableBelow,
+                    DiskChild(top, "holds")->unreadableBelow};
+    pthread_mutex_unlock(&scan->mutex);
+    DiskScanRelease(scan);
+    fprintf(stderr, "unreadable: root %llu, read %llu, holds %llu\n", (unsigned long long)counts[0],
+            (unsigned long long)counts[1], (unsigned long long)counts[2]);
+    return counts[0] == 1 && counts[1] == 0 && counts[2] == 1 ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  chmod((dir / "holds/locked").c_str(), 0700);
 }
 
 TEST(DiskTreeTest, ACancelledScanEndsAndItsWorkersLeave) {
