@@ -19,6 +19,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
+#include "vorn/text/input_view.h"
 #include "vorn/theme/theme_state.h"
 #include "window/app_view.h"
 #include "window/feature_timers.h"
@@ -66,7 +67,10 @@ void ReloadLog(AppView* view, vorn::Ctx* ctx) {
   vorn::Window* window = ctx ? ctx->window : nullptr;
   if (follow) {
     vorn::InputSetSelectedRange(in, app, window, text.len, text.len);
-    vorn::InputRevealCaretMovedFrom(in, 0);
+    // The area lays the new text out in this frame: revealed now, the end would be measured
+    // with the old lines (the panel just opened has no lines at all).
+    view->activityLogRevealPending = true;
+    if (window) vorn::AppInvalidate(window);
   } else {
     int start = keep.start < text.len ? keep.start : text.len;
     int end = keep.end < text.len ? keep.end : text.len;
@@ -172,6 +176,11 @@ vorn::El* RenderActivitySpy(AppView* view, vorn::Ctx* ctx) {
     if (!ActivityHasRecent()) {
       view->activityLogShownLen = -1;
       return nullptr;
+    }
+    vorn::InputState* in = &view->activityLogInput;
+    if (view->activityLogRevealPending && in->viewportH > 0) {
+      view->activityLogRevealPending = false;
+      vorn::InputScrollToCursor(in, vorn::InputMoveNone);
     }
     ReloadLog(view, ctx);
     return LogPanel(view, ctx, t);

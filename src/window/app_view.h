@@ -462,6 +462,9 @@ struct AppView : AppTab {
   vorn::InputState activityLogInput;
   int activityLogShownLen = -1;
   u64 activityLogShownGen = 0;
+  // The caret was put at a new end that the text area has not laid out yet: the next frame
+  // scrolls it into view, with the new lines measured.
+  bool activityLogRevealPending = false;
 
   // The online storage chooser: open, its filter, the selected position among the matching rows
   // (-1 for none), the list's scroll offset and a keyboard move that wants the selection in view.

@@ -4,6 +4,8 @@
 // through the access-check seam; and the activity strip and log panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -570,6 +572,27 @@ TEST_F(OnlineStorageTest, TheLogFollowsItsEndKeepsASelectionAndClears) {
   Settle();
   EXPECT_EQ(ActivityLogLen(), 0);
   EXPECT_EQ(ActivitySpyH(view), 0);
+}
+
+// A log longer than its panel opens scrolled to its end, and each new line is shown whole: the
+// bottom of the text is the bottom of the area.
+TEST_F(OnlineStorageTest, TheLogOpensAtItsEndAndShowsTheNewestLineWhole) {
+  ActivityClear();
+  for (int i = 0; i < 40; i++) Finished(("GET /file-" + std::to_string(i)).c_str(), true, "200", 5);
+  Run(kCmdToggleActivityLog);
+  Settle();
+  vorn::InputState* in = &view->activityLogInput;
+  auto atEnd = [&] {
+    return in->contentH > in->viewportH && in->viewportH > 0 &&
+           std::abs(in->scrollOffsetY - (in->contentH - in->viewportH)) < 0.5;
+  };
+  EXPECT_TRUE(atEnd()) << "scrolled " << in->scrollOffsetY << " of " << in->contentH << " in " << in->viewportH;
+  for (int i = 0; i < 3; i++) {
+    Finished(("GET /more-" + std::to_string(i)).c_str(), true, "200", 5);
+    Settle();
+    EXPECT_TRUE(atEnd()) << "after line " << i << ": scrolled " << in->scrollOffsetY << " of " << in->contentH << " in "
+                         << in->viewportH;
+  }
 }
 
 TEST_F(OnlineStorageTest, ShowActivityLogTwiceClosesIt) {
