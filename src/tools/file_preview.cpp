@@ -446,7 +446,9 @@ vorn::El* RenderFilePreview(AppView* view, vorn::Ctx* ctx) {
   }
   int r = AppSingleSelectedRow(view);
   const FileRow* row = r >= 0 ? view->list.rows[r] : nullptr;
-  if (!row || !FileRowIsItem(row)) {
+  // ".." is the way up, not an item of the folder: it has nothing to preview.
+  bool parent = row && row->name.len == 2 && row->name.s[0] == '.' && row->name.s[1] == '.';
+  if (!row || !FileRowIsItem(row) || parent) {
     return PreviewPanelFrame(view, ctx, PreviewNote(ctx, base::Str("Select a file to preview it")), base::Str());
   }
   base::Str path = FileRowPathTemp(&view->list, r);

@@ -159,6 +159,8 @@ TEST_F(PreviewPanelTest, SeveralMarkedRowsShowTheirCountAndNothingToCopy) {
   EXPECT_EQ(ViewFindEl(root, "preview-copy"), nullptr);
   SelectAndDraw({});
   EXPECT_EQ(PanelTexts(), "Select a file to preview it\n");
+  SelectAndDraw({".."});  // the way up is no file
+  EXPECT_EQ(PanelTexts(), "Select a file to preview it\n");
 }
 
 TEST_F(PreviewPanelTest, TheEdgeStopsShortOfThePanesIn600Points) {
