@@ -667,7 +667,7 @@ void MeasureTailscaleCols(AppView* view, vorn::PaintCtx* pc, float w) {
       cache.ip = CellsMax(cache.ip, CellsTextW(pc, d->ip, size, false) + kCellsTextPad);
       cache.os = CellsMax(cache.os, CellsTextW(pc, d->os, size, false) + kCellsTextPad);
     }
-    cache.state = pc ? CellsTextW(pc, base::Str("offline"), size, false) : 67;
+    cache.state = pc ? CellsTextW(pc, base::Str("offline"), size, false) + kCellsTextPad : 67;
   }
   float o = w - cache.name - cache.ip - cache.os - cache.state;
   gTailscaleColW[0] = cache.dns <= o ? cache.dns : o >= cache.minDns ? o : 0;

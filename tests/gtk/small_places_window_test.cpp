@@ -101,6 +101,16 @@ TEST_F(SmallPlacesWindow, PaletteShowsTheStandInsTailscaleDevices) {
   EXPECT_TRUE(Eventually([&] { return Shows("workstation (you)") && Shows("apple") && Shows("Berry"); }))
       << "the stand-in's devices";
   EXPECT_TRUE(Shows("100.64.0.3") && Shows("berry.tail1234.ts.net"));
+  // The state column holds its words whole. Cut to a column that has no room for the cell's
+  // padding, they came out narrower than the five letters of the header above them.
+  std::vector<LayoutBox> boxes = Boxes();
+  std::vector<LayoutBox> header = BoxesWithText(boxes, "State");
+  ASSERT_FALSE(header.empty());
+  for (const char* word : {"online", "offline"}) {
+    std::vector<LayoutBox> cells = BoxesWithText(boxes, word);
+    ASSERT_FALSE(cells.empty()) << word;
+    EXPECT_GT(cells[0].w, header[0].w) << word << " is cut";
+  }
   Shot(main, "tailscale.png");
 }
 
