@@ -73,7 +73,7 @@ const char* const kContextMenuValues[] = {"app", "os", nullptr};
   F1(FileList, Struct, &gFileListSettingsInfo, nullptr, "settings of the file list")                                   \
   F1(Winget, Struct, &gWingetSettingsInfo, nullptr, "settings of the Winget place")                                    \
   F1(Preview, Struct, &gPreviewSettingsInfo, nullptr, "which kinds of panel show the preview panel")                   \
-  F1(QuickAccessWidth, Int, 220, RANGE(140, 600),                                                                      \
+  F1(QuickAccessWidth, Int, 220, nullptr,                                                                              \
      "width of the quick access sidebar in pixels; drag its right edge to change it")                                  \
   F1(ShowQuickAccess, Bool, 0, nullptr, "if true, the quick access sidebar is shown")                                  \
   F2(QuickAccessCollapsed, String, 0, nullptr,                                                                         \

@@ -99,12 +99,11 @@ struct QuickAccessTest : DockWindowTest {
 };
 
 TEST_F(QuickAccessTest, TheStoredWidthIsUsedAndUnsetMeansTheDefault) {
-  // The settings file reads a width outside 140..600 as the default, so only a drag (below) can
-  // ask for a width past either end.
+  // A stored width outside 140..600 is clamped to the nearer end; none (0 or less) is the default.
   struct Case {
     const char* stored;
     float width;
-  } cases[] = {{"0", 220}, {"-5", 220}, {"100", 220}, {"900", 220}, {"300", 300}, {"140", 140}, {"600", 600}};
+  } cases[] = {{"0", 220}, {"-5", 220}, {"100", 140}, {"900", 600}, {"300", 300}, {"140", 140}, {"600", 600}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     WriteAll(file, std::string("QuickAccessWidth = ") + c.stored + "\n");
