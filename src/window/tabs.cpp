@@ -43,6 +43,7 @@ bool TabsIsLeaf(const AppView* view, int node) {
 // contents.
 void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->list, b->list);
+  std::swap(a->tailscaleGen, b->tailscaleGen);
   std::swap(a->textEditor, b->textEditor);
   std::swap(a->terminal, b->terminal);
   std::swap(a->diskTree, b->diskTree);

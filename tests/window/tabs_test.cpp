@@ -308,6 +308,20 @@ TEST_F(TabsTest, NewTabIsACopyAfterTheActiveOne) {
   EXPECT_EQ(Std(vorn::InputValue(&view->pathInput)), real + "/g");
 }
 
+// The generation a tab's list was built from travels with the list: a parked tab swapped in
+// and out keeps its own, and the head takes the one of the tab it now shows.
+TEST_F(TabsTest, EachTabKeepsTheGenerationItsListWasBuiltFrom) {
+  Dir("a");
+  Dir("b");
+  PaneOf({"a", "b"});
+  view->tailscaleGen = 7;  // the head: "a"
+  AppActivateTab(view.get(), nullptr, view->dockFocused, 1);
+  EXPECT_EQ(Std(view->list.dir), real + "/b");
+  EXPECT_EQ(view->tailscaleGen, 0u) << "b's own generation";
+  AppActivateTab(view.get(), nullptr, view->dockFocused, 0);
+  EXPECT_EQ(view->tailscaleGen, 7u) << "a's came back with it";
+}
+
 TEST_F(TabsTest, AdjacentStepsFollowDockOrderAndWrap) {
   ASSERT_TRUE(AppGoDir(view.get(), S(Dir("a"))));
   AppTabsInit(view.get());
