@@ -35,6 +35,10 @@ class MainWindow : public ProgramWindowTest {
   }
   std::vector<LayoutBox> Boxes() const { return LastLayoutFrame(dump_); }
   bool Shows(const std::string& text) const { return !BoxesWithText(Boxes(), text).empty(); }
+  // In the newest frame of any open window (the file list's window keeps drawing beside another).
+  bool ShowsInAnyWindow(const std::string& text) const {
+    return !BoxesWithText(LastLayoutFramesOfAllWindows(dump_), text).empty();
+  }
   // Waits for the rows of the fixture home (the window's first listing).
   bool HomeListed() {
     return Eventually([&] { return Shows("report.txt") && Shows("docs"); });
@@ -82,8 +86,8 @@ TEST_F(MainWindow, EnterInThePathFieldShowsTheTypedFolder) {
 
 // An edited text tab stops every way of quitting until its question is answered: Ctrl+Q in the
 // editor comments the line (the editor's own chord; saved to be seen on disk), Ctrl+Q in the main
-// window and SIGTERM close what has nothing unsaved and ask "Unsaved changes"; the process, the
-// text window and the file on disk stay. Windows are found by the program's id, not by their
+// window and SIGTERM close no window and ask "Unsaved changes"; the process, both windows and the
+// file on disk stay. Windows are found by the program's id, not by their
 // titles, which a C locale cannot read back.
 TEST_F(MainWindow, QuittingWithAnEditedTextTabAsksAndKeepsTheFile) {
   std::string path = fx_.home + "/letter.c";
@@ -110,7 +114,7 @@ TEST_F(MainWindow, QuittingWithAnEditedTextTabAsksAndKeepsTheFile) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   Keys(main, "ctrl+q");
-  EXPECT_TRUE(Eventually([&] { return Shows("Unsaved changes"); })) << "the question is asked";
+  EXPECT_TRUE(Eventually([&] { return ShowsInAnyWindow("Unsaved changes"); })) << "the question is asked";
   Shot(text, "quit_asked.png");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(Alive()) << "the program did not end";
@@ -120,7 +124,8 @@ TEST_F(MainWindow, QuittingWithAnEditedTextTabAsksAndKeepsTheFile) {
   kill(pid_, SIGTERM);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_TRUE(Alive()) << "SIGTERM asks the same way";
-  EXPECT_TRUE(Shows("Unsaved changes"));
+  EXPECT_TRUE(Eventually([&] { return ShowsInAnyWindow("Unsaved changes"); }));
+  EXPECT_FALSE(TitleOf(main).empty()) << "the file list's window stays";
   EXPECT_EQ(ReadAll(path), saved);
 }
 
