@@ -187,11 +187,14 @@ void TransferCopyOrMove(FileTransfer* t);
 // the previous hook; null removes it.
 using TransferCopyHook = void (*)(FileTransfer* t, base::Str dst);
 TransferCopyHook TransferSetCopyHookForTest(TransferCopyHook hook);
-// Test seam: while a hook is set, every progress report of a file copy calls it on the copying
-// thread with mu held, after the counts moved and before the cancel is read, so that a test can
-// cancel at a chosen byte of a file instead of racing the copy. Returns the previous hook.
+// Test seam: while a hook is set, every progress report of a file copy (and of a delete's files)
+// calls it on the worker's thread with mu held, after the counts moved and before the cancel is
+// read, so that a test can cancel at a chosen byte of a file instead of racing the copy. Returns
+// the previous hook.
 using TransferProgressHook = void (*)(FileTransfer* t);
 TransferProgressHook TransferSetProgressHookForTest(TransferProgressHook hook);
+// Calls the hook when one is set; mu held.
+void TransferRunProgressHook(FileTransfer* t);
 // Test seam: the number of copier threads a copy or move starts beside its worker (0: the worker
 // copies every file itself, one after another), in place of one fewer than the usable cores, up
 // to seven; -1 follows the cores again. Returns the previous setting.

@@ -127,6 +127,21 @@ bool TrashLocalItem(FileTransfer* t, const TransferItem& item, int32 runningTota
   return ok;
 }
 
+// Why a permanent delete left something, naming the entry that stayed.
+base::Str DeleteFailureTemp(const DeleteTreeReport& report, base::Str item) {
+  base::Str name = report.name[0] ? base::Str(report.name) : item;
+  switch (report.stop) {
+    case DeleteTreeStop::Failed:
+      return base::fmt("Could not delete %s: %s", name, base::Str(strerror(report.error)));
+    case DeleteTreeStop::Mount:
+      return base::fmt("%s was left in place: another file system is mounted there", name);
+    case DeleteTreeStop::TooDeep:
+      return base::fmt("%s was left in place: it lies more than 256 folders deep", name);
+    default:
+      return base::fmt("Could not delete %s", name);
+  }
+}
+
 // Scans the sources into items with their weights; false when cancelled.
 bool DeleteScan(FileTransfer* t) {
   SourceStatCache cache{};
@@ -241,6 +256,7 @@ bool TransferOnTrashProgress(u64, void* context) {
   FileTransfer* t = p->t;
   t->mu.Lock();
   if (t->doneCount + 1 < p->runningTotal + p->weight) t->doneCount++;
+  TransferRunProgressHook(t);
   bool go = !t->cancel;
   t->mu.Unlock();
   return go;
@@ -311,10 +327,21 @@ void TransferDelete(FileTransfer* t) {
     }
     bool permanent = t->kind == TransferKindDelete || FsIsSpecialName(name) || !FsHasTrash(item.src);
     if (permanent) {
-      bool ok = FsDeleteTree(item.src);
+      TrashProgressCtx progress{t, running, item.weight};
+      DeleteTreeReport report;
+      report.cancel = &t->cancelFlag;
+      report.progress = &TransferOnTrashProgress;
+      report.context = &progress;
+      bool ok = FsDeleteTreeReporting(item.src, &report);
+      if (report.cancelled) {
+        // Stopped inside the folder: what went is counted, so the summary can tell what is left.
+        i64 gone = report.files < item.weight ? report.files : item.weight;
+        DeleteShowProgress(t, running + (int32)gone, name);
+        return;
+      }
       running += item.weight;
       DeleteShowProgress(t, running, name);
-      if (!ok) TransferFail(t, base::Str());
+      if (!ok) TransferFail(t, DeleteFailureTemp(report, name));
       continue;
     }
     bool ok = TrashLocalItem(t, item, running);

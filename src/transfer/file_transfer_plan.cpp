@@ -510,12 +510,16 @@ std::atomic<TransferProgressHook> gProgressHook{nullptr};
 
 TransferProgressHook TransferSetProgressHookForTest(TransferProgressHook hook) { return gProgressHook.exchange(hook); }
 
+void TransferRunProgressHook(FileTransfer* t) {
+  if (TransferProgressHook hook = gProgressHook.load(std::memory_order_acquire)) hook(t);
+}
+
 bool TransferOnCopyProgress(u64 bytes, void* transfer) {
   auto* t = (FileTransfer*)transfer;
   t->mu.Lock();
   t->doneBytes += bytes;
   t->fileDoneBytes += bytes;
-  if (TransferProgressHook hook = gProgressHook.load(std::memory_order_acquire)) hook(t);
+  TransferRunProgressHook(t);
   bool go = !t->cancel;
   t->mu.Unlock();
   return go;

@@ -77,6 +77,7 @@ struct TickFinished {
   bool cancelled = false;
   int itemCount = 0;
   int totalCount = 0;
+  int doneCount = 0;
   const TransferKindInfo* info = nullptr;
   base::Str outName;
   bool outputWritten = false;
@@ -133,6 +134,7 @@ TickFinished TickReadFinished(AppView* view, FileTransfer* t) {
   f.firstError = base::StrDupTemp(t->firstError);
   f.cancelled = t->cancel;
   f.totalCount = t->totalCount;
+  f.doneCount = t->doneCount;
   t->mu.Unlock();
   f.kind = t->kind;
   f.itemCount = t->items.len;
@@ -221,6 +223,12 @@ TickNote TickSummary(const TickFinished& f) {
   const char* verb = f.info && f.info->verb ? f.info->verb : "";
   if (f.cancelled) {
     n.text = base::Str(f.info && f.info->cancelMessage ? f.info->cancelMessage : "");
+    // A permanent delete counts every file it removed, also inside a folder: the rest is there.
+    int left = f.totalCount - f.doneCount;
+    if (f.kind == TransferKindDelete && f.totalCount > 0 && left > 0) {
+      n.text = base::fmt("%s: %s of %s item%s left", n.text, FormatCountTemp(left), FormatCountTemp(f.totalCount),
+                         TickPlural(f.totalCount));
+    }
     return n;
   }
   if (f.kind == TransferKindSync || f.kind == TransferKindDeleteDuplicates) {

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "base/threads.h"
 #include "fs/file_system.h"
 #include "fs/fs_posix.h"
 #include "fs/remote_path.h"
@@ -46,19 +48,50 @@ u64 MountIdAt(int dirFd, const char* name) {
 struct DeleteRoot {
   dev_t device;
   u64 mountId;  // 0 when unknown: the device test alone then guards the walk
+  DeleteTreeReport* report;
 };
+
+// The first entry that stays, and why; false for the caller to return.
+bool DeleteRefused(const DeleteRoot& root, const char* name, DeleteTreeStop why, int error) {
+  DeleteTreeReport* r = root.report;
+  if (r && r->stop == DeleteTreeStop::None) {
+    r->stop = why;
+    r->error = error;
+    snprintf(r->name, sizeof r->name, "%s", name);
+  }
+  return false;
+}
+
+bool DeleteCancelled(const DeleteRoot& root) {
+  DeleteTreeReport* r = root.report;
+  if (r && !r->cancelled && r->cancel && AtomicBoolGet(r->cancel)) r->cancelled = true;
+  return r && r->cancelled;
+}
+
+void DeleteCountFile(const DeleteRoot& root) {
+  DeleteTreeReport* r = root.report;
+  if (!r) return;
+  r->files++;
+  if (r->progress && !r->progress(1, r->context)) r->cancelled = true;
+}
 
 bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth);
 
-bool DeleteChildren(int fd, const DeleteRoot& root, int depth) {
+bool DeleteChildren(int fd, const char* name, const DeleteRoot& root, int depth) {
   DIR* d = fdopendir(fd);
   if (!d) {
+    int e = errno;
     close(fd);
-    return false;
+    return DeleteRefused(root, name, DeleteTreeStop::Failed, e);
   }
   bool ok = true;
+  // A cancel is looked at between entries: a folder of many thousands stops within one.
   while (struct dirent* de = readdir(d)) {
     if (IsDotName(de->d_name)) continue;
+    if (DeleteCancelled(root)) {
+      ok = false;
+      break;
+    }
     if (!DeleteAt(dirfd(d), de->d_name, root, depth + 1)) ok = false;
   }
   closedir(d);
@@ -67,19 +100,28 @@ bool DeleteChildren(int fd, const DeleteRoot& root, int depth) {
 
 bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth) {
   struct stat st;
-  if (fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (!S_ISDIR(st.st_mode)) return unlinkat(parentFd, name, 0) == 0;
-  if (depth > kMaxDeleteDepth || st.st_dev != root.device) return false;
-  if (root.mountId && MountIdAt(parentFd, name) != root.mountId) return false;
+  if (fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return DeleteRefused(root, name, DeleteTreeStop::Failed, errno);
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (unlinkat(parentFd, name, 0) != 0) return DeleteRefused(root, name, DeleteTreeStop::Failed, errno);
+    DeleteCountFile(root);
+    return true;
+  }
+  if (depth > kMaxDeleteDepth) return DeleteRefused(root, name, DeleteTreeStop::TooDeep, 0);
+  if (st.st_dev != root.device || (root.mountId && MountIdAt(parentFd, name) != root.mountId)) {
+    return DeleteRefused(root, name, DeleteTreeStop::Mount, 0);
+  }
   int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return DeleteRefused(root, name, DeleteTreeStop::Failed, errno);
   struct stat opened;
   if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
     close(fd);  // swapped between the test and the open
-    return false;
+    return DeleteRefused(root, name, DeleteTreeStop::Failed, ESTALE);
   }
-  if (!DeleteChildren(fd, root, depth)) return false;
-  return unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+  if (!DeleteChildren(fd, name, root, depth)) return false;
+  if (unlinkat(parentFd, name, AT_REMOVEDIR) != 0) return DeleteRefused(root, name, DeleteTreeStop::Failed, errno);
+  return true;
 }
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -148,19 +190,26 @@ bool FsRemoveDir(base::Str path) {
   return p && rmdir(p) == 0;
 }
 
-bool FsDeleteTree(base::Str path) {
+bool FsDeleteTree(base::Str path) { return FsDeleteTreeReporting(path, nullptr); }
+
+bool FsDeleteTreeReporting(base::Str path, DeleteTreeReport* report) {
   TempArenaScope scope;
   const char* p = Z(path);
   struct stat st;
-  if (!p || lstat(p, &st) != 0) return false;
-  return FsDeleteTreeOn(path, (u64)(i64)st.st_dev, 0);
+  if (!p || lstat(p, &st) != 0) {
+    int e = p ? errno : ENOENT;
+    return DeleteRefused(DeleteRoot{0, 0, report}, p ? CStrTemp(path::GetBaseNameTemp(path)) : "",
+                         DeleteTreeStop::Failed, e);
+  }
+  DeleteRoot root{st.st_dev, MountIdAt(AT_FDCWD, p), report};
+  return DeleteAt(AT_FDCWD, p, root, 0);
 }
 
 bool FsDeleteTreeOn(base::Str path, u64 device, int depth) {
   TempArenaScope scope;
   const char* p = Z(path);
   if (!p) return false;
-  DeleteRoot root{(dev_t)device, MountIdAt(AT_FDCWD, p)};
+  DeleteRoot root{(dev_t)device, MountIdAt(AT_FDCWD, p), nullptr};
   return DeleteAt(AT_FDCWD, p, root, depth);
 }
 

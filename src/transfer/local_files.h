@@ -35,6 +35,28 @@ bool FsRemoveDir(base::Str path);  // an empty folder only
 // than 256 levels are left in place, and the result is then false.
 bool FsDeleteTree(base::Str path);
 bool FsDeleteTreeOn(base::Str path, u64 device, int depth);
+// Why a tree delete left something in place: the first entry that stayed.
+enum class DeleteTreeStop : u8 {
+  None = 0,
+  Failed,   // the system refused: error holds its errno
+  Mount,    // another file system is mounted there
+  TooDeep,  // more than 256 folders down
+};
+struct DeleteTreeReport {
+  volatile int* cancel = nullptr;  // looked at between entries (AtomicBoolGet); null: never
+  // Called with 1 after each file or link removed (may be null); false stops the walk as a
+  // cancel does.
+  FsProgressFn progress = nullptr;
+  void* context = nullptr;
+  bool cancelled = false;  // the walk stopped for a cancel
+  i64 files = 0;           // files and links removed (folders not counted)
+  DeleteTreeStop stop = DeleteTreeStop::None;
+  int error = 0;
+  char name[256] = "";  // the entry that stayed (its last component)
+};
+// FsDeleteTree that stops between entries once *cancel is set and says what it did and what
+// stayed; report may be null.
+bool FsDeleteTreeReporting(base::Str path, DeleteTreeReport* report);
 // Copies one file with its permission bits and times. The copy goes to a file with no name yet
 // (unnamed, else a temporary name beside the destination) that takes the destination's name, or
 // replaces it, only when complete, so an existing destination is intact after any failure or

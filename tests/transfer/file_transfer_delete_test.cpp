@@ -1,8 +1,9 @@
 // The delete, trash, rename and recycle workers, run on the test's thread over a fresh folder:
-// the units a delete counts, a store's tree deleted children first through a made-up store that
-// fails chosen deletes, renames that swap names through names moved aside and never replace a
-// file, the recycle bin's restore and delete, and (in a child process whose data folder is the
-// test's own) the trash with a cancel right after an item and a trash that refuses.
+// the units a delete counts, the reason a local delete names, a cancel inside a folder's delete,
+// a store's tree deleted children first through a made-up store that fails chosen deletes,
+// renames that swap names through names moved aside and never replace a file, the recycle bin's
+// restore and delete, and (in a child process whose data folder is the test's own) the trash
+// with a cancel right after an item and a trash that refuses.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/threads.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"
@@ -91,13 +93,52 @@ TEST(TransferDeleteWorker, ALinkCountsOneAndItsTargetStays) {
   EXPECT_TRUE(PathExists(dir / "outside/keep2"));
 }
 
-TEST(TransferDeleteWorker, AFailedLocalDeleteCountsWithoutText) {
+// A permanent delete that leaves something names the entry and the reason.
+TEST(TransferDeleteWorker, AFailedLocalDeleteNamesItsReason) {
   TestDir dir;
-  Ran r(TransferKindDelete, {dir / "gone", dir / "also-gone"});
+  std::string deep = dir / "deep";
+  for (int i = 0; i < 258; i++) deep += "/d";
+  Write(deep + "/f");
+  struct Case {
+    std::string source;
+    const char* error;
+  } cases[] = {
+      {dir / "gone", "Could not delete gone: No such file or directory"},
+      {dir / "deep", "d was left in place: it lies more than 256 folders deep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Ran r(TransferKindDelete, {c.source});
+    r.Run();
+    EXPECT_EQ(r.t->errorCount, 1);
+    EXPECT_EQ(Std(r.t->firstError), c.error);
+    EXPECT_EQ(r.t->doneCount, r.t->totalCount);
+  }
+}
+
+// Cancel in the middle of one folder's delete (the seam runs as its 500th file goes): the walk
+// stops before the next entry, the 1,500 files after it stay with their folder, the count shows
+// what went, and the items after the folder are not touched.
+TEST(TransferDeleteWorker, ACancelStopsInsideAFoldersDelete) {
+  TestDir dir;
+  constexpr int kFiles = 2000;
+  for (int i = 0; i < kFiles; i++) Write(dir / ("big/f" + std::to_string(i)));
+  Write(dir / "after");
+  TransferProgressHook previous = TransferSetProgressHookForTest([](FileTransfer* t) {
+    if (t->doneCount < 500) return;
+    t->cancel = true;
+    AtomicBoolSet(&t->cancelFlag, true);
+  });
+  Ran r(TransferKindDelete, {dir / "big", dir / "after"});
   r.Run();
-  EXPECT_EQ(r.t->errorCount, 2);
-  EXPECT_EQ(Std(r.t->firstError), "<null>");
-  EXPECT_EQ(r.t->doneCount, 2);
+  TransferSetProgressHookForTest(previous);
+  int left = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "big")) left += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(left, kFiles - 500);
+  EXPECT_EQ(r.t->totalCount, kFiles + 1);
+  EXPECT_EQ(r.t->doneCount, 500);
+  EXPECT_EQ(r.t->errorCount, 0) << "a cancel is no failure";
+  EXPECT_TRUE(PathExists(dir / "after"));
 }
 
 TEST(TransferDeleteWorker, ArchiveMembersAreReadOnlyForBothKinds) {

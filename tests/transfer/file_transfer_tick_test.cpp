@@ -230,6 +230,15 @@ const SummaryCase kSummaries[] = {
      "Copy cancelled", NotificationInfo, 4000},
     {"archive cancelled", [](AppView* v) { Cancelled(RecordAdd(v, TransferKindArchive)); }, "Archive cancelled",
      NotificationInfo, 4000},
+    {"delete cancelled inside a folder says what is left",
+     [](AppView* v) {
+       FileTransfer* t = RecordAdd(v, TransferKindDelete);
+       RecordItem(t, "/h/big", "", true);
+       t->totalCount = 200000;
+       t->doneCount = 500;
+       Cancelled(t);
+     },
+     "Delete cancelled: 199,500 of 200,000 items left", NotificationInfo, 4000},
     {"restore of two",
      [](AppView* v) {
        FileTransfer* t = RecordAdd(v, TransferKindRecycleRestore);
