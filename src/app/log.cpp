@@ -6,9 +6,11 @@
 // created at any depth, owner-only, and the file is owner-only too: it may name the user's files.
 // Whatever else stands at the file's name (a symbolic link, a second name of another file, a
 // FIFO) is never written or truncated through: it is removed and a new file made in its place.
+// Two instances running at once share the file: the second appends instead of truncating.
 #include "app/log.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -24,6 +26,20 @@ namespace {
 std::once_flag gLogOpenOnce;
 int gLogFd = -1;
 
+// Another running instance shares the file: it holds a shared lock on it for as long as it runs,
+// so a run truncates only when it gets the file to itself, and otherwise appends after the other
+// run's lines. The exclusive lock is turned into a shared one at once, keeping a third instance
+// from truncating this run's lines.
+bool ClaimLog(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    flock(fd, LOCK_SH | LOCK_NB);  // a run that cannot lock still logs
+    return true;
+  }
+  bool ok = ftruncate(fd, 0) == 0;
+  flock(fd, LOCK_SH);
+  return ok;
+}
+
 // The log is truncated only once it is known to be a file of its own: a regular file with no
 // other name. O_NONBLOCK keeps a FIFO at the name from holding the open until a reader comes;
 // it means nothing for the regular file that is kept, and is cleared anyway.
@@ -31,7 +47,7 @@ int OpenOwnLog(const char* path) {
   const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   int fd = open(path, flags | O_CREAT, 0600);
   struct stat st;
-  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ftruncate(fd, 0) != 0)) {
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || !ClaimLog(fd))) {
     close(fd);
     fd = -1;
   }
@@ -39,6 +55,7 @@ int OpenOwnLog(const char* path) {
     if (unlink(path) != 0 && errno != ENOENT) return -1;
     fd = open(path, flags | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return -1;
+    flock(fd, LOCK_SH | LOCK_NB);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;

@@ -20,13 +20,9 @@
 namespace {
 
 struct LogRun {
-  std::string root, errFile;
-  LogRun() {
-    char t[] = "/tmp/mvx-log-XXXXXX";
-    std::string base = mkdtemp(t);
-    root = base + "/data/deeper";  // missing at two levels
-    errFile = base + "/stderr.txt";
-  }
+  TestDir dir;                             // removed with the log at the end
+  std::string root = dir / "data/deeper";  // missing at two levels
+  std::string errFile = dir / "stderr.txt";
   std::string LogFile() const { return root + "/MorvaneFileManager/mvxlog.txt"; }
   // Makes the program's folder and, beside it, a file the user cares about; its path.
   std::string Precious() const {
@@ -48,9 +44,9 @@ struct LogRun {
     EXPECT_EQ(ReadAll(LogFile()), text);
   }
 
-  // Runs body in a child process with the data folder at root; true when it ended cleanly.
+  // Starts body in a child process with the data folder at root; its id.
   template <typename F>
-  bool Run(F body) {
+  pid_t Start(F body) {
     pid_t pid = fork();
     if (pid == 0) {
       gTestDataDir = base::Str(root.c_str());
@@ -60,9 +56,17 @@ struct LogRun {
       body();
       _exit(0);
     }
+    return pid;
+  }
+  static bool Ended(pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // Runs body in a child process with the data folder at root; true when it ended cleanly.
+  template <typename F>
+  bool Run(F body) {
+    return Ended(Start(body));
   }
 };
 
@@ -88,6 +92,44 @@ TEST(Log, EachRunTruncatesAtItsFirstLineAndASilentRunKeepsTheFile) {
   EXPECT_EQ(ReadAll(run.LogFile()), "first run, a longer line\n");
   ASSERT_TRUE(run.Run([] { base::log("second"); }));
   EXPECT_EQ(ReadAll(run.LogFile()), "second\n");
+}
+
+// A second instance starts while the first runs: it appends after the first one's lines instead
+// of truncating them, and the first one's later lines follow. Once both have ended, the next run
+// truncates again.
+TEST(Log, ASecondRunningInstanceAppendsInsteadOfTruncating) {
+  LogRun run;
+  // Closed at the end whatever happens, so a first instance left waiting sees the end of its pipe.
+  struct Pipe {
+    int fd[2] = {-1, -1};
+    Pipe() { EXPECT_EQ(pipe(fd), 0); }
+    ~Pipe() {
+      for (int f : fd)
+        if (f >= 0) close(f);
+    }
+    void Close(int end) {
+      close(fd[end]);
+      fd[end] = -1;
+    }
+  } go, logged;
+  pid_t first = run.Start([&] {
+    close(go.fd[1]);  // the test's ends: the child sees the end of a pipe the test closed
+    close(logged.fd[0]);
+    base::log("first, before");
+    char c = 1;
+    if (write(logged.fd[1], &c, 1) != 1 || read(go.fd[0], &c, 1) != 1) _exit(1);
+    base::log("first, after");
+  });
+  logged.Close(1);
+  go.Close(0);
+  char c = 0;
+  EXPECT_EQ(read(logged.fd[0], &c, 1), 1);
+  EXPECT_TRUE(run.Run([] { base::log("second"); }));
+  EXPECT_EQ(write(go.fd[1], &c, 1), 1);
+  EXPECT_TRUE(LogRun::Ended(first));
+  EXPECT_EQ(ReadAll(run.LogFile()), "first, before\nsecond\nfirst, after\n");
+  ASSERT_TRUE(run.Run([] { base::log("third"); }));
+  EXPECT_EQ(ReadAll(run.LogFile()), "third\n");
 }
 
 TEST(Log, WithoutDataFolderLinesStillReachStandardError) {
