@@ -1,6 +1,7 @@
-// Owner-only files for the user's settings and secrets. The temporary sibling is opened with
-// O_NOFOLLOW so a planted link cannot redirect the write, and gets mode 0600 by fchmod as well
-// as by creation, so a stale temporary file with wider bits cannot leak them to the new one.
+// Owner-only files for the user's settings and secrets. Each write has a temporary of its own,
+// unnamed until complete where it can be (a killed write leaves nothing), else created new with
+// O_EXCL and O_NOFOLLOW so that nothing planted at its name is written through; it gets mode 0600
+// by fchmod as well as by creation.
 // A link at the final name itself is the user's own choice and is kept: the file it names is
 // the one replaced.
 #include "base/private_file.h"
@@ -10,9 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "vorn/base/fmt.h"
 #include "vorn/base/str.h"
 
 // A folder of ours that others may enter or list is made owner-only again. A link in its place
@@ -40,6 +45,48 @@ bool PrivateDirCreate(base::Str dir) {
   return dir::Exists(dir);
 }
 
+namespace {
+
+// Unique per write in this process; the process id sets processes apart.
+std::atomic<unsigned> gWriteCount{0};
+
+// The write's own temporary name: tmpPath, the process id and a count. Two writers (two
+// instances saving their settings at once) never share one, so neither cuts the other's file.
+base::Str UniqueTempTemp(base::Str tmpPath) {
+  return base::fmt("%s-%d-%u", tmpPath, (int)getpid(), gWriteCount.fetch_add(1) + 1);
+}
+
+// A file with no name yet in the folder (O_TMPFILE); -1 where the file system makes none. A
+// write killed before its file has a name leaves nothing behind.
+int OpenUnnamed(base::Str target) {
+  base::Str dir = path::GetDirTemp(target);
+  return open(CStrTemp(dir.len > 0 ? dir : base::Str(".")), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives the unnamed file its temporary name; false when the system cannot (no /proc).
+bool NameUnnamed(int fd, const char* tmp) {
+  char self[64];
+  snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, self, AT_FDCWD, tmp, AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Writes data to a new file at tmp (or an unnamed one named tmp once complete) and renames it
+// over target; false on any failure, with tmp removed.
+bool WriteAndReplace(base::Str target, const char* tmp, base::Str data, bool unnamed) {
+  int fd = unnamed ? OpenUnnamed(target) : open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, 0600) == 0;
+  if (ok && data.len > 0) ok = file::WriteAll(fd, data);
+  if (ok) ok = file::Flush(fd);  // the bytes reach the device before the name points at them
+  if (ok && unnamed) ok = NameUnnamed(fd, tmp);
+  if (close(fd) != 0) ok = false;
+  if (ok) ok = file::RenameReplace(target, base::Str(tmp));
+  if (!ok) unlink(tmp);
+  return ok;
+}
+
+}  // namespace
+
 bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data) {
   if (path.len <= 0 || tmpPath.len <= 0) return false;
   TempArenaScope scope;
@@ -48,21 +95,11 @@ bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data) {
   base::Str target = file::WriteTargetTemp(path);
   if (!str::Eq(target, path) && str::StartsWith(tmpPath, path)) {
     tmpPath = str::JoinTemp(target, base::Str(tmpPath.s + path.len, tmpPath.len - path.len), base::Str());
-  } else {
-    tmpPath = base::StrDupTemp(tmpPath);
   }
-  const char* tmp = tmpPath.s;
-  int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    unlink(tmp);  // the temporary name is ours: whatever blocked it (a planted link) goes
-    return false;
-  }
-  bool ok = fchmod(fd, 0600) == 0;
-  if (ok && data.len > 0) ok = file::WriteAll(fd, data);
-  if (ok) ok = file::Flush(fd);  // the bytes reach the device before the name points at them
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = file::RenameReplace(target, tmpPath);
-  if (!ok) unlink(tmp);
+  const char* tmp = UniqueTempTemp(tmpPath).s;
+  // An unnamed file first; where the folder's file system or the system refuses one, a named
+  // temporary of this write's own.
+  bool ok = WriteAndReplace(target, tmp, data, true) || WriteAndReplace(target, tmp, data, false);
   if (ok) file::FlushDirOf(target);
   return ok;
 }

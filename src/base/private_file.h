@@ -9,9 +9,11 @@
 // is a folder afterwards. An existing folder of ours loses any group and other bits.
 bool PrivateDirCreate(base::Str dir);
 
-// Writes data to tmpPath (created or truncated, mode 0600, flushed to the device), then renames
-// it over path and flushes the folder. When path is a symbolic link, the file replaced is the
-// one it finally names (file::WriteTargetTemp) and the link stays; a tmpPath that extends path
-// ("settings.txt.tmp") is then taken beside that file. On failure the temporary file is
-// removed, the file is untouched and false returned.
+// Writes data to a new file of its own (unnamed while it is written where the file system allows,
+// then named tmpPath with this process's id and a count appended, so that writers running at
+// once never share one), flushed to the device, then renames it over path and flushes the folder.
+// When path is a symbolic link, the file replaced is the one it finally names
+// (file::WriteTargetTemp) and the link stays; a tmpPath that extends path ("settings.txt.tmp") is
+// then taken beside that file. On failure the temporary file is removed, the file is untouched
+// and false returned.
 bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data);

@@ -76,5 +76,11 @@ void* DeserializeStruct(const StructInfo* info, base::Str text, void* record, bo
 // str::Free.
 base::Str SerializeStruct(const StructInfo* info, const void* record, base::Str previousText);
 
+// The text of the record's field at index (a row of the description) alone, as SerializeStruct
+// writes it but without comment lines or anything carried over: a heap string freed with
+// str::Free, null for a comment row or a field whose value is not written. Texts of one field
+// compare equal exactly when the field would be written the same.
+base::Str SerializeStructField(const StructInfo* info, const void* record, int index);
+
 // Frees everything the record owns (recursively) and the record itself; nothing for null.
 void FreeStruct(const StructInfo* info, void* record);

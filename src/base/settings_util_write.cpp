@@ -294,3 +294,11 @@ base::Str SerializeStruct(const StructInfo* info, const void* record, base::Str 
   delete prev;
   return out.TakeStr();
 }
+
+base::Str SerializeStructField(const StructInfo* info, const void* record, int index) {
+  if (!info || !record || index < 0 || index >= info->fieldCount) return base::Str();
+  const FieldInfo& f = info->fields[index];
+  base::StrBuilder out;
+  if (f.type != SettingType::Comment) WriteField(out, f, record, FieldName(info, index), nullptr, 0);
+  return out.TakeStr();
+}

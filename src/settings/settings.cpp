@@ -1,9 +1,10 @@
 // Loading and saving the settings file. The record is loaded once; every save rewrites the
-// whole file through "settings.txt.tmp" and a rename, carrying over keys the schema does not
-// know. Invariants: secrets reach only the secret store, never settings.txt or its backup; a
-// save that fails leaves the old file and no ".tmp" behind; a file that existed but could not
-// be read whole (unreadable, or text the parser had to drop) is kept as the owner-only
-// "settings.txt.bak", its secrets blanked, before anything overwrites it.
+// whole file through a temporary of its own and a rename, carrying over keys the schema does not
+// know and, under a lock, what another running instance changed (settings_shared_file.cpp).
+// Invariants: secrets reach only the secret store, never settings.txt or its backup; a save that
+// fails leaves the old file and no temporary behind; a file that existed but could not be read
+// whole (unreadable, or text the parser had to drop) is kept as the owner-only "settings.txt.bak",
+// its secrets blanked, before anything overwrites it.
 #include "settings/settings.h"
 
 #include <errno.h>
@@ -60,12 +61,23 @@ bool BackupSettingsFile(base::Str path) {
   return false;
 }
 
-// The record's text without its secrets, with the previous file's unknown keys carried over.
-base::Str SerializeWithoutSecrets(base::Str previous) {
+// The record's field texts, secrets blanked (for telling what this instance changed).
+void FieldTextsWithoutSecrets(Settings* s, base::Vec<base::Str>* out) {
+  settings_detail::SecretStash stash;
+  settings_detail::SecretsBlank(s, &stash);
+  settings_detail::SharedFieldTexts(s, out);
+  settings_detail::SecretsRestore(&stash);
+}
+
+// The text to write over previous: the record's without its secrets, merged with what another
+// instance changed, with the previous file's unknown keys carried over. *mine gets the record's
+// field texts.
+base::Str SerializeWithoutSecrets(base::Str previous, base::Vec<base::Str>* mine) {
   settings_detail::SecretStash stash;
   gStoresMutex.Lock();  // back-end threads must never copy a blanked account
   settings_detail::SecretsBlank(gSettings, &stash);
-  base::Str text = SerializeStruct(&gSettingsInfo, gSettings, previous);
+  settings_detail::SharedFieldTexts(gSettings, mine);
+  base::Str text = settings_detail::SharedFileTextDup(gSettings, previous, *mine);
   settings_detail::SecretsRestore(&stash);
   gStoresMutex.Unlock();
   return text;
@@ -113,6 +125,9 @@ void FavoritesInit() {
   gBackupPending = text.s ? discarded : FileExists(path);
   bool secretsInClear = settings_detail::SecretsLoad(s, gBackupPending);
   if (gBackupPending) settings_detail::SecretsRescue(text);
+  base::Vec<base::Str> fields;
+  FieldTextsWithoutSecrets(s, &fields);
+  settings_detail::SharedFileRemember(&fields);
   str::Free(text);
   gStoresMutex.Lock();
   gSettings = s;
@@ -124,13 +139,10 @@ void FavoritesInit() {
 
 bool gForScreenshots = false;
 
-bool SaveSettings() {
-  HandOverWebOrigins();
-  if (gForScreenshots) return true;
-  if (!gSettings) return false;
-  TempArenaScope scope;
-  base::Str dataDir = settings_detail::DataDirTemp();
-  base::Str path = SettingsFilePathTemp();
+namespace {
+
+// The save proper, with the lock of saves held.
+bool SaveLocked(base::Str path) {
   if (gBackupPending) {
     if (!BackupSettingsFile(path)) return false;
     gBackupPending = false;
@@ -138,11 +150,30 @@ bool SaveSettings() {
   // Secrets first: settings.txt must never name an account whose secret is not stored yet.
   if (!settings_detail::SecretsSave(gSettings)) return false;
   base::Str previous = file::ReadFile(path);
-  base::Str text = SerializeWithoutSecrets(previous);
+  base::Vec<base::Str> mine;
+  base::Str text = SerializeWithoutSecrets(previous, &mine);
   str::Free(previous);
-  bool ok =
-      text.s && PrivateDirCreate(dataDir) && PrivateFileReplace(path, str::JoinTemp(path, ".tmp", base::Str()), text);
+  bool ok = text.s && PrivateFileReplace(path, str::JoinTemp(path, ".tmp", base::Str()), text);
+  if (ok) settings_detail::SharedFileRemember(&mine);
+  for (base::Str t : mine) str::Free(t);
+  mine.Free();
   str::Free(text);
+  return ok;
+}
+
+}  // namespace
+
+bool SaveSettings() {
+  HandOverWebOrigins();
+  if (gForScreenshots) return true;
+  if (!gSettings) return false;
+  TempArenaScope scope;
+  base::Str dataDir = settings_detail::DataDirTemp();
+  if (!PrivateDirCreate(dataDir)) return false;
+  int lock = settings_detail::SharedFileLock(dataDir);
+  if (lock < 0) return false;
+  bool ok = SaveLocked(SettingsFilePathTemp());
+  settings_detail::SharedFileUnlock(lock);
   return ok;
 }
 
@@ -156,6 +187,7 @@ void FavoritesFree() {
   gStoresMutex.Unlock();
   settings_detail::ScalarsFree();
   settings_detail::SecretsFree();
+  settings_detail::SharedFileForget();
   gBackupPending = false;
   gPanelSizesDirty = false;
 }

@@ -34,6 +34,23 @@ void SecretsFree();
 // block the parser could not place is blanked too. UTF-16 text comes back as UTF-8.
 base::Str SecretsBlankInTextDup(base::Str text);
 
+// --- The file shared by instances running at once (settings_shared_file.cpp) ---
+
+// Appends the text of each row of gSettingsInfo for the record (secrets blanked).
+void SharedFieldTexts(const Settings* blanked, base::Vec<base::Str>* out);
+// The text to write (heap, str::Free) over current, the file's text now (null when missing),
+// for the record whose field texts are mine: a field this instance has not changed since it last
+// read or wrote the file takes the file's current text, so what another instance wrote stays.
+base::Str SharedFileTextDup(const Settings* blanked, base::Str current, const base::Vec<base::Str>& mine);
+// After a read or a successful write: the record's field texts (taken over, mine is left empty),
+// for the next save to tell what this instance changed.
+void SharedFileRemember(base::Vec<base::Str>* mine);
+void SharedFileForget();
+// Takes the advisory lock of saves in the data folder, waiting for another instance's save to
+// end; the descriptor to give SharedFileUnlock, or -1 when it could not be had (nothing saved).
+int SharedFileLock(base::Str dataDir);
+void SharedFileUnlock(int fd);
+
 // --- Settings palette list (settings_access.cpp) ---
 void ScalarsFree();
 

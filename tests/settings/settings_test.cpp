@@ -1,8 +1,18 @@
 // The settings file: defaults without a file, when it is (not) written, the written layout,
-// carried-over keys and comments, failed saves, bad reads kept as an owner-only backup without
-// secrets, paths in legacy encodings, numbers out of range, the owner-only data folder, and
-// secrets kept out of it.
+// carried-over keys and comments, failed saves, two instances saving at once, bad reads kept as an
+// owner-only backup without secrets, paths in legacy encodings, numbers out of range, the
+// owner-only data folder, and secrets kept out of it.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "base/file.h"
 
 #include "settings_test_util.h"
 
@@ -256,21 +266,118 @@ TEST_F(SettingsTest, UnknownKeysSurviveSavesAfterTheSchemaFields) {
   EXPECT_EQ(text.find("Theme = Old"), std::string::npos);
 }
 
-// The settings file name is taken by a dangling symbolic link at the temporary name: the write
-// fails, leaves neither the old file changed nor a ".tmp" behind, and the value stays in memory
-// for the next save.
+// The names in the folder, sorted.
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The device fails the save's flush: the write fails, leaves neither the old file changed nor a
+// temporary behind, and the value stays in memory for the next save. A dangling link planted at
+// the name "settings.txt.tmp" is neither written through nor in the way: each save has a
+// temporary of its own.
 TEST_F(SettingsTest, FailedSaveKeepsOldFileAndLeavesNoTemporary) {
   MakeDataDir();
   WriteAll(file, "Theme = Old\n");
   FavoritesInit();
   ASSERT_EQ(symlink((root + "/nowhere").c_str(), (file + ".tmp").c_str()), 0);
-  SettingsSetTheme("New");
+  struct FailingDevice {
+    file::FlushCall previous = file::FlushSetCall([](int) {
+      errno = EIO;
+      return -1;
+    });
+    ~FailingDevice() { file::FlushSetCall(previous); }
+  };
+  {
+    FailingDevice failing;
+    SettingsSetTheme("New");
+    EXPECT_FALSE(SaveSettings());
+  }
   EXPECT_EQ(ReadAll(file), "Theme = Old\n");
-  EXPECT_FALSE(PathExists(file + ".tmp"));
-  EXPECT_FALSE(PathExists(root + "/nowhere"));
+  EXPECT_EQ(NamesIn(dataDir), (std::vector<std::string>{"settings.txt", "settings.txt.lock", "settings.txt.tmp"}));
   EXPECT_EQ(Std(SettingsTheme()), "New");
   EXPECT_TRUE(SaveSettings());
   EXPECT_NE(ReadAll(file).find("Theme = New\n"), std::string::npos);
+  EXPECT_FALSE(PathExists(root + "/nowhere"));
+  EXPECT_EQ(NamesIn(dataDir), (std::vector<std::string>{"settings.txt", "settings.txt.lock", "settings.txt.tmp"}));
+}
+
+// Another instance rewrites the file while this one runs: its theme, an emptied portfolio and a
+// key of its own. This instance's next save, of another setting, keeps all three; once this
+// instance changes the theme itself, its own value is written.
+TEST_F(SettingsTest, ASaveKeepsWhatAnotherInstanceChangedSinceTheRead) {
+  MakeDataDir();
+  WriteAll(file, "Theme = Mine\nStocksPortfolio = AAPL\n");
+  FavoritesInit();
+  WriteAll(file, "Theme = Theirs\nStocksPortfolio =\nTheirKey = 1\n");
+  SettingsSetUiFontSize(15);
+  std::string text = ReadAll(file);
+  EXPECT_NE(text.find("\nTheme = Theirs\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nStocksPortfolio = \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nUiFontSize = 15\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nTheirKey = 1\n"), std::string::npos) << text;
+  EXPECT_EQ(Std(SettingsTheme()), "Mine") << "the merge changes the file, not this instance";
+  SettingsSetTheme("Mine again");
+  text = ReadAll(file);
+  EXPECT_NE(text.find("\nTheme = Mine again\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nStocksPortfolio = \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nUiFontSize = 15\n"), std::string::npos) << text;
+}
+
+// Two instances save at once, 100 times each, each changing a setting of its own after it read
+// the file: every save succeeds, the file parses whole whenever it is read meanwhile, and it ends
+// with both instances' last values (the later save keeps the field the other one changed).
+TEST_F(SettingsTest, TwoInstancesSavingAtOnceKeepBothChanges) {
+  MakeDataDir();
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  auto instance = [&](bool theme) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    close(start[1]);
+    FavoritesInit();
+    char c;
+    if (read(start[0], &c, 1) != 0) _exit(3);  // both go once the test closes the pipe
+    int failed = 0;
+    for (int i = 1; i <= 100; i++) {
+      std::string value = (theme ? "theme-" : "SYM") + std::to_string(i);
+      if (theme) SettingsSetTheme(S(value));
+      else SettingsSetStocksPortfolio(S(value));
+      if (!SaveSettings()) failed++;
+    }
+    _exit(failed == 0 ? 0 : 1);
+  };
+  pid_t children[2] = {instance(true), instance(false)};
+  close(start[0]);
+  close(start[1]);
+  const std::string last = "AuthenticatorAccounts [\n]\n";  // the last field: a whole file ends so
+  int torn = 0, reads = 0, status[2] = {-1, -1};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (int left = 2; left > 0;) {
+    std::string text = ReadAll(file);
+    if (text != "<missing>") {
+      reads++;
+      bool whole = text.size() >= last.size() && text.compare(text.size() - last.size(), last.size(), last) == 0 &&
+                   text.find(last) == text.size() - last.size();
+      if (!whole) torn++;
+    }
+    for (int i = 0; i < 2; i++) {
+      if (children[i] > 0 && waitpid(children[i], &status[i], WNOHANG) == children[i]) children[i] = -1, left--;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      for (pid_t& c : children) {
+        if (c > 0) kill(c, SIGKILL), waitpid(c, nullptr, 0), c = -1;
+      }
+      FAIL() << "the two instances did not end within two minutes";
+    }
+  }
+  for (int st : status) EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "a save failed, status " << st;
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  FavoritesInit();
+  EXPECT_EQ(Std(SettingsTheme()), "theme-100");
+  EXPECT_EQ(Std(SettingsStocksPortfolio()), "SYM100") << ReadAll(file);
 }
 
 TEST_F(SettingsTest, SaveIntoAFolderThatCannotBeCreatedFails) {
