@@ -3,7 +3,8 @@
 // identity (a store's Id; an authenticator account's issuer and name with its rank among
 // accounts of the same pair, as such accounts have no id), and the field. A document is
 // written only when it differs from the one last stored, so ordinary saves never call the
-// keyring.
+// keyring; a write keeps the entries another running instance stored that this one did not
+// change.
 #include <string.h>
 
 #include "base/encodings.h"
@@ -35,7 +36,9 @@ const StructInfo kEntryInfo = {sizeof(SecretEntry), 2, kEntryRows, "Key\0Value\0
 const FieldInfo kDocRows[] = {{offsetof(SecretDoc, Entries), SettingType::Array, (intptr_t)&kEntryInfo}};
 const StructInfo kDocInfo = {sizeof(SecretDoc), 1, kDocRows, "Entries\0", "\0", false};
 
-base::Str gStoredDoc;   // the document the secret store holds, as far as this run knows
+// The record's document as this run last loaded or stored it (the store may hold more: another
+// instance's accounts, kept by the merge).
+base::Str gStoredDoc;
 bool gStoredDocKnown;   // false: the next save writes the document whatever it holds
 SecretDoc* gUnmatched;  // entries kept for accounts the record lacks (after a bad read)
 
@@ -127,6 +130,51 @@ bool IsSecretKey(base::Str key) {
     }
   }
   return false;
+}
+
+bool SameEntry(const SecretEntry* a, const SecretEntry* b) { return a && b ? str::Eq(a->Value, b->Value) : a == b; }
+
+void FreeDoc(SecretDoc* doc) {
+  if (doc) FreeStruct(&kDocInfo, doc);
+}
+
+// Another running instance may have stored accounts of its own since this one last loaded or
+// stored the document: an entry this instance has not changed since then takes the store's
+// current one (added, changed or removed there), and an entry it did change is its own. Without
+// a known base or a stored document to read (a keyring that does not answer) the record's
+// document is stored as it is.
+base::Str MergedDocDup(base::Str mine) {
+  if (!gStoredDocKnown) return str::Dup(mine);
+  TempArenaScope scope;
+  SecretDocs docs;
+  SecretStoreLoad(settings_detail::DataDirTemp(), &docs);
+  base::Str current = docs.file.s ? docs.file : docs.keyring;
+  if (current.len <= 0) {
+    SecretDocsFree(&docs);
+    return str::Dup(mine);
+  }
+  SecretDoc* theirs = ParseDoc(current);
+  SecretDoc* known = ParseDoc(gStoredDoc);
+  SecretDoc* ours = ParseDoc(mine);
+  SecretDoc out{new base::Vec<SecretEntry*>()};
+  for (int i = 0; ours && ours->Entries && i < ours->Entries->len; i++) {
+    SecretEntry* e = ours->Entries->els[i];
+    SecretEntry* keep = SameEntry(e, FindEntry(known, e->Key)) ? FindEntry(theirs, e->Key) : e;
+    if (keep) AppendEntry(&out, keep->Key, keep->Value);
+  }
+  for (int i = 0; theirs && theirs->Entries && i < theirs->Entries->len; i++) {
+    SecretEntry* e = theirs->Entries->els[i];
+    // Not this instance's now and not when it last knew the store: the other instance added it.
+    if (!FindEntry(ours, e->Key) && !FindEntry(known, e->Key)) AppendEntry(&out, e->Key, e->Value);
+  }
+  base::Str text = out.Entries->len > 0 ? SerializeStruct(&kDocInfo, &out, base::Str()) : str::Dup("");
+  for (SecretEntry* e : *out.Entries) FreeStruct(&kEntryInfo, e);
+  delete out.Entries;
+  FreeDoc(theirs);
+  FreeDoc(known);
+  FreeDoc(ours);
+  SecretDocsFree(&docs);
+  return text;
 }
 
 bool IsLineSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
@@ -243,10 +291,14 @@ bool SecretsSave(Settings* s) {
     str::Free(doc);
     return true;
   }
-  if (!SecretStoreSave(DataDirTemp(), doc)) {
+  base::Str merged = MergedDocDup(doc);
+  bool stored = merged.s && SecretStoreSave(DataDirTemp(), merged);
+  str::Free(merged);
+  if (!stored) {
     str::Free(doc);
     return false;
   }
+  // The record's own document, for the next save to tell what this instance changed.
   str::Free(gStoredDoc);
   gStoredDoc = doc;
   gStoredDocKnown = true;

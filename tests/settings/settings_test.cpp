@@ -380,6 +380,67 @@ TEST_F(SettingsTest, TwoInstancesSavingAtOnceKeepBothChanges) {
   EXPECT_EQ(Std(SettingsStocksPortfolio()), "SYM100") << ReadAll(file);
 }
 
+// An instance of the program in a child process: it loads the settings when it starts, then
+// runs its step when the test says so, and ends. One the test left running is killed.
+struct Instance {
+  pid_t pid = -1;
+  int go[2] = {-1, -1}, ready[2] = {-1, -1};
+  template <typename F>
+  bool Start(F step) {
+    if (pipe(go) != 0 || pipe(ready) != 0) return false;
+    pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      close(ready[0]);
+      FavoritesInit();
+      char c = 1;
+      if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
+      _exit(step() ? 0 : 1);
+    }
+    Close(go[0]);
+    Close(ready[1]);
+    char c = 0;
+    return pid > 0 && read(ready[0], &c, 1) == 1;  // loaded
+  }
+  // Runs the step; true when it succeeded.
+  bool Run() {
+    char c = 1;
+    int status = 0;
+    if (write(go[1], &c, 1) != 1 || waitpid(pid, &status, 0) != pid) return false;
+    pid = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  static void Close(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  ~Instance() {
+    for (int* fd : {&go[0], &go[1], &ready[0], &ready[1]}) Close(*fd);
+    if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+  }
+};
+
+// Two instances run at once: the first adds an S3 account, then the second a put.io one. Both
+// accounts and both secrets are there afterwards: the second save keeps what the first stored.
+TEST_F(SettingsTest, AccountsAddedByTwoRunningInstancesKeepTheirSecrets) {
+  MakeDataDir();
+  Instance first, second;
+  ASSERT_TRUE(first.Start([] { return S3StoreAdd("Docs", "AKIA", "s3-secret", "bucket", "127.0.0.1:9"); }));
+  ASSERT_TRUE(second.Start([] { return PutioStoreAdd("Put", "putio-token"); }));
+  ASSERT_TRUE(first.Run());
+  ASSERT_TRUE(second.Run());
+  FavoritesInit();
+  S3StoreInfo s3;
+  PutioStoreInfo putio;
+  ASSERT_TRUE(S3StoreFind("Docs", &s3));
+  EXPECT_EQ(Std(s3.Secret), "s3-secret");
+  ASSERT_TRUE(PutioStoreFind("Put", &putio));
+  EXPECT_EQ(Std(putio.Token), "putio-token");
+  std::string text = ReadAll(file);
+  EXPECT_EQ(text.find("s3-secret"), std::string::npos);
+  EXPECT_EQ(text.find("putio-token"), std::string::npos);
+}
+
 TEST_F(SettingsTest, SaveIntoAFolderThatCannotBeCreatedFails) {
   WriteAll(root + "/data", "a file where the data folder should go");
   FavoritesInit();
