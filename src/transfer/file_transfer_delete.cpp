@@ -142,6 +142,21 @@ base::Str DeleteFailureTemp(const DeleteTreeReport& report, base::Str item) {
   }
 }
 
+// Deletes the item's local tree for good, its files counted as they go; a cancel stops the walk
+// between entries, and what went is then counted, so the summary can tell what is left.
+bool DeleteForGood(FileTransfer* t, const TransferItem& item, int32 running, base::Str name, DeleteTreeReport* report) {
+  TrashProgressCtx progress{t, running, item.weight};
+  report->cancel = &t->cancelFlag;
+  report->progress = &TransferOnTrashProgress;
+  report->context = &progress;
+  bool ok = FsDeleteTreeReporting(item.src, report);
+  if (report->cancelled) {
+    i64 gone = report->files < item.weight ? report->files : item.weight;
+    DeleteShowProgress(t, running + (int32)gone, name);
+  }
+  return ok;
+}
+
 // Scans the sources into items with their weights; false when cancelled.
 bool DeleteScan(FileTransfer* t) {
   SourceStatCache cache{};
@@ -237,9 +252,9 @@ bool RecycleMakeParents(base::Str path) {
   return parent.len > 0 && FsIsDir(parent);
 }
 
-bool RecycleOne(FileTransfer* t, const TransferItem& item) {
+bool RecycleOne(FileTransfer* t, const TransferItem& item, int32 running, DeleteTreeReport* report) {
   if (t->kind == TransferKindRecycleDelete) {
-    if (!FsDeleteTree(item.src)) return false;
+    if (!DeleteForGood(t, item, running, PathBaseName(item.dst), report)) return false;
   } else {
     if (FsExists(item.dst) || !RecycleMakeParents(item.dst) || !FsMove(item.src, item.dst)) return false;
   }
@@ -327,18 +342,9 @@ void TransferDelete(FileTransfer* t) {
     }
     bool permanent = t->kind == TransferKindDelete || FsIsSpecialName(name) || !FsHasTrash(item.src);
     if (permanent) {
-      TrashProgressCtx progress{t, running, item.weight};
       DeleteTreeReport report;
-      report.cancel = &t->cancelFlag;
-      report.progress = &TransferOnTrashProgress;
-      report.context = &progress;
-      bool ok = FsDeleteTreeReporting(item.src, &report);
-      if (report.cancelled) {
-        // Stopped inside the folder: what went is counted, so the summary can tell what is left.
-        i64 gone = report.files < item.weight ? report.files : item.weight;
-        DeleteShowProgress(t, running + (int32)gone, name);
-        return;
-      }
+      bool ok = DeleteForGood(t, item, running, name, &report);
+      if (report.cancelled) return;
       running += item.weight;
       DeleteShowProgress(t, running, name);
       if (!ok) TransferFail(t, DeleteFailureTemp(report, name));
@@ -379,9 +385,12 @@ void TransferRecycle(FileTransfer* t) {
     TempArenaScope scope;
     base::Str name = PathBaseName(item.dst);
     DeleteShowProgress(t, running, name);
-    bool ok = RecycleOne(t, item);
+    DeleteTreeReport report;
+    bool ok = RecycleOne(t, item, running, &report);
+    if (report.cancelled) return;
     running += item.weight;
     DeleteShowProgress(t, running, name);
-    if (!ok) TransferFail(t, base::Str());
+    // A restore that cannot be made is counted without a text; a delete names what stayed.
+    if (!ok) TransferFail(t, t->kind == TransferKindRecycleDelete ? DeleteFailureTemp(report, name) : base::Str());
   }
 }

@@ -116,29 +116,44 @@ TEST(TransferDeleteWorker, AFailedLocalDeleteNamesItsReason) {
   }
 }
 
-// Cancel in the middle of one folder's delete (the seam runs as its 500th file goes): the walk
-// stops before the next entry, the 1,500 files after it stay with their folder, the count shows
-// what went, and the items after the folder are not touched.
+// Cancel in the middle of one folder's delete (the seam runs as its 500th file goes), for a
+// permanent delete and for a delete from the recycle bin: the walk stops before the next entry,
+// the 1,500 files after it stay with their folder, the count shows what went, and the item after
+// the folder is not touched.
 TEST(TransferDeleteWorker, ACancelStopsInsideAFoldersDelete) {
-  TestDir dir;
   constexpr int kFiles = 2000;
-  for (int i = 0; i < kFiles; i++) Write(dir / ("big/f" + std::to_string(i)));
-  Write(dir / "after");
-  TransferProgressHook previous = TransferSetProgressHookForTest([](FileTransfer* t) {
-    if (t->doneCount < 500) return;
-    t->cancel = true;
-    AtomicBoolSet(&t->cancelFlag, true);
-  });
-  Ran r(TransferKindDelete, {dir / "big", dir / "after"});
-  r.Run();
-  TransferSetProgressHookForTest(previous);
-  int left = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir / "big")) left += e.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(left, kFiles - 500);
-  EXPECT_EQ(r.t->totalCount, kFiles + 1);
-  EXPECT_EQ(r.t->doneCount, 500);
-  EXPECT_EQ(r.t->errorCount, 0) << "a cancel is no failure";
-  EXPECT_TRUE(PathExists(dir / "after"));
+  for (TransferKind kind : {TransferKindDelete, TransferKindRecycleDelete}) {
+    SCOPED_TRACE(int(kind));
+    TestDir dir;
+    for (int i = 0; i < kFiles; i++) Write(dir / ("big/f" + std::to_string(i)));
+    Write(dir / "after");
+    TransferProgressHook previous = TransferSetProgressHookForTest([](FileTransfer* t) {
+      if (t->doneCount < 500) return;
+      t->cancel = true;
+      AtomicBoolSet(&t->cancelFlag, true);
+    });
+    Ran r(kind, kind == TransferKindDelete ? std::vector<std::string>{dir / "big", dir / "after"}
+                                           : std::vector<std::string>{});
+    if (kind == TransferKindRecycleDelete) {
+      for (const char* name : {"big", "after"}) {
+        TransferItem item{};
+        item.src = base::StrDup(S(dir / name));
+        item.dst = base::StrDup(S(dir / ("original/" + std::string(name))));
+        item.isDir = std::string(name) == "big";
+        r.t->items.Append(item);
+      }
+    }
+    r.Run();
+    TransferSetProgressHookForTest(previous);
+    int left = 0;
+    std::error_code ec;  // a folder deleted whole counts none
+    for (const auto& e : std::filesystem::directory_iterator(dir / "big", ec)) left += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(left, kFiles - 500);
+    EXPECT_EQ(r.t->totalCount, kFiles + 1);
+    EXPECT_EQ(r.t->doneCount, 500);
+    EXPECT_EQ(r.t->errorCount, 0) << "a cancel is no failure";
+    EXPECT_TRUE(PathExists(dir / "after"));
+  }
 }
 
 TEST(TransferDeleteWorker, ArchiveMembersAreReadOnlyForBothKinds) {
@@ -388,18 +403,21 @@ TEST(TransferRecycleWorker, RestoresIntoMissingFoldersAndDeletesFromTheBin) {
   }
   {
     Ran r(TransferKindRecycleDelete);
-    TransferItem item{};
-    item.src = base::StrDup(S(dir / "bin/d"));
-    item.dst = base::StrDup(S(dir / "d"));
-    item.aux = base::StrDup(S(dir / "bin/d.info"));
-    item.isDir = true;
-    r.t->items.Append(item);
+    for (const char* name : {"d", "gone"}) {
+      TransferItem item{};
+      item.src = base::StrDup(S(dir / ("bin/" + std::string(name))));
+      item.dst = base::StrDup(S(dir / name));
+      item.aux = base::StrDup(S(dir / ("bin/" + std::string(name) + ".info")));
+      item.isDir = std::string(name) == "d";
+      r.t->items.Append(item);
+    }
     r.Run();
-    EXPECT_EQ(r.t->totalCount, 2);
-    EXPECT_EQ(r.t->doneCount, 2);
+    EXPECT_EQ(r.t->totalCount, 3);
+    EXPECT_EQ(r.t->doneCount, 3);
     EXPECT_FALSE(PathExists(dir / "bin/d"));
     EXPECT_FALSE(PathExists(dir / "bin/d.info"));
-    EXPECT_EQ(r.t->errorCount, 0);
+    EXPECT_EQ(r.t->errorCount, 1);
+    EXPECT_EQ(Std(r.t->firstError), "Could not delete gone: No such file or directory");
   }
 }
 
