@@ -223,9 +223,11 @@ TickNote TickSummary(const TickFinished& f) {
   const char* verb = f.info && f.info->verb ? f.info->verb : "";
   if (f.cancelled) {
     n.text = base::Str(f.info && f.info->cancelMessage ? f.info->cancelMessage : "");
-    // A permanent delete counts every file it removed, also inside a folder: the rest is there.
+    // A permanent delete (and one from the recycle bin) counts every file it removed, also inside
+    // a folder: the rest is there.
     int left = f.totalCount - f.doneCount;
-    if (f.kind == TransferKindDelete && f.totalCount > 0 && left > 0) {
+    bool forGood = f.kind == TransferKindDelete || f.kind == TransferKindRecycleDelete;
+    if (forGood && f.totalCount > 0 && left > 0) {
       n.text = base::fmt("%s: %s of %s item%s left", n.text, FormatCountTemp(left), FormatCountTemp(f.totalCount),
                          TickPlural(f.totalCount));
     }

@@ -239,6 +239,15 @@ const SummaryCase kSummaries[] = {
        Cancelled(t);
      },
      "Delete cancelled: 199,500 of 200,000 items left", NotificationInfo, 4000},
+    {"delete from the recycle bin cancelled inside a folder says what is left",
+     [](AppView* v) {
+       FileTransfer* t = RecordAdd(v, TransferKindRecycleDelete);
+       RecordItem(t, "/h/bin/big", "/h/big", true);
+       t->totalCount = 3;
+       t->doneCount = 2;
+       Cancelled(t);
+     },
+     "Delete cancelled: 1 of 3 items left", NotificationInfo, 4000},
     {"restore of two",
      [](AppView* v) {
        FileTransfer* t = RecordAdd(v, TransferKindRecycleRestore);
