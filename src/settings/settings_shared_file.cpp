@@ -77,6 +77,10 @@ int SharedFileLock(base::Str dataDir) {
   TempArenaScope scope;
   const char* name = CStrTemp(path::JoinTemp(dataDir, "settings.txt.lock"));
   int fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0 && errno == ELOOP && unlink(name) == 0) {
+    // A link at the lock's name is not ours to follow; the name is: a new file takes it.
+    fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  }
   if (fd < 0) return -1;
   // A save holds the lock for one read and one write: ten seconds of waiting is a holder that
   // is stuck, and this save fails rather than hang the window.

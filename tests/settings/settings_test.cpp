@@ -275,14 +275,15 @@ std::vector<std::string> NamesIn(const std::string& dir) {
 }
 
 // The device fails the save's flush: the write fails, leaves neither the old file changed nor a
-// temporary behind, and the value stays in memory for the next save. A dangling link planted at
-// the name "settings.txt.tmp" is neither written through nor in the way: each save has a
-// temporary of its own.
+// temporary behind, and the value stays in memory for the next save. Dangling links planted at
+// the names "settings.txt.tmp" and "settings.txt.lock" are neither written through nor in the
+// way: each save has a temporary of its own, and the lock's name gets a file of its own.
 TEST_F(SettingsTest, FailedSaveKeepsOldFileAndLeavesNoTemporary) {
   MakeDataDir();
   WriteAll(file, "Theme = Old\n");
   FavoritesInit();
   ASSERT_EQ(symlink((root + "/nowhere").c_str(), (file + ".tmp").c_str()), 0);
+  ASSERT_EQ(symlink((root + "/nowhere").c_str(), (file + ".lock").c_str()), 0);
   struct FailingDevice {
     file::FlushCall previous = file::FlushSetCall([](int) {
       errno = EIO;
