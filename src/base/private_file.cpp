@@ -1,13 +1,17 @@
 // Owner-only files for the user's settings and secrets. Each write has a temporary of its own,
 // unnamed until complete where it can be (a killed write leaves nothing), else created new with
 // O_EXCL and O_NOFOLLOW so that nothing planted at its name is written through; it gets mode 0600
-// by fchmod as well as by creation.
+// by fchmod as well as by creation. What killed writes left is removed by the next write.
 // A link at the final name itself is the user's own choice and is kept: the file it names is
 // the one replaced.
 #include "base/private_file.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +89,35 @@ bool WriteAndReplace(base::Str target, const char* tmp, base::Str data, bool unn
   return ok;
 }
 
+// The process id in a name UniqueTempTemp made from a temporary named base: "base-PID-N".
+int WriterOf(const char* name, base::Str base) {
+  if (strncmp(name, base.s, (size_t)base.len) != 0 || name[base.len] != '-') return 0;
+  char* end = nullptr;
+  long pid = strtol(name + base.len + 1, &end, 10);
+  if (pid <= 0 || end == name + base.len + 1 || *end != '-' || !end[1]) return 0;
+  for (const char* p = end + 1; *p; p++) {
+    if (*p < '0' || *p > '9') return 0;
+  }
+  return (int)pid;
+}
+
+// Temporaries that writes left when they were killed: the plain tmpPath (where earlier releases
+// wrote) and the names of this scheme whose process has ended. Those of running writers stay.
+void RemoveStaleTemps(base::Str tmpPath) {
+  unlink(CStrTemp(tmpPath));
+  base::Str dir = path::GetDirTemp(tmpPath);
+  base::Str base = path::GetBaseNameTemp(tmpPath);
+  DIR* d = opendir(CStrTemp(dir.len > 0 ? dir : base::Str(".")));
+  if (!d) return;
+  while (struct dirent* de = readdir(d)) {
+    int pid = WriterOf(de->d_name, base);
+    if (pid <= 0 || pid == (int)getpid()) continue;
+    if (kill(pid, 0) == 0 || errno != ESRCH) continue;  // running, or not ours to judge
+    unlinkat(dirfd(d), de->d_name, 0);
+  }
+  closedir(d);
+}
+
 }  // namespace
 
 bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data) {
@@ -96,6 +129,7 @@ bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data) {
   if (!str::Eq(target, path) && str::StartsWith(tmpPath, path)) {
     tmpPath = str::JoinTemp(target, base::Str(tmpPath.s + path.len, tmpPath.len - path.len), base::Str());
   }
+  RemoveStaleTemps(tmpPath);
   const char* tmp = UniqueTempTemp(tmpPath).s;
   // An unnamed file first; where the folder's file system or the system refuses one, a named
   // temporary of this write's own.

@@ -15,5 +15,6 @@ bool PrivateDirCreate(base::Str dir);
 // When path is a symbolic link, the file replaced is the one it finally names
 // (file::WriteTargetTemp) and the link stays; a tmpPath that extends path ("settings.txt.tmp") is
 // then taken beside that file. On failure the temporary file is removed, the file is untouched
-// and false returned.
+// and false returned. Temporaries that killed writes left (at tmpPath itself, or of a process
+// that has ended) are removed first.
 bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data);

@@ -1,10 +1,11 @@
 // Owner-only file replacement: the new bytes appear whole with mode 0600 and no temporary file
-// stays behind; a symbolic link at the name (a settings file kept by a dotfile manager) stays a
-// link, and the file it names is the one replaced, beside itself.
+// stays behind, nor one a killed write left; a symbolic link at the name (a settings file kept by a dotfile manager)
+// stays a link, and the file it names is the one replaced, beside itself.
 #include "base/private_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -35,6 +36,27 @@ TEST(PrivateFile, ReplacesAPlainFileOwnerOnly) {
   EXPECT_EQ(ModeOf(p), 0600u);
   EXPECT_EQ(CountEntries(dir.path), 1);
   EXPECT_FALSE(PrivateFileReplace(S(dir / "no/such/f"), S(dir / "no/such/f.tmp"), "x"));
+}
+
+// Temporaries that killed writes left are removed by the next write: the one at the plain
+// temporary name (earlier releases wrote there) and one of a process that has ended; a running
+// process's is its own and stays.
+TEST(PrivateFile, TemporariesOfKilledWritesAreRemovedByTheNext) {
+  TestDir dir;
+  std::string p = dir / "settings.txt";
+  pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  std::string plain = p + ".tmp";
+  std::string dead = p + ".tmp-" + std::to_string(ended) + "-3";
+  std::string running = p + ".tmp-" + std::to_string(getppid()) + "-1";
+  for (const std::string& f : {plain, dead, running}) ASSERT_TRUE(WriteText(f, "left over"));
+  ASSERT_TRUE(PrivateFileReplace(S(p), S(p + ".tmp"), "new"));
+  EXPECT_EQ(ReadText(p), "new");
+  EXPECT_EQ(ModeOf(plain), 0u);
+  EXPECT_EQ(ModeOf(dead), 0u);
+  EXPECT_NE(ModeOf(running), 0u);
+  EXPECT_EQ(CountEntries(dir.path), 2);
 }
 
 TEST(PrivateFile, ALinkAtTheNameSurvives) {

@@ -276,8 +276,8 @@ std::vector<std::string> NamesIn(const std::string& dir) {
 
 // The device fails the save's flush: the write fails, leaves neither the old file changed nor a
 // temporary behind, and the value stays in memory for the next save. Dangling links planted at
-// the names "settings.txt.tmp" and "settings.txt.lock" are neither written through nor in the
-// way: each save has a temporary of its own, and the lock's name gets a file of its own.
+// the names "settings.txt.tmp" and "settings.txt.lock" are never written through: the names are
+// the program's own, and each gets removed or a file of its own.
 TEST_F(SettingsTest, FailedSaveKeepsOldFileAndLeavesNoTemporary) {
   MakeDataDir();
   WriteAll(file, "Theme = Old\n");
@@ -297,12 +297,12 @@ TEST_F(SettingsTest, FailedSaveKeepsOldFileAndLeavesNoTemporary) {
     EXPECT_FALSE(SaveSettings());
   }
   EXPECT_EQ(ReadAll(file), "Theme = Old\n");
-  EXPECT_EQ(NamesIn(dataDir), (std::vector<std::string>{"settings.txt", "settings.txt.lock", "settings.txt.tmp"}));
+  EXPECT_EQ(NamesIn(dataDir), (std::vector<std::string>{"settings.txt", "settings.txt.lock"}));
   EXPECT_EQ(Std(SettingsTheme()), "New");
   EXPECT_TRUE(SaveSettings());
   EXPECT_NE(ReadAll(file).find("Theme = New\n"), std::string::npos);
   EXPECT_FALSE(PathExists(root + "/nowhere"));
-  EXPECT_EQ(NamesIn(dataDir), (std::vector<std::string>{"settings.txt", "settings.txt.lock", "settings.txt.tmp"}));
+  EXPECT_EQ(NamesIn(dataDir), (std::vector<std::string>{"settings.txt", "settings.txt.lock"}));
 }
 
 // Another instance rewrites the file while this one runs: its theme, an emptied portfolio and a
