@@ -32,6 +32,9 @@ GtkChromeAction Chrome(Window* w, int chrome, int clickCount) {
   }
 }
 
+// GDK's state mask of a button: buttons 1 to 5 have bits 8 to 12.
+u32 GdkMaskOfButton(u32 gdkButton) { return gdkButton >= 1 && gdkButton <= 5 ? 1u << (7 + gdkButton) : 0; }
+
 f32 TextSize(Window* w) {
   const RuntimeStyle* style = RuntimeStyleNow(w->app);
   return style ? style->fontSize : 16;
@@ -62,6 +65,13 @@ void WindowGtkRelease(Window* w, u32 gdkButton, f32 x, f32 y, u32 state) {
   int button = MouseButtonForGdkButton(gdkButton);
   if (!w || button < 0) return;
   Dispatch(w, InputMouseUp(u8(button), x, y, ModifiersForGdkState(state), WindowCurrentClickCount(w)));
+  // The leave during the drag was held back; GDK reports none after the grab ends.
+  f32 vw = w->paint.viewportW, vh = w->paint.viewportH;  // the last frame's size; 0 before one
+  bool outside = vw > 0 && vh > 0 && (x < 0 || y < 0 || x >= vw || y >= vh);
+  u32 others = state & ~GdkMaskOfButton(gdkButton);
+  u8 still = 0;
+  if (outside && !HeldButtonForGdkState(others, &still))
+    Dispatch(w, InputMouseExited(x, y, false, 0, ModifiersForGdkState(state)));
 }
 
 void WindowGtkMotion(Window* w, f32 x, f32 y, u32 state) {
@@ -74,8 +84,8 @@ void WindowGtkMotion(Window* w, f32 x, f32 y, u32 state) {
 void WindowGtkLeave(Window* w, f32 x, f32 y, u32 state) {
   if (!w) return;
   u8 button = 0;
-  bool held = HeldButtonForGdkState(state, &button);
-  Dispatch(w, InputMouseExited(x, y, held, button, ModifiersForGdkState(state)));
+  if (HeldButtonForGdkState(state, &button)) return;
+  Dispatch(w, InputMouseExited(x, y, false, 0, ModifiersForGdkState(state)));
 }
 
 void WindowGtkScroll(Window* w, ScrollPhaseTracker* phases, const GtkScroll& s) {

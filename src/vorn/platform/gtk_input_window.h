@@ -35,9 +35,12 @@ int GtkChromeResizeEdge(GtkChromeAction action);
 // should-close handler); any other press is dispatched with the
 // kit's click count. GDK button numbers outside the kit's buttons do nothing.
 GtkChromeAction WindowGtkPress(Window* w, u32 gdkButton, f32 x, f32 y, u32 state);
-// A release reports the click count of the press that started it.
+// A release reports the click count of the press that started it; one outside the view, which
+// ends a drag that left it, then reports the pointer's exit.
 void WindowGtkRelease(Window* w, u32 gdkButton, f32 x, f32 y, u32 state);
 void WindowGtkMotion(Window* w, f32 x, f32 y, u32 state);
+// The pointer leaving the view. While a button is held the press's implicit grab keeps the drag
+// (its moves go on arriving from outside), so the exit waits for the release.
 void WindowGtkLeave(Window* w, f32 x, f32 y, u32 state);
 
 // One scroll event: smooth deltas in GDK's units (a discrete direction first becomes one notch),

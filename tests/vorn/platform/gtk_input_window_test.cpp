@@ -140,9 +140,14 @@ TEST_F(GtkInputWindowTest, ButtonsAndClickCountsReachTheKit) {
   EXPECT_EQ(gSeen.presses.size(), before);
 }
 
-TEST_F(GtkInputWindowTest, MovesAndExitsCarryTheHeldButton) {
+// Moves carry the held button; a drag that leaves the view goes on (no exit while held, so the
+// press is not ended) and the exit comes with the release outside; a leave with no button held
+// is an exit at once.
+TEST_F(GtkInputWindowTest, MovesCarryTheHeldButtonAndADragOutsideExitsAtItsRelease) {
   Hit(1, Bounds{0, 0, 100, 100});
+  w->paint.viewportW = w->paint.viewportH = 100;  // the last frame's size
   WindowGtkMotion(w, 20, 30, 0);
+  WindowGtkPress(w, 1, 20, 30, 0);
   WindowGtkMotion(w, -5, 30, kButton1Mask);  // held outside the window
   WindowGtkLeave(w, -6, 30, kButton1Mask);
   ASSERT_EQ(gSeen.moves.size(), 2u);
@@ -150,8 +155,20 @@ TEST_F(GtkInputWindowTest, MovesAndExitsCarryTheHeldButton) {
   EXPECT_EQ(gSeen.moves[0].x, 20);
   EXPECT_TRUE(gSeen.moves[1].buttonHeld);
   EXPECT_EQ(gSeen.moves[1].button, MouseLeft);
+  EXPECT_TRUE(gSeen.exits.empty()) << "the drag goes on outside";
+  EXPECT_NE(w->buttonsHeld, 0) << "and its press with it";
+  WindowGtkMotion(w, -40, 30, kButton1Mask);
+  EXPECT_EQ(gSeen.moves.size(), 3u);
+  WindowGtkRelease(w, 1, -40, 30, kButton1Mask);
   ASSERT_EQ(gSeen.exits.size(), 1u);
-  EXPECT_TRUE(gSeen.exits[0].buttonHeld);
+  EXPECT_FALSE(gSeen.exits[0].buttonHeld);
+  // Back inside, released inside: no exit; a plain leave: one.
+  WindowGtkMotion(w, 20, 30, 0);
+  WindowGtkPress(w, 1, 20, 30, 0);
+  WindowGtkRelease(w, 1, 25, 30, kButton1Mask);
+  EXPECT_EQ(gSeen.exits.size(), 1u);
+  WindowGtkLeave(w, -6, 30, 0);
+  EXPECT_EQ(gSeen.exits.size(), 2u);
 }
 
 TEST_F(GtkInputWindowTest, WheelNotchScrollsAListByThreeLines) {

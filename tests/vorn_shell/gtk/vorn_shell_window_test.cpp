@@ -16,7 +16,8 @@
 // sideways under the wheel: a wide data table until its last column shows, a crowded menu bar
 // until its last menu can be opened. Hovering alone shows a plain box's tooltip after the delay
 // and carries an area chart's hover from point to point; a toast the pointer passed over closes
-// on time. Escape closes a popover opened with the pointer.
+// on time. Escape closes a popover opened with the pointer. A selection dragged below the window
+// keeps growing and autoscrolls.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -951,6 +952,43 @@ TEST_F(VornShellWindow, EscapeClosesAPopoverOpenedWithThePointer) {
   ASSERT_TRUE(WaitFor([&] { return shows("Popover body"); }, 30)) << "the popover did not open";
   ASSERT_EQ(Xdo(x_.Display(), "key Escape"), 0);
   EXPECT_TRUE(WaitFor([&] { return !shows("Popover body"); }, 30)) << "Escape left the popover open";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// A selection dragged in a markdown document of eighty paragraphs, from its first line to 30
+// points below the window: the drag goes on outside, so the selection keeps growing and the
+// document autoscrolls (its first line moves up) until the button is released.
+TEST_F(VornShellWindow, ASelectionDraggedBelowTheWindowKeepsGrowingAndAutoscrolls) {
+  Launch("drag_select");
+  std::vector<LayoutBox> frame;
+  const char* first = "line 1 of the text to select";
+  auto firstLine = [&]() -> const LayoutBox* {
+    frame = LastLayoutFrame(dump_);
+    return BoxTitled(frame, first);
+  };
+  ASSERT_TRUE(WaitFor([&] { return firstLine() != nullptr; }, 60)) << "no frame showed the text";
+  Window window = FindWindow("Drag select");
+  ASSERT_NE(window, 0u);
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(display_, window, &attributes), 0);
+  int top = ContentTop(display_, window, frame);
+  LayoutBox line = *firstLine();
+  std::string id = std::to_string(window);
+  ASSERT_EQ(Xdo(x_.Display(), "mousemove --window " + id + " " + std::to_string(int(line.x) + 12) + " " +
+                                  std::to_string(top + int(line.CentreY())) + " mousedown 1"),
+            0);
+  // Down the window, then 30 points past its bottom edge, where the pointer rests.
+  for (int y : {100, 160, attributes.height + 30})
+    ASSERT_EQ(Xdo(x_.Display(), "mousemove --window " + id + " 100 " + std::to_string(y)), 0);
+  bool scrolled = WaitFor(
+      [&] {
+        const LayoutBox* now = firstLine();
+        return !now || now->y < line.y - 100;
+      },
+      30);
+  ASSERT_EQ(Xdo(x_.Display(), "mouseup 1"), 0);
+  EXPECT_TRUE(scrolled) << "the drag stopped at the window's edge";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }
