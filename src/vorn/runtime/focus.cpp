@@ -68,8 +68,14 @@ void CollectFocusUnder(Window* w, El* el, int group, const InheritedHandlers* h,
   if (el->style.focusId != 0) AppendFocusEntry(w, el, group, *h, depth);
   // Keys with nothing focused start after the own entries of the tree's root, or of the
   // application's root when the window's wrappers (border, root plug-in layers) enclose it.
-  if (depth == 0 || (el->elFlags & ElKeyRoot)) w->keyRootPosition = w->dispatchChain.len;
+  bool keyRoot = depth == 0 || (el->elFlags & ElKeyRoot);
+  int rootAt = w->dispatchChain.len;
+  if (keyRoot) w->keyRootPosition = rootAt;
   for (El* c = el->firstChild; c; c = c->next) CollectFocus(w, c, group, h, depth + 1);
+  // A position encloses only entries that end after it: when nothing below the root added one,
+  // a marker there keeps the root's own listeners and contexts around the position.
+  if (keyRoot && w->keyRootPosition == rootAt && w->dispatchChain.len == rootAt && first < rootAt)
+    PushEntry(w, depth + 1, 0, 0, Listener{});
   for (int i = first; i < w->dispatchChain.len; i++) {
     if (w->dispatchChain[i].end == 0) w->dispatchChain[i].end = w->dispatchChain.len;
   }

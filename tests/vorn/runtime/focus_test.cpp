@@ -302,6 +302,29 @@ TEST_F(Focus, NothingFocusedKeysStartAtTheApplicationRootUnderWrappers) {
   EXPECT_EQ(FocusPosition(w), 0) << "an empty frame";
 }
 
+// A root whose subtree listens to nothing (a page of plain text) still hears keys and resolves
+// its contexts with nothing focused, marked as the application's root or as the tree's root.
+TEST_F(Focus, NothingFocusedKeysReachARootWithNoListenersBelowIt) {
+  for (bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "under a wrapper" : "the tree's root");
+    El* frame = Node()->KeyContext("Window");
+    El* page = wrapped ? Node(frame) : frame;
+    if (wrapped) page->elFlags |= ElKeyRoot;
+    page->KeyContext("Page")->OnKeyDown(KeyL("page"));
+    Node(Node(page));
+    Collect(frame);
+    Calls().clear();
+    KeyEvent e;
+    e.key = 65;
+    e.down = true;
+    WindowDispatchKeyEvent(w, &e);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"page:65"}));
+    u32 ctx[8];
+    ASSERT_GE(WindowContextsAt(w, FocusPosition(w), ctx), 1);
+    EXPECT_EQ(ctx[0], KeyContextOf("Page"));
+  }
+}
+
 // The collection stops where layout and painting hide the tree: a chain of 30,000 focusable
 // elements gives one entry per level above the depth bound.
 TEST_F(Focus, CollectionStopsAtTheDepthBound) {
