@@ -52,12 +52,22 @@ void HeldKeys::Clear() {
   for (u64& b : bits) b = 0;
 }
 
+// The character the press goes on to type through the window's character entry (the route of
+// WindowGtkKeyDown below), 0 when it types none there.
+u32 CharacterEntered(Window* w, int key, Modifiers m, const GdkKeyFields& k) {
+  if (Composing(w) || key == kKeyBackspace || m.ctrl || m.alt || m.cmd) return 0;
+  if (key == kKeyTab || key == kKeyEnter || key == kKeyEscape || FocusedField(w)) return 0;
+  return Typable(k.unicode) ? k.unicode : 0;
+}
+
 bool WindowGtkKeyDown(Window* w, HeldKeys* held, const GdkKeyFields& k) {
   if (!w) return false;
   int key = KeyForKeyval(k.keyval);
   Modifiers m = ModifiersForGdkState(k.state);
   bool composing = Composing(w);
   bool resent = (k.state & kGdkKeyResentMask) != 0;
+  // A resent key had its press before: its character is a key-down of its own.
+  w->pressCharacter = resent || key == 0 ? 0 : CharacterEntered(w, key, m, k);
   if (!resent) {
     bool repeat = held && held->Press(k.hardwareKeycode);
     if (key != 0) {
@@ -76,7 +86,10 @@ bool WindowGtkKeyDown(Window* w, HeldKeys* held, const GdkKeyFields& k) {
   bool entryChord = m.ctrl && m.shift && !m.alt && !m.cmd && FocusedField(w);
   if (!entryChord && (m.ctrl || m.alt || m.cmd)) return false;
   if (key == kKeyTab || key == kKeyEnter || key == kKeyEscape) return false;
-  if (FocusedField(w)) return true;
+  if (FocusedField(w)) {
+    w->pressCharacter = 0;
+    return true;
+  }
   if (Typable(k.unicode)) WindowChar(w, k.unicode, false, false);
   return false;
 }

@@ -199,6 +199,9 @@ bool WindowKeyUp(Window* w, int key, bool shift, bool ctrl, bool alt, bool cmd, 
 
 void WindowChar(Window* w, u32 codepoint, bool ctrl, bool alt) {
   if (!w) return;
+  // The press announced this character; any later one is typed on its own.
+  u32 announced = w->pressCharacter;
+  w->pressCharacter = 0;
   if (codepoint > 31 && !w->onKey.Empty()) {
     KeyEvent event;
     event.character = codepoint;
@@ -219,7 +222,9 @@ void WindowChar(Window* w, u32 codepoint, bool ctrl, bool alt) {
     KeyEvent event;
     event.character = codepoint;
     event.down = true;
+    w->charFollowsPress = announced == codepoint;
     WindowDispatchKeyEvent(w, &event);
+    w->charFollowsPress = false;
   }
   AppInvalidate(w);
 }

@@ -312,6 +312,11 @@ struct Window {
   bool commandRedraw = false;  // redraw whenever the command key changes
   bool enterConsumed = false;
   bool suppressNextChar = false;
+  // The character the key being pressed types next, as the platform knows it at the press (0
+  // none), and whether a typed character's key-down walk is that character's, following the walk
+  // of its own press: a script hears the two as one key-down.
+  u32 pressCharacter = 0;
+  bool charFollowsPress = false;
   bool keyClickArmed = false;
   // The key press being dispatched was taken by the focused text input or the selection copy; the
   // window key listener hears it all the same and leaves it (a Backspace that deleted in a field

@@ -271,9 +271,11 @@ void ShellRuntime::DispatchKey(u64 callback, const KeyEvent& e, bool* propagate,
   JSValue o = JS_NewObject(cx);
   JS_SetPropertyStr(cx, o, "key", JS_NewStringLen(cx, name.s ? name.s : "", (size_t)name.len));
   JS_SetPropertyStr(cx, o, "keystroke", JS_NewStringLen(cx, text.s ? text.s : "", (size_t)text.len));
-  base::Str typed = e.character != 0 ? ShellUtf8Temp(e.character) : base::Str();
+  // A press carries the character it goes on to type, as the platform announced it.
+  u32 character = e.character != 0 ? e.character : e.down && e.key != 0 && window ? window->pressCharacter : 0;
+  base::Str typed = character != 0 ? ShellUtf8Temp(character) : base::Str();
   JS_SetPropertyStr(cx, o, "key_char",
-                    e.character != 0 ? JS_NewStringLen(cx, typed.s ? typed.s : "", (size_t)typed.len) : JS_UNDEFINED);
+                    character != 0 ? JS_NewStringLen(cx, typed.s ? typed.s : "", (size_t)typed.len) : JS_UNDEFINED);
   if (e.down) JS_SetPropertyStr(cx, o, "is_held", JS_NewBool(cx, e.repeat));
   Modifiers m;
   m.shift = e.shift;

@@ -190,6 +190,9 @@ void ScriptView::OnScriptKey(void* view, Ctx* ctx, const void* event, u64 callba
   ShellRuntime* runtime = ScriptViewRuntimeFor(view, ctx, event);
   if (!runtime) return;
   auto* key = static_cast<KeyEvent*>(const_cast<void*>(event));
+  // One press is one key-down: the character a press types was heard with the press (as its
+  // key_char), so its own walk that follows is not the script's.
+  if (key->key == 0 && ctx->window && ctx->window->charFollowsPress) return;
   bool propagate = true;
   runtime->DispatchKey(callback, *key, &propagate, ctx->window, ctx->app);
   key->propagate = propagate;

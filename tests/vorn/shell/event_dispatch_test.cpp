@@ -194,6 +194,29 @@ TEST(EventDispatch, KeysArriveAsKeystrokesAndStopWhereTheScriptSays) {
   EXPECT_EQ(runtime_test::Value(e.host.runtime, "globalThis.keyText"), "f13|f13|undefined");
 }
 
+// A typed key is one key-down carrying its character; a character typed with no press before
+// it (one the keyboard has no key for) is one key-down of its own.
+TEST(EventDispatch, OnePressIsOneKeyDownCarryingItsCharacter) {
+  EventsHost e;
+  auto keyDowns = [](const std::string& seen) {
+    int n = 0;
+    for (size_t at = seen.find("outer:key:"); at != std::string::npos; at = seen.find("outer:key:", at + 1)) n++;
+    return n;
+  };
+  TestSimulateKeystrokes(e.host.window, "a");
+  std::string seen = e.Seen();
+  EXPECT_EQ(keyDowns(seen), 1) << seen;
+  EXPECT_NE(seen.find("{\"key\":\"a\",\"keystroke\":\"a\",\"key_char\":\"a\","), std::string::npos) << seen;
+  TestSimulateKeystrokes(e.host.window, "shift-b");
+  seen = e.Seen();
+  EXPECT_EQ(keyDowns(seen), 1) << seen;
+  EXPECT_NE(seen.find("\"keystroke\":\"shift-b\",\"key_char\":\"B\""), std::string::npos) << seen;
+  TestSimulateInput(e.host.window, base::Str("\xC3\xA9"));
+  seen = e.Seen();
+  EXPECT_EQ(keyDowns(seen), 1) << seen;
+  EXPECT_NE(seen.find("\"key_char\":\"\xC3\xA9\""), std::string::npos) << seen;
+}
+
 TEST(EventDispatch, AnActionStopsAtItsFirstHandlerUnlessItPropagates) {
   EventsHost e;
   // The action starts at the focused inner box and goes outwards.

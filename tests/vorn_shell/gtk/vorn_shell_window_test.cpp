@@ -17,7 +17,7 @@
 // until its last menu can be opened. Hovering alone shows a plain box's tooltip after the delay
 // and carries an area chart's hover from point to point; a toast the pointer passed over closes
 // on time. Escape closes a popover opened with the pointer. A selection dragged below the window
-// keeps growing and autoscrolls.
+// keeps growing and autoscrolls. One key press is one key-down.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -989,6 +989,33 @@ TEST_F(VornShellWindow, ASelectionDraggedBelowTheWindowKeepsGrowingAndAutoscroll
       30);
   ASSERT_EQ(Xdo(x_.Display(), "mouseup 1"), 0);
   EXPECT_TRUE(scrolled) << "the drag stopped at the window's edge";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+}
+
+// One press of a letter key, with nothing focused, is one key-down that carries the character.
+TEST_F(VornShellWindow, OneKeyPressIsOneKeyDown) {
+  Launch("key_count");
+  std::vector<LayoutBox> frame;
+  auto shows = [&](const char* text) {
+    frame = LastLayoutFrame(dump_);
+    return BoxTitled(frame, text) != nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return shows("keys 0: "); }, 60)) << "no frame showed the count";
+  Window window = FindWindow("Key count");
+  ASSERT_NE(window, 0u);
+  // A click on the page puts the keyboard in the window and focuses nothing.
+  ClickIn(x_.Display(), window, 160, 150);
+  ASSERT_EQ(Xdo(x_.Display(), "key a"), 0);
+  ASSERT_TRUE(WaitFor([&] { return shows("keys 1: a a") || shows("keys 2: a a"); }, 30))
+      << "the key was not heard: " << [&] {
+           std::string t;
+           for (auto& b : frame) t += b.text + "|";
+           return t;
+         }();
+  // A second key-down would follow at once; a later frame shows the count the page settled on.
+  ASSERT_TRUE(WaitQuiet(dump_, 30));
+  EXPECT_TRUE(shows("keys 1: a a")) << "one press gave more than one key-down";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }

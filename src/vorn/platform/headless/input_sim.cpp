@@ -60,17 +60,23 @@ bool PressKeystroke(Window* w, base::Str ks) {
   }
   KeyChord c;
   if (KeyChordParse(base::Str(text, n), &c)) {
-    bool handled = WindowKeyDown(w, c.key, c.shift, c.ctrl, c.alt, c.cmd, c.fn, 0);
-    if (c.ctrl || c.alt || c.cmd || c.fn) return handled;
+    // The character the press types after it, announced with the press as a platform does.
+    bool plain = !(c.ctrl || c.alt || c.cmd || c.fn);
     int keyLen = n - keyStart;
     u32 ch = 0;
-    if (keyLen == 1) {
+    if (plain && keyLen == 1) {
       ch = u8(text[keyStart]);
       if (c.shift && ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
-    } else if (keyLen == 5 && std::memcmp(text + keyStart, "space", 5) == 0) {
+    } else if (plain && keyLen == 5 && std::memcmp(text + keyStart, "space", 5) == 0) {
       ch = ' ';
     }
-    return ch ? TypeChar(w, ch) : handled;
+    w->pressCharacter = ch;
+    bool handled = WindowKeyDown(w, c.key, c.shift, c.ctrl, c.alt, c.cmd, c.fn, 0);
+    if (!ch) {
+      w->pressCharacter = 0;
+      return handled;
+    }
+    return TypeChar(w, ch);
   }
   if (std::memchr(ks.s, '-', size_t(ks.len))) return false;
   u32 cp = 0;
