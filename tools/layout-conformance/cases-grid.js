@@ -137,6 +137,12 @@ add('flex-in-grid', G({ w: 300, cols: [200, 100] }, { style: { display: 'flex', 
 add('block-in-grid', G({ w: 300, cols: [150, 150] }, B({}, I('auto', 20), I(50, 20, { margin: { top: 10 } })), I('auto', 20)));
 add('absolute-in-grid-area', G({ w: 300, position: 'relative', cols: [100, 100, 100], rows: [40, 40] }, I('auto', 20), B({ position: 'absolute', gridRow: '2', gridColumn: '2 / 4', inset: { left: 5, top: 5, right: 5, bottom: 5 } })));
 add('absolute-in-grid-static', G({ w: 300, position: 'relative', padding: 10, cols: [100, 100] }, I('auto', 20), B({ position: 'absolute', w: 30, h: 30 })));
+// Absolute boxes inside an item, whose containing block is still the positioned grid: the grid
+// lines they name place them, as for the grid's own children; an item that is positioned itself
+// is their containing block, and grid lines mean nothing there.
+add('absolute-nested-in-grid-area', G({ w: 300, position: 'relative', cols: [100, 100, 100], rows: [40, 40] }, I('auto', 20), B({ gridRow: '2', gridColumn: '1' }, B({ position: 'absolute', gridRow: '1', gridColumn: '2 / 4', inset: { left: 5, top: 5, right: 5, bottom: 5 } }))));
+add('absolute-nested-deeper-in-grid-area', G({ w: 320, position: 'relative', padding: 10, cols: [100, 100, 100], rows: [40, 40] }, B({ padding: 4 }, B({}, B({ position: 'absolute', gridRow: '2', gridColumn: '3', w: 20, h: 20, inset: { left: 4, top: 6 } })))));
+add('absolute-nested-in-positioned-item', G({ w: 300, position: 'relative', cols: [100, 100, 100], rows: [40, 40] }, B({ gridRow: '2', gridColumn: '2', position: 'relative' }, B({ position: 'absolute', gridRow: '1', gridColumn: '3', w: 20, h: 10, inset: { left: 3, top: 3 } }))));
 
 // A grid inside a flex row that gives it the remaining width.
 function F2() {

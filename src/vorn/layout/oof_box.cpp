@@ -317,13 +317,12 @@ void ResolveAutoMargins(const OofAxis& axis, float size, float* start, float* en
   }
 }
 
-// A direct child of a grid container is placed in its grid area (its lines, else the containing
-// block's edges) instead of the container's padding box.
+// A box whose containing block is a grid container is placed in the grid area its own grid lines
+// name (else the containing block's edges) instead of the container's padding box, whether the
+// grid is its parent or an ancestor further out: the grid keeps its summary for every
+// out-of-flow descendant it claims.
 void UseGridArea(TaffyTree* tree, NodeId node, NodeId container, base::SizeF* cb, base::PointF* origin) {
-  bool hasParent = false;
-  if (tree->GetStyle(container).display != Display::Grid || tree->Parent(node, &hasParent) != container || !hasParent) {
-    return;
-  }
+  if (tree->GetStyle(container).display != Display::Grid) return;
   RectEdges fallback{origin->x, origin->x + cb->w, origin->y, origin->y + cb->h};
   RectEdges area;
   if (!GridOofArea(tree, container, node, fallback, &area)) return;
