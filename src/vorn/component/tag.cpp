@@ -106,9 +106,11 @@ El* Tag::IntoEl() {
   }
   root->FlexRow()->ItemsCenter()->PadX(padX)->PadY(padY)->Radius(corner)->Border(1, borderColor)->LineHeight(1.25f);
   if (!outline) root->Bg(fill);
+  // The text first, then the children: a tag may have both.
   if (text.len > 0 || children.Size() == 0) {
     if (El* label = TextEl(arena, text)) root->Child(label->Font(font)->Fg(textColor));
-  } else {
+  }
+  if (children.Size() > 0) {
     root->Font(font)->Fg(textColor);
     for (El* child : children) root->Child(child);
   }

@@ -233,6 +233,12 @@ TEST_F(SeparatorTagTest, TagColoursBySizeVariantOutlineAndCustom) {
   EXPECT_EQ(withChildren->style.fontSize, 12);
   // No text and no children still shows an (empty) text element.
   EXPECT_EQ(ComponentChildCount(Tag::New(&ctx, base::Str())->IntoEl()), 1);
+  // A text and children: the text, then the children in order.
+  El* c = TextEl(ctx.arena, base::Str("c"));
+  El* both = Tag::New(&ctx, base::Str("Beta"))->Child(c)->IntoEl();
+  ASSERT_EQ(ComponentChildCount(both), 2);
+  EXPECT_TRUE(base::StrEq(both->firstChild->text, "Beta"));
+  EXPECT_EQ(both->firstChild->next, c);
 }
 
 }  // namespace
