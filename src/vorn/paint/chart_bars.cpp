@@ -17,10 +17,11 @@ namespace vorn {
 
 namespace {
 
-constexpr f32 kTopBand = 10;          // above rising bars and candles: room for the top of the scale
-constexpr f32 kLabelledTopBand = 12;  // rising bars with value labels need a little more
-constexpr f32 kCategoryColumn = 52;   // horizontal bars: category labels on the base side
-constexpr f32 kValueColumn = 36;      // horizontal bars: value labels on the far side
+constexpr f32 kTopBand = 10;             // above rising bars and candles: room for the top of the scale
+constexpr f32 kLabelledTopBand = 12;     // rising bars with value labels need a little more
+constexpr f32 kLabelledBottomBand = 14;  // a label under a bar: its 2-point gap and its line
+constexpr f32 kCategoryColumn = 52;      // horizontal bars: category labels on the base side
+constexpr f32 kValueColumn = 36;         // horizontal bars: value labels on the far side
 constexpr f32 kCategoryBox = 46;
 
 f32 Fraction(const ChartFrame& f, f32 v) {
@@ -37,6 +38,12 @@ void ChartBandSetup(ChartFrame& f) {
   f.step = f.W / f32(f.bands);
   f.bw = std::max(ChartBands(f).BandWidth(), 1.0f);
   f.t = s.kind == ChartBar && s.barAlign == BarRise ? (s.labelValues ? kLabelledTopBand : kTopBand) : 0;
+  // A labelled bar below its base is labelled past its lower end, which stays inside the plot
+  // (the category labels lie under it).
+  f.b = 0;
+  for (int i = 0; s.kind == ChartBar && s.barAlign == BarRise && s.labelValues && i < s.count; i++) {
+    if (ChartFinite(s.values[i]) && s.values[i] < (s.base ? s.base[i] : 0)) f.b = kLabelledBottomBand;
+  }
 }
 
 plot::ScaleBand ChartBands(const ChartFrame& f) {
@@ -65,7 +72,7 @@ struct BarGeometry {
 
 f32 AxisLength(const ChartFrame& f) {
   if (Horizontal(*f.s)) return std::max(f.W - kCategoryColumn - kValueColumn, 1.0f);
-  return f.h - f.t;
+  return f.h - f.t - f.b;
 }
 
 BarGeometry BarAt(const ChartFrame& f, int i) {
@@ -85,7 +92,7 @@ BarGeometry BarAt(const ChartFrame& f, int i) {
   g.below = value < baseValue;
   f32 start = BandStart(f, i);
   if (s.barAlign == BarRise) {
-    g.rect = Bounds{start, f.Y + f.h - hi * L, f.bw, (hi - lo) * L};
+    g.rect = Bounds{start, f.Y + f.h - f.b - hi * L, f.bw, (hi - lo) * L};
   } else if (s.barAlign == BarHang) {
     g.rect = Bounds{start, f.Y + f.t + lo * L, f.bw, (hi - lo) * L};
   } else {
@@ -184,7 +191,7 @@ void ChartBarValueAxisLabels(ChartFrame& f) {
       ChartLabel(f, f.valueLabels[k], f.X + f.W * fr, y, ChartAlignCenter, color);
       continue;
     }
-    f32 g = f.t + (f.h - f.t) * fr;
+    f32 g = f.t + (f.h - f.t - f.b) * fr;
     if (inside) ChartLabel(f, f.valueLabels[k], f.X + 2, f.Y + (g < 12 ? g + 2 : g - 12), ChartAlignLeft, color);
     else ChartLabel(f, f.valueLabels[k], f.X - 4, f.Y + g - 6, ChartAlignRight, color);
   }

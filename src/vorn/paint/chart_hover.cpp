@@ -76,7 +76,8 @@ void ShowTooltip(ChartFrame& f, Ctx* ctx, const plot::PlotHover& hover, base::Po
     if (s.kind == ChartBar) line.x = hover.Glide(ctx, motion::TransitionId("__plot-hover", "band"), cursor);
   }
   tip->Cross(line);
-  for (int k = 0; k < hover.tooltip.pointCount; k++) {
+  // A band marks its whole item: its points are the band's foot, where a dot would stand alone.
+  for (int k = 0; !Banded(s) && k < hover.tooltip.pointCount; k++) {
     auto dot = component::plot::Dot::New(hover.tooltip.points[k]).Size(kHoverDot).Halo(kHoverHalo);
     tip->Dots(&dot.Stroke(f.rs->background).Fill(PointColor(s, k)), 1);
   }

@@ -44,6 +44,7 @@ struct ChartFrame {
   int bands = 0;
   f32 step = 0, bw = 0;
   f32 t = 0;  // the band above rising bars kept for their value labels
+  f32 b = 0;  // the band below them kept for the labels of bars below their base
   int valueTicks = 0;
   base::Str valueLabels[kChartGridMax];
 };

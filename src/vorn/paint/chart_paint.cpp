@@ -102,7 +102,7 @@ void DrawGrid(ChartFrame& f) {
       f32 x = f.X + f.W * f32(k + 1) / f32(m);
       ChartGridLine(f, x, f.Y, x, f.Y + f.h);
     } else {
-      f32 y = f.Y + f.t + (f.h - f.t) * f32(k) / f32(m);
+      f32 y = f.Y + f.t + (f.h - f.t - f.b) * f32(k) / f32(m);
       ChartGridLine(f, f.X, y, f.X + f.W, y);
     }
   }

@@ -165,6 +165,56 @@ struct BarView {
   }
 };
 
+// A band's hover marks the band, with no dot at its foot: under the plot (which ends at 142),
+// beside bar 1's category label, the background stays bare.
+TEST(ChartWindow, ABarsHoverDrawsNoDotAtTheFootOfItsBand) {
+  App* app = ChartTestApp(ThemeModeLight);
+  Window* w = ChartWindowOpen<BarView>(app, kW, kH);
+  HoverFor(app, w, {114, 120}, 150);
+  HeadlessFrame frame(w, kW, kH);
+  Rgba bg = ThemeNow(app)->background;
+  int marked = 0;
+  for (int y = 143; y <= 145; y++)
+    for (int x = 100; x < 128; x++) marked += Distance(At(frame, x, y), bg) > 3;
+  EXPECT_EQ(marked, 0) << "a dot or its halo under the band";
+  TestAppFree(app);
+}
+
+// Bars of 4 and -4 with value labels: the negative bar's label lies past its lower end inside
+// the plot (which ends at 142, the category labels under it), in the foreground colour.
+struct NegativeBarView {
+  f32 values[2] = {4, -4};
+  const char* labels[2] = {"Up", "Down"};
+  static El* Render(NegativeBarView* v, Ctx* ctx) {
+    auto* bar = component::BarChart::New(ctx, v->values, 2, __FILE__, __LINE__);
+    bar->appear.enabled = false;
+    bar->labels = v->labels;
+    bar->LabelValues(true);
+    return Div(ctx->arena)->SizeFull()->Child(bar->IntoEl()->W(kW)->H(kH));
+  }
+};
+
+TEST(ChartWindow, ANegativeBarsValueLabelStaysInsideThePlot) {
+  App* app = ChartTestApp(ThemeModeLight);
+  Window* w = ChartWindowOpen<NegativeBarView>(app, kW, kH);
+  HeadlessFrame frame(w, kW, kH);
+  EXPECT_TRUE(ChartPng(frame, "bar_negative", ThemeModeLight));
+  const Theme& t = *ThemeNow(app);
+  // Bar 1's band is the right half. The bar hangs from the middle to 128, and its label's ink
+  // (neither the background nor the bar's fill) follows within the plot's lowest rows, with
+  // none between the plot's end and the category label under it.
+  auto ink = [&](int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+      for (int x = 150; x < 300; x++)
+        n += Distance(At(frame, x, y), t.background) > 150 && Distance(At(frame, x, y), t.chart_2) > 60;
+    return n;
+  };
+  EXPECT_GT(ink(128, 142), 5) << "the label of -4 inside the plot";
+  EXPECT_EQ(ink(143, 147), 0) << "and nothing of it over the category labels";
+  TestAppFree(app);
+}
+
 TEST(ChartWindow, BarsHaveSquareCornersAndLeaveFourTenthsOfTheirBandEmptyLightAndDark) {
   for (ThemeMode mode : {ThemeModeLight, ThemeModeDark}) {
     App* app = ChartTestApp(mode);
