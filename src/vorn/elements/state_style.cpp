@@ -3,8 +3,8 @@
 // corner radius, hover and active fills, hover text colour, opacity and shadows; other mask bits
 // of a source are ignored, and a group is copied only when every one of its bits is set.
 // Shadows travel as the array pointer and its count, a negative count becoming 0. Resolution
-// keeps the whole base (fields and mask) and refines it with the overrides. The two setters
-// mark their group present.
+// starts from a default state style refined by the base, so that the base too passes on only
+// whole groups, and refines that with the overrides. The two setters mark their group present.
 
 #include "vorn/elements/state_style.h"
 
@@ -142,7 +142,8 @@ StateStyle* StateStyleRefine(StateStyle* target, const StateStyle& source) {
 }
 
 StateStyle StateStyleResolve(const StateStyle& base, const StateStyle* const* overrides, int count) {
-  StateStyle out = base;
+  StateStyle out;
+  StateStyleRefine(&out, base);
   for (int i = 0; overrides && i < count; i++) {
     if (overrides[i]) StateStyleRefine(&out, *overrides[i]);
   }

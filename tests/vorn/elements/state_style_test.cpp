@@ -69,6 +69,21 @@ TEST(StateStyleResolve, LaterOverridesWinAndNullsAreSkipped) {
   EXPECT_EQ(r.mask, base.mask);
 }
 
+// The base passes on what refinement would: a gap (no state-style group) and a left border width
+// without its colour stay behind, with their fields, while its background goes through.
+TEST(StateStyleResolve, TheBaseGivesOnlyWholeGroups) {
+  StateStyle base;
+  base.style.gapX = 6;
+  base.style.borderL = 3;
+  base.style.bg = BackgroundSolidOf(kGrey);
+  base.mask = StyleField::Gap | StyleField::BorderL | StyleField::Bg;
+  StateStyle r = StateStyleResolve(base, nullptr, 0);
+  EXPECT_EQ(r.mask, StyleField::Bg);
+  EXPECT_FLOAT_EQ(r.style.gapX, 0);
+  EXPECT_FLOAT_EQ(r.style.borderL, 0);
+  EXPECT_EQ(r.style.bg.color, kGrey);
+}
+
 // Each builder: the field it writes, the presence flag it sets and the mask bits it adds.
 TEST(StateStyleBuilders, EachWritesItsFieldFlagAndBits) {
   struct Case {
