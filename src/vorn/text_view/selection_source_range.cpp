@@ -40,6 +40,23 @@ bool SsrContinues(const PaintCtx* pc, int i) {
   return p.atomic && p.selSrc == h.selSrc;
 }
 
+// Whether the continuation hit i counts with its atom: the range covers the end of the atom's
+// head hit, or the start of the first later hit of the same atom that is no continuation.
+bool SsrContinuationCounts(const PaintCtx* pc, int i, int lower, int upper) {
+  int head = i;
+  while (head > 0 && SsrContinues(pc, head)) head--;
+  const TextHit& first = pc->textHits[head];
+  int headEnd = first.textStart + first.text.len;
+  if (lower < headEnd && headEnd <= upper) return true;
+  const SelSource* atom = pc->textHits[i].selSrc;
+  for (int j = i + 1; j < pc->textHits.len; j++) {
+    const TextHit& next = pc->textHits[j];
+    if (next.selSrc != atom || SsrContinues(pc, j)) continue;
+    return lower <= next.textStart && next.textStart < upper;
+  }
+  return false;
+}
+
 }  // namespace
 
 SourceRangeSelection TextHitsSourceRange(const PaintCtx* pc, int start, int end, int scopeKey, EntityId view) {
@@ -56,12 +73,7 @@ SourceRangeSelection TextHitsSourceRange(const PaintCtx* pc, int start, int end,
       continue;
     }
     if (SsrContinues(pc, i)) {
-      // Counts with its atom: when the range covers the end of the atom's first hit.
-      int head = i;
-      while (head > 0 && SsrContinues(pc, head)) head--;
-      const TextHit& first = pc->textHits[head];
-      int headEnd = first.textStart + first.text.len;
-      if (lower < headEnd && headEnd <= upper) sel.Merge(SsrExtent(m));
+      if (SsrContinuationCounts(pc, i, lower, upper)) sel.Merge(SsrExtent(m));
       continue;
     }
     int from = std::max(lower, h.textStart), to = std::min(upper, h.textStart + h.text.len);
