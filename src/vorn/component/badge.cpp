@@ -153,7 +153,8 @@ El* BreadcrumbItem::IntoEl() {
   el->Child(TextEl(a, label)->Font(14)->Fg(colour));
   if (clickable) {
     base::Str id = ElementIdInteger(a, u64(index));
-    el->Cursor(CursorPointingHand)->PathClick(id)->OnClick(onClick);
+    // On the focus path too: Tab reaches a link, and Enter or Space on it is its click.
+    el->Cursor(CursorPointingHand)->PathId(id)->OnClick(onClick);
   }
   BuilderDone(this);
   return el;

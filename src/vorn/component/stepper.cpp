@@ -118,14 +118,16 @@ El* StepperItem::IntoEl() {
   else step->ItemsStart();
   step->Child(circle);
   for (int i = 0; i < children.Size(); i++) step->Child(children[i]);
+  // An enabled step is on the click and focus paths with or without a listener: Tab reaches it,
+  // and Enter or Space on it is its click.
+  if (!disabled) step->PathId(ElementIdNamed(a, base::Str("trigger"), u64(index)));
   if (!disabled && !onClick.Empty()) {
     Listener l = onClick;
     if (!(l.fn & kListenerArgBound)) {
       l.fn |= kListenerPassArg | kListenerArgBound;
       l.arg = u64(index);
     }
-    step->Id(ElementIdNamed(a, base::Str("trigger"), u64(index)));
-    step->PathClick(step->id)->OnClick(l);
+    step->OnClick(l);
   }
   item->Child(step);
   // The connector to the next step.

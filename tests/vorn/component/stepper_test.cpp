@@ -1,6 +1,7 @@
 // Steppers: which circles and connectors are primary for the selected step, dots without numbers
 // when extra small, a disabled stepper without clicks or hover, the last step without a connector
-// and the step index handed to the click listener; toolbars sized as medium when asked for large,
+// and the step index handed to the click listener; steps and breadcrumb links reached with Tab and
+// chosen with Enter or Space; toolbars sized as medium when asked for large,
 // and an item built by a function that gives nothing still taking its sized box.
 
 #include <gtest/gtest.h>
@@ -10,11 +11,16 @@
 
 #include "el_tree.h"
 #include "test_str.h"
+#include "vorn/component/badge.h"
 #include "vorn/component/component_test.h"
 #include "vorn/component/stepper.h"
 #include "vorn/component/toolbar.h"
 #include "vorn/elements/element.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/key_press.h"
+#include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
 
 namespace vorn::component {
@@ -146,6 +152,53 @@ TEST_F(StepperTest, ALargeToolbarIsMediumAndEveryItemKeepsItsBox) {
   EXPECT_EQ(group->role, RoleGroup);
   EXPECT_EQ(group->style.gapX, 6);
   EXPECT_EQ(group->style.gapY, 6);
+}
+
+// Three steps (the middle one disabled) over two breadcrumb links and a last crumb; steps report
+// their index, crumbs count their clicks.
+struct KeyedSteps {
+  std::vector<int> chosen;
+  int crumbs = 0;
+  static void OnStep(KeyedSteps* v, Ctx*, const ClickEvent*, u64 index) { v->chosen.push_back(int(index)); }
+  static void OnCrumb(KeyedSteps* v, Ctx*, const ClickEvent*) { v->crumbs++; }
+  static El* Render(KeyedSteps* v, Ctx* ctx) {
+    Entity<KeyedSteps> self{ctx->self};
+    // A listener without an argument of its own: the stepper binds the step index.
+    Listener onStep{u64(reinterpret_cast<uintptr_t>(&KeyedSteps::OnStep)) & kListenerFnMask, self.id, 0};
+    Stepper* s = Stepper::New(ctx, S("steps"))->OnClick(onStep);
+    for (int i = 0; i < 3; i++) s->Item(StepperItem::New(ctx)->Disabled(i == 1)->Child(TextEl(ctx->arena, S("Step"))));
+    Breadcrumb* b = Breadcrumb::New(ctx);
+    for (const char* label : {"Home", "Docs"}) {
+      b->Child(BreadcrumbItem::New(ctx, S(label))->OnClick(Listen(self, &KeyedSteps::OnCrumb)));
+    }
+    b->Child(S("Page"));
+    return Div(ctx->arena)->FlexCol()->W(400)->Child(s->IntoEl())->Child(b->IntoEl());
+  }
+};
+
+// Keys pressed and released one after another, as a keyboard gives them (Enter and Space click on
+// their release); 9 is Tab, 13 Enter, 32 Space.
+void PressKeys(Window* w, std::initializer_list<int> keys) {
+  for (int key : keys) {
+    WindowKeyDown(w, key, false, false, false, false, false, 0);
+    WindowKeyUp(w, key, false, false, false, false, false);
+    TestSettle(w);
+  }
+}
+
+TEST(StepperKeys, StepsAndCrumbsAreReachedWithTabAndChosenWithEnterOrSpace) {
+  App* app = TestAppNew();
+  ThemeStateOf(app);
+  Entity<KeyedSteps> view = EntityNew<KeyedSteps>(app);
+  Window* w = TestWindowOpen(app, view.id, 400, 300, 1);
+  KeyedSteps* v = EntityGet(app, view);
+  PressKeys(w, {9, 13, 9, 32});
+  EXPECT_EQ(v->chosen, (std::vector<int>{0, 2})) << "the disabled step is passed over";
+  PressKeys(w, {9, 13, 9, 32});
+  EXPECT_EQ(v->crumbs, 2);
+  PressKeys(w, {9, 13});
+  EXPECT_EQ(v->chosen, (std::vector<int>{0, 2, 0})) << "the last crumb is no link: Tab wraps to the first step";
+  TestAppFree(app);
 }
 
 }  // namespace
