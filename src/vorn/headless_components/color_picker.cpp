@@ -60,6 +60,28 @@ void PickerBlurHex(ColorPickerState* s, Ctx* ctx) {
 
 base::Str PickerHexText(const ColorPickerState* s) { return base::Str(s->hex.text.els, s->hex.text.len); }
 
+// The picker whose popup was opened last, and its window: one popup of a window is open at a time,
+// so opening another closes it. Main thread only, as every handler here; a picker dropped since
+// is simply not found.
+struct OpenPicker {
+  const Window* window = nullptr;
+  EntityId picker = kNoEntity;
+};
+OpenPicker gOpenPicker;
+
+void PickerOpened(ColorPickerState* s, Ctx* ctx) {
+  const Window* w = ctx ? ctx->window : nullptr;
+  if (gOpenPicker.window == w && !(gOpenPicker.picker == s->self) && ctx && ctx->app) {
+    ColorPickerState* other = EntityGet(ctx->app, Entity<ColorPickerState>{gOpenPicker.picker});
+    if (other && other->open) {
+      PickerBlurHex(other, ctx);
+      other->open = false;
+      NotifyEntity(ctx->app, gOpenPicker.picker, ctx->window);
+    }
+  }
+  gOpenPicker = OpenPicker{w, s->self};
+}
+
 }  // namespace
 
 // --- Colour values ---
@@ -229,6 +251,7 @@ void ColorPickerState::OnToggleOpen(ColorPickerState* s, Ctx* ctx, const ClickEv
   if (!s) return;
   if (s->open) PickerBlurHex(s, ctx);
   s->open = !s->open;
+  if (s->open) PickerOpened(s, ctx);
   NotifyPicker(ctx);
 }
 
@@ -236,6 +259,7 @@ void ColorPickerState::OnOpenChange(ColorPickerState* s, Ctx* ctx, const ClickEv
   if (!s || s->open == (open != 0)) return;
   s->open = open != 0;
   if (!s->open) PickerBlurHex(s, ctx);
+  if (s->open) PickerOpened(s, ctx);
   NotifyPicker(ctx);
 }
 

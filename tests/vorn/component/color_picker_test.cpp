@@ -9,8 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "build_view.h"
 #include "vorn/component/component_test.h"
 #include "vorn/elements/element.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_color.h"
 
@@ -190,6 +193,39 @@ TEST_F(ThemedColorPicker, KeyedStateAndSelectSizes) {
   }
   El* sel = ColorSelect::New(&ctx, state)->IntoEl();
   EXPECT_EQ(CpText(ComponentFindId(sel, "trigger")), "Please select");
+}
+
+// Two pickers side by side: pressing the second's trigger while the first is open leaves one popup
+// open, the second's.
+class TwoColorPickers : public ComponentAppTest {};
+
+TEST_F(TwoColorPickers, OpeningOnePopupClosesTheOther) {
+  Entity<BuildView> view = EntityNew<BuildView>(app);
+  Entity<ColorPickerState> states[2];
+  El* triggers[2] = {};
+  EntityGet(app, view)->build = [&](Ctx* c) {
+    El* row = Div(c->arena)->FlexRow()->Gap(40)->Pad(10)->W(400)->H(600);
+    for (int i = 0; i < 2; i++) {
+      if (!states[i].id.Valid()) states[i] = ColorPickerStateNew(c);
+      El* picker = ColorPicker::New(c, states[i])->IntoEl();
+      triggers[i] = ComponentFindId(picker, "trigger");
+      row->Child(Div(c->arena)->W(120)->Child(picker));
+    }
+    return row;
+  };
+  Window* w = TestWindowOpen(app, view.id, 400, 600, 1);
+  auto press = [&](int i) {
+    ASSERT_NE(triggers[i], nullptr);
+    Bounds b = triggers[i]->bounds;
+    TestSimulateClick(w, base::PointF{b.x + b.w / 2, b.y + b.h / 2}, Modifiers{});
+    TestSettle(w);
+    TestDraw(w);
+  };
+  press(0);
+  ASSERT_TRUE(EntityGet(app, states[0])->open);
+  press(1);
+  EXPECT_TRUE(EntityGet(app, states[1])->open);
+  EXPECT_FALSE(EntityGet(app, states[0])->open) << "two popups open at once";
 }
 
 }  // namespace
