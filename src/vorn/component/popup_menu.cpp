@@ -142,9 +142,27 @@ void PmDecideSide(PmBuild* b) {
       if (cw > 0) w = cw;
     }
   }
-  f32 x = s->bounds.x;
-  bool right = b->rtl ? x < w : x + b->width + w <= WindowSize(b->ctx->window).width;
-  s->submenuSide = right ? Side::Right : Side::Left;
+  f32 x = s->bounds.x, windowW = WindowSize(b->ctx->window).width;
+  f32 roomRight = windowW - (x + b->width), roomLeft = x;
+  // The preferred side when it has room, else the other when that has room, else the one with
+  // more room; the shift of step 14 keeps the submenu inside the window then.
+  bool right = b->rtl ? roomLeft < w : roomRight >= w;
+  if (b->rtl && right && roomRight < w) right = roomRight > roomLeft;
+  if (!b->rtl && !right && roomLeft < w) right = roomRight > roomLeft;
+  Side side = right ? Side::Right : Side::Left;
+  if (side != s->submenuSide || b->openSubmenu < 0) s->submenuShift = 0;
+  s->submenuSide = side;
+}
+
+// The shift of the open submenu that brings it inside the window, corrected from where the last
+// frame drew it: its laid-out bounds against the window's width.
+void PmSubmenuShift(PmBuild* b, const PopupMenuState* child) {
+  PopupMenuState* s = b->s;
+  if (!s || !child || !b->ctx->window || child->bounds.w <= 0) return;
+  f32 windowW = WindowSize(b->ctx->window).width;
+  f32 left = child->bounds.x, right = child->bounds.x + child->bounds.w;
+  if (left < 0) s->submenuShift += -left;
+  else if (right > windowW) s->submenuShift -= std::min(right - windowW, left);
 }
 
 // Step 9: the focus a chosen row's action runs at, the outermost menu's saved focus winning.
@@ -378,8 +396,10 @@ El* PmOpenChild(PmBuild* b, PopupMenu* child) {
   }
   if (!el) return nullptr;
   el->Absolute()->Top(-0.25f * b->rem);
-  if (!b->s || b->s->submenuSide == Side::Right) el->Left(b->width - 0.5f * b->rem);
-  else el->Right(b->width + b->rem);
+  PmSubmenuShift(b, cs);
+  f32 shift = b->s ? b->s->submenuShift : 0;
+  if (!b->s || b->s->submenuSide == Side::Right) el->Left(b->width - 0.5f * b->rem + shift);
+  else el->Right(b->width + b->rem - shift);
   return el->Deferred();
 }
 

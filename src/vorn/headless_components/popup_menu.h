@@ -49,7 +49,10 @@ struct PopupMenuState {
   int highlighted = -1;
   int openSubmenu = -1;
   Side submenuSide = Side::Right;  // decides which arrow enters and which leaves a submenu
-  base::PointF contextPoint;       // a context press, relative to the pressed element
+  // Renderer field: how far the open submenu is moved towards the window's inside, from where
+  // its side puts it, so that it stays within the window where neither side has room for it.
+  f32 submenuShift = 0;
+  base::PointF contextPoint;  // a context press, relative to the pressed element
   f32 scroll = 0;
   // Renderer fields, read only by the renderer: frames left for scrolling the first checked row
   // into view, the drawn rows' rectangles and the scroll area's (both written by layout), and

@@ -570,6 +570,34 @@ TEST_F(PopupMenuTest, SubmenuSidesTable) {
   }
 }
 
+// In a window too narrow for the submenu on either side of the menu, it goes to the side with
+// more room and is moved back inside the window's edges, in both layout directions.
+TEST_F(PopupMenuTest, ASubmenuWithRoomOnNeitherSideStaysInsideTheWindow) {
+  constexpr float kNarrow = 220;
+  view->build = &PmMenuWithChild;
+  for (bool rtl : {false, true}) {
+    for (float x : {30.f, 62.f}) {
+      LayoutDirectionSetGlobal(app, rtl ? LayoutRtl : LayoutLtr);
+      view->x = x;
+      PopupMenuOpen(State(), &ctx);
+      State()->highlighted = 1;
+      State()->openSubmenu = 1;
+      for (int i = 0; i < 4; i++) {
+        w->redraw = true;
+        WindowDrawFrameHeadless(w, kNarrow, kPmWinH);
+      }
+      Bounds menu = State()->bounds, sub = Child()->bounds;
+      ASSERT_GT(sub.w, 0) << x;
+      ASSERT_GT(menu.x + menu.w + sub.w, kNarrow) << x << ": no room on the right";
+      ASSERT_LT(menu.x, sub.w) << x << ": no room on the left";
+      EXPECT_GE(sub.x, 0) << x << (rtl ? " right to left" : "");
+      EXPECT_LE(sub.x + sub.w, kNarrow + 0.5f) << x << (rtl ? " right to left" : "");
+      bool moreRight = kNarrow - (menu.x + menu.w) > menu.x;
+      EXPECT_EQ(State()->submenuSide == Side::Right, moreRight) << x << (rtl ? " right to left" : "");
+    }
+  }
+}
+
 TEST_F(PopupMenuTest, RightToLeftRowsRunTheOtherWayWithTheChevronPointingLeft) {
   LayoutDirectionSetGlobal(app, LayoutRtl);
   PopupMenu* m = New()->Menu(base::Str("Open"), IconSearch)->Submenu(base::Str("More"), nullptr);
