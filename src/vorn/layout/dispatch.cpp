@@ -50,6 +50,16 @@ LayoutOutput ComputeUncached(TaffyTree* tree, NodeId node, NodeData* rec, const 
   return out;
 }
 
+// A full layout places the node's children: a full layout kept under other mode bits no longer
+// tells where they are, and answered from its entry it would leave them where this one put them.
+static void ForgetOtherFinal(NodeData* rec, const Cache* stored, RunMode runMode) {
+  if (runMode != RunMode::PerformLayout) return;
+  Cache* other = stored == &rec->cold->cache ? &rec->cold->otherModeCache : &rec->cold->cache;
+  if (!(other->filled & 1)) return;
+  other->filled &= (uint16_t)~1u;
+  other->incomplete = true;  // an answer it gave is no longer held
+}
+
 // Stores a result. A result computed inside an enclosing formatting context also hangs on that
 // context, which an entry cannot recall.
 static void StoreResult(TaffyTree* tree, NodeId node, const CacheKey& key, const LayoutInput& input,
@@ -59,6 +69,7 @@ static void StoreResult(TaffyTree* tree, NodeId node, const CacheKey& key, const
   if (!rec) return;
   Cache* cache = rec->CacheForStore(CacheModeBits(input));
   cache->StoreWithKey(key, input, out);
+  ForgetOtherFinal(rec, cache, input.runMode);
   if (inContext) cache->incomplete = true;
 }
 
@@ -124,7 +135,10 @@ bool TaffyTree::CacheGet(NodeId node, const LayoutInput& input, LayoutOutput* ou
 
 void TaffyTree::CacheStore(NodeId node, const LayoutInput& input, const LayoutOutput& output) {
   NodeData* rec = Get(node);
-  if (rec) rec->CacheForStore(CacheModeBits(input))->Store(input, output);
+  if (!rec) return;
+  Cache* cache = rec->CacheForStore(CacheModeBits(input));
+  cache->Store(input, output);
+  ForgetOtherFinal(rec, cache, input.runMode);
 }
 
 void TaffyTree::CacheClear(NodeId node) {

@@ -107,6 +107,31 @@ TEST_F(IncrementalFixture, DirtyMeansBothModesForgotten) {
   EXPECT_TRUE(b.tree.Dirty(parent));
 }
 
+// A block inside a block is laid out under collapsible margins, inside a flex row without: the
+// two full layouts sit in the node's two caches. Only the later one placed its children, so going
+// back to the earlier parent must lay the node out again rather than answer from the entry that
+// would leave its child as the flex row sized it.
+TEST(ModeChange, AFullLayoutUnderOtherModesDoesNotLeaveTheChildrenAsTheLastOnePlacedThem) {
+  Builder b;
+  Style block;
+  block.display = Display::Block;
+  NodeId leaf = b.tree.NewLeaf(block);
+  NodeId inner = b.tree.NewWithChildren(block, &leaf, 1);
+  NodeId outer = b.tree.NewWithChildren(block, &inner, 1);
+  Style root = block;
+  root.size.width = Px(100);
+  NodeId top = b.tree.NewWithChildren(root, &outer, 1);
+  b.Lay(top);
+  EXPECT_FLOAT_EQ(b.L(leaf).size.w, 100);
+  b.tree.SetStyle(outer, Row());  // a flex row: the inner block shrinks to its content
+  b.Lay(top);
+  EXPECT_FLOAT_EQ(b.L(leaf).size.w, 0);
+  b.tree.SetStyle(outer, block);
+  b.Lay(top);
+  EXPECT_FLOAT_EQ(b.L(inner).size.w, 100);
+  EXPECT_FLOAT_EQ(b.L(leaf).size.w, 100);
+}
+
 // --- Content changes checked against their ancestors' old questions ---
 
 enum class Shape { FlexRows, ListRows, NestedRows, BlockRows, GridRows, WrappedBoxes };
