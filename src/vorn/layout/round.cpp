@@ -1,6 +1,7 @@
 // Pixel rounding of computed layouts. Edges are rounded in absolute coordinates and sizes are
 // the differences of rounded edges, so adjacent boxes stay seamless. Invariants: only
-// `finalLayout` is written; out-of-flow boxes are rounded relative to the node hosting them.
+// `finalLayout` is written; out-of-flow boxes are rounded relative to the node hosting them, and
+// hidden boxes relative to their parent.
 #include <math.h>
 
 #include "vorn/layout/layout.h"
@@ -15,6 +16,7 @@ float R(float v) { return floorf(v + 0.5f); }
 struct RoundItem {
   NodeId node;
   float parentX, parentY;  // the parent's unrounded absolute position
+  bool hidden;             // display none, or inside such a box
 };
 
 Layout RoundOne(const Layout& u, float px, float py) {
@@ -43,7 +45,7 @@ Layout RoundOne(const Layout& u, float px, float py) {
 // visits, at most two per slot in a well-formed tree) ends the walk on a cyclic child list.
 void RoundLayoutInner(TaffyTree* tree, NodeId node, float parentX, float parentY) {
   base::Vec<RoundItem> stack;
-  if (!stack.Append({node, parentX, parentY})) return;
+  if (!stack.Append({node, parentX, parentY, false})) return;
   int64_t budget = 2 * (int64_t)tree->nodes.len;
   while (stack.len > 0 && budget-- > 0) {
     RoundItem item = stack[stack.len - 1];
@@ -56,12 +58,15 @@ void RoundLayoutInner(TaffyTree* tree, NodeId node, float parentX, float parentY
     float ay = item.parentY + u.location.y;
     // Pushed in reverse so that children are visited in order, then the hoisted ones.
     for (int32_t i = rec->cold->hoistedChildren.len - 1; i >= 0; i--) {
-      stack.Append({rec->cold->hoistedChildren[i], ax, ay});
+      stack.Append({rec->cold->hoistedChildren[i], ax, ay, false});
     }
+    // A hidden box is never hoisted, whatever its position: it is reached here, or its final
+    // layout would keep what it was before it was hidden.
     for (int32_t i = rec->children.len - 1; i >= 0; i--) {
       const Style& cs = tree->GetStyle(rec->children[i]);
-      if (cs.position == Position::Static || cs.position == Position::Relative) {
-        stack.Append({rec->children[i], ax, ay});
+      bool hidden = item.hidden || cs.display == Display::None;
+      if (hidden || cs.position == Position::Static || cs.position == Position::Relative) {
+        stack.Append({rec->children[i], ax, ay, hidden});
       }
     }
   }

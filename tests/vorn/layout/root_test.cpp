@@ -181,6 +181,30 @@ TEST_F(RootFixture, OutOfFlowBoxesAreRoundedRelativeToTheirHost) {
   EXPECT_EQ(tree.GetLayout(box).location.x, 1);  // relative to the root: R(0.6)
 }
 
+// A hidden box is never hoisted, so the walk reaches it through its parent whatever its
+// position: a positioned box hidden after a layout must not keep its old rounded box.
+TEST_F(RootFixture, APositionedBoxHiddenAfterALayoutLosesItsRoundedBox) {
+  for (Position position : {Position::Absolute, Position::Fixed}) {
+    Style box;
+    box.position = position;
+    box.inset.left = CompactLength::Length(10);
+    box.inset.top = CompactLength::Length(10);
+    box.size = {CompactLength::Length(20), CompactLength::Length(20)};
+    NodeId leaf = tree.NewLeaf(box);
+    Style root;
+    root.display = Display::Block;
+    NodeId top = tree.NewWithChildren(root, &leaf, 1);
+    tree.ComputeLayout(top, Definite(100, 100));
+    EXPECT_EQ(tree.GetLayout(leaf).size.w, 20);
+    box.display = Display::None;
+    tree.SetStyle(leaf, box);
+    tree.ComputeLayout(top, Definite(100, 100));
+    EXPECT_EQ(tree.GetUnroundedLayout(leaf).size.w, 0);
+    EXPECT_EQ(tree.GetLayout(leaf).size.w, 0) << int(position);
+    EXPECT_EQ(tree.GetLayout(leaf).location.x, 0) << int(position);
+  }
+}
+
 TEST_F(RootFixture, DeepTreesRoundWithoutRecursion) {
   NodeId prev = tree.NewLeaf(Style());
   NodeId deepest = prev;
