@@ -70,6 +70,9 @@ bool AnswersHold(TaffyTree* tree, NodeId node, NodeData* rec, int depth) {
   Cache* caches[2] = {&cold->cache, &cold->otherModeCache};
   bool same = true;
   int saved = tree->depth;
+  // The node's own layout is its parent's to write, and a parent whose questions get the old
+  // answers does not write it again; a hidden node's layout (its order) clears itself.
+  Layout own = rec->unroundedLayout;
   tree->depth = depth;
   for (int c = 0; c < 2 && same; c++) {
     Cache* cache = caches[c];
@@ -91,6 +94,7 @@ bool AnswersHold(TaffyTree* tree, NodeId node, NodeData* rec, int depth) {
     same = SameOutput(out, cache->finalOutput);
   }
   tree->depth = saved;
+  rec->unroundedLayout = own;
   return same;
 }
 
@@ -134,6 +138,7 @@ bool TaffyTree::RelayOutLeafInPlace(NodeId node) {
   // Its sizes first: each must be the old one, or a parent would size it differently.
   Cache* caches[2] = {&cold->cache, &cold->otherModeCache};
   int saved = depth;
+  Layout own = rec->unroundedLayout;  // the parent's to write, as in AnswersHold
   bool same = true;
   for (int c = 0; c < 2 && same; c++) {
     Cache* cache = caches[c];
@@ -148,6 +153,7 @@ bool TaffyTree::RelayOutLeafInPlace(NodeId node) {
   if (same)
     out = ComputeUncached(this, node, rec, final->finalKey.Question(RunMode::PerformLayout, final->mode), nullptr);
   depth = saved;
+  rec->unroundedLayout = own;
   if (!same) return false;
   LayoutOutput overflowAsBefore = out;
   overflowAsBefore.scrollableOverflow = old.scrollableOverflow;

@@ -276,6 +276,28 @@ TEST(ContentChange, TheColumnKeepsItsResultsWhileTheRowAnswersAsBefore) {
   }
 }
 
+// A content change below a hidden box asks the hidden box its old questions alone: it answers
+// as before, so its parent is not laid out again and must find the order it gave the box kept.
+TEST(ContentChange, AHiddenBoxKeepsTheOrderItsParentGaveIt) {
+  for (Display parent : {Display::Block, Display::Flex, Display::Grid}) {
+    Builder b;
+    NodeId first = b.Leaf(10, 10);
+    NodeId inside = b.Leaf(20, 20);
+    Style none;
+    none.display = Display::None;
+    NodeId hidden = b.tree.NewWithChildren(none, &inside, 1);
+    Style root;
+    root.display = parent;
+    NodeId top = b.Box(root, {first, hidden});
+    b.Lay(top, 100, 100);
+    ASSERT_EQ(b.L(hidden).order, 1u) << int(parent);
+    b.contents[1].size = {30, 30};
+    b.tree.MarkContentChanged(inside);
+    b.Lay(top, 100, 100);
+    EXPECT_EQ(b.L(hidden).order, 1u) << int(parent);
+  }
+}
+
 // A node whose entries no longer hold every question it was asked cannot vouch for its parent.
 TEST(ContentChange, AForgottenAnswerMakesTheEntriesIncomplete) {
   Builder b;
