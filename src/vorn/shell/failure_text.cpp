@@ -242,21 +242,23 @@ base::Str ExplainInterruption(base::Arena* arena, base::Str message, ScriptInter
 }
 
 base::Str ExplainOutOfMemory(base::Arena* arena, JSContext* cx, base::Str message, bool null_thrown) {
-  JSMemoryUsage usage = {};
-  if (cx) JS_ComputeMemoryUsage(JS_GetRuntime(cx), &usage);
-  i64 limit = usage.malloc_limit;
   // The runtime's record of refused allocations says whether this entry ran out, and which limit
   // refused it (the one in force then); without one, only the engine's own message does.
   const ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
   bool refused = impl && (impl->heap_limit_refused || impl->heap_system_refused);
-  if (impl && impl->heap_limit_refused) {
-    limit = (i64)impl->heap_refused_limit;
-  } else if (impl && impl->heap_system_refused) {
-    limit = -1;
-  }
-  bool limited = limit >= 1 && limit <= (i64)((1ull << 62) - 2);
   bool explain = base::StrEq(message, "out of memory") || (null_thrown && refused);
   if (!explain) return base::Str();
+  i64 limit = -1;
+  if (impl && impl->heap_limit_refused) {
+    limit = (i64)impl->heap_refused_limit;
+  } else if (!(impl && impl->heap_system_refused) && cx) {
+    // The engine reports its limit only with a walk over its whole heap, which every exception's
+    // text would pay for: it is taken only for a failure it explains.
+    JSMemoryUsage usage = {};
+    JS_ComputeMemoryUsage(JS_GetRuntime(cx), &usage);
+    limit = usage.malloc_limit;
+  }
+  bool limited = limit >= 1 && limit <= (i64)((1ull << 62) - 2);
   char text[512];
   if (!limited) {
     snprintf(text, sizeof text, "The script ran out of memory: the system could not allocate more.\n%s", kMemoryAdvice);
