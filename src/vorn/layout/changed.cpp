@@ -125,7 +125,8 @@ struct CheckQueue {
 
 bool TaffyTree::RelayOutLeafInPlace(NodeId node) {
   NodeData* rec = Get(node);
-  if (!rec || rec->children.len != 0 || !Checkable(rec)) return false;
+  // A hidden leaf laid out again empties its own caches (see CheckChangedNodes).
+  if (!rec || rec->children.len != 0 || rec->style->display == Display::None || !Checkable(rec)) return false;
   NodeCold* cold = rec->cold;
   Cache* final = (cold->cache.filled & 1)            ? &cold->cache
                  : (cold->otherModeCache.filled & 1) ? &cold->otherModeCache
@@ -178,6 +179,10 @@ void TaffyTree::CheckChangedNodes() {
       NodeData* rec = Get(node);
       if (!rec) continue;
       rec->queuedForCheck = false;
+      // A hidden box answers every question with nothing, whatever is below it. It is not asked
+      // again: its hidden layout would empty its own caches while its parent kept theirs, and a
+      // later dirty mark stops at a node whose caches are already empty.
+      if (rec->style->display == Display::None && !rec->CachesEmpty()) continue;
       if (Checkable(rec) && AnswersHold(this, node, rec, d)) continue;
       rec->ClearCaches();
       if (rec->hasParent) queue.Add(this, rec->parent);

@@ -298,6 +298,32 @@ TEST(ContentChange, AHiddenBoxKeepsTheOrderItsParentGaveIt) {
   }
 }
 
+// A content change below a hidden box, then the box shown: the box must be laid out anew. Asked
+// its old questions again, the box emptied its own caches while its parent kept theirs, and the
+// dirty mark of the restyle stopped at the box.
+TEST(ContentChange, AHiddenBoxShownAfterAChangeBelowItIsLaidOutAgain) {
+  for (Display shown : {Display::Block, Display::Flex, Display::Grid}) {
+    Builder b;
+    NodeId inside = b.Leaf(20, 20);
+    Style none;
+    none.display = Display::None;
+    NodeId box = b.tree.NewWithChildren(none, &inside, 1);
+    Style root;
+    root.display = Display::FlowRoot;
+    NodeId top = b.Box(root, {box});
+    b.Lay(top, 100, 100);
+    b.contents[0].size = {30, 30};
+    b.tree.MarkContentChanged(inside);
+    b.Lay(top, 100, 100);
+    Style visible;
+    visible.display = shown;
+    b.tree.SetStyle(box, visible);
+    b.Lay(top, 100, 100);
+    EXPECT_FLOAT_EQ(b.L(inside).size.h, 30) << int(shown);
+    EXPECT_FLOAT_EQ(b.L(box).size.h, 30) << int(shown);
+  }
+}
+
 // A node whose entries no longer hold every question it was asked cannot vouch for its parent.
 TEST(ContentChange, AForgottenAnswerMakesTheEntriesIncomplete) {
   Builder b;
