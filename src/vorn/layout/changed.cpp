@@ -165,12 +165,25 @@ bool TaffyTree::RelayOutLeafInPlace(NodeId node) {
   return true;
 }
 
+// A node whose answers may have changed asks its parent again. An absolutely or fixed positioned
+// box is laid out by its containing block, which may be any ancestor, and not by its parent,
+// whose answers carry only where it would sit: its ancestors are all made dirty.
+static void AskAbove(TaffyTree* tree, CheckQueue* queue, const NodeData* rec) {
+  if (!rec->hasParent) return;
+  Position p = rec->style->position;
+  if ((p == Position::Absolute || p == Position::Fixed) && rec->style->display != Display::None) {
+    tree->MarkDirty(rec->parent);
+    return;
+  }
+  queue->Add(tree, rec->parent);
+}
+
 void TaffyTree::CheckChangedNodes() {
   base::Vec<NodeId> list = static_cast<base::Vec<NodeId>&&>(changed);
   CheckQueue queue;
   for (NodeId n : list) {
     NodeData* rec = Get(n);
-    if (rec && rec->hasParent) queue.Add(this, rec->parent);
+    if (rec) AskAbove(this, &queue, rec);
   }
   for (int d = vorn::kMaxTreeDepth + 1; d >= 0; d--) {
     // Parents of nodes that fail here land one level up, still ahead of this loop.
@@ -185,7 +198,7 @@ void TaffyTree::CheckChangedNodes() {
       if (rec->style->display == Display::None && !rec->CachesEmpty()) continue;
       if (Checkable(rec) && AnswersHold(this, node, rec, d)) continue;
       rec->ClearCaches();
-      if (rec->hasParent) queue.Add(this, rec->parent);
+      AskAbove(this, &queue, rec);
     }
   }
   // Every ancestor is decided now: kept, or cleared for the computation to come.

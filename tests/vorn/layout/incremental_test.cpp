@@ -324,6 +324,32 @@ TEST(ContentChange, AHiddenBoxShownAfterAChangeBelowItIsLaidOutAgain) {
   }
 }
 
+// An absolutely positioned box is laid out by its containing block, not by its parent, whose
+// answers carry only where the box would sit: its content change must reach the containing block
+// however the parent answers.
+TEST(ContentChange, AnAbsoluteBoxIsLaidOutAgainByItsContainingBlock) {
+  for (Display parent : {Display::Block, Display::Flex, Display::Grid}) {
+    Builder b;
+    Style abs;
+    abs.position = Position::Absolute;
+    NodeId box = b.Leaf(20, 20, abs);
+    Style middle;
+    middle.display = parent;
+    NodeId mid = b.Box(middle, {box});
+    Style root;
+    root.display = Display::FlowRoot;
+    root.position = Position::Relative;
+    NodeId top = b.Box(root, {mid});
+    b.Lay(top, 100, 100);
+    EXPECT_FLOAT_EQ(b.L(box).size.w, 20);
+    b.contents[0].size = {5, 5};
+    b.tree.MarkContentChanged(box);
+    b.Lay(top, 100, 100);
+    EXPECT_FLOAT_EQ(b.L(box).size.w, 5) << int(parent);
+    EXPECT_FLOAT_EQ(b.L(box).size.h, 5) << int(parent);
+  }
+}
+
 // A node whose entries no longer hold every question it was asked cannot vouch for its parent.
 TEST(ContentChange, AForgottenAnswerMakesTheEntriesIncomplete) {
   Builder b;
