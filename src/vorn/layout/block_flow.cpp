@@ -255,8 +255,15 @@ void LayOutSameContext(Flow* f, Item* it) {
   // handed on to the siblings that follow.
   bool pendingSide =
       (ClearsLeft(it->clear) && ctx->pendingFloat[0]) || (ClearsRight(it->clear) && ctx->pendingFloat[1]);
-  if (DependsOnFloats(n->tree, it->node, *ctx->floats)) n->tree->CacheClear(it->node);
+  // A result kept from a layout beside floats is not this one's when the floats changed, or are
+  // gone: the floats of the context to come are not those the result saw.
+  NodeData* rec = n->tree->Get(it->node);
+  if (DependsOnFloats(n->tree, it->node, *ctx->floats) || (rec && rec->cold->besideFloats)) {
+    n->tree->CacheClear(it->node);
+  }
   LayoutOutput out = n->tree->ComputeBlockChildLayout(it->node, ChildInput(n, {w, h}, bandWidth, true), &child);
+  rec = n->tree->Get(it->node);  // a measure callback may have removed it
+  if (rec) rec->cold->besideFloats = ctx->floats->hasFloats;
   for (int k = 0; k < 2; k++) {
     ctx->pendingFloat[k] |= child.hasSavedPendingFloat ? child.savedPendingFloat[k] : child.pendingFloat[k];
   }

@@ -168,6 +168,7 @@ NodeId InsertNode(TaffyTree* tree, const Style& style) {
   rec->children.Clear();
   rec->cold->hoistedChildren.Clear();
   rec->cold->gridInfo.Reset();
+  rec->cold->besideFloats = false;
   ClearParentLink(rec);
   tree->liveCount++;
   return MakeId(index, rec->generation);

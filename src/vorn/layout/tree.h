@@ -43,6 +43,9 @@ struct NodeCold {
   Cache otherModeCache;
   base::Vec<NodeId> hoistedChildren;
   GridInfo gridInfo;
+  // Last laid out inside a block formatting context that held floats (before it or inside it):
+  // its results are the floats' and are not used for the next layout in such a context.
+  bool besideFloats = false;
 };
 
 // Records start on a cache line and the results start on the next one: synchronisation reads

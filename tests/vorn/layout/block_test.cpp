@@ -182,6 +182,24 @@ TEST_F(BlockFlow, RelayoutStillSeesFloatsOfAnUnchangedSibling) {
   EXPECT_EQ(L(root).size.h, 70);
 }
 
+// A block laid out beside a float keeps no result for a layout without it: once the float is
+// gone, the formatting-context root inside the block no longer moves below where it was.
+TEST_F(BlockFlow, RelayoutAfterAFloatIsGoneLaysTheBlockBesideItAgain) {
+  NodeId nf = Add(Floated(FloatDirection::Left, 100, 50));
+  Style g = Block(250, 20);
+  g.display = Display::FlowRoot;
+  NodeId ng = Add(g);
+  NodeId nb = Add(Block(), {ng});
+  NodeId root = Add(Block(), {nf, nb});
+  Run(root, 300, 500);
+  EXPECT_EQ(L(ng).location.y, 50);   // 250 does not fit beside the float
+  tree.SetStyle(nf, Block(100, 0));  // the float becomes an empty block
+  Run(root, 300, 500);
+  EXPECT_EQ(L(nb).location.y, 0);
+  EXPECT_EQ(L(ng).location.y, 0);
+  EXPECT_EQ(L(nb).size.h, 20);
+}
+
 TEST_F(BlockFlow, FormattingContextRootsSitBesideOrBelowFloats) {
   NodeId nf = Add(Floated(FloatDirection::Left, 100, 50));
   Style b1 = Block(-1, 20);
