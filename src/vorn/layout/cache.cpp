@@ -100,12 +100,14 @@ bool Cache::Get(const LayoutInput& input, LayoutOutput* out) {
   return GetWithKey(CacheKey::From(input), input.runMode, out);
 }
 
-static bool MeasureEntryMatches(const SizeEntry& e, const CacheKey& key) {
-  return e.key.word0 == key.word0 && e.key.flags[0] == key.flags[0] && e.key.flags[1] == key.flags[1] &&
-         e.key.XAxisParentSize() == key.XAxisParentSize() && e.key.SizeIsValidFor(key);
+static bool MeasureEntryMatches(const SizeEntry& e, const CacheKey& key, uint32_t pass) {
+  bool parents =
+      e.pass == pass ? e.key.XAxisParentSize() == key.XAxisParentSize() : e.key.ParentSizes() == key.ParentSizes();
+  return e.key.word0 == key.word0 && e.key.flags[0] == key.flags[0] && e.key.flags[1] == key.flags[1] && parents &&
+         e.key.SizeIsValidFor(key);
 }
 
-bool Cache::GetWithKey(const CacheKey& key, RunMode runMode, LayoutOutput* out) {
+bool Cache::GetWithKey(const CacheKey& key, RunMode runMode, LayoutOutput* out, uint32_t pass) {
   if (runMode == RunMode::PerformLayout) {
     if (!(filled & 1) || !(finalKey == key)) return false;
     *out = finalOutput;
@@ -113,8 +115,9 @@ bool Cache::GetWithKey(const CacheKey& key, RunMode runMode, LayoutOutput* out) 
   }
   if (runMode != RunMode::ComputeSize) return false;
   for (int i = 0; i < kMeasureEntries; i++) {
-    if (!(filled & (1u << (i + 1))) || !MeasureEntryMatches(measure[i], key)) continue;
+    if (!(filled & (1u << (i + 1))) || !MeasureEntryMatches(measure[i], key, pass)) continue;
     used |= (uint16_t)(1u << i);
+    measure[i].pass = pass;
     *out = OutputFromSize(measure[i].size);
     return true;
   }
@@ -130,7 +133,7 @@ bool OutputCarriesMargins(const LayoutOutput& o) {
          o.bottomMargin.negative != 0 || o.marginsCanCollapseThrough;
 }
 
-void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output) {
+void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output, uint32_t pass) {
   if (input.runMode == RunMode::PerformHiddenLayout) return;
   uint8_t bits = CacheModeBits(input);
   if (bits != mode) {
@@ -156,6 +159,7 @@ void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const La
   for (int i = 0; i < kMeasureEntries; i++) {
     if ((filled & (1u << (i + 1))) && measure[i].key == key) {
       measure[i].size = output.size;
+      measure[i].pass = pass;
       used |= (uint16_t)(1u << i);
       return;
     }
@@ -168,6 +172,7 @@ void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const La
   if (filled & (1u << (slot + 1))) incomplete = true;  // an answer is forgotten
   measure[slot].key = key;
   measure[slot].size = output.size;
+  measure[slot].pass = pass;
   filled |= (uint16_t)(1u << (slot + 1));
   used |= (uint16_t)(1u << slot);
   hand = (uint8_t)((hand + 1) % kMeasureEntries);

@@ -126,6 +126,7 @@ struct CacheKey {
   // answer may depend on, so asking it again asks what the stored entry was asked.
   LayoutInput Question(RunMode runMode, uint8_t modeBits) const;
   uint64_t XAxisParentSize() const { return word1 & 0x7FFFFFFF00000000ull; }
+  uint64_t ParentSizes() const { return word1 & 0x7FFFFFFF7FFFFFFFull; }
   uint64_t AxisBits() const { return word1 & 0x8000000080000000ull; }
   bool SizeIsValidFor(const CacheKey& other) const {
     return AxisBits() == 0x8000000080000000ull || AxisBits() == other.AxisBits();
@@ -135,9 +136,15 @@ inline bool operator==(const CacheKey& a, const CacheKey& b) {
   return a.word0 == b.word0 && a.word1 == b.word1 && a.flags[0] == b.flags[0] && a.flags[1] == b.flags[1];
 }
 
+// A size entry answers a question of another parent height only within the computation that
+// stored it or last answered from it (`pass`): the layouts match the browser's that way, as a box
+// is measured against several heights of one parent. An entry kept from an earlier computation
+// answers only its own parent height, so a kept tree gives what a tree built afresh does when the
+// parent height is all that changed.
 struct SizeEntry {
   CacheKey key;
   base::SizeF size{0, 0};
+  uint32_t pass = 0;
 };
 
 constexpr int kMeasureEntries = 9;
@@ -158,9 +165,10 @@ struct Cache {
   bool incomplete = false;
 
   bool Get(const LayoutInput& input, LayoutOutput* out);
-  bool GetWithKey(const CacheKey& key, RunMode runMode, LayoutOutput* out);
+  // `pass` is the computation asking or storing (TaffyTree::pass).
+  bool GetWithKey(const CacheKey& key, RunMode runMode, LayoutOutput* out, uint32_t pass = 0);
   void Store(const LayoutInput& input, const LayoutOutput& output);
-  void StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output);
+  void StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output, uint32_t pass = 0);
   bool Clear();
   bool IsEmpty() const { return filled == 0; }
 };

@@ -68,7 +68,7 @@ static void StoreResult(TaffyTree* tree, NodeId node, const CacheKey& key, const
   NodeData* rec = tree->Get(node);
   if (!rec) return;
   Cache* cache = rec->CacheForStore(CacheModeBits(input));
-  cache->StoreWithKey(key, input, out);
+  cache->StoreWithKey(key, input, out, tree->pass);
   ForgetOtherFinal(rec, cache, input.runMode);
   if (inContext) cache->incomplete = true;
 }
@@ -82,7 +82,7 @@ LayoutOutput TaffyTree::ComputeBlockChildLayout(NodeId node, LayoutInput input, 
   CacheKey key = CacheKey::From(input);
   LayoutOutput out;
   Cache* holding = rec->CacheHolding(CacheModeBits(input));
-  if (holding && holding->GetWithKey(key, input.runMode, &out)) return out;
+  if (holding && holding->GetWithKey(key, input.runMode, &out, pass)) return out;
   out = ComputeUncached(this, node, rec, input, block);
   StoreResult(this, node, key, input, out, block != nullptr);
   return out;

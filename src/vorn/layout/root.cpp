@@ -130,6 +130,7 @@ void PlaceRootCandidates(TaffyTree* tree, NodeId root, const Style& style, float
 }  // namespace
 
 void ComputeRootLayout(TaffyTree* tree, NodeId root, SizeAvail available) {
+  tree->pass++;
   if (tree->changed.len > 0) tree->CheckChangedNodes();  // before the root's cache is probed
   NodeData* rec = tree->Get(root);
   if (!rec) return;

@@ -119,6 +119,8 @@ struct TaffyTree {
   int32_t depth = 0;
   // Nodes given to MarkContentChanged since the last computation.
   base::Vec<NodeId> changed;
+  // The number of the computation from the root under way or last run (size entries, cache.h).
+  uint32_t pass = 0;
 
   // --- Lifetime ---
   void Init(int capacity);

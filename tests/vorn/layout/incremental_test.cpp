@@ -132,6 +132,34 @@ TEST(ModeChange, AFullLayoutUnderOtherModesDoesNotLeaveTheChildrenAsTheLastOnePl
   EXPECT_FLOAT_EQ(b.L(leaf).size.w, 100);
 }
 
+// A fixed box measures its content against its containing block, the root's space: laid out
+// again in another space, a kept size entry of the old parent height must not answer for the new
+// one, or the box keeps a minimum resolved against a height it no longer has.
+TEST(ParentHeight, ASizeKeptFromAnEarlierComputationAnswersOnlyItsOwnParentHeight) {
+  struct Case {
+    const char* what;
+    CompactLength minHeight;
+  } cases[] = {{"a percentage", Pct(0.5f)}, {"a tenth of the height", Pct(0.1f)}};
+  for (const Case& c : cases) {
+    Builder kept, fresh;
+    Style box;
+    box.position = Position::Fixed;
+    box.size = {Px(3), CompactLength::MinContent()};
+    box.minSize.height = c.minHeight;
+    Style root;
+    root.display = Display::FlowRoot;
+    NodeId keptBox = kept.Leaf(3, 4, box);
+    NodeId keptRoot = kept.Box(root, {keptBox});
+    kept.Lay(keptRoot, 0, 100);
+    kept.Lay(keptRoot);  // no definite space: the fixed box sits against the root's own box
+    NodeId freshBox = fresh.Leaf(3, 4, box);
+    NodeId freshRoot = fresh.Box(root, {freshBox});
+    fresh.Lay(freshRoot);
+    EXPECT_FLOAT_EQ(kept.L(keptBox).size.h, fresh.L(freshBox).size.h) << c.what;
+    EXPECT_FLOAT_EQ(kept.L(keptBox).size.h, 4) << c.what;
+  }
+}
+
 // --- Content changes checked against their ancestors' old questions ---
 
 enum class Shape { FlexRows, ListRows, NestedRows, BlockRows, GridRows, WrappedBoxes };
