@@ -154,11 +154,29 @@ int OnProgress(void* data, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
 
 bool HeaderNameIs(base::Str name, const char* other) { return base::StrEqI(name, other); }
 
-// Later pairs replace earlier ones of the same name; an empty value is sent as an empty header
-// ("Name;" in libcurl's syntax). Nameless pairs cannot be sent and are skipped.
+// Whether the request names the header itself (ASCII case-insensitively).
+bool RequestHas(const HttpReq& req, const char* name) {
+  for (int i = 0; i < req.headerCount; i++) {
+    if (HeaderNameIs(req.headers[i].name, name)) return true;
+  }
+  return false;
+}
+
+// Whether libcurl follows the request's redirects itself (and so may replay its headers).
+bool CurlFollows(const HttpReq& req) { return !req.noRedirect && !req.bodyReader; }
+
+// The request's headers as the caller gave them, in its order, and of libcurl's own only the
+// framing: later pairs replace earlier ones of the same name; an empty value is sent as an empty
+// header ("Name;" in libcurl's syntax); nameless pairs cannot be sent and are skipped.
 curl_slist* BuildHeaders(const HttpReq& req) {
   curl_slist* list = nullptr;
-  bool expectSet = false;
+  // The body's length goes before the caller's headers, so that the last of them (a default
+  // User-Agent, say) is the last sent; libcurl would add it after them. Where libcurl follows
+  // redirects itself it must keep its own, which it drops when a redirect turns POST into GET.
+  i64 bodyBytes = req.bodyReader ? req.bodyLength : req.body.len;
+  if (bodyBytes > 0 && !CurlFollows(req) && !RequestHas(req, "Content-Length")) {
+    list = curl_slist_append(list, ("Content-Length: " + std::to_string(bodyBytes)).c_str());
+  }
   for (int i = 0; i < req.headerCount; i++) {
     const HttpHeader& hd = req.headers[i];
     if (hd.name.len <= 0) continue;
@@ -167,14 +185,17 @@ curl_slist* BuildHeaders(const HttpReq& req) {
       replaced = req.headers[j].name.len == hd.name.len && base::StrEqIRest(req.headers[j].name, hd.name);
     }
     if (replaced) continue;
-    expectSet = expectSet || HeaderNameIs(hd.name, "Expect");
     std::string line(hd.name.s, (size_t)hd.name.len);
     if (hd.value.len > 0) line += ": " + std::string(hd.value.s, (size_t)hd.value.len);
     else line += ";";
     list = curl_slist_append(list, line.c_str());
   }
-  // libcurl would wait for a "100 Continue" before large bodies; servers owe none.
-  if (!expectSet) list = curl_slist_append(list, "Expect:");
+  // libcurl's defaults that nobody asked for are removed ("Name:"): it would wait for a
+  // "100 Continue" before large bodies (servers owe none), label every posted body a form, which
+  // a server then reads JSON or bytes as, and send "Accept: */*".
+  for (const char* name : {"Expect", "Content-Type", "Accept"}) {
+    if (!RequestHas(req, name)) list = curl_slist_append(list, (std::string(name) + ":").c_str());
+  }
   return list;
 }
 
@@ -244,7 +265,7 @@ void SetOptions(Exchange* x, const std::string& url, const std::string& method, 
     curl_easy_setopt(h, CURLOPT_CAPATH, (const char*)nullptr);
   }
   // A streamed body cannot be replayed, so its redirects are refused like noRedirect's.
-  bool follow = !x->req->noRedirect && !x->req->bodyReader;
+  bool follow = CurlFollows(*x->req);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);

@@ -440,6 +440,41 @@ TEST(ShellFetch, AScriptFetchResolvesWithTheResponseObject) {
   EXPECT_EQ(f.c.host.runtime->impl->tasks.len, 0);
 }
 
+// What a stand-in reads of a script's fetch: the framing (Host, the body's length) and the
+// decoding the client does for it, then the script's headers in its order and the default
+// User-Agent last; no form Content-Type under a JSON or binary body, no Accept the script did not
+// give; a Content-Type it gives is sent as given, once.
+TEST(ShellFetch, AScriptFetchSendsOnlyItsOwnHeadersInItsOrder) {
+  ScriptFetch f;
+  std::string url = f.a.Url("/echo");
+  using Names = std::vector<std::string>;
+  struct Case {
+    std::string options;
+    Names names;
+    std::string contentType;
+  } cases[] = {
+      {"{ method: 'POST', body: '{\"a\":1}', headers: { 'X-First': '1', 'X-Second': '2' } }",
+       {"Host", "Accept-Encoding", "Content-Length", "X-First", "X-Second", "User-Agent"},
+       ""},
+      {"{ method: 'PUT', body: new Uint8Array([0, 1, 2]) }",
+       {"Host", "Accept-Encoding", "Content-Length", "User-Agent"},
+       ""},
+      {"{ method: 'POST', body: 'a=1', headers: { 'Content-Type': 'text/plain', 'Accept': 'text/csv' } }",
+       {"Host", "Accept-Encoding", "Content-Length", "Content-Type", "Accept", "User-Agent"},
+       "text/plain"},
+      {"{ headers: { 'X-First': '1' } }", {"Host", "Accept-Encoding", "X-First", "User-Agent"}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(f.c.Await("fetch('" + url + "', " + c.options + ").then((r) => r.status)"), "ok:200") << c.options;
+    TestHttpRequest seen = f.a.server.Requests().back();
+    Names names;
+    for (const auto& h : seen.headers) names.push_back(h.first);
+    EXPECT_EQ(names, c.names) << c.options;
+    EXPECT_EQ(seen.Header("Content-Type"), c.contentType) << c.options;
+    EXPECT_EQ(seen.Header("User-Agent"), "vorn-shell/0.7.3") << c.options;
+  }
+}
+
 TEST(ShellFetch, AScriptFetchRefusesAtTheCall) {
   ScriptFetch f;
   std::string url = f.a.Url("/echo");
