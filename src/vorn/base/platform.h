@@ -162,6 +162,9 @@ bool PlatReadDirName(DirNameReader* r, DirName* out);
 // With true, every listed type reads Unknown, as on a file system that gives none, so a test can
 // take a walk down the path that asks for each status.
 void PlatDirNamesUntypedForTests(bool untyped);
+// A whole regular file of at most maxBytes in the temp arena (NUL after its end); a null text when
+// it is missing, longer, unreadable or no regular file (a named pipe or a device is refused at
+// once, never waited on).
 Str ReadBoundedFileTemp(Str path, int maxBytes);
 // Every byte of n to fd, retrying interrupted and short writes; false at an error or at a write
 // that makes no progress (errno ENOSPC then, as for a full disk). n <= 0 writes nothing and is true.

@@ -275,13 +275,19 @@ Str ReadBoundedFileTemp(Str path, int maxBytes) {
   TempRewind rewind;  // a failed read leaves nothing in the temp arena
   const char* z = PathZTemp(path);
   if (!z || maxBytes <= 0) return {};
-  int fd = open(z, O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a named pipe would otherwise wait for a writer, and reading a
+  // pipe or a device for its next bytes; only a regular file is read.
+  int fd = open(z, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {};
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return {};
+  }
   // Size the buffer from the file's own size (files in /proc report 0), capped at the limit.
   i64 limit = (i64)maxBytes + 1;
   i64 first = 4096;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) first = st.st_size + 1;
+  if (st.st_size > 0) first = st.st_size + 1;
   if (first > limit) first = limit;
   StrBuilder b = {};
   b.arena = GetTempArena();

@@ -8,6 +8,7 @@
 #include "vorn/shell/modules.h"
 
 #include <quickjs.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -508,8 +509,16 @@ base::Str ReadModuleFileTemp(base::Str path, ShellError* error) {
   }
   base::Str bytes = base::ReadBoundedFileTemp(path, kModuleFileLimit);
   if (!bytes.s) {
+    // The read refused what is not a regular file without waiting on it; the reason is looked
+    // up only for the message.
+    char z[kPathMax + 1];
+    memcpy(z, path.s, (size_t)path.len);
+    z[path.len] = 0;
+    struct stat st;
+    bool irregular = stat(z, &st) == 0 && !S_ISREG(st.st_mode);
     char text[kPathMax + 64];
-    snprintf(text, sizeof text, "reading module `%.*s` failed", path.len, path.s);
+    snprintf(text, sizeof text, irregular ? "module `%.*s` is not a regular file" : "reading module `%.*s` failed",
+             path.len, path.s);
     ShellErrorSet(error, base::Str(text));
   }
   return bytes;

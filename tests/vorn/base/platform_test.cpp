@@ -549,6 +549,9 @@ TEST_F(PlatformFilesTest, ReadBoundedFile) {
   Str status = ReadBoundedFileTemp(Str("/proc/self/status"), 1 << 20);
   ASSERT_NE(status.s, nullptr);
   EXPECT_NE(Std(status).find("Name:"), std::string::npos);
+  // Only regular files: a device is refused, as a named pipe is (the shell's module tests wait on
+  // one with a writer in reserve).
+  EXPECT_EQ(ReadBoundedFileTemp(Str("/dev/null"), 10).s, nullptr);
 }
 
 TEST_F(PlatformFilesTest, WriteAllAndReadAt) {

@@ -5,15 +5,20 @@
 
 #include "vorn/shell/modules.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <quickjs.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "runtime_test_util.h"
 #include "shell_test_util.h"
@@ -279,6 +284,34 @@ TEST_F(ModulesTest, AwaitRunsJobsUntilThePromiseSettles) {
         << c.source << ": " << (error.text ? error.text : "");
     ShellErrorClear(&error);
   }
+}
+
+// A named pipe in the application folder, as the entry or as an import, is refused at once with
+// its reason, never waited on for a writer. Should the read wait all the same, a writer comes after
+// 10 seconds so that the test ends and fails rather than hanging.
+TEST_F(ModulesTest, AModuleThatIsNoRegularFileIsRefusedAtOnce) {
+  std::string pipe = app + "/pipe.js";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!done) {
+      int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // succeeds only while a read waits
+      if (fd >= 0) close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  ShellError error;
+  EXPECT_EQ(ReadModuleFileTemp(base::Str(pipe.c_str()), &error).s, nullptr);
+  std::string read = error.text ? error.text : "";
+  ShellErrorClear(&error);
+  std::string imported = Import("./pipe.js", app + "/main.js");
+  done = true;
+  writer.join();
+  EXPECT_EQ(read, "module `" + pipe + "` is not a regular file");
+  EXPECT_EQ(imported.rfind("ReferenceError: module `" + pipe + "` is not a regular file", 0), 0u) << imported;
 }
 
 TEST(ModuleTextsTest, QuotingAndRoots) {
