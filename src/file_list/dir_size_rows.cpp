@@ -3,6 +3,9 @@
 // "scanning" while the job has none; the list waits (sizesPending) until the job is done. A
 // folder the program changed since the job's scan has its store scanned again.
 #include "file_list/dir_size_rows.h"
+
+#include <algorithm>
+
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/dir_sizes.h"
@@ -34,27 +37,30 @@ void ApplyDirSizes(FileList* list, const SizeJob* job) {
   FileListChanged();
 }
 
-// A folder row below which the program changed the store since its scan (an upload, a copy, a
-// delete marks every folder above the changed path) would show a size that is out of date.
-bool AnyFolderRowStale(const FileList* list) {
+// The newest change the program made below a folder row since its store's scan (an upload, a
+// copy, a delete marks every folder above the changed path), 0 when none: a row below a change
+// would show a size that is out of date.
+i64 NewestFolderRowChange(const FileList* list) {
+  i64 newest = 0;
   for (int i = 0; i < list->count; i++) {
     const FileRow* row = list->rows[i];
     if (!row || !row->isDir || str::Eq(row->name, "..")) continue;
     TempArenaScope scope;
-    if (RemoteIndexStale(FsChildPathTemp(list->dir, row->name))) return true;
+    newest = std::max(newest, RemoteIndexChangeSeq(FsChildPathTemp(list->dir, row->name)));
   }
-  return false;
+  return newest;
 }
 
 }  // namespace
 
 void DirSizesRequest(FileList* list) {
   if (!list || !RemoteIsPath(list->dir)) return;
-  bool stale = AnyFolderRowStale(list);  // before gSizeMutex: the marks' lock is never held with it
+  i64 change = NewestFolderRowChange(list);  // before gSizeMutex: the marks' lock is never held with it
   DirSizesLock lock;
   SizeJob* job = SizeJobCovering(list->dir);
-  // Sizes that a change made stale are fetched again; the old ones show, marked stale, meanwhile.
-  if (stale && job) SizeJobRescan(job);
+  // Sizes that a change made stale are fetched again, once for each change (a store too big for
+  // one scan keeps its marks); the old ones show, marked stale, meanwhile.
+  if (job && change > job->changesSeen && SizeJobRescan(job)) job->changesSeen = change;
   ApplyDirSizes(list, job);
   if (!job || job->state == SizeJobDone) return;
   list->sizesPending = 1;

@@ -101,6 +101,9 @@ struct SizeJob {
   base::Str pending;  // heap
   DirSizeAcc* known;  // sizes shown while queued or running (a saved index)
   bool forget;        // drop the result of the running scan
+  // The newest change below the root (a remote index mark) that a rescan was queued for; a
+  // change is answered once, also where a scan clears no marks.
+  i64 changesSeen;
 };
 
 // Roots may be given with or without a trailing '/'. Each call takes gSizeMutex itself.
@@ -143,8 +146,8 @@ SizeJob* SizeJobOf(base::Str root);  // the job of exactly root (trailing '/' op
 // Moves a waiting job to the end of the table and queues it for the worker.
 void SizeJobQueue(SizeJob* job);
 // Scans the root of a done job again with its own scan, its finished tree shown as the known
-// sizes meanwhile; nothing for a job in any other state.
-void SizeJobRescan(SizeJob* job);
+// sizes meanwhile; nothing (false) for a job in any other state or without a scan.
+bool SizeJobRescan(SizeJob* job);
 void DirSizesWakeWorker();  // starts the worker when needed and wakes it
 // The tree to show for a job: its result when done, else its known sizes (may be null).
 const DirSizeAcc* SizeJobSource(const SizeJob* job);

@@ -146,8 +146,8 @@ void SizeJobQueue(SizeJob* job) {
   DirSizesWakeWorker();
 }
 
-void SizeJobRescan(SizeJob* job) {
-  if (job->state != SizeJobDone || !job->scan) return;
+bool SizeJobRescan(SizeJob* job) {
+  if (job->state != SizeJobDone || !job->scan) return false;
   DirSizeAccFree(job->known);
   job->known = job->acc;
   job->acc = DirSizeAccNew();
@@ -155,6 +155,7 @@ void SizeJobRescan(SizeJob* job) {
   job->pending = base::Str();
   SizeJobQueue(job);
   Trim();
+  return true;
 }
 
 const DirSizeAcc* SizeJobSource(const SizeJob* job) { return job->state == SizeJobDone ? job->acc : job->known; }

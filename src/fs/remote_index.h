@@ -33,9 +33,10 @@ void RemoteIndexEnsure(base::Str root, base::Str indexPath, DirSizeScan scan);
 int RemoteIndexScan(base::Str root, DirSizeAcc* acc, base::Str pending, base::Str indexPath, DirSizeScan scan);
 // Lists folder from the known tree unless the program changed it since (a stale mark).
 bool RemoteIndexList(base::Str folder, DirSizesVisit visit, void* ctx);
-// Whether the program changed something below folder since the last finished scan of its store:
-// its known size may be wrong. Takes the marks' lock: never call it with gSizeMutex held.
-bool RemoteIndexStale(base::Str folder);
+// The newest change the program made below folder since the last finished scan of its store, as
+// a number that grows with every change; 0 when none (else its known size may be wrong). Takes
+// the marks' lock: never call it with gSizeMutex held.
+i64 RemoteIndexChangeSeq(base::Str folder);
 // Called by the stores after they changed something under path (self: path itself changed).
 void RemoteIndexTouched(base::Str path, bool self);
 // Forgets what is known about a store path so that it is scanned again; called when an

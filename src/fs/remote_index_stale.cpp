@@ -2,6 +2,8 @@
 // the stale marks: a folder the program changed is not listed from the index until a scan that
 // started after the change has finished. gStaleMutex guards the marks and is never held
 // together with gSizeMutex.
+#include <algorithm>
+
 #include "base/file.h"
 #include "base/str_util.h"
 #include "fs/remote_index.h"
@@ -114,7 +116,15 @@ bool RemoteIndexList(base::Str folder, DirSizesVisit visit, void* ctx) {
   return DirSizesList(folder, visit, ctx);
 }
 
-bool RemoteIndexStale(base::Str folder) { return FolderStale(WithoutTrailingSlash(folder)); }
+i64 RemoteIndexChangeSeq(base::Str folder) {
+  folder = WithoutTrailingSlash(folder);
+  StaleLock lock;
+  i64 newest = 0;
+  for (const StaleMark& m : gStale) {
+    if (str::Eq(m.path, folder) || (m.recursive && IsBelow(folder, m.path))) newest = std::max(newest, m.seq);
+  }
+  return newest;
+}
 
 void RemoteIndexTouched(base::Str path, bool self) {
   path = WithoutTrailingSlash(path);

@@ -13,6 +13,7 @@
 #include "fs/dir_sizes_test_util.h"
 #include "fs/fs_bytes.h"
 #include "fs/fs_factory.h"
+#include "fs/remote_index.h"
 #include "s3rver_process.h"
 #include "settings/settings.h"
 #include "settings_test_util.h"
@@ -117,6 +118,30 @@ TEST_F(DirSizeRows, LocalListsAndListsWithoutAJobKeepTheirRows) {
   EXPECT_EQ(Sizes(), (std::vector<std::string>{"0 ", "5 ", "0 ", "9 9 B"}));
   EXPECT_EQ(list.sizesPending, 0);
   EXPECT_EQ(list.staleSizes, 0);
+}
+
+// A job whose scan clears no change marks (a folder of a store too big for one scan has its own):
+// each change below a row rescans it once, however often the list is shown after.
+TEST_F(DirSizeRows, AChangeBelowARowRescansItsJobOnce) {
+  DirSizesKeep(S("s3://rows-changed/a"), AccOf({{"b/f", 4}}), S(""), GateScan, false);
+  MakeList("s3://rows-changed/a");
+  Gate().files = {{"b/f", 4}, {"b/g", 6}};
+  auto showAndSettle = [&] {
+    FileListFree(&list);
+    MakeList("s3://rows-changed/a");
+    DirSizesRequest(&list);
+    EXPECT_EQ(WaitJobSettled("s3://rows-changed/a"), SizeJobDone);
+    DirSizesApply(&list);
+  };
+  showAndSettle();
+  EXPECT_EQ(Gate().roots.size(), 0u) << "nothing changed: no scan";
+  RemoteIndexTouched(S("s3://rows-changed/a/b/g"), false);
+  for (int i = 0; i < 3; i++) showAndSettle();
+  EXPECT_EQ(Gate().roots, (std::vector<std::string>{"s3://rows-changed/a/"}));
+  EXPECT_EQ(Sizes(), (std::vector<std::string>{"0 ", "10 10 B", "0 0 B", "9 9 B"}));
+  RemoteIndexTouched(S("s3://rows-changed/a/b/h"), false);
+  showAndSettle();
+  EXPECT_EQ(Gate().roots.size(), 2u) << "a second change, a second scan";
 }
 
 // --- An S3 bucket ---
