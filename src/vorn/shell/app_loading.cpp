@@ -290,6 +290,7 @@ EntityId ShellLoadApplication(ShellRuntime* runtime, base::Str folder, Window* w
   ShellErrorClear(error);
   PluginManifest manifest;
   if (ManifestAt(folder) && !PluginManifestRead(folder, &manifest, error)) return kNoEntity;
+  if (runtime) runtime->SetHeapLimit(manifest.memory_limit_mib);
   base::Str entry_path = manifest.entry.len > 0 ? manifest.entry : base::Str("main.js");
   if (entry) *entry = base::StrDup(entry_path);
   Policy* held = policy ? PolicyRetain(policy) : PolicyDefault();

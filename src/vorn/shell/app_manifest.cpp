@@ -380,14 +380,25 @@ bool ParseWindow(const JsonValue* value, PluginManifest* out, ShellError* error)
   return true;
 }
 
+// "memory-limit": a whole number of MiB in the runtime's range; absent or null keeps the default.
+bool ParseMemoryLimit(const JsonValue* value, PluginManifest* out, ShellError* error) {
+  if (!value || value->kind == kJsonNull) return true;
+  f64 n = value->kind == kJsonNumber ? value->number : 0;
+  if (n < kScriptHeapLimitMinMiB || n > kScriptHeapLimitMaxMiB || n != (f64)(u32)n)
+    return ManifestFail(error, base::fmt("invalid `memory-limit`: expected a whole number of MiB from %d to %d",
+                                         (int)kScriptHeapLimitMinMiB, (int)kScriptHeapLimitMaxMiB));
+  out->memory_limit_mib = (u32)n;
+  return true;
+}
+
 bool PluginManifestParse(base::Str text, PluginManifest* out, ShellError* error) {
   ShellErrorClear(error);
   if (!out || !out->arena) return ManifestFail(error, base::Str("manifest output is not initialized"));
   JsonValue* root = text.len > 0 ? JsonParse(out->arena, text) : nullptr;
   if (!root) return ManifestFail(error, base::Str("the manifest is not valid JSON"));
-  const char* const keys[] = {"id",    "name",         "version",      "shell-version",
-                              "entry", "dependencies", "capabilities", "window"};
-  if (!HasOnly(root, keys, 8, base::Str("the manifest"), error)) return false;
+  const char* const keys[] = {"id",           "name",         "version", "shell-version", "entry",
+                              "dependencies", "capabilities", "window",  "memory-limit"};
+  if (!HasOnly(root, keys, 9, base::Str("the manifest"), error)) return false;
   base::Str id, name, entry;
   if (!RequiredString(root, "id", &id, error) || !RequiredString(root, "name", &name, error) ||
       !RequiredString(root, "entry", &entry, error))
@@ -434,7 +445,8 @@ bool PluginManifestParse(base::Str text, PluginManifest* out, ShellError* error)
   out->entry = base::StrDup(out->arena, entry);
   return ParseDependencies(JsonGet(root, "dependencies"), out, error) &&
          ParseCapabilities(JsonGet(root, "capabilities"), out, error) &&
-         ParseWindow(JsonGet(root, "window"), out, error);
+         ParseWindow(JsonGet(root, "window"), out, error) &&
+         ParseMemoryLimit(JsonGet(root, "memory-limit"), out, error);
 }
 
 void PluginManifestSchema(base::StrBuilder* out) {
@@ -448,7 +460,8 @@ void PluginManifestSchema(base::StrBuilder* out) {
       "\"properties\":{\"execute\":{\"anyOf\":[{\"type\":\"array\",\"items\":{\"type\":\"string\"}},{\"type\":"
       "\"string\",\"const\":\"*\"}]}}}}},\"window\":{\"type\":\"object\",\"additionalProperties\":false,"
       "\"required\":[\"width\",\"height\"],\"properties\":{\"width\":{\"type\":\"number\"},\"height\":{\"type\":"
-      "\"number\"}}}}}"));
+      "\"number\"}}},\"memory-limit\":{\"type\":\"integer\","));
+  out->Append(base::fmt("\"minimum\":%d,\"maximum\":%d}}}", (int)kScriptHeapLimitMinMiB, (int)kScriptHeapLimitMaxMiB));
 }
 
 base::Str ShellBundleIdForPath(base::Str path) {

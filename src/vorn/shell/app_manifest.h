@@ -14,6 +14,7 @@
 #include "vorn/shell/app_module.h"
 #include "vorn/shell/capabilities.h"
 #include "vorn/shell/shell_error.h"
+#include "vorn/shell/shell_runtime.h"
 
 namespace vorn {
 struct JsonValue;
@@ -78,6 +79,7 @@ struct PluginManifest {
   bool has_window = false;
   f32 window_width = 0;
   f32 window_height = 0;
+  u32 memory_limit_mib = kScriptHeapLimitMiB;  // "memory-limit": the script heap's limit in MiB
 
   PluginManifest();
   PluginManifest(const PluginManifest&) = delete;

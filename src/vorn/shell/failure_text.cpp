@@ -71,6 +71,13 @@ base::Str Joined(base::Arena* arena, std::initializer_list<base::Str> parts) {
 }
 
 base::Str ErrorHead(base::Arena* arena, JSContext* cx, base::Str name, base::Str message) {
+  // A call the watchdog stopped because its heap ran out reads as the heap's explanation.
+  bool stopped_out_of_memory =
+      gInterruption.interrupted && gInterruption.out_of_memory && base::StrEq(message, "interrupted");
+  if (stopped_out_of_memory) {
+    gInterruption.interrupted = 0;
+    message = base::Str("out of memory");
+  }
   base::Str explained = ExplainInterruption(arena, message, &gInterruption);
   // The engine's out-of-memory error loses its message when even that cannot be allocated, and by
   // the time it is read the collector may have freed the heap again: an InternalError without a

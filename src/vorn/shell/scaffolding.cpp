@@ -278,8 +278,10 @@ in a macOS bundle) and start the executable with no arguments.
 
 `id`, `name` and `entry` are required. `id` keys the application's data directory, so it must
 stay stable once people use the application. `shell-version` is the oldest runtime the
-application supports. `window` gives the opening size in logical pixels. Fields the manifest
-reader does not know are rejected, not ignored.
+application supports. `window` gives the opening size in logical pixels. `memory-limit` is
+the script heap's limit in MiB (512 when absent, 16 to 4096): a script that allocates past it
+is stopped with a message, as one that runs too long is. Fields the manifest reader does not
+know are rejected, not ignored.
 
 ## The smallest application
 

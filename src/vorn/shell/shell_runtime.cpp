@@ -128,6 +128,7 @@ bool StartEngine(ShellRuntimeImpl* impl, ShellError* error) {
   }
   JS_SetRuntimeOpaque(impl->engine, impl);
   JS_SetMaxStackSize(impl->engine, kScriptStackLimit);
+  JS_SetMemoryLimit(impl->engine, (size_t)kScriptHeapLimitMiB << 20);
   JS_SetInterruptHandler(impl->engine, &Interrupt, impl);
   JS_SetModuleLoaderFunc(impl->engine, &ModuleNormalize, &ModuleLoad, impl);
   impl->context = JS_NewContext(impl->engine);
@@ -260,6 +261,10 @@ i64 ShellRuntime::MallocLimit() const {
   JSMemoryUsage usage;
   JS_ComputeMemoryUsage(impl->engine, &usage);
   return usage.malloc_limit;
+}
+
+void ShellRuntime::SetHeapLimit(u32 mib) {
+  if (impl && impl->engine && mib > 0) JS_SetMemoryLimit(impl->engine, (size_t)mib << 20);
 }
 
 void ShellRuntime::BeginTokenFrame() {

@@ -102,8 +102,16 @@ struct ScriptInterruption {
   u8 interrupted = 0;
   u8 in_scope = 0;
   u8 phase = 0;
-  double limit = 0;  // seconds
+  double limit = 0;      // seconds
+  u8 out_of_memory = 0;  // stopped because the heap refused memory, not for its time
 };
+
+// The heap limit of every script runtime, and the range a manifest may set it in: enough for
+// any application's own data (larger data belongs in a host module), and a ceiling for a script
+// that allocates without end, which would otherwise take the machine's memory.
+inline constexpr u32 kScriptHeapLimitMiB = 512;
+inline constexpr u32 kScriptHeapLimitMinMiB = 16;
+inline constexpr u32 kScriptHeapLimitMaxMiB = 4096;
 extern thread_local ScriptInterruption gInterruption;
 
 namespace shell {
@@ -200,6 +208,9 @@ struct ShellRuntime {
   void RecordStructure(bool repeated);
   // The engine's memory limit as its usage report gives it; 0 without an engine.
   i64 MallocLimit() const;
+  // Sets the engine's heap limit to mib MiB (a manifest's "memory-limit"); every runtime starts
+  // with kScriptHeapLimitMiB.
+  void SetHeapLimit(u32 mib);
 
   // Starts the next frame of short-lived callbacks (inline tokens and the like).
   void BeginTokenFrame();

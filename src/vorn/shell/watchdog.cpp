@@ -2,6 +2,9 @@
 // where one call ends and the next begins. The engine calls Interrupt often while script code
 // runs, so it reads the clock once, allocates nothing unless it warns, and keeps its whole state
 // on the implementation record; the report of a stopped call is this thread's gInterruption.
+// A call whose heap refused memory is stopped the same way: the engine's out-of-memory error can
+// be caught, and a script that catches it and allocates on would spin at the limit until the
+// clock stopped it, and report that instead of the heap.
 
 #include <quickjs.h>
 
@@ -53,6 +56,13 @@ int Interrupt(JSRuntime* engine, void* opaque) {
     gInterruption.interrupted = 0;
   }
   u8 phase = in_scope ? shell::ScopeCurrentPhase() : (u8)ScopePhaseRender;
+  if (impl->heap_limit_refused || impl->heap_system_refused) {
+    gInterruption.interrupted = 1;
+    gInterruption.in_scope = (u8)in_scope;
+    gInterruption.phase = phase;
+    gInterruption.out_of_memory = 1;
+    return 1;
+  }
   WatchLimits limits = LimitsFor(in_scope, phase);
   double elapsed = now - impl->watch_start;
   if (elapsed > limits.warn && !impl->watch_warned) {
@@ -61,6 +71,7 @@ int Interrupt(JSRuntime* engine, void* opaque) {
   }
   if (elapsed <= limits.stop) return 0;
   gInterruption.interrupted = 1;
+  gInterruption.out_of_memory = 0;
   gInterruption.in_scope = (u8)in_scope;
   gInterruption.phase = phase;
   gInterruption.limit = limits.stop;
@@ -86,7 +97,11 @@ HostEntry::HostEntry(ShellRuntimeImpl* runtime) : impl(runtime) {
 }
 
 HostEntry::~HostEntry() {
-  if (impl) impl->entry_depth--;
+  if (!impl) return;
+  // What a call that ran out of memory built is garbage once it unwound; the engine would keep it
+  // until its next collection, which may never come to an idle window.
+  if (--impl->entry_depth == 0 && impl->engine && (impl->heap_limit_refused || impl->heap_system_refused))
+    JS_RunGC(impl->engine);
 }
 
 ShellRuntimeImpl* RuntimeImplOf(JSContext* context) {

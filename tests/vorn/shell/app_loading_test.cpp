@@ -239,6 +239,36 @@ TEST(CheckApplication, PrintsTheFirstRendersTreeOrTheFailure) {
   }
 }
 
+// A script that allocates without end, catching each failure and going on, is stopped at the heap
+// limit its manifest sets, with the heap's explanation (as a call that runs too long is stopped
+// with the clock's); what it built is freed, and the runtime works on.
+TEST(CheckApplication, AScriptAllocatingWithoutEndStopsAtItsManifestsLimit) {
+  ShellHost host;
+  host.Write("vorn-shell.json", R"({"id": "hog", "name": "Hog", "entry": "main.js", "memory-limit": 32})");
+  host.Write("main.js",
+             "export default class extends __vorn.View { render() {\n"
+             "  const kept = [];\n"
+             "  for (;;) { try { kept.push(new Array(8192).fill(kept.length)); } catch (e) {} }\n"
+             "} }\n");
+  ShellError error;
+  std::string tree = shell_test::Take(
+      shell::ShellCheckApplication(nullptr, host.runtime, host.Folder(), host.window, host.app, nullptr, &error));
+  EXPECT_EQ(tree, "");
+  std::string failure = Error(error);
+  EXPECT_EQ(
+      failure.rfind("The script ran out of memory: its JavaScript heap reached the 32 MiB limit this host set.", 0), 0u)
+      << failure;
+  ShellErrorClear(&error);
+  EXPECT_EQ(host.runtime->MallocLimit(), 32ll << 20);
+  JSMemoryUsage usage;
+  JS_ComputeMemoryUsage(host.runtime->impl->engine, &usage);
+  EXPECT_LT(usage.malloc_size, 16ll << 20) << "the arrays it kept are collected";
+  std::string failure2;
+  ViewObject* object = host.Instantiate("", &failure2);
+  EXPECT_NE(object, nullptr) << failure2;
+  if (object) ViewObjectRelease(object);
+}
+
 TEST(MountApplication, MountsOnceEvenWhenTheFirstMountFailed) {
   for (bool init_throws : {false, true}) {
     ShellHost host;

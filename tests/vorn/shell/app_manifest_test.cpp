@@ -40,6 +40,8 @@ std::string ManifestDeps(const std::string& inner) {
          "URL, exactly one non-empty `branch` or `tag`, and an optional repository-relative `entry`";
 }
 
+const char kBadMemoryLimit[] = "invalid `memory-limit`: expected a whole number of MiB from 16 to 4096";
+
 std::string ManifestWin(const std::string& inner) {
   return "invalid `window`: " + inner +
          ". Expected an object such as {\"width\": 360, \"height\": 520}, in logical "
@@ -129,6 +131,11 @@ TEST(PluginManifestParse, TheFilesChecksAndTheirMessages) {
       {ManifestWith(R"("window": {"width": "1", "height": 1})"),
        ManifestWin("`width` must be a positive number of logical pixels, found a non-number")},
       {ManifestWith(R"("window": {"width": 1, "height": 1, "x": 1})"), ManifestWin("unknown field `x`")},
+      {ManifestWith(R"("memory-limit": 15)"), kBadMemoryLimit},
+      {ManifestWith(R"("memory-limit": 4097)"), kBadMemoryLimit},
+      {ManifestWith(R"("memory-limit": 64.5)"), kBadMemoryLimit},
+      {ManifestWith(R"("memory-limit": "64")"), kBadMemoryLimit},
+      {ManifestWith(R"("memory-limit": -1)"), kBadMemoryLimit},
   };
   for (const Row& r : rows) EXPECT_EQ(ManifestRefusal(r.text), r.message) << r.text;
   ShellError error;
@@ -206,7 +213,7 @@ TEST(PluginManifestParse, AValidManifestFillsTheRecord) {
                                  "http": [{"host": "H.test", "port": 8080, "methods": ["GET", "POST"],
                                            "path_prefixes": ["/v1"]}]},
                      "clipboard": {"write": true}, "process": {"exit": true, "env": ["LANG"]}},
-    "window": {"width": 360, "height": 520, "width": 400}})";
+    "window": {"width": 360, "height": 520, "width": 400}, "memory-limit": 1024})";
   PluginManifest m;
   ShellError error;
   ASSERT_TRUE(PluginManifestParse(base::Str(text.c_str(), int(text.size())), &m, &error))
@@ -236,6 +243,10 @@ TEST(PluginManifestParse, AValidManifestFillsTheRecord) {
   EXPECT_TRUE(m.has_window);
   EXPECT_EQ(m.window_width, 400.0f);  // a later member overrides an earlier one
   EXPECT_EQ(m.window_height, 520.0f);
+  EXPECT_EQ(m.memory_limit_mib, 1024u);
+  PluginManifest plain;
+  ASSERT_TRUE(PluginManifestParse(base::Str(ManifestWith("").c_str()), &plain, &error));
+  EXPECT_EQ(plain.memory_limit_mib, 512u) << "the heap limit of every runtime";
 
   setenv("HOME", "/home/u", 1);
   Capabilities c = m.Grant(base::Str("/apps/notes"), base::Str("/data/notes"));
@@ -279,18 +290,24 @@ TEST(PluginManifestSchema, IsCompactJsonThatJqReads) {
   base::StrBuilder b;
   PluginManifestSchema(&b);
   std::string schema = ManifestS(b.AsStr());
-  EXPECT_EQ(schema.size(), 697u);
+  EXPECT_EQ(schema.size(), 759u);
   std::string path = ::testing::TempDir() + "/manifest-schema.json";
   FILE* f = fopen(path.c_str(), "w");
   ASSERT_NE(f, nullptr);
   fwrite(schema.data(), 1, schema.size(), f);
   fclose(f);
-  FILE* p = popen(("jq -r '.required | join(\",\")' '" + path + "'").c_str(), "r");
+  FILE* p =
+      popen(("jq -r '(.required | join(\",\")), (.properties[\"memory-limit\"] | \"\\(.minimum) \\(.maximum)\")' '" +
+             path + "'")
+                .c_str(),
+            "r");
   ASSERT_NE(p, nullptr);
-  char line[128] = {};
+  char line[128] = {}, limits[128] = {};
   fgets(line, sizeof line, p);
+  fgets(limits, sizeof limits, p);
   EXPECT_EQ(pclose(p), 0);
   EXPECT_STREQ(line, "id,name,entry\n");
+  EXPECT_STREQ(limits, "16 4096\n") << "the range the manifest reader takes";
 }
 
 TEST(ShellBundleIdForPath, TheLastComponentMadeSafeAndTheWholePathsHash) {

@@ -116,8 +116,8 @@ TEST(ShellRuntimeTest, SettingsAndDefaults) {
   EXPECT_EQ(r->impl->dependency_cache_root.len, 0);
   EXPECT_EQ(r->impl->application_counter, 1u);
   EXPECT_EQ(r->impl->next_task_id, 1u);
-  // No memory limit is set: the engine's default (none) holds.
-  EXPECT_EQ(r->MallocLimit(), -1);
+  // Every runtime's heap has a limit, so a script that allocates without end is stopped.
+  EXPECT_EQ(r->MallocLimit(), 512ll << 20);
   ShellRuntime bare;
   EXPECT_EQ(bare.MallocLimit(), 0);
   r->Release();

@@ -194,5 +194,35 @@ TEST_F(WatchdogTest, RecordIsFilledWhenTheEngineStops) {
   EXPECT_EQ(gInterruption.interrupted, 0);
 }
 
+// A call that keeps allocating and catches every refusal is stopped at the heap's limit in every
+// phase, with the heap's explanation, not spinning there until the clock stops it (each turn moves
+// the pinned clock, so a call the heap does not stop ends on its time); what it kept is collected
+// once it unwound, and the next call runs.
+TEST_F(WatchdogTest, ACallThatAllocatesWithoutEndIsStoppedAtTheHeapLimit) {
+  runtime->SetHeapLimit(32);
+  const char* source =
+      "const kept = [];\nlet refused = 0;\n"
+      "for (;;) { __test_advance_clock(2); try { kept.push(new Array(8192).fill(kept.length)); } catch (e) { if "
+      "(++refused > 100000) throw new Error('it went on past the limit'); } }";
+  for (int phase : {kOutside, (int)ScopePhaseRender, (int)ScopePhaseEvent, (int)ScopePhaseTask}) {
+    SCOPED_TRACE(phase);
+    std::string failure;
+    {
+      shell::CallScopeGuard scope;
+      if (phase != kOutside)
+        scope = shell::ScopeEnter(nullptr, nullptr, (u8)phase, kNoEntity, nullptr, runtime, nullptr);
+      failure = Eval(runtime, std::string("{") + source + "}");
+    }
+    EXPECT_EQ(
+        failure.rfind("The script ran out of memory: its JavaScript heap reached the 32 MiB limit this host set.", 0),
+        0u)
+        << failure;
+    JSMemoryUsage usage;
+    JS_ComputeMemoryUsage(runtime->impl->engine, &usage);
+    EXPECT_LT(usage.malloc_size, 16ll << 20) << "what the call kept is collected";
+    EXPECT_EQ(Eval(runtime, "globalThis.after = [1, 2, 3].map((n) => n * 2).join();"), "");
+  }
+}
+
 }  // namespace
 }  // namespace vorn
