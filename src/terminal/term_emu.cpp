@@ -29,6 +29,7 @@ void TermEmuEraseCells(Term* t, int row, int from, int to) {
   if (to > t->cols) to = t->cols;
   if (from >= to) return;
   TermEmuFill(TermEmuRow(t, row) + from, to - from, TermEmuPenBlank(t));
+  t->cellsWritten += (u64)(to - from);
 }
 
 void TermEmuEraseRows(Term* t, int from, int to) {
@@ -70,6 +71,7 @@ void TermEmuPushLine(Term* t, const TermCell* cells, int n, u8 wrapped) {
   while (n > 0 && TermEmuTrailingBlank(cells[n - 1])) n--;
   slot->wrapped = wrapped;
   if (n == 0) return;
+  t->cellsWritten += (u64)n;
   slot->cells = (TermCell*)malloc(sizeof(TermCell) * (size_t)n);
   if (!slot->cells) return;  // out of memory: the line is kept blank
   memcpy(slot->cells, cells, sizeof(TermCell) * (size_t)n);
@@ -257,6 +259,7 @@ void TermEmuPutChar(Term* t, u32 cp) {
   row[col] = TermCell{cp, t->penFg, t->penBg, t->penAttrs, (u8)w};
   if (w == 2) row[col + 1] = TermCell{0, t->penFg, t->penBg, t->penAttrs, 0};
   t->lastChar = cp;
+  t->cellsWritten += (u64)w;
   t->cursorCol += w;
   if (t->cursorCol >= t->cols) {
     t->cursorCol = t->cols - 1;
@@ -994,9 +997,13 @@ void TermFree(Term* t) {
   delete t;
 }
 
-void TermWrite(Term* t, base::Str bytes) {
-  if (!t) return;
-  for (int i = 0; i < bytes.len; i++) {
+void TermWrite(Term* t, base::Str bytes) { TermWriteSome(t, bytes, ~0ull); }
+
+int TermWriteSome(Term* t, base::Str bytes, u64 cellBudget) {
+  if (!t) return bytes.len > 0 ? bytes.len : 0;
+  u64 start = t->cellsWritten;
+  int i = 0;
+  for (; i < bytes.len && t->cellsWritten - start < cellBudget; i++) {
     u8 b = (u8)bytes.s[i];
     if (t->utf8Need > 0) {
       if ((b & 0xC0) == 0x80) {
@@ -1022,6 +1029,7 @@ void TermWrite(Term* t, base::Str bytes) {
       TermEmuFeed(t, 0xFFFD);
     }
   }
+  return i;
 }
 
 void TermResize(Term* t, int cols, int rows) {

@@ -89,6 +89,10 @@ struct Term {
   base::Str title;        // heap
   base::Str cwd;          // heap
   base::Vec<char> reply;  // the owner writes these to the shell and clears them
+  // Cells the model has written, erased or kept in the scrollback so far: the work its input
+  // cost, which a few bytes can make large (a repeat, an erase of the screen). Rows moved by a
+  // scroll are one block move each and do not count; the row a scroll blanks does.
+  u64 cellsWritten = 0;
 };
 
 // A model of cols x rows (raised to at least 2 x 1) with room for that many scrollback lines.
@@ -96,6 +100,9 @@ Term* TermNew(int cols, int rows, int scrollbackLines);
 void TermFree(Term* term);
 // Feeds bytes; a character or sequence split between calls is completed by the next one.
 void TermWrite(Term* term, base::Str bytes);
+// Feeds bytes until they have written cellBudget cells (the byte that reaches it is finished, so
+// one sequence may pass it by what it writes); the number of bytes taken.
+int TermWriteSome(Term* term, base::Str bytes, u64 cellBudget);
 // New grid size, without reflowing text; nothing when the clamped size is the current one.
 void TermResize(Term* term, int cols, int rows);
 // Line y of the combined history: 0..rows-1 the active screen (length cols), -1 the newest

@@ -164,6 +164,7 @@ void TerminalFree(TerminalView* tv) {
   gTerminals.erase(std::remove(gTerminals.begin(), gTerminals.end(), tv), gTerminals.end());
   PtyClose(tv->pty);
   TermFree(tv->term);
+  tv->pending.Free();
   base::StrFree(tv->folder);
   delete tv;
 }
@@ -203,19 +204,23 @@ void TerminalsDrain() {
   gTermWakeMu.Unlock();
   bool changed = false;
   bool more = false;
-  base::Vec<char> scratch;
   for (TerminalView* tv : gTerminals) {
     if (!tv->pty || tv->exited) continue;
-    scratch.Clear();
     bool exited = false, left = false;
     int code = 0;
-    if (PtyTake(tv->pty, &scratch, kTermDrainSlice, &exited, &code, &left)) {
-      TermWrite(tv->term, base::Str(scratch.els, scratch.len));
+    base::Vec<char>& pending = tv->pending;
+    if (pending.len == 0) PtyTake(tv->pty, &pending, kTermDrainSlice, &exited, &code, &left);
+    else left = true;  // the pseudo terminal is asked again once these are written
+    if (pending.len > 0) {
+      int taken = TermWriteSome(tv->term, base::Str(pending.els, pending.len), kTermDrainCells);
+      pending.RemoveAt(0, taken);
       if (tv->term->reply.len > 0) {
         PtyWrite(tv->pty, base::Str(tv->term->reply.els, tv->term->reply.len));
         tv->term->reply.Clear();
       }
       changed = true;
+      left = left || pending.len > 0;
+      exited = exited && pending.len == 0;
     }
     if (exited) {
       tv->exited = true;

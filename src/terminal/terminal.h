@@ -6,7 +6,8 @@
 //
 //   AppOpenTerminal ── TermNew + PtyStart(TerminalsWake) ── gTerminals ── AppNewTab
 //   reader thread: TerminalsWake ── ExecPost(TerminalsDrain) (one at a time for all terminals)
-//   TerminalsDrain ── PtyTake (a slice) ── TermWrite ── replies ── exited? ── redraw ── more? posts itself
+//   TerminalsDrain ── PtyTake (a slice) ── TermWriteSome (a cell budget) ── replies ── exited? ── redraw
+//                  ── more? posts itself
 //   window: RenderTerminalTab / TerminalOnKey / grid pointer listeners ── PtyWrite
 
 #include <vector>
@@ -34,7 +35,8 @@ struct TerminalView {
   int id = 0;        // element ids "terminal-%d"
   bool exited = false;
   int exitCode = 0;
-  int scrollOffset = 0;  // lines scrolled back into the scrollback; 0 is the live screen
+  base::Vec<char> pending;  // output taken from the pseudo terminal that the cells of its drain left
+  int scrollOffset = 0;     // lines scrolled back into the scrollback; 0 is the live screen
   float wheelRemainder = 0;
   int wheelReportTotal = 0;
   int pressedButton = -1;  // a press reported to the program
@@ -49,9 +51,15 @@ struct TerminalView {
 
 // Every open terminal view (main thread only).
 extern std::vector<TerminalView*> gTerminals;
-// The most output one drain hands a screen model: a few milliseconds of parsing, so a program
-// that floods the terminal cannot hold the main thread between frames.
+// The most output one drain takes from a terminal, and the most cells it lets that output write
+// into the screen model (TermWriteSome): a few milliseconds of work, so a program that floods the
+// terminal cannot hold the main thread between frames, not even with sequences that write many
+// cells each (a repeat of 10,000, an erase of the screen). What the cells leave waits for the
+// next drain.
 constexpr int kTermDrainSlice = 65536;
+// A slice of plain text writes a cell a byte and two rows a line (the row blanked, the line kept):
+// well under this; 10,000-fold repeats reach it after some 300,000 characters.
+constexpr int kTermDrainCells = 1 << 20;
 // Whether a drain of the terminals is queued on the main thread (under gTermWakeMu).
 extern base::Mutex gTermWakeMu;
 extern bool gTermWakePosted;

@@ -461,4 +461,50 @@ TEST_F(TerminalTabTest, OutputReachesTheScreenASlicePerDrain) {
   EXPECT_NE(std::string(TerminalScreenTextTemp(tv).s).find(last), std::string::npos) << last;
 }
 
+// Output that a few bytes amplify (a repeat of the last character 10,000 times in 9 bytes) is
+// drained by the cells it writes, not by its bytes: a drain stops past its budget, by at most one
+// repeat and the rows it scrolls, and the next drain goes on where it stopped.
+TEST_F(TerminalTabTest, AmplifiedOutputIsDrainedByTheCellsItWrites) {
+  OpenPipeTerminal();
+  // One repeat writes 10,000 cells, and blanks and keeps a row for each of its 125 lines; three
+  // and a half budgets' worth of them come in some 1,100 bytes, far inside one slice.
+  const u64 oneRepeat = 10000 + 125 * 2 * 80;
+  const int repeats = (int)(kTermDrainCells * 7 / 2 / oneRepeat);
+  std::string flood = "x";
+  for (int i = 0; i < repeats; i++) flood += "\033[10000b";
+  Pty* pty = tv->pty;
+  pty->mu.Lock();
+  char* at = pty->out.AppendBlanks((int)flood.size());
+  ASSERT_NE(at, nullptr);
+  memcpy(at, flood.data(), flood.size());
+  pty->mu.Unlock();
+  tv->exited = false;
+
+  u64 before = tv->term->cellsWritten;
+  TerminalsDrain();
+  u64 first = tv->term->cellsWritten - before;
+  EXPECT_GE(first, (u64)kTermDrainCells);
+  EXPECT_LE(first, (u64)kTermDrainCells + oneRepeat);
+  EXPECT_GT(tv->pending.len, 0) << "the rest of the slice waits";
+  EXPECT_FALSE(tv->exited);
+  gTermWakeMu.Lock();
+  bool posted = gTermWakePosted;
+  gTermWakeMu.Unlock();
+  EXPECT_TRUE(posted) << "the next drain is queued";
+
+  int drains = 1;
+  for (; drains < 10000 && (tv->pending.len > 0 || pty->out.len > 0); drains++) {
+    u64 at = tv->term->cellsWritten;
+    TerminalsDrain();
+    EXPECT_LE(tv->term->cellsWritten - at, (u64)kTermDrainCells + oneRepeat) << drains;
+  }
+  EXPECT_EQ(tv->pending.len, 0);
+  EXPECT_GE(tv->term->cellsWritten - before, (u64)repeats * 10000) << "every repeat was written";
+  EXPECT_GE(drains, 4);
+  vorn::TestRunUntilParked(app);
+  EXPECT_TRUE(tv->exited);
+  std::string screen = TerminalScreenTextTemp(tv).s;
+  EXPECT_EQ(screen.substr(0, 80), std::string(80, 'x'));
+}
+
 }  // namespace
