@@ -1,6 +1,7 @@
 // The rooted file layer (see fs_rooted.h). Every descriptor is opened close-on-exec and closed on
 // every path out. Components below the root are opened with O_NOFOLLOW | O_DIRECTORY, so a link
-// anywhere below the root fails the walk instead of being followed. A write never truncates the
+// anywhere below the root fails the walk instead of being followed, and a file read with more than
+// one name must have all of them below the root (a hard link is a name too). A write never truncates the
 // file it replaces: it fills a unique temporary beside it (created with O_EXCL through the same
 // parent descriptor), syncs it and renames it over the target, so a full disk or a failed write
 // leaves the old contents, and a name swapped for a link meanwhile is replaced, not written
@@ -83,7 +84,70 @@ bool FsReadAll(int fd, i64 size, base::Str root, base::Str relative, FsResult* r
   return true;
 }
 
-bool FsRunRead(int parent, base::Str last, base::Str root, base::Str relative, FsResult* result, base::Str* error) {
+// --- Hard links ---
+
+// A walk that counts a file's names below the root stops after this many entries or this many
+// levels (a descriptor each) and then counts as not having found them all.
+constexpr int kFsLinkSearchEntries = 100000;
+constexpr int kFsLinkSearchDepth = 64;
+
+struct FsLinkSearch {
+  dev_t device = 0;
+  ino_t inode = 0;
+  nlink_t found = 0;
+  int entries_left = kFsLinkSearchEntries;
+  bool complete = true;
+};
+
+// Counts the names of the searched file inside the directory (the descriptor is consumed), never
+// following a link and never leaving the file's device, where no other name of it can be.
+void FsCountNamesAt(int dir_fd, int depth, FsLinkSearch* search) {
+  DIR* dir = fdopendir(dir_fd);
+  if (!dir) {
+    close(dir_fd);
+    search->complete = false;
+    return;
+  }
+  while (struct dirent* entry = readdir(dir)) {
+    if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+    if (--search->entries_left < 0) {
+      search->complete = false;
+      break;
+    }
+    struct stat st;
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (st.st_dev != search->device) continue;
+    if (S_ISREG(st.st_mode) && st.st_ino == search->inode) search->found++;
+    if (!S_ISDIR(st.st_mode)) continue;
+    int child = depth + 1 < kFsLinkSearchDepth
+                    ? openat(dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                    : -1;
+    if (child < 0) {
+      search->complete = false;
+      continue;
+    }
+    FsCountNamesAt(child, depth + 1, search);
+  }
+  closedir(dir);
+}
+
+// Whether every name of a file with more than one is below the root: a hard link made inside a
+// granted root to a file outside it would otherwise read that file (a link planted by another
+// program, or by a script with an older grant). A file also linked into another granted root is
+// refused too: only this root is searched.
+bool FsAllNamesInRoot(int root_fd, const struct stat& file) {
+  if (!S_ISREG(file.st_mode) || file.st_nlink <= 1) return true;
+  int walk = dup(root_fd);
+  if (walk < 0) return false;
+  FsLinkSearch search;
+  search.device = file.st_dev;
+  search.inode = file.st_ino;
+  FsCountNamesAt(walk, 0, &search);
+  return search.found >= file.st_nlink;
+}
+
+bool FsRunRead(int root_fd, int parent, base::Str last, base::Str root, base::Str relative, FsResult* result,
+               base::Str* error) {
   std::string name = FsComponentText(last);
   int fd = openat(parent, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -95,6 +159,11 @@ bool FsRunRead(int parent, base::Str last, base::Str root, base::Str relative, F
   if (!ok) SyscallError(error, "read", root, relative);
   if (ok && S_ISDIR(st.st_mode)) {
     FsSyscallErrorNumber(error, "read", root, relative, EISDIR);
+    ok = false;
+  }
+  if (ok && !FsAllNamesInRoot(root_fd, st)) {
+    FsSetMessage(error, "cannot read `" + FsText(root) + "/" + FsText(relative) +
+                            "`: the file has another name outside the granted root (a hard link)");
     ok = false;
   }
   if (ok && st.st_size > kFsReadLimit) {
@@ -264,12 +333,12 @@ bool FsRunCreateRecursive(int root_fd, base::Str root, base::Str relative, base:
   return true;
 }
 
-bool FsRunOnParent(u8 op, int parent, base::Str last, base::Str root, base::Str relative, base::Str contents,
-                   FsResult* result, base::Str* error) {
+bool FsRunOnParent(u8 op, int root_fd, int parent, base::Str last, base::Str root, base::Str relative,
+                   base::Str contents, FsResult* result, base::Str* error) {
   std::string name = FsComponentText(last);
   switch (op) {
     case FsRead:
-      return FsRunRead(parent, last, root, relative, result, error);
+      return FsRunRead(root_fd, parent, last, root, relative, result, error);
     case FsWrite:
       return FsRunWrite(parent, last, root, relative, contents, error);
     case FsExists: {
@@ -533,7 +602,7 @@ bool FsRun(u8 op, base::Str root, base::Str relative, base::Str contents, bool r
     int parent = -1;
     base::Str last;
     if (OpenParent(root_fd, relative, &parent, &last, root, error)) {
-      ok = FsRunOnParent(op, parent, last, root, relative, contents, result, error);
+      ok = FsRunOnParent(op, root_fd, parent, last, root, relative, contents, result, error);
       close(parent);
     }
   }

@@ -1,9 +1,8 @@
 // The rooted file layer: every operation of the script file API on a temporary root, its limits
 // (64 MiB read, 10,000 entries, 1 MiB of names), the order of listings, how links below the root
-// are refused or reported, writes that replace a file without ever truncating it (a full 1 MiB
-// tmpfs keeps the old contents), and a race in which another thread keeps swapping a folder for
-// a link to a canary folder outside the root while reads, writes and removals run: the canary
-// stays byte for byte as it was.
+// are refused or reported (a hard link to a file outside as well), writes that replace a file without ever truncating
+// it (a full 1 MiB tmpfs keeps the old contents), and a race in which another thread keeps swapping a folder for a link
+// to a canary folder outside the root while reads, writes and removals run: the canary stays byte for byte as it was.
 
 #include "vorn/shell/fs_rooted.h"
 
@@ -13,7 +12,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +153,36 @@ TEST(ShellFsRooted, LinksBelowTheRootAreReportedButNeverFollowed) {
   }
   EXPECT_EQ(ReadFile(outside / "secret"), "outside");
   EXPECT_EQ(ReadFile(outside / "new"), "<missing>");
+}
+
+// A hard link is a second name of the same file: one made inside the root to a file outside it is
+// refused as a link to it would be, while a file whose every name is inside the root reads.
+TEST(ShellFsRooted, AHardLinkToAFileOutsideTheRootIsNotRead) {
+  TempDir dir, outside;
+  WriteFile(outside / "secret", "outside");
+  WriteFile(dir / "own", "inside");
+  std::string root = dir.path;
+  ASSERT_EQ(mkdir((dir / "deep").c_str(), 0700), 0);
+  ASSERT_EQ(link((outside / "secret").c_str(), (dir / "deep/linked").c_str()), 0) << strerror(errno);
+  ASSERT_EQ(link((dir / "own").c_str(), (dir / "deep/own-too").c_str()), 0) << strerror(errno);
+  FsRootedRun linked;
+  FsRootedDo(&linked, FsRead, root, "deep/linked");
+  EXPECT_FALSE(linked.ok);
+  EXPECT_EQ(linked.error,
+            "cannot read `" + root + "/deep/linked`: the file has another name outside the granted root (a hard link)");
+  EXPECT_EQ(linked.result.data.len, 0);
+  for (const char* relative : {"own", "deep/own-too"}) {
+    FsRootedRun own;
+    FsRootedDo(&own, FsRead, root, relative);
+    ASSERT_TRUE(own.ok) << relative << ": " << own.error;
+    EXPECT_EQ(std::string(own.result.data.s, (size_t)own.result.data.len), "inside") << relative;
+  }
+  // Once the outside name is gone the file is only the root's own.
+  ASSERT_EQ(unlink((outside / "secret").c_str()), 0);
+  FsRootedRun alone;
+  FsRootedDo(&alone, FsRead, root, "deep/linked");
+  ASSERT_TRUE(alone.ok) << alone.error;
+  EXPECT_EQ(std::string(alone.result.data.s, (size_t)alone.result.data.len), "outside");
 }
 
 TEST(ShellFsRooted, InvalidComponentsAreRefusedBeforeAnyCall) {
