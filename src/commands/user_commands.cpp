@@ -1,7 +1,10 @@
 // User commands: the UserCommands entries run in the window's current folder with their
 // placeholders filled. Every value goes into the command line as a single-quoted shell word, so
 // no file name can end the word or start a substitution; a placeholder without a value stops the
-// run with a warning instead of running a line with a hole in it.
+// run with a warning instead of running a line with a hole in it. The template's own quoting is
+// followed, as the shell reads it, so that a value never lands inside quotes, where its own
+// would not hold: quotes around a placeholder alone are dropped, and a placeholder inside quotes
+// with other text stops the run with a warning.
 
 #include "commands/user_commands.h"
 
@@ -69,24 +72,127 @@ base::Str NameExtension(base::Str name) {
   return stem.len == name.len ? base::Str() : base::Str(name.s + stem.len + 1, name.len - stem.len - 1);
 }
 
-// Expands the template; false with *missing naming what was needed when a value is absent.
-bool ExpandTemplate(base::Str tpl, const UserCommandValues& v, base::StrBuilder& out, const char** missing) {
+bool IsPlaceholder(char letter) {
+  switch (letter) {
+    case 'P':
+    case 'T':
+    case 'F':
+    case 'N':
+    case 'O':
+    case 'E':
+    case 'S':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- Where a placeholder lands in the shell's quoting ---
+
+// The quoting the template's text stands in at a character, read as /bin/sh reads it. Inside
+// double or single quotes a quoted value is no longer one word of its own: in "%N" the value's
+// single quotes are plain characters, and a name holding $(...) would run it.
+enum ShellQuote : u8 { kQuotePlain, kQuoteSubst, kQuoteBackquote, kQuoteDouble, kQuoteSingle };
+
+struct ShellQuoting {
+  struct Level {
+    u8 quote;
+    int openedAt;  // the template index of the character that opened it
+  };
+  // Deeper nesting than any command line needs; past it (or after a here-document, whose body
+  // expands $(...) whatever the quotes) no placeholder is put in.
+  static constexpr int kMaxDepth = 32;
+  Level levels[kMaxDepth];
+  int depth = 0;
+  bool lost = false;
+
+  u8 Top() const { return depth > 0 ? levels[depth - 1].quote : (u8)kQuotePlain; }
+  int OpenedAt() const { return depth > 0 ? levels[depth - 1].openedAt : -1; }
+  void Push(u8 quote, int at) {
+    if (depth == kMaxDepth) lost = true;
+    else levels[depth++] = Level{quote, at};
+  }
+  void Pop() {
+    if (depth > 0) depth--;
+  }
+};
+
+// Steps over the template's character at i, and over the one a backslash or "$(" takes with it;
+// the index of the last character taken.
+int ShellQuotingStep(ShellQuoting* q, base::Str tpl, int i) {
+  char c = tpl.s[i];
+  char next = i + 1 < tpl.len ? tpl.s[i + 1] : 0;
+  u8 top = q->Top();
+  if (top == kQuoteSingle) {
+    if (c == '\'') q->Pop();
+    return i;
+  }
+  // A backslash takes the next character with it, though not a placeholder's "%".
+  if (c == '\\') return next && next != '%' ? i + 1 : i;
+  if (c == '$' && next == '(') {
+    q->Push(kQuoteSubst, i);
+    return i + 1;
+  }
+  if (c == '`') {
+    if (top == kQuoteBackquote) q->Pop();
+    else q->Push(kQuoteBackquote, i);
+    return i;
+  }
+  if (top == kQuoteDouble) {
+    if (c == '"') q->Pop();
+    return i;
+  }
+  if (c == '\'') q->Push(kQuoteSingle, i);
+  else if (c == '"') q->Push(kQuoteDouble, i);
+  else if (c == ')' && top == kQuoteSubst) q->Pop();
+  else if (c == '<' && next == '<') q->lost = true;
+  return i;
+}
+
+// Expands the template; false with *missing naming what was needed when a value is absent, or
+// with *insideQuotes set when a placeholder stands inside quotes with other text. A placeholder
+// that is all its quotes hold ("%N", '%N') loses those quotes: its value is quoted already.
+bool ExpandTemplate(base::Str tpl, const UserCommandValues& v, base::StrBuilder& out, const char** missing,
+                    bool* insideQuotes) {
+  ShellQuoting quoting;
   for (int i = 0; i < tpl.len; i++) {
     char c = tpl.s[i];
-    if (c != '%' || i + 1 >= tpl.len) {
-      out.AppendChar(c);
+    char p = i + 1 < tpl.len ? tpl.s[i + 1] : 0;
+    if (c == '%' && p == '%') {
+      out.AppendChar('%');
+      i++;
       continue;
     }
-    char p = tpl.s[++i];
+    if (c == '%' && !IsPlaceholder(p)) {
+      out.AppendChar('%');  // what follows is read as any other character
+      continue;
+    }
+    if (c != '%') {
+      int last = ShellQuotingStep(&quoting, tpl, i);
+      out.Append(base::Str(tpl.s + i, last - i + 1));
+      i = last;
+      continue;
+    }
+    u8 quote = quoting.Top();
+    bool quoted = quote == kQuoteDouble || quote == kQuoteSingle;
+    char mark = quote == kQuoteDouble ? '"' : '\'';
+    bool alone = quoted && quoting.OpenedAt() == i - 1 && i + 2 < tpl.len && tpl.s[i + 2] == mark;
+    if (quoting.lost || (quoted && !alone)) {
+      *insideQuotes = true;
+      return false;
+    }
+    i++;
+    if (alone) {
+      out.len--;  // the opening quote; the closing one is stepped over
+      quoting.Pop();
+      i++;
+    }
     bool needsFile = p == 'F' || p == 'N' || p == 'O' || p == 'E';
     if (needsFile && v.file.len == 0) {
       *missing = "a selected file";
       return false;
     }
     switch (p) {
-      case '%':
-        out.AppendChar('%');
-        break;
       case 'P':
         AppendShellQuoted(out, v.folder);
         break;
@@ -118,10 +224,6 @@ bool ExpandTemplate(base::Str tpl, const UserCommandValues& v, base::StrBuilder&
           if (k > 0) out.AppendChar(' ');
           AppendShellQuoted(out, v.selected[k]);
         }
-        break;
-      default:
-        out.AppendChar('%');
-        out.AppendChar(p);
         break;
     }
   }
@@ -162,8 +264,11 @@ void UserCommandRun(AppView* view, vorn::Ctx* ctx, int index) {
   base::StrBuilder line;
   line.arena = base::GetTempArena();
   const char* missing = nullptr;
-  if (!ExpandTemplate(tpl, values, line, &missing)) {
-    Warn(ctx, base::fmt("%s needs %s", name, base::Str(missing)));
+  bool insideQuotes = false;
+  if (!ExpandTemplate(tpl, values, line, &missing, &insideQuotes)) {
+    if (insideQuotes)
+      Warn(ctx, base::fmt("%s has a placeholder inside quotes; placeholders go in quoted already", name));
+    else Warn(ctx, base::fmt("%s needs %s", name, base::Str(missing)));
     return;
   }
   RunCommandStart(view, ctx, line.AsStr(), values.folder, true);

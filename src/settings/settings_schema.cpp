@@ -304,7 +304,8 @@ const StructInfo gKeyBindingInfo =
                  "for none\0");
 const StructInfo gUserCommandInfo =
     ELEMENT_INFO(UserCommand, kUserCommandRows, "Name\0Command\0Keys\0",
-                 "what the command palette shows\0the command line with its placeholders\0"
+                 "what the command palette shows\0the command line with its placeholders (%P %T %F %N %O %E %S), "
+                 "each put in as a quoted shell word: write %N, not \"%N\"\0"
                  "comma-separated key chords\0");
 const StructInfo gWindowLayoutInfo =
     ELEMENT_INFO(WindowLayout, kWindowLayoutRows, "X\0Y\0Dx\0Dy\0Maximized\0FocusedDock\0Docks\0",

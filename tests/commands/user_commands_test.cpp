@@ -115,6 +115,49 @@ TEST_F(UserCommandTest, AQuoteInANameIsClosedEscapedAndReopened) {
   EXPECT_EQ(Std(b.AsStr()), "'$(rm -rf ~) `x` \"y\"'''");
 }
 
+// A placeholder written inside quotes would put its quoted value inside them, where its single
+// quotes are plain characters and a $(...) in a file name runs: quotes that hold the placeholder
+// alone are dropped, a placeholder inside quotes with other text is refused, and one inside a
+// substitution (where quoting starts afresh) goes in as it is.
+TEST_F(UserCommandTest, APlaceholderInsideQuotesNeverRunsAFileName) {
+  Open();
+  const char* name = "a$(touch pwned)'b.txt";
+  Files({name});
+  struct Case {
+    const char* tpl;
+    const char* printed;  // null: refused
+  } cases[] = {
+      {"printf '%s\\n' \"%N\"", "a$(touch pwned)'b.txt\n"},
+      {"printf '%s\\n' '%N'", "a$(touch pwned)'b.txt\n"},
+      {"printf '%s\\n' \"$(basename %F)\"", "a$(touch pwned)'b.txt\n"},
+      {"printf '%s\\n' \"%N\"\"%E\"", "a$(touch pwned)'b.txttxt\n"},
+      {"printf '%s\\n' \"file: %N\"", nullptr},
+      {"printf '%s\\n' 'file: %N'", nullptr},
+      {"printf '%s\\n' \"`echo %N`\"", "a$(touch pwned)'b.txt\n"},
+      {"cat <<x %N", nullptr},  // a here-document's body expands $(...) whatever its quotes
+  };
+  std::vector<std::string> templates;
+  for (const Case& c : cases) templates.push_back(c.tpl);
+  Define(templates);
+  for (size_t i = 0; i < std::size(cases); i++) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.tpl);
+    Cursor(name);
+    RunCommandPanel* p = Run((int)i);
+    if (!c.printed) {
+      EXPECT_EQ(p, nullptr);
+      EXPECT_EQ(Warning(),
+                "Tool" + std::to_string(i) + " has a placeholder inside quotes; placeholders go in quoted already");
+      continue;
+    }
+    ASSERT_NE(p, nullptr) << Warning();
+    EXPECT_EQ(p->output, c.printed);
+    EXPECT_EQ(p->exitCode, 0);
+  }
+  struct stat st;
+  EXPECT_NE(stat((real + "/pwned").c_str(), &st), 0) << "a file name ran as a command";
+}
+
 TEST_F(UserCommandTest, TheOtherPanesFolderWithTwoPanes) {
   Open();
   mkdir((root + "/right").c_str(), 0755);
