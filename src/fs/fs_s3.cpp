@@ -36,14 +36,15 @@ bool FindStore(base::Str name, S3StoreInfo* info) {
 
 void MarkChanged(base::Str path) { RemoteIndexTouched(path, false); }
 
-// The reply's "Message", else fallback; "Could not connect." when nothing came back.
+// The reply's "Message", else fallback (a redirect's text for a redirect); why nothing came
+// back when nothing did.
 void SetReplyError(const S3Conn* c, bool sent, const vorn::HttpRsp& rsp, const char* fallback, char* err, int errLen) {
   if (!sent) {
-    FSSetErr(err, errLen, kS3NoConnection);
+    FSSetExchangeErr(err, errLen, rsp);
     return;
   }
   base::Str message = S3ReplyTextDup(c, FSRspBody(rsp), "Message");
-  FSSetErr(err, errLen, message.len > 0 ? message : base::Str(fallback));
+  FSSetErr(err, errLen, message.len > 0 ? message : FSReplyFallback(rsp, base::Str(fallback)));
   base::StrFree(message);
 }
 
@@ -165,6 +166,7 @@ bool ListForSizes(S3Conn* c, base::Str path, base::Str prefix, base::Vec<S3Item>
   if (acc) DirSizesKeep(path, acc, next, ScanSizes, false);
   base::StrFree(next);
   FreeItems(items);
+  c->leftOutNames = 0;  // the one-level listing counts them again
   return S3List(c, prefix, items, err, errLen);
 }
 
@@ -226,6 +228,7 @@ u32 FSS3::ListDir(base::Str path, FSListPurpose purpose) {
   }
   if (ok) {
     Fill(listing, items);
+    SetListingLeftOut(listing, c.leftOutNames);
   } else {
     SetListingError(listing, err);
   }
@@ -269,6 +272,9 @@ bool FSS3::Write(base::Str path, u64 size, u64, FSReader* source, const FSProgre
     vorn::HttpRsp rsp;
     bool sent = HttpObject(&c, "PUT", key, base::Str(), &rsp, base::Str(), base::Str(), &body);
     ok = sent && rsp.status == 200;
+    // A streamed upload's failure carries no reason of the transport's to tell a stall from a
+    // refused connection by.
+    if (!ok && !sent && (!err || errLen <= 0 || err[0] == 0)) FSSetErr(err, errLen, kS3NoConnection);
     if (!ok && (!err || errLen <= 0 || err[0] == 0))
       SetReplyError(&c, sent, rsp, "Could not upload the file.", err, errLen);
     vorn::HttpRspFree(&rsp);

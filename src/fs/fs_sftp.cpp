@@ -25,6 +25,7 @@ struct SftpCachedList {
   base::Str path;   // heap, the path on the server
   i64 keptMs;
   base::Vec<SftpItem> items;
+  int leftOut = 0;  // names the server gave that the listing left out
 };
 
 std::mutex gListCacheMutex;
@@ -75,7 +76,7 @@ void SftpCachedListFree(SftpCachedList* c) {
 
 // --- Listing cache ---
 
-bool SftpCacheFind(base::Str store, base::Str path, base::Vec<SftpItem>* out) {
+bool SftpCacheFind(base::Str store, base::Str path, base::Vec<SftpItem>* out, int* leftOut = nullptr) {
   i64 now = SftpCacheNowMs();
   std::lock_guard<std::mutex> lock(gListCacheMutex);
   for (int i = 0; i < gListCache.Size(); i++) {
@@ -87,6 +88,7 @@ bool SftpCacheFind(base::Str store, base::Str path, base::Vec<SftpItem>* out) {
       return false;
     }
     SftpCopyItems(c->items, out);
+    if (leftOut) *leftOut = c->leftOut;
     return true;
   }
   return false;
@@ -97,8 +99,8 @@ u64 SftpCacheGeneration() {
   return gListCacheGen;
 }
 
-void SftpCacheKeep(base::Str store, base::Str path, const base::Vec<SftpItem>& items, u64 gen) {
-  auto* c = new SftpCachedList{base::StrDup(store), base::StrDup(path), SftpCacheNowMs(), {}};
+void SftpCacheKeep(base::Str store, base::Str path, const base::Vec<SftpItem>& items, u64 gen, int leftOut = 0) {
+  auto* c = new SftpCachedList{base::StrDup(store), base::StrDup(path), SftpCacheNowMs(), {}, leftOut};
   SftpCopyItems(items, &c->items);
   std::lock_guard<std::mutex> lock(gListCacheMutex);
   if (gen != gListCacheGen) {
@@ -275,15 +277,16 @@ u32 FSSftp::ListDir(base::Str path, FSListPurpose purpose) {
   }
   base::Str server = SftpServerPathTemp(rest);
   base::Vec<SftpItem> items;
+  int leftOut = 0;
   bool display = purpose == FSListForDisplay;
-  if (!display || !SftpCacheFind(store, server, &items)) {
+  if (!display || !SftpCacheFind(store, server, &items, &leftOut)) {
     u64 gen = SftpCacheGeneration();
     SshProc proc;
     base::Vec<base::Str> args;
     char err[kSshErrLen] = {};
     int timeout = display ? kSftpConnectTimeoutDisplay : kSftpConnectTimeout;
-    bool ok =
-        ConnectStore(info, &proc, &args, err, sizeof err, timeout) && ReadNames(&proc, server, &items, err, sizeof err);
+    bool ok = ConnectStore(info, &proc, &args, err, sizeof err, timeout) &&
+              ReadNames(&proc, server, &items, err, sizeof err, &leftOut);
     SshArgsFree(&args);
     proc.Close();
     if (!ok) {
@@ -291,7 +294,7 @@ u32 FSSftp::ListDir(base::Str path, FSListPurpose purpose) {
       SftpItemsFree(&items);
       return listing;
     }
-    SftpCacheKeep(store, server, items, gen);
+    SftpCacheKeep(store, server, items, gen, leftOut);
   }
   SftpKeepSizes(path, items);
   if (AllocateChildren(listing, items.Size())) {
@@ -300,6 +303,7 @@ u32 FSSftp::ListDir(base::Str path, FSListPurpose purpose) {
       SetChild(listing, i, it.name, it.size, it.time, it.isDir);
     }
   }
+  SetListingLeftOut(listing, leftOut);
   SftpItemsFree(&items);
   return listing;
 }

@@ -73,6 +73,13 @@ struct FSBodySource {
 // on failure with the message in the record's buffer.
 int FSBodyRead(void* source, char* dst, int len);
 base::Str FSRspBody(const vorn::HttpRsp& rsp);
+// Why an exchange brought no answer to read, in the user's words: a server too slow for the
+// client's time limits (a stalled connection, a trickling body), an answer over the size the
+// client collects, or no connection at all ("Could not connect.").
+void FSSetExchangeErr(char* err, int errLen, const vorn::HttpRsp& rsp);
+// The text for a reply that gave no reason of its own: a redirect's (the stores' requests follow
+// none), else the fallback.
+base::Str FSReplyFallback(const vorn::HttpRsp& rsp, base::Str fallback);
 // Heap copy of the builder's text (str::Free); empty for an empty builder.
 base::Str FSDupOf(const base::StrBuilder& b);
 // "YYYY-MM-DDTHH:MM:SS" (anything after ignored, read as UTC) as a file time; 0 when malformed.

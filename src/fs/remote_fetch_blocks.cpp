@@ -89,7 +89,7 @@ bool RangedReader::Fetch(char* err, int errLen) {
   }
   readPos = 0;
   if (!sent) {
-    FSSetErr(err, errLen, kRangeNoConnection);
+    FSSetExchangeErr(err, errLen, rsp);
     return false;
   }
   if (rsp.status == 416) {
@@ -163,6 +163,19 @@ int FSBodyRead(void* source, char* dst, int len) {
 base::Str FSRspBody(const vorn::HttpRsp& rsp) {
   if (rsp.body.len <= 0) return base::Str();
   return base::Str((const char*)rsp.body.els, rsp.body.len);
+}
+
+void FSSetExchangeErr(char* err, int errLen, const vorn::HttpRsp& rsp) {
+  // The client fills the head of an answer it stopped collecting for its size.
+  if (rsp.timedOut) FSSetErr(err, errLen, "The server was too slow to answer.");
+  else if (rsp.status > 0) FSSetErr(err, errLen, "The server's answer was too large to read.");
+  else FSSetErr(err, errLen, kRangeNoConnection);
+}
+
+base::Str FSReplyFallback(const vorn::HttpRsp& rsp, base::Str fallback) {
+  if (rsp.status >= 300 && rsp.status <= 399)
+    return base::Str("The server sent the request to another address; redirects are not followed.");
+  return fallback;
 }
 
 base::Str FSDupOf(const base::StrBuilder& b) { return b.len > 0 ? base::StrDup(b.AsStr()) : base::Str(); }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/str_util.h"
+#include "vorn/base/fmt.h"
 
 namespace {
 
@@ -57,6 +58,21 @@ void RemoteListingFS::SetListingError(u32 listing, base::Str text) {
   if (text.len <= 0) text = "Could not list the directory.";
   base::Str copy = base::StrDup(arena, text);
   l->error = copy.s ? copy : base::Str(kOutOfMemory);
+}
+
+void RemoteListingFS::SetListingLeftOut(u32 listing, int leftOut) {
+  RemoteListing* l = ListingAt(listing);
+  if (!l || leftOut <= 0) return;
+  base::Str text =
+      leftOut == 1 ? base::Str("One entry is not listed: its name is not safe to use as a file name.")
+                   : base::fmt("%d entries are not listed: their names are not safe to use as file names.", leftOut);
+  base::Str copy = base::StrDup(arena, text);
+  l->warning = copy.s ? copy : base::Str(kOutOfMemory);
+}
+
+base::Str RemoteListingFS::Warning(u32 listing) {
+  RemoteListing* l = ListingAt(listing);
+  return l ? l->warning : base::Str();
 }
 
 bool RemoteListingFS::AllocateChildren(u32 listing, i64 n) {

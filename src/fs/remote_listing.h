@@ -12,6 +12,9 @@ struct RemoteListing {
   u32 children;     // position of the first child record, 0 when none
   u32 count;        // children including the leading ".."
   base::Str error;  // empty when the listing succeeded
+  // What the listing does not show as the server gave it (names left out as unsafe); empty when
+  // it shows everything.
+  base::Str warning;
 };
 
 struct RemoteChild {
@@ -33,6 +36,10 @@ struct RemoteListingFS : FileSystem {
   RemoteChild* EntryAt(u32 entry);
   u32 NewListing();
   void SetListingError(u32 listing, base::Str text);
+  // Notes on the listing that leftOut names the server gave were left out, as no file could be
+  // named so here (".." or a name holding "/", say); nothing when there are none.
+  void SetListingLeftOut(u32 listing, int leftOut);
+  base::Str Warning(u32 listing);
   bool AllocateChildren(u32 listing, i64 n);
   void SetChild(u32 listing, int i, base::Str name, u64 size, u64 time, bool isDir);
 

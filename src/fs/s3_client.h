@@ -46,6 +46,7 @@ struct S3Conn {
   bool amazon = false;
   bool regionRetried = false;  // a region named by an error reply was tried already
   bool regionSettled = false;  // the region is known to be right
+  int leftOutNames = 0;        // names the listings through it left out as unusable
 };
 
 base::Str CanonicalEndpointDup(base::Str endpoint);
@@ -79,6 +80,9 @@ struct S3Auth {
 // The signing clock: seconds since 1970 in UTC. A test pins it (0 returns to the real clock).
 i64 S3SignTimeNow();
 void S3SetSignTimeForTest(i64 unixSeconds);
+// The clock the requests' time limits count by (vorn::HttpReq::clock); null returns to the
+// kit's. A test drives it past a limit without waiting the seconds out.
+void S3SetRequestClockForTest(double (*clock)(void* data), void* data);
 
 // Appends text with every byte but A-Z a-z 0-9 - . _ ~ as %XX (upper-case hex).
 void AppendEnc(base::StrBuilder& b, base::Str text);
@@ -169,8 +173,10 @@ bool S3CheckAccess(base::Str access, base::Str secret, base::Str bucket, base::S
 // and next token; whether the body is a listing at all is the caller's test. True when the scan
 // read every element whole up to the closing root element: false means the reply was cut off
 // (or a tag left open stopped the scan), and its items are only a part of the folder.
+// Names that could not be a file's here (".." or holding a control byte, say) are left out and
+// counted in *leftOut when it is given.
 bool S3ScanListing(base::Str body, base::Str prefix, bool flat, base::Vec<S3Item>& items, bool* truncated,
-                   base::Str* next);
+                   base::Str* next, int* leftOut = nullptr);
 base::Str XmlTextDup(base::Str body, base::Str name);
 base::Str TakeTagDup(base::Str body, int* pos, base::Str open, base::Str close);
 base::Str XmlDecodeDup(base::Str text);

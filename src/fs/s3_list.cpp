@@ -88,7 +88,22 @@ struct ContentsRecord {
   }
 };
 
-void ContentsToItem(const ContentsRecord& rec, base::Str p, bool flat, base::Vec<S3Item>& items) {
+// The names a scan left out: a count, and the last one counted (heap), as a flat listing gives
+// every key below a left-out folder, one after another in key order.
+struct LeftOutNames {
+  int* count = nullptr;
+  base::Str last;
+  void Add(base::Str name) {
+    if (last.s && str::Eq(last, name)) return;
+    base::StrFree(last);
+    last = base::StrDup(name);
+    (*count)++;
+  }
+};
+
+// The object as an item of the listing; leftOut counts a key whose name could not be a file's.
+void ContentsToItem(const ContentsRecord& rec, base::Str p, bool flat, base::Vec<S3Item>& items,
+                    LeftOutNames* leftOut) {
   base::Str k = rec.key;
   if (k.len <= 0 || !str::StartsWith(k, p)) return;
   base::Str r(k.s + p.len, k.len - p.len);
@@ -96,20 +111,34 @@ void ContentsToItem(const ContentsRecord& rec, base::Str p, bool flat, base::Vec
   u64 size = SizeOf(rec.size);
   u64 time = FSIsoToFileTime(rec.time);
   if (!flat) {
-    if (marker || r.len <= 0 || r.s[r.len - 1] == '/' || !RemoteNameOk(r)) return;
+    if (marker || r.len <= 0 || r.s[r.len - 1] == '/') return;
+    if (!RemoteNameOk(r)) {
+      leftOut->Add(r);
+      return;
+    }
     AppendS3Item(items, r, size, time, false);
     return;
   }
   if (marker) r.len -= int(strlen(kS3FolderMarker));
-  if (r.len <= 0 || !SegmentsOk(r)) return;
+  if (r.len <= 0) return;
+  if (!SegmentsOk(r)) {
+    // Counted where its unusable name would be listed: a key whose first name is fine would
+    // show under a folder of this one, whose own listing says so.
+    int slash = str::IndexOfChar(r, '/');
+    base::Str first = slash < 0 ? r : base::Str(r.s, slash);
+    if (!RemoteNameOk(first)) leftOut->Add(first);
+    return;
+  }
   AppendS3Item(items, r, marker ? 0 : size, time, false);
 }
 
-void PrefixToItem(base::Str prefix, base::Str p, base::Vec<S3Item>& items) {
+void PrefixToItem(base::Str prefix, base::Str p, base::Vec<S3Item>& items, LeftOutNames* leftOut) {
   if (!str::StartsWith(prefix, p)) return;
   base::Str r(prefix.s + p.len, prefix.len - p.len);
   if (r.len > 0 && r.s[r.len - 1] == '/') r.len--;
+  if (r.len <= 0) return;  // the listed folder itself
   if (RemoteNameOk(r)) AppendS3Item(items, r, 0, 0, true);
+  else leftOut->Add(r);
 }
 
 bool TagAt(base::Str body, int pos, const char* tag) {
@@ -160,20 +189,21 @@ bool SendListRequest(S3Conn* c, base::Str query, vorn::HttpRsp* rsp) {
   return S3SendSigned(c, in, base::Str(), nullptr, rsp);
 }
 
-void ErrorReplyText(const S3Conn* c, base::Str body, char* err, int errLen) {
+void ErrorReplyText(const S3Conn* c, const vorn::HttpRsp& rsp, char* err, int errLen) {
+  base::Str body = FSRspBody(rsp);
   base::Str text = S3ReplyTextDup(c, body, "Message");
   if (text.len <= 0) {
     base::StrFree(text);
     text = S3ReplyTextDup(c, body, "Code");
   }
-  FSSetErr(err, errLen, text.len > 0 ? text : base::Str(kS3NoConnection));
+  FSSetErr(err, errLen, text.len > 0 ? text : FSReplyFallback(rsp, base::Str(kS3NoConnection)));
   base::StrFree(text);
 }
 
 // A 200 reply: its items and where it continues.
 bool TakeListing(S3Conn* c, base::Str body, base::Str prefix, bool flat, base::Vec<S3Item>& items, bool* truncated,
                  base::Str* next, char* err, int errLen) {
-  bool whole = S3ScanListing(body, prefix, flat, items, truncated, next);
+  bool whole = S3ScanListing(body, prefix, flat, items, truncated, next, &c->leftOutNames);
   bool incomplete = *truncated && next->len <= 0;
   if (!str::Contains(body, "<ListBucketResult")) {
     FSSetErr(err, errLen, *truncated ? kS3IncompleteListing : kS3NotAListing);
@@ -264,8 +294,11 @@ base::Str XmlTextDup(base::Str body, base::Str name) {
 }
 
 bool S3ScanListing(base::Str body, base::Str prefix, bool flat, base::Vec<S3Item>& items, bool* truncated,
-                   base::Str* next) {
+                   base::Str* next, int* leftOut) {
   *truncated = false;
+  int ignored = 0;
+  LeftOutNames left;
+  left.count = leftOut ? leftOut : &ignored;
   ScanState state = kScanNone;
   ContentsRecord rec;
   base::Str commonPrefix;
@@ -312,11 +345,11 @@ bool S3ScanListing(base::Str body, base::Str prefix, bool flat, base::Vec<S3Item
       }
       continue;
     } else if (state == kScanContents && TagAt(body, pos, "</Contents>")) {
-      ContentsToItem(rec, prefix, flat, items);
+      ContentsToItem(rec, prefix, flat, items, &left);
       rec.Free();
       state = kScanNone;
     } else if (state == kScanPrefixes && TagAt(body, pos, "</CommonPrefixes>")) {
-      if (!flat) PrefixToItem(commonPrefix, prefix, items);
+      if (!flat) PrefixToItem(commonPrefix, prefix, items, &left);
       base::StrFree(commonPrefix);
       commonPrefix = base::Str();
       state = kScanNone;
@@ -327,6 +360,7 @@ bool S3ScanListing(base::Str body, base::Str prefix, bool flat, base::Vec<S3Item
   }
   rec.Free();
   base::StrFree(commonPrefix);
+  base::StrFree(left.last);
   return ok && ended;
 }
 
@@ -340,9 +374,9 @@ bool ListPage(S3Conn* c, base::Str prefix, base::Str token, bool flat, int maxKe
     vorn::HttpRsp rsp;
     bool sent = SendListRequest(c, query, &rsp);
     if (!sent) {
+      FSSetExchangeErr(err, errLen, rsp);
       vorn::HttpRspFree(&rsp);
       base::StrFree(query);
-      FSSetErr(err, errLen, kS3NoConnection);
       return false;
     }
     base::Str body = FSRspBody(rsp);
@@ -361,7 +395,7 @@ bool ListPage(S3Conn* c, base::Str prefix, base::Str token, bool flat, int maxKe
       ApplyRegion(c, region);
       RememberRegion(c);
     } else {
-      ErrorReplyText(c, body, err, errLen);
+      ErrorReplyText(c, rsp, err, errLen);
     }
     base::StrFree(region);
     vorn::HttpRspFree(&rsp);

@@ -95,6 +95,16 @@ i64 S3SignTimeNow() {
 
 void S3SetSignTimeForTest(i64 unixSeconds) { gPinnedSignTime.store(unixSeconds); }
 
+namespace {
+std::atomic<double (*)(void*)> gRequestClock{nullptr};
+std::atomic<void*> gRequestClockData{nullptr};
+}  // namespace
+
+void S3SetRequestClockForTest(double (*clock)(void* data), void* data) {
+  gRequestClockData.store(data);
+  gRequestClock.store(clock);
+}
+
 void AppendEnc(base::StrBuilder& b, base::Str text) {
   static const char kHex[] = "0123456789ABCDEF";
   for (int i = 0; i < text.len; i++) {
@@ -188,6 +198,8 @@ bool S3SendSigned(const S3Conn* c, const S3SignInput& in, base::Str range, FSBod
   req.headerCount = count;
   req.body = in.body;
   req.noRedirect = true;
+  req.clock = gRequestClock.load();
+  req.clockData = gRequestClockData.load();
   if (stream) {
     req.bodyReader = FSBodyRead;
     req.bodyReaderData = stream;

@@ -68,10 +68,10 @@ bool SftpNameUsable(base::Str n) {
 }
 
 // One reply of the READDIR pipeline; false stops sending, with the listing's end in *done.
-bool SftpReaddirReply(u8 type, const u8* payload, int len, int id, base::Vec<SftpItem>* items, bool* done, char* err,
-                      int errLen) {
+bool SftpReaddirReply(u8 type, const u8* payload, int len, int id, base::Vec<SftpItem>* items, int* leftOut, bool* done,
+                      char* err, int errLen) {
   if (type == kFxpName) {
-    if (!ParseName(payload, len, id, items)) {
+    if (!ParseName(payload, len, id, items, leftOut)) {
       FSSetErr(err, errLen, kSftpBadAnswer);
       return false;
     }
@@ -96,8 +96,8 @@ bool SftpReaddirReply(u8 type, const u8* payload, int len, int id, base::Vec<Sft
 }
 
 // The READDIR pipeline over an open handle; returns the last id sent.
-u32 SftpReaddirPipeline(SshProc* proc, base::Str handle, base::Vec<SftpItem>* items, bool* done, char* err,
-                        int errLen) {
+u32 SftpReaddirPipeline(SshProc* proc, base::Str handle, base::Vec<SftpItem>* items, int* leftOut, bool* done,
+                        char* err, int errLen) {
   u32 sent = 1, answered = 1;
   bool sending = true;
   for (;;) {
@@ -120,7 +120,7 @@ u32 SftpReaddirPipeline(SshProc* proc, base::Str handle, base::Vec<SftpItem>* it
     }
     answered++;
     proc->BeginRequest();
-    if (sending) sending = SftpReaddirReply(type, payload, len, (int)answered, items, done, err, errLen);
+    if (sending) sending = SftpReaddirReply(type, payload, len, (int)answered, items, leftOut, done, err, errLen);
   }
 }
 
@@ -289,14 +289,14 @@ bool PosixRename(SshProc* proc, base::Str from, base::Str to, char* err, int err
   return ok;
 }
 
-bool ReadNames(SshProc* proc, base::Str path, base::Vec<SftpItem>* items, char* err, int errLen) {
+bool ReadNames(SshProc* proc, base::Str path, base::Vec<SftpItem>* items, char* err, int errLen, int* leftOut) {
   int act = ActBegin("list", path, base::Str());
   int before = items->Size();
   char local[kSshErrLen] = {};
   base::Str handle;
   bool done = false;
   if (SftpOpendirHandle(proc, path, &handle, local, sizeof local)) {
-    u32 last = SftpReaddirPipeline(proc, handle, items, &done, local, sizeof local);
+    u32 last = SftpReaddirPipeline(proc, handle, items, leftOut, &done, local, sizeof local);
     CloseFile(proc, handle, last + 1);
     base::StrFree(handle);
   }
@@ -305,7 +305,7 @@ bool ReadNames(SshProc* proc, base::Str path, base::Vec<SftpItem>* items, char* 
   return done;
 }
 
-bool ParseName(const u8* payload, int len, int expectedId, base::Vec<SftpItem>* items) {
+bool ParseName(const u8* payload, int len, int expectedId, base::Vec<SftpItem>* items, int* leftOut) {
   PktReader r{payload, len, 0};
   u32 id = 0, count = 0;
   if (!RdU32(&r, &id) || id != (u32)expectedId || !RdU32(&r, &count) || count > (u32)kSftpMaxEntries) return false;
@@ -316,7 +316,11 @@ bool ParseName(const u8* payload, int len, int expectedId, base::Vec<SftpItem>* 
     bool hasPerm = false;
     if (!RdStr(&r, &name) || !RdStr(&r, &longName) || !SftpParseAttrs(&r, &size, &time, &perm, &hasPerm)) return false;
     bool isDir = hasPerm ? (perm & kSftpPermFormat) == kSftpPermDir : (longName.len > 0 && longName.s[0] == 'd');
-    if (!SftpNameUsable(name)) continue;
+    if (!SftpNameUsable(name)) {
+      // "." and ".." come in every folder's listing; any other is a name no file could have here.
+      if (leftOut && !str::Eq(name, ".") && !str::Eq(name, "..")) (*leftOut)++;
+      continue;
+    }
     SftpItem item{base::StrDup(name), isDir ? 0 : size, time, isDir};
     if (!items->Append(item)) {
       base::StrFree(item.name);

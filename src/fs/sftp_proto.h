@@ -60,7 +60,9 @@ bool PathOp(SshProc* proc, u8 type, base::Str path, bool withAttrs, base::Str fa
 bool RenameRemote(SshProc* proc, base::Str from, base::Str to, char* err, int errLen);
 // OpenSSH's posix-rename: replaces an existing target; only sent when the server announced it.
 bool PosixRename(SshProc* proc, base::Str from, base::Str to, char* err, int errLen);
-// Lists a folder with 16 READDIRs in flight, appending to items.
-bool ReadNames(SshProc* proc, base::Str path, base::Vec<SftpItem>* items, char* err, int errLen);
+// Lists a folder with 16 READDIRs in flight, appending to items; names left out as no file could
+// have them here (other than "." and "..") are counted in *leftOut when it is given.
+bool ReadNames(SshProc* proc, base::Str path, base::Vec<SftpItem>* items, char* err, int errLen,
+               int* leftOut = nullptr);
 // Reads one NAME reply; false when malformed (entries read before the fault stay).
-bool ParseName(const u8* payload, int len, int expectedId, base::Vec<SftpItem>* items);
+bool ParseName(const u8* payload, int len, int expectedId, base::Vec<SftpItem>* items, int* leftOut = nullptr);

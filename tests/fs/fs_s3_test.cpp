@@ -19,6 +19,7 @@
 #include "fs/fs_bytes.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_index.h"
+#include "fs/remote_listing.h"
 #include "fs/s3_client.h"
 #include "fs/s3_test_stores.h"
 #include "http_test_server.h"
@@ -519,6 +520,93 @@ TEST_F(StandInFS, KeysNeverReachTheRingTheLogOrAnErrorText) {
   for (int i = 0; i < n; i++) log += Text(items[i].what) + " " + Text(items[i].result) + "\n";
   EXPECT_NE(log.find("403"), std::string::npos) << log;
   for (const std::string& hidden : {access, secret, signature}) EXPECT_EQ(log.find(hidden), std::string::npos) << log;
+}
+
+// Names no file could have here are left out of a listing, and the listing says how many.
+TEST_F(StandInFS, AListingSaysHowManyNamesItLeftOut) {
+  std::string reply;
+  TestHttpServer server([&](const TestHttpRequest&, TestHttpConn& conn) { conn.Respond(200, reply); });
+  stores.Set("standin", {"AK", "SK", "b", server.Url("")});
+  auto* remote = static_cast<RemoteListingFS*>(fs);
+  struct Case {
+    std::string inner;
+    std::vector<std::string> listed;
+    const char* warning;
+  } cases[] = {
+      {"<Contents><Key>x/ok</Key><Size>1</Size></Contents>", {"ok=1"}, ""},
+      {"<Contents><Key>x/..</Key><Size>1</Size></Contents><Contents><Key>x/ok</Key><Size>1</Size></Contents>"
+       "<CommonPrefixes><Prefix>x/a\\b/</Prefix></CommonPrefixes>"
+       "<CommonPrefixes><Prefix>x/d/</Prefix></CommonPrefixes>",
+       {"ok=1", "d/"},
+       "2 entries are not listed: their names are not safe to use as file names."},
+      {"<Contents><Key>x/a\\b</Key><Size>1</Size></Contents>",
+       {},
+       "One entry is not listed: its name is not safe to use as a file name."},
+  };
+  for (const Case& c : cases) {
+    reply = "<ListBucketResult><IsTruncated>false</IsTruncated>" + c.inner + "</ListBucketResult>";
+    u32 listing = fs->ListDir(S("s3://standin/x"), FSListForOperation);
+    EXPECT_EQ(Text(fs->Error(listing)), "") << c.inner;
+    std::vector<std::string> listed;
+    for (int i = 0; i < fs->ChildCount(listing); i++) {
+      u32 e = fs->ChildAt(listing, i);
+      std::string name = Text(fs->Name(e));
+      if (name != "..") listed.push_back(name + (fs->IsDir(e) ? "/" : "=" + std::to_string(fs->Size(e))));
+    }
+    EXPECT_EQ(listed, c.listed) << c.inner;
+    EXPECT_EQ(Text(remote->Warning(listing)), c.warning) << c.inner;
+  }
+}
+
+// The clock of the S3 requests' time limits: still until the stand-in has sent its head, then five
+// seconds a reading, so a stalled answer runs out of time in a few readings.
+struct StallClock {
+  std::atomic<bool> stalled{false};
+  double now = 0;  // read on the listing's thread only
+  static double Read(void* data) {
+    auto* c = (StallClock*)data;
+    if (c->stalled) c->now += 5;
+    return c->now;
+  }
+};
+
+// A listing that brings no answer says why: a redirect (not followed), an answer too large to
+// read, a server that stalls after its head, or no server at all.
+TEST_F(StandInFS, AFailedListingSaysWhyNoAnswerCame) {
+  StallClock clock;
+  S3SetRequestClockForTest(StallClock::Read, &clock);
+  std::atomic<bool> done{false};
+  std::string big((size_t)vorn::kHttpMaxCollectedBody + 1024, 'x');
+  TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& conn) {
+    if (r.target.find("/redirect") == 0) {
+      conn.Respond(307, "", "Location: http://127.0.0.1:9/b/\r\n");
+    } else if (r.target.find("/large") == 0) {
+      conn.Respond(200, big);
+    } else {
+      conn.Write("HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\n<ListBucketResult>");
+      clock.stalled = true;
+      for (int waited = 0; !done && waited < 60000 && conn.Sleep(10); waited += 10) {}
+      conn.Close();
+    }
+  });
+  struct Case {
+    const char* bucket;  // path-style requests start with it, which tells the stand-in what to do
+    std::string endpoint;
+    const char* error;
+  } cases[] = {
+      {"redirect", server.Url(""), "The server sent the request to another address; redirects are not followed."},
+      {"large", server.Url(""), "The server's answer was too large to read."},
+      {"stall", server.Url(""), "The server was too slow to answer."},
+      {"b", "http://127.0.0.1:9", "Could not connect."},  // nothing listens on the loopback's port 9
+  };
+  for (const Case& c : cases) {
+    stores.Set("standin", {"AK", "SK", c.bucket, c.endpoint});
+    std::string error;
+    EXPECT_EQ(S3ListOf(fs, "s3://standin/x", FSListForOperation, &error), std::vector<std::string>{}) << c.bucket;
+    EXPECT_EQ(error, c.error) << c.bucket;
+  }
+  done = true;
+  S3SetRequestClockForTest(nullptr, nullptr);
 }
 
 TEST_F(StandInFS, AnHtmlPageIsNotAListing) {

@@ -56,6 +56,7 @@ TEST(S3Listing, ReplyFixtures) {
     bool flat;
     std::vector<std::string> items;
     bool whole = true;  // the scan read up to the closing root element
+    int leftOut = 0;    // names left out as no file could have them
   };
   const Case cases[] = {
       {"only a folder's marker: the folder, through its common prefix", ListReply(Prefixes("a/")), "", false, {"a/"}},
@@ -75,12 +76,16 @@ TEST(S3Listing, ReplyFixtures) {
                  Prefixes("e\\/") + Prefixes("g/")),
        "",
        false,
-       {"ok=1", "g/"}},
-      {"flat: any segment",
-       ListReply(Contents("a/../b") + Contents("a/./b") + Contents("a\\b/c") + Contents("a/b")),
+       {"ok=1", "g/"},
+       true,
+       5},
+      {"flat: any segment, counted once where its first name is left out",
+       ListReply(Contents("a/../b") + Contents("a/./b") + Contents("a\\b/c") + Contents("a\\b/d") + Contents("a/b")),
        "",
        true,
-       {"a/b=1"}},
+       {"a/b=1"},
+       true,
+       1},
       {"keys outside the prefix and deeper ones",
        ListReply(Contents("p/q") + Contents("other/x") + Contents("p/s/")),
        "p/",
@@ -130,8 +135,10 @@ TEST(S3Listing, ReplyFixtures) {
     base::Vec<S3Item> items;
     bool truncated = true;
     base::Str next;
-    EXPECT_EQ(S3ScanListing(S(c.body), S(c.prefix), c.flat, items, &truncated, &next), c.whole) << c.what;
+    int leftOut = 0;
+    EXPECT_EQ(S3ScanListing(S(c.body), S(c.prefix), c.flat, items, &truncated, &next, &leftOut), c.whole) << c.what;
     EXPECT_EQ(Describe(items), c.items) << c.what;
+    EXPECT_EQ(leftOut, c.leftOut) << c.what;
     EXPECT_FALSE(truncated) << c.what;
     FreeItems(items);
     base::StrFree(next);
@@ -236,7 +243,8 @@ TEST(S3ListingServer, PageRequestAndItsErrors) {
        false, "The request signature we calculated does not match", 0},
       {"a code alone", 404, "<Error><Code>NoSuchBucket</Code></Error>", false, "NoSuchBucket", 0},
       {"nothing readable", 500, "oops", false, "Could not connect.", 0},
-      {"a redirect is not followed", 301, "", false, "Could not connect.", 0},
+      {"a redirect is not followed", 301, "", false,
+       "The server sent the request to another address; redirects are not followed.", 0},
   };
   for (const Case& c : cases) {
     std::string body = c.body;

@@ -62,10 +62,11 @@ struct HttpReq {
 struct HttpRsp {
   int status = 0;
   base::Vec<u8> body;
-  base::Str mediaType;  // Content-Type up to the first space or ';', lower case
-  base::Str location;   // with noRedirect, a 3xx's absolute target
-  base::Str headers;    // "Name: value\n" per header; repeated names joined with ", "
-  base::Str error;      // the transport's description when a collected exchange failed
+  base::Str mediaType;    // Content-Type up to the first space or ';', lower case
+  base::Str location;     // with noRedirect, a 3xx's absolute target
+  base::Str headers;      // "Name: value\n" per header; repeated names joined with ", "
+  base::Str error;        // the transport's description when a collected exchange failed
+  bool timedOut = false;  // the exchange failed on its time limits (nothing moved, or too slowly)
 };
 
 struct HttpAsyncResult {

@@ -356,7 +356,8 @@ bool MoveBody(Exchange* x, HttpRsp* rsp) {
 }
 
 // The collected form's outcome: a response (true), a cut or failed exchange with the transport's
-// text in error, a timeout that leaves the response untouched, or an oversized body.
+// text in error, a timeout that leaves the response untouched but for timedOut, or an oversized
+// body.
 bool FinishCollected(Exchange* x, CURLcode code, HttpRsp* rsp) {
   if ((code == CURLE_OK || x->cut) && StatusOf(x->h) > 0) {
     FillHead(x, rsp);
@@ -366,13 +367,17 @@ bool FinishCollected(Exchange* x, CURLcode code, HttpRsp* rsp) {
     FillHead(x, rsp);
     return false;
   }
-  if (x->idleExpired || x->totalExpired || code == CURLE_OPERATION_TIMEDOUT) return false;
+  if (x->idleExpired || x->totalExpired || code == CURLE_OPERATION_TIMEDOUT) {
+    rsp->timedOut = true;
+    return false;
+  }
   const char* text = x->errbuf[0] ? x->errbuf : curl_easy_strerror(code);
   ReplaceStr(&rsp->error, base::StrDup(base::Str(text)));
   return false;
 }
 
 bool FinishStreamed(Exchange* x, CURLcode code, HttpRsp* rsp) {
+  if (x->idleExpired || x->totalExpired || code == CURLE_OPERATION_TIMEDOUT) rsp->timedOut = true;
   if (code != CURLE_OK || x->aborted || StatusOf(x->h) <= 0) return false;
   FillHead(x, rsp);
   return MoveBody(x, rsp);

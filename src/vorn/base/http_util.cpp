@@ -71,6 +71,7 @@ void HttpRspFree(HttpRsp* rsp) {
   FreeStr(&rsp->headers);
   FreeStr(&rsp->error);
   rsp->status = 0;
+  rsp->timedOut = false;
 }
 
 base::Str HttpRspHeader(const HttpRsp& rsp, base::Str name) {

@@ -9,6 +9,7 @@
 #include "fs/dir_sizes.h"
 #include "fs/file_system.h"
 #include "fs/fs_factory.h"
+#include "fs/remote_listing.h"
 #include "fs/ssh_proc.h"
 #include "sftp_test_env.h"
 
@@ -126,6 +127,18 @@ TEST_F(SftpStandinFs, ListingJudgesFoldersByPermissionsOrLongNameAndSkipsUnusabl
   EXPECT_EQ(l.sizes[1], 0u);
   // The store's root with a trailing slash is the same folder.
   EXPECT_EQ(List(fs.fs, "sftp://box/").names, l.names);
+  // The listing says how many it left out ("a/b" and "c\\d", not "." and ".."), also when a
+  // display listing comes from the cache.
+  auto* remote = static_cast<RemoteListingFS*>(fs.fs);
+  for (FSListPurpose purpose : {FSListForOperation, FSListForDisplay, FSListForDisplay}) {
+    u32 listing = fs->ListDir(S(StandinPath("")), purpose);
+    EXPECT_EQ(Std(remote->Warning(listing)), "2 entries are not listed: their names are not safe to use as file names.")
+        << (int)purpose;
+  }
+  Standin("");
+  FsHolder plain;
+  u32 listing = plain->ListDir(S(StandinPath("")), FSListForOperation);
+  EXPECT_EQ(Std(static_cast<RemoteListingFS*>(plain.fs)->Warning(listing)), "");
 }
 
 TEST_F(SftpStandinFs, ALargeFolderKeepsSixteenReaddirsInFlightAndLosesNoName) {

@@ -149,6 +149,7 @@ void AddOdd(std::vector<Entry>* v) {
   v->push_back({"nopermfile", "-rw-r--r-- 1 u g 5 Jan 1 00:00 nopermfile", 1, 5, 0, 0});
   v->push_back({"link", "lrwxrwxrwx 1 u g 4 Jan 1 00:00 link", 0x4 | 0x1, 9, 0120777, 0});
   v->push_back({"a/b", "-rw-r--r-- 1 u g 1 Jan 1 00:00 a/b", 1, 1, 0, 0});
+  v->push_back({"c\\d", "-rw-r--r-- 1 u g 1 Jan 1 00:00 c\\d", 1, 1, 0, 0});
   v->push_back({".", "drwxr-xr-x 2 u g 0 Jan 1 00:00 .", 0x4, 0, 040755, 0});
 }
 
