@@ -111,7 +111,9 @@ bool ReadJson(base::Str key, base::Str url, bool accountCheck, base::Vec<Pixeldr
   bool sent = ActivityHttpSendHiding(kArea, req, &rsp, &key, 1);
   bool ok = false;
   if (!sent) {
-    FSSetErr(err, errLen, kNoConnection);
+    FSSetExchangeErr(err, errLen, rsp);
+  } else if (rsp.status >= 300 && rsp.status <= 399) {
+    FSSetErr(err, errLen, FSReplyFallback(rsp, base::Str(kNoConnection)));
   } else if (rsp.status != 200) {
     ParseApiError(FSRspBody(rsp), err, errLen);
   } else {

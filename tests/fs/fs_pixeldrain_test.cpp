@@ -124,7 +124,7 @@ TEST_F(PixeldrainFS, ARedirectedListingIsNotFollowed) {
   stores.Origin(kWebOriginPixeldrain, redirecting.Url(""));
   std::string error;
   FsListText(fs, root, &error);
-  EXPECT_EQ(error, "Could not connect.");
+  EXPECT_EQ(error, "The server sent the request to another address; redirects are not followed.");
   EXPECT_EQ(elsewhere.RequestCount(), 0);
 }
 
