@@ -74,7 +74,8 @@ TEST_F(CompactWindow, FromAMaximizedWindowTheBarFitsTheScreen) {
   EXPECT_TRUE(Eventually([&] {
     back = GeometryOf(main);
     return back.w >= screenW - 20 && back.h >= kH;
-  })) << "the maximized window is back: " << back.x << "," << back.y << " " << back.w << "x" << back.h;
+  })) << "the maximized window is back: "
+      << back.x << "," << back.y << " " << back.w << "x" << back.h;
   Settled(main, "3_back.png");
 }
 

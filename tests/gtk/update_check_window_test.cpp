@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "gtk/layout_boxes.h"
@@ -50,6 +51,23 @@ TEST_F(UpdateCheckWindow, ACheckByHandThatCannotReachTheSiteSaysSo) {
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
+}
+
+// The same from a text window's own palette: the text window says it.
+TEST_F(UpdateCheckWindow, ACheckByHandFromATextWindowSaysSoThere) {
+  std::ofstream(fx_.home + "/letter.txt") << "Dear reader,\n";
+  dump_ = fx_.root / "layout.txt";
+  std::string main = LaunchAndWait({{"VORN_LAYOUT_DUMP", dump_.c_str()}, {"MVX_UPDATE_SITE", "http://127.0.0.1:9/"}});
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  std::string text = OpenFromList(main, "let", "F4", "letter.txt");
+  ASSERT_FALSE(text.empty()) << "no text window appeared";
+  Keys(text, "ctrl+k");
+  ASSERT_TRUE(Eventually([&] { return Shows("Esc"); })) << "the palette opened";
+  Type(text, "Check for Updates");
+  Keys(text, "Return");
+  EXPECT_TRUE(Eventually([&] { return Shows("Could not check for updates"); }))
+      << "the window never said that it could not check";
+  Shot(text, "text_window.png");
 }
 
 }  // namespace update_check_window_test
