@@ -95,6 +95,13 @@ void ApplyLauncherSize(AppView* view, vorn::Ctx* ctx) {
   vorn::WindowSetMaxSize(w, size);
   vorn::ScreenBounds fitted = frame;
   fitted.h = frame.h - content.h + (int)lroundf(height);
+  // The bar stays on the screen it is on, its exit button at the right end with it.
+  vorn::ScreenBounds screen = vorn::WindowDisplayVisibleBounds(w);
+  if (screen.w > 0 && screen.h > 0) {
+    if (fitted.x + fitted.w > screen.x + screen.w) fitted.x = screen.x + screen.w - fitted.w;
+    if (fitted.x < screen.x) fitted.x = screen.x;
+    if (fitted.y < screen.y) fitted.y = screen.y;
+  }
   vorn::WindowSetFrameBounds(w, fitted);
 }
 
@@ -113,6 +120,10 @@ void AppToggleCompactMode(AppView* view, vorn::Ctx* ctx) {
   view->launcherSavedMin = w->opts.minSize;
   view->launcherSavedMax = w->opts.maxSize;
   view->launcherSavedValid = view->launcherSavedFrame.w > 0 && view->launcherSavedFrame.h > 0;
+  // A maximized window is released first: the window manager would otherwise put it back where
+  // it stood before it was maximized once its size no longer fills the screen, bar and all.
+  view->launcherSavedMaximized = vorn::AppIsMaximized(w);
+  if (view->launcherSavedMaximized) vorn::AppToggleMaximize(w);
   view->compactMode = true;
   view->launcherSelected = 0;
   view->launcherCount = -1;
@@ -141,8 +152,10 @@ void AppExitCompactMode(AppView* view, vorn::Ctx* ctx) {
       vorn::WindowSetMinSize(w, min);
       vorn::WindowSetFrameBounds(w, view->launcherSavedFrame);
     }
+    if (view->launcherSavedMaximized && !vorn::AppIsMaximized(w)) vorn::AppToggleMaximize(w);
   }
   view->launcherSavedValid = false;
+  view->launcherSavedMaximized = false;
   AppSyncFeatureTimers(view);
   Repaint(ctx);
 }

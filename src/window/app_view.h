@@ -630,6 +630,7 @@ struct AppView : AppTab {
   vorn::ScreenBounds launcherSavedFrame;
   base::SizeF launcherSavedMin, launcherSavedMax;
   bool launcherSavedValid = false;
+  bool launcherSavedMaximized = false;  // maximized before compact mode: maximized again after it
 
   // In-window notifications, oldest first, and the last id given.
   std::vector<AppNotification> notifications;

@@ -46,7 +46,9 @@ TEST_F(CompactWindow, FromAMaximizedWindowTheBarFitsTheScreen) {
   OpenboxWm wm;
   ASSERT_TRUE(wm.Start(x_.Display())) << "openbox did not take the screen and answer requests within a minute";
   dump_ = fx_.root / "layout.txt";
-  std::string main = LaunchAndWait({{"VORN_LAYOUT_DUMP", dump_.c_str()}});
+  // Away from the screen's corner: a window put back where it was before it was maximized comes
+  // back here.
+  std::string main = LaunchWithArgsAndWait({"-win-pos=300,40"}, {{"VORN_LAYOUT_DUMP", dump_.c_str()}}, kW, kH);
   ASSERT_FALSE(main.empty()) << "no window appeared";
   ASSERT_TRUE(Eventually([&] { return Shows("report.txt"); }));
   // A double click on the caption's empty middle maximizes, as the desktop's own titles do.
