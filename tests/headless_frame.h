@@ -1,5 +1,5 @@
 // A window's frame drawn headless into a Cairo image surface, for tests that probe its pixels;
-// the frame can be kept as a PNG artefact in a folder beside the test binary.
+// the frame can be kept as a PNG artefact (test_artefacts.h says where).
 #pragma once
 
 #include <cairo.h>
@@ -8,19 +8,10 @@
 #include <sys/stat.h>
 #include <string>
 
+#include "test_artefacts.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
-
-// `folder` beside the running test binary (made when missing), then `name` in it.
-inline std::string ArtefactPath(const char* folder, const char* name) {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string dir = n > 0 ? std::string(path, size_t(n)) : std::string(".");
-  dir = dir.substr(0, dir.rfind('/')) + "/" + folder;
-  mkdir(dir.c_str(), 0755);
-  return dir + "/" + name;
-}
 
 struct HeadlessFrame {
   cairo_surface_t* surface = nullptr;

@@ -4,7 +4,7 @@
 // then draws frames, reads the last frame's element tree (searched, or dumped one line per
 // element), presses the pointer on an element, reads the log lines and the component callbacks
 // the kit called (each still runs the script), evaluates script text in the runtime, and keeps a
-// frame as a PNG beside the test binary.
+// frame as a PNG among the test artefacts.
 //
 //   ShellApp(folder) ── Components() ── ShellRuntime::New ── ShellOpenWindow ── ShellLoadApplication
 //   Draw ── frame ── recorder plug-in keeps the root element ── Find / Dump / Click / Png
@@ -99,8 +99,8 @@ class ShellApp {
   // The text the application put on the (test) clipboard; empty when none.
   std::string Clipboard();
 
-  // Writes the window's present frame as a PNG named name in a "shell_frames" folder beside the
-  // test binary; false when it cannot be written.
+  // Writes the window's present frame as a PNG named name in a "shell_frames" folder among the
+  // test artefacts; false when it cannot be written.
   bool Png(const char* name);
   // The frame's pixel at (x, y) as red, green, blue.
   std::vector<int> Pixel(int x, int y);

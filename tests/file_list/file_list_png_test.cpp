@@ -1,5 +1,5 @@
 // The file list pane as a user sees it, drawn on the headless platform and kept as pictures
-// beside the test program (folder "file_list_png"), in the light theme and the dark one: a
+// among the test artefacts (folder "file_list_png"), in the light theme and the dark one: a
 // 600 x 400 pane over the fixture's "docs" with its folders in their folder colour, a selected
 // row, the cursor's frame on another row and the scrollbar's thumb after a scroll; and the home
 // view. Regions of each picture are checked against the theme's colours.

@@ -2,8 +2,8 @@
 // presses and clicks (xdotool) over the fixture home: Ctrl+K opens it, "split right" and Enter
 // split the pane (the new pane shows the home view), a dark theme chosen through "=Theme" repaints the window dark, "$"
 // typed over the list opens the favourites and Enter goes to one, "#" lists the history, and a click outside the panel
-// closes it. What the window shows is read from the program's layout dump; screenshots are kept beside the test
-// program, in "command_palette".
+// closes it. What the window shows is read from the program's layout dump; screenshots are kept among the test
+// artefacts, in "command_palette".
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // notes.md, F2 renames the first, Enter moves the editor to the second, Enter renames it too;
 // the keys the settings bind to new-file and new-directory open the small dialog, where typing
 // and Enter make the entry, and the new entry is the selected row: F2 right after renames it.
-// Screenshots of each step are kept beside the test program, in "entry_window".
+// Screenshots of each step are kept among the test artefacts, in "entry_window".
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 // splits the pane into two side by side, the new one on the home view with its filter field
 // focused; Tab leaves the field for its list, where Down marks a row while the other pane stays;
 // the next Tab steps to the other pane, where Down moves its mark.
-// What the window shows is read from screenshots of it (kept beside the test program, in
+// What the window shows is read from screenshots of it (kept among the test artefacts, in
 // "file_list_window"): folders are found by their icon's colour, #F2B930, which no other part
 // of the window uses (or that colour veiled, in a pane without the focus); the rows by the spacing of those icons; the
 // marked row (selected or framed) as the one whose background differs from the list's in a column no short name

@@ -5,7 +5,7 @@
 // Replace All change the three words, which Ctrl+S writes; Escape closes the bar and typing
 // reaches the text again. An F3 view of another file gets the bar from Ctrl+H without a replace
 // button. Two text tabs split side by side in one window each have a bar of their own, and each
-// finds its own word. Screenshots are kept beside the test program, in "find_bar_window".
+// finds its own word. Screenshots are kept among the test artefacts, in "find_bar_window".
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // on an image of the list opens a viewer window of its own (found by its title with xwininfo),
 // Right shows the next image of the folder in the same window, and Escape closes it; a right
 // click shows the viewer's own menu inside the window, whose "Change background" presets show
-// the current one checked and switch the background. Screenshots are kept beside the test
-// program, in "image_view_window".
+// the current one checked and switch the background. Screenshots are kept among the test
+// artefacts, in "image_view_window".
 
 #include <gtest/gtest.h>
 

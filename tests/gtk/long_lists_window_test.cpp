@@ -3,8 +3,8 @@
 // theme dialog, which lists the themes; Down previews the next theme (the window's pixels change)
 // and Escape puts the first one back, while Enter keeps the previewed one and stores it. F8 on a checksum file of
 // 20,000 absent files opens the verify dialog, which builds only the rows in view (counted in the program's layout
-// dump), and the scrollbar's thumb dragged to the bottom shows the last file's row. Screenshots are kept beside the
-// test program, in "long_lists".
+// dump), and the scrollbar's thumb dragged to the bottom shows the last file's row. Screenshots are kept among the
+// test artefacts, in "long_lists".
 
 #include <gtest/gtest.h>
 

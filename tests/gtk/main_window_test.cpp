@@ -6,7 +6,7 @@
 // file made by another program appears after Ctrl+R with the cursor row kept; the caption bar's
 // close button on the last window ends the program.
 // What the window shows is read from the program's layout dump (VORN_LAYOUT_DUMP); screenshots
-// are kept beside the test program, in "main_window".
+// are kept among the test artefacts, in "main_window".
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -3,7 +3,7 @@
 // opens "Add online storage", "s3" and Enter open a provider's dialog, the keys fill it and Enter
 // saves the store after its test; Alt+Home lists the store, a double click on its row shows the
 // bucket, and the activity strip names the request. What the window shows is read from the
-// program's layout dump; screenshots are kept beside the test program, in "online_storage".
+// program's layout dump; screenshots are kept among the test artefacts, in "online_storage".
 
 #include <gtest/gtest.h>
 

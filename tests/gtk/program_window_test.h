@@ -26,7 +26,7 @@ class ProgramWindowTest : public ::testing::Test {
  protected:
   static constexpr int kW = 800, kH = 600;
 
-  // shotFolder: the folder beside the test program that keeps this test's screenshots; the screen
+  // shotFolder: the folder among the test artefacts that keeps this test's screenshots; the screen
   // is larger than the window so that windows the program opens beside it fit too.
   explicit ProgramWindowTest(const char* shotFolder, int screenW = kW + 900, int screenH = kH + 100)
       : shotFolder_(shotFolder), screenW_(screenW), screenH_(screenH) {}

@@ -3,7 +3,7 @@
 // row opens "Add SFTP", the keys fill it with a private key that has a passphrase (which ssh asks
 // the program itself for, in its askpass mode), Enter saves the store after its test, and Alt+Home
 // lists the store, whose root a double click opens. What the window shows is read from the
-// program's layout dump; screenshots are kept beside the test program, in "sftp_window".
+// program's layout dump; screenshots are kept among the test artefacts, in "sftp_window".
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

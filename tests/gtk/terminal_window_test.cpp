@@ -2,7 +2,7 @@
 // Ctrl+` opens a terminal tab in place of the folder listing; typing "echo hi" and Return shows
 // the command and under it a row of two characters, "hi"; typing "exit" ends the shell and the
 // closing line shows at the foot of the tab. The shell is /bin/sh with a fixed prompt. What the
-// window shows is read from screenshots (kept beside the test program, in "terminal_window"):
+// window shows is read from screenshots (kept among the test artefacts, in "terminal_window"):
 // the folder colour #F2B930 tells the listing; the rows of the terminal are read from the pixels
 // that change between two screenshots, a row being the grid's cell height (13-point text, 18
 // points a row) and the first changed pixel row the top of the cursor's old cell.

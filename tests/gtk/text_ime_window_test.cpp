@@ -3,7 +3,7 @@
 // the input method (written to the file VORN_IME_LOG names) is the caret's, placed by the layout
 // dump's row of that line; Ctrl+Shift+U starts the input method's code point entry, whose marked
 // text shows underlined at the caret (screenshot), and a space commits the character there.
-// Screenshots are kept beside the test program, in "text_ime_window".
+// Screenshots are kept among the test artefacts, in "text_ime_window".
 
 #include <gtest/gtest.h>
 

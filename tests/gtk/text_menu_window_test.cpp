@@ -1,7 +1,7 @@
 // The text tab's menu on a private X server, driven by real key presses (xdotool): F4 opens a
 // text file in its window; with the text selected, Alt+E pulls down the Edit menu, the arrow keys
 // walk to Convert and into its submenu, and Enter runs Uppercase, which the window then shows and
-// Ctrl+S writes. Screenshots are kept beside the test program, in "text_menu_window".
+// Ctrl+S writes. Screenshots are kept among the test artefacts, in "text_menu_window".
 
 #include <gtest/gtest.h>
 

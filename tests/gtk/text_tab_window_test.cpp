@@ -1,8 +1,8 @@
 // The program on a private X server, driven by real key presses (xdotool): F4 on a text file of
 // the list opens it in a window of its own (found by its title with xwininfo); typed text and
 // Ctrl+S change the file on disk; Ctrl+W on the modified tab asks before closing, so the window
-// stays with its text unsaved until the question is answered. Screenshots are kept beside the
-// test program, in "text_tab_window".
+// stays with its text unsaved until the question is answered. Screenshots are kept among the
+// test artefacts, in "text_tab_window".
 
 #include <gtest/gtest.h>
 

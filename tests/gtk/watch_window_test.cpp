@@ -4,7 +4,7 @@
 // takes the drop as a move, leaves the list; and a text tab typed into and killed with SIGKILL
 // comes back modified at the next start, its copy in the new run's recovery folder, with the
 // disk-change bar once another program changes the file.
-// What the window shows is read from screenshots (kept beside the test program, in
+// What the window shows is read from screenshots (kept among the test artefacts, in
 // "watch_window"): folders by their icon's colour, #F2B930; the picture by its own blue; the
 // panel's lines by dark ink in the band above the status bar; the bar by its warm tint.
 

@@ -1,5 +1,5 @@
-// The hex tab as a user sees it, drawn on the headless platform and kept as pictures beside the
-// test program (folder "hex_view_png"), light and dark: a 1,000-byte file shown whole, its status
+// The hex tab as a user sees it, drawn on the headless platform and kept as pictures among the
+// test artefacts (folder "hex_view_png"), light and dark: a 1,000-byte file shown whole, its status
 // "000 - 3E8 of 1,000 B", the blue header, a selected byte's wash, and the thumb of a longer file.
 
 #include <fcntl.h>

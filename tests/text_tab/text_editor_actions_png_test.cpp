@@ -1,5 +1,5 @@
 // The text tab's decorations as a user sees them, drawn on the headless platform and kept as
-// pictures beside the test program (folder "text_tab_png"), in the light theme and the dark one:
+// pictures among the test artefacts (folder "text_tab_png"), in the light theme and the dark one:
 // bookmarked lines with the occurrences of a selected name, and bookmarked lines with the bracket
 // pair matched at the caret.
 

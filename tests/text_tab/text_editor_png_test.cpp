@@ -1,5 +1,5 @@
-// A text tab as a user sees it, drawn on the headless platform and kept as pictures beside the
-// test program (folder "text_tab_png"), in the light theme and the dark one: a C source file in
+// A text tab as a user sees it, drawn on the headless platform and kept as pictures among the
+// test artefacts (folder "text_tab_png"), in the light theme and the dark one: a C source file in
 // UTF-16 LE with CRLF line breaks, coloured by the syntax lexer, with the status line's buttons
 // and position; and the "Unsaved changes" question over the window when it closes modified.
 

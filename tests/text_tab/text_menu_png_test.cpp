@@ -1,5 +1,5 @@
 // The text tab's File menu as a user sees it, drawn on the headless platform and kept as pictures
-// beside the test program (folder "text_menu_png") in the light and dark themes: pulled down under
+// among the test artefacts (folder "text_menu_png") in the light and dark themes: pulled down under
 // its button, with the "Encoding" submenu open beside it, "UTF-8" checked and the chords "F6"
 // and "Ctrl+F6" in the shortcut column.
 

@@ -1,4 +1,4 @@
-// The disk-change bar as a person sees it, kept beside the test program in "text_tab_png": a
+// The disk-change bar as a person sees it, kept among the test artefacts in "text_tab_png": a
 // modified tab whose file another program rewrote shows a warm band across the whole window
 // above the text, holding the message and its two buttons.
 

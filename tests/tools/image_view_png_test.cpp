@@ -1,5 +1,5 @@
-// The viewer as a person sees it, drawn on the headless platform and kept as pictures beside the
-// test program (folder "image_view_png"): a 16 x 16 image over the checkerboard with its bar
+// The viewer as a person sees it, drawn on the headless platform and kept as pictures among the
+// test artefacts (folder "image_view_png"): a 16 x 16 image over the checkerboard with its bar
 // "img.png  1.2 KB  16x16  1/3", a half-transparent colour over the theme background, and a
 // word that is no colour leaving the theme background.
 

@@ -1,4 +1,4 @@
-// Pictures of the preview panel as a person sees it, kept beside the test program in
+// Pictures of the preview panel as a person sees it, kept among the test artefacts in
 // "preview_png": a text file's first lines, a picture beside its facts, and a file's facts in
 // columns. Each picture is checked where it shows the fault: the panel holds the text's ink, the
 // picture's own colour fills a square at the panel's left, and facts draw ink in more than one

@@ -1,5 +1,5 @@
 // The whole window with running transfers, drawn on the headless platform at 1000 x 640 in the
-// light theme and the dark one and kept as pictures beside the test program (folder
+// light theme and the dark one and kept as pictures among the test artefacts (folder
 // "transfer_png"): two panel rows docked above the status bar (a copy with its bars partly
 // filled, a delete counting items), then the question "The file already exists" of the copy,
 // 620 points wide over its scrim; Escape cancels the transfer. Regions of each picture are

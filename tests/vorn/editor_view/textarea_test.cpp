@@ -379,7 +379,7 @@ TEST_F(TextareaFrame, ALongLineIsDrawnWithoutDocumentSpans) {
   EXPECT_EQ(lp->rows.rows[1].el->spanCount, 0);
 }
 
-// --- Painted frames (640 × 400, kept as PNGs beside the test binary in textarea_frames/) ---
+// --- Painted frames (640 × 400, kept as PNGs among the test artefacts in textarea_frames/) ---
 
 bool TaNear(const u8* px, Rgba c, int tolerance = 20) {
   return std::abs(px[2] - c.r) <= tolerance && std::abs(px[1] - c.g) <= tolerance && std::abs(px[0] - c.b) <= tolerance;

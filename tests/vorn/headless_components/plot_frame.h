@@ -1,7 +1,7 @@
 #pragma once
 // Plot primitives painted into an image: the paint tests' scene frame (recorded and replayed, or
-// drawn at once inside a SceneOffScope), pixels read back, and the image saved beside the test
-// program for a person to look at.
+// drawn at once inside a SceneOffScope), pixels read back, and the image saved among the test
+// artefacts for a person to look at.
 
 #include <cairo.h>
 

@@ -1,7 +1,7 @@
 // A whole window frame through the frame driver into a Cairo image surface: the target is
 // cleared to the window background, the tree is painted (recorded into the scene and replayed),
 // deferred content lands on top, and the hit records of the painted frame are what pointer input
-// reads. The frame is written as a PNG artefact beside the test binary.
+// reads. The frame is written as a PNG artefact among the test artefacts.
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Headless frames through the paint pass, probed pixel by pixel on a Cairo image surface and
-// written as PNG artefacts beside the test binary. Element bounds are set directly; expected
+// written as PNG artefacts (tests/test_artefacts.h says where). Element bounds are set directly; expected
 // values come from the drawing rules worked by hand (snapped edges, gradient direction, the
 // shadow falloff, dash lengths in line widths, the opacity rule, paint order by z-index and
 // deferred layer).
@@ -8,13 +8,12 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <sys/stat.h>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "paint_artifacts.h"
 #include "paint_colors.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
@@ -33,17 +32,6 @@ namespace {
 PaintApp* SharedPaintApp() {
   static PaintApp* app = PaintAppNew();
   return app;
-}
-
-// The folder of the running test binary (the build tree), where artefacts go.
-std::string ArtefactFolder() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string dir = n > 0 ? std::string(path, size_t(n)) : std::string(".");
-  dir = dir.substr(0, dir.rfind('/'));
-  dir += "/paint_artifacts";
-  mkdir(dir.c_str(), 0755);
-  return dir;
 }
 
 struct Px {
@@ -98,7 +86,7 @@ class PaintFrameTest : public ::testing::TestWithParam<bool> {
     int stride = cairo_image_surface_get_stride(surface);
     pixels.clear();
     for (int y = 0; y < H; y++) pixels.insert(pixels.end(), data + y * stride, data + y * stride + W * 4);
-    std::string name = ArtefactFolder() + "/" + TestName() + ".png";
+    std::string name = ArtefactPath((TestName() + ".png").c_str());
     EXPECT_EQ(cairo_surface_write_to_png(surface, name.c_str()), CAIRO_STATUS_SUCCESS) << name;
     cairo_surface_destroy(surface);
   }

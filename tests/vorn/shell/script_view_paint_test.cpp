@@ -2,7 +2,7 @@
 // filled with the theme's surface, muted and primary colours with their text, a rounded bordered
 // box, and a view whose render fails showing the overlay card, then the banner over its last good
 // rendering; and six hex colour literals painted as exactly those colours, as backgrounds, text
-// colours and borders. The frames are kept as PNGs beside the test binary.
+// colours and borders. The frames are kept as PNGs among the test artefacts.
 
 #include <gtest/gtest.h>
 #include <quickjs.h>

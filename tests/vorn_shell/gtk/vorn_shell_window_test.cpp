@@ -41,6 +41,7 @@
 
 #include "gtk/layout_boxes.h"
 #include "program_window.h"
+#include "test_artefacts.h"
 #include "vorn/shell/archive_writers.h"
 #include "vorn/shell/scaffolding.h"
 #include "xvfb_server.h"
@@ -382,7 +383,7 @@ TEST_F(VornShellWindow, TheInstalledLinuxBundlesLauncherOpensTheApplication) {
       30));
   Window window = Window(std::stoul(id.substr(0, id.find('\n'))));
   // The screenshot shows the application drawn: more than the background's colour, kept as a PNG
-  // beside the test program for a person to look at.
+  // among the test artefacts for a person to look at.
   LayoutBox all;
   all.w = 360;
   all.h = 240;
@@ -401,9 +402,7 @@ TEST_F(VornShellWindow, TheInstalledLinuxBundlesLauncherOpensTheApplication) {
   std::copy(rgba.begin(), rgba.end(), square.begin());
   base::Str png, error;
   if (vorn::shell::PngEncode(square.data(), 360, &png, &error)) {
-    std::string folder = std::string(MVX_BINARY_DIR) + "/shell_frames";
-    mkdir(folder.c_str(), 0755);
-    if (FILE* f = fopen((folder + "/installed_launcher.png").c_str(), "wb")) {
+    if (FILE* f = fopen(vorn::ArtefactPath("shell_frames", "installed_launcher.png").c_str(), "wb")) {
       fwrite(png.s, 1, size_t(png.len), f);
       fclose(f);
     }
@@ -573,12 +572,11 @@ void ClickIn(const std::string& display, Window window, int x, int y) {
   ASSERT_EQ(std::system(click.c_str()), 0);
 }
 
-// The screen's picture, kept for a person beside the test binary.
+// The screen's picture, kept for a person (test_artefacts.h says where).
 void KeepScreen(const std::string& display, const char* name) {
-  std::string folder = std::string(MVX_BINARY_DIR) + "/shell_frames";
-  std::system(("mkdir -p '" + folder + "' && DISPLAY=" + display + " import -window root '" + folder + "/" + name +
-               "' 2>/dev/null")
-                  .c_str());
+  std::system(
+      ("DISPLAY=" + display + " import -window root '" + vorn::ArtefactPath("shell_frames", name) + "' 2>/dev/null")
+          .c_str());
 }
 
 // How far below the window's top the drawn content starts: the GTK menu bar that the

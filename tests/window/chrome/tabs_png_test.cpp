@@ -1,5 +1,5 @@
 // The whole window as a user sees it, drawn on the headless platform at 1000 x 640 in the light
-// theme and the dark one, kept as pictures beside the test program (folder "tabs_png"): two panes
+// theme and the dark one, kept as pictures among the test artefacts (folder "tabs_png"): two panes
 // side by side over the fixture home, the left one without the focus and dimmed, both strips in
 // the caption, each pane's path bar with its star and crumbs, the status bar with the counts, the
 // clock and Home; then the right pane split into two stacked ones, the lower drawing its own

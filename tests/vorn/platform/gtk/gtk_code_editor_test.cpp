@@ -1,6 +1,6 @@
 // A code editor in a real window on a private X server: a click places the caret under the
 // pointer, typed text appears in the text and on the screen, and Down pressed past the bottom
-// row scrolls the caret into view. Screenshots of each step are kept beside the test binary in
+// row scrolls the caret into view. Screenshots of each step are kept among the test artefacts in
 // code_editor_smoke/.
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The themed dialog in a real window on a private X server: text typed with xdotool lands in the
 // dialog's field and shows on the screen, Tab keeps cycling among the dialog's own stops and
 // never reaches the button behind it, Enter runs the OK listener and Escape the Cancel one.
-// The listeners write log lines; screenshots of each step are kept beside the test binary in
+// The listeners write log lines; screenshots of each step are kept among the test artefacts in
 // dialog_smoke/.
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the page in pick mode; a click on a button picks it (its click id among the panel's rows); the
 // JSON replaced with a red background turns the button red on screen; Reset brings its own fill
 // back; red again, then Ctrl+Alt+I closes the panel and the button stays red. Screenshots of each
-// step are kept beside the test binary in inspector/.
+// step are kept among the test artefacts in inspector/.
 
 #include <gtest/gtest.h>
 

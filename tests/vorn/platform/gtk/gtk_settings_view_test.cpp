@@ -1,8 +1,8 @@
 // The kit's settings view in a real window on a private X server, driven with xdotool as a person
 // would: a click on a sidebar page shows it, a click on a switch turns it on and brings Reset All,
 // whose click turns it off again; a search typed into the sidebar's field that matches nothing
-// shows the empty result and Escape clears it. Screenshots of each step are kept beside the test
-// binary in settings_view/.
+// shows the empty result and Escape clears it. Screenshots of each step are kept among the test
+// artefacts in settings_view/.
 
 #include <gtest/gtest.h>
 

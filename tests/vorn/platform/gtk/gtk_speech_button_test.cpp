@@ -3,7 +3,7 @@
 // PulseAudio server plays a phrase spoken by espeak-ng into its pipe source; a click (xdotool)
 // starts dictation and the button shows moving bars, the field fills with words, a second click
 // stops it and the field keeps a word of the phrase. Without a server the button stays idle and
-// the error is logged. Screenshots of each step are kept beside the test binary in speech_smoke/.
+// the error is logged. Screenshots of each step are kept among the test artefacts in speech_smoke/.
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The styled code editor in a real window on a private X server: C typed into it is coloured in
 // the very frame that first shows it, a 300 KiB file pasted with Ctrl+V is coloured soon after the
 // keys stop (by one background lex), and Ctrl+F opens its find bar. Screenshots of each step are
-// kept beside the test binary in styled_code_editor/.
+// kept among the test artefacts in styled_code_editor/.
 
 #include <gtest/gtest.h>
 

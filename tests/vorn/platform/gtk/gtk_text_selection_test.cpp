@@ -6,7 +6,7 @@
 // document, which Ctrl+C copies. A 1 MB document in a scrollable view is scrolled to its end, its
 // last paragraph selected, the window narrowed and the view scrolled to its end
 // again: the selection waits with its text while its paragraph is not built, comes back on the
-// same characters, and Ctrl+C copies them. Screenshots are kept beside the test binary in
+// same characters, and Ctrl+C copies them. Screenshots are kept among the test artefacts in
 // text_selection/.
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The repository's README shown by a text view in a real window on a private X server: the
 // screenshot shows the title's ink, the table's border and header fill and the code block's
-// background where the laid-out elements put them. The screenshot is kept beside the test binary
+// background where the laid-out elements put them. The screenshot is kept among the test artefacts
 // in text_view_smoke/.
 
 #include <gtest/gtest.h>
