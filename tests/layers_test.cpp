@@ -165,8 +165,8 @@ TEST(Layers, SourceTreeFollowsTheLayerMap) {
 struct Tree {
   fs::path root;
   Tree() {
-    char t[] = "/tmp/mvx-layers-XXXXXX";
-    root = fs::path(mkdtemp(t)) / "src";
+    std::string t = TestTempRoot() + "/mvx-layers-XXXXXX";
+    root = fs::path(mkdtemp(t.data())) / "src";
   }
   ~Tree() { fs::remove_all(root.parent_path()); }
   void Put(const std::string& path, const std::string& text) {

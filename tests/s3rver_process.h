@@ -15,14 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 class TestS3rver {
  public:
   ~TestS3rver() { Stop(); }
 
   // Starts s3rver with these buckets; false (with why) when it did not say it listens within 60 s.
   bool Start(const std::vector<std::string>& buckets, std::string* why) {
-    char tmpl[] = "/tmp/mvx-s3rver-XXXXXX";
-    if (!mkdtemp(tmpl)) return Fail(why, "mkdtemp failed");
+    std::string tmpl = TestTempRoot() + "/mvx-s3rver-XXXXXX";
+    if (!mkdtemp(tmpl.data())) return Fail(why, "mkdtemp failed");
     dir_ = tmpl;
     std::string script = std::string(MVX_SOURCE_DIR) + "/tools/s3rver/node_modules/s3rver/bin/s3rver.js";
     if (access(script.c_str(), R_OK) != 0) return Fail(why, "s3rver is not installed (scripts/install-deps does it)");

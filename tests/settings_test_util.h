@@ -45,8 +45,8 @@ struct SettingsTest : ::testing::Test {
   std::string real;     // root with every symbolic link resolved, as loads show it
 
   void SetUp() override {
-    char tmpl[] = "/tmp/mvx-settings-XXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
+    std::string tmpl = TestTempRoot() + "/mvx-settings-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl.data()));
     root = tmpl;
     char resolved[PATH_MAX];
     ASSERT_TRUE(realpath(root.c_str(), resolved));

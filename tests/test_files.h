@@ -26,12 +26,18 @@ inline bool PathExists(const std::string& p) {
   return lstat(p.c_str(), &st) == 0;
 }
 
-// A fresh folder under $TMPDIR (else /tmp), removed with everything in it at the end.
+// Where tests make their temporary files and folders: $TMPDIR, else /tmp. ./test gives its run a
+// fresh one of its own and fails when a test leaves anything in it, so a test never names /tmp.
+inline std::string TestTempRoot() {
+  const char* t = getenv("TMPDIR");
+  return t && t[0] ? t : "/tmp";
+}
+
+// A fresh folder under TestTempRoot(), removed with everything in it at the end.
 struct TestDir {
   std::string path;
   TestDir() {
-    const char* t = getenv("TMPDIR");
-    std::string tmpl = std::string(t && t[0] ? t : "/tmp") + "/mvx-test-XXXXXX";
+    std::string tmpl = TestTempRoot() + "/mvx-test-XXXXXX";
     char* made = mkdtemp(tmpl.data());
     if (made) path = made;
   }

@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+#include "test_files.h"
+
 class XvfbServer {
  public:
   static bool Available() { return access("/usr/bin/Xvfb", X_OK) == 0; }
@@ -44,9 +46,9 @@ class XvfbServer {
   bool StartOnce(int width, int height) {
     display_.clear();
     if (log_ >= 0) close(log_);
-    char logPath[] = "/tmp/xvfb-log-XXXXXX";
-    log_ = mkostemp(logPath, O_CLOEXEC);
-    if (log_ >= 0) unlink(logPath);  // read through the descriptor kept here
+    std::string logPath = TestTempRoot() + "/xvfb-log-XXXXXX";
+    log_ = mkostemp(logPath.data(), O_CLOEXEC);
+    if (log_ >= 0) unlink(logPath.c_str());  // read through the descriptor kept here
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/temp_arena_scope.h"
+#include "test_files.h"
 #include "test_str.h"
 
 namespace {
@@ -19,8 +20,8 @@ namespace {
 struct TempDir {
   std::string path;
   TempDir() {
-    char t[] = "/tmp/mvx-file-XXXXXX";
-    path = mkdtemp(t);
+    std::string t = TestTempRoot() + "/mvx-file-XXXXXX";
+    path = mkdtemp(t.data());
   }
   ~TempDir() { (void)!system(("rm -rf '" + path + "'").c_str()); }
   std::string Sub(const std::string& name) const { return path + "/" + name; }

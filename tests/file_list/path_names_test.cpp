@@ -12,6 +12,7 @@
 #include "base/time_format.h"
 #include "file_list/file_list.h"
 #include "settings_test_util.h"
+#include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/arena.h"
 
@@ -249,9 +250,10 @@ TEST(PathNamesPaths, SplitCommandQuery) {
 }
 
 TEST(PathNamesPaths, CanonicalCwdEnvAndPercent) {
-  char tmpl[] = "/tmp/mvx-strutil-XXXXXX";
-  ASSERT_TRUE(mkdtemp(tmpl));
-  std::string dir = tmpl, link = dir + "/link";
+  TestDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  // Canonical itself, whatever links $TMPDIR goes through.
+  std::string dir = std::filesystem::canonical(tmp.path).string(), link = dir + "/link";
   ASSERT_EQ(symlink(dir.c_str(), link.c_str()), 0);
   EXPECT_EQ(Std(CanonicalPathTemp(S(link + "/./"))), dir);
   EXPECT_EQ(Std(CanonicalPathTemp(S(dir + "/missing/x"))), dir + "/missing/x");  // the argument back
@@ -304,8 +306,8 @@ TEST(PathNamesReg, RestChildParentLeaf) {
 
 struct PathNamesFileListTest : ::testing::Test {
   void SetUp() override {
-    char tmpl[] = "/tmp/mvx-strutil-list-XXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
+    std::string tmpl = TestTempRoot() + "/mvx-strutil-list-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl.data()));
     dir = tmpl;
     WriteAll(dir + "/note.txt", "x");
     mkdir((dir + "/sub").c_str(), 0700);

@@ -15,6 +15,7 @@
 #include "fs/fs_pixeldrain.h"
 #include "fs/fs_stores.h"
 #include "fs/remote_fetch.h"
+#include "size_scans_settle.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "web_store_stand_ins.h"
@@ -43,6 +44,8 @@ struct PixeldrainFS : ::testing::Test {
     fs = CreateFSPixeldrain(nullptr);
   }
   void TearDown() override {
+    // A listing's folder-size scan would write its index into the removed data folder.
+    EXPECT_TRUE(SizeScansSettle()) << "a folder-size scan outlived its case";
     fs->Quit();
     FsSetDataRoot(base::Str());
   }

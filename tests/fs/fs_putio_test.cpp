@@ -16,6 +16,7 @@
 #include "fs/fs_putio.h"
 #include "fs/fs_stores.h"
 #include "fs/putio_client.h"
+#include "size_scans_settle.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "web_store_stand_ins.h"
@@ -51,6 +52,8 @@ struct PutioFS : ::testing::Test {
     ForgetDirIds(S(kToken), S(""));
   }
   void TearDown() override {
+    // A listing's folder-size scan would write its index into the removed data folder.
+    EXPECT_TRUE(SizeScansSettle()) << "a folder-size scan outlived its case";
     fs->Quit();
     ForgetDirIds(S(kToken), S(""));
     PutioSetClock(nullptr);

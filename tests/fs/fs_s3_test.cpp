@@ -24,6 +24,7 @@
 #include "fs/s3_test_stores.h"
 #include "http_test_server.h"
 #include "s3rver_process.h"
+#include "size_scans_settle.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/sha256.h"
@@ -412,6 +413,7 @@ struct StandInFS : ::testing::Test {
     fs = FsxCreateForPath(S("s3://standin/"));
   }
   void TearDown() override {
+    EXPECT_TRUE(SizeScansSettle()) << "a folder-size scan outlived its case";
     fs->Quit();
     FsSetDataRoot(base::Str());
   }

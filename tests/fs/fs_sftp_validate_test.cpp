@@ -6,6 +6,7 @@
 
 #include "fs/fs_s3.h"
 #include "fs/fs_sftp.h"
+#include "test_files.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ struct Case {
 };
 
 TEST(SftpValidate, RefusesWhatSshCouldMisreadAndNamesTheProblem) {
-  std::string key = testing::TempDir() + "/sftp_validate_key";
+  TestDir tmp;
+  std::string key = tmp / "sftp_validate_key";
   std::ofstream(key) << "key";
   const Case cases[] = {
       {"", 22, "me", "pw", "", "", "Enter a host."},

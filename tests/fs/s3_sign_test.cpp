@@ -12,6 +12,7 @@
 #include "base/temp_arena_scope.h"
 #include "fs/activity.h"
 #include "fs/s3_client.h"
+#include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/fmt.h"
 
@@ -139,18 +140,11 @@ for r in spec['requests']:
             ",\"streamed\":" + (r.streamed ? "true" : "false") + "}";
   }
   json += "]}";
-  char input[] = "/tmp/mvx-s3-sign-XXXXXX";
-  int fd = mkstemp(input);
-  if (fd < 0) return {};
-  FILE* f = fdopen(fd, "w");
-  fputs(json.c_str(), f);
-  fclose(f);
-  char script[] = "/tmp/mvx-s3-sign-py-XXXXXX";
-  fd = mkstemp(script);
-  f = fdopen(fd, "w");
-  fputs(kScript, f);
-  fclose(f);
-  std::string cmd = std::string("/usr/bin/python3 ") + script + " < " + input;
+  TestDir tmp;
+  std::string input = tmp / "requests.json", script = tmp / "sign.py";
+  std::ofstream(input, std::ios::binary) << json;
+  std::ofstream(script, std::ios::binary) << kScript;
+  std::string cmd = "/usr/bin/python3 '" + script + "' < '" + input + "'";
   FILE* p = popen(cmd.c_str(), "r");
   std::vector<std::string> out;
   char line[2048];
@@ -160,8 +154,6 @@ for r in spec['requests']:
     out.push_back(s);
   }
   if (p) pclose(p);
-  unlink(input);
-  unlink(script);
   return out;
 }
 

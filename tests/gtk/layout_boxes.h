@@ -11,6 +11,14 @@
 #include <string>
 #include <vector>
 
+// What the dump keeps of an element's text: its first 40 bytes, tabs and line ends as spaces. A
+// test that looks for a text holding a path (which a longer $TMPDIR makes longer) looks for this.
+inline std::string LayoutDumpText(std::string text) {
+  if (text.size() > 40) text.resize(40);
+  for (char& c : text) c = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  return text;
+}
+
 struct LayoutBox {
   int depth = 0;
   int kind = 0;  // the element kind: 0 box, 1 text, 4 icon

@@ -80,7 +80,8 @@ TEST_F(RunCommandWindow, F9RunsTheUserCommandOnTheSelectionAndItsOutputOpensAsAT
     if (b.text.rfind("ls '", 0) == 0) command = &b;
   }
   ASSERT_NE(command, nullptr) << "the expanded command line heads the panel";
-  EXPECT_NE(command->text.find("/budget.csv"), std::string::npos) << command->text;
+  EXPECT_EQ(command->text,
+            LayoutDumpText("ls '" + fx_.home + "/budget.csv' '" + fx_.home + "/notes.md' | wc -l; exit 3"));
   bool counted = false;
   for (const LayoutBox& b : boxes) counted = counted || (b.text == "2" && b.y > command->y && b.x == command->x);
   EXPECT_TRUE(counted) << "the tail under the command line says 2";
@@ -121,7 +122,7 @@ TEST_F(RunCommandWindow, APaletteCommandEntersTheHistoryAndCompactModeLaunchesAP
   EXPECT_TRUE(Eventually([&] { return HeightOf(main) == 36; })) << "the window is the bar";
   Type(main, "mvxfixturetool");
   // The program's row shows its PATH folder (the typed line is the same text: no row of its own).
-  ASSERT_TRUE(Eventually([&] { return Shows(fx_.root / "bin"); }))
+  ASSERT_TRUE(Eventually([&] { return Shows(LayoutDumpText(fx_.root / "bin")); }))
       << "the drop-down lists the match; the window is " << HeightOf(main) << " high and shows:" << ShownTexts();
   EXPECT_TRUE(Eventually([&] { return HeightOf(main) == 36 + 22 + 24; })) << "the window fits one match";
   Shot(main, "4_launcher.png");

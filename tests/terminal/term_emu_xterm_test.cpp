@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "terminal/term_emu.h"
+#include "test_files.h"
 
 namespace {
 
@@ -166,8 +167,8 @@ std::string XtermComparable(const std::string& cell) {
 }
 
 TEST(TermEmuReference, ScreensAndAttributesMatchTheReferenceModel) {
-  char dirTemplate[] = "/tmp/term-xterm-XXXXXX";
-  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+  std::string dirTemplate = TestTempRoot() + "/term-xterm-XXXXXX";
+  ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
   std::string dir = dirTemplate;
   std::vector<XtermFixture> fixtures = XtermFixtures();
   std::vector<std::string> files;

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "test_files.h"
 #include "vorn/base/arena.h"
 
 namespace {
@@ -84,16 +85,17 @@ TEST(Pty, SttySizeFollowsAResize) {
 }
 
 TEST(Pty, StartsInTheFolderAndKeepsGoingWithoutIt) {
-  char tmpl[] = "/tmp/pty-dir-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
+  TestDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  std::string dir = tmp / "start";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
   Pty* pty = PtyTestStart("sh -c 'pwd'", dir);
   ASSERT_NE(pty, nullptr);
   PtyRun run;
   EXPECT_TRUE(PtyTakeUntil(pty, &run, ""));
   EXPECT_NE(run.out.find(dir + "\r\n"), std::string::npos) << run.out;
   PtyClose(pty);
-  rmdir(tmpl);
+  rmdir(dir.c_str());
   // A folder that went away: the shell still runs, where the program runs.
   Pty* gone = PtyTestStart("sh -c 'echo started'", dir);
   ASSERT_NE(gone, nullptr);
@@ -193,9 +195,9 @@ TEST(Pty, SlicesTakeTheOutputInOrderAndTheEndLast) {
 }
 
 TEST(Pty, ClosingHangsUpARunningShell) {
-  char tmpl[] = "/tmp/pty-hup-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string mark = std::string(tmpl) + "/hup";
+  TestDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  std::string mark = tmp / "hup";
   Pty* pty =
       PtyTestStart("sh -c 'trap \"echo hup > " + mark + "; exit 0\" HUP; echo ready; while :; do sleep 0.05; done'");
   ASSERT_NE(pty, nullptr);
@@ -210,8 +212,6 @@ TEST(Pty, ClosingHangsUpARunningShell) {
   EXPECT_EQ(stat(mark.c_str(), &st), 0) << "the trap did not run";
   // The reader sees the end of the terminal and frees the record by itself.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  unlink(mark.c_str());
-  rmdir(tmpl);
 }
 
 TEST(Pty, ChildHoldsNoDescriptorAbove2) {

@@ -22,6 +22,7 @@
 #include "terminal/term_emu.h"
 #include "terminal/term_pty_posix.h"
 #include "terminal/terminal.h"
+#include "test_files.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
 #include "vorn/component/component_test.h"
@@ -47,8 +48,8 @@ class TerminalPngTest : public vorn::component::ComponentAppTest {
     const char* shell = getenv("SHELL");
     hadShell = shell != nullptr;
     if (shell) savedShell = shell;
-    char tmpl[] = "/tmp/terminal-png-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = TestTempRoot() + "/terminal-png-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
     viewId = vorn::EntityNew<AppView>(app);
     view = vorn::EntityGet(app, viewId);

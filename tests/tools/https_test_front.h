@@ -20,14 +20,26 @@
 
 #include "http_test_server.h"
 
-// The authority and the server's certificate and key in a folder of their own.
+// The authority and the server's certificate and key in a folder of their own under $TMPDIR,
+// removed with the record (the authority's private key with it), however the test ends; a
+// process forked by a test that ends through exit() leaves it to the one that made it.
 struct TestCertificates {
   std::string dir, caPem, certPem, keyPem;
+  pid_t owner = getpid();
+
+  TestCertificates() = default;
+  TestCertificates(const TestCertificates&) = delete;
+  TestCertificates& operator=(const TestCertificates&) = delete;
+  ~TestCertificates() {
+    if (getpid() == owner) Remove();
+  }
 
   // False when openssl could not make them.
   bool Make() {
-    dir = (std::filesystem::temp_directory_path() / ("https_front_" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(dir);
+    Remove();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "https_front_XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return false;
+    dir = tmpl;
     caPem = dir + "/ca.pem";
     certPem = dir + "/server.pem";
     keyPem = dir + "/server.key";
@@ -48,7 +60,9 @@ struct TestCertificates {
     return std::system(cmd.c_str()) == 0;
   }
   void Remove() {
-    if (!dir.empty()) std::filesystem::remove_all(dir);
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    dir.clear();
   }
 };
 

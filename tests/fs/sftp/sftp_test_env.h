@@ -21,6 +21,7 @@
 #include "fs/dir_sizes_internal.h"
 #include "fs/fs_sftp.h"
 #include "fs/fs_stores.h"
+#include "size_scans_settle.h"
 #include "vorn/base/str.h"
 
 inline base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
@@ -65,24 +66,6 @@ inline int CountLines(const std::string& path) {
   return n;
 }
 
-// A listing of a folder with sub-folders queues a folder-size scan, which the process's one
-// "DirSizes" thread runs later with an ssh session of its own. Waits (at most 90 s) until no
-// scan is queued or running, so that neither a count of ssh starts nor the next case's PATH and
-// served folder meets the scan of an earlier listing; false when one is still busy.
-inline bool SizeScansSettle() {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  for (;;) {
-    {
-      DirSizesLock lock;
-      bool busy = false;
-      for (SizeJob* job : gSizeJobs) busy = busy || SizeJobBusy(job);
-      if (!busy) return true;
-    }
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 class SftpEnv : public testing::Test {
  protected:
   std::string dir;     // the test's own folder
@@ -120,6 +103,8 @@ class SftpEnv : public testing::Test {
   }
 
   void TearDown() override {
+    // A scan runs with an ssh session of its own: neither a count of ssh starts nor the next
+    // case's PATH and served folder may meet an earlier listing's scan.
     EXPECT_TRUE(SizeScansSettle()) << "a folder-size scan outlived its case";
     setenv("PATH", savedPath.c_str(), 1);
     FsSetSftpStoreFind(nullptr);

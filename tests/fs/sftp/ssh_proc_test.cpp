@@ -89,6 +89,11 @@ TEST(SshArgs, PortHostAndAuthenticationRows) {
 // Runs this program in askpass mode with the prompt and environment; its standard output.
 std::string Askpass(const char* prompt, const char* password, const char* keyPass) {
   std::string exe = SelfExe(), out = testing::TempDir() + "askpass_out_" + std::to_string(getpid());
+  // The answer holds a password: removed however the run ends.
+  struct Removed {
+    const std::string& path;
+    ~Removed() { unlink(path.c_str()); }
+  } removed{out};
   std::vector<std::string> env = {"FM_SSH_ASKPASS=1"};
   if (password) env.push_back(std::string("FM_SSH_PASSWORD=") + password);
   if (keyPass) env.push_back(std::string("FM_SSH_KEY_PASS=") + keyPass);

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/arena.h"
 
@@ -172,8 +173,8 @@ class PlatformFilesTest : public ::testing::Test {
  protected:
   std::string dir;
   void SetUp() override {
-    char tmpl[] = "/tmp/vorn_platform_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = TestTempRoot() + "/vorn_platform_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
   }
   void TearDown() override {

@@ -1,6 +1,7 @@
 // Bounded process runs against real programs (sh, printf, head, sleep, readlink, test).
 #include "vorn/base/process_run.h"
 #include "limit_clock.h"
+#include "test_files.h"
 #include "test_str.h"
 
 #include <gtest/gtest.h>
@@ -126,9 +127,10 @@ int PidIn(const char* path) {
 // the clear error and takes the whole group with it. A run whose clock stands 1 ms short of the
 // limit is left to end by itself.
 TEST(ProcessRun, TimeLimitKillsTheWholeGroupAndNothingBefore) {
-  char pidFile[] = "/tmp/mvx-run-XXXXXX";
-  close(mkstemp(pidFile));
-  std::string script = std::string("sleep 600 & echo $! > ") + pidFile + "; wait";
+  TestDir tmp;
+  std::string pid = tmp / "pid";
+  const char* pidFile = pid.c_str();
+  std::string script = std::string("sleep 600 & echo $! > '") + pidFile + "'; wait";
   TestLimitClock atLimit;
   atLimit.after = 3;
   atLimit.ready = [&] { return PidIn(pidFile) != 0; };
@@ -142,7 +144,6 @@ TEST(ProcessRun, TimeLimitKillsTheWholeGroupAndNothingBefore) {
   EXPECT_EQ(Text(r.err), "`sh` timed out after 3000 ms");
   EXPECT_EQ(atLimit.readingsAfter, 1) << "stopped at the first reading that reached the limit";
   int grandchild = PidIn(pidFile);
-  unlink(pidFile);
   ASSERT_NE(grandchild, 0) << "the shell never got to start its child";
   bool gone = false;
   for (int i = 0; i < 3000 && !gone; i++) {  // up to 30 s for the kernel to reap it
@@ -164,9 +165,10 @@ TEST(ProcessRun, TimeLimitKillsTheWholeGroupAndNothingBefore) {
 // A program that leaves a descendant holding its output behind ends the run when it ends itself:
 // the descendant goes with the group instead of keeping the pipes open until the limit.
 TEST(ProcessRun, TheProgramsEndTakesItsGroupWithIt) {
-  char pidFile[] = "/tmp/mvx-run-XXXXXX";
-  close(mkstemp(pidFile));
-  std::string script = std::string("sleep 600 & echo $! > ") + pidFile + "; echo started";
+  TestDir tmp;
+  std::string pid = tmp / "pid";
+  const char* pidFile = pid.c_str();
+  std::string script = std::string("sleep 600 & echo $! > '") + pidFile + "'; echo started";
   ProcessOptions opt{};
   opt.timeLimitSeconds = 120;
   RunResult r;
@@ -177,7 +179,6 @@ TEST(ProcessRun, TheProgramsEndTakesItsGroupWithIt) {
   FILE* f = fopen(pidFile, "r");
   if (f && fscanf(f, "%d", &grandchild) != 1) grandchild = 0;
   if (f) fclose(f);
-  unlink(pidFile);
   ASSERT_NE(grandchild, 0);
   bool gone = false;
   for (int i = 0; i < 3000 && !gone; i++) {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "test_files.h"
+
 namespace {
 
 std::string Hex(const uint8_t* d) {
@@ -26,17 +28,17 @@ std::string OurHex(const std::string& data) {
 }
 
 std::string SystemHex(const std::string& data) {
-  char path[] = "/tmp/mvx-sha-XXXXXX";
-  int fd = mkstemp(path);
+  std::string path = TestTempRoot() + "/mvx-sha-XXXXXX";
+  int fd = mkstemp(path.data());
   EXPECT_GE(fd, 0);
   EXPECT_EQ(write(fd, data.data(), data.size()), (ssize_t)data.size());
   close(fd);
-  std::string cmd = std::string("sha256sum ") + path;
+  std::string cmd = "sha256sum '" + path + "'";
   FILE* p = popen(cmd.c_str(), "r");
   char out[65] = {};
   EXPECT_EQ(fread(out, 1, 64, p), 64u);
   pclose(p);
-  unlink(path);
+  unlink(path.c_str());
   return out;
 }
 

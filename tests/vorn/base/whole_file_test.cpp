@@ -20,8 +20,8 @@ namespace {
 struct TempDir {
   std::string path;
   TempDir() {
-    char t[] = "/tmp/mvx-wf-XXXXXX";
-    path = mkdtemp(t);
+    std::string t = TestTempRoot() + "/mvx-wf-XXXXXX";
+    path = mkdtemp(t.data());
   }
   ~TempDir() { (void)!system(("rm -rf '" + path + "'").c_str()); }
   std::string Sub(const char* name) const { return path + "/" + name; }

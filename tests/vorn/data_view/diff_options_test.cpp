@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "test_files.h"
 #include "vorn/data_view/diff_state.h"
 #include "vorn/data_view/diff_state_test_util.h"
 
@@ -229,8 +230,8 @@ TEST(DiffOptions, ResolvedTextOfOtherFiles) {
 struct MergeDir {
   std::string dir;
   MergeDir() {
-    char name[] = "/tmp/diffmergeXXXXXX";
-    if (mkdtemp(name)) dir = name;
+    std::string name = TestTempRoot() + "/diffmergeXXXXXX";
+    if (mkdtemp(name.data())) dir = name;
   }
   ~MergeDir() {
     for (const char* f : {"/cur", "/base", "/other"}) unlink((dir + f).c_str());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "headless_frame.h"
+#include "test_files.h"
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -95,8 +96,9 @@ TEST(NumberStepText, StepsAsATable) {
 // Loading a locale from a private folder keeps a search-path block inside the C library for the
 // life of the process, so the table runs again in a child process.
 TEST(NumberStepText, TheSameTableUnderADecimalCommaLocale) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn-locale-test";
-  std::filesystem::create_directories(dir);
+  TestDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  std::filesystem::path dir = tmp.path;
   std::string cmd = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(dir / "de_DE.UTF-8")) GTEST_SKIP() << "no localedef";
   pid_t child = fork();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "plot_frame.h"
+#include "test_files.h"
 #include "vorn/headless_components/plot.h"
 #include "vorn/paint/canvas.h"
 
@@ -341,21 +342,21 @@ struct OracleGraph {
 
 // Runs every graph through d3-sankey under node; false with a reason when it cannot.
 bool RunOracle(const std::vector<RandomGraph>& graphs, std::vector<OracleGraph>* out, std::string* error) {
-  char input[] = "/tmp/mvx-sankey-XXXXXX";
-  int fd = mkstemp(input);
+  std::string input = TestTempRoot() + "/mvx-sankey-XXXXXX";
+  int fd = mkstemp(input.data());
   if (fd < 0) return *error = "no temporary file", false;
   std::string text;
   for (const RandomGraph& g : graphs) text += GraphJson(g) + "\n";
   bool wrote = write(fd, text.data(), text.size()) == ssize_t(text.size());
   close(fd);
-  std::string cmd = "node '" + std::string(MVX_SOURCE_DIR) + "/tools/d3-sankey/sankey-layout.js' < " + input;
+  std::string cmd = "node '" + std::string(MVX_SOURCE_DIR) + "/tools/d3-sankey/sankey-layout.js' < '" + input + "'";
   FILE* p = wrote ? popen(cmd.c_str(), "r") : nullptr;
-  if (!p) return unlink(input), *error = "cannot run node", false;
+  if (!p) return unlink(input.c_str()), *error = "cannot run node", false;
   std::string all;
   char buf[1 << 16];
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) all.append(buf, n);
   int status = pclose(p);
-  unlink(input);
+  unlink(input.c_str());
   if (status != 0) return *error = "node failed (is tools/d3-sankey installed? scripts/install-deps does it)", false;
   std::istringstream in(all);
   std::string word;

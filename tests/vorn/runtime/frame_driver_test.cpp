@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gtk/layout_boxes.h"
+#include "test_files.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
 #include "vorn/paint/canvas.h"
@@ -492,7 +493,8 @@ struct NamedView {
 };
 
 TEST_F(DiagnosticsTest, LayoutDumpWritesEveryFrameWithARoot) {
-  std::string path = testing::TempDir() + "layout-dump.txt";
+  TestDir tmp;
+  std::string path = tmp / "layout-dump.txt";
   setenv("VORN_LAYOUT_DUMP", path.c_str(), 1);
   App* app = TestAppNew();
   Window* empty = TestWindowOpen(app, kNoEntity, 10, 10, 1);  // no root: no dump
@@ -524,7 +526,6 @@ TEST_F(DiagnosticsTest, LayoutDumpWritesEveryFrameWithARoot) {
   EXPECT_EQ(ends, frames);
   EXPECT_EQ(dump.size() >= 8 ? dump.substr(dump.size() - 8) : dump, "--- end\n");
   TestAppFree(app);
-  std::remove(path.c_str());
 }
 
 struct OtherView {
@@ -538,7 +539,8 @@ struct OtherView {
 // The real-window tests' reader finds every open window's newest frame, even one that idled while
 // another window drew after it, and forgets a window once it closed.
 TEST_F(DiagnosticsTest, TheDumpReaderKeepsEachOpenWindowsNewestFrame) {
-  std::string path = testing::TempDir() + "layout-dump-windows.txt";
+  TestDir tmp;
+  std::string path = tmp / "layout-dump-windows.txt";
   setenv("VORN_LAYOUT_DUMP", path.c_str(), 1);
   App* app = TestAppNew();
   Window* first = TestWindowOpen(app, EntityNew<NamedView>(app).id, 300, 200, 1);
@@ -574,7 +576,6 @@ TEST_F(DiagnosticsTest, TheDumpReaderKeepsEachOpenWindowsNewestFrame) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"a text longer th"}));
   FrameDiagnosticsForget();
   TestAppFree(app);
-  std::remove(path.c_str());
 }
 
 TEST_F(DiagnosticsTest, FrameBenchSamplesAfterWarmUpThenClosesTheWindow) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "vorn/shell/shell_test_util.h"
 
 // A namespace of its own: the using-directives stay here in a unity batch of several tests.
@@ -169,9 +170,9 @@ TEST(ShellCodecs, ZlibReadsOurStreamsAndWeReadZlibsAtEveryLevel) {
 }
 
 TEST(ShellCodecs, ReadsWhatTheGzipToolWritesWithAFileName) {
-  char dir[] = "/tmp/shell_codecs_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/named.txt";
+  TestDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  std::string path = dir / "named.txt";
   std::string text = MixedText(300000, 7);
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -184,8 +185,6 @@ TEST(ShellCodecs, ReadsWhatTheGzipToolWritesWithAFileName) {
   char buf[65536];
   for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) gz.append(buf, n);
   fclose(f);
-  remove((path + ".gz").c_str());
-  rmdir(dir);
   ASSERT_TRUE((unsigned char)gz[3] & 0x08) << "the tool wrote no name";
   base::Str out, err;
   ASSERT_TRUE(vorn::shell::ZlibInflate(S(gz), true, &out, &err)) << Take(err);

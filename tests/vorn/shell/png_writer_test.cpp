@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "vorn/shell/archive_writers.h"
 #include "vorn/shell/codecs.h"
 
@@ -65,14 +66,14 @@ TEST(ShellPng, SixteenPixelIconHasTheExactChunks) {
 // Writes our PNG of the test icon of each edge into a temporary folder and calls check(path).
 template <typename F>
 void ForEachIconFile(F check) {
-  char dir[] = "/tmp/shell_png_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  TestDir dir;
+  ASSERT_FALSE(dir.path.empty());
   for (int edge : {1, 16, 33}) {
     std::vector<unsigned char> px = Icon(edge);
     base::Str out, err;
     ASSERT_TRUE(vorn::shell::PngEncode(px.data(), edge, &out, &err)) << Take(err);
     std::string png = Take(out);
-    std::string path = std::string(dir) + "/icon.png";
+    std::string path = dir / "icon.png";
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fwrite(png.data(), 1, png.size(), f);
@@ -80,7 +81,6 @@ void ForEachIconFile(F check) {
     check(path, edge, px);
     unlink(path.c_str());
   }
-  rmdir(dir);
 }
 
 TEST(ShellPng, PngcheckAcceptsOurIcons) {

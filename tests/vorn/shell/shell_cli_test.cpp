@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scoped_env.h"
+#include "test_files.h"
 #include "vorn/base/arena.h"
 #include "vorn/shell/capabilities.h"
 #include "vorn/shell/shell_folders.h"
@@ -218,8 +219,8 @@ TEST(ShellFolders, TheHomeChain) {
 class CliTempTree {
  public:
   CliTempTree() {
-    char tmpl[] = "/tmp/vorn-shell-cli-XXXXXX";
-    root_ = mkdtemp(tmpl);
+    std::string tmpl = TestTempRoot() + "/vorn-shell-cli-XXXXXX";
+    root_ = mkdtemp(tmpl.data());
   }
   ~CliTempTree() { std::system(("rm -rf '" + root_ + "'").c_str()); }
   const std::string& Root() const { return root_; }

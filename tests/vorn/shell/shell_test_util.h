@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_files.h"
 #include "vorn/base/log.h"
 #include "vorn/base/str.h"
 
@@ -63,8 +64,11 @@ inline base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.siz
 inline std::string Str(base::Str s) { return std::string(s.s ? s.s : "", (size_t)s.len); }
 
 struct TempDir {
-  char path[64] = "/tmp/shell_services_XXXXXX";
-  TempDir() { EXPECT_NE(mkdtemp(path), nullptr); }
+  char path[4096];
+  TempDir() {
+    snprintf(path, sizeof path, "%s/shell_services_XXXXXX", TestTempRoot().c_str());
+    EXPECT_NE(mkdtemp(path), nullptr);
+  }
   ~TempDir() { (void)system((std::string("rm -rf '") + path + "'").c_str()); }
   std::string operator/(const char* name) const { return std::string(path) + "/" + name; }
 };

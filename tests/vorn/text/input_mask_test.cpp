@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "test_files.h"
 #include "vorn/base/c_locale.h"
 #include "vorn/text/input_view.h"
 
@@ -178,8 +179,9 @@ int CheckNumbersUnderLocale(const std::filesystem::path& dir) {
 
 // Under a decimal-comma locale numbers still read and write with a point.
 TEST(NumberParse, IgnoresTheProcessLocale) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn-locale-test";
-  std::filesystem::create_directories(dir);
+  TestDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  std::filesystem::path dir = tmp.path;
   std::string cmd = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(dir / "de_DE.UTF-8")) GTEST_SKIP() << "no localedef";
   pid_t child = fork();

@@ -42,6 +42,7 @@
 #include "gtk/layout_boxes.h"
 #include "program_window.h"
 #include "test_artefacts.h"
+#include "test_files.h"
 #include "vorn/shell/archive_writers.h"
 #include "vorn/shell/scaffolding.h"
 #include "xvfb_server.h"
@@ -63,8 +64,8 @@ class VornShellWindow : public ::testing::Test {
   void SetUp() override {
     if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(x_.Start());
-    char tmpl[] = "/tmp/vorn-shell-win-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = TestTempRoot() + "/vorn-shell-win-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     dump_ = dir_ + "/layout.txt";
     display_ = XOpenDisplay(x_.Display().c_str());

@@ -26,8 +26,8 @@ class AppWindow : public ::testing::Test {
   void SetUp() override {
     if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(x_.Start());
-    char tmpl[] = "/tmp/mvx-appwin-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = TestTempRoot() + "/mvx-appwin-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
   }
   void TearDown() override {

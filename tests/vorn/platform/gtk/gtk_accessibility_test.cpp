@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gtk_fixture.h"
+#include "test_files.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/text/input_state.h"
@@ -55,8 +56,8 @@ struct Buses {
   pid_t daemon = -1, launcher = -1;
 
   bool Start() {
-    char tmpl[] = "/tmp/vorn-a11y-XXXXXX";
-    if (!mkdtemp(tmpl)) return false;
+    std::string tmpl = TestTempRoot() + "/vorn-a11y-XXXXXX";
+    if (!mkdtemp(tmpl.data())) return false;
     dir = tmpl;
     std::ofstream(dir + "/session.conf")
         << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "gtk_fixture.h"
+#include "test_files.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/window_native.h"
 #include "vorn/shell/app_loading.h"
@@ -332,9 +333,9 @@ TEST_F(GtkShellAppTest, AButtonCountsABoundKeyOpensADialogAndTheWindowZooms) {
 // The script's files, program runs and storage from one click: the box turns the primary colour
 // only when the note went through the file, the shell and localStorage unchanged.
 TEST_F(GtkShellAppTest, AClickRunsFilesAProcessAndStorageInTheBackground) {
-  char data[] = "/tmp/gtk_shell_work_XXXXXX";
-  ASSERT_NE(mkdtemp(data), nullptr);
-  std::string folder = data;
+  TestDir work;
+  ASSERT_FALSE(work.path.empty());
+  std::string folder = work.path;
   Policy* policy = PolicyNew();
   policy->capabilities.AddReadRoot(base::Str(folder.c_str()));
   policy->capabilities.AddWriteRoot(base::Str(folder.c_str()));
@@ -374,7 +375,6 @@ TEST_F(GtkShellAppTest, AClickRunsFilesAProcessAndStorageInTheBackground) {
   runtime->Release();
   runtime = nullptr;
   PolicyRelease(policy);
-  std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 }  // namespace

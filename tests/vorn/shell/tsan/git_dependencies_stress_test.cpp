@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_files.h"
 #include "vorn/shell/git_dependencies.h"
 
 namespace {
@@ -39,9 +40,9 @@ TEST(GitDependenciesStress, TemporaryNamesAreUniqueAcrossThreads) {
 
 TEST(GitDependenciesStress, ThreadsLoadingOneRemoteShareOneCheckout) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
-  char tmpl[] = "/tmp/git_stress_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
+  TestDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  std::string dir = tmp.path;
   setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
   setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
   std::string git = "git -c user.name=t -c user.email=t@example.invalid -c init.defaultBranch=main ";
@@ -74,7 +75,6 @@ TEST(GitDependenciesStress, ThreadsLoadingOneRemoteShareOneCheckout) {
     EXPECT_FALSE(folders[t].empty()) << t;
     EXPECT_EQ(folders[t], folders[0]) << t;
   }
-  (void)system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
