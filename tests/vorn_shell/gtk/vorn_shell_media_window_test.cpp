@@ -64,6 +64,8 @@ class VornShellMediaWindow : public ::testing::Test {
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // GTK keeps its caches until exit
       setenv("HOME", home_.path.c_str(), 1);
       setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+      // A web page's compiled content rules outlive the program in its temporary folder.
+      setenv("TMPDIR", home_.path.c_str(), 1);
       setenv("NO_AT_BRIDGE", "1", 1);
       setenv("VORN_LAYOUT_DUMP", dump_.c_str(), 1);
       setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 1);

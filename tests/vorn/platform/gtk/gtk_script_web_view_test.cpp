@@ -14,6 +14,7 @@
 #include "component_shell/registry.h"
 #include "gtk_fixture.h"
 #include "http_test_server.h"
+#include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/log.h"
 #include "vorn/elements/element.h"
@@ -63,8 +64,27 @@ class GtkScriptWebViewTest : public GtkTest {
   static void SetUpTestSuite() {
     setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 1);
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+    // The kit keeps a restricted page's compiled content rules in the user's temporary folder,
+    // where they outlive the program: this one gets a temporary folder of its own, removed at its
+    // end (set before GLib reads it once for the process).
+    ownTemp = new TestDir;
+    const char* was = getenv("TMPDIR");
+    savedTemp = was ? was : "";
+    setenv("TMPDIR", ownTemp->path.c_str(), 1);
     GtkTest::SetUpTestSuite();
   }
+  static void TearDownTestSuite() {
+    GtkTest::TearDownTestSuite();
+    if (savedTemp.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", savedTemp.c_str(), 1);
+    }
+    delete ownTemp;
+    ownTemp = nullptr;
+  }
+  static inline TestDir* ownTemp = nullptr;
+  static inline std::string savedTemp;
   void SetUp() override {
     GtkTest::SetUp();
     gDelivered.clear();
