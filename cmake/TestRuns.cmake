@@ -37,7 +37,10 @@ set(MVX_TEST_ALONE_vorn_elements_tests "FontFamilies.FullTableReturnsTheExisting
 # (every case in a process of its own). ARGN: the CTest properties for every test of the program
 # (labels, resource locks).
 function(mvx_add_gtest_runs target file_count runs)
-  set(props ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data" ${ARGN})
+  # The programs' data folder and the caches of the libraries they use (WebKit's, GLib's settings,
+  # the window manager's) in the build folder, never in the home folder of whoever runs the tests.
+  set(props ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
+      ENVIRONMENT_MODIFICATION "XDG_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-home/cache" ${ARGN})
   if(runs STREQUAL "PER_CASE")
     set(whole "${MVX_TEST_ALL_LANES_${target}}")
     if(whole)
