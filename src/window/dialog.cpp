@@ -168,7 +168,9 @@ vorn::El* AppSearchFieldEl(vorn::Ctx* ctx, base::Str id, vorn::InputState* state
   base::Arena* arena = vorn::CtxArena(ctx);
   bool focused = vorn::component::InputFrameFocused(ctx, state, false);
   Rgba bg = focused ? t.input_background : t.muted_background;
+  // Bound, so that the frame Tab lands on hands the keys to the text inside it.
   El* field = vorn::InputBase::New(ctx, id, true, vorn::RoleTextInput)
+                  ->BindInput(state)
                   ->FlexRow()
                   ->WFrac(1)
                   ->H(26)

@@ -34,7 +34,16 @@ struct LayoutFrame {
   unsigned long long window = 0;
   std::string header;  // the "--- frame" line
   std::vector<LayoutBox> boxes;
+  bool focused = false;  // an element had the keyboard focus (a "--- focus" line)
+  LayoutBox focus;       // that element's box
 };
+
+// The box of a frame's "--- focus x= y= w= h=" line; false when the frame has none.
+inline bool LayoutDumpFocus(const std::string& body, LayoutBox* out) {
+  size_t at = body.rfind("--- focus ");
+  if (at == std::string::npos || (at > 0 && body[at - 1] != '\n')) return false;
+  return sscanf(body.c_str() + at, "--- focus x=%f y=%f w=%f h=%f", &out->x, &out->y, &out->w, &out->h) == 4;
+}
 
 // The window serial a "--- frame" or "--- closed" line names; 0 when it names none.
 inline unsigned long long LayoutDumpWindowOf(const std::string& line) {
@@ -127,7 +136,10 @@ inline std::vector<LayoutFrame> LastLayoutFrames(const std::string& path) {
     limit = mark;
     if (!closed || known(window)) continue;
     seen.push_back(window);
-    frames.push_back({window, line, LayoutDumpBoxes(tail.substr(lineEnd + 1, stop - lineEnd - 1), window)});
+    std::string body = tail.substr(lineEnd + 1, stop - lineEnd - 1);
+    LayoutFrame frame{window, line, LayoutDumpBoxes(body, window)};
+    frame.focused = LayoutDumpFocus(body, &frame.focus);
+    frames.push_back(std::move(frame));
   }
   return frames;
 }

@@ -4,7 +4,8 @@
 // text and keep the file and the process, while Ctrl+Q in the focused editor comments the line;
 // "/" shows the filter field, typed text filters the list and Escape gives every row back; a
 // file made by another program appears after Ctrl+R with the cursor row kept; the caption bar's
-// close button on the last window ends the program.
+// close button on the last window ends the program; Tab from the list reaches the filter field
+// and never the title bar's window buttons.
 // What the window shows is read from the program's layout dump (VORN_LAYOUT_DUMP); screenshots
 // are kept among the test artefacts, in "main_window".
 
@@ -188,6 +189,41 @@ TEST_F(MainWindow, TheLastWindowsCloseButtonEndsTheProgram) {
   if (ended) pid_ = -1;  // reaped: nothing left for the tear-down to stop
   ASSERT_TRUE(ended) << "the program ended";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a clean exit, status " << status;
+}
+
+// Tab in a single pane walks the window's controls in reading order: the first Tab from the file
+// list reaches the filter field at the end of the path bar (its placeholder turns into the help
+// hint), and no Tab ever lands on the title bar's window buttons.
+TEST_F(MainWindow, TabFromTheListReachesTheFilterFieldNeverTheTitleButtons) {
+  std::string win = Launch();
+  ASSERT_FALSE(win.empty());
+  ASSERT_TRUE(HomeListed());
+  ASSERT_TRUE(Shows("/ to search"));
+  auto newest = [&] {
+    std::vector<LayoutFrame> frames = LastLayoutFrames(dump_);
+    return frames.empty() ? LayoutFrame{} : frames[0];
+  };
+  ASSERT_FALSE(newest().focused) << "the file list has the keys at the start";
+  auto inside = [](const LayoutBox& outer, const LayoutBox& inner) {
+    return inner.CentreX() >= outer.x && inner.CentreX() <= outer.x + outer.w && inner.CentreY() >= outer.y &&
+           inner.CentreY() <= outer.y + outer.h;
+  };
+  Keys(win, "Tab");
+  LayoutFrame f;
+  EXPECT_TRUE(Eventually([&] {
+    f = newest();
+    std::vector<LayoutBox> hint = BoxesWithText(f.boxes, "? for help");
+    return f.focused && !hint.empty() && inside(f.focus, hint[0]);
+  })) << "focus at x="
+      << f.focus.x << " y=" << f.focus.y << " w=" << f.focus.w << " h=" << f.focus.h;
+  Shot(win, "tab_filter.png");
+  // Further Tabs go round the window's controls and the list; none is in the title bar.
+  for (int i = 0; i < 4; i++) {
+    Keys(win, "Tab");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    f = newest();
+    EXPECT_FALSE(f.focused && f.focus.y < 30) << "Tab " << i + 2 << " reached the title bar at x=" << f.focus.x;
+  }
 }
 
 }  // namespace

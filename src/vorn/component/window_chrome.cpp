@@ -94,7 +94,10 @@ El* WindowButtonEl(Ctx* ctx, WindowButton b, Listener onClose) {
   Listener l = b == WindowButtonClose      ? onClose
                : b == WindowButtonMinimize ? ListenerOf(ctx->self, MinimizeWindow)
                                            : ListenerOf(ctx->self, ZoomWindow);
-  Button* button = Button::New(ctx, base::Str(look.id))->Icon(look.icon)->Ghost()->WithSize(UiSize::Small());
+  // The desktop's own title buttons are never in a window's Tab order: Tab walks the content,
+  // and the buttons stay one click (or the window manager's key) away.
+  Button* button =
+      Button::New(ctx, base::Str(look.id))->Icon(look.icon)->Ghost()->WithSize(UiSize::Small())->TabStop(false);
   return button->AccessibilityLabel(base::Str(look.label))->OnClick(l)->IntoEl();
 }
 

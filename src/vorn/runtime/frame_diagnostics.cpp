@@ -211,6 +211,13 @@ void LayoutDumpFrame(Window* w, El* root) {
                c.nodes, c.slots, c.s.built, c.s.dropped, c.s.restyled, c.s.remeasured, c.s.measureKept, c.s.allocated,
                (unsigned long long)w->serial);
   LayoutDumpEl(out, root, 0);
+  // Where the keyboard focus sits, so that a reader can follow Tab through the window; the line is
+  // missing while nothing has focus (the file list takes the keys then).
+  for (const FocusEntry& e : w->focusList) {
+    if (e.focusId == 0 || e.focusId != w->focusedId) continue;
+    std::fprintf(out, "--- focus x=%.1f y=%.1f w=%.1f h=%.1f\n", e.x, e.y, e.w, e.h);
+    break;
+  }
   // A reader at the file's end tells a frame written whole from one still being written by this
   // line: without it the newest frame counts only once a later one begins, which an idle window
   // may not draw for a long time.
