@@ -11,10 +11,12 @@
 #include "component_shell/registry.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
+#include "vorn/base/func.h"
 #include "vorn/base/platform.h"
 #include "vorn/platform/gtk/gtk_backend.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/window.h"
 #include "vorn/shell/app_loading.h"
 #include "vorn/shell/app_manifest.h"
 #include "vorn/shell/bundle.h"
@@ -117,8 +119,33 @@ base::Str FolderName(base::Str folder) {
   return base::Str(folder.s + start, end - start);
 }
 
+// process.exit(code) from a granted application: the window closes once the script's call has
+// returned (closing it inside the call would pull the window out from under the dispatch), and
+// the command ends with the code the script gave.
+struct ExitAsked {
+  bool asked = false;
+  int code = 0;
+  App* app = nullptr;
+  u64 window = 0;  // serial: the window may close on its own before the posted close runs
+};
+ExitAsked gExitAsked;
+
+void CloseAskedWindow() {
+  if (Window* w = AppWindowBySerial(gExitAsked.app, gExitAsked.window)) AppQuit(w);
+}
+
+void OnScriptExit(const ShellExitRequest& request, Ctx* ctx) {
+  gExitAsked.asked = true;
+  gExitAsked.code = request.code;
+  if (!ctx || !ctx->window) return;
+  gExitAsked.app = ctx->app;
+  gExitAsked.window = ctx->window->serial;
+  ExecPost(base::MakeFunc0(&CloseAskedWindow));
+}
+
 int Run(const Invocation& in, base::Str folder) {
   ShellSetDevelopmentMode(in.development);
+  ShellOnExitRequest(&OnScriptExit);
   PlatInstall(PlatGtkBackend());
   App* app = AppMake(true);
   if (!app || !app->plat || !app->plat->initialised) return Fail(base::Str("cannot open a window: no display"));
@@ -145,6 +172,7 @@ int Run(const Invocation& in, base::Str folder) {
     Fail(ShellErrorText(run.error));
   } else {
     status = AppRun(app) == 0 ? 0 : 1;
+    if (gExitAsked.asked) status = gExitAsked.code;
   }
   EntityDrop(app, run.watcher);
   base::StrFree(run.entry);
@@ -153,6 +181,7 @@ int Run(const Invocation& in, base::Str folder) {
   run.runtime->Release();
   AppRelease(app, false);
   PlatInstall(nullptr);
+  ShellOnExitRequest(nullptr);
   return status;
 }
 

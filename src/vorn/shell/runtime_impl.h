@@ -78,6 +78,9 @@ struct ShellRuntimeImpl {
   // What the watchdog saw last: a new generation or scope flag starts a new call.
   u64 watch_generation = ~0ull;
   double watch_start = 0;
+  // The same start on the process's own monotonic clock: a pinned test clock stands still, so a
+  // runaway call is also measured in real time (whichever clock shows the longer run counts).
+  double watch_start_real = 0;
   u8 watch_in_scope = 0;
   u8 watch_warned = 0;
   // "vorn-shell-state-" and 32 hexadecimal digits of fresh random bytes.

@@ -246,15 +246,20 @@ base::Str ScriptViewCheckRender(base::Arena* arena, ScriptView* view, Window* wi
   RenderSnapshot* snapshot = view->runtime->BuildSnapshot(view->object, window, app, view->entity, view->policy, error);
   if (!snapshot) return base::Str();
   base::Str text;
-  ScratchMark scratch;
-  Ctx ctx{app, window, scratch.arena, view->entity, 0};
-  if (ShellTryMaterialize(&ctx, view->runtime, snapshot, error)) {
+  // The render gets a frame arena of its own, as a window's frame does: the natives rewind the
+  // scratch arena at every call, and elements that script callbacks build during the
+  // materialization (inline token chips) must outlive those calls.
+  base::Arena* frame = base::ArenaTakeSpare();
+  Ctx ctx{app, window, frame, view->entity, 0};
+  if (!frame) ShellErrorSet(error, base::Str("out of memory: no frame arena for the render"));
+  if (frame && ShellTryMaterialize(&ctx, view->runtime, snapshot, error)) {
     base::StrBuilder out;
     out.arena = arena;
     snapshot->spec->WriteTree(&out, snapshot->root, 0);
     text = arena ? out.AsStr() : out.TakeStr();
   }
   snapshot->Release();
+  base::ArenaGiveBack(frame);
   return text;
 }
 

@@ -62,10 +62,14 @@ El* ToastCard(Ctx* ctx, ShellRoot* root, const RootTokenSet& t, const ShellToast
                  ->Bg(BackgroundSolidOf(t.colors.surface))
                  ->Fg(t.colors.surface_foreground)
                  ->Border(1, LevelBorder(t.colors, toast.value.level));
-  card->Child(TextEl(a, base::StrDup(a, toast.value.title))->Font(t.typography.sm.size)->Semibold());
+  // Both lines wrap inside the card, whose width the stack fixes: a long sentence would run past it.
+  card->Child(TextEl(a, base::StrDup(a, toast.value.title))->Font(t.typography.sm.size)->Semibold()->Wrap()->WFrac(1));
   if (toast.value.description.len > 0) {
-    card->Child(
-        TextEl(a, base::StrDup(a, toast.value.description))->Font(t.typography.sm.size)->Fg(t.colors.muted_foreground));
+    card->Child(TextEl(a, base::StrDup(a, toast.value.description))
+                    ->Font(t.typography.sm.size)
+                    ->Fg(t.colors.muted_foreground)
+                    ->Wrap()
+                    ->WFrac(1));
   }
   // A click id of its own keeps the stack hovered while the pointer is over the card.
   card->Click(int(MotionId(base::fmt("shell-toast-card-%u", toast.id.hash))));

@@ -1,13 +1,19 @@
 // The watchdog that stops runaway script calls, and the host entries whose generations tell it
 // where one call ends and the next begins. The engine calls Interrupt often while script code
-// runs, so it reads the clock once, allocates nothing unless it warns, and keeps its whole state
-// on the implementation record; the report of a stopped call is this thread's gInterruption.
-// A call whose heap refused memory is stopped the same way: the engine's out-of-memory error can
-// be caught, and a script that catches it and allocates on would spin at the limit until the
-// clock stopped it, and report that instead of the heap.
+// runs, so it reads the clocks once each, allocates nothing unless it warns, and keeps its whole
+// state on the implementation record; the report of a stopped call is this thread's gInterruption.
+// A call is measured on the kit clock and in real time, and the longer reading counts: the kit
+// clock stands still where it is pinned (`vorn-shell check`, headless tests), and a loop that no
+// clock measured would never be stopped. A call whose heap refused memory is stopped the same
+// way: the engine's out-of-memory error can be caught, and a script that catches it and
+// allocates on would spin at the limit until the clock stopped it, and report that instead of
+// the heap.
 
 #include <quickjs.h>
 
+#include <algorithm>
+
+#include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/base/log.h"
@@ -48,10 +54,12 @@ int Interrupt(JSRuntime* engine, void* opaque) {
   bool in_scope = shell::ScopeHasCurrent();
   u64 generation = in_scope ? shell::ScopeCurrentGeneration() : impl->entry_generation;
   double now = TimeNow();
+  double real_now = ClockMonotonicSecondsSinceStart();
   if (generation != impl->watch_generation || (u8)in_scope != impl->watch_in_scope) {
     impl->watch_generation = generation;
     impl->watch_in_scope = (u8)in_scope;
     impl->watch_start = now;
+    impl->watch_start_real = real_now;
     impl->watch_warned = 0;
     gInterruption.interrupted = 0;
   }
@@ -64,7 +72,7 @@ int Interrupt(JSRuntime* engine, void* opaque) {
     return 1;
   }
   WatchLimits limits = LimitsFor(in_scope, phase);
-  double elapsed = now - impl->watch_start;
+  double elapsed = std::max(now - impl->watch_start, real_now - impl->watch_start_real);
   if (elapsed > limits.warn && !impl->watch_warned) {
     impl->watch_warned = 1;
     Warn(limits);

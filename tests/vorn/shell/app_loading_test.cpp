@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <quickjs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -267,6 +268,47 @@ TEST(CheckApplication, AScriptAllocatingWithoutEndStopsAtItsManifestsLimit) {
   ViewObject* object = host.Instantiate("", &failure2);
   EXPECT_NE(object, nullptr) << failure2;
   if (object) ViewObjectRelease(object);
+}
+
+// `vorn-shell check` runs on the headless platform, whose clock stands still: a script that
+// never returns is still stopped at the watchdog's limits, in real time, and the command fails
+// with the report instead of hanging (the deadline of `timeout` is far past every limit).
+TEST(CheckApplication, TheCommandStopsALoopAtModuleLevelInInitAndInRender) {
+  struct Case {
+    const char* where;
+    const char* source;
+  } cases[] = {
+      {"module", "for (;;) {}\nexport default class extends __vorn.View { render() { return __vorn.div(); } }"},
+      {"init", "export default class extends __vorn.View { init() { for (;;) {} } render() { return __vorn.div(); } }"},
+      {"render", "export default class extends __vorn.View { render() { for (;;) {} } }"},
+  };
+  std::string shell = std::string(MVX_BINARY_DIR) + "/vorn-shell";
+  ASSERT_EQ(access(shell.c_str(), X_OK), 0) << shell << " is not built";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    shell_test::TempDir dir;
+    shell_test::WriteFile(dir / "main.js", c.source);
+    int status = -1;
+    std::string output = shell_test::RunTool("timeout -s KILL 240 '" + shell + "' check -d '" + dir.path + "'", &status);
+    ASSERT_TRUE(WIFEXITED(status)) << "the check did not end: " << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("without"), std::string::npos) << output;
+    EXPECT_NE(output.find("was stopped"), std::string::npos) << output;
+  }
+}
+
+// A chip that an input's token renderer builds during `check` lives in the render's own frame
+// memory: its style calls read as written, so nothing is refused and the tree prints whole.
+TEST(CheckApplication, TheCommandBuildsAnInputsTokenChipIntact) {
+  std::string shell = std::string(MVX_BINARY_DIR) + "/vorn-shell";
+  ASSERT_EQ(access(shell.c_str(), X_OK), 0) << shell << " is not built";
+  int status = -1;
+  std::string output = shell_test::RunTool(
+      "timeout -s KILL 240 '" + shell + "' check --print-spec -d '" + MVX_TEST_DATA_DIR + "/shell_apps/inputs'", &status);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_EQ(output.find("invalid style call"), std::string::npos) << output;
+  EXPECT_NE(output.find(":token(fn)"), std::string::npos) << output;
 }
 
 TEST(MountApplication, MountsOnceEvenWhenTheFirstMountFailed) {

@@ -485,6 +485,30 @@ TEST(ShellRootPictures, FiveToastsShowThreeCardsAtTheTopRightBorderedByLevel) {
   EXPECT_TRUE(primary_below) << "the success toast's border shows behind the newest";
 }
 
+// A description longer than the card is wide wraps inside the card: the margin right of the
+// stack keeps the page's white, and the card grows to hold the lines.
+TEST(ShellRootPictures, ALongDescriptionWrapsInsideItsCard) {
+  Host h;
+  ToastRequest long_one = Toast("Export finished", false, 0);
+  long_one.description = base::Str(
+      "Every chapter of the manuscript was written to the exports folder, with its pictures and footnotes, "
+      "and the index was rebuilt for the new page numbers.");
+  ASSERT_TRUE(ShellRootPushToast(h.w, h.app, long_one));
+  TestAdvanceClock(h.app, 1500);
+  TestDraw(h.w);
+  HeadlessFrame frame(h.w, kW, kH);
+  frame.WritePng("shell_frames", "root_toast_long_description.png");
+  Bounds b = h.root()->toast_layout.bounds;
+  ASSERT_EQ(h.root()->toast_layout.measured.len, 1);
+  Bounds card = h.root()->toast_layout.measured[0].bounds;
+  EXPECT_GT(card.h, 60) << "the description takes more than one line";
+  int marked = 0;
+  for (int y = (int)b.y; y < (int)(b.y + card.h); y++) {
+    for (int x = (int)(b.x + b.w) + 1; x < kW; x++) marked += Px(frame, x, y) != std::vector<int>{255, 255, 255};
+  }
+  EXPECT_EQ(marked, 0) << "text ran past the card into the margin";
+}
+
 TEST(ShellRootPictures, DialogBackdropAndARightSheetOneThirdWide) {
   {
     Host h;

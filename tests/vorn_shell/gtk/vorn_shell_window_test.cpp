@@ -1019,4 +1019,39 @@ TEST_F(VornShellWindow, OneKeyPressIsOneKeyDown) {
   EXPECT_EQ(WaitExit(60), 0);
 }
 
+// An application granted process.exit ends the command with the code it gave, once its window
+// has closed: a click on its button asks for code 3.
+TEST_F(VornShellWindow, ProcessExitFromAClickEndsTheCommandWithItsCode) {
+  std::string app = dir_ + "/leaver";
+  ASSERT_EQ(mkdir(app.c_str(), 0700), 0);
+  std::ofstream(app + "/vorn-shell.json")
+      << R"({"id": "leaver", "name": "Leaver", "entry": "main.js", "capabilities": {"process": {"exit": true}}})";
+  std::ofstream(app + "/main.js") << "import { View, div } from 'vorn-kit';\n"
+                                     "import { Button, v_flex } from 'vorn-base';\n"
+                                     "export default class Leaver extends View {\n"
+                                     "  render() {\n"
+                                     "    return v_flex().size_full().bg('background').p_4()\n"
+                                     "      .child(Button.new('leave').w(160).h(40).child('Leave')\n"
+                                     "        .on_click(() => process.exit(3)));\n"
+                                     "  }\n"
+                                     "}\n";
+  LaunchProgram({std::string(MVX_BINARY_DIR) + "/vorn-shell", "run", "-d", app});
+  std::vector<LayoutBox> frame;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        frame = LastLayoutFrame(dump_);
+        return !BoxesWithText(frame, "Leave").empty();
+      },
+      60))
+      << "no frame showed the application";
+  LayoutBox button = BoxesWithText(frame, "Leave")[0];
+  Window window = FindWindow("Leaver");
+  ASSERT_NE(window, 0u);
+  std::string click = "DISPLAY=" + x_.Display() + " xdotool mousemove --window " + std::to_string(window) + " " +
+                      std::to_string(int(button.CentreX())) + " " + std::to_string(int(button.CentreY())) +
+                      " click 1";
+  ASSERT_EQ(std::system(click.c_str()), 0);
+  EXPECT_EQ(WaitExit(60), 3);
+}
+
 }  // namespace
