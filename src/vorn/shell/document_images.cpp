@@ -49,9 +49,9 @@ void DocumentImageLanded(DocumentImage* entry, const shell::TextViewImageRespons
     } else {
       entry->state = DocumentImageFailed;
     }
-    if (owner->app) {
-      for (Window* w : owner->app->windows) AppInvalidate(w);
-    }
+    // The view that asked draws again; its record lives in its window's states, so the window
+    // is still open while the record owns the entry.
+    if (owner->window && !owner->deadline.Empty()) WindowPost(owner->window, owner->deadline, nullptr);
   }
   EntryRelease(entry);
 }

@@ -6,7 +6,7 @@
 // are reference counted, so a request that lands after its record was dropped finds it detached.
 //
 //   text view ── DocumentImageSource(url, images) ── entry: landed bytes │ DocumentImageState
-//   entry pending ── TextViewImageRequest ── DocumentImageLanded ── windows redrawn
+//   entry pending ── TextViewImageRequest ── DocumentImageLanded ── the asking view drawn again
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -43,7 +43,7 @@ struct DocumentImages {
   Policy* policy = nullptr;  // one reference
   App* app = nullptr;
   Window* window = nullptr;
-  Listener deadline;  // the view's image-deadline entry point
+  Listener deadline;  // the view's entry point for an image that landed or ran out of time
   base::Vec<DocumentImage*> entries;
 
   DocumentImages() = default;
@@ -61,8 +61,8 @@ DocumentImages* DocumentImagesFor(Ctx* ctx, Policy* policy);
 // its user data); a null record answers DocumentImageDenied.
 ImageSource DocumentImageSource(void* images, base::Str url);
 // The request's completion: a pending entry past its deadline turns failed; one still owned and
-// pending keeps a successful answer that references no files (else it fails), and the owner's
-// windows are redrawn; the request's reference is dropped.
+// pending keeps a successful answer that references no files (else it fails), and the view that
+// asked is drawn again; the request's reference is dropped.
 void DocumentImageLanded(DocumentImage* entry, const shell::TextViewImageResponse* response);
 // The loaders of entries that have no bytes: the entry's state (a pending one past its deadline
 // turns failed), and failure for a view without a record.

@@ -333,8 +333,11 @@ void ScriptView::OnDispatchAction(void*, Ctx* ctx, const void*, u64 action) {
   WindowDispatchActionAtFocus(ctx->window, FocusHandle{0}, (u32)action, 0);
 }
 
+// An image of one of the view's text views landed or ran out of time: the view is drawn again
+// from its snapshot, so its text views ask their image sources anew (a kept rendering would
+// keep the loading placeholder).
 void ScriptView::OnImageDeadline(void*, Ctx* ctx, const void*, u64) {
-  if (ctx && ctx->window) AppInvalidate(ctx->window);
+  if (ctx && ctx->window) NotifyEntity(ctx->app, ctx->self, ctx->window);
 }
 
 void ScriptView::OnScrollPosition(void*, Ctx*, const void* event, u64 position) {
