@@ -12,6 +12,7 @@
 
 #include "vorn/base/arena.h"
 #include "vorn/base/platform.h"
+#include "vorn/image/asset_icons.h"
 
 namespace vorn {
 
@@ -169,10 +170,12 @@ base::Str AssetsLoadTextTemp(base::Str path) {
   return text;
 }
 
-bool AssetsExists(base::Str path) {
-  AssetPath p;
-  if (!NormalizeAssetPath(path, &p)) return false;
+namespace {
+
+// Every source but the one of `skip` (null skips none), then the roots.
+bool FoundInSourcesOrRoots(const AssetPath& p, void* skip) {
   for (int i = gSourceN - 1; i >= 0; i--) {
+    if (skip && gSources[i].context == skip) continue;
     if (gSources[i].exists && gSources[i].exists(gSources[i].context, p.Str())) return true;
   }
   char candidate[kCandidateMax];
@@ -182,6 +185,19 @@ bool AssetsExists(base::Str path) {
       return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool AssetsExists(base::Str path) {
+  AssetPath p;
+  return NormalizeAssetPath(path, &p) && FoundInSourcesOrRoots(p, nullptr);
+}
+
+bool AssetsFoundBeside(void* context, base::Str path) {
+  if (AssetIconForPath(path, nullptr)) return true;
+  AssetPath p;
+  return NormalizeAssetPath(path, &p) && FoundInSourcesOrRoots(p, context);
 }
 
 bool AssetsFindDir(base::Str relPath, char* out, int outSize) {

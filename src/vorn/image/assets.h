@@ -36,6 +36,10 @@ bool AssetsLoad(base::Str path, base::Vec<u8>* out);
 // The asset's bytes as text in the temp arena, NUL-terminated; empty when missing or empty.
 base::Str AssetsLoadTextTemp(base::Str path);
 bool AssetsExists(base::Str path);
+// Whether the asset is found without asking the source of this context: another source, a root
+// or the kit's own icon set. A source that misses a name asks this before it reports the miss,
+// since the lookup goes on past it.
+bool AssetsFoundBeside(void* context, base::Str path);
 // The first root holding a folder of that relative path, written into out (cut to outSize - 1
 // bytes and NUL-terminated). Sources are not asked.
 bool AssetsFindDir(base::Str relPath, char* out, int outSize);

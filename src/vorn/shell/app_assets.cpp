@@ -108,16 +108,7 @@ bool AppAssets::Load(base::Str name, base::Vec<u8>* out, base::Str* error) {
     return fits;
   }
   result.Free();
-  if (!AssetNameListed(missing, name)) {
-    if (missing.len >= kAppAssetMissingNames) {
-      base::StrFree(missing[0]);
-      missing.RemoveAt(0);
-    }
-    base::Str copy = base::StrDup(name);
-    if (copy.s && !missing.Append(copy)) base::StrFree(copy);
-    base::log(base::fmt("asset `%s` was not found under `%s`; asset paths resolve against the application directory",
-                        name, root));
-  }
+  ReportMissing(name);
   if (error) {
     base::StrFree(*error);
     *error = failure;
@@ -127,7 +118,7 @@ bool AppAssets::Load(base::Str name, base::Vec<u8>* out, base::Str* error) {
   return false;
 }
 
-bool AppAssets::Exists(base::Str name) const {
+bool AppAssets::Exists(base::Str name) {
   if (!AssetNameAllowed(name)) return false;
   shell::FsResult result;
   base::Str failure;
@@ -135,7 +126,29 @@ bool AppAssets::Exists(base::Str name) const {
   bool exists = ok && result.exists;
   result.Free();
   base::StrFree(failure);
+  if (!exists) ReportMissing(name);
   return exists;
+}
+
+// A name the folder lacks is reported only when nothing else serves it either (another source,
+// an asset root, the kit's icons): the kit's own icons are asked for by every application that
+// uses a checkbox or a chevron, and the registry goes on past this source to find them.
+void AppAssets::ReportMissing(base::Str name) {
+  // Asking the others may ask another application's folder, whose miss must not ask back.
+  static bool asking = false;
+  if (asking || AssetNameListed(missing, name)) return;
+  asking = true;
+  bool elsewhere = AssetsFoundBeside(this, name);
+  asking = false;
+  if (elsewhere) return;
+  if (missing.len >= kAppAssetMissingNames) {
+    base::StrFree(missing[0]);
+    missing.RemoveAt(0);
+  }
+  base::Str copy = base::StrDup(name);
+  if (copy.s && !missing.Append(copy)) base::StrFree(copy);
+  base::log(base::fmt("asset `%s` was not found under `%s`; asset paths resolve against the application directory",
+                      name, root));
 }
 
 bool AppAssets::List(base::Str directory, base::Vec<base::Str>* names, base::Str* error) const {
@@ -172,7 +185,7 @@ bool AppAssetLoad(void* context, base::Str name, base::Vec<u8>* out) {
 }
 
 bool AppAssetExists(void* context, base::Str name) {
-  return context && static_cast<const AppAssets*>(context)->Exists(name);
+  return context && static_cast<AppAssets*>(context)->Exists(name);
 }
 
 }  // namespace vorn

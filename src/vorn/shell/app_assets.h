@@ -34,8 +34,11 @@ struct AppAssets {
   bool Resolve(base::Str name, base::Str* relative, base::Str* error) const;
   // Replaces out's contents with the asset's bytes.
   bool Load(base::Str name, base::Vec<u8>* out, base::Str* error);
-  // True when the entry exists (a symbolic link counts, even a dangling one).
-  bool Exists(base::Str name) const;
+  // True when the entry exists (a symbolic link counts, even a dangling one). A miss is reported
+  // as Load reports one.
+  bool Exists(base::Str name);
+  // Logs a name that neither this folder nor any other asset source has, once while it is listed.
+  void ReportMissing(base::Str name);
   // Replaces names with heap copies of the entries of the folder, sorted by CompareAssetNames.
   bool List(base::Str directory, base::Vec<base::Str>* names, base::Str* error) const;
 };

@@ -101,6 +101,35 @@ TEST(AppAssets, AMissingAssetIsReportedOnceWhileItIsRemembered) {
   EXPECT_EQ(log.lines.back().rfind("asset `gone.png` was not found", 0), 0u);
 }
 
+// A miss is reported only when nothing serves the name: not for the kit's own icons (which the
+// registry finds past the folder), not for a name another source serves, and for a plain miss
+// whether it was read or only looked for, once each.
+TEST(AppAssets, AMissIsReportedOnlyWhenNoSourceHasTheAsset) {
+  AssetFolder f;
+  shell_test::TempDir other_dir;
+  shell_test::WriteFile(std::string(other_dir.path) + "/shared.png", "x");
+  AppAssets other{S(other_dir.path)};
+  ASSERT_TRUE(other.Install());
+  ASSERT_TRUE(f.assets.Install());
+  shell_test::LogCapture log;
+  base::Vec<u8> bytes;
+  EXPECT_FALSE(f.assets.Load(S("icons/check.svg"), &bytes, nullptr));
+  EXPECT_FALSE(f.assets.Exists(S("icons/chevron-right.svg")));
+  EXPECT_FALSE(f.assets.Load(S("shared.png"), &bytes, nullptr));
+  EXPECT_TRUE(AssetsLoad(S("shared.png"), &bytes)) << "the other folder serves it";
+  EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+  other.Uninstall();
+  EXPECT_FALSE(AssetsExists(S("missing.png")));
+  EXPECT_FALSE(AssetsExists(S("missing.png")));
+  EXPECT_FALSE(AssetsLoad(S("missing.svg"), &bytes));
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines[0].rfind("asset `missing.png` was not found under `" + std::string(f.dir.path) + "`", 0), 0u)
+      << log.lines[0];
+  EXPECT_EQ(log.lines[1].rfind("asset `missing.svg` was not found under `" + std::string(f.dir.path) + "`", 0), 0u)
+      << log.lines[1];
+  f.assets.Uninstall();
+}
+
 TEST(AppAssets, LinksExistenceAndListing) {
   AssetFolder f;
   ASSERT_EQ(mkdir(f.Path("d").c_str(), 0755), 0);
