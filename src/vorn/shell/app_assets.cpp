@@ -184,8 +184,6 @@ bool AppAssetLoad(void* context, base::Str name, base::Vec<u8>* out) {
   return context && static_cast<AppAssets*>(context)->Load(name, out, nullptr);
 }
 
-bool AppAssetExists(void* context, base::Str name) {
-  return context && static_cast<AppAssets*>(context)->Exists(name);
-}
+bool AppAssetExists(void* context, base::Str name) { return context && static_cast<AppAssets*>(context)->Exists(name); }
 
 }  // namespace vorn

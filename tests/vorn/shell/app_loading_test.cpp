@@ -289,7 +289,8 @@ TEST(CheckApplication, TheCommandStopsALoopAtModuleLevelInInitAndInRender) {
     shell_test::TempDir dir;
     shell_test::WriteFile(dir / "main.js", c.source);
     int status = -1;
-    std::string output = shell_test::RunTool("timeout -s KILL 240 '" + shell + "' check -d '" + dir.path + "'", &status);
+    std::string output =
+        shell_test::RunTool("timeout -s KILL 240 '" + shell + "' check -d '" + dir.path + "'", &status);
     ASSERT_TRUE(WIFEXITED(status)) << "the check did not end: " << output;
     EXPECT_EQ(WEXITSTATUS(status), 1) << output;
     EXPECT_NE(output.find("without"), std::string::npos) << output;
@@ -304,7 +305,8 @@ TEST(CheckApplication, TheCommandBuildsAnInputsTokenChipIntact) {
   ASSERT_EQ(access(shell.c_str(), X_OK), 0) << shell << " is not built";
   int status = -1;
   std::string output = shell_test::RunTool(
-      "timeout -s KILL 240 '" + shell + "' check --print-spec -d '" + MVX_TEST_DATA_DIR + "/shell_apps/inputs'", &status);
+      "timeout -s KILL 240 '" + shell + "' check --print-spec -d '" + MVX_TEST_DATA_DIR + "/shell_apps/inputs'",
+      &status);
   ASSERT_TRUE(WIFEXITED(status)) << output;
   EXPECT_EQ(WEXITSTATUS(status), 0) << output;
   EXPECT_EQ(output.find("invalid style call"), std::string::npos) << output;

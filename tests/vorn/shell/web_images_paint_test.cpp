@@ -109,20 +109,20 @@ export default class Images extends V.View {
 // the view drew the image as loading, the answer arrives, and the next frame has its pixels.
 TEST(ScriptWebImagesPaint, TheFrameAfterAnImageLandsShowsIt) {
   const std::string red = SolidPng(255, 0, 0);
-  TestHttpServer server([&](const TestHttpRequest&, TestHttpConn& c) {
-    c.Respond(200, red, "Content-Type: image/png\r\n");
-  });
+  TestHttpServer server(
+      [&](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, red, "Content-Type: image/png\r\n"); });
   shell_test::ShellHost host(240, 200);
   host.policy->capabilities.AddNetworkHost(base::Str("127.0.0.1"));
-  host.Write("main.js", "const V = __vorn;\n"
-                        "export default class Picture extends V.View {\n"
-                        "  render() {\n"
-                        "    return V.div().size_full().bg('background')\n"
-                        "      .child(V.TextView.markdown('doc', '![red](" +
-                            server.Url("/red.png") +
-                            ")'));\n"
-                            "  }\n"
-                            "}\n");
+  host.Write("main.js",
+             "const V = __vorn;\n"
+             "export default class Picture extends V.View {\n"
+             "  render() {\n"
+             "    return V.div().size_full().bg('background')\n"
+             "      .child(V.TextView.markdown('doc', '![red](" +
+                 server.Url("/red.png") +
+                 ")'));\n"
+                 "  }\n"
+                 "}\n");
   std::string failure;
   ASSERT_NE(host.Mount(&failure), nullptr) << failure;
   TestDraw(host.window);

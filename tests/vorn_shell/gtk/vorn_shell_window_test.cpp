@@ -1048,8 +1048,7 @@ TEST_F(VornShellWindow, ProcessExitFromAClickEndsTheCommandWithItsCode) {
   Window window = FindWindow("Leaver");
   ASSERT_NE(window, 0u);
   std::string click = "DISPLAY=" + x_.Display() + " xdotool mousemove --window " + std::to_string(window) + " " +
-                      std::to_string(int(button.CentreX())) + " " + std::to_string(int(button.CentreY())) +
-                      " click 1";
+                      std::to_string(int(button.CentreX())) + " " + std::to_string(int(button.CentreY())) + " click 1";
   ASSERT_EQ(std::system(click.c_str()), 0);
   EXPECT_EQ(WaitExit(60), 3);
 }
