@@ -3,6 +3,7 @@
 // and threads exist, else at once. A background decode carries the epoch it started in and is
 // discarded when the image caches were cleared meanwhile (its placeholder then stays loading).
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,8 @@ struct ImageDecodeJob {
 namespace {
 
 u64 gImageDecodeEpoch = 1;
+// Decodes started and not yet done or discarded (a discard may run on a worker at shutdown).
+std::atomic<int> gImageDecodesRunning{0};
 
 void JobFree(ImageDecodeJob* job) {
   std::free(job->bytes);
@@ -36,9 +39,12 @@ void JobFree(ImageDecodeJob* job) {
 
 void ImageDecodeEpochAdvance() { gImageDecodeEpoch++; }
 
+int ImageDecodesRunning() { return gImageDecodesRunning.load(std::memory_order_relaxed); }
+
 void ImageDecodeWork(ImageDecodeJob* job) { job->result = RenderImageDecode(nullptr, job->bytes, job->len); }
 
 void ImageDecodeDone(ImageDecodeJob* job) {
+  gImageDecodesRunning.fetch_sub(1, std::memory_order_relaxed);
   if (job->epoch == gImageDecodeEpoch && job->placeholder) {
     RenderImageComplete(job->placeholder, job->result);
     job->result = nullptr;
@@ -53,6 +59,7 @@ namespace {
 // A job dropped before it ran (or at shutdown). Image references are counted on the main thread
 // only, so elsewhere the placeholder's reference is left rather than raced for.
 void ImageDecodeDiscard(ImageDecodeJob* job) {
+  gImageDecodesRunning.fetch_sub(1, std::memory_order_relaxed);
   if (ExecOnMainThread()) RenderImageRelease(job->placeholder);
   RenderImageRelease(job->result);
   JobFree(job);
@@ -76,9 +83,11 @@ RenderImage* StartDecode(const u8* bytes, int len) {
   std::memcpy(copy, bytes, size_t(len));
   RenderImageRetain(placeholder);  // the job's reference
   *job = ImageDecodeJob{copy, len, placeholder, nullptr, gImageDecodeEpoch};
+  gImageDecodesRunning.fetch_add(1, std::memory_order_relaxed);
   int id = ExecSpawn(base::MakeFunc0(&ImageDecodeWork, job), base::MakeFunc0(&ImageDecodeDone, job),
                      base::MakeFunc0(&ImageDecodeDiscard, job));
   if (id != 0) return placeholder;
+  gImageDecodesRunning.fetch_sub(1, std::memory_order_relaxed);
   RenderImageRelease(placeholder);
   RenderImageRelease(placeholder);
   JobFree(job);

@@ -2,6 +2,7 @@
 // What the runtime may call of the image layer: an application creates its image store at start
 // and, when it is released, empties the process-wide decoded image cache and frees the store.
 // Making an application registers the default asset folders when nothing else was registered.
+// Frames ask for more frames while raster decodes run.
 
 #include "vorn/base/str.h"
 
@@ -17,6 +18,9 @@ void ImageCacheClear();
 // Counts one drawn frame: images looked up are stamped with the count, and those unused for a
 // while may be released once a store holds much (image_cache.h).
 void ImageFrameAdvance();
+// Raster decodes running on the worker pool: while any runs, each frame asks for another, as
+// nothing else draws the picture once it is decoded.
+int ImageDecodesRunning();
 
 // Registered asset roots plus asset sources.
 int AssetsRootCount();

@@ -439,8 +439,9 @@ void EndFrame(Frame& f) {
   WindowSelectionFinishFrame(w);
   FinishInspectorPick(w);
   Sweep(w);
-  // Images given by URLs are looked up again by the frames while their fetches run.
-  if (HttpFetchPending() > 0) WindowRequestAnimationFrame(w);
+  // Images given by URLs are looked up again by the frames while their fetches run, and any
+  // image while its decode runs on the pool.
+  if (HttpFetchPending() > 0 || ImageDecodesRunning() > 0) WindowRequestAnimationFrame(w);
   RecordTiming(f);
   PlatSetTimer(w, WindowTimerMs(w));
 }

@@ -105,48 +105,5 @@ export default class Images extends V.View {
   server.Stop();
 }
 
-// The frame after an image lands shows it, with nothing else asking the view to render again:
-// the view drew the image as loading, the answer arrives, and the next frame has its pixels.
-TEST(ScriptWebImagesPaint, TheFrameAfterAnImageLandsShowsIt) {
-  const std::string red = SolidPng(255, 0, 0);
-  TestHttpServer server(
-      [&](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, red, "Content-Type: image/png\r\n"); });
-  shell_test::ShellHost host(240, 200);
-  host.policy->capabilities.AddNetworkHost(base::Str("127.0.0.1"));
-  host.Write("main.js",
-             "const V = __vorn;\n"
-             "export default class Picture extends V.View {\n"
-             "  render() {\n"
-             "    return V.div().size_full().bg('background')\n"
-             "      .child(V.TextView.markdown('doc', '![red](" +
-                 server.Url("/red.png") +
-                 ")'));\n"
-                 "  }\n"
-                 "}\n");
-  std::string failure;
-  ASSERT_NE(host.Mount(&failure), nullptr) << failure;
-  TestDraw(host.window);
-  EXPECT_EQ(Count(HeadlessFrame(host.window, 240, 200), 240, 200, 255, 0, 0), 0) << "drawn before it landed";
-  // The answer lands: the request is served and its completion has run on the main queue.
-  bool landed = false;
-  for (int round = 0; round < 1000 && !landed; round++) {
-    landed = server.RequestCount() == 1 && ExecWaitIdle(10000) && ExecPending() == 0;
-    ExecDrain();
-    if (!landed) usleep(10000);
-  }
-  ASSERT_TRUE(landed) << "the image request did not finish";
-  // Frames as the window draws them while anything is left to do (the view drawn again, the
-  // picture decoded), up to a deadline.
-  int redPixels = 0;
-  for (int round = 0; round < 1000 && redPixels == 0; round++) {
-    ExecDrain();
-    TestDraw(host.window);
-    redPixels = Count(HeadlessFrame(host.window, 240, 200), 240, 200, 255, 0, 0);
-    if (redPixels == 0) usleep(10000);
-  }
-  EXPECT_GT(redPixels, 100) << "the landed PNG is not drawn";
-  server.Stop();
-}
-
 }  // namespace
 }  // namespace vorn

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "gtk/layout_boxes.h"
+#include "http_test_server.h"
 #include "program_window.h"
 #include "test_artefacts.h"
 #include "test_files.h"
@@ -1051,6 +1052,53 @@ TEST_F(VornShellWindow, ProcessExitFromAClickEndsTheCommandWithItsCode) {
                       std::to_string(int(button.CentreX())) + " " + std::to_string(int(button.CentreY())) + " click 1";
   ASSERT_EQ(std::system(click.c_str()), 0);
   EXPECT_EQ(WaitExit(60), 3);
+}
+
+// A markdown text view's remote image, served by a stand-in on 127.0.0.1 to an application
+// granted that host, shows on screen once it lands, with no input and nothing else rendering
+// the view again.
+TEST_F(VornShellWindow, AMarkdownImageShowsOnScreenOnceItLands) {
+  std::vector<unsigned char> pixels;
+  for (int i = 0; i < 32 * 32; i++) pixels.insert(pixels.end(), {255, 0, 0, 255});
+  base::Str png{}, error{};
+  ASSERT_TRUE(vorn::shell::PngEncode(pixels.data(), 32, &png, &error));
+  std::string red(png.s, size_t(png.len));
+  base::StrFree(png);
+  base::StrFree(error);
+  TestHttpServer server([&](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, red, "Content-Type: image/png\r\n"); });
+  std::string app = dir_ + "/picture";
+  ASSERT_EQ(mkdir(app.c_str(), 0700), 0);
+  std::ofstream(app + "/vorn-shell.json") << R"({"id": "picture", "name": "Picture", "entry": "main.js",)"
+                                             R"( "window": {"width": 320, "height": 240},)"
+                                             R"( "capabilities": {"network": {"hosts": ["127.0.0.1"]}}})";
+  std::ofstream(app + "/main.js") << "import { View, div } from 'vorn-kit';\n"
+                                     "import { TextView } from 'vorn-base';\n"
+                                     "export default class Picture extends View {\n"
+                                     "  render() {\n"
+                                     "    return div().size_full().bg('background').p_4()\n"
+                                     "      .child(div().child('Picture'))\n"
+                                     "      .child(TextView.markdown('doc', '![red]("
+                                  << server.Url("/red.png")
+                                  << ")'));\n"
+                                     "  }\n"
+                                     "}\n";
+  LaunchProgram({std::string(MVX_BINARY_DIR) + "/vorn-shell", "run", "-d", app});
+  ASSERT_TRUE(WaitFor([&] { return !BoxesWithText(LastLayoutFrame(dump_), "Picture").empty(); }, 60))
+      << "no frame showed the application";
+  Window window = FindWindow("Picture");
+  ASSERT_NE(window, 0u);
+  LayoutBox page{0, 0, 0, 0, 0, 300, 200, ""};
+  auto reds = [&] {
+    std::vector<unsigned long> shot = Pixels(window, page);
+    return std::count(shot.begin(), shot.end(), 0xff0000UL);
+  };
+  // Well inside the thirty seconds after which the view draws again for a request that never
+  // answered.
+  EXPECT_TRUE(WaitFor([&] { return server.RequestCount() >= 1 && reds() > 100; }, 20))
+      << "the landed image is not on screen (" << server.RequestCount() << " requests)";
+  RequestClose(window);
+  EXPECT_EQ(WaitExit(60), 0);
+  server.Stop();
 }
 
 }  // namespace
