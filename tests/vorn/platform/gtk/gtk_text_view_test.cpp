@@ -88,9 +88,11 @@ TEST_F(GtkTextViewTest, TheReadmeShowsItsHeadingTableAndCode) {
   // The table's left border, beside the header cell, and the header row's fill inside it.
   EXPECT_TRUE(RgbNear(at(table.x, headerCell.y + headerCell.h / 2), RgbOfColour(style.border)));
   EXPECT_TRUE(RgbNear(at(table.x + 4, headerCell.y + 1), RgbOfColour(style.code_background)));
-  // The code block's background, between its border and its text.
-  EXPECT_TRUE(RgbNear(at(code.x + 6, code.y + code.h / 2), RgbOfColour(style.code_background)));
-  EXPECT_TRUE(RgbNear(at(code.x, code.y + code.h / 2), RgbOfColour(style.border)));
+  // The code block's background, between its border and its text, read in its top padding: the
+  // block is the README's first, near the frame's lower edge, and its lower half may lie below it.
+  ASSERT_LT(code.y + 10, kTextViewFrame.h) << "the code block is not in the frame";
+  EXPECT_TRUE(RgbNear(at(code.x + 6, code.y + 10), RgbOfColour(style.code_background)));
+  EXPECT_TRUE(RgbNear(at(code.x, code.y + 10), RgbOfColour(style.border)));
 }
 
 }  // namespace
