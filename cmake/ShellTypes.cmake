@@ -15,6 +15,8 @@ add_custom_command(
   DEPENDS ${MVX_SHELL_TYPES_GENERATOR} ${MVX_SHELL_DIR}/typings/builtin.d.ts.in ${MVX_SHELL_DIR}/style_families.cpp
           ${MVX_SHELL_DIR}/style_keywords.cpp ${MVX_SHELL_DIR}/style_bridge.cpp ${MVX_SHELL_DIR}/style_bridge.h
           ${MVX_SHELL_DIR}/theme_tokens.cpp ${MVX_SHELL_DIR}/component_registry.cpp ${MVX_SHELL_DIR}/fetch.h
+          ${MVX_SHELL_DIR}/overlay_natives.cpp ${MVX_SHELL_DIR}/value_bridge.cpp ${MVX_SHELL_DIR}/shell_root.cpp
+          ${MVX_SHELL_DIR}/fps_monitor.cpp
   COMMENT "Generating the shell's built-in type declarations"
   VERBATIM)
 target_sources(vorn PRIVATE ${MVX_SHELL_TYPES})

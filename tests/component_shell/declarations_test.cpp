@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "component_shell/registry.h"
 #include "vorn/shell/scaffolding.h"
 #include "vorn/shell/shell_test_util.h"
@@ -103,6 +105,26 @@ TEST(CatalogueDeclarationsTest, NewApplicationsTypeCheckUnderTheirOwnEditorConfi
     std::string output = shell_test::RunTool("node '" + tsc + "' -p '" + app + "/jsconfig.json'", &status);
     EXPECT_EQ(status, 0) << (registry ? "with" : "without") << " the catalogue:\n" << output;
   }
+}
+
+// The fixture that calls every native taking an options record with those options type-checks
+// against the declarations as written: what the runtime takes is what is declared (its run is
+// TypedNativesApp's).
+TEST(CatalogueDeclarationsTest, TheNativesOptionsFixtureTypeChecks) {
+  std::string tsc = std::string(MVX_SOURCE_DIR) + "/tools/typescript/node_modules/typescript/bin/tsc";
+  ASSERT_EQ(access(tsc.c_str(), R_OK), 0) << tsc << " is missing: run scripts/install-deps";
+  shell_test::TempDir dir;
+  std::string fixture = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/typed_natives/main.js";
+  std::string sample = shell_test::ReadFile(fixture);
+  ASSERT_NE(sample, "<missing>") << fixture;
+  shell_test::WriteFile(dir / "vorn-kit.d.ts", CatalogueDeclarations());
+  shell_test::WriteFile(dir / "main.js", sample);
+  std::string project = kProject;
+  project.replace(project.find("\"noEmit\": true"), 14, "\"noEmit\": true, \"strict\": true");
+  shell_test::WriteFile(dir / "tsconfig.json", project);
+  int status = -1;
+  std::string output = shell_test::RunTool("node '" + tsc + "' -p '" + dir.path + "'", &status);
+  EXPECT_EQ(status, 0) << output;
 }
 
 }  // namespace

@@ -11,8 +11,12 @@ TEMPLATE is src/vorn/shell/typings/builtin.d.ts.in; lines that hold only a marke
   @@NULLARY_STYLES@@   one method per argument-free style, sorted byte-wise by name
   @@ANCHOR@@, @@AXIS@@, @@SCROLLBAR_MODE@@, @@MOUSE_BUTTON@@  the literal types of the methods whose values
                        the runtime's prelude checks
+  @@TOAST_LEVEL@@, @@FPS_ANCHOR@@  the toast levels and monitor corners the overlay natives accept
+The option records of the overlay natives and the shadow record (OPTION_RECORDS) are checked: each
+declares exactly the names of the table its native checks, or the build stops naming both.
 SHELL_DIR is src/vorn/shell, whose style_families.cpp, style_keywords.cpp, style_bridge.cpp,
-style_bridge.h, theme_tokens.cpp, component_registry.cpp and fetch.h are read. The tables are parsed, their sizes checked
+style_bridge.h, theme_tokens.cpp, component_registry.cpp, fetch.h, overlay_natives.cpp, value_bridge.cpp,
+shell_root.cpp and fps_monitor.cpp are read. The tables are parsed, their sizes checked
 against the counts style_bridge.h declares, and the names made exactly as the bridge makes them, so
 that a style that type-checks is one the runtime applies; a table that no longer parses stops the
 build with the file named. The text goes out as consecutive pieces of about 12,000 bytes
@@ -129,6 +133,19 @@ class Tables:
             m = re.search(r"constexpr const char\* %s\[\] = \{([^}]*)\}" % table, registry)
             if not m:
                 fail(registry_path, "cannot find %s" % table)
+            self.vocabularies[table] = strings(m.group(1))
+        self.options = {}
+        for file_name, table, declared in OPTION_RECORDS:
+            path = shell_dir + "/" + file_name
+            m = re.search(r"constexpr const char\* %s\[\] = \{([^}]*)\}" % table, read(path))
+            if not m:
+                fail(path, "cannot find %s" % table)
+            self.options[declared] = (path, table, strings(m.group(1)))
+        for table, file_name in (("kLevelNames", "shell_root.cpp"), ("kAnchorNames", "fps_monitor.cpp")):
+            path = shell_dir + "/" + file_name
+            m = re.search(r"constexpr const char\* %s\[[^\]]*\] = \{([^}]*)\}" % table, read(path))
+            if not m:
+                fail(path, "cannot find %s" % table)
             self.vocabularies[table] = strings(m.group(1))
         self.nullary = self.argument_free()
         if len(self.nullary) != count_of(header_path, header, "kArgumentFreeNameCount"):
@@ -337,6 +354,28 @@ def nullary_styles(tables):
     return "".join(out)
 
 
+# The option records whose declared members must be exactly the names the native accepts:
+# (file of the native, its table of names, the declared interface).
+OPTION_RECORDS = (
+    ("overlay_natives.cpp", "kToastOptionNames", "ToastOptions"),
+    ("overlay_natives.cpp", "kDialogOptionNames", "DialogOptions"),
+    ("overlay_natives.cpp", "kFpsMonitorOptionNames", "FpsMonitorOptions"),
+    ("value_bridge.cpp", "kShadowFieldNames", "BoxShadowSpec"),
+)
+
+
+def check_option_records(template_path, text, tables):
+    """Each option record declares exactly the names its native's table accepts."""
+    for declared, (path, table, names) in tables.options.items():
+        m = re.search(r"export interface %s \{\n(.*?)\n  \}" % declared, text, re.S)
+        if not m:
+            fail(template_path, "cannot find the interface %s" % declared)
+        members = re.findall(r"^\s*(\w+)\??:", m.group(1), re.M)
+        if sorted(members) != sorted(names):
+            fail(template_path, "%s declares %s, but %s in %s accepts %s" %
+                 (declared, ", ".join(members), table, path, ", ".join(names)))
+
+
 def literal_type(name, words):
     return "  export type %s = %s;\n" % (name, " | ".join('"%s"' % w for w in words))
 
@@ -379,6 +418,8 @@ def main():
         "@@AXIS@@": literal_type("Axis", tables.vocabularies["kAxes"]),
         "@@SCROLLBAR_MODE@@": literal_type("ScrollbarMode", tables.vocabularies["kModes"]),
         "@@MOUSE_BUTTON@@": literal_type("MouseButton", tables.vocabularies["kMouseButtons"]),
+        "@@TOAST_LEVEL@@": literal_type("ToastLevel", tables.vocabularies["kLevelNames"]),
+        "@@FPS_ANCHOR@@": literal_type("FpsAnchor", tables.vocabularies["kAnchorNames"]),
     }
     text = []
     seen = set()
@@ -391,6 +432,7 @@ def main():
             text.append(line)
     if seen != set(filled):
         fail(template_path, "missing the markers " + " ".join(sorted(set(filled) - seen)))
+    check_option_records(template_path, "".join(text), tables)
     with open(out_path, "w", encoding="utf-8") as f:
         f.write(cpp_pieces("".join(text)))
 

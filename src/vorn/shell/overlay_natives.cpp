@@ -9,6 +9,7 @@
 #include <quickjs.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "vorn/base/fmt.h"
 #include "vorn/shell/call_scope.h"
@@ -123,15 +124,18 @@ bool OptionalStringProperty(JSContext* cx, JSValueConst object, const char* key,
 // --- Dialogs ---
 
 constexpr const char* kOpenDialogApi = "window.open_dialog(content, options)";
+// The options each native takes, in one table apiece: the script declarations are checked
+// against these tables when they are generated, so a declared option is one the native reads.
+constexpr const char* kDialogOptionNames[] = {"escape_dismissable", "backdrop_dismissable"};
 
 bool DialogOptionsFromJs(JSContext* cx, int argc, JSValueConst* argv, DialogOptions* options) {
-  static const char* const keys[] = {"escape_dismissable", "backdrop_dismissable"};
+  const char* const* keys = kDialogOptionNames;
   if (argc < 2 || JS_IsUndefined(argv[1]) || JS_IsNull(argv[1])) return true;
   if (!JS_IsObject(argv[1])) {
     JS_ThrowTypeError(cx, "%s expects an options object", kOpenDialogApi);
     return false;
   }
-  return KnownOptions(cx, argv[1], keys, 2, kOpenDialogApi) &&
+  return KnownOptions(cx, argv[1], keys, (int)std::size(kDialogOptionNames), kOpenDialogApi) &&
          OptionalBoolProperty(cx, argv[1], "escape_dismissable", &options->escape_dismissable) &&
          OptionalBoolProperty(cx, argv[1], "backdrop_dismissable", &options->backdrop_dismissable);
 }
@@ -263,13 +267,15 @@ bool ToastDetails(JSContext* cx, JSValueConst options, base::Arena* arena, Toast
   return ok;
 }
 
+constexpr const char* kToastOptionNames[] = {"title", "description", "level", "timeout", "id"};
+
 JSValue NativePushToast(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
-  static const char* const keys[] = {"title", "description", "level", "timeout", "id"};
+  const char* const* keys = kToastOptionNames;
   if (!OverlayMutationAllowed(cx, kPushToastApi)) return JS_EXCEPTION;
   if (argc < 1 || !JS_IsObject(argv[0])) {
     return JS_ThrowTypeError(cx, "%s expects an object, such as { title: \"Saved\" }", kPushToastApi);
   }
-  if (!KnownOptions(cx, argv[0], keys, 5, kPushToastApi)) return JS_EXCEPTION;
+  if (!KnownOptions(cx, argv[0], keys, (int)std::size(kToastOptionNames), kPushToastApi)) return JS_EXCEPTION;
   ScratchMark scratch;
   ToastRequest request;
   request.has_timeout = true;
@@ -353,8 +359,10 @@ bool FpsBudgetOption(JSContext* cx, JSValueConst options, FpsHudRequest* request
   return ok;
 }
 
+constexpr const char* kFpsMonitorOptionNames[] = {"anchor", "frame_budget"};
+
 JSValue NativeShowFpsMonitor(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
-  static const char* const keys[] = {"anchor", "frame_budget"};
+  const char* const* keys = kFpsMonitorOptionNames;
   Window* window = nullptr;
   App* app = nullptr;
   if (!OverlayMutationAllowed(cx, kShowFpsApi) || !OverlayHost(cx, kShowFpsApi, &window, &app)) return JS_EXCEPTION;
@@ -363,7 +371,7 @@ JSValue NativeShowFpsMonitor(JSContext* cx, JSValueConst, int argc, JSValueConst
     if (!JS_IsObject(argv[0]) || JS_IsArray(cx, argv[0])) {
       return JS_ThrowTypeError(cx, "%s expects an object, such as { anchor: \"bottom_left\" }", kShowFpsApi);
     }
-    if (!KnownOptions(cx, argv[0], keys, 2, kShowFpsApi) || !FpsAnchorOption(cx, argv[0], &request) ||
+    if (!KnownOptions(cx, argv[0], keys, (int)std::size(kFpsMonitorOptionNames), kShowFpsApi) || !FpsAnchorOption(cx, argv[0], &request) ||
         !FpsBudgetOption(cx, argv[0], &request)) {
       return JS_EXCEPTION;
     }

@@ -32,6 +32,9 @@ using shell::ShadowSpec;
 
 namespace {
 
+// The fields of one shadow record; the script declarations are checked against this table.
+constexpr const char* kShadowFieldNames[] = {"x", "y", "blur", "spread", "color", "inset"};
+
 thread_local base::Arena* tScratch = nullptr;
 
 bool IsPlainObject(JSContext* cx, JSValueConst value) {
@@ -108,9 +111,8 @@ bool ReadShadow(JSContext* cx, JSValueConst entry, int index, base::Arena* arena
   bool ok = true;
   for (u32 k = 0; k < key_count; k++) {
     const char* name = ok ? JS_AtomToCString(cx, keys[k].atom) : nullptr;
-    static const char* const kFields[] = {"x", "y", "blur", "spread", "color", "inset"};
     bool known = false;
-    for (const char* field : kFields) known = known || (name && std::strcmp(name, field) == 0);
+    for (const char* field : kShadowFieldNames) known = known || (name && std::strcmp(name, field) == 0);
     if (ok && !known) {
       JS_ThrowTypeError(cx, "shadow %d: unknown field `%s`; a shadow takes x, y, blur, spread, color, inset", index,
                         name ? name : "");
