@@ -371,8 +371,8 @@ JSValue NativeShowFpsMonitor(JSContext* cx, JSValueConst, int argc, JSValueConst
     if (!JS_IsObject(argv[0]) || JS_IsArray(cx, argv[0])) {
       return JS_ThrowTypeError(cx, "%s expects an object, such as { anchor: \"bottom_left\" }", kShowFpsApi);
     }
-    if (!KnownOptions(cx, argv[0], keys, (int)std::size(kFpsMonitorOptionNames), kShowFpsApi) || !FpsAnchorOption(cx, argv[0], &request) ||
-        !FpsBudgetOption(cx, argv[0], &request)) {
+    if (!KnownOptions(cx, argv[0], keys, (int)std::size(kFpsMonitorOptionNames), kShowFpsApi) ||
+        !FpsAnchorOption(cx, argv[0], &request) || !FpsBudgetOption(cx, argv[0], &request)) {
       return JS_EXCEPTION;
     }
   }

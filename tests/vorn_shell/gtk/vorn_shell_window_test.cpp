@@ -1065,7 +1065,8 @@ TEST_F(VornShellWindow, AMarkdownImageShowsOnScreenOnceItLands) {
   std::string red(png.s, size_t(png.len));
   base::StrFree(png);
   base::StrFree(error);
-  TestHttpServer server([&](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, red, "Content-Type: image/png\r\n"); });
+  TestHttpServer server(
+      [&](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, red, "Content-Type: image/png\r\n"); });
   std::string app = dir_ + "/picture";
   ASSERT_EQ(mkdir(app.c_str(), 0700), 0);
   std::ofstream(app + "/vorn-shell.json") << R"({"id": "picture", "name": "Picture", "entry": "main.js",)"
