@@ -26,7 +26,7 @@ TEST(CatalogueDeclarationsTest, TabsIsDeclaredWithTheTabBarDescriptionAndItsDepr
   std::string text = CatalogueDeclarations();
   const shell::ComponentDescriptor* tab_bar = Components().Find(base::Str("TabBar"));
   ASSERT_NE(tab_bar, nullptr);
-  std::string tabs = "  export const Tabs: { new(";
+  std::string tabs = "  export const Tabs: { (";
   size_t at = text.find(tabs);
   ASSERT_NE(at, std::string::npos);
   size_t doc = text.rfind("  /**\n", at);

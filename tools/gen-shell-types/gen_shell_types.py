@@ -342,7 +342,7 @@ def param_styles(tables):
         rows.append((name, OTHER_TYPES[name], doc, prop))
     out = []
     for name, type_, doc, prop in sorted(rows, key=lambda r: r[0].encode()):
-        out.append("    /** %s%s */\n    %s(value: %s): this;\n" % (doc, link(prop), name, type_))
+        out.append("    /** %s%s */\n    %s(value: %s): Self;\n" % (doc, link(prop), name, type_))
     return "".join(out)
 
 
@@ -350,7 +350,7 @@ def nullary_styles(tables):
     out = []
     for name, kind, detail in sorted(tables.nullary, key=lambda r: r[0].encode()):
         doc, prop = style_doc(tables, name, kind, detail)
-        out.append("    /**\n     * %s\n     *%s\n     */\n    %s(): this;\n" % (doc, link(prop), name))
+        out.append("    /**\n     * %s\n     *%s\n     */\n    %s(): Self;\n" % (doc, link(prop), name))
     return "".join(out)
 
 

@@ -130,9 +130,14 @@ void AppendStateDeclarations(base::StrBuilder* b, const StateDescriptor& s) {
 
 void AppendComponent(base::StrBuilder* b, const ComponentDescriptor& d) {
   AppendJsdoc(b, d.description, nullptr, "  ");
-  Put(b, "  export type ");
+  // The element's methods made for this component give it back, so a chain such as
+  // `.w_full().left_content(...)` stays typed; the component's own methods and the refused
+  // behaviour methods replace the element's of those names.
+  Put(b, "  export interface ");
   Put(b, d.name);
-  Put(b, "Element = Omit<NativeElement, ");
+  Put(b, "Element extends Omit<NativeElementOf<");
+  Put(b, d.name);
+  Put(b, "Element>, ");
   bool first = true;
   auto omit = [&](const char* name) {
     if (!first) Put(b, " | ");
@@ -142,7 +147,7 @@ void AppendComponent(base::StrBuilder* b, const ComponentDescriptor& d) {
   for (const MethodDescriptor& m : d.methods) omit(m.name);
   for (const char* name : kBehaviorMethods)
     if (!Declares(d, name)) omit(name);
-  Put(b, "> & {\n");
+  Put(b, "> {\n");
   for (const MethodDescriptor& m : d.methods) {
     AppendJsdoc(b, m.documentation, nullptr, "    ");
     Put(b, "    ");
@@ -168,7 +173,12 @@ void AppendComponent(base::StrBuilder* b, const ComponentDescriptor& d) {
     AppendJsdoc(b, d.description, c.deprecation_note, "  ");
     Put(b, "  export const ");
     Put(b, c.export_name);
-    Put(b, ": { new(");
+    // Called with or without `new`, or through `.new`: the export takes all three.
+    Put(b, ": { (");
+    AppendArguments(b, c.arguments);
+    Put(b, "): ");
+    Put(b, d.name);
+    Put(b, "Element; new(");
     AppendArguments(b, c.arguments);
     Put(b, "): ");
     Put(b, d.name);
@@ -243,7 +253,7 @@ void AppendComponentDeclarations(base::StrBuilder* b, const FrozenComponentRegis
   Put(b, "declare module \"");
   Put(b, ModuleName(registry));
   Put(b, "\" {\n");
-  Put(b, "  import { ClickEvent, Context, Element, NativeElement } from \"vorn-kit\";\n");
+  Put(b, "  import { ClickEvent, Context, Element, NativeElement, NativeElementOf } from \"vorn-kit\";\n");
   bool input_events = false;
   if (registry) {
     for (const StateDescriptor* s : registry->states) input_events = input_events || (s && s->input_events);

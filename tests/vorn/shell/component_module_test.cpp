@@ -286,8 +286,8 @@ TEST_F(ComponentModuleNativesTest, StatesMadeAndPassedThroughTheModuleReachTheRu
 TEST(ComponentDeclarationsTest, ComponentWithoutMethodsDeclaresTheFiveBehaviourMethodsUnavailable) {
   TestCatalogue catalogue({&kBare}, {});
   std::string text = Declarations(&catalogue.registry);
-  EXPECT_NE(text.find("  export type BareElement = Omit<NativeElement, \"disabled\" | \"selected\" | \"on_click\" | "
-                      "\"role\" | \"transition\"> & {\n"),
+  EXPECT_NE(text.find("  export interface BareElement extends Omit<NativeElementOf<BareElement>, \"disabled\" | "
+                      "\"selected\" | \"on_click\" | \"role\" | \"transition\"> {\n"),
             std::string::npos)
       << text;
   for (const char* name : {"disabled", "selected", "on_click", "role", "transition"}) {
@@ -296,14 +296,14 @@ TEST(ComponentDeclarationsTest, ComponentWithoutMethodsDeclaresTheFiveBehaviourM
                         "(unavailable: never): never;\n";
     EXPECT_NE(text.find(entry), std::string::npos) << name;
   }
-  EXPECT_NE(text.find("  export const Bare: { new(): BareElement; new: () => BareElement };\n"), std::string::npos);
+  EXPECT_NE(text.find("  export const Bare: { (): BareElement; new(): BareElement; new: () => BareElement };\n"), std::string::npos);
 }
 
 TEST(ComponentDeclarationsTest, DeclaredBehaviourMethodStandsAmongTheOmittedAtItsPlace) {
   TestCatalogue catalogue({&kCard}, {});
   std::string text = Declarations(&catalogue.registry);
-  EXPECT_NE(text.find("Omit<NativeElement, \"size\" | \"disabled\" | \"selected\" | \"on_click\" | \"role\" | "
-                      "\"transition\"> & {\n"),
+  EXPECT_NE(text.find("Omit<NativeElementOf<CardElement>, \"size\" | \"disabled\" | \"selected\" | \"on_click\" | "
+                      "\"role\" | \"transition\"> {\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("    /**\n     * The card's size.\n     */\n    size(size: \"sm\" | \"lg\"): CardElement;\n"),
@@ -318,7 +318,8 @@ TEST(ComponentDeclarationsTest, DeprecatedConstructorEndsItsJsdocWithTheNoteAndL
   std::string text = Declarations(&catalogue.registry);
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_NE(text.find("  /**\n   * A card.\n   * It holds one title.\n   * \n   */\n  export const Card: "
-                      "{ new(title: string, count?: number): CardElement; new: (title: string, count?: number) => "
+                      "{ (title: string, count?: number): CardElement; new(title: string, count?: number): CardElement; "
+                      "new: (title: string, count?: number) => "
                       "CardElement };\n"),
             std::string::npos)
       << text;

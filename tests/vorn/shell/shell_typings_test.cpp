@@ -203,7 +203,7 @@ TEST(ShellTypingsTest, SpliceAddsTheCatalogueUnionAndBlockAndKeepsTheRest) {
             std::string::npos);
   size_t block = text.find("declare module \"vorn-component\" {\n");
   size_t body = text.find("  /** A half-open byte range of an input's text. */\n", block);
-  size_t badge = text.find("  export type BadgeElement = ", block);
+  size_t badge = text.find("  export interface BadgeElement extends ", block);
   size_t end = text.find("}\n\ndeclare module \"vorn-shell\" {\n", block);
   ASSERT_NE(body, std::string::npos);
   EXPECT_LT(body, badge);

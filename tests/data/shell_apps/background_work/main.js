@@ -2,18 +2,19 @@
 // shell print it, keeps the printout in localStorage and waits for that to reach the disk; the box
 // turns the primary colour when every step gave back what went in, the destructive colour when one
 // did not.
-const V = __vorn;
+import { View, div, with_cx } from 'vorn-kit';
+import { readFile, writeFile } from 'fs/promises';
 let state = 'idle';
-export default class BackgroundWork extends V.View {
+export default class BackgroundWork extends View {
   render() {
     const colour = state === 'done' ? 'primary' : state === 'failed' ? 'destructive' : 'background';
-    return V.div().size_full().bg(colour).on_click(() => {
+    return div().size_full().bg(colour).on_click(() => {
       if (state !== 'idle') return;
       state = 'working';
-      V.with_cx((cx) => cx.spawn(async (tcx) => {
+      with_cx((cx) => cx.spawn(async (tcx) => {
         try {
-          await __shell_fs.writeFile('note.txt', 'from the window');
-          const text = await __shell_fs.readFile('note.txt', 'utf8');
+          await writeFile('note.txt', 'from the window');
+          const text = await readFile('note.txt', 'utf8');
           const run = await process.run('/bin/sh', ['-c', 'printf "%s" "$0"', text]);
           localStorage.setItem('note', run.stdout);
           await localStorage.flush();

@@ -23,12 +23,20 @@ import {
   VerticalSeparator,
 } from 'vorn-component';
 
+/** What the tests read back, kept on the global object. @type {any} */
+const shared = globalThis;
+
 export default class Controls extends View {
   init() {
+    /** @type {boolean} */
     this.checked = true;
-    globalThis.changes = [];
+    shared.changes = [];
   }
   render() {
+    /**
+     * @param {string} id
+     * @param {number} width
+     */
     const line = (id, width) => div().id(id).w(width).h(6).bg('primary');
     return v_flex().id('page').size_full().bg('background').p_4().gap_3()
       .child(h_flex().id('separators').h(48).gap_4()
@@ -42,7 +50,7 @@ export default class Controls extends View {
       .child(Button('delete').danger().label('Delete'))
       .child(Checkbox('agree').label('Agree').checked(this.checked)
         .on_change((checked, cx) => {
-          globalThis.changes.push(`${checked} ${typeof cx.notify}`);
+          shared.changes.push(`${checked} ${typeof cx.notify}`);
           this.checked = checked;
           cx.notify();
         })

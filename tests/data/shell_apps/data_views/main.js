@@ -18,6 +18,7 @@ const files = [
   { name: 'song.flac', size: '31 MB', kind: 'Audio' },
   { name: 'old.zip', size: '640 MB', kind: 'Archive' },
 ];
+/** @typedef {{ id: string, label: string, disabled?: boolean }} Kind */
 const kinds = [
   { id: 'document', label: 'Document' }, { id: 'image', label: 'Image' },
   { id: 'audio', label: 'Audio' }, { id: 'archive', label: 'Archive', disabled: true },
@@ -36,11 +37,11 @@ export default class DataViews extends View {
           .labels(true))))
       .child(h_flex().gap_4()
         .child(div().id('files').w(420).h(240).child(DataTable(this.table, () => files,
-          (row, column) => div().text_sm().child(row[column])).stripe(true)))
+          (row, column) => div().text_sm().child(/** @type {Record<string, string>} */ (row)[column])).stripe(true)))
         .child(v_flex().gap_2().w(240)
           .child(Select('kind', () => kinds, (row) => h_flex().gap_2()
-              .child(div().w(8).h(8).rounded_full().bg(row.disabled ? 'muted' : 'primary'))
-              .child(`${row.label} files`),
+              .child(div().w(8).h(8).rounded_full().bg(/** @type {Kind} */ (row).disabled ? 'muted' : 'primary'))
+              .child(`${/** @type {Kind} */ (row).label} files`),
             (value, cx) => { this.kind = value; cx.notify(); }).placeholder('File kind'))
           .child(div().id('chosen').child(this.kind ? `Showing ${this.kind}` : 'Showing every kind'))));
   }

@@ -6,6 +6,7 @@ import { View, div } from 'vorn-kit';
 import { DockArea, dock_area, h_flex, v_flex } from 'vorn-base';
 
 class Panel extends View {
+  /** @param {{ title: string, token: import('vorn-kit').Color }} props */
   init(props) {
     this.title = props.title;
     this.token = props.token;
@@ -16,6 +17,10 @@ class Panel extends View {
 }
 
 export default class Docks extends View {
+  /**
+   * @param {unknown} props
+   * @param {import('vorn-kit').Context} cx
+   */
   init(props, cx) {
     this.area = DockArea.new('docks');
     this.area.add_panel(cx.new(Panel, { title: 'Files', token: 'surface' }), { name: 'files' });
@@ -23,6 +28,7 @@ export default class Docks extends View {
   }
   render() {
     // A panel is filed as "shell:", the application's id, "/" and the name it was added under.
+    /** @type {Record<string, string>} */
     const titles = { files: 'Files', notes: 'Notes' };
     return v_flex().size_full().bg('background')
       .child(dock_area(this.area).size_full().tab_bar((group) => {

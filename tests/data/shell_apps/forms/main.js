@@ -24,16 +24,19 @@ import {
   TextareaState,
 } from 'vorn-component';
 
+/** What the tests read back, kept on the global object. @type {any} */
+const shared = globalThis;
+
 export default class Forms extends View {
   init() {
     this.code = OtpState(6);
     this.calendar = CalendarState();
     this.name = InputState('Your name', undefined);
-    globalThis.changes = [];
-    globalThis.heard = [];
-    this.name.on('change', () => globalThis.heard.push(this.name.value()));
+    shared.changes = [];
+    shared.heard = [];
+    this.name.on('change', () => shared.heard.push(this.name.value()));
     this.note = TextareaState('Meet at noon\nBring the plans');
-    globalThis.sent = [];
+    shared.sent = [];
   }
   render() {
     return v_flex().id('page').size_full().bg('background').p_4().gap_4()
@@ -41,14 +44,14 @@ export default class Forms extends View {
       .child(div().id('calendar').child(Calendar(this.calendar).number_of_months(2)))
       .child(div().id('name').w(240).child(Input(this.name).aria_label('Name')
         .on_change((text, cx) => {
-          globalThis.changes.push(`${text} ${typeof cx.notify}`);
+          shared.changes.push(`${text} ${typeof cx.notify}`);
           if (text === 'abc') this.name.set_value('zed');
         })))
       .child(div().id('note').w(360).child(InputGroup('note-group')
         .addon(InputGroupAddon('note-label').align('block-start').child(InputGroupText().child('Note')))
         .addon(InputGroupAddon('note-actions').align('block-end')
           .child(InputGroupButton('send').label('Send').variant('primary').size('small')
-            .on_click(() => globalThis.sent.push(this.note.value()))))
+            .on_click(() => shared.sent.push(this.note.value()))))
         .input(InputGroupTextarea(this.note).rows(2).aria_label('Note text'))))
       .child(div().id('panels').w(360).child(Resizable('split').cross_size(64)
         .child(ResizablePanel().size(120).bg('muted').child(div().id('left').p_2().child('Left')))

@@ -4,6 +4,10 @@ import { View, div } from 'vorn-kit';
 import { show_fps_monitor } from 'vorn-fps';
 
 export default class Page extends View {
+  /**
+   * @param {unknown} props
+   * @param {import('vorn-kit').Context} cx
+   */
   init(props, cx) {
     cx.timer.after(1, () => show_fps_monitor());
   }

@@ -4,10 +4,16 @@
 // box turns the primary colour once the window says it is maximized (a timer watches the flag,
 // which the window manager's answer sets a moment later). The view keeps the keyboard focus (a
 // press on the Button clears it), so that the bound key reaches its action handler.
-const V = __vorn;
-export default class Interactive extends V.View {
+import { View, div, with_cx } from 'vorn-kit';
+import { Button } from 'vorn-base';
+export default class Interactive extends View {
+  /**
+   * @param {unknown} props
+   * @param {import('vorn-kit').Context} cx
+   */
   init(props, cx) {
     this.count = 0;
+    /** @type {boolean} */
     this.maximized = false;
     this.focus = cx.focus_handle();
     this.focus.focus();
@@ -16,18 +22,18 @@ export default class Interactive extends V.View {
       const now = window.is_maximized();
       if (now === this.maximized) return;
       this.maximized = now;
-      V.with_cx((tcx) => tcx.notify());
+      with_cx((tcx) => tcx.notify());
     });
   }
   render() {
-    return V.div().size_full().bg('background').flex_col().track_focus(this.focus)
+    return div().size_full().bg('background').flex_col().track_focus(this.focus)
       .on_action('interactive-dialog', () => {
-        window.open_dialog(() => V.div().w(120).h(60).bg('primary'));
+        window.open_dialog(() => div().w(120).h(60).bg('primary'));
       })
-      .child(V.Button.new('more').w(100).h(40).bg('secondary').child('More')
+      .child(Button.new('more').w(100).h(40).bg('secondary').child('More')
         .on_click((event, cx) => { this.count++; this.focus.focus(); cx.notify(); }))
-      .child(V.div().h(20).w(40 * this.count).bg('primary'))
-      .child(V.div().w(100).h(40).bg(this.maximized ? 'primary' : 'muted')
+      .child(div().h(20).w(40 * this.count).bg('primary'))
+      .child(div().w(100).h(40).bg(this.maximized ? 'primary' : 'muted')
         .on_click(() => window.zoom_window()));
   }
 }

@@ -8,30 +8,37 @@
 import { View, div } from 'vorn-kit';
 import { Menu, MenuBar, MenuItem, MenuSeparator, Tooltip } from 'vorn-component';
 
+/** What the tests read back, kept on the global object. @type {any} */
+const shared = globalThis;
+
 export default class MenuBarApp extends View {
+  /**
+   * @param {unknown} props
+   * @param {import('vorn-kit').Context} cx
+   */
   init(props, cx) {
-    globalThis.opened = 0;
-    globalThis.plain = 0;
-    globalThis.wrap = false;
-    globalThis.misplaced = false;
+    shared.opened = 0;
+    shared.plain = 0;
+    shared.wrap = false;
+    shared.misplaced = false;
     cx.bind_keys([{ keystroke: 'ctrl-o', action: 'open' }]);
   }
   render() {
     const page = div().id('page').size_full().bg('background').flex_col().gap_2()
-      .on_action('open', (event, cx) => { globalThis.opened++; cx.notify(); })
+      .on_action('open', (event, cx) => { shared.opened++; cx.notify(); })
       .child(MenuBar.new('main')
         .child(Menu.new('File')
           .child(MenuItem.new('Open', 'open'))
           .child(MenuSeparator.new())
           .child(MenuItem.new('Quit', 'quit').disabled(true)))
         .child(Menu.new('View')
-          .child(MenuItem.new('Wrap', 'wrap').checked(globalThis.wrap))))
-      .child(div().id('opened').p_2().child(`opened ${globalThis.opened}`))
+          .child(MenuItem.new('Wrap', 'wrap').checked(shared.wrap))))
+      .child(div().id('opened').p_2().child(`opened ${shared.opened}`))
       .child(div().id('plain').p_2().bg('muted')
-        .on_click((event, cx) => { globalThis.plain++; cx.notify(); })
-        .child(`plain ${globalThis.plain}`))
+        .on_click((event, cx) => { shared.plain++; cx.notify(); })
+        .child(`plain ${shared.plain}`))
       .child(div().p_2().child(Tooltip.new('help', 'Help', 'Shows the manual')));
-    if (globalThis.misplaced) page.child(MenuBar.new('misplaced').child(MenuItem.new('Stray', 'stray')));
+    if (shared.misplaced) page.child(MenuBar.new('misplaced').child(MenuItem.new('Stray', 'stray')));
     return page;
   }
 }

@@ -9,27 +9,30 @@ import {
   Icon, Sidebar, SidebarFooter, SidebarHeader, SidebarMenu, SidebarMenuItem, SidebarToggleButton,
 } from 'vorn-component';
 
+/** What the tests read back, kept on the global object. @type {any} */
+const shared = globalThis;
+
 export default class Navigation extends View {
   init() {
-    globalThis.collapsed = false;
-    globalThis.clicks = 0;
+    shared.collapsed = false;
+    shared.clicks = 0;
   }
   render() {
     const home = SidebarMenuItem.new('Home').icon('home').default_open(true).selected(true)
       .child(SidebarMenuItem.new('Inbox'))
       .child(SidebarMenuItem.new('Sent'));
     return h_flex().size_full().bg('background')
-      .child(Sidebar.new('nav').w_80().collapsed(globalThis.collapsed)
+      .child(Sidebar.new('nav').w_80().collapsed(shared.collapsed)
         .header(SidebarHeader.new().child(div().id('brand').child('Morvane')))
         .footer(SidebarFooter.new().child('Signed in'))
         .child(SidebarMenu.new()
           .child(home)
           .child(SidebarMenuItem.new('Settings').icon('settings'))))
       .child(v_flex().p_4().gap_4()
-        .child(div().id('toggle').child(SidebarToggleButton.new().collapsed(globalThis.collapsed)
+        .child(div().id('toggle').child(SidebarToggleButton.new().collapsed(shared.collapsed)
           .on_click((event, cx) => {
-            globalThis.clicks += 1;
-            globalThis.collapsed = !globalThis.collapsed;
+            shared.clicks += 1;
+            shared.collapsed = !shared.collapsed;
             cx.notify();
           })))
         .child(div().id('badge').child(Icon.new('art/badge.svg').size('large').color('#d97706'))));

@@ -5,13 +5,17 @@
 import { View, div } from 'vorn-kit';
 import { Command, CommandGroup, CommandItem, CommandSeparator, CommandState } from 'vorn-component';
 
+/** What the tests read back, kept on the global object. @type {any} */
+const shared = globalThis;
+
 export default class Palette extends View {
   init() {
     this.state = CommandState.new();
-    globalThis.events = [];
+    shared.events = [];
   }
   render() {
-    const keep = (text) => { globalThis.events.push(text); };
+    /** @param {string} text */
+    const keep = (text) => { shared.events.push(text); };
     return div().id('page').size_full().bg('background').p_4()
       .on_action('rename', () => keep('action rename'))
       .child(Command.new(this.state).placeholder('Search commands')

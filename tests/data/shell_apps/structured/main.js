@@ -11,14 +11,22 @@ import {
   TableHeader, TableRow,
 } from 'vorn-component';
 
+/** What the tests read back, kept on the global object. @type {any} */
+const shared = globalThis;
+
+/**
+ * @param {string} id
+ * @param {string} text
+ */
 const box = (id, text) => div().id(id).bg('muted').p_1().child(text);
 
 export default class Structured extends View {
   init() {
     this.notes = InputState('Say more', 'Nothing yet');
-    globalThis.notes = this.notes;
+    shared.notes = this.notes;
   }
   render() {
+    /** @param {import('vorn-kit').Element[]} cells */
     const row = (cells) => cells.reduce((r, cell) => r.child(cell), TableRow.new());
     const left = v_flex().flex_1().gap_4()
       .child(Questionnaire.new('trip').shortcuts('letters')

@@ -11,14 +11,23 @@ import {
   MessageScrollerState, Popover,
 } from 'vorn-component';
 
+/** What the tests read back, kept on the global object. @type {any} */
+const shared = globalThis;
+
 export default class Transcript extends View {
   init() {
-    globalThis.rows = [];
-    globalThis.selected = [];
+    shared.rows = [];
+    shared.selected = [];
     this.grid = GridLayoutState(12, 'vertical');
     this.scroller = MessageScrollerState(1000);
   }
   render() {
+    /**
+     * @param {string} id
+     * @param {number} col
+     * @param {number} span
+     * @param {boolean} locked
+     */
     const tile = (id, col, span, locked) => GridItem(id).col(col).row(0).col_span(span).row_span(2).locked(locked)
       .child(div().id('tile-' + id).size_full().bg('muted').child(id));
     return v_flex().id('page').size_full().bg('background').p_4().gap_3()
@@ -30,7 +39,7 @@ export default class Transcript extends View {
         .child(Attachment('report').status('complete').child(div().id('report-name').child('report.pdf'))))
       .child(div().id('grid-box').w_full().h(120)
         .child(GridLayout('board', this.grid).w_full().cols(12).gap_2()
-          .on_select((id, cx) => { globalThis.selected.push(id); cx.notify(); })
+          .on_select((id, cx) => { shared.selected.push(id); cx.notify(); })
           .child(tile('A', 0, 3, true))
           .child(tile('B', 3, 4, false))
           .child(tile('C', 7, 5, false))))
@@ -39,7 +48,7 @@ export default class Transcript extends View {
           .content(div().id('popover-body').child('Popover body'))))
       .child(div().id('transcript').w_full().h(200).border_1().border_color('border')
         .child(MessageScroller('chat', this.scroller, (index) => {
-          globalThis.rows.push(index);
+          shared.rows.push(index);
           if (index === 998) throw new Error('row 998 broke');
           if (index === 997) return null;
           return div().px_2().child('Row ' + index);

@@ -8,23 +8,27 @@ import {
   Empty, EmptyContent, EmptyDescription, EmptyHeader, EmptyTitle, Stepper, StepperItem, Tab, TabBar,
 } from 'vorn-component';
 
+/** What the tests read back, kept on the global object. @type {any} */
+const shared = globalThis;
+
 export default class TypedParts extends View {
   init() {
-    globalThis.tab = 1;
-    globalThis.step = 1;
+    shared.tab = 1;
+    shared.step = 1;
   }
   render() {
+    /** @param {string} prefix */
     const actions = (prefix) => EmptyContent.new().p_2().bg('muted')
       .child(div().id(prefix + '-retry').child('Retry'))
       .child(div().id(prefix + '-help').child('Help'));
     return v_flex().size_full().bg('background').p_4().gap_4()
-      .child(TabBar.new('views').selected_index(globalThis.tab)
-        .on_change((index, cx) => { globalThis.tab = index; cx.notify(); })
+      .child(TabBar.new('views').selected_index(shared.tab)
+        .on_change((index, cx) => { shared.tab = index; cx.notify(); })
         .child(Tab.new().label('Files'))
         .child(Tab.new().label('Shared'))
         .child(Tab.new().label('Recent')))
-      .child(Stepper.new('steps').w_full().selected_index(globalThis.step)
-        .on_change((index, cx) => { globalThis.step = index; cx.notify(); })
+      .child(Stepper.new('steps').w_full().selected_index(shared.step)
+        .on_change((index, cx) => { shared.step = index; cx.notify(); })
         .child(StepperItem.new().child('Choose'))
         .child(StepperItem.new().child('Copy'))
         .child(StepperItem.new().child('Done')))

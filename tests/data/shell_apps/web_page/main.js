@@ -9,7 +9,9 @@ import { away, page } from './config.js';
 export default class WebPage extends View {
   init() {
     this.state = WebViewState.new(page);
+    /** @type {string[]} */
     this.messages = [];
+    /** @type {string[]} */
     this.loads = [];
     this.refusal = '';
   }
@@ -24,7 +26,7 @@ export default class WebPage extends View {
         .on_load((url, cx) => {
           this.loads.push(url);
           if (this.loads.length === 1) {
-            try { this.state.load_url(away); } catch (e) { this.refusal = String(e.message); }
+            try { this.state.load_url(away); } catch (e) { this.refusal = String(e instanceof Error ? e.message : e); }
           }
           cx.notify();
         }))
