@@ -296,7 +296,8 @@ TEST(ComponentDeclarationsTest, ComponentWithoutMethodsDeclaresTheFiveBehaviourM
                         "(unavailable: never): never;\n";
     EXPECT_NE(text.find(entry), std::string::npos) << name;
   }
-  EXPECT_NE(text.find("  export const Bare: { (): BareElement; new(): BareElement; new: () => BareElement };\n"), std::string::npos);
+  EXPECT_NE(text.find("  export const Bare: { (): BareElement; new(): BareElement; new: () => BareElement };\n"),
+            std::string::npos);
 }
 
 TEST(ComponentDeclarationsTest, DeclaredBehaviourMethodStandsAmongTheOmittedAtItsPlace) {
@@ -317,11 +318,12 @@ TEST(ComponentDeclarationsTest, DeprecatedConstructorEndsItsJsdocWithTheNoteAndL
   TestCatalogue catalogue({&kCard}, {});
   std::string text = Declarations(&catalogue.registry);
   EXPECT_EQ(text.find('\r'), std::string::npos);
-  EXPECT_NE(text.find("  /**\n   * A card.\n   * It holds one title.\n   * \n   */\n  export const Card: "
-                      "{ (title: string, count?: number): CardElement; new(title: string, count?: number): CardElement; "
-                      "new: (title: string, count?: number) => "
-                      "CardElement };\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("  /**\n   * A card.\n   * It holds one title.\n   * \n   */\n  export const Card: "
+                "{ (title: string, count?: number): CardElement; new(title: string, count?: number): CardElement; "
+                "new: (title: string, count?: number) => "
+                "CardElement };\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("   * It holds one title.\n   * \n   * @deprecated Use Card; OldCard stays for old scripts.\n"
                       "   */\n  export const OldCard: "),
