@@ -335,7 +335,7 @@ TEST(ComponentDeclarationsTest, StatesDeclareTheirMethodsReleaseAndInputEvents) 
   TestCatalogue with_events({}, {&kCounterState});
   std::string text = Declarations(&with_events.registry, "  // extra\n");
   EXPECT_EQ(text.rfind("declare module \"vorn-component\" {\n"
-                       "  import { ClickEvent, Context, Element, NativeElement } from \"vorn-kit\";\n"
+                       "  import { ClickEvent, Context, Element, NativeElement, NativeElementOf } from \"vorn-kit\";\n"
                        "  import { InputEvent } from \"vorn-base\";\n"
                        "  // extra\n",
                        0),
@@ -363,7 +363,7 @@ TEST(ComponentDeclarationsTest, StatesDeclareTheirMethodsReleaseAndInputEvents) 
 TEST(ComponentDeclarationsTest, ModuleNameComesFromTheRegistryElseTheDefault) {
   EXPECT_EQ(Declarations(nullptr),
             "declare module \"vorn-component\" {\n"
-            "  import { ClickEvent, Context, Element, NativeElement } from \"vorn-kit\";\n}\n\n");
+            "  import { ClickEvent, Context, Element, NativeElement, NativeElementOf } from \"vorn-kit\";\n}\n\n");
   TestCatalogue catalogue({&kCard, &kBare}, {});
   catalogue.registry.module_specifier = "my-kit";
   EXPECT_EQ(Declarations(&catalogue.registry).rfind("declare module \"my-kit\" {\n", 0), 0u);

@@ -39,16 +39,16 @@ std::string Whole(const HostModules* modules, const shell::FrozenComponentRegist
   return std::string(b.AsStr().s, (size_t)b.AsStr().len);
 }
 
-// The style methods declared between the style comment and the end of NativeElement: name and
+// The style methods declared between the style comment and the end of NativeElementOf: name and
 // argument type ("" for none), in the order declared.
 std::vector<std::pair<std::string, std::string>> StyleSurface(const std::string& text) {
   std::vector<std::pair<std::string, std::string>> out;
-  size_t open = text.find("  export interface NativeElement {\n");
+  size_t open = text.find("  export interface NativeElementOf<Self> {\n");
   size_t start = text.find("    // The styles that take an argument, by name.\n", open);
   size_t end = text.find("\n  }\n", start);
   if (open == std::string::npos || start == std::string::npos || end == std::string::npos) return out;
   std::string body = text.substr(start, end - start);
-  static const std::regex method(R"(^    ([a-z0-9_]+)\((?:value: ([^)]*))?\): this;$)");
+  static const std::regex method(R"(^    ([a-z0-9_]+)\((?:value: ([^)]*))?\): Self;$)");
   size_t at = 0;
   while (at < body.size()) {
     size_t eol = body.find('\n', at);
@@ -109,7 +109,7 @@ TEST(ShellTypingsTest, EveryStyleIsDocumentedWithTheCssItMirrors) {
   std::string text = Builtin();
   for (const char* name : {"p_4", "m_neg_0p5", "w_1_2", "rounded_tl_md", "border_x_2", "flex_col", "items_center",
                            "cursor_pointer", "debug"}) {
-    std::string declaration = std::string("\n    ") + name + "(): this;\n";
+    std::string declaration = std::string("\n    ") + name + "(): Self;\n";
     size_t at = text.find(declaration);
     ASSERT_NE(at, std::string::npos) << name;
     size_t doc = text.rfind("    /**\n", at);
@@ -137,9 +137,9 @@ TEST(ShellTypingsTest, HeaderNamesTheShellsVersionAndTheThreeMarkersStandInOrder
   ASSERT_NE(component, std::string::npos);
   ASSERT_NE(shell, std::string::npos);
   EXPECT_LT(element, component);
-  // The component block's header: its opening line and one import from "vorn-kit", 108 bytes.
+  // The component block's header: its opening line and one import from "vorn-kit", 125 bytes.
   size_t import_end = text.find('\n', text.find('\n', component + 1) + 1);
-  EXPECT_EQ(import_end + 1 - (component + 1), 108u);
+  EXPECT_EQ(import_end + 1 - (component + 1), 125u);
   size_t kit = text.find("declare module \"vorn-kit\" {"), base = text.find("declare module \"vorn-base\" {");
   size_t fps = text.find("declare module \"vorn-fps\" {"), alias = text.find("declare module \"vorn\" {");
   EXPECT_LT(kit, alias);

@@ -7,6 +7,7 @@ import { DataTable, DataTableState, Menu, MenuBar, MenuItem } from 'vorn-compone
 
 const columns = Array.from({ length: 12 }, (_, i) => `c${i + 1}`);
 const rows = Array.from({ length: 4 }, (_, r) => {
+  /** @type {Record<string, string>} */
   const row = {};
   for (const c of columns) row[c] = `r${r + 1}${c}`;
   return row;
@@ -23,6 +24,6 @@ export default class Sideways extends View {
     return v_flex().size_full().bg('background').gap_2()
       .child(bar)
       .child(div().id('table-box').w(300).h(160).child(DataTable(this.table, () => rows,
-        (row, column) => div().text_sm().child(row[column]))));
+        (row, column) => div().text_sm().child(/** @type {Record<string, string>} */ (row)[column]))));
   }
 }
