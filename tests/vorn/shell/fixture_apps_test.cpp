@@ -71,18 +71,30 @@ TEST(FixtureApps, EveryFixturesCodeTypeChecksAgainstTheDeclarationsWrittenBeside
   ASSERT_EQ(access(Shell().c_str(), X_OK), 0) << Shell() << " is not built";
   std::vector<std::string> names = FixtureNames();
   ASSERT_GE(names.size(), 20u) << Fixtures();
+  shell_test::TempDir dir;
+  // Each fixture is copied and given its declarations; the checkers then run four at a time
+  // (each takes seconds of one core), every one writing its output and status beside its copy.
+  std::string list;
   for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    shell_test::TempDir dir;
     std::string app = std::string(dir.path) + "/" + name;
     int status = -1;
     std::string output = shell_test::RunTool("cp -R '" + Fixtures() + "/" + name + "' '" + app + "'", &status);
     ASSERT_EQ(status, 0) << output;
     output = shell_test::RunTool("'" + Shell() + "' types -d '" + app + "'", &status);
-    ASSERT_EQ(status, 0) << output;
-    ASSERT_EQ(access((app + "/jsconfig.json").c_str(), R_OK), 0) << output;
-    output = shell_test::RunTool("node '" + tsc + "' -p '" + app + "/jsconfig.json'", &status);
-    EXPECT_EQ(status, 0) << output;
+    ASSERT_EQ(status, 0) << name << ": " << output;
+    ASSERT_EQ(access((app + "/jsconfig.json").c_str(), R_OK), 0) << name << ": " << output;
+    list += app + "\n";
+  }
+  shell_test::WriteFile(std::string(dir.path) + "/apps.txt", list);
+  int status = -1;
+  std::string output = shell_test::RunTool(
+      "xargs -P 4 -I{} sh -c \"node '" + tsc + "' -p '{}/jsconfig.json' > '{}.out' 2>&1; echo \\$? > '{}.status'\" < '" +
+          std::string(dir.path) + "/apps.txt'",
+      &status);
+  ASSERT_EQ(status, 0) << output;
+  for (const std::string& name : names) {
+    std::string app = std::string(dir.path) + "/" + name;
+    EXPECT_EQ(shell_test::ReadFile(app + ".status"), "0\n") << name << ": " << shell_test::ReadFile(app + ".out");
   }
 }
 
