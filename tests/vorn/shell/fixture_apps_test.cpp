@@ -87,10 +87,11 @@ TEST(FixtureApps, EveryFixturesCodeTypeChecksAgainstTheDeclarationsWrittenBeside
   }
   shell_test::WriteFile(std::string(dir.path) + "/apps.txt", list);
   int status = -1;
-  std::string output = shell_test::RunTool(
-      "xargs -P 4 -I{} sh -c \"node '" + tsc + "' -p '{}/jsconfig.json' > '{}.out' 2>&1; echo \\$? > '{}.status'\" < '" +
-          std::string(dir.path) + "/apps.txt'",
-      &status);
+  std::string output =
+      shell_test::RunTool("xargs -P 4 -I{} sh -c \"node '" + tsc +
+                              "' -p '{}/jsconfig.json' > '{}.out' 2>&1; echo \\$? > '{}.status'\" < '" +
+                              std::string(dir.path) + "/apps.txt'",
+                          &status);
   ASSERT_EQ(status, 0) << output;
   for (const std::string& name : names) {
     std::string app = std::string(dir.path) + "/" + name;
