@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "test_files.h"
 #include "vorn/shell/shell_folders.h"
 
 namespace vorn::shell {
@@ -291,7 +292,8 @@ TEST(PluginManifestSchema, IsCompactJsonThatJqReads) {
   PluginManifestSchema(&b);
   std::string schema = ManifestS(b.AsStr());
   EXPECT_EQ(schema.size(), 759u);
-  std::string path = ::testing::TempDir() + "/manifest-schema.json";
+  TestDir tmp;
+  std::string path = tmp / "manifest-schema.json";
   FILE* f = fopen(path.c_str(), "w");
   ASSERT_NE(f, nullptr);
   fwrite(schema.data(), 1, schema.size(), f);
