@@ -602,6 +602,8 @@ TEST_F(StandInFS, AFailedListingSaysWhyNoAnswerCame) {
       {"b", "http://127.0.0.1:9", "Could not connect."},  // nothing listens on the loopback's port 9
   };
   for (const Case& c : cases) {
+    // Only the stalling server stalls the clock: a case after it starts on a clock that runs.
+    clock.stalled = false;
     stores.Set("standin", {"AK", "SK", c.bucket, c.endpoint});
     std::string error;
     EXPECT_EQ(S3ListOf(fs, "s3://standin/x", FSListForOperation, &error), std::vector<std::string>{}) << c.bucket;
