@@ -526,8 +526,18 @@ TEST_F(StandInFS, KeysNeverReachTheRingTheLogOrAnErrorText) {
 
 // Names no file could have here are left out of a listing, and the listing says how many.
 TEST_F(StandInFS, AListingSaysHowManyNamesItLeftOut) {
+  // The listing may send more than one request (a size scan, a retry) while the next case sets its
+  // reply, so the handler answers with a copy taken under the lock.
+  std::mutex replyLock;
   std::string reply;
-  TestHttpServer server([&](const TestHttpRequest&, TestHttpConn& conn) { conn.Respond(200, reply); });
+  TestHttpServer server([&](const TestHttpRequest&, TestHttpConn& conn) {
+    std::string answer;
+    {
+      std::lock_guard<std::mutex> g(replyLock);
+      answer = reply;
+    }
+    conn.Respond(200, answer);
+  });
   stores.Set("standin", {"AK", "SK", "b", server.Url("")});
   auto* remote = static_cast<RemoteListingFS*>(fs);
   struct Case {
@@ -546,7 +556,10 @@ TEST_F(StandInFS, AListingSaysHowManyNamesItLeftOut) {
        "One entry is not listed: its name is not safe to use as a file name."},
   };
   for (const Case& c : cases) {
-    reply = "<ListBucketResult><IsTruncated>false</IsTruncated>" + c.inner + "</ListBucketResult>";
+    {
+      std::lock_guard<std::mutex> g(replyLock);
+      reply = "<ListBucketResult><IsTruncated>false</IsTruncated>" + c.inner + "</ListBucketResult>";
+    }
     u32 listing = fs->ListDir(S("s3://standin/x"), FSListForOperation);
     EXPECT_EQ(Text(fs->Error(listing)), "") << c.inner;
     std::vector<std::string> listed;
