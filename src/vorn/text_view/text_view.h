@@ -184,10 +184,12 @@ struct TextView {
   void WindowBelow(El* parent, TextViewBlockFrame* frame);
   // --- Virtual blocks (scrollable views; text_view_virtual_blocks.cpp) ---
   // Whether this frame's blocks may go through the virtual list (the view scrolls, has a live
-  // state and a window, is no inherited-colour copy, and the window selection allows it).
+  // state and a window, is no inherited-colour copy, and the window selection allows it). A view
+  // that inherits its text colour stays virtual: its rows are built at layout, after the prepare
+  // pass has handed the list's builder the colour (VirtualInheritedColor).
   // With a selection kept across the frame's reflow: whether its highlight comes from the reflow
   // record, and the record handed to VirtualBlocks (a drag), else null.
-  bool VirtualAllowed(TextViewState* s, bool copyMade, bool* retained, const TextSelectionReflow** handed);
+  bool VirtualAllowed(TextViewState* s, bool* retained, const TextSelectionReflow** handed);
   // The scrolling list of the document's top-level blocks, or null when they must be rendered in
   // full this frame (no measurements, or a reflow record whose ends lie outside the built rows).
   El* VirtualBlocks(TextViewState* s, const MdNode* document, u32 key, Listener onScroll, TextViewVirtualFrame** out,
@@ -198,6 +200,11 @@ struct TextView {
   static void VirtualBlocksPainted(PaintCtx* pc, El* list, void* frame);
   // Prepare hook of the inherited-colour copy: renders the view again in the colour it inherits.
   static void PrepareInheritedColor(PaintCtx* pc, El* el, Rgba inherited, void* copy);
+  // Prepare hook of a virtual view's root that inherits its text colour: the style the colour
+  // gives becomes the list builder's (the rows are built later, at layout) and the state's.
+  static void VirtualInheritedColor(PaintCtx* pc, El* root, Rgba inherited, void* frame);
+  // Steps 2 and 3 of IntoEl: the style (unless set explicitly) and the builder's overrides.
+  void SettleStyle(App* app);
 
   // --- Code blocks ---
   El* CodeBlock(const MdNode* node);

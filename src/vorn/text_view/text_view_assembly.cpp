@@ -519,6 +519,24 @@ El* TextView::RenderDocument(const MdNode* document) {
 
 // --- IntoEl ---
 
+void TextView::SettleStyle(App* app) {
+  if (!styleSet) style = TextViewEffectiveStyle(this, app);
+  if (inlineCode.set) {
+    StyleApplyFields(&style.inline_code.style, inlineCode.style, inlineCode.mask);
+    style.inline_code.mask |= inlineCode.mask;
+    f32 fs = style.inline_code.style.fontSize;
+    if (!(fs > 0) || fs > 1e20f) style.inline_code.mask &= ~u32(StyleField::FontSize);
+  }
+  if (list.set) {
+    StyleApplyFields(&style.list.style, list.style, list.mask);
+    style.list.mask |= list.mask;
+  }
+  if (blockquote.set) {
+    StyleApplyFields(&style.block_quote.style, blockquote.style, blockquote.mask);
+    style.block_quote.mask |= blockquote.mask;
+  }
+}
+
 void TextView::PrepareInheritedColor(PaintCtx*, El* el, Rgba inherited, void* data) {
   auto* copy = static_cast<TextView*>(data);
   if (!el || !copy || !el->ext) return;
@@ -539,6 +557,34 @@ void TextView::PrepareInheritedColor(PaintCtx*, El* el, Rgba inherited, void* da
     c = next;
   }
   if (from->style.flags & StyleHasFg) el->Fg(from->style.fg);
+  // The copy's block window measures the blocks it laid out and asks for the frames that lay out
+  // the blocks a scroll brings into view: its hooks go with the blocks.
+  if (from->LayoutHookGet() == &TextView::BlocksArranged)
+    el->LayoutHook(&TextView::BlocksArranged, from->HookCtxGet())->PaintHook(from->PaintHookGet());
+}
+
+void TextView::VirtualInheritedColor(PaintCtx*, El* root, Rgba inherited, void* data) {
+  auto* f = static_cast<TextViewVirtualFrame*>(data);
+  if (!root || !f || !root->ext) return;
+  root->ext->prepareHook = nullptr;
+  TextView* v = &f->view;
+  Rgba colour = (v->refinementMask & StyleField::Fg) ? v->refinement.fg : inherited;
+  if ((root->style.flags & StyleHasFg) && !(root->style.fg == v->style.foreground)) colour = root->style.fg;
+  v->refinement.fg = colour;
+  v->refinementMask |= StyleField::Fg;
+  v->SettleStyle(v->ctx ? v->ctx->app : nullptr);
+  if (v->style.foreground.a != 0) root->Fg(v->style.foreground);
+  TextViewState* s = f->state;
+  if (!s || s->style.Equals(v->style)) return;
+  // Another style is another layout: the heights measured so far are stale.
+  s->layout_revision++;
+  s->style = v->style;
+  TextViewBlockMeasurements* m = f->measurements;
+  if (!m) return;
+  for (int k = 0; k < m->heights.len; k++) m->heights[k] = 0;
+  m->total = -1;
+  m->layoutRevision = s->layout_revision;
+  m->invalidations++;
 }
 
 El* TextView::IntoEl() {
@@ -567,21 +613,7 @@ El* TextView::IntoEl() {
     }
   }
   // 2 and 3. The style and the overrides.
-  if (!styleSet) style = TextViewEffectiveStyle(this, app);
-  if (inlineCode.set) {
-    StyleApplyFields(&style.inline_code.style, inlineCode.style, inlineCode.mask);
-    style.inline_code.mask |= inlineCode.mask;
-    f32 fs = style.inline_code.style.fontSize;
-    if (!(fs > 0) || fs > 1e20f) style.inline_code.mask &= ~u32(StyleField::FontSize);
-  }
-  if (list.set) {
-    StyleApplyFields(&style.list.style, list.style, list.mask);
-    style.list.mask |= list.mask;
-  }
-  if (blockquote.set) {
-    StyleApplyFields(&style.block_quote.style, blockquote.style, blockquote.mask);
-    style.block_quote.mask |= blockquote.mask;
-  }
+  SettleStyle(app);
   // 4. The state: explicit, keyed by the text in the window, or none without a window (the
   // document is then parsed into the frame arena, so nothing outlives the frame).
   if (!state.Valid() && w && app) {
@@ -665,7 +697,7 @@ El* TextView::IntoEl() {
   TextViewVirtualFrame* virtualFrame = nullptr;
   bool retainedHighlight = false;
   const TextSelectionReflow* handed = nullptr;
-  if (document && VirtualAllowed(s, copy != nullptr, &retainedHighlight, &handed))
+  if (document && VirtualAllowed(s, &retainedHighlight, &handed))
     virtualList = VirtualBlocks(s, document, scrollKey, Listen(state, &TextViewState::OnScroll), &virtualFrame, handed);
   if (virtualFrame) virtualFrame->retainedHighlight = retainedHighlight;
   blockFrame = nullptr;
@@ -727,8 +759,14 @@ El* TextView::IntoEl() {
     container->LayoutHook(&TextView::RevealArranged, this);
     container->PaintHook(&TextView::RevealPainted, this);
   }
-  // 20. The inherited-colour copy renders the blocks when the colour is known.
-  if (copy) {
+  // 20. The inherited-colour copy renders the blocks when the colour is known; a virtual view's
+  // rows are built at layout, so its list's builder only takes the colour's style.
+  if (copy && virtualFrame) {
+    if (rootEl->EnsureExt()) {
+      rootEl->ext->prepareHook = &TextView::VirtualInheritedColor;
+      rootEl->ext->hookCtx = virtualFrame;
+    }
+  } else if (copy) {
     copy->state = state;
     copy->style = style;
     if (container->EnsureExt()) {

@@ -39,7 +39,7 @@ bool MetricsCurrent(const TextViewBlockMetrics& m, const MdNode* document, u64 r
 
 TextViewBlockFrame* TextView::BlockWindow(TextViewState* s, const MdNode* document) {
   Window* w = ctx ? ctx->window : nullptr;
-  if (!s || !w || !document || inheritedColorCopy) return nullptr;
+  if (!s || !w || !document) return nullptr;
   base::Arena* a = arena ? arena : base::GetTempArena();
   int count = 0;
   for (const MdNode* c = document->first_child; c; c = c->next) count++;

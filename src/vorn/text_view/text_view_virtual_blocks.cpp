@@ -94,11 +94,11 @@ TextViewBlockMeasurements::~TextViewBlockMeasurements() {
   blocks.Free();
 }
 
-bool TextView::VirtualAllowed(TextViewState* s, bool copyMade, bool* retained, const TextSelectionReflow** handed) {
+bool TextView::VirtualAllowed(TextViewState* s, bool* retained, const TextSelectionReflow** handed) {
   Window* w = ctx ? ctx->window : nullptr;
   *retained = false;
   *handed = nullptr;
-  if (!scrollable || !s || !w || copyMade || inheritedColorCopy) return false;
+  if (!scrollable || !s || !w || inheritedColorCopy) return false;
   return VbSelectionAllows(this, w, s, retained, handed);
 }
 
