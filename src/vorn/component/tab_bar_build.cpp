@@ -200,6 +200,9 @@ El* TabList(BarBuild* b) {
   list->ItemsCenter()->H(b->tabH + (v == TabVariant::Folder ? b->folder.lift : 0))->Radius(b->barR);
   if (b->bar->width == -2) list->WFrac(1);
   else if (b->bar->width >= 0) list->W(b->bar->width);
+  // An automatic bar is as wide as its tabs, up to the space its parent offers; past that its
+  // viewport shrinks and the strip scrolls.
+  else list->MinW(0)->MaxWFrac(1);
   if (v == TabVariant::Tab || v == TabVariant::Folder) list->Bg(ThemeTokenByKey(t, "tab_bar.background"));
   if (v == TabVariant::Segmented) list->Bg(ThemeTokenByKey(t, "tab_bar.segmented.background"))->PadX(b->barPad);
   if (v == TabVariant::Tab || v == TabVariant::Underline) list->BorderB(1, t.border);
@@ -209,7 +212,10 @@ El* TabList(BarBuild* b) {
 El* Viewport(BarBuild* b) {
   El* view = Div(b->a);
   if (!view) return nullptr;
-  view->Id(base::Str("tabs"))->FlexRow()->ItemsCenter()->Grow(1)->Shrink(1)->Basis(0)->ClipX();
+  view->Id(base::Str("tabs"))->FlexRow()->ItemsCenter()->Grow(1)->Shrink(1)->ClipX();
+  // A clipped box contributes only its basis to the bar's own width: an automatic bar takes the
+  // tabs' width from its viewport's content, a bar of a given width shares out what it has.
+  if (b->bar->width != -1) view->Basis(0);
   view->H(b->tabH + (b->v == TabVariant::Folder ? b->folder.lift : 0));
   // The clip reaches the segmented well's rounded edge; the padding keeps the tabs inside it.
   if (b->v == TabVariant::Segmented) view->MarginL(-b->barPad)->MarginR(-b->barPad)->PadX(b->barPad);

@@ -1,7 +1,8 @@
 // The tab bar as a person sees it, light and dark, each frame kept as a PNG: every look at the
 // four sizes with a selected, a hovered (on the medium bar) and a disabled tab, folder tabs with
-// their flared selected tab and the rules between plain neighbours, and a scrolled strip with its
-// overflow menu open. Pixel probes check the selection, hover and folder marks.
+// their flared selected tab and the rules between plain neighbours, a scrolled strip with its
+// overflow menu open, and bars of automatic width in a start-aligned and a narrow column. Pixel
+// probes check the selection, hover and folder marks.
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,22 @@ struct GalleryRun {
   Window* w = nullptr;
   Entity<Gallery> e{kNoEntity};
 
-  GalleryRun(ThemeMode mode, TabVariant look, bool scrolled, int width, int height) {
+  // The window shows the gallery, or the view that makeView makes when one is given.
+  GalleryRun(ThemeMode mode, TabVariant look, bool scrolled, int width, int height,
+             const std::function<EntityId(App*)>& makeView = nullptr) {
     app = TestAppNew();
     ThemeStateOf(app);
     ThemeSet(app, mode);
-    e = EntityNew<Gallery>(app);
-    EntityGet(app, e)->look = look;
-    EntityGet(app, e)->scrolled = scrolled;
-    w = TestWindowOpen(app, e.id, f32(width), f32(height), 1);
+    EntityId root = kNoEntity;
+    if (makeView) {
+      root = makeView(app);
+    } else {
+      e = EntityNew<Gallery>(app);
+      EntityGet(app, e)->look = look;
+      EntityGet(app, e)->scrolled = scrolled;
+      root = e.id;
+    }
+    w = TestWindowOpen(app, root, f32(width), f32(height), 1);
     Step(3);
   }
   ~GalleryRun() { TestAppFree(app); }
@@ -197,6 +206,82 @@ TEST(TabBarGallery, AScrolledStripWithItsOverflowMenuOpen) {
     Bounds area{strip.x + strip.w - 140, strip.y + strip.h + 8, 140, 200};
     ink = ComponentCountNear(f, area, t.foreground, 60);
     EXPECT_GT(ink, 40) << "no menu under the bar";
+  }
+}
+
+// Bars of automatic width in a start-aligned column and in a 130-point column: the first is as
+// wide as its tabs, every label drawn; the second takes the column's width and scrolls its strip
+// to bring a clipped tab into view.
+struct AutoWidthView {
+  TabVariant look = TabVariant::Tab;
+  int selected = 1;
+  static void OnPick(AutoWidthView* v, Ctx* ctx, const ClickEvent*, u64 i) {
+    v->selected = int(i);
+    Notify(ctx);
+  }
+  static El* Render(AutoWidthView* v, Ctx* ctx) {
+    const Theme& t = *ThemeNow(ctx->app);
+    El* root =
+        Div(ctx->arena)->SizeFull()->FlexCol()->ItemsStart()->Pad(10)->Gap(12)->Bg(BackgroundSolidOf(t.background));
+    for (const char* id : {"start", "narrow"}) {
+      TabBar* bar = TabBar::New(ctx, S(id))->Variant(v->look)->Selected(v->selected);
+      for (const char* label : kGalleryLabels) bar->Tab(S(label));
+      // A plain listener: the bar stores each tab's index in it.
+      bar->OnChange(ListenerOf(ctx->self, reinterpret_cast<ListenerFn>(reinterpret_cast<void*>(&OnPick))));
+      El* el = bar->IntoEl();
+      root->Child(id[0] == 's' ? el : Div(ctx->arena)->FlexCol()->ItemsStart()->W(130)->Child(el));
+    }
+    return root;
+  }
+};
+
+TEST(TabBarGallery, AnAutomaticBarIsAsWideAsItsTabsUpToItsColumnAndScrollsPastIt) {
+  for (TabVariant look : {TabVariant::Tab, TabVariant::Segmented, TabVariant::Underline}) {
+    SCOPED_TRACE(LookName(look));
+    GalleryRun run(ThemeModeLight, TabVariant::Tab, false, 480, 200, [look](App* app) {
+      Entity<AutoWidthView> e = EntityNew<AutoWidthView>(app);
+      EntityGet(app, e)->look = look;
+      return e.id;
+    });
+    App* app = run.app;
+    Window* w = run.w;
+    run.Settle();
+    w->redraw = true;
+    HeadlessFrame f(w, 480, 200);
+    const Theme& t = *ThemeNow(app);
+    TabBarScrollState* start = run.State("start");
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start->tab_bounds.len, 5);
+    Bounds first = start->tab_bounds[0], last = start->tab_bounds[4];
+    EXPECT_NEAR(start->strip_bounds.w, last.x + last.w - first.x, 0.5f) << "as wide as its tabs";
+    for (int i = 0; i < 5; i++) {
+      Bounds b = start->tab_bounds[i];
+      EXPECT_GT(ComponentCountNear(f, b, i == 1 ? t.tab_active_foreground : t.tab_foreground, 90), 10)
+          << kGalleryLabels[i] << " is drawn";
+    }
+    TabBarScrollState* narrow = run.State("narrow");
+    ASSERT_NE(narrow, nullptr);
+    Bounds strip = narrow->strip_bounds;
+    // The column is 10 to 140; a segmented well keeps its strip 4 points inside its rounded edge.
+    EXPECT_NEAR(strip.x + strip.w, look == TabVariant::Segmented ? 136 : 140, 0.5f) << "no wider than its column";
+    EXPECT_GT(narrow->content_width, strip.w);
+    // The first tab the column cuts: partly shown, it scrolls whole into view when clicked.
+    int cut = 0;
+    while (cut < 5 && narrow->tab_bounds[cut].x + narrow->tab_bounds[cut].w <= strip.x + strip.w) cut++;
+    ASSERT_LT(cut, 5);
+    Bounds b = narrow->tab_bounds[cut];
+    ASSERT_LT(b.x, strip.x + strip.w) << "tab " << cut << " is partly shown";
+    TestSimulateClick(w, base::PointF{(b.x + strip.x + strip.w) / 2, b.y + b.h / 2}, Modifiers{});
+    run.Settle();
+    narrow = run.State("narrow");
+    EXPECT_GT(narrow->strip_offset, 0) << "the strip scrolled";
+    b = narrow->tab_bounds[cut];
+    EXPECT_LE(b.x + b.w, strip.x + strip.w + 0.5f) << "to show tab " << cut;
+    EXPECT_GE(b.x, strip.x - 0.5f);
+    w->redraw = true;
+    HeadlessFrame scrolled(w, 480, 200);
+    EXPECT_TRUE(
+        scrolled.WritePng("component_frames", (std::string("tab_bar_auto_") + LookName(look) + ".png").c_str()));
   }
 }
 
