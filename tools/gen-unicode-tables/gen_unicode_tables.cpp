@@ -9,8 +9,11 @@
 //                         stride} rows
 //   diff_width_table.inc  the cell-width classes of the diff viewer's display width as
 //                         {first, last, class} ranges
-// Usage: gen_unicode_tables <ucd folder> <output folder>. Exits non-zero on a missing file or an
-// unknown class name, so a changed database fails the build instead of producing a wrong table.
+//   case_fold_table.inc   (in the markdown folder) the full case folding outside ASCII, as
+//                         {first, last, delta, stride} rows and the foldings to several code points
+// Usage: gen_unicode_tables <ucd folder> <text output folder> <markdown output folder>. Exits
+// non-zero on a missing file or an unknown class name, so a changed database fails the build
+// instead of producing a wrong table.
 
 #include <cstdint>
 #include <cstdio>
@@ -358,6 +361,67 @@ bool WriteLowercase(const std::string& ucd, const std::string& out) {
   return std::fclose(f) == 0;
 }
 
+// --- Full case folding ---
+
+// The common (C) and full (F) case foldings of CaseFolding.txt: every code point that folds, to
+// one to three code points. The simple (S) and Turkic (T) rows are the alternatives to those two
+// and are left out.
+bool ReadCaseFolding(const std::string& ucd, std::map<uint32_t, std::vector<uint32_t>>* folds) {
+  return ReadUcd(ucd + "/CaseFolding.txt", [&](uint32_t lo, uint32_t, const std::vector<std::string>& f) {
+    if (f.size() < 3 || (f[1] != "C" && f[1] != "F")) return true;
+    std::vector<uint32_t> to;
+    std::stringstream ss(f[2]);
+    std::string hex;
+    while (ss >> hex) to.push_back(std::stoul(hex, nullptr, 16));
+    if (to.empty() || to.size() > 3) {
+      std::fprintf(stderr, "gen_unicode_tables: a folding of U+%04X to %zu code points\n", lo, to.size());
+      return false;
+    }
+    (*folds)[lo] = to;
+    return true;
+  });
+}
+
+bool WriteCaseFold(const std::string& ucd, const std::string& out) {
+  std::map<uint32_t, std::vector<uint32_t>> folds;
+  if (!ReadCaseFolding(ucd, &folds)) return false;
+  FILE* f = std::fopen(out.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "// Generated from CaseFolding.txt (its C and F rows) by tools/gen-unicode-tables.\n");
+  std::fprintf(f, "// {first, last, delta, stride}: c in [first, last] with (c - first) %% stride == 0 folds to\n");
+  std::fprintf(f, "// c + delta; code points above ASCII only, ascending.\n");
+  std::fprintf(f, "static const CaseFoldRange kCaseFoldRanges[] = {\n");
+  auto single = [&](uint32_t cp, int64_t* delta) {
+    auto it = folds.find(cp);
+    if (cp < 0x80 || it == folds.end() || it->second.size() != 1) return false;
+    *delta = int64_t(it->second[0]) - int64_t(cp);
+    return true;
+  };
+  for (uint32_t cp = 0x80; cp < kCodePoints; cp++) {
+    int64_t d = 0, next = 0;
+    if (!single(cp, &d)) continue;
+    uint32_t last = cp, stride = 1;
+    if (single(cp + 1, &next) && next == d) {
+      while (single(last + 1, &next) && next == d) last++;
+    } else {
+      // Alternating capitals and small letters: every second code point folds.
+      int64_t skip = 0;
+      while (!single(last + 1, &skip) && single(last + 2, &next) && next == d) last += 2;
+      if (last > cp) stride = 2;
+    }
+    std::fprintf(f, "{0x%X, 0x%X, %lld, %u},\n", cp, last, static_cast<long long>(d), stride);
+    cp = last;
+  }
+  std::fprintf(f, "};\n// {code point, folded[3]}: the foldings to two or three code points (0 ends), ascending.\n");
+  std::fprintf(f, "static const CaseFoldLong kCaseFoldLong[] = {\n");
+  for (const auto& [cp, to] : folds) {
+    if (to.size() < 2) continue;
+    std::fprintf(f, "{0x%X, {0x%X, 0x%X, 0x%X}},\n", cp, to[0], to[1], to.size() > 2 ? to[2] : 0);
+  }
+  std::fprintf(f, "};\n");
+  return std::fclose(f) == 0;
+}
+
 // --- Cell-width classes ---
 
 // Numbered as vorn/data_view/diff_cells.cpp reads them; a code point in none is class 0.
@@ -427,11 +491,12 @@ bool WriteDiffWidth(const std::string& ucd, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: gen_unicode_tables <ucd folder> <output folder>\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: gen_unicode_tables <ucd folder> <text output folder> <markdown output folder>\n");
     return 2;
   }
   std::string ucd = argv[1], out = argv[2];
+  if (!WriteCaseFold(ucd, std::string(argv[3]) + "/case_fold_table.inc")) return 1;
   if (!WriteLineBreak(ucd, out + "/line_break_table.inc")) return 1;
   if (!WriteGrapheme(ucd, out + "/grapheme_table.inc")) return 1;
   if (!WriteWordBreak(ucd, out + "/word_break_table.inc")) return 1;

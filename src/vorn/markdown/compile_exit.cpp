@@ -16,7 +16,8 @@ void SetTail(CompileContext* c, NodeStrKind kind, base::Str value) {
 }
 
 // The identifier of a label: its source bytes without the block quote prefixes of its later lines,
-// normalised and lower-cased, so that a label over several quoted lines matches its references.
+// normalised and case-folded (ASCII in small letters), so that a label over several quoted lines
+// matches its references.
 // enter and exit are the label's own events.
 base::Str LabelIdentifierOf(CompileContext* c, i32 enter, i32 exit) {
   const base::Vec<Event>& events = *c->events;
@@ -28,7 +29,7 @@ base::Str LabelIdentifierOf(CompileContext* c, i32 enter, i32 exit) {
     if (quote_depth > 0) continue;
     for (i32 b = events[i].point.index; b < events[i + 1].point.index && n < total; b++) p[n++] = c->bytes[b];
   }
-  base::Str id = NormalizeIdentifier(c->scratch, base::Str(p ? p : "", n));
+  base::Str id = IdentifierKey(c->scratch, base::Str(p ? p : "", n));
   for (i32 i = 0; i < id.len; i++) {
     if (IsIdentifierUpper(id.s[i])) ((char*)id.s)[i] = (char)(id.s[i] - 'A' + 'a');
   }

@@ -205,7 +205,7 @@ State DefinitionAfterWhitespace(Tokenizer* t) {
   }
   Exit(t, Name::Definition);
   if (t->range_end > 0 && t->range_end < t->events.len) {
-    base::Str id = NormalizeIdentifier(t->parse_state->scratch, LabelText(t, t->range_end));
+    base::Str id = IdentifierKey(t->parse_state->scratch, LabelText(t, t->range_end));
     if (id.s) t->definitions.Append(id);
   }
   t->range_end = 0;

@@ -24,7 +24,7 @@ void RecordIdentifier(Tokenizer* t) {
   if (enter < 0) return;
   i32 from = t->events[enter].point.index, to = t->events[exit].point.index;
   base::Str label(t->parse_state->bytes + from, to - from);
-  base::Str id = NormalizeIdentifier(t->parse_state->scratch, label);
+  base::Str id = IdentifierKey(t->parse_state->scratch, label);
   if (id.s) t->footnote_definitions.Append(id);
 }
 

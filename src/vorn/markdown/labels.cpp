@@ -88,7 +88,7 @@ bool GatherLabelText(Tokenizer* t, i32 from, i32 from_line, i32 to) {
 bool NamesDefinition(Tokenizer* t, bool footnotes, bool caret) {
   base::Arena* scratch = t->parse_state->scratch;
   u64 mark = base::ArenaUsed(scratch);
-  base::Str id = NormalizeIdentifier(scratch, base::Str(t->label_identifier.els, t->label_identifier.len));
+  base::Str id = IdentifierKey(scratch, base::Str(t->label_identifier.els, t->label_identifier.len));
   bool found = false;
   if (id.s && caret) {
     char* p = (char*)scratch->Push((u64)id.len + 1, 1, false);

@@ -712,6 +712,9 @@ void GfmAutolinkLiteralResolve(Tokenizer* t);
 int CharacterReferenceValueMax(unsigned char marker);
 bool CharacterReferenceValueTest(unsigned char marker, unsigned char byte);
 base::Str NormalizeIdentifier(base::Arena* arena, base::Str value);
+// NormalizeIdentifier with every letter's case fully folded (ASCII letters stay capitals): the form
+// in which definitions are recorded and labels looked up.
+base::Str IdentifierKey(base::Arena* arena, base::Str value);
 
 // Containers closing on a line: after its flow, because a new container starts, or at the end.
 enum class Phase : u8 { After, Prefix, End };

@@ -11,6 +11,7 @@
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/drag_out.h"
 #include "vorn/runtime/frame_driver.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/prompts.h"
 #include "vorn/runtime/window.h"

@@ -105,6 +105,49 @@ TEST(MarkdownLabels, LabelsSpanningQuotedLinesNameTheirDefinition) {
   });
 }
 
+// Labels match after full case folding and whitespace collapsing: the definition's identifier and
+// the reference's are the same folded text, and a label that folds differently names nothing.
+TEST(MarkdownLabels, LabelsMatchAcrossTheCaseOfEveryScript) {
+  struct Case {
+    const char* defined;
+    const char* used;
+    const char* id;  // the folded identifier both carry; null when the reference names nothing
+  } cases[] = {
+      {"ΟΔΟΣ", "οδος", "οδοσ"},                       // Greek, the final small sigma folding as the other one
+      {"οδος", "ΟΔΟΣ", "οδοσ"},                       // either way round
+      {"Straẞe", "STRASSE", "strasse"},               // the capital sharp s folds to two letters
+      {"STRASSE", "straße", "strasse"},               // and so does the small one
+      {"ПРИВЕТ мир", "привет\n  МИР", "привет мир"},  // Cyrillic, with a line ending and spaces between words
+      {"ﬁle", "FILE", "file"},                        // a ligature folds to its letters
+      {"\xE2\x84\xAA", "k", "k"},                     // the Kelvin sign is a k
+      {"Ǆ", "ǆ", "ǆ"},                                // a title-case digraph's capital and small forms
+      {"é", "e", nullptr},                            // folding keeps marks: no match without one
+      {"İ", "i", nullptr},                            // the dotted capital I folds to i and a dot above
+      {"ΑΓΩ", "αγ", nullptr},                         // a shorter label is another label
+  };
+  for (const Case& c : cases) {
+    std::string source = std::string("[") + c.defined + "]: /u\n\n[" + c.used + "]";
+    std::string tree = Tree(source);
+    SCOPED_TRACE(source);
+    if (!c.id) {
+      EXPECT_EQ(tree.find("LinkReference"), std::string::npos) << tree;
+      continue;
+    }
+    std::string id = std::string("id=\"") + c.id + "\"";
+    size_t in_definition = tree.find(id), reference = tree.find("LinkReference");
+    EXPECT_NE(reference, std::string::npos) << tree;
+    if (reference == std::string::npos) continue;
+    EXPECT_NE(in_definition, std::string::npos) << tree;
+    EXPECT_NE(tree.find(id, reference), std::string::npos) << tree;
+  }
+  // Full and collapsed references and footnote calls fold the same way.
+  std::string both = Tree("[ΣΟΦΙΑ]: /u\n\n[x][σοφια] [Σοφια][]");
+  size_t first = both.find("LinkReference");
+  EXPECT_NE(first, std::string::npos) << both;
+  EXPECT_NE(both.find("LinkReference", first + 1), std::string::npos) << both;
+  EXPECT_NE(Tree("[^ẞ]: note\n\n[^ss]").find("FootnoteReference"), std::string::npos);
+}
+
 TEST(MarkdownLabels, LongLabelsNameNoDefinition) {
   std::string fits(999, 'x'), too_long(1000, 'x');
   std::string source = "[" + fits + "]: /u\n\n[" + fits + "]";
