@@ -154,7 +154,9 @@ struct Writer {
 
   void Write(const Node* n, bool tight) {
     switch ((NodeKind)n->kind) {
-      case NodeKind::Root: Kids(n, false); break;
+      case NodeKind::Root:
+        Kids(n, false);
+        break;
       case NodeKind::Paragraph:
         if (!tight) out += "<p>";
         Text(n);
@@ -167,8 +169,12 @@ struct Writer {
         out += "</" + h + ">\n";
         break;
       }
-      case NodeKind::ThematicBreak: out += "<hr />\n"; break;
-      case NodeKind::Blockquote: Block("blockquote", n, false); break;
+      case NodeKind::ThematicBreak:
+        out += "<hr />\n";
+        break;
+      case NodeKind::Blockquote:
+        Block("blockquote", n, false);
+        break;
       case NodeKind::List: {
         bool ordered = n->flags & markdown::kNodeOrdered;
         u32 start = markdown::NodePerKind(arena, n);
@@ -197,9 +203,14 @@ struct Writer {
         out += "</code></pre>\n";
         break;
       }
-      case NodeKind::Html: out += Str(n, NodeStrKind::Value) + (in_text ? "" : "\n"); break;
-      case NodeKind::Definition: break;
-      case NodeKind::Text: Escaped(Str(n, NodeStrKind::Value)); break;
+      case NodeKind::Html:
+        out += Str(n, NodeStrKind::Value) + (in_text ? "" : "\n");
+        break;
+      case NodeKind::Definition:
+        break;
+      case NodeKind::Text:
+        Escaped(Str(n, NodeStrKind::Value));
+        break;
       case NodeKind::Emphasis:
         out += "<em>";
         Kids(n, false);
@@ -215,9 +226,15 @@ struct Writer {
         Escaped(Str(n, NodeStrKind::Value));
         out += "</code>";
         break;
-      case NodeKind::Break: out += "<br />\n"; break;
-      case NodeKind::Link: Link(n, n); break;
-      case NodeKind::Image: Image(n, n); break;
+      case NodeKind::Break:
+        out += "<br />\n";
+        break;
+      case NodeKind::Link:
+        Link(n, n);
+        break;
+      case NodeKind::Image:
+        Image(n, n);
+        break;
       case NodeKind::LinkReference:
         if (const Node* d = Definition(n)) Link(d, n);
         else out += "[?reference]";
@@ -226,7 +243,9 @@ struct Writer {
         if (const Node* d = Definition(n)) Image(d, n);
         else out += "[?reference]";
         break;
-      default: out += "[?node " + std::to_string(n->kind) + "]"; break;
+      default:
+        out += "[?node " + std::to_string(n->kind) + "]";
+        break;
     }
   }
 };
@@ -248,11 +267,11 @@ std::string Render(const std::string& source) {
 // --- Normalisation ---
 
 bool IsBlockTag(const std::string& name) {
-  static const char* const kBlock[] = {"address", "article", "aside", "blockquote", "body", "dd", "details",
-                                       "dialog", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer",
-                                       "form", "h1", "h2", "h3", "h4", "h5", "h6", "head", "header", "hr", "html",
-                                       "li", "main", "menu", "nav", "ol", "p", "pre", "section", "table", "tbody",
-                                       "td", "tfoot", "th", "thead", "title", "tr", "ul"};
+  static const char* const kBlock[] = {
+      "address",  "article",    "aside",  "blockquote", "body",  "dd",   "details", "dialog", "div", "dl", "dt",
+      "fieldset", "figcaption", "figure", "footer",     "form",  "h1",   "h2",      "h3",     "h4",  "h5", "h6",
+      "head",     "header",     "hr",     "html",       "li",    "main", "menu",    "nav",    "ol",  "p",  "pre",
+      "section",  "table",      "tbody",  "td",         "tfoot", "th",   "thead",   "title",  "tr",  "ul"};
   for (const char* b : kBlock) {
     if (name == b) return true;
   }
@@ -343,8 +362,8 @@ std::string Normalize(const std::string& html) {
       i = end + 1;
     } else {
       size_t end = i + 1;
-      while (end < html.size() &&
-             !(html[end] == '<' && end + 1 < html.size() && (isalpha((unsigned char)html[end + 1]) || html[end + 1] == '/')))
+      while (end < html.size() && !(html[end] == '<' && end + 1 < html.size() &&
+                                    (isalpha((unsigned char)html[end + 1]) || html[end + 1] == '/')))
         end++;
       pieces.push_back(html.substr(i, end - i));
       is_tag.push_back(false);
