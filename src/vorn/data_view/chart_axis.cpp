@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "vorn/data_view/chart_axis.h"
-#include "vorn/paint/chart_paint.h"
+#include "vorn/data_view/chart_paint.h"
 
 namespace vorn::component {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "vorn/data_view/chart_builder.h"
+#include "vorn/data_view/chart_paint.h"
 #include "vorn/elements/element.h"
-#include "vorn/paint/chart_paint.h"
 
 namespace vorn::component {
 

@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "vorn/data_view/chart_builder.h"
+#include "vorn/data_view/chart_paint.h"
 #include "vorn/data_view/chart_tooltip.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/headless_components/paint_services.h"
-#include "vorn/paint/chart_paint.h"
 #include "vorn/paint/text_draw.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/text_measure.h"

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "vorn/data_view/chart_paint.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
@@ -14,7 +15,6 @@
 #include "vorn/image/render_image.h"
 #include "vorn/paint/boxes.h"
 #include "vorn/paint/canvas.h"
-#include "vorn/paint/chart_paint.h"
 #include "vorn/paint/paint_el.h"
 #include "vorn/paint/paint_el_internal.h"
 #include "vorn/paint/scrollbar_paint.h"

@@ -11,7 +11,7 @@
 #include "chart_test_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/data_view/chart_axis.h"
-#include "vorn/paint/chart_paint.h"
+#include "vorn/data_view/chart_paint.h"
 
 namespace vorn {
 namespace {

@@ -8,7 +8,8 @@
 #include "chart_test_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/paint_services.h"
-#include "vorn/data_view/paint_services.h"
+#include "vorn/data_view/chart_axis.h"
+#include "vorn/data_view/chart_tooltip.h"
 
 namespace vorn {
 namespace {

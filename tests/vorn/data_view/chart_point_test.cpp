@@ -8,8 +8,8 @@
 #include "chart_test_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/data_view/chart.h"
+#include "vorn/data_view/chart_paint.h"
 #include "vorn/elements/element.h"
-#include "vorn/paint/chart_paint.h"
 #include "vorn/runtime/app.h"
 #include "vorn/theme/theme_state.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "vorn/data_view/chart_paint.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/plot_motion.h"
-#include "vorn/paint/chart_paint.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"

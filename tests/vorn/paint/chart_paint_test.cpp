@@ -2,7 +2,7 @@
 // domains, band positions, the shortest drawn bar, radar axes and labels, tooltip rows, values
 // that are not numbers, the paint pass reaching charts; and one PNG with every chart kind.
 
-#include "vorn/paint/chart_paint.h"
+#include "vorn/data_view/chart_paint.h"
 #include "vorn/paint/canvas.h"
 
 #include <cairo.h>
@@ -17,7 +17,8 @@
 #include "scene_frame.h"
 #include "test_str.h"
 #include "vorn/component/paint_services.h"
-#include "vorn/data_view/paint_services.h"
+#include "vorn/data_view/chart_axis.h"
+#include "vorn/data_view/chart_tooltip.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/paint_services.h"
 #include "vorn/paint/paint_el.h"

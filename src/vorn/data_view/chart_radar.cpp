@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "vorn/data_view/chart_internal.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/canvas.h"
-#include "vorn/paint/chart_internal.h"
 
 namespace vorn {
 

@@ -5,9 +5,9 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/data_view/chart_paint.h"
 #include "vorn/elements/chart_series.h"
 #include "vorn/elements/color.h"
-#include "vorn/paint/chart_paint.h"
 
 namespace vorn {
 

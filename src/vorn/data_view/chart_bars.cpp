@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vorn/data_view/paint_services.h"
+#include "vorn/data_view/chart_axis.h"
+#include "vorn/data_view/chart_internal.h"
+#include "vorn/data_view/chart_tooltip.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/headless_components/paint_services.h"
 #include "vorn/paint/canvas.h"
-#include "vorn/paint/chart_internal.h"
 
 namespace vorn {
 

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vorn/data_view/paint_services.h"
+#include "vorn/data_view/chart_axis.h"
+#include "vorn/data_view/chart_internal.h"
+#include "vorn/data_view/chart_tooltip.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/headless_components/paint_services.h"
 #include "vorn/paint/canvas.h"
-#include "vorn/paint/chart_internal.h"
 #include "vorn/paint/text_draw.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/text_measure.h"
