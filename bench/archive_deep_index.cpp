@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "../tests/fs/archive_raw_tar.h"
-#include "fs/archive_index.h"
+#include "fs/archive/archive_index.h"
+#include "fs/archive/archive_raw_tar.h"
 #include "fs/data_root.h"
 #include "fs_bench_util.h"
 #include "vorn/base/arena.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "fs/archive/fs_archive.h"
 #include "fs/data_root.h"
-#include "fs/fs_archive.h"
 #include "fs_bench_util.h"
 #include "vorn/base/arena.h"
 

@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "fs_bench_util.h"
 #include "transfer/local_files.h"
 #include "transfer_bench_util.h"

@@ -28,9 +28,9 @@
 
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
-#include "fs/fs_posix.h"
-#include "fs/list_look_up.h"
-#include "fs/statx_ring.h"
+#include "fs/local/fs_posix.h"
+#include "fs/local/list_look_up.h"
+#include "fs/local/statx_ring.h"
 #include "fs_bench_util.h"
 #include "vorn/base/arena.h"
 

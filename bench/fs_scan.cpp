@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "fs_bench_util.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../tests/http_test_server.h"
-#include "fs/remote_fetch.h"
+#include "fs/remote/remote_fetch.h"
 #include "fs_bench_util.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "../tests/s3rver_process.h"
 #include "fs/data_root.h"
 #include "fs/fs_factory.h"
-#include "fs/s3_client.h"
+#include "fs/s3/s3_client.h"
 #include "fs_bench_util.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "../tests/sshd_process.h"
 #include "fs/fs_factory.h"
-#include "fs/fs_sftp.h"
+#include "fs/sftp/fs_sftp.h"
 #include "fs_bench_util.h"
 
 namespace {

@@ -102,8 +102,8 @@ set(MVX_UNITY_SKIP
   tests/vorn/elements/color_test.cpp
   tests/vorn/elements/fonts_test.cpp
   tests/vorn/elements/ids_test.cpp
-  tests/fs/archive_index_test.cpp
-  tests/fs/archive_index_build_test.cpp
+  tests/fs/archive/archive_index_test.cpp
+  tests/fs/archive/archive_index_build_test.cpp
   tests/fs/fs_ops_test.cpp
   tests/vorn/runtime/preferred_locales_test.cpp
   tests/vorn/shell/component_natives_test.cpp

@@ -31,6 +31,11 @@ set(MVX_TEST_PROGRAM_vorn_shell_gtk vorn_platform_gtk)
 foreach(folder transfer text_tab)
   set(MVX_TEST_PROGRAM_${folder} transfer)
 endforeach()
+# The file systems' rooms (tests/fs/local, tests/fs/s3, ...) share the file systems' program; the
+# SFTP tests (whose program is also ssh's password program) and the put.io sign-in keep theirs.
+foreach(folder fs fs_local fs_archive fs_remote fs_s3 fs_putio fs_pixeldrain)
+  set(MVX_TEST_PROGRAM_${folder} fs)
+endforeach()
 
 # Every folder under tests/ that holds *_test.cpp files becomes one executable, named after
 # its path (tests/vorn/base -> vorn_base_tests), or joins the program its MVX_TEST_PROGRAM_<name>

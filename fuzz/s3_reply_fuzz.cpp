@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fs/remote_fetch.h"
-#include "fs/s3_client.h"
+#include "fs/remote/remote_fetch.h"
+#include "fs/s3/s3_client.h"
 
 namespace {
 

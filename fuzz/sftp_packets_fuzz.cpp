@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fs/sftp_proto.h"
+#include "fs/sftp/sftp_proto.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (size_t)kSshRequestLimit) return 0;

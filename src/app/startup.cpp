@@ -21,7 +21,7 @@
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "fs/data_root.h"
-#include "fs/ssh_askpass.h"
+#include "fs/sftp/ssh_askpass.h"
 #include "places/connections.h"
 #include "places/processes.h"
 #include "places/registry_view_posix.h"

@@ -10,7 +10,7 @@
 #include "commands/file_menu.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 #include "fs/remote_path.h"
 #include "vorn/base/arena.h"
 #include "window/app_view.h"

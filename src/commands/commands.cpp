@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "commands/command_args.h"
-#include "fs/fs_s3.h"
+#include "fs/s3/fs_s3.h"
 #include "settings/settings.h"
 #include "vorn/elements/el_records.h"
 

@@ -16,7 +16,7 @@
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 #include "settings/settings.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/icon.h"

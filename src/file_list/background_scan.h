@@ -9,7 +9,7 @@
 
 #include "base/threads.h"
 #include "file_list/directory_scan.h"
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "vorn/base/vec.h"
 
 // One scan the scanner asked for.

@@ -9,7 +9,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/dir_sizes.h"
-#include "fs/remote_index.h"
+#include "fs/remote/remote_index.h"
 #include "fs/remote_path.h"
 
 namespace {

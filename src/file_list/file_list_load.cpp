@@ -25,7 +25,7 @@
 #include "file_list/dir_size_rows.h"
 #include "file_list/file_list.h"
 #include "fs/fs_factory.h"
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "fs/remote_path.h"
 
 // The look-ups of a names-first list: the folder's names and records, and the thread filling the

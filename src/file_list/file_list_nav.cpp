@@ -8,8 +8,8 @@
 #include "base/temp_arena_scope.h"
 #include "file_list/file_list.h"
 #include "file_list/home_view_posix.h"
-#include "fs/archive_path.h"
-#include "fs/fs_archive.h"
+#include "fs/archive/archive_path.h"
+#include "fs/archive/fs_archive.h"
 #include "fs/remote_path.h"
 
 namespace {

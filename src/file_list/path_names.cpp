@@ -10,7 +10,7 @@
 #include "base/str_util.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/platform.h"
 

@@ -5,10 +5,10 @@
 #include "fs/fs_factory.h"
 
 #include "base/str_util.h"
-#include "fs/archive_path.h"
-#include "fs/fs_archive.h"
-#include "fs/fs_posix.h"
+#include "fs/archive/archive_path.h"
+#include "fs/archive/fs_archive.h"
 #include "fs/fs_stores.h"
+#include "fs/local/fs_posix.h"
 #include "fs/remote_path.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/fs_factory.h"
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "fs/remote_path.h"
 #include "vorn/base/hash.h"
 #include "vorn/base/str.h"

@@ -4,10 +4,10 @@
 // store's by its API key (fs_pixeldrain.cpp).
 #include "base/str_util.h"
 #include "fs/fs_factory.h"
-#include "fs/fs_pixeldrain.h"
-#include "fs/fs_putio.h"
 #include "fs/fs_stores.h"
-#include "fs/remote_index.h"
+#include "fs/pixeldrain/fs_pixeldrain.h"
+#include "fs/putio/fs_putio.h"
+#include "fs/remote/remote_index.h"
 #include "fs/remote_path.h"
 #include "vorn/base/sha256.h"
 

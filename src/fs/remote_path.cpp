@@ -5,7 +5,7 @@
 
 #include "base/file.h"
 #include "base/str_util.h"
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 
 const StoreScheme kStoreSchemes[4] = {
     {RemoteStoreS3, "s3://", 5},

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "base/temp_arena_scope.h"
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"
 #include "places/pe_pages.h"

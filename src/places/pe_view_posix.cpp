@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "base/temp_arena_scope.h"
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 #include "fs/remote_path.h"
 #include "places/pe_pages.h"
 #include "places/pe_parse.h"

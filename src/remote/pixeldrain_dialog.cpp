@@ -11,7 +11,7 @@
 
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
-#include "fs/fs_pixeldrain.h"
+#include "fs/pixeldrain/fs_pixeldrain.h"
 #include "remote/storage_dialog.h"
 #include "settings/settings.h"
 #include "vorn/base/exec.h"

@@ -12,8 +12,8 @@
 
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
-#include "fs/putio_client.h"
-#include "fs/putio_signin.h"
+#include "fs/putio/putio_client.h"
+#include "fs/putio/putio_signin.h"
 #include "remote/storage_dialog.h"
 #include "settings/settings.h"
 #include "vorn/base/exec.h"

@@ -12,8 +12,8 @@
 
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
-#include "fs/fs_s3.h"
-#include "fs/s3_client.h"
+#include "fs/s3/fs_s3.h"
+#include "fs/s3/s3_client.h"
 #include "remote/storage_dialog.h"
 #include "settings/settings.h"
 #include "vorn/base/exec.h"

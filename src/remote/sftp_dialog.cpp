@@ -13,7 +13,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
-#include "fs/fs_sftp.h"
+#include "fs/sftp/fs_sftp.h"
 #include "remote/ssh_suggestions.h"
 #include "remote/storage_dialog.h"
 #include "settings/settings.h"

@@ -12,7 +12,7 @@
 
 #include "base/str_util.h"
 #include "commands/commands.h"
-#include "fs/fs_s3.h"
+#include "fs/s3/fs_s3.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/window.h"

@@ -17,8 +17,8 @@
 #include "vorn/base/vec.h"
 
 #include "base/settings_util.h"
-#include "fs/fs_s3.h"
-#include "fs/fs_sftp.h"
+#include "fs/s3/fs_s3.h"
+#include "fs/sftp/fs_sftp.h"
 #include "fs/web_stores.h"
 
 // --- Records ---

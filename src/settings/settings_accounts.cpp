@@ -3,10 +3,10 @@
 // while it replaces or appends a record, so a copy never sees half an account. Adding under an
 // existing name (exact, then ignoring ASCII case) updates that store and keeps its Id.
 #include "base/str_util.h"
-#include "fs/fs_s3.h"
-#include "fs/fs_sftp.h"
-#include "fs/remote_index.h"
+#include "fs/remote/remote_index.h"
 #include "fs/remote_path.h"
+#include "fs/s3/fs_s3.h"
+#include "fs/sftp/fs_sftp.h"
 #include "settings/settings.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "file_list/file_filter.h"
 #include "file_list/path_names.h"
 #include "file_list/places.h"
-#include "fs/remote_fetch.h"
+#include "fs/remote/remote_fetch.h"
 #include "fs/remote_path.h"
 #include "settings/settings.h"
 #include "text_tab/elevate_posix.h"

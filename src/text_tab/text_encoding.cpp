@@ -17,7 +17,7 @@
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "text_tab/text_editor.h"
 #include "vorn/base/platform.h"
 #include "vorn/text/input_state.h"

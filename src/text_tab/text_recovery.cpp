@@ -24,7 +24,7 @@
 #include "base/temp_arena_scope.h"
 #include "base/time_format.h"
 #include "file_list/path_names.h"
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "settings/app_data.h"
 #include "text_tab/text_editor.h"
 #include "transfer/local_files.h"

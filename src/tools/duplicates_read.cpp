@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "base/threads.h"
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"
 #include "tools/duplicates.h"

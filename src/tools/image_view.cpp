@@ -14,7 +14,7 @@
 
 #include "file_list/file_filter.h"
 #include "file_list/path_names.h"
-#include "fs/fs_archive.h"
+#include "fs/archive/fs_archive.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"
 #include "settings/settings.h"

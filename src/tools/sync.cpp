@@ -18,7 +18,7 @@
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 #include "fs/remote_path.h"
 #include "settings/command_ids.h"
 #include "transfer/file_transfer.h"

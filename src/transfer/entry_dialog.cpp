@@ -15,7 +15,7 @@
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 #include "fs/dir_sizes.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"

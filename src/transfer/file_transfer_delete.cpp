@@ -12,7 +12,7 @@
 #include "base/temp_arena_scope.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"
 #include "transfer/file_transfer.h"

@@ -20,7 +20,7 @@
 #include "base/temp_arena_scope.h"
 #include "base/threads.h"
 #include "fs/file_system.h"
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "fs/remote_path.h"
 #include "vorn/base/platform.h"
 

@@ -22,7 +22,7 @@
 #include "directory_scan_test_util.h"
 #include "file_list/background_scan.h"
 #include "file_list/directory_scan.h"
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "test_files.h"
 #include "test_str.h"
 

@@ -13,7 +13,7 @@
 #include "fs/dir_sizes_test_util.h"
 #include "fs/fs_bytes.h"
 #include "fs/fs_factory.h"
-#include "fs/remote_index.h"
+#include "fs/remote/remote_index.h"
 #include "s3rver_process.h"
 #include "settings/settings.h"
 #include "settings_test_util.h"

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 
 #include "file_list/file_list.h"
-#include "fs/archive_index.h"
+#include "fs/archive/archive_index.h"
 #include "fs/fs_factory.h"
 #include "settings_test_util.h"
 

@@ -18,7 +18,7 @@
 #include "base/file_list_block.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/platform.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "file_list/home_view_posix.h"
-#include "fs/fs_posix.h"
+#include "fs/local/fs_posix.h"
 #include "settings_test_util.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "fs/archive_index.h"
+#include "fs/archive/archive_index.h"
+#include "fs/archive/fs_archive.h"
 #include "fs/data_root.h"
-#include "fs/fs_archive.h"
 #include "fs_test_util.h"
 
 // Points the file systems' data root (and so the download cache) at a temporary folder and

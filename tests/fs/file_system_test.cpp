@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "fs/fs_posix.h"
-#include "fs/remote_listing.h"
+#include "fs/local/fs_posix.h"
+#include "fs/remote/remote_listing.h"
 #include "vorn/base/fmt.h"
 
 namespace {

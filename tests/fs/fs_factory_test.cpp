@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/str_util.h"
-#include "fs/fs_posix.h"
-#include "fs/s3_test_stores.h"
+#include "fs/local/fs_posix.h"
+#include "fs/s3/s3_test_stores.h"
 #include "fs_test_util.h"
 
 namespace {

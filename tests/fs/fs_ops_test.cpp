@@ -11,7 +11,7 @@
 
 #include "fs/data_root.h"
 #include "fs/fs_factory.h"
-#include "fs/s3_test_stores.h"
+#include "fs/s3/s3_test_stores.h"
 #include "fs_test_util.h"
 #include "http_test_server.h"
 

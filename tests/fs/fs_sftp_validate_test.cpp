@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "fs/fs_s3.h"
-#include "fs/fs_sftp.h"
+#include "fs/s3/fs_s3.h"
+#include "fs/sftp/fs_sftp.h"
 #include "test_files.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "fs/fs_factory.h"
 #include "fs/fs_stores.h"
 #include "fs/fs_test_util.h"
-#include "fs/s3_test_stores.h"
+#include "fs/s3/s3_test_stores.h"
 
 namespace {
 

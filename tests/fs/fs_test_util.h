@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fs/statx_ring.h"
+#include "fs/local/statx_ring.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/str.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fs/archive_path.h"
+#include "fs/archive/archive_path.h"
 #include "fs_test_util.h"
 
 namespace {

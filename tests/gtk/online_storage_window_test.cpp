@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fs/s3_client.h"
+#include "fs/s3/s3_client.h"
 #include "gtk/layout_boxes.h"
 #include "program_window_test.h"
 #include "s3rver_process.h"

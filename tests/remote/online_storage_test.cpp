@@ -18,7 +18,7 @@
 #include "commands/commands.h"
 #include "el_tree.h"
 #include "fs/activity.h"
-#include "fs/fs_s3.h"
+#include "fs/s3/fs_s3.h"
 #include "headless_frame.h"
 #include "http_test_server.h"
 #include "remote/s3_dialog.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/windows.h"
-#include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
+#include "fs/local/fs_posix.h"
 #include "settings_test_util.h"
 #include "test_files.h"
 #include "test_str.h"

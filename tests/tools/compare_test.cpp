@@ -17,7 +17,7 @@
 #include "app_dialog_test.h"
 #include "el_tree.h"
 #include "file_list/file_list.h"
-#include "fs/archive_index.h"
+#include "fs/archive/archive_index.h"
 #include "fs/archive_test_util.h"
 #include "headless_frame.h"
 #include "settings_test_util.h"

@@ -18,7 +18,7 @@
 #include "el_tree.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
-#include "fs/archive_index.h"
+#include "fs/archive/archive_index.h"
 #include "image_view_test_util.h"
 #include "settings/settings.h"
 #include "settings_test_util.h"

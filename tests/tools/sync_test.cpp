@@ -21,7 +21,7 @@
 #include "app_dialog_test.h"
 #include "el_tree.h"
 #include "file_list/file_list.h"
-#include "fs/s3_test_stores.h"
+#include "fs/s3/s3_test_stores.h"
 #include "headless_frame.h"
 #include "http_test_server.h"
 #include "program_window.h"

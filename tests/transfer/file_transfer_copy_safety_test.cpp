@@ -23,8 +23,8 @@
 #include "base/file.h"
 #include "file_transfer_records.h"
 #include "fs/archive_test_util.h"
-#include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
+#include "fs/local/fs_posix.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"
 

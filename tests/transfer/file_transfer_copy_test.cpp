@@ -19,8 +19,8 @@
 
 #include "file_transfer_records.h"
 #include "file_transfer_test_util.h"
-#include "fs/fs_posix.h"
-#include "fs/list_look_up.h"
+#include "fs/local/fs_posix.h"
+#include "fs/local/list_look_up.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"

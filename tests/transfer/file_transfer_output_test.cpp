@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "base/file.h"
+#include "fs/archive/archive_writer.h"
 #include "fs/archive_test_util.h"
-#include "fs/archive_writer.h"
-#include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
+#include "fs/local/fs_posix.h"
 #include "settings_test_util.h"
 #include "test_files.h"
 #include "test_str.h"

@@ -17,7 +17,7 @@
 #include "fs/archive_test_util.h"
 #include "fs/data_root.h"
 #include "fs/fs_test_util.h"
-#include "fs/s3_test_stores.h"
+#include "fs/s3/s3_test_stores.h"
 #include "http_test_server.h"
 #include "test_str.h"
 #include "transfer/local_files.h"

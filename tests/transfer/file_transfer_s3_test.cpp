@@ -16,7 +16,7 @@
 #include "file_transfer_records.h"
 #include "fs/activity.h"
 #include "fs/fs_factory.h"
-#include "fs/s3_test_stores.h"
+#include "fs/s3/s3_test_stores.h"
 #include "s3rver_process.h"
 #include "store_transfer_util.h"
 #include "tcp_cut_proxy.h"

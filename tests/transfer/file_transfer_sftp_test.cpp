@@ -18,7 +18,7 @@
 
 #include "file_transfer_records.h"
 #include "fs/fs_factory.h"
-#include "fs/fs_sftp.h"
+#include "fs/sftp/fs_sftp.h"
 #include "store_transfer_util.h"
 #include "test_files.h"
 #include "test_str.h"

@@ -13,7 +13,7 @@
 
 #include "file_transfer_records.h"
 #include "fs/fs_factory.h"
-#include "fs/putio_client.h"
+#include "fs/putio/putio_client.h"
 #include "store_transfer_util.h"
 #include "tcp_cut_proxy.h"
 #include "test_files.h"

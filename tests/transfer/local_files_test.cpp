@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "base/file.h"
-#include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
+#include "fs/local/fs_posix.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "base/temp_arena_scope.h"
 #include "file_list/dir_size_rows.h"
 #include "fs/dir_sizes_test_util.h"
-#include "fs/remote_index.h"
+#include "fs/remote/remote_index.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/temp_arena_scope.h"
-#include "fs/fs_s3.h"
+#include "fs/s3/fs_s3.h"
 #include "test_str.h"
 
 namespace {

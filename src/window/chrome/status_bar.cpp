@@ -8,7 +8,7 @@
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "file_list/places.h"
-#include "fs/remote_fetch.h"
+#include "fs/remote/remote_fetch.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
 #include "vorn/base/arena.h"

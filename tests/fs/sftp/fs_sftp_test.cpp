@@ -9,8 +9,8 @@
 #include "fs/dir_sizes.h"
 #include "fs/file_system.h"
 #include "fs/fs_factory.h"
-#include "fs/remote_listing.h"
-#include "fs/ssh_proc.h"
+#include "fs/remote/remote_listing.h"
+#include "fs/sftp/ssh_proc.h"
 #include "sftp_test_env.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "fs/dir_sizes_internal.h"
-#include "fs/fs_sftp.h"
 #include "fs/fs_stores.h"
+#include "fs/sftp/fs_sftp.h"
 #include "size_scans_settle.h"
 #include "vorn/base/str.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "fs/ssh_askpass.h"
+#include "fs/sftp/ssh_askpass.h"
 #include "sftp_standin.h"
 
 int main(int argc, char** argv) {

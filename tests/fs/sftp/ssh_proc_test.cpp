@@ -5,8 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "fs/ssh_askpass.h"
-#include "fs/ssh_proc.h"
+#include "fs/sftp/ssh_askpass.h"
+#include "fs/sftp/ssh_proc.h"
 #include "sftp_test_env.h"
 
 extern char** environ;

@@ -15,7 +15,7 @@
 #include <atomic>
 
 #include "fs/file_system.h"
-#include "fs/sftp_proto.h"
+#include "fs/sftp/sftp_proto.h"
 #include "http_test_server.h"
 #include "sftp_test_env.h"
 #include "sshd_process.h"

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "base/temp_arena_scope.h"
-#include "fs/putio_signin.h"
+#include "fs/putio/putio_signin.h"
 #include "test_str.h"
 #include "vorn/base/http.h"
 #include "web_store_stand_ins.h"

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "fs/archive/fs_archive.h"
 #include "fs/archive_test_util.h"
-#include "fs/fs_archive.h"
 
 namespace {
 

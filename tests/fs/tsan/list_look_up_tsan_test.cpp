@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/threads.h"
-#include "fs/list_look_up.h"
-#include "fs/statx_ring.h"
+#include "fs/local/list_look_up.h"
+#include "fs/local/statx_ring.h"
 #include "listing_threads.h"
 
 namespace {

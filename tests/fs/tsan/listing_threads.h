@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
-#include "fs/list_look_up.h"
+#include "fs/local/fs_posix.h"
+#include "fs/local/list_look_up.h"
 
 // Numbered folders of `files` entries each, entry i of folder d holding (i + d) % modulo bytes.
 inline std::vector<std::string> MakeSizedFolders(const std::string& root, int folders, int files, int modulo) {

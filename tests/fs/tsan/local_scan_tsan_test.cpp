@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
-#include "fs/list_look_up.h"
+#include "fs/local/fs_posix.h"
+#include "fs/local/list_look_up.h"
 
 namespace {
 

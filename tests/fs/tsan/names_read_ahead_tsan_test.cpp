@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
+#include "fs/local/fs_posix.h"
 
 namespace {
 

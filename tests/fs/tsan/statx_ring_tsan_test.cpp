@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fs/list_look_up.h"
-#include "fs/statx_ring.h"
+#include "fs/local/list_look_up.h"
+#include "fs/local/statx_ring.h"
 #include "listing_threads.h"
 
 namespace {

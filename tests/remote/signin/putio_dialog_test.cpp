@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "fs/putio_signin.h"
+#include "fs/putio/putio_signin.h"
 #include "remote/putio_dialog.h"
 #include "remote/web_dialog_fixture.h"
 #include "vorn/base/http.h"

@@ -17,7 +17,7 @@
 #include "el_tree.h"
 #include "file_list/file_list.h"
 #include "file_list/filter.h"
-#include "fs/archive_index.h"
+#include "fs/archive/archive_index.h"
 #include "settings_test_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/kit_clock.h"
