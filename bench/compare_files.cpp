@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "tools/compare.h"
+#include "tools/compare/compare.h"
 #include "vorn/base/process_run.h"
 
 namespace {

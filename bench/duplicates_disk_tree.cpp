@@ -15,7 +15,7 @@
 
 #include "fs_bench_util.h"
 #include "places/disk_tree.h"
-#include "tools/duplicates.h"
+#include "tools/duplicates/duplicates.h"
 
 namespace {
 

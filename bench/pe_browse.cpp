@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/places/pe_fixture.h"
-#include "places/pe_hashes.h"
-#include "places/pe_pages.h"
-#include "places/pe_parse.h"
+#include "places/pe/pe_fixture.h"
+#include "places/pe/pe_hashes.h"
+#include "places/pe/pe_pages.h"
+#include "places/pe/pe_parse.h"
 #include "vorn/base/process_run.h"
 
 namespace {

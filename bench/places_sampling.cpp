@@ -33,7 +33,7 @@
 
 #include "bench_timing.h"
 #include "places/connections.h"
-#include "places/processes.h"
+#include "places/processes/processes.h"
 
 extern char** environ;
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fs_bench_util.h"
-#include "places/torrent_engine.h"
+#include "places/torrents/torrent_engine.h"
 #include "torrent_test_peer.h"
 
 namespace {

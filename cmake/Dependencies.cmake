@@ -75,8 +75,8 @@ endforeach()
 
 # libtorrent-rasterbar: the torrent engine's BitTorrent client. The library is built with
 # exceptions and defines that change its headers, so its compile flags go only to the one source
-# that includes them (src/places/torrent_client.cpp) and to the tests and benchmark that seed
-# with it (mvx_torrent_sources below); every other file compiles as before.
+# that includes them (src/places/torrents/torrent_client.cpp) and to the tests and benchmark that
+# seed with it (mvx_torrent_sources below); every other file compiles as before.
 pkg_check_modules(LIBTORRENT REQUIRED libtorrent-rasterbar)
 list(APPEND MVX_DEPENDENCIES ${LIBTORRENT_LINK_LIBRARIES})
 # Gives the sources the library's compile flags, outside the unity batches and the precompiled

@@ -20,7 +20,10 @@ endfunction()
 # and link more sanitizer programs. The program is named after its first folder. The layer map's
 # test (tests/layers_test.cpp, of the whole tree) joins the first.
 set(MVX_TEST_PROGRAM_ app)
-foreach(folder app settings commands places tools terminal remote)
+foreach(folder app settings commands places tools terminal remote
+               places_cleaner places_pe places_processes places_stocks places_torrents places_winget
+               tools_authenticator tools_compare tools_duplicates tools_image_view tools_preview tools_rename
+               tools_sync)
   set(MVX_TEST_PROGRAM_${folder} app)
 endforeach()
 foreach(folder file_list window window_chrome)

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/temp_arena_scope.h"
-#include "tools/authenticator_codes.h"
-#include "tools/authenticator_import.h"
+#include "tools/authenticator/authenticator_codes.h"
+#include "tools/authenticator/authenticator_import.h"
 
 namespace {
 

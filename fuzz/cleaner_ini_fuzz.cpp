@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/temp_arena_scope.h"
-#include "places/cleaner_db.h"
+#include "places/cleaner/cleaner_db.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

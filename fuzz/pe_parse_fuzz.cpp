@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/temp_arena_scope.h"
-#include "places/pe_hashes.h"
-#include "places/pe_pages.h"
-#include "places/pe_parse.h"
+#include "places/pe/pe_hashes.h"
+#include "places/pe/pe_pages.h"
+#include "places/pe/pe_parse.h"
 
 namespace {
 

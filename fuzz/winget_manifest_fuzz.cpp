@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/temp_arena_scope.h"
-#include "places/winget_manifest.h"
+#include "places/winget/winget_manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

@@ -7,7 +7,7 @@
 
 #include "commands/commands.h"
 #include "settings/embedded_assets.h"
-#include "tools/image_view.h"
+#include "tools/image_view/image_view.h"
 #include "tools/update_check.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/button.h"

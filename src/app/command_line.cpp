@@ -14,7 +14,7 @@
 #include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "text_tab/text_editor.h"
-#include "tools/image_view.h"
+#include "tools/image_view/image_view.h"
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
 #include "window/app_view.h"

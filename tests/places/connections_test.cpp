@@ -18,7 +18,7 @@
 
 #include "base/temp_arena_scope.h"
 #include "place_frame.h"
-#include "places/processes.h"
+#include "places/processes/processes.h"
 #include "transfer/view_window_fixture.h"
 #include "vorn/base/exec.h"
 #include "vorn/text/input_state.h"

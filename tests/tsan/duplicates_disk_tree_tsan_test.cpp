@@ -12,7 +12,7 @@
 #include "../test_files.h"
 #include "base/op_count.h"
 #include "places/disk_tree.h"
-#include "tools/duplicates.h"
+#include "tools/duplicates/duplicates.h"
 #include "vorn/theme/theme.h"
 
 namespace {

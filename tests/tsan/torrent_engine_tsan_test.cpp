@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "places/torrent_engine.h"
+#include "places/torrents/torrent_engine.h"
 #include "test_files.h"
 #include "torrent_test_peer.h"
 
