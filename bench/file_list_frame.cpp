@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "app/windows.h"
-#include "file_list/filter.h"
 #include "file_list_names.h"
 #include "transfer/file_transfer.h"
 #include "vorn/paint/scene.h"
@@ -43,6 +42,7 @@
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 #include "window/ui_style.h"
+#include "window/view_rows.h"
 
 namespace {
 

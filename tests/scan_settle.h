@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include "file_list/directory_scan.h"
 #include "window/app_view.h"
+#include "window/directory_scan_tick.h"
 
 // Ticks as the window's timer would until the scan tick is no longer wanted (30 s at most: the
 // scanner's thread is waited for, never timed). True when it settled.

@@ -12,14 +12,15 @@
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list/path_names.h"
-#include "file_list/places.h"
 #include "text_tab/text_editor.h"
 #include "tools/image_view/image_view.h"
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
 #include "window/app_view.h"
 #include "window/file_list_pane.h"
+#include "window/places.h"
 #include "window/tabs.h"
+#include "window/view_rows.h"
 
 // --- Window options ---
 

@@ -16,7 +16,6 @@
 #include "file_list/file_list.h"
 #include "file_list/home_view_posix.h"
 #include "file_list/path_names.h"
-#include "file_list/places.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
 #include "vorn/base/arena.h"
@@ -28,6 +27,7 @@
 #include "vorn/theme/theme_registry.h"
 #include "window/app_view.h"
 #include "window/file_list_pane.h"
+#include "window/places.h"
 #include "window/tabs.h"
 
 const PaletteMode kPaletteModes[kPaletteModeCount] = {

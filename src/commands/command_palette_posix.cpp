@@ -17,12 +17,12 @@
 #include "commands/file_menu.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
-#include "file_list/places.h"
 #include "settings/settings.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/vec.h"
 #include "window/app_view.h"
+#include "window/places.h"
 
 namespace {
 

@@ -20,33 +20,12 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
-struct AppView;
-namespace vorn {
-struct Ctx;
-struct TickEvent;
-}  // namespace vorn
-
 // A new scanner with its arenas, its local file system and a started snapshot thread; null when
 // the thread cannot be started (everything made so far is released).
 DirectoryScanner* DirectoryScannerCreate();
 // Stops the snapshot thread and the scan workers (long walks stop at once) and frees everything
 // the scanner holds. Null is allowed.
 void DirectoryScannerDestroy(DirectoryScanner* scanner);
-// What the scanner and the reload ask of the pane that shows a view's list, registered by the
-// pane when the program starts: the cursor onto the first visible row (a flat result arrived
-// without one), and a list that is not a folder (a place, the clipboard history) loaded again.
-struct ScanPaneHooks {
-  void (*selectFirstVisibleRow)(AppView* view) = nullptr;
-  bool (*refresh)(AppView* view) = nullptr;
-};
-// Sets the pane's hooks; true, so that a registrar can be a constant's initialiser.
-bool DirectoryScanRegisterPane(const ScanPaneHooks& hooks);
-const ScanPaneHooks& DirectoryScanPane();
-
-// Tells the view's scanner what its current tab shows after the location, the filter or the
-// flat-view mode changed: a folder with its filter, the home view's rows, or nothing (the
-// clipboard history and the places). True; nothing for a view without a scanner.
-bool AppApplyFilterMode(AppView* view);
 // What the window shows: a folder (empty for the home view and lists without a folder), its
 // filter (null: none) and, for the home view, the list whose folder rows get tree sizes (null:
 // none). Drops any untaken snapshot; a local folder is queued for scanning and scanned first.
@@ -72,25 +51,3 @@ int DirectoryScannerGetProgress(DirectoryScanner* scanner, DirectoryScanProgress
 void DirectoryScannerMemory(DirectoryScanner* scanner, u64* entriesBytes, u64* namesBytes, int* roots);
 // The scanned file system's path separator; "/" without a scanner.
 base::Str DirectoryScannerSeparator(DirectoryScanner* scanner);
-
-// --- State-preserving reload ---
-
-// Replaces the view's list by fresh (left empty) and marks again the rows that were marked, by
-// key; the cursor stays on its row when that row is still marked, else goes to the first marked
-// row, else to the nearest unmarked neighbour of the row that went (marked, scrolled into view).
-// The anchor follows its row, else the cursor.
-void PreserveSelection(AppView* view, FileList* fresh);
-// Reloads the shown folder keeping marks, cursor, anchor and scroll, and has the scanner rescan
-// the folder (the whole tree below it when asked). Other lists are refreshed the plain way.
-// False when the listing failed (the old list stays) and while an entry operation is open: the
-// reload then waits for the operation to end (reloadAfterEntry).
-bool ReloadPreservingState(AppView* view, bool wholeTree);
-
-// --- Feature timer ---
-
-// The window's directory-scan tick: finished snapshots and folder sizes reach the list, and the
-// look-ups of a folder listed names first fill in its rows (every tab of the window).
-void DirectoryScanOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
-// True while the window waits for folder sizes, remote fetches, a busy scanner or the look-ups
-// of a folder listed names first.
-bool DirectoryScanTickWanted(AppView* view);

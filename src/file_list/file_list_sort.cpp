@@ -20,27 +20,19 @@
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
-#include "file_list/places.h"
-#include "window/app_view.h"
 
 u32 gHomeCollapsed = 0;
 
+bool FileRowIsDotDot(const FileRow* row) { return str::Eq(row->name, base::Str("..", 2)); }
+
+int FileListIndexOf(const FileList& list, const FileRow* row) {
+  for (int i = 0; i < list.count; i++) {
+    if (list.rows[i] == row) return i;
+  }
+  return -1;
+}
+
 namespace {
-
-constexpr int kSortColName = 0;
-constexpr int kSortColSize = 1;
-constexpr int kSortColDate = 2;
-constexpr int kSortColPublisher = 3;
-constexpr int kSortColType = 4;
-
-struct SortColumnName {
-  const char* name;
-  u8 column;
-};
-constexpr SortColumnName kCols[] = {
-    {"name", kSortColName},           {"size", kSortColSize}, {"date", kSortColDate},
-    {"publisher", kSortColPublisher}, {"type", kSortColType},
-};
 
 struct SortTypeName {
   const char* ext;
@@ -53,75 +45,6 @@ constexpr SortTypeName kFileTypeNames[] = {
     {".mpg", "MPEG"},  {".mpeg", "MPEG"},    {".mp4", "MP4"},   {".m4v", "MP4"},     {".webp", "WebP"},
     {".ico", "Icon"},  {".lnk", "Shortcut"}, {".url", "Link"},
 };
-
-bool SortIsDotDot(const FileRow* row) { return str::Eq(row->name, base::Str("..", 2)); }
-
-bool SortIsHomeView(const FileList& list) { return list.isInfo && list.placeKind == 0 && !list.isSpecial; }
-
-int SortIndexOf(const FileList& list, const FileRow* row) {
-  for (int i = 0; i < list.count; i++) {
-    if (list.rows[i] == row) return i;
-  }
-  return -1;
-}
-
-// A PE row passes a filter by the cells of its page's table, which the PE place matches.
-bool SortPeRowMatches(const FileFilter& f, const FileList& list, const FileRow* row) {
-  const PlaceDef* pe = PlaceFromListKind(kPlaceKindPe);
-  auto rowMatches = pe ? PlaceOpsOf(*pe).rowMatches : nullptr;
-  return rowMatches && rowMatches(f, list, row);
-}
-
-// The name a registry row is matched by: its label, in a flat search result the part after the
-// key path, and for keys the last component.
-base::Str SortRegistryName(const FileList& list, const FileRow* row) {
-  base::Str name = FileRowLabel(row);
-  if (list.isSearch && row->matchSplit > 0 && row->matchSplit <= name.len) {
-    name = base::Str(name.s + row->matchSplit, name.len - row->matchSplit);
-  }
-  if (row->isDir) {
-    for (int i = name.len - 1; i >= 0; i--) {
-      if (name.s[i] == '\\') {
-        name = base::Str(name.s + i + 1, name.len - i - 1);
-        break;
-      }
-    }
-  }
-  return name;
-}
-
-bool SortRowMatches(AppView* view, const FileRow* row, int depth);
-
-// A group header: visible while the filter is empty, else while a row of its group is.
-bool SortHeaderMatches(AppView* view, const FileRow* header) {
-  if (FileFilterEmpty(&view->filter)) return true;
-  const FileList& list = view->list;
-  int at = SortIndexOf(list, header);
-  if (at < 0) return false;
-  for (int i = at + 1; i < list.count && list.rows[i] && !list.rows[i]->isHeader; i++) {
-    if (SortRowMatches(view, list.rows[i], 1)) return true;
-  }
-  return false;
-}
-
-bool SortRowMatches(AppView* view, const FileRow* row, int depth) {
-  const FileFilter& f = view->filter;
-  const FileList& list = view->list;
-  if (row->isHeader) return depth == 0 && SortHeaderMatches(view, row);
-  bool empty = FileFilterEmpty(&f);
-  if (SortIsDotDot(row)) return empty;
-  if (empty && SortIsHomeView(list) && row->section > 0 && row->section < 32 &&
-      (gHomeCollapsed & (1u << row->section))) {
-    return false;
-  }
-  if (!FileFilterTypeMatches(&f, row->isDir != 0)) return false;
-  if (list.placeKind == kPlaceKindPe) return empty || SortPeRowMatches(f, list, row);
-  if (list.placeKind == kPlaceKindRegistry) {
-    return empty || RegistryRowMatch(&f, SortRegistryName(list, row), row) != 0;
-  }
-  bool bounds = !row->isDir && list.placeKind == 0 && !list.isSpecial;
-  return FileFilterMatches(&f, FileRowLabel(row), bounds, (i64)row->size, (i64)row->modTime);
-}
 
 bool SortRegIsTextValue(const FileRow* row) {
   if (row->isDir) return false;
@@ -187,20 +110,6 @@ int SortSign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
 }  // namespace
 
-// --- Visibility ---
-
-bool RowMatches(AppView* view, const FileRow* row) { return view && row && SortRowMatches(view, row, 0); }
-
-bool AppFileRowSelectable(AppView* view, const FileRow* row) { return row && !row->isHeader && RowMatches(view, row); }
-
-void AppForEachVisibleRow(AppView* view, void (*fn)(FileRow* row, void* ctx), void* ctx) {
-  if (!view || !fn) return;
-  for (int i = 0; i < view->list.count; i++) {
-    FileRow* row = view->list.rows[i];
-    if (AppFileRowSelectable(view, row)) fn(row, ctx);
-  }
-}
-
 // --- Registry matching ---
 
 bool RegNumberIs(base::Str word, u64 number) {
@@ -237,19 +146,6 @@ int RegistryRowMatch(const FileFilter* filter, base::Str name, const FileRow* ro
   if (FilterTermsAreI(f, name) || (text && FilterTermsAreI(f, row->column1))) return 2;
   if (numeric && f.wordCount == 1 && !f.words[0].excluded && RegNumberIs(base::Str(f.words[0].text), number)) return 2;
   return 1;
-}
-
-void AppRegistryFilterChanged(AppView* view) {
-  if (!view) return;
-  FileList& list = view->list;
-  if (list.placeKind != kPlaceKindRegistry || list.count <= 1 || !list.rows) return;
-  qsort(list.rows, (size_t)list.count, sizeof(FileRow*), FileRowCmpDefault);
-  std::stable_partition(list.rows, list.rows + list.count, [&](const FileRow* row) {
-    return row && RegistryRowMatch(&view->filter, SortRegistryName(list, row), row) == 2;
-  });
-  FileListChanged();
-  view->cursor = -1;
-  view->anchor = -1;
 }
 
 // --- Sorting ---
@@ -306,7 +202,7 @@ int SortUnknownLast(const FileRow* a, const FileRow* b) {
 }
 
 int CompareFileRows(const FileRow* a, const FileRow* b, const FileSortCtx& ctx) {
-  bool upA = SortIsDotDot(a), upB = SortIsDotDot(b);
+  bool upA = FileRowIsDotDot(a), upB = FileRowIsDotDot(b);
   if (upA != upB) return upA ? -1 : 1;
   int r = 0;
   if (ctx.column == kSortColDate) {
@@ -358,7 +254,7 @@ struct ViewSortKey {
 ViewSortKey ViewKeyOf(FileRow* row, u32 index, const FileSortCtx& ctx) {
   ViewSortKey k{};
   k.index = index;
-  if (SortIsDotDot(row)) return k;  // everything zero: before every other row
+  if (FileRowIsDotDot(row)) return k;  // everything zero: before every other row
   bool desc = ctx.descending != 0;
   u32 kind = row->isDir ? 1 : 2;
   u32 unknown = row->statUnknown ? 1 : 0;
@@ -467,40 +363,7 @@ void FileListSortRows(FileList* list, const FileSortCtx& ctx, int* cursor, int* 
     std::stable_sort(rows, rows + present,
                      [&](const FileRow* a, const FileRow* b) { return CompareFileRows(a, b, ctx) < 0; });
   }
-  if (cursor) *cursor = cursorRow ? SortIndexOf(*list, cursorRow) : -1;
-  if (anchor) *anchor = anchorRow ? SortIndexOf(*list, anchorRow) : -1;
+  if (cursor) *cursor = cursorRow ? FileListIndexOf(*list, cursorRow) : -1;
+  if (anchor) *anchor = anchorRow ? FileListIndexOf(*list, anchorRow) : -1;
   FileListChanged();
-}
-
-void ApplyFileSort(AppView* view) {
-  if (!view) return;
-  FileList& list = view->list;
-  bool sortable = (!list.isInfo && list.placeKind == 0) || list.placeKind == kPlaceKindInstalled ||
-                  list.placeKind == kPlaceKindRecycleBin;
-  if (sortable && list.count > 1 && list.rows) {
-    FileSortCtx ctx;
-    ctx.column = view->sortColumn;
-    ctx.descending = view->sortDesc ? 1 : 0;
-    ctx.clipboard = list.isSpecial ? 1 : 0;
-    FileListSortRows(&list, ctx, &view->cursor, &view->anchor);
-  }
-  view->sortedRows = list.rows;
-  view->sortedCount = list.count;
-}
-
-bool AppApplySortArg(AppView* view, base::Str column, int direction) {
-  if (!view || column.len <= 0) return false;
-  // A tool place with columns of its own sorts them itself.
-  const AppFeature* place = AppFeatureForPlace(view->list.placeKind);
-  if (place && place->setSort) return place->setSort(view, column, direction);
-  for (const SortColumnName& c : kCols) {
-    if (!str::EqI(column, c.name)) continue;
-    view->sortColumn = c.column;
-    if (direction != 0) view->sortDesc = direction < 0 ? 1 : 0;
-    else view->sortDesc = c.column == kSortColSize || c.column == kSortColDate ? 1 : 0;
-    ApplyFileSort(view);
-    view->scroll = 0;
-    return true;
-  }
-  return false;
 }

@@ -1,9 +1,4 @@
-// Which rows of a tab's list are shown, and in which order.
-//
-// A tab's FileList always holds every row of its location; what the pane shows is decided at each
-// use. A visible row passes the tab's filter (and, in the home view, is not in a collapsed group);
-// an item is a row that is not a group header; the visible index of a row is its position among
-// the visible rows. Nothing is ever removed from the list to filter it.
+// The order of a tab's list, and the registry rows' filter match.
 //
 // Folder lists and the sortable places are sorted in place by the tab's sort column and
 // direction, keeping the cursor and the anchor on their rows. Registry lists match their filter
@@ -13,20 +8,24 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
-struct AppView;
 struct FileFilter;
+struct FileList;
 struct FileRow;
 
 // Collapsed groups of the home view, bit g for group g; shared by every window and pane.
 extern u32 gHomeCollapsed;
 
-// The row exists, is an item and passes the view's filter: a row commands may act on.
-bool AppFileRowSelectable(AppView* view, const FileRow* row);
-// Whether the row is visible: it passes the view's filter and is not in a collapsed home group.
-// Group headers can be visible (while a row of their group is).
-bool RowMatches(AppView* view, const FileRow* row);
-// Calls fn for every visible item of the view's list, in list order.
-void AppForEachVisibleRow(AppView* view, void (*fn)(FileRow* row, void* ctx), void* ctx);
+// The sort columns of a folder list: name, size, date, publisher, type.
+constexpr int kSortColName = 0;
+constexpr int kSortColSize = 1;
+constexpr int kSortColDate = 2;
+constexpr int kSortColPublisher = 3;
+constexpr int kSortColType = 4;
+
+// The ".." row of a folder list.
+bool FileRowIsDotDot(const FileRow* row);
+// The row's index in the list; -1 when the list does not hold it.
+int FileListIndexOf(const FileList& list, const FileRow* row);
 
 // The registry match of a row: 0 none, 1 a match, 2 a whole match (the filter's words are the
 // whole name, or the whole data of a text value, or one word that is a numeric value's number).
@@ -34,22 +33,12 @@ int RegistryRowMatch(const FileFilter* filter, base::Str name, const FileRow* ro
 // Whether a filter word denotes the number: "0x" and hexadecimal digits, or decimal digits, or,
 // failing those, hexadecimal digits ("10" denotes 10 and 16, "2a" denotes 42).
 bool RegNumberIs(base::Str word, u64 number);
-// Re-orders a registry list after its filter changed: the default order, whole matches first.
-void AppRegistryFilterChanged(AppView* view);
 
 // Recognises a sort switch: one or two dashes, then "sort" (direction 0), "sort-asc" (1) or
 // "sort-desc" (-1), ignoring ASCII case. False leaves the direction alone.
 bool AppSortArgParse(base::Str arg, int* direction);
 // Equal names once "_" and "-" count as blanks and ASCII case is ignored.
 bool AppColumnNameEq(base::Str a, base::Str b);
-// Applies a command-line sort to the view's current tab: the processes and connections places
-// sort their own columns; other lists know "name", "size", "date", "publisher" and "type". A
-// direction of 0 sorts sizes and dates descending and the rest ascending. False for an unknown
-// column (nothing changes).
-bool AppApplySortArg(AppView* view, base::Str column, int direction);
-// Sorts the tab's list when it is sortable (folders, the clipboard history, installed programs,
-// the recycle bin) and records it as sorted.
-void ApplyFileSort(AppView* view);
 
 // How two rows compare under a sort column (0 name, 1 size, 2 date, 3 publisher, 4 type):
 // ".." first, folders first except by date, undated rows after dated ones, ties by label. By
@@ -67,7 +56,6 @@ int CompareFileRows(const FileRow* a, const FileRow* b, const FileSortCtx& ctx);
 // null, -1 for none) on their rows. By name, size and date the rows are compared by keys made
 // once per row (the column's value and the label's first bytes) and only equal keys read the
 // rows; a very large list is sorted on several threads. A list already in order is left alone.
-struct FileList;
 void FileListSortRows(FileList* list, const FileSortCtx& ctx, int* cursor, int* anchor);
 
 // The type of a row for the type column: "" for a header, "Folder", "File" for names without a

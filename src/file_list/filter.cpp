@@ -20,22 +20,17 @@
 #include <ctime>
 
 #include "base/str_util.h"
-#include "base/temp_arena_scope.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list/path_names.h"
-#include "file_list/places.h"
-#include "fs/remote_path.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_selection.h"
-#include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
-#include "window/app_view.h"
 
 namespace {
 
@@ -629,37 +624,4 @@ bool FilterArgCompare(base::Str arg, double value, bool isSize) {
     default:
       return value == number;
   }
-}
-
-// --- The filter field ---
-
-base::Str AppFilterText(AppView* view) {
-  if (!view) return base::Str();
-  base::Str text = vorn::InputValue(&view->filterInput);
-  if (text.s && text.len > 0 && text.s[0] == '?') text = base::Str(text.s + 1, text.len - 1);
-  return text;
-}
-
-void ParseFileFilter(AppView* view) {
-  if (!view) return;
-  FileFilterParseText(AppFilterText(view), &view->filter);
-}
-
-// A flat result gives way to the folder's plain listing, except where the new text still searches
-// a store (its results come from the store's index, not from a listing) and in the registry place.
-// True when the list was loaded again.
-bool FilterLeaveFlatResult(AppView* view) {
-  FileList* list = &view->list;
-  if (!list->isSearch || list->placeKind == kPlaceKindRegistry || list->dir.len <= 0) return false;
-  if (RemoteIsPath(list->dir)) {
-    FileFilter next;
-    FileFilterParseText(AppFilterText(view), &next);
-    if (next.recursive && !FileFilterEmpty(&next)) return false;
-  }
-  TempArenaScope scope;
-  if (!FileListLoad(list, base::StrDupTemp(list->dir))) return false;
-  view->sortedRows = nullptr;
-  view->sortedCount = -1;
-  view->cursor = view->anchor = -1;
-  return true;
 }

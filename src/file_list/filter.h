@@ -17,7 +17,6 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
-struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
@@ -74,12 +73,3 @@ bool PanelFilterWordsMatch(const PanelFilter* filter, base::Str text);
 bool FilterArgCompare(base::Str arg, double value, bool isSize);
 
 // --- The filter field of a view ---
-
-// The active tab's filter text without one leading '?' (temp arena or into the input's text).
-base::Str AppFilterText(AppView* view);
-// Parses AppFilterText into the active tab's filter.
-void ParseFileFilter(AppView* view);
-// A flat result gives way to the folder's plain listing, except where the view's filter text
-// still searches a store (its results come from the store's index, not from a listing) and in the
-// registry place. True when the list was loaded again.
-bool FilterLeaveFlatResult(AppView* view);

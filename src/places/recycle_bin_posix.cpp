@@ -5,7 +5,7 @@
 
 #include "commands/command_palette_posix.h"
 #include "file_list/file_list.h"
-#include "file_list/places.h"
+#include "window/places.h"
 
 vorn::El* RenderRecycleBinDialog(AppView*, vorn::Ctx*) { return nullptr; }
 

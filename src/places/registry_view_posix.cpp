@@ -6,8 +6,8 @@
 #include "commands/commands.h"
 #include "commands/file_menu.h"
 #include "file_list/file_list.h"
-#include "file_list/places.h"
 #include "window/app_view.h"
+#include "window/places.h"
 #include "window/window_hooks.h"
 
 bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }

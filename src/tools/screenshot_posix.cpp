@@ -5,8 +5,8 @@
 
 #include "commands/commands.h"
 #include "file_list/file_list.h"
-#include "file_list/places.h"
 #include "window/file_list_pane.h"
+#include "window/places.h"
 
 void ScreenshotInit(vorn::App*, vorn::Window*, bool) {}
 

@@ -11,8 +11,6 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/file_filter.h"
-#include "file_list/file_list_sort.h"
-#include "file_list/places.h"
 #include "settings/settings.h"
 #include "transfer/clipboard_history.h"
 #include "vorn/base/fmt.h"
@@ -27,8 +25,10 @@
 #include "window/dialog.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
+#include "window/places.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
+#include "window/view_rows.h"
 #include "window/window_hooks.h"
 
 namespace {

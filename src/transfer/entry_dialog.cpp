@@ -35,6 +35,7 @@
 #include "vorn/theme/theme_state.h"
 #include "window/app_view.h"
 #include "window/dialog.h"
+#include "window/directory_scan_tick.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/ui_style.h"

@@ -18,7 +18,6 @@
 #include "base/time_util.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
-#include "file_list/file_list_sort.h"
 #include "vorn/base/str.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/key_records.h"
@@ -31,6 +30,7 @@
 #include "window/status_area.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
+#include "window/view_rows.h"
 #include "window/window_hooks.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "window/status_area.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
+#include "window/view_rows.h"
 
 namespace {
 

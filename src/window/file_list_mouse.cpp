@@ -31,6 +31,7 @@
 #include "window/status_area.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
+#include "window/view_rows.h"
 #include "window/window_hooks.h"
 
 namespace {

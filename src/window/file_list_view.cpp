@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "file_list/file_list.h"
-#include "file_list/file_list_sort.h"
 #include "file_list/home_view_posix.h"
-#include "file_list/places.h"
 #include "fs/file_system.h"
 #include "settings/settings.h"
 #include "vorn/base/kit_clock.h"
@@ -27,9 +25,11 @@
 #include "window/file_list_cells.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_mouse.h"
+#include "window/places.h"
 #include "window/status_area.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
+#include "window/view_rows.h"
 #include "window/window_hooks.h"
 
 namespace {

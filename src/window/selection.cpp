@@ -13,7 +13,6 @@
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
-#include "file_list/file_list_sort.h"
 #include "file_list/filter.h"
 #include "file_list/path_names.h"
 #include "settings/settings.h"
@@ -30,6 +29,7 @@
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
+#include "window/view_rows.h"
 
 namespace {
 

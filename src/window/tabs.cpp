@@ -18,10 +18,8 @@
 #include "base/temp_arena_scope.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
-#include "file_list/filter.h"
 #include "file_list/home_view_posix.h"
 #include "file_list/path_names.h"
-#include "file_list/places.h"
 #include "fs/fs_factory.h"
 #include "settings/settings.h"
 #include "vorn/component/popup_menu.h"
@@ -31,7 +29,10 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "window/app_view.h"
+#include "window/directory_scan_tick.h"
 #include "window/file_list_pane.h"
+#include "window/places.h"
+#include "window/view_rows.h"
 #include "window/window_hooks.h"
 
 bool TabsIsLeaf(const AppView* view, int node) {

@@ -14,7 +14,6 @@
 #include "commands/command_args.h"
 #include "commands/commands.h"
 #include "file_list/path_names.h"
-#include "file_list/places.h"
 #include "headless_frame.h"
 #include "settings_test_util.h"
 #include "transfer/clipboard_history.h"
@@ -25,6 +24,7 @@
 #include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
+#include "window/places.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
 

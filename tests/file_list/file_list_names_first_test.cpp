@@ -15,13 +15,13 @@
 #include <string>
 #include <thread>
 
-#include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
-#include "file_list/file_list_sort.h"
 #include "fs/local/fs_posix.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "window/app_view.h"
+#include "window/directory_scan_tick.h"
+#include "window/view_rows.h"
 
 namespace {
 

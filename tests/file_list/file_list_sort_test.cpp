@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "file_list/filter.h"
 #include "test_str.h"
 #include "vorn/text/input_state.h"
 #include "window/app_view.h"
+#include "window/view_rows.h"
 
 namespace {
 

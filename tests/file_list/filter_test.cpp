@@ -13,6 +13,7 @@
 #include "test_str.h"
 #include "vorn/text/input_state.h"
 #include "window/app_view.h"
+#include "window/view_rows.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "base/time_util.h"
 #include "dock_window.h"
 #include "el_tree.h"
-#include "file_list/file_list_sort.h"
 #include "headless_frame.h"
 #include "settings/app_data.h"
 #include "settings/settings.h"
@@ -29,6 +28,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/text/search_matcher.h"
 #include "window/notifications.h"
+#include "window/view_rows.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "app/windows.h"
 #include "base/threads.h"
 #include "commands/commands.h"
-#include "file_list/places.h"
 #include "scan_settle.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -25,6 +24,7 @@
 #include "vorn/runtime/window.h"
 #include "window/app_view.h"
 #include "window/notifications.h"
+#include "window/places.h"
 #include "window/tabs.h"
 
 namespace {

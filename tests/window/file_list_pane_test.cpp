@@ -18,7 +18,6 @@
 #include "base/str_util.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
-#include "file_list/filter.h"
 #include "file_list/home_view_posix.h"
 #include "file_list/path_names.h"
 #include "fs/archive/archive_path.h"
@@ -33,6 +32,7 @@
 #include "vorn/runtime/window.h"
 #include "window/app_view.h"
 #include "window/notifications.h"
+#include "window/view_rows.h"
 
 namespace {
 

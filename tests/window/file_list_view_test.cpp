@@ -20,8 +20,6 @@
 #include "build_view.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
-#include "file_list/filter.h"
-#include "file_list/places.h"
 #include "file_list_pane_host.h"
 #include "file_list_test_rows.h"
 #include "settings/settings.h"
@@ -37,9 +35,11 @@
 #include "window/file_list_cells.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
+#include "window/places.h"
 #include "window/status_area.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
+#include "window/view_rows.h"
 
 namespace {
 

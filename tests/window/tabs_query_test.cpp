@@ -10,13 +10,14 @@
 
 #include "directory_scan_test_util.h"
 #include "file_list/directory_scan.h"
-#include "file_list/filter.h"
 #include "file_list/path_names.h"
 #include "settings_test_util.h"
 #include "vorn/text/input_state.h"
 #include "window/app_view.h"
+#include "window/directory_scan_tick.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"
+#include "window/view_rows.h"
 
 namespace {
 

@@ -44,6 +44,7 @@
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/ui_style.h"
+#include "window/view_rows.h"
 #include "window/window_hooks.h"
 
 namespace {

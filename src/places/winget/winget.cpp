@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "base/file.h"
+#include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "base/time_format.h"
 #include "commands/command_palette_ctx.h"
@@ -42,6 +43,7 @@
 #include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/ui_style.h"
+#include "window/view_rows.h"
 
 namespace {
 

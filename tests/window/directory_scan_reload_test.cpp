@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "file_list/directory_scan.h"
 #include "settings_test_util.h"
 #include "window/app_view.h"
+#include "window/directory_scan_tick.h"
 #include "window/file_list_pane.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "base/temp_arena_scope.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
-#include "file_list/file_list_sort.h"
-#include "file_list/filter.h"
 #include "file_list/path_names.h"
 #include "window/app_view.h"
+#include "window/directory_scan_tick.h"
+#include "window/view_rows.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // list model's own); those without a data source here answer false, and their places do nothing
 // when shown while the table, tokens and switches stay whole.
 
-#include "file_list/places.h"
+#include "window/places.h"
 
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"

@@ -1,7 +1,7 @@
 // The places table: each place id from 1 to 14 names exactly one row, the commands and
 // command-line switches find their rows, and lists turn into tokens, titles and counts. Location
 // tokens load through the table by their exact bytes; anything else is a folder path.
-#include "file_list/places.h"
+#include "window/places.h"
 
 #include <sys/stat.h>
 
