@@ -149,7 +149,7 @@ void IndexItems(GridLayoutState& g) {
 
 bool HeightDependsOnRows(const Dimension& h) {
   uint32_t c = h.Class();
-  return c == kTagPercent || c == kTagFitContentPercent || c == 0 || c == 6;
+  return c == kTagPercent || c == kTagFitContentPercent || c == kTagCalc || c == kTagSizingCalc;
 }
 
 bool ItemIsBaselineCandidate(const GridItem& it) {

@@ -117,8 +117,8 @@ float MaxDefiniteLimit(CompactLength max, float basis, CalcResolver calc) {
       return FiniteOrUnset(max.Number());
     case kTagFitContentPercent:
       return IsSet(basis) ? FiniteOrUnset(basis * max.Number()) : Unset();
-    case 6:
-      return CompactLength::Calc(max.bits & ~(uint64_t)7).Resolve(basis, calc);
+    case kTagSizingCalc:
+      return CompactLength::Calc(max.CalcHandle()).Resolve(basis, calc);
     default:
       return max.Resolve(basis, calc);
   }
@@ -230,7 +230,8 @@ float IntrinsicSizeMeasurer::MinimumSize(GridItem& it, const GridTrackList& trac
     CompactLength lo = tracks[i].min_track_sizing_function;
     uint32_t cls = lo.Class();
     autoMinimum = autoMinimum || cls == kTagAuto ||
-                  (IsUnset(inner) && (cls == kTagPercent || cls == kTagFitContentPercent || cls == 0 || cls == 6));
+                  (IsUnset(inner) &&
+                   (cls == kTagPercent || cls == kTagFitContentPercent || cls == kTagCalc || cls == kTagSizingCalc));
     flexible = flexible || tracks[i].max_track_sizing_function.Class() == kTagFr;
   }
   int span = (ix[1] - ix[0]) / 2;

@@ -95,8 +95,8 @@ void RaiseSingleTrackBase(Intrinsic& x, GridItem& it, GridTrack& t) {
     t.base_size = MaxF(t.base_size, x.m.MaxContentContribution(it, x.tracks));
   } else if (c == kTagMinContent) {
     t.base_size = MaxF(t.base_size, x.m.MinContentContribution(it, x.tracks));
-  } else if (c == kTagAuto ||
-             (IsUnset(x.inner) && (c == kTagPercent || c == 0 || c == kTagFitContentPercent || c == 6))) {
+  } else if (c == kTagAuto || (IsUnset(x.inner) && (c == kTagPercent || c == kTagCalc || c == kTagFitContentPercent ||
+                                                    c == kTagSizingCalc))) {
     float v = x.m.MinimumContribution(it, x.tracks);
     if (x.MeasuringIntrinsically() && !x.Scrolls(it)) {
       float limit = MaxDefiniteLimit(t.max_track_sizing_function, x.inner, x.Calc());

@@ -150,9 +150,9 @@ Constraint KeywordConstraint(CompactLength len, float area, float avail, CalcRes
     case kTagFitContentPercent:
       if (IsSet(area)) c = {true, false, AvailableSpace::Definite(area * len.Number())};
       break;
-    case 6:
+    case kTagSizingCalc:
       if (IsSet(area)) {
-        float v = calc.fn ? calc.fn(len.bits & ~(uint64_t)7, calc.context, area) : 0;
+        float v = calc.fn ? calc.fn(len.CalcHandle(), calc.context, area) : 0;
         c = {true, false, AvailableSpace::Definite(UnsetToZero(FiniteOrUnset(v)))};
       }
       break;

@@ -20,7 +20,7 @@ bool TrackKindIsIntrinsic(CompactLength f) {
     case kTagMaxContent:
     case kTagFitContentLength:
     case kTagFitContentPercent:
-    case 6:
+    case kTagSizingCalc:
       return true;
     default:
       return false;
@@ -29,7 +29,7 @@ bool TrackKindIsIntrinsic(CompactLength f) {
 
 bool TrackKindIsFitContent(CompactLength f) {
   uint32_t c = f.Class();
-  return c == kTagFitContentLength || c == kTagFitContentPercent || c == 6;
+  return c == kTagFitContentLength || c == kTagFitContentPercent || c == kTagSizingCalc;
 }
 
 bool TrackKindIsMaxContentLike(CompactLength f) {

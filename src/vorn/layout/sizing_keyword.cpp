@@ -22,8 +22,8 @@ bool SizingKeywordSpace(CompactLength len, float basis, float fitContent, CalcRe
     case kTagFitContent:
       v = fitContent;
       break;
-    case 6:  // a sizing calc() handle
-      if (calc.fn) v = calc.fn(len.bits & ~(uint64_t)7, calc.context, basis);
+    case kTagSizingCalc:
+      if (calc.fn) v = calc.fn(len.CalcHandle(), calc.context, basis);
       break;
     default:
       return false;

@@ -10,7 +10,7 @@ namespace taffy {
 
 bool CompactLength::IsSizingKeyword() const {
   switch (Class()) {
-    case 6:  // a sizing calc() handle
+    case kTagSizingCalc:
     case kTagMinContent:
     case kTagMaxContent:
     case kTagFitContentLength:
@@ -25,7 +25,7 @@ bool CompactLength::IsSizingKeyword() const {
 
 bool CompactLength::IsKeyword() const {
   uint32_t cls = Class();
-  return cls == kTagAuto || cls == kTagReserved || (cls != 6 && IsSizingKeyword());
+  return cls == kTagAuto || cls == kTagReserved || (cls != kTagSizingCalc && IsSizingKeyword());
 }
 
 float CompactLength::ResolveOther(float basis, CalcResolver calc) const {

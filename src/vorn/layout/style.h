@@ -70,6 +70,8 @@ struct CalcResolver {
 // One 64-bit word. The class is the low three bits when they are 000 (a calc() handle) or 110
 // (a sizing calc() handle), else the low byte (a tag whose number sits in the high 32 bits).
 enum LengthTag : uint8_t {
+  kTagCalc = 0,        // low three bits 000: the handle is the whole word
+  kTagSizingCalc = 6,  // low three bits 110: the handle is the word with those bits cleared
   kTagLength = 1,
   kTagPercent = 2,
   kTagAuto = 3,
@@ -101,11 +103,11 @@ struct CompactLength {
   static CompactLength Stretch() { return Tagged(kTagStretch, 0); }
   // handle must be 8-byte aligned and non-zero.
   static CompactLength Calc(uint64_t handle) { return CompactLength{handle}; }
-  static CompactLength SizingCalc(uint64_t handle) { return CompactLength{handle | 6u}; }
+  static CompactLength SizingCalc(uint64_t handle) { return CompactLength{handle | kTagSizingCalc}; }
 
   uint32_t Class() const {
     uint32_t low3 = (uint32_t)(bits & 7u);
-    if (low3 == 0 || low3 == 6) return low3;
+    if (low3 == kTagCalc || low3 == kTagSizingCalc) return low3;
     return (uint32_t)(bits & 0xFFu);
   }
   float Number() const {
@@ -117,8 +119,10 @@ struct CompactLength {
   bool IsAuto() const { return Class() == kTagAuto; }
   bool IsLength() const { return Class() == kTagLength; }
   bool IsPercent() const { return Class() == kTagPercent; }
-  bool IsCalc() const { return Class() == 0; }
-  bool IsSizingCalc() const { return Class() == 6; }
+  bool IsCalc() const { return Class() == kTagCalc; }
+  bool IsSizingCalc() const { return Class() == kTagSizingCalc; }
+  // The handle of a calc() or sizing calc() length: the word with its class bits cleared.
+  uint64_t CalcHandle() const { return bits & ~(uint64_t)7; }
   // One of the keywords that carry no number of their own (auto, min-content, ...).
   bool IsKeyword() const;
   // A size that asks for a measurement or for the space itself: min-content, max-content,
