@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include "base/file.h"
+#include "vorn/base/hash.h"
 #include "vorn/base/platform.h"
 
 namespace file {
@@ -92,8 +93,7 @@ KernelCopyRoute KernelCopyRouteOf(u64 sourceDevice, base::Str destination) {
   int end = destination.len;
   while (end > 0 && destination.s[end - 1] != '/') end--;
   u64 h = 1469598103934665603ull;
-  for (int i = 0; i < end; i++) h = (h ^ (u8)destination.s[i]) * 1099511628211ull;
-  return KernelCopyRoute{sourceDevice, h};
+  return KernelCopyRoute{sourceDevice, base::Fnv1a64(h, destination.s, size_t(end))};
 }
 
 KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress progress, void* context) {

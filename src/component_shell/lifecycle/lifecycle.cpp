@@ -272,7 +272,7 @@ void HashByte(u64* h, u8 b) { *h = base::Fnv1a64(*h, &b, 1); }
 
 // What decides the installed menus, so that an unchanged render installs nothing.
 u64 Fingerprint(MenuSpec* const* specs, i32 count) {
-  u64 h = 14695981039346656037ull;
+  u64 h = base::kFnv64Offset;
   HashU64(&h, (u64)count);
   for (i32 i = 0; i < count; i++) {
     MenuSpec* spec = specs[i];

@@ -25,6 +25,7 @@
 #include "component_shell/support/catalogue.h"
 #include "component_shell/support/keyed_state.h"
 #include "vorn/base/fmt.h"
+#include "vorn/base/hash.h"
 #include "vorn/component/questionnaire.h"
 #include "vorn/headless_components/questionnaire.h"
 #include "vorn/shell/materialize_request.h"
@@ -298,14 +299,8 @@ El* component_shell_questionnaire_mod_MaterializeItem(MaterializeRequest* reques
 // FNV-1a over 64 bits, with a multiplicative mix after each field, so that neighbouring fields
 // cannot trade bytes without changing the value.
 struct Fingerprint {
-  u64 h = 0xcbf29ce484222325ull;
-  void Bytes(const void* data, u64 n) {
-    const u8* p = static_cast<const u8*>(data);
-    for (u64 i = 0; i < n; i++) {
-      h ^= p[i];
-      h *= 0x100000001b3ull;
-    }
-  }
+  u64 h = base::kFnv64Offset;
+  void Bytes(const void* data, u64 n) { h = base::Fnv1a64(h, data, size_t(n)); }
   void Mix() {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;

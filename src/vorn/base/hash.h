@@ -17,6 +17,10 @@ inline constexpr u64 kFnv64Prime = 1099511628211ull;
 u32 Fnv1a32(u32 seed, const void* data, size_t n);
 u64 Fnv1a64(u64 seed, const void* data, size_t n);
 
+// One FNV-1a step that takes a whole 64-bit word in place of a byte: for keys of records that
+// never leave the process, where a word at a time is enough to set fields apart.
+constexpr u64 Fnv1a64Word(u64 h, u64 word) { return (h ^ word) * kFnv64Prime; }
+
 // Fnv1a32 over text with ASCII letters folded to lower case, so that words differing only in
 // case share a hash; constexpr so that word tables can be hashed at compile time.
 constexpr u32 Fnv1a32AsciiLower(u32 seed, const char* s, size_t n) {

@@ -11,6 +11,7 @@
 //   PlotAxis::Paint ── PaintAxisLine ── PlotLabel;  Grid::Paint ── PaintGridLine ── GridDashSegments (plot_axis.cpp)
 
 #include "vorn/base/geometry.h"
+#include "vorn/base/hash.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
@@ -83,7 +84,7 @@ struct ScaleOrdinal {
 
 // A 64-bit FNV-1a accumulator; each fold returns the key for chaining.
 struct ShapeKey {
-  u64 key = 14695981039346656037ull;
+  u64 key = base::kFnv64Offset;
 
   ShapeKey& U64(u64 v);
   // The four bytes of the float's bit pattern, then four zero bytes.

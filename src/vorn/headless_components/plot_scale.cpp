@@ -141,7 +141,9 @@ int ScaleOrdinal::Map(int index) const {
 // --- Shape keys and path caches ---
 
 ShapeKey& ShapeKey::U64(u64 v) {
-  for (int i = 0; i < 8; i++) key = (key ^ ((v >> (8 * i)) & 0xff)) * 1099511628211ull;
+  u8 bytes[8];  // least significant first, whatever the machine's order
+  for (int i = 0; i < 8; i++) bytes[i] = u8(v >> (8 * i));
+  key = base::Fnv1a64(key, bytes, sizeof bytes);
   return *this;
 }
 

@@ -5,6 +5,8 @@
 #include <new>
 #include <type_traits>
 
+#include "vorn/base/hash.h"
+
 namespace taffy {
 
 // Release finds a record from the style it handed out.
@@ -17,7 +19,7 @@ namespace {
 constexpr int32_t kStyleChunk = 64;
 constexpr int32_t kStyleFirstBuckets = 64;
 
-uint64_t MixWord(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
+uint64_t MixWord(uint64_t h, uint64_t v) { return base::Fnv1a64Word(h, v); }
 
 uint64_t MixRect(uint64_t h, const CompactLength& a, const CompactLength& b, const CompactLength& c,
                  const CompactLength& d) {
@@ -99,7 +101,7 @@ bool StyleShareable(const Style& s) {
 }
 
 uint32_t StyleHash(const Style& s) {
-  uint64_t h = 0xcbf29ce484222325ull;
+  uint64_t h = base::kFnv64Offset;
   h = MixWord(h, (uint64_t)s.display | (uint64_t)s.itemIsTable << 8 | (uint64_t)s.itemIsReplaced << 16 |
                      (uint64_t)s.itemShrinkWraps << 24 | (uint64_t)s.boxSizing << 32 | (uint64_t)s.direction << 40 |
                      (uint64_t)s.overflow.x << 48 | (uint64_t)s.overflow.y << 56);

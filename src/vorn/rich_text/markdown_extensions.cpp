@@ -4,13 +4,14 @@
 // unique per set; surface names are stored in lower case.
 #include "vorn/rich_text/markdown_extensions.h"
 
+#include "vorn/base/hash.h"
+
 namespace vorn {
 
 u64 gMarkdownExtensionsRevision = 1;
 
 namespace {
 
-constexpr u64 kFingerprintPrime = 1099511628211ull;
 constexpr u64 kFingerprintNameStart = 0x14650FB0739D0383ull;
 
 void StampRevision(MarkdownExtensions* x) {
@@ -44,8 +45,7 @@ T* ExtensionFind(const base::ArenaVec<T>& list, base::Str name) {
 
 u64 ExtensionNameHash(base::Str name) {
   u64 h = kFingerprintNameStart;
-  for (int i = 0; i < name.len; i++) h = (h ^ (u8)name.s[i]) * kFingerprintPrime;
-  return h;
+  return base::Fnv1a64(h, name.s, size_t(name.len));
 }
 
 template <typename T>
@@ -175,8 +175,8 @@ El* MarkdownExtensions::RenderBlockSurface(base::Str name, Ctx* ctx) const {
 }
 
 u64 MarkdownExtensions::ParserFingerprint() const {
-  u64 h = mdx ? 0x9E3779B97F4A7C15ull : 0xCBF29CE484222325ull;
-  h = h * kFingerprintPrime + frontmatter;
+  u64 h = mdx ? 0x9E3779B97F4A7C15ull : base::kFnv64Offset;
+  h = h * base::kFnv64Prime + frontmatter;
   const u64 parts[] = {raw_html_off,
                        parser_revision,
                        (u64)block_parsers.Size(),
@@ -184,10 +184,10 @@ u64 MarkdownExtensions::ParserFingerprint() const {
                        (u64)inline_parsers.Size(),
                        (u64)inline_renderers.Size(),
                        (u64)block_surfaces.Size()};
-  for (u64 x : parts) h = h * kFingerprintPrime + x;
+  for (u64 x : parts) h = h * base::kFnv64Prime + x;
   u64 sum = ExtensionNameHashSum(block_renderers) + ExtensionNameHashSum(inline_renderers) +
             ExtensionNameHashSum(block_surfaces);
-  return h * kFingerprintPrime + sum;
+  return h * base::kFnv64Prime + sum;
 }
 
 bool MarkdownExtensions::HasSameParserConfiguration(const MarkdownExtensions& o) const {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "vorn/base/hash.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/accessibility_hash.h"
@@ -173,11 +174,11 @@ u64 IdentityOf(const El* el, const AccessibilityNode& n, u64 structural, bool pa
   if (pathId) return structural;
   base::Str accessibilityId = el->Aria().accessibilityId;
   if (accessibilityId.len > 0) {
-    u64 h = Fnv64Bytes(kFnv64Basis ^ 1, &el->pathHash, 4);
-    return Fnv64Bytes(h, accessibilityId.s, accessibilityId.len);
+    u64 h = base::Fnv1a64(base::kFnv64Offset ^ 1, &el->pathHash, 4);
+    return base::Fnv1a64(h, accessibilityId.s, size_t(accessibilityId.len));
   }
-  if (n.focusId != 0) return Fnv64Bytes(kFnv64Basis ^ 2, &n.focusId, 4);
-  return (structural ^ el->role) * kFnv64Prime;
+  if (n.focusId != 0) return base::Fnv1a64(base::kFnv64Offset ^ 2, &n.focusId, 4);
+  return base::Fnv1a64Word(structural, el->role);
 }
 
 void CopyStates(const El* el, AccessibilityNode* n) {
@@ -296,8 +297,8 @@ void Leave(Collector& c, const Outer& o) {
 u64 InputStateOf(const AccessibilityNode& n) {
   const InputState* in = n.input;
   if (!in) return 0;
-  u64 h = DigestWord(kFnv64Basis, u64(in->disabled) | u64(in->readOnly) << 1 | u64(in->masked) << 2 |
-                                      u64(InputAccessibilityValueExposed(in)) << 3 | u64(in->mode) << 8);
+  u64 h = DigestWord(base::kFnv64Offset, u64(in->disabled) | u64(in->readOnly) << 1 | u64(in->masked) << 2 |
+                                             u64(InputAccessibilityValueExposed(in)) << 3 | u64(in->mode) << 8);
   if (!WindowAccessibilityHasText(n)) return h;
   h = DigestWord(h, in->version);
   return DigestWord(h, u64(u32(in->selection.start)) | u64(u32(in->selection.end)) << 32 | u64(in->selectionReversed));
@@ -431,8 +432,8 @@ void FillHandles(const Collector& c, const El* el, Bound below, AccessibilityNod
 
 u64 StructuralHash(const El* el, u64 parentHash, int sibling, bool* pathId) {
   *pathId = el->id.len > 0 && el->pathHash != 0;
-  if (*pathId) return Fnv64Bytes(kFnv64Basis, &el->pathHash, 4);
-  return Fnv64Bytes(parentHash, &sibling, 4);
+  if (*pathId) return base::Fnv1a64(base::kFnv64Offset, &el->pathHash, 4);
+  return base::Fnv1a64(parentHash, &sibling, 4);
 }
 
 // The valid runs of a provider: those inside its text.
@@ -505,7 +506,7 @@ void PlaceRuns(Collector& c, const AccessibilityTextProvider* p, int parentIndex
     const AccessibilityNode& owner = (*c.out)[parentIndex];
     AccessibilityNode run;
     run.role = RoleTextRun;
-    run.identity = Fnv64Bytes(owner.identity ^ 3, &i, 4);
+    run.identity = base::Fnv1a64(owner.identity ^ 3, &i, 4);
     run.parent = parentIndex;
     if (owner.value.s && from + p->runs[i].len <= owner.value.len) {
       run.name = run.value = base::Str(owner.value.s + from, p->runs[i].len);
@@ -630,7 +631,7 @@ void AccessibilityCollect(El* root, base::Vec<AccessibilityNode>* out, base::Are
   if (out->len > 0) out->Clear();  // an empty vector is zeroed already (the frame start cleared it)
   if (!root) return;
   Collector c{out, arena, {}};
-  Walk(c, root, -1, kFnv64Basis, 0, 0);
+  Walk(c, root, -1, base::kFnv64Offset, 0, 0);
 }
 
 bool AccessibilityCollectTree(AccessibilityTree* t, El* root, bool* moved) {
@@ -646,7 +647,7 @@ bool AccessibilityCollectTree(AccessibilityTree* t, El* root, bool* moved) {
   t->sources.len = 0;
   t->liveNodes.Clear();
   t->documentNodes.Clear();
-  if (root) Walk(c, root, -1, kFnv64Basis, 0, 0);
+  if (root) Walk(c, root, -1, base::kFnv64Offset, 0, 0);
   base::Vec<AccessibilityNode>& v = t->nodes;
   if (v.len < c.kept) {  // the vectors' spare slots are zero again
     std::memset(static_cast<void*>(v.els + v.len), 0, size_t(c.kept - v.len) * sizeof(AccessibilityNode));

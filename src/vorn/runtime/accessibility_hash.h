@@ -1,21 +1,12 @@
 #pragma once
-// The 64-bit FNV-1a hash that accessibility identities are made of, a word-wise mix for the
-// digest of an input's state, and the source hash that tells whether a node can be kept.
+// A word-wise mix for the digest of an input's state, and the source hash that tells whether a
+// node can be kept (accessibility identities are made of the kit's FNV-1a, vorn/base/hash.h).
 
 #include <cstring>
 
 #include "vorn/base/types.h"
 
 namespace vorn {
-
-inline constexpr u64 kFnv64Basis = 14695981039346656037ull;
-inline constexpr u64 kFnv64Prime = 1099511628211ull;
-
-inline u64 Fnv64Bytes(u64 h, const void* data, int len) {
-  const u8* p = static_cast<const u8*>(data);
-  for (int i = 0; i < len; i++) h = (h ^ p[i]) * kFnv64Prime;
-  return h;
-}
 
 // One 64-bit word into a running digest.
 inline u64 DigestWord(u64 h, u64 v) {

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "vorn/base/arena.h"
+#include "vorn/base/hash.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/accessibility_hash.h"
@@ -121,7 +122,7 @@ bool MarkLiveChanges(AccessibilityTree* t) {
     AccessibilityNode& n = t->nodes[i];
     n.liveChanged = 0;
     if (!n.live || n.name.len <= 0) continue;
-    u64 hash = Fnv64Bytes(Fnv64Bytes(kFnv64Basis, &n.name.len, 4), n.name.s, n.name.len);
+    u64 hash = base::Fnv1a64(base::Fnv1a64(base::kFnv64Offset, &n.name.len, 4), n.name.s, size_t(n.name.len));
     const AccessibilityStampRecord* before = Lookup(last, n.id);
     n.liveChanged = !before || before->a != hash;
     any = any || n.liveChanged;

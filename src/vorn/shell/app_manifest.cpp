@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "vorn/base/arena.h"
+#include "vorn/base/hash.h"
 #include "vorn/base/json.h"
 #include "vorn/base/platform.h"
 #include "vorn/shell/fetch.h"
@@ -465,8 +466,7 @@ void PluginManifestSchema(base::StrBuilder* out) {
 }
 
 base::Str ShellBundleIdForPath(base::Str path) {
-  u64 hash = 0xcbf29ce484222325ull;
-  for (int i = 0; i < path.len; i++) hash = (hash ^ (unsigned char)path.s[i]) * 0x100000001b3ull;
+  u64 hash = base::Fnv1a64(base::kFnv64Offset, path.s, size_t(path.len));
   int start = path.len;
   while (start > 0 && path.s[start - 1] != '/' && path.s[start - 1] != '\\') start--;
   base::StrBuilder b;

@@ -7,6 +7,7 @@
 #include "vorn/shell/kind_builders.h"
 
 #include "vorn/base/fmt.h"
+#include "vorn/base/hash.h"
 #include "vorn/base/log.h"
 #include "vorn/editor_view/input_element.h"
 #include "vorn/editor_view/textarea.h"
@@ -71,8 +72,6 @@ enum : u8 {
   KindDatePicker = 58,
   KindDockContent = 60,
 };
-
-constexpr u32 kFnvPrime = 16777619u;
 
 void Log(const char* line) { base::log(base::Str(line)); }
 
@@ -495,9 +494,8 @@ El* ChildViewEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node) {
 }  // namespace
 
 u32 OverlayStateKey(u32 scope, base::Str id) {
-  u32 h = scope == 0 ? 0x2A0C975Eu : (scope ^ 0x2Fu) * kFnvPrime;
-  for (int i = 0; i < id.len; i++) h = (h ^ (u8)id.s[i]) * kFnvPrime;
-  return h;
+  u32 h = scope == 0 ? 0x2A0C975Eu : (scope ^ 0x2Fu) * base::kFnv32Prime;
+  return base::Fnv1a32(h, id.s, size_t(id.len));
 }
 
 El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index, const SpecNode& node,
