@@ -11,7 +11,6 @@
 
 namespace {
 
-bool IsContinuation(u8 c) { return (c & 0xC0) == 0x80; }
 bool IsLead(u8 c) { return c >= 0xC0 && c <= 0xF7; }
 
 // The bytes at the end that start a UTF-8 character the next read completes: a lead byte alone,
@@ -20,8 +19,8 @@ size_t IncompleteTailLen(const std::string& s) {
   size_t n = s.size();
   auto at = [&](size_t back) { return (u8)s[n - back]; };
   if (n >= 1 && IsLead(at(1))) return 1;
-  if (n >= 2 && at(2) >= 0xE0 && at(2) <= 0xF7 && IsContinuation(at(1))) return 2;
-  if (n >= 3 && at(3) >= 0xF0 && at(3) <= 0xF7 && IsContinuation(at(2)) && IsContinuation(at(1))) return 3;
+  if (n >= 2 && at(2) >= 0xE0 && at(2) <= 0xF7 && base::Utf8IsCont(at(1))) return 2;
+  if (n >= 3 && at(3) >= 0xF0 && at(3) <= 0xF7 && base::Utf8IsCont(at(2)) && base::Utf8IsCont(at(1))) return 3;
   return 0;
 }
 
@@ -53,7 +52,7 @@ void RebuildTail(RunCommandPanel* panel) {
   }
   if (end - begin > (size_t)kRunTailMaxBytes) {
     begin = end - (size_t)kRunTailMaxBytes;
-    while (begin < end && IsContinuation((u8)out[begin])) begin++;
+    while (begin < end && base::Utf8IsCont(out[begin])) begin++;
   }
   panel->tail.assign(out, begin, end - begin);
 }

@@ -1006,7 +1006,7 @@ int TermWriteSome(Term* t, base::Str bytes, u64 cellBudget) {
   for (; i < bytes.len && t->cellsWritten - start < cellBudget; i++) {
     u8 b = (u8)bytes.s[i];
     if (t->utf8Need > 0) {
-      if ((b & 0xC0) == 0x80) {
+      if (base::Utf8IsCont(b)) {
         t->utf8Cp = (t->utf8Cp << 6) | (b & 0x3F);
         if (--t->utf8Need == 0) TermEmuFeed(t, t->utf8Cp);
         continue;

@@ -171,7 +171,7 @@ int TextWantedWidth(base::Str text) {
     if (c == '\n') {
       longest = std::max(longest, line);
       line = 0;
-    } else if ((c & 0xC0) != 0x80) {
+    } else if (!base::Utf8IsCont(c)) {
       line++;
     }
   }

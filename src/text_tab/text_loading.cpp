@@ -64,8 +64,6 @@ std::atomic<TextLoadReadHook> gReadHook{nullptr};
 
 i64 ModTimeNs(const struct stat& st) { return i64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 
-bool IsContinuation(char c) { return (u8(c) & 0xC0) == 0x80; }
-
 // Where a chunk of `len` bytes is cut: after its last line break, else before a character that
 // may continue past it; the whole chunk at the file's end.
 int CutOf(const char* p, int len, bool last) {
@@ -73,7 +71,7 @@ int CutOf(const char* p, int len, bool last) {
   const void* nl = memrchr(p, '\n', size_t(len));
   if (nl) return int(static_cast<const char*>(nl) - p) + 1;
   int cut = len;
-  for (int back = 0; back < 3 && cut > 0 && IsContinuation(p[cut - 1]); back++) cut--;
+  for (int back = 0; back < 3 && cut > 0 && base::Utf8IsCont(p[cut - 1]); back++) cut--;
   if (cut > 0 && u8(p[cut - 1]) >= 0xC0) cut--;  // the lead byte of the cut character
   return cut;
 }

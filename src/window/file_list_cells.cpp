@@ -114,13 +114,13 @@ bool CellsIsHomeView(const FileList& list) { return list.isInfo && list.placeKin
 
 // The start of the UTF-8 character that holds byte i (i itself when it starts one).
 int CellsCharStartAtOrBefore(base::Str s, int i) {
-  while (i > 0 && i < s.len && (u8(s.s[i]) & 0xC0) == 0x80) i--;
+  while (i > 0 && i < s.len && base::Utf8IsCont(s.s[i])) i--;
   return i;
 }
 
 // The first character start at or after byte i.
 int CellsCharStartAtOrAfter(base::Str s, int i) {
-  while (i < s.len && (u8(s.s[i]) & 0xC0) == 0x80) i++;
+  while (i < s.len && base::Utf8IsCont(s.s[i])) i++;
   return i;
 }
 

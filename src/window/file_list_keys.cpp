@@ -639,7 +639,7 @@ bool AppContextMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y) {
   base::Str label = row ? KeysRowLabel(row) : base::Str();
   for (int i = 0; i < label.len; i++) {
     u8 b = u8(label.s[i]);
-    if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+    if (!base::Utf8IsCont(b)) units += b >= 0xF0 ? 2 : 1;
   }
   float zeroW = w ? UiMeasureText(&w->paint, base::Str("0"), float(UiFont()), false).w : 7.0f;
   float rowH = float(UiRowH());

@@ -85,7 +85,7 @@ constexpr int kPreviewTabSpaces = 4;
 // The length of a cut line shortened so that it does not end inside a UTF-8 sequence.
 int WholeCharactersEnd(const char* line, int len) {
   int lead = len - 1;
-  while (lead > 0 && ((unsigned char)line[lead] & 0xC0) == 0x80) lead--;
+  while (lead > 0 && base::Utf8IsCont(line[lead])) lead--;
   if (lead < 0) return len;
   unsigned char c = (unsigned char)line[lead];
   int need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;

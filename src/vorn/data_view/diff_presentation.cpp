@@ -55,8 +55,6 @@ void CopyStyleFields(const From& from, To* to) {
   to->underline = from.underline;
 }
 
-bool IsContinuation(base::Str text, int at) { return at < text.len && (u8(text.s[at]) & 0xC0) == 0x80; }
-
 // The offset in a line's display text of a byte offset into its text: every tab before it
 // widens it by the tab's width minus one.
 int DisplayOffset(const DiffFileSide& side, const DiffSourceLine& line, int offset) {
@@ -71,7 +69,8 @@ int DisplayOffset(const DiffFileSide& side, const DiffSourceLine& line, int offs
 void StyleToSpans(const DiffSyntaxStyle& style, base::Str text, const DiffFileSide& side, int first, int last,
                   int file_index, DiffSide which, int max_line_length, u8 token, base::Vec<DiffSyntaxSpan>* out) {
   if (style.start < 0 || style.start >= style.end || style.end > text.len) return;
-  if (IsContinuation(text, style.start) || IsContinuation(text, style.end)) return;
+  // start < end <= len: only the end can stand past the last byte.
+  if (base::Utf8IsCont(text.s[style.start]) || (style.end < text.len && base::Utf8IsCont(text.s[style.end]))) return;
   int base_at = side.lines.els[first].start;
   int lo = first, hi = last + 1;
   while (lo < hi) {

@@ -6,24 +6,18 @@
 
 namespace vorn {
 
-namespace {
-
-bool DrContinuation(base::Str text, int i) { return (u8(text.s[i]) & 0xC0) == 0x80; }
-
-}  // namespace
-
 // --- Snapping ---
 
 int DecorationSnapStart(base::Str text, int offset) {
   if (offset <= 0 || text.len <= 0 || !text.s) return 0;
   if (offset >= text.len) return text.len;
-  while (offset > 0 && DrContinuation(text, offset)) offset--;
+  while (offset > 0 && base::Utf8IsCont(text.s[offset])) offset--;
   return offset;
 }
 
 int DecorationSnapEnd(base::Str text, int offset) {
   if (offset <= 0 || text.len <= 0 || !text.s) return 0;
-  while (offset < text.len && DrContinuation(text, offset)) offset++;
+  while (offset < text.len && base::Utf8IsCont(text.s[offset])) offset++;
   return std::min(offset, text.len);
 }
 

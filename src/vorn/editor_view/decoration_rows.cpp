@@ -75,7 +75,7 @@ struct DcrLine {
 DcrLine DcrLineOf(const InputState* s, int offset) {
   base::Str text = InputValue(s);
   int at = std::clamp(offset, 0, text.len);
-  while (at > 0 && at < text.len && (u8(text.s[at]) & 0xC0) == 0x80) at--;
+  while (at > 0 && at < text.len && base::Utf8IsCont(text.s[at])) at--;
   InputLineStartsTable t = InputLineStarts(const_cast<InputState*>(s));  // a cache of the text
   DcrLine l;
   l.offset = at;

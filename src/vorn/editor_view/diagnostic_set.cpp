@@ -16,19 +16,17 @@ namespace {
 constexpr u64 kDiagnosticArenaReserve = 64ull << 20;
 constexpr u64 kDiagnosticArenaCommit = 64ull << 10;
 
-bool DiagnosticContinuation(char c) { return (u8(c) & 0xC0) == 0x80; }
-
 int DiagnosticSnapStart(const char* text, int len, int start) {
   if (start <= 0 || !text) return 0;
   if (start >= len) return len;
-  while (start > 0 && DiagnosticContinuation(text[start])) start--;
+  while (start > 0 && base::Utf8IsCont(text[start])) start--;
   return start;
 }
 
 int DiagnosticSnapEnd(const char* text, int len, int end) {
   if (end <= 0 || !text) return 0;
   if (end > len) end = len;
-  while (end < len && DiagnosticContinuation(text[end])) end++;
+  while (end < len && base::Utf8IsCont(text[end])) end++;
   return end;
 }
 

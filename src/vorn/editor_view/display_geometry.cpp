@@ -113,7 +113,7 @@ BufferPoint InputOffsetToPoint(const InputState* s, int offset) {
   if (t.len <= 0 || offset <= 0) return {};
   if (offset >= t.len) offset = t.len;
   else
-    while (offset > 0 && (u8(t.s[offset]) & 0xC0) == 0x80) offset--;
+    while (offset > 0 && base::Utf8IsCont(t.s[offset])) offset--;
   InputLineStartsTable table = InputLineStarts(const_cast<InputState*>(s));
   if (table.count <= 0) {
     int start = offset;

@@ -16,8 +16,6 @@ base::Str LiteralSource(const Tokenizer* t) { return base::Str(t->parse_state->b
 
 int KindHere(const Tokenizer* t) { return KindAfterIndex(LiteralSource(t), t->point.index); }
 
-bool IsContinuationByte(i32 c) { return c >= 0x80 && c <= 0xBF; }
-
 State TakeLiteral(Tokenizer* t, StateName next) {
   Consume(t);
   return Next(next);
@@ -145,7 +143,8 @@ State GfmAutolinkLiteralDomainInside(Tokenizer* t) {
   if (c == '.' || c == '_') {
     return BeginTrail(t, StateName::GfmAutolinkLiteralDomainAfter, StateName::GfmAutolinkLiteralDomainAtPunctuation);
   }
-  if (c == '-' || IsContinuationByte(c)) return TakeLiteral(t, StateName::GfmAutolinkLiteralDomainInside);
+  if (c == '-' || (c >= 0 && base::Utf8IsCont(char(c))))
+    return TakeLiteral(t, StateName::GfmAutolinkLiteralDomainInside);
   if (c >= 0 && KindHere(t) == 2) {
     t->seen = 1;
     t->autolink.last_other = t->point.index;
@@ -196,7 +195,7 @@ State GfmAutolinkLiteralPathInside(Tokenizer* t) {
   if (IsPathPunctuation(c)) {
     return BeginTrail(t, StateName::GfmAutolinkLiteralPathAfter, StateName::GfmAutolinkLiteralPathAtPunctuation);
   }
-  if (IsContinuationByte(c)) return TakeLiteral(t, StateName::GfmAutolinkLiteralPathInside);
+  if (c >= 0 && base::Utf8IsCont(char(c))) return TakeLiteral(t, StateName::GfmAutolinkLiteralPathInside);
   if (c < 0 || KindHere(t) == 0) return Retry(StateName::GfmAutolinkLiteralPathAfter);
   return TakeLiteral(t, StateName::GfmAutolinkLiteralPathInside);
 }

@@ -81,8 +81,8 @@ int KindAfterIndex(base::Str source, i32 index) { return Classify(CharAfterIndex
 i32 CharBeforeIndex(base::Str source, i32 index) {
   if (!source.s || index <= 0 || index > source.len) return -1;
   i32 at = index - 1;
-  for (int back = 0; back < 3 && at > 0 && ((u8)source.s[at] & 0xC0) == 0x80; back++) at--;
-  if (((u8)source.s[at] & 0xC0) == 0x80) at = index - 4 > 0 ? index - 4 : 0;
+  for (int back = 0; back < 3 && at > 0 && base::Utf8IsCont(source.s[at]); back++) at--;
+  if (base::Utf8IsCont(source.s[at])) at = index - 4 > 0 ? index - 4 : 0;
   return DecodeAt(source, at);
 }
 

@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kBuilderMax = 0x7FFFFFFE;
 
-bool IsContinuation(char c) { return (u8(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 void CopyPut(CopyOut* out, base::Str text) {
@@ -47,7 +45,7 @@ void CopyPut(CopyOut* out, base::Str text) {
   }
   if (out->cut) return;
   int n = std::max(0, std::min(text.len, out->cap - 1 - out->written));
-  while (n < text.len && n > 0 && IsContinuation(text.s[n])) n--;
+  while (n < text.len && n > 0 && base::Utf8IsCont(text.s[n])) n--;
   if (n < text.len) out->cut = true;
   std::copy_n(text.s, n, out->buf + out->written);
   out->written += n;

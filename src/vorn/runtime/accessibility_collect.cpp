@@ -136,7 +136,7 @@ Bound WithOwn(const El* el, Bound below) {
 
 // Moves an offset back to the start of the UTF-8 character that holds it.
 int CharStart(base::Str text, int at) {
-  while (at > 0 && at < text.len && (u8(text.s[at]) & 0xC0) == 0x80) at--;
+  while (at > 0 && at < text.len && base::Utf8IsCont(text.s[at])) at--;
   return at;
 }
 

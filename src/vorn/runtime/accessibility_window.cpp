@@ -147,7 +147,7 @@ bool WindowAccessibilitySetTextSelection(Window* w, const AccessibilityNode& n, 
 Selection AccessibilityTextLineAt(base::Str text, int offset) {
   int len = text.s ? text.len : 0;
   int at = std::clamp(offset, 0, len);
-  while (at > 0 && at < len && (u8(text.s[at]) & 0xC0) == 0x80) at--;
+  while (at > 0 && at < len && base::Utf8IsCont(text.s[at])) at--;
   int start = at;
   while (start > 0 && text.s[start - 1] != '\n') start--;
   int end = at;

@@ -73,7 +73,7 @@ bool BundleFileName(base::Str name, base::Str* out) {
   for (int i = 0; i < name.len;) {
     unsigned char c = (unsigned char)name.s[i];
     if (c >= 0x80) {
-      int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+      int length = base::Utf8CharLen(c);
       if (i + length > name.len) length = 1;
       copy.Append(base::Str(name.s + i, length));
       i += length;

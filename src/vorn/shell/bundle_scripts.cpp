@@ -43,13 +43,13 @@ const ScriptSlot kScriptSlots[] = {
 // One code point, leniently: a malformed sequence gives its first byte's value and length 1.
 u32 ScriptCodePoint(base::Str s, int at, int* length) {
   unsigned char c = (unsigned char)s.s[at];
-  int need = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+  int need = base::Utf8CharLen(c);
   *length = 1;
   if (need == 1 || at + need > s.len) return c;
   u32 cp = need == 2 ? c & 0x1F : need == 3 ? c & 0x0F : c & 0x07;
   for (int k = 1; k < need; k++) {
     unsigned char next = (unsigned char)s.s[at + k];
-    if ((next & 0xC0) != 0x80) return c;
+    if (!base::Utf8IsCont(next)) return c;
     cp = cp << 6 | (next & 0x3F);
   }
   *length = need;

@@ -137,7 +137,7 @@ base::Str ThrownDescription(JSContext* cx, JSValueConst value) {
   JS_FreeValue(cx, json);
   if (out.len > kThrownJsonLimit) {
     int cut = kThrownJsonLimit;
-    while (cut > 0 && ((u8)out.s[cut] & 0xC0) == 0x80) cut--;  // not inside a character
+    while (cut > 0 && base::Utf8IsCont(out.s[cut])) cut--;  // not inside a character
     out.len = cut;
   }
   if (out.len == 0) {

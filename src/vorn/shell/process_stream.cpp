@@ -76,7 +76,7 @@ base::Str DecodeBytes(Utf8Carry* carry, const unsigned char* bytes, int count, b
     bool bad = false;
     for (; k < n && i + k < total; k++) {
       unsigned char b = joined[i + k];
-      bool inRange = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+      bool inRange = k == 1 ? (b >= lo && b <= hi) : base::Utf8IsCont(char(b));
       if (!inRange) {
         bad = true;
         break;

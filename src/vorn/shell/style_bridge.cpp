@@ -510,7 +510,7 @@ int DecodeCodePoints(base::Str name, u32* out) {
     u8 b = (u8)name.s[i];
     int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
     bool whole = extra > 0 && i + extra < name.len;
-    for (int k = 1; whole && k <= extra; k++) whole = ((u8)name.s[i + k] & 0xC0) == 0x80;
+    for (int k = 1; whole && k <= extra; k++) whole = base::Utf8IsCont(name.s[i + k]);
     if (!whole) {
       out[n++] = b;
       i++;

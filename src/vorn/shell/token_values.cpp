@@ -15,10 +15,10 @@ namespace {
 // continuation byte is one; otherwise the single byte counts one unit.
 void Step(base::Str text, int i, int* bytes, int* units) {
   u8 lead = (u8)text.s[i];
-  int need = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+  int need = base::Utf8CharLen(lead);
   if (need > 1 && i + need <= text.len) {
     bool whole = true;
-    for (int k = 1; k < need && whole; k++) whole = ((u8)text.s[i + k] & 0xC0) == 0x80;
+    for (int k = 1; k < need && whole; k++) whole = base::Utf8IsCont(text.s[i + k]);
     if (whole) {
       *bytes = need;
       *units = need == 4 ? 2 : 1;  // four bytes hold a code point at or above U+10000

@@ -23,7 +23,7 @@ constexpr char kBullet[] = "\xE2\x80\xA2";
 // The painted text of a masked field up to a byte offset of its real text: bullets.
 base::Str BulletsTemp(base::Str text, int offset) {
   int chars = 0;
-  for (int i = 0; i < offset; i++) chars += (u8(text.s[i]) & 0xC0) != 0x80;
+  for (int i = 0; i < offset; i++) chars += !base::Utf8IsCont(text.s[i]);
   base::Str out = base::AllocStrTemp(chars * 3);
   for (int i = 0; out.s && i < chars; i++) std::memcpy(out.s + i * 3, kBullet, 3);
   return out.s ? base::Str(out.s, chars * 3) : base::Str();

@@ -132,7 +132,7 @@ InputCaretPosition InputCursorPosition(InputState* s) {
   if (InputTextIsPlainAscii(s)) {
     column = caret - lineStart;
   } else {
-    for (int i = lineStart; i < caret; i++) column += (u8(t.s[i]) & 0xC0) != 0x80;
+    for (int i = lineStart; i < caret; i++) column += !base::Utf8IsCont(t.s[i]);
   }
   p.column = column;
   return p;

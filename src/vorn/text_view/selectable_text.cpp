@@ -26,12 +26,11 @@ struct RevealRecord {
   Listener onReveal;
 };
 
-bool IsContinuation(base::Str text, int at) { return at < text.len && (u8(text.s[at]) & 0xC0) == 0x80; }
-
 // 0 <= start <= end <= length, neither end inside a UTF-8 sequence.
 bool ValidRange(base::Str text, Selection r) {
   if (r.start < 0 || r.start > r.end || r.end > text.len) return false;
-  return !IsContinuation(text, r.start) && !IsContinuation(text, r.end);
+  return (r.start == text.len || !base::Utf8IsCont(text.s[r.start])) &&
+         (r.end == text.len || !base::Utf8IsCont(text.s[r.end]));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ u32 TvhDecode(const char* s, int len, int i, int* size) {
   u32 c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
   for (int k = 1; k < n; k++) {
     u8 cb = u8(s[i + k]);
-    if ((cb & 0xC0) != 0x80) {
+    if (!base::Utf8IsCont(cb)) {
       *size = 1;
       return b;
     }
