@@ -24,6 +24,7 @@
 #include "vorn/base/error_out.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/func.h"
+#include "vorn/base/platform.h"
 
 namespace {
 
@@ -163,14 +164,7 @@ Pty* PtyStart(base::Str shell, base::Str dir, int cols, int rows, void (*wake)()
 }
 
 void PtyWrite(Pty* pty, base::Str bytes) {
-  if (!pty) return;
-  int done = 0;
-  while (done < bytes.len) {
-    ssize_t n = write(pty->master, bytes.s + done, (size_t)(bytes.len - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += (int)n;
-  }
+  if (pty) base::PlatWriteAll(pty->master, bytes.s, bytes.len);
 }
 
 void PtyResize(Pty* pty, int cols, int rows) {

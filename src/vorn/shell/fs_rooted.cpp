@@ -24,6 +24,7 @@
 
 #include "vorn/base/error_out.h"
 #include "vorn/base/fmt.h"
+#include "vorn/base/platform.h"
 
 namespace vorn::shell {
 
@@ -192,19 +193,6 @@ int FsCreateTemporary(int parent, const std::string& last, mode_t mode, std::str
   return -1;
 }
 
-bool FsWriteAll(int fd, base::Str contents) {
-  for (int at = 0; at < contents.len;) {
-    ssize_t n = write(fd, contents.s + at, (size_t)(contents.len - at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    at += (int)n;
-  }
-  return true;
-}
-
 bool FsRunWrite(int parent, base::Str last, base::Str root, base::Str relative, base::Str contents, base::Str* error) {
   std::string name = FsComponentText(last);
   struct stat st;
@@ -221,7 +209,7 @@ bool FsRunWrite(int parent, base::Str last, base::Str root, base::Str relative, 
   }
   // The replacement keeps the mode of the file it replaces; a new file gets 0666 less the umask.
   bool ok = !existing || fchmod(fd, st.st_mode & 07777) == 0;
-  ok = ok && FsWriteAll(fd, contents) && fsync(fd) == 0;
+  ok = ok && base::PlatWriteAll(fd, contents.s, contents.len) && fsync(fd) == 0;
   int saved = errno;
   if (close(fd) != 0 && ok) {
     ok = false;

@@ -17,6 +17,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/json.h"
+#include "vorn/base/platform.h"
 #include "vorn/shell/codecs.h"
 
 namespace vorn::shell {
@@ -457,12 +458,7 @@ bool StoragePersist(const StorageWrite& write, base::Str* error) {
   temp.Append(".tmp.XXXXXX");
   int fd = temp.len == write.path.len + 11 ? mkostemp(temp.els, O_CLOEXEC) : -1;
   bool ok = fd >= 0 && fchmod(fd, 0600) == 0;
-  for (int at = 0; ok && at < write.data.len;) {
-    ssize_t n = ::write(fd, write.data.s + at, (size_t)(write.data.len - at));
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    at += ok ? (int)n : 0;
-  }
+  ok = ok && base::PlatWriteAll(fd, write.data.s, write.data.len);
   ok = ok && fsync(fd) == 0;
   if (fd >= 0 && close(fd) != 0) ok = false;
   bool renamed = false;
