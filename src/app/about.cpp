@@ -269,7 +269,7 @@ vorn::El* AboutHoverCardEl(vorn::Ctx* ctx, vorn::El* trigger) {
   } else {
     gPopupBirdGone = false;
   }
-  return card->IntoEl()->H(-2)->Shrink0();
+  return card->IntoEl()->H(vorn::kSizeFull)->Shrink0();
 }
 
 bool HummingbirdFlyAway(vorn::Window*, vorn::Bounds) { return false; }

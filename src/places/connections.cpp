@@ -590,10 +590,11 @@ base::Str ConnSummaryTemp(const ConnRows& rows) {
 
 vorn::El* ConnHeaderRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const float* widths) {
   base::Arena* arena = ctx->arena;
-  vorn::El* header = vorn::Div(arena)->FlexRow()->W(-2)->H((float)UiRowH())->Shrink0()->PadX(10)->Gap(10);
+  vorn::El* header = vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H((float)UiRowH())->Shrink0()->PadX(10)->Gap(10);
   header->ItemsCenter()->ClipX()->BorderB(1, t.border);
   for (int col = 0; col < kConnColumnCount; col++) {
-    vorn::El* cell = vorn::Div(arena)->FlexRow()->H(-2)->W(widths[col])->Shrink0()->ClipX()->ItemsCenter()->Gap(2);
+    vorn::El* cell =
+        vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->W(widths[col])->Shrink0()->ClipX()->ItemsCenter()->Gap(2);
     cell->Child(PlaceListMutedText(arena, t, base::Str(kConnColumnTitles[col]), (float)UiFont() - 1));
     if (view->placeList.connSortColumn == col) {
       cell->Child(vorn::IconEl(arena, view->placeList.connSortDesc ? vorn::IconChevronDown : vorn::IconChevronUp, 11)

@@ -150,7 +150,7 @@ vorn::El* RenderEnvVarPreview(AppView* view, vorn::Ctx* ctx) {
   strip->Bg(vorn::BackgroundSolidOf(t.status_bar_background))->BorderT(1, t.border);
   strip->OnMouseDown(vorn::Listen(vorn::Entity<AppView>{view->entity}, &EnvVarPreviewOnMouseDown));
   strip->Child(vorn::TextEl(a, base::StrDup(a, var->name))->Font(12)->Bold()->Fg(t.foreground));
-  strip->Child(vorn::TextEl(a, base::StrDup(a, var->value))->Font(12)->Wrap()->W(-2)->Fg(t.foreground));
+  strip->Child(vorn::TextEl(a, base::StrDup(a, var->value))->Font(12)->Wrap()->W(vorn::kSizeFull)->Fg(t.foreground));
   return strip;
 }
 

@@ -111,7 +111,7 @@ bool PlaceListRowPress(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent
 }
 
 vorn::El* PlaceListPanel(base::Arena* arena, const vorn::Theme& t) {
-  vorn::El* panel = vorn::Div(arena)->FlexCol()->W(-2)->Grow(1)->MinH(0)->MinW(0);
+  vorn::El* panel = vorn::Div(arena)->FlexCol()->W(vorn::kSizeFull)->Grow(1)->MinH(0)->MinW(0);
   return panel->Bg(vorn::BackgroundSolidOf(t.list_background));
 }
 
@@ -121,7 +121,7 @@ vorn::El* PlaceListNotice(base::Arena* arena, const vorn::Theme& t, base::Str te
 
 vorn::El* PlaceListSummary(base::Arena* arena, const vorn::Theme& t, base::Str text) {
   float font = (float)UiFont(), rowH = (float)UiRowH();
-  vorn::El* summary = vorn::Div(arena)->FlexRow()->W(-2)->H(rowH + 4)->Shrink0()->PadX(10)->ItemsCenter();
+  vorn::El* summary = vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(rowH + 4)->Shrink0()->PadX(10)->ItemsCenter();
   return summary->BorderB(1, t.border)->Child(PlaceListMutedText(arena, t, text, font)->Truncate()->MinW(0));
 }
 
@@ -135,10 +135,10 @@ PlaceListRowsArea PlaceListRows(AppView* view, vorn::Ctx* ctx, int count, int sc
   if (scroll > content - viewH) scroll = content - viewH > 0 ? content - viewH : 0;
   if (scroll < 0) scroll = 0;
   int leaf = PlaceListPaneIndex(view);
-  vorn::El* area = vorn::Div(arena)->W(-2)->Grow(1)->MinH(0)->ScrollId(scrollIdBase + leaf);
+  vorn::El* area = vorn::Div(arena)->W(vorn::kSizeFull)->Grow(1)->MinH(0)->ScrollId(scrollIdBase + leaf);
   if (leaf < (int)view->dock.size()) area->BoundsOut(&view->dock[leaf].listBounds);
   area->OnScroll(vorn::Listen(PlaceListSelf(view, ctx), &PlaceListOnScroll));
-  vorn::El* body = vorn::Div(arena)->W(-2)->H(content)->Shrink0();
+  vorn::El* body = vorn::Div(arena)->W(vorn::kSizeFull)->H(content)->Shrink0();
   area->Child(body)->ScrollY(scroll);
   int first = (int)floorf(scroll / rowH), last = (int)floorf((viewH + scroll) / rowH);
   return PlaceListRowsArea{area, body, first < 0 ? 0 : first, last < count ? last : count - 1};

@@ -169,7 +169,8 @@ void QuickOnInput(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event) 
 
 vorn::El* HeaderEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int i, bool first, bool expanded) {
   base::Arena* arena = ctx->arena;
-  vorn::El* header = vorn::Div(arena)->FlexRow()->W(-2)->H(kHeaderH)->Shrink0()->PadX(8)->Gap(4)->ItemsCenter();
+  vorn::El* header =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(kHeaderH)->Shrink0()->PadX(8)->Gap(4)->ItemsCenter();
   if (!first) header->MarginT(kHeaderGapTop);
   header->Radius(5)->Click(kRowClickBase + i)->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
   header->OnClick(vorn::ListenWithArg(SelfOf(view, ctx), &QuickOnSection, u64(i)));
@@ -183,7 +184,8 @@ vorn::El* HeaderEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int i, b
 vorn::El* EntryEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int i, bool current, bool highlighted) {
   base::Arena* arena = ctx->arena;
   const FileRow* row = view->quickList.rows[i];
-  vorn::El* el = vorn::Div(arena)->FlexRow()->W(-2)->H(float(UiRowH()))->Shrink0()->PadX(8)->Gap(8)->ItemsCenter();
+  vorn::El* el =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(float(UiRowH()))->Shrink0()->PadX(8)->Gap(8)->ItemsCenter();
   el->Radius(5)->Click(kRowClickBase + i)->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
   el->OnClick(vorn::ListenWithArg(SelfOf(view, ctx), &QuickOnRow, u64(i)));
   if (current) el->Bg(vorn::BackgroundSolidOf(t.list_active_background));
@@ -215,7 +217,7 @@ vorn::El* RowsEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
   MarkSections(list, filter, shows);
   int highlighted = view->quickFilterInput.focused ? KeyRow(view) : -1;
   int current = QuickAccessCurrentRow(view);
-  vorn::El* rows = vorn::Div(arena)->FlexCol()->W(-2)->Grow(1)->MinH(0)->PadX(4);
+  vorn::El* rows = vorn::Div(arena)->FlexCol()->W(vorn::kSizeFull)->Grow(1)->MinH(0)->PadX(4);
   rows->ScrollId(kScrollId)->HideScrollbar()->BoundsOut(&view->quickViewport);
   float y = 0, highlightTop = -1;
   int section = -1;               // the section of the nearest header above, -1 before any
@@ -284,7 +286,8 @@ bool QuickRowVisible(const FileList* list, int index, base::Str filter) {
 vorn::El* AddStorageRowEl(AppView* view, vorn::Ctx* ctx) {
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   base::Arena* arena = ctx->arena;
-  vorn::El* el = vorn::Div(arena)->FlexRow()->W(-2)->H(float(UiRowH()))->Shrink0()->PadX(8)->Gap(8)->ItemsCenter();
+  vorn::El* el =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(float(UiRowH()))->Shrink0()->PadX(8)->Gap(8)->ItemsCenter();
   el->Radius(5)->Fg(t.muted_foreground)->HoverFg(t.foreground);
   el->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background))->Cursor(vorn::CursorPointingHand);
   el->Click(kAddStorageClickId)->OnClick(vorn::Listen(SelfOf(view, ctx), &QuickOnAddStorage));
@@ -302,13 +305,14 @@ vorn::El* RenderQuickAccess(AppView* view, vorn::Ctx* ctx) {
   InstallFilter(view, ctx);
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   base::Arena* arena = ctx->arena;
-  vorn::El* outer = vorn::Div(arena)->FlexCol()->W(QuickAccessW())->H(-2)->Shrink0();
+  vorn::El* outer = vorn::Div(arena)->FlexCol()->W(QuickAccessW())->H(vorn::kSizeFull)->Shrink0();
   outer->Bg(vorn::BackgroundSolidOf(t.tab_active_background))->BorderR(1, t.border)->StopMouseDown();
   outer->BoundsOut(&view->quickBounds);
-  vorn::El* filterRow = vorn::Div(arena)->FlexRow()->W(-2)->H(kFilterRowH)->Shrink0()->PadX(8)->ItemsCenter();
+  vorn::El* filterRow =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(kFilterRowH)->Shrink0()->PadX(8)->ItemsCenter();
   filterRow->Child(AppSearchFieldEl(ctx, base::Str("quick-access-filter"), &view->quickFilterInput));
   outer->Child(filterRow)->Child(RowsEl(view, ctx, t));
-  vorn::El* splitter = vorn::Div(arena)->Absolute()->Top(0)->Right(0)->W(kSplitterW)->H(-2);
+  vorn::El* splitter = vorn::Div(arena)->Absolute()->Top(0)->Right(0)->W(kSplitterW)->H(vorn::kSizeFull);
   splitter->HoverBg(vorn::BackgroundSolidOf(t.list_active_border))->Cursor(vorn::CursorResizeLeftRight);
   splitter->Click(kSplitterClickId)->StopMouseDown()->OnDrag(base::Str("fm-quick-split"), 0, nullptr);
   splitter->OnDragMove(vorn::Listen(SelfOf(view, ctx), &QuickOnSplitterDrag));

@@ -758,7 +758,7 @@ vorn::El* RenderHexView(AppView* view, vorn::Ctx* ctx, HexView* hex, int uid) {
   int visible = 0;
   const u8* bytes = HexLayout(hex, HexCharWidth(ctx, family), &visible);
 
-  vorn::El* content = vorn::Div(a)->FlexCol()->Grow(1)->Basis(0)->H(-2)->MinW(0)->ClipY()->PadX(10);
+  vorn::El* content = vorn::Div(a)->FlexCol()->Grow(1)->Basis(0)->H(vorn::kSizeFull)->MinW(0)->ClipY()->PadX(10);
   content->BoundsOut(&hex->content);
   content->Child(HexHeaderRow(ctx, hex, family));
   u64 n = u64(hex->bytesPerRow);
@@ -771,12 +771,12 @@ vorn::El* RenderHexView(AppView* view, vorn::Ctx* ctx, HexView* hex, int uid) {
     content->Child(vorn::TextEl(a, base::Str("The file could not be read"))->Font(kHexFontSize)->Fg(t.foreground));
   }
 
-  vorn::El* track = vorn::Div(a)->W(kHexTrackW)->H(-2)->Shrink0();
+  vorn::El* track = vorn::Div(a)->W(kHexTrackW)->H(vorn::kSizeFull)->Shrink0();
   track->BoundsOut(&hex->track);
   track->OnMouseDown(vorn::ListenWithArg(vorn::Entity<AppView>{view->entity}, &HexOnTrackDown, u64(i64(uid))));
   if (vorn::El* thumb = HexThumb(ctx, hex)) track->Child(thumb);
 
-  vorn::El* body = vorn::Div(a)->FlexRow()->W(-2)->Grow(1)->MinH(0)->PadT(4);
+  vorn::El* body = vorn::Div(a)->FlexRow()->W(vorn::kSizeFull)->Grow(1)->MinH(0)->PadT(4);
   body->Child(content)->Child(track);
 
   vorn::component::StatusBar* bar = vorn::component::StatusBar::New(ctx);
@@ -792,7 +792,8 @@ vorn::El* RenderHexView(AppView* view, vorn::Ctx* ctx, HexView* hex, int uid) {
   }
   bar->Right(HexStatusTemp(hex));
 
-  vorn::El* root = vorn::Div(a)->FlexCol()->W(-2)->Grow(1)->MinH(0)->Bg(vorn::ThemeTokenByKey(t, "background"));
+  vorn::El* root =
+      vorn::Div(a)->FlexCol()->W(vorn::kSizeFull)->Grow(1)->MinH(0)->Bg(vorn::ThemeTokenByKey(t, "background"));
   root->PathId(base::fmt("hex-tab-%d", uid));
   root->Child(body)->Child(bar->IntoEl());
   return root;

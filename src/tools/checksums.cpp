@@ -498,7 +498,8 @@ vorn::El* RenderVerifyTool(AppView* view, vorn::Ctx* ctx) {
                          ->Row(&VerifyRowAt, view)
                          ->IntoEl();
     // It takes the room the headline and the box leave (not its parent's whole height).
-    if (list) body->Child(list->H(-1)->Grow(1)->Shrink(1)->Basis(0)->MinH(0)->Border(1, t.border)->Radius(4));
+    if (list)
+      body->Child(list->H(vorn::kSizeAuto)->Grow(1)->Shrink(1)->Basis(0)->MinH(0)->Border(1, t.border)->Radius(4));
   }
   if (tool->notChecksums > 0) {
     body->Child(vorn::TextEl(arena, base::fmt("%d lines were not checksums", tool->notChecksums))

@@ -154,7 +154,7 @@ vorn::El* AppInputEl(vorn::Ctx* ctx, base::Str id, vorn::InputState* state, base
   const vorn::Theme& t = *vorn::ThemeNow(vorn::CtxApp(ctx));
   base::Arena* arena = vorn::CtxArena(ctx);
   vorn::component::Input* input =
-      vorn::component::Input::New(ctx, id, state)->Appearance(false)->FocusRing(false)->W(-2);
+      vorn::component::Input::New(ctx, id, state)->Appearance(false)->FocusRing(false)->W(vorn::kSizeFull);
   if (password) input->Masked(true)->ContentType(vorn::component::ContentTypePassword);
   El* box = vorn::Div(arena)->Grow(1)->MinW(0)->PadX(2)->Child(input->IntoEl());
   El* frame = AppInputFrameEl(ctx, vorn::component::InputFrameFocused(ctx, state, false), box);

@@ -242,7 +242,8 @@ const char* CellsFamilyIcon(base::Str ext) {
 }
 
 vorn::El* CellsIconCell(base::Arena* arena, vorn::El* icon) {
-  vorn::El* cell = vorn::Div(arena)->FlexRow()->W(kCellsIconW)->H(-2)->Shrink0()->ItemsCenter()->JustifyEnd();
+  vorn::El* cell =
+      vorn::Div(arena)->FlexRow()->W(kCellsIconW)->H(vorn::kSizeFull)->Shrink0()->ItemsCenter()->JustifyEnd();
   if (icon) cell->Child(icon);
   return cell;
 }
@@ -295,7 +296,7 @@ vorn::El* CellsHeaderRow(vorn::Ctx* ctx, const vorn::Theme& t, vorn::El* el, con
   base::Arena* arena = ctx->arena;
   el->Radius(0)->PadX(4)->Bg(vorn::BackgroundSolidOf(t.list_head_background))->BorderB(1, t.border);
   vorn::El* label = CellsText(arena, FileRowLabel(row), t.base_blue, float(UiFont() - 2))->Semibold()->Truncate();
-  vorn::El* cell = vorn::Div(arena)->FlexRow()->H(-2)->Grow(1)->MinW(0)->ClipX()->PadX(8)->ItemsCenter();
+  vorn::El* cell = vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Grow(1)->MinW(0)->ClipX()->PadX(8)->ItemsCenter();
   el->Child(cell->Child(label->MinW(0)));
   return el;
 }
@@ -313,7 +314,8 @@ vorn::El* CellsHomeHeader(vorn::Ctx* ctx, const vorn::Theme& t, vorn::El* el, co
   }
   bool collapsed = row->section > 0 && row->section < 32 && (gHomeCollapsed & (1u << row->section));
   vorn::El* chevron = vorn::IconEl(arena, collapsed ? vorn::IconChevronRight : vorn::IconChevronDown, 12);
-  vorn::El* cell = vorn::Div(arena)->FlexRow()->W(kCellsIconW)->H(-2)->Shrink0()->ItemsCenter()->JustifyCenter();
+  vorn::El* cell =
+      vorn::Div(arena)->FlexRow()->W(kCellsIconW)->H(vorn::kSizeFull)->Shrink0()->ItemsCenter()->JustifyCenter();
   if (chevron) cell->Child(chevron->Fg(t.table_head_foreground));
   el->Child(cell);
   return el;
@@ -375,7 +377,7 @@ void CellsHomeItem(const CellsRowCtx& r, vorn::El* el) {
       el->Child(ListCell(arena, 0, true, nullptr));
     }
   } else {
-    el->Child(ListCell(arena, 0, false, CellsName(r, bold)->W(-2)->MinW(0)));
+    el->Child(ListCell(arena, 0, false, CellsName(r, bold)->W(vorn::kSizeFull)->MinW(0)));
     if (row->section == kCellsHomeLocations) {
       float w = r.w;
       if (w >= kCellsHomeTypeMinW) {
@@ -390,7 +392,7 @@ void CellsHomeItem(const CellsRowCtx& r, vorn::El* el) {
         el->Child(ListCell(arena, kCellsHomeStep, false, CellsCutText(arena, row->sizeText, r.text)));
     }
   }
-  el->Child(vorn::Div(arena)->W(kCellsIconW)->H(-2)->Shrink0());
+  el->Child(vorn::Div(arena)->W(kCellsIconW)->H(vorn::kSizeFull)->Shrink0());
 }
 
 // --- Folder lists and the clipboard history ---
@@ -442,7 +444,8 @@ void CellsFolderCells(const CellsRowCtx& r, vorn::El* el) {
 
 void CellsRegistryCells(const CellsRowCtx& r, vorn::El* el) {
   if (gRegistryColW[1] > 0) {
-    el->Child(ListCell(r.arena, gRegistryColW[1], false, CellsCutText(r.arena, r.row->column1, r.text)->W(-2)));
+    el->Child(
+        ListCell(r.arena, gRegistryColW[1], false, CellsCutText(r.arena, r.row->column1, r.text)->W(vorn::kSizeFull)));
   }
   el->Child(ListCell(r.arena, gRegistryColW[0], false, CellsCutText(r.arena, r.row->column2, r.secondary)));
 }
@@ -473,7 +476,7 @@ void CellsPlaceCells(const CellsRowCtx& r, vorn::El* el, const PlaceDef* place) 
   if (place->data_width > 0 && dataW > 0) {
     bool startup = kind == kPlaceKindStartup;
     vorn::El* text = CellsCutText(r.arena, r.row->column1, r.secondary);
-    if (startup) text->W(-2);
+    if (startup) text->W(vorn::kSizeFull);
     el->Child(ListCell(r.arena, dataW, place->data_right && !startup, text));
   }
   if (place->has_size) el->Child(SizeCell(r.arena, r.row->sizeText, r.text, r.secondary));
@@ -491,14 +494,14 @@ base::Str CellsRegistrySearchLabel(const CellsRowCtx& r) {
 
 void CellsNameCell(const CellsRowCtx& r, vorn::El* el) {
   if (WindowCall(gWindowHooks.fileOps.isRenamingRow, r.view, r.index)) {
-    vorn::El* cell = vorn::Div(r.arena)->FlexRow()->H(-2)->Grow(1)->MinW(0)->ClipX()->PadX(3)->PadY(1);
+    vorn::El* cell = vorn::Div(r.arena)->FlexRow()->H(vorn::kSizeFull)->Grow(1)->MinW(0)->ClipX()->PadX(3)->PadY(1);
     if (vorn::El* editor = WindowCall(gWindowHooks.fileOps.renderRename, r.view, r.ctx)) cell->Child(editor);
     el->Child(cell);
     return;
   }
   base::Str label = FileRowLabel(r.row);
   if (r.view->list.placeKind == kPlaceKindRegistry && r.view->list.isSearch) label = CellsRegistrySearchLabel(r);
-  vorn::El* name = RowNameEl(r.view, r.ctx, label, r.text, false)->W(-2)->MinW(0);
+  vorn::El* name = RowNameEl(r.view, r.ctx, label, r.text, false)->W(vorn::kSizeFull)->MinW(0);
   if (CellsBoldName(r.row)) name->Semibold();
   el->Child(ListCell(r.arena, 0, false, name));
 }
@@ -530,7 +533,8 @@ void CellsOtherRow(const CellsRowCtx& r, vorn::El* el) {
 void CellsEnvRow(const CellsRowCtx& r, vorn::El* el) {
   el->PadX(8)->Gap(16)->ClipX();
   el->Child(RowNameEl(r.view, r.ctx, FileRowLabel(r.row), r.text, false)->Bold()->Shrink0());
-  vorn::El* cell = vorn::Div(r.arena)->FlexRow()->H(-2)->Grow(1)->MinW(0)->ClipX()->ItemsCenter()->JustifyEnd();
+  vorn::El* cell =
+      vorn::Div(r.arena)->FlexRow()->H(vorn::kSizeFull)->Grow(1)->MinW(0)->ClipX()->ItemsCenter()->JustifyEnd();
   el->Child(cell->Child(CellsCutText(r.arena, r.row->column1, r.secondary)));
 }
 
@@ -538,7 +542,7 @@ bool CellsTailscaleRow(const CellsRowCtx& r, vorn::El* el) {
   const TailscaleDevice* device = WindowCall(gWindowHooks.places.tailscaleDevice, r.view, r.index);
   if (!device) return false;
   vorn::Rgba colour = r.row->selected || device->online ? r.text : r.t->muted_foreground;
-  vorn::El* name = RowNameEl(r.view, r.ctx, FileRowLabel(r.row), colour, false)->W(-2)->MinW(0);
+  vorn::El* name = RowNameEl(r.view, r.ctx, FileRowLabel(r.row), colour, false)->W(vorn::kSizeFull)->MinW(0);
   el->Child(ListCell(r.arena, 0, false, name));
   if (gTailscaleColW[0] > 0)
     el->Child(ListCell(r.arena, gTailscaleColW[0], false, CellsCutText(r.arena, device->dnsName, colour)));
@@ -764,7 +768,7 @@ void MeasurePeCols(vorn::PaintCtx* pc, const FileList& list, float w) {
 // --- Cells ---
 
 vorn::El* ListCell(base::Arena* arena, float width, bool right, vorn::El* child) {
-  vorn::El* cell = vorn::Div(arena)->FlexRow()->H(-2)->PadX(8)->ItemsCenter();
+  vorn::El* cell = vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->PadX(8)->ItemsCenter();
   if (width > 0) {
     cell->W(width)->Shrink0();
   } else if (width < 0) {
@@ -909,7 +913,7 @@ base::Str MiddleTruncateToWidth(vorn::PaintCtx* pc, base::Arena* arena, base::St
 }
 
 vorn::El* HomeColLabel(base::Arena* arena, const vorn::Theme& theme, base::Str text, float width, bool right) {
-  vorn::El* cell = vorn::Div(arena)->FlexRow()->H(-2)->Shrink0()->PadX(8)->ItemsCenter();
+  vorn::El* cell = vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Shrink0()->PadX(8)->ItemsCenter();
   if (width > 0) cell->W(width);
   if (right) cell->JustifyEnd();
   return cell->Child(CellsText(arena, text, theme.table_head_foreground, float(UiFont() - 2)));
@@ -957,7 +961,8 @@ vorn::El* FileRowEl(AppView* view, vorn::Ctx* ctx, int row, int vis, float listW
   const vorn::Theme& t = CellsTheme(ctx);
   base::Arena* arena = ctx->arena;
   float w = listW - 8;
-  vorn::El* el = vorn::Div(arena)->FlexRow()->W(-2)->H(float(UiRowH()))->ItemsCenter()->Shrink0()->Radius(5);
+  vorn::El* el =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(float(UiRowH()))->ItemsCenter()->Shrink0()->Radius(5);
   if (r->isHeader) {
     return CellsIsHomeView(list) ? CellsHomeHeader(ctx, t, el, r, w) : CellsHeaderRow(ctx, t, el, r);
   }

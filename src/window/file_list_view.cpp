@@ -129,7 +129,7 @@ vorn::El* HeaderFromCols(AppView* view, vorn::Ctx* ctx, const HeaderCol* cols, i
   if (!view || !ctx) return nullptr;
   base::Arena* a = ctx->arena;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
-  vorn::El* row = vorn::Div(a)->FlexRow()->W(-2)->H(kListHeaderH)->Shrink0()->ItemsCenter()->PadX(4);
+  vorn::El* row = vorn::Div(a)->FlexRow()->W(vorn::kSizeFull)->H(kListHeaderH)->Shrink0()->ItemsCenter()->PadX(4);
   row->Bg(vorn::BackgroundSolidOf(t.list_background))->BorderB(1, t.border);
   const FileList& list = view->list;
   if ((list.placeKind == 0 && !list.isSpecial) || list.placeKind == kPlaceKindRegistry)
@@ -138,7 +138,7 @@ vorn::El* HeaderFromCols(AppView* view, vorn::Ctx* ctx, const HeaderCol* cols, i
   float font = (float)(UiFont() - 1);
   for (int i = 0; i < count; i++) {
     const HeaderCol& c = cols[i];
-    vorn::El* cell = vorn::Div(a)->FlexRow()->ItemsCenter()->Gap(3)->H(-2)->PadX(8);
+    vorn::El* cell = vorn::Div(a)->FlexRow()->ItemsCenter()->Gap(3)->H(vorn::kSizeFull)->PadX(8);
     if (c.right_align) cell->JustifyEnd();
     cell->Child(vorn::TextEl(a, c.title)->Font(font)->Fg(t.table_head_foreground));
     if (c.sortable && c.sort_col == view->sortColumn) {
@@ -188,7 +188,7 @@ vorn::El* ListFavouriteDropLine(AppView* view, vorn::Ctx* ctx, float rowH) {
       ->Absolute()
       ->Left(0)
       ->Top((float)dropAt * rowH - 1)
-      ->W(-2)
+      ->W(vorn::kSizeFull)
       ->H(2)
       ->Bg(vorn::BackgroundSolidOf(t.primary_background));
 }
@@ -209,9 +209,9 @@ void ListAddRows(AppView* view, vorn::Ctx* ctx, vorn::El* spacer, const ListMetr
     if (!el) continue;
     float top = (float)vis * rowH;
     if (view->list.rows[i]->isHeader) {
-      spacer->Child(el->Absolute()->Left(0)->Top(top)->W(-2));
+      spacer->Child(el->Absolute()->Left(0)->Top(top)->W(vorn::kSizeFull));
     } else {
-      vorn::El* wrap = vorn::Div(a)->FlexRow()->H(rowH)->PadX(4)->Absolute()->Left(0)->Top(top)->W(-2);
+      vorn::El* wrap = vorn::Div(a)->FlexRow()->H(rowH)->PadX(4)->Absolute()->Left(0)->Top(top)->W(vorn::kSizeFull);
       spacer->Child(wrap->Child(el));
     }
   }
@@ -256,7 +256,8 @@ vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx) {
   int scrollId = leaf + 2;
   float rowH = (float)UiRowH();
 
-  vorn::El* body = vorn::Div(a)->FlexCol()->W(-2)->Grow(1)->MinH(0)->Bg(vorn::BackgroundSolidOf(t.list_background));
+  vorn::El* body =
+      vorn::Div(a)->FlexCol()->W(vorn::kSizeFull)->Grow(1)->MinH(0)->Bg(vorn::BackgroundSolidOf(t.list_background));
   body->ScrollY(view->scroll)->ScrollId(scrollId)->HideScrollbar();
   // A load error replaces the rows. A flat result cut at its limit also carries a text (the
   // count it shows), but its rows are the result: they stay, and the status bar tells the count.
@@ -265,7 +266,7 @@ vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx) {
     base::Str error(view->list.error, (int)strnlen(view->list.error, sizeof view->list.error));
     body->Child(vorn::Div(a)->Pad(4)->Child(vorn::TextEl(a, error)->Font((float)UiFont())->Fg(t.danger_background)));
   } else {
-    vorn::El* spacer = vorn::Div(a)->W(-2)->H(m.content_h)->Shrink0();
+    vorn::El* spacer = vorn::Div(a)->W(vorn::kSizeFull)->H(m.content_h)->Shrink0();
     ListAddRows(view, ctx, spacer, m, rows, rowH);
     if (view->dragRow >= 0) {
       if (vorn::El* line = ListFavouriteDropLine(view, ctx, rowH)) spacer->Child(line);
@@ -273,7 +274,7 @@ vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx) {
     body->Child(spacer);
   }
 
-  vorn::El* outer = vorn::Div(a)->FlexCol()->W(-2)->Grow(1)->MinH(0);
+  vorn::El* outer = vorn::Div(a)->FlexCol()->W(vorn::kSizeFull)->Grow(1)->MinH(0);
   outer->OnMouseDown(vorn::Listen(vorn::Entity<AppView>{view->entity}, &FileListOnListMouseDown));
   if (leaf >= 0) outer->BoundsOut(&view->dock[leaf].listBounds);
   HeaderCol cols[kListMaxCols];

@@ -114,7 +114,7 @@ vorn::El* NotifBarEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme* t, bool d
   void (*download)(AppView*, vorn::Ctx*, const vorn::ClickEvent*) = gWindowHooks.chrome.updateOfferOnClick;
   if (offer && listener.Empty() && download) listener = vorn::Listen(self, download);
 
-  vorn::El* bar = vorn::Div(arena)->FlexRow()->W(-2)->H(22)->Shrink0()->ItemsCenter()->Gap(8)->PadX(8);
+  vorn::El* bar = vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(22)->Shrink0()->ItemsCenter()->Gap(8)->PadX(8);
   bar->BorderT(1, colors.border)->Bg(vorn::BackgroundSolidOf(colors.background));
   if (!listener.Empty() && n.action.len == 0) bar->Click(kClickBar + i)->OnClick(listener);
 
@@ -267,7 +267,7 @@ vorn::El* RenderNotifications(AppView* view, vorn::Ctx* ctx) {
   if (!view || !ctx || view->notifications.empty()) return nullptr;
   const vorn::Theme* t = vorn::ThemeNow(ctx->app);
   bool dark = vorn::ThemeGet(ctx->app) == vorn::ThemeModeDark;
-  vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->W(-2)->Shrink0();
+  vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->W(vorn::kSizeFull)->Shrink0();
   for (int i = 0; i < (int)view->notifications.size(); i++) column->Child(NotifBarEl(view, ctx, t, dark, i));
   return column;
 }

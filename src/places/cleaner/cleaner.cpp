@@ -356,8 +356,8 @@ vorn::El* CleanWarningsEl(vorn::Ctx* ctx, const vorn::Theme& t, const base::Vec<
   int shown = 0;
   for (const CleanEntry* e : pending) {
     if (e->warning.len == 0 || shown >= kCleanMaxWarnings) continue;
-    if (!body) body = vorn::Div(arena)->FlexCol()->Gap(6)->W(-2);
-    vorn::El* row = vorn::Div(arena)->FlexRow()->Gap(6)->W(-2)->ItemsStart();
+    if (!body) body = vorn::Div(arena)->FlexCol()->Gap(6)->W(vorn::kSizeFull);
+    vorn::El* row = vorn::Div(arena)->FlexRow()->Gap(6)->W(vorn::kSizeFull)->ItemsStart();
     row->Child(vorn::IconEl(arena, vorn::IconTriangleAlert, 14)->Fg(t.warning_background)->Shrink0());
     base::Str text = base::StrDup(arena, base::fmt("%s: %s", e->name, e->warning));
     row->Child(vorn::TextEl(arena, text)->Font(13)->Fg(t.foreground)->Wrap()->Grow(1)->MinW(0));

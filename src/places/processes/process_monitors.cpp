@@ -225,7 +225,7 @@ vorn::El* MonStripEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int in
   float rem = ctx->window ? vorn::WindowRemSize(ctx->window) : 16;
   vorn::Rgba dot = vorn::RgbaMix(t.background, t.muted_foreground, 0.5f);
 
-  vorn::El* strip = vorn::Div(arena)->FlexRow()->W(-2)->Gap(4)->PadL(12)->PadR(6);
+  vorn::El* strip = vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->Gap(4)->PadL(12)->PadR(6);
   strip->Bg(vorn::BackgroundSolidOf(t.background))->BorderT(1, t.border);
   vorn::El* lines = vorn::Div(arena)->FlexCol()->Grow(1)->Shrink(1)->MinW(0);
   vorn::El* line = nullptr;
@@ -233,7 +233,7 @@ vorn::El* MonStripEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int in
   for (int f = 0; f < kProcMonitorFields; f++) {
     bool join = line && lineW + separator + widths[f] <= available;
     if (!join) {
-      line = vorn::Div(arena)->FlexRow()->W(-2)->H(kProcMonitorLineH)->ItemsCenter();
+      line = vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(kProcMonitorLineH)->ItemsCenter();
       lines->Child(line);
       lineW = widths[f];
     } else {
@@ -277,7 +277,7 @@ vorn::El* RenderProcMonitors(AppView* view, vorn::Ctx* ctx) {
   for (int i = 0; i < list.len; i++) {
     const ProcInfo* p = ProcFind(list[i].pid, list[i].startTime);
     if (!p) continue;
-    if (!column) column = vorn::Div(ctx->arena)->FlexCol()->W(-2)->Shrink0();
+    if (!column) column = vorn::Div(ctx->arena)->FlexCol()->W(vorn::kSizeFull)->Shrink0();
     column->Child(MonStripEl(view, ctx, t, i, &list[i], p));
   }
   return column;

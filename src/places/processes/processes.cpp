@@ -467,11 +467,12 @@ base::Str ProcSummaryTemp(const ProcRows& rows) {
 vorn::El* ProcHeaderRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const ProcColumnLayout& cols) {
   base::Arena* arena = ctx->arena;
   float font = (float)UiFont();
-  vorn::El* header = vorn::Div(arena)->FlexRow()->W(-2)->H((float)UiRowH())->Shrink0()->PadX(10)->Gap(10);
+  vorn::El* header = vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H((float)UiRowH())->Shrink0()->PadX(10)->Gap(10);
   header->ItemsCenter()->ClipX()->BorderB(1, t.border);
   for (int c = 0; c < kProcColumnCount; c++) {
     if (!cols.shown[c]) continue;
-    vorn::El* cell = vorn::Div(arena)->FlexRow()->H(-2)->W(cols.widths[c])->Shrink0()->ItemsCenter()->Gap(2);
+    vorn::El* cell =
+        vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->W(cols.widths[c])->Shrink0()->ItemsCenter()->Gap(2);
     if (c == kProcColIcon) {
       header->Child(cell);
       continue;

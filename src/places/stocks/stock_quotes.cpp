@@ -414,7 +414,7 @@ void StockOnClick(AppView*, vorn::Ctx*, const vorn::ClickEvent*, u64 index) { Pa
 vorn::El* StripItem(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const StockQuote* q, int index) {
   base::Arena* arena = ctx->arena;
   float font = (float)UiFont() - 1;
-  vorn::El* item = vorn::Div(arena)->FlexRow()->H(-2)->Gap(5)->Shrink0()->ItemsCenter();
+  vorn::El* item = vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Gap(5)->Shrink0()->ItemsCenter();
   item->Cursor(vorn::CursorPointingHand)->Id(base::fmt("stocks-item-%d", index));
   item->OnClick(vorn::ListenWithArg(QuotesSelf(view, ctx), &StockOnClick, (u64)index));
   auto text = [&](base::Str s, vorn::Rgba c) {
@@ -424,7 +424,7 @@ vorn::El* StripItem(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const S
   if (!q->hasData) return item->Child(text(base::Str(q->failed ? "n/a" : "..."), t.muted_foreground));
   item->Child(text(StockPriceTextTemp(q->price), t.foreground));
   item->Child(text(ChangePercentTemp(q), ChangePercent(q) >= 0 ? t.base_green : t.base_red));
-  return item->Child(GraphEl(arena, q, true)->W(26)->H(-2)->Shrink0());
+  return item->Child(GraphEl(arena, q, true)->W(26)->H(vorn::kSizeFull)->Shrink0());
 }
 
 // --- The panel (step 8) ---
@@ -501,14 +501,15 @@ vorn::El* PanelRow(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const Pa
   const StockQuote* q = gStocks[index];
   float font = (float)UiFont();
   bool selected = index == view->stocksSelected;
-  vorn::El* row = vorn::Div(arena)->FlexRow()->W(-2)->H(kPanelRowH)->Shrink0()->PadX(12)->Gap(12)->ItemsCenter();
+  vorn::El* row =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(kPanelRowH)->Shrink0()->PadX(12)->Gap(12)->ItemsCenter();
   row->Id(base::fmt("stocks-panel-%d", index));
   if (selected) row->Bg(vorn::BackgroundSolidOf(t.list_active_background));
   row->HoverBg(vorn::BackgroundSolidOf(selected ? t.list_active_background : t.secondary_hover_background));
   row->OnClick(vorn::ListenWithArg(QuotesSelf(view, ctx), &PanelOnRow, (u64)index));
   auto text = [&](base::Str s, vorn::Rgba c) { return vorn::TextEl(arena, base::StrDup(arena, s))->Font(font)->Fg(c); };
   row->Child(vorn::Div(arena)->W(w.symbol)->Shrink0()->Child(text(q->symbol, t.foreground)->Semibold()));
-  row->Child(GraphEl(arena, q, false)->Grow(1)->MinW(0)->H(-2));
+  row->Child(GraphEl(arena, q, false)->Grow(1)->MinW(0)->H(vorn::kSizeFull));
   row->Child(PanelCell(arena, w.price, text(PanelPriceTemp(q), q->hasData ? t.foreground : t.muted_foreground)));
   vorn::Rgba change = q->price >= q->previousClose ? t.base_green : t.base_red;
   row->Child(PanelCell(arena, w.pct, text(q->hasData ? ChangePercentTemp(q) : base::Str(), change)));
@@ -657,10 +658,11 @@ vorn::El* RenderStocksPanel(AppView* view, vorn::Ctx* ctx) {
   if (view->stocksSelected >= gStocks.len) view->stocksSelected = gStocks.len - 1;
   PanelWidths w = PanelColumnWidths(ctx);
   float font = (float)UiFont();
-  vorn::El* panel = vorn::Div(arena)->FlexCol()->W(-2)->Grow(1)->MinH(0)->MinW(0);
+  vorn::El* panel = vorn::Div(arena)->FlexCol()->W(vorn::kSizeFull)->Grow(1)->MinH(0)->MinW(0);
   panel->Bg(vorn::BackgroundSolidOf(t.list_background));
 
-  vorn::El* header = vorn::Div(arena)->FlexRow()->W(-2)->H(30)->Shrink0()->Pad(12)->PadY(0)->Gap(8)->ItemsCenter();
+  vorn::El* header =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(30)->Shrink0()->Pad(12)->PadY(0)->Gap(8)->ItemsCenter();
   header->BorderB(1, t.border);
   base::Str clock = base::StrDup(arena, MarketTimeTemp(StocksNow(), true));
   header->Child(vorn::TextEl(arena, clock)->Font(font)->Fg(t.muted_foreground));
@@ -669,7 +671,8 @@ vorn::El* RenderStocksPanel(AppView* view, vorn::Ctx* ctx) {
                             vorn::Listen(QuotesSelf(view, ctx), &StocksOnConfigure), 12));
   panel->Child(header);
 
-  vorn::El* columns = vorn::Div(arena)->FlexRow()->W(-2)->H(24)->Shrink0()->PadX(12)->Gap(12)->ItemsCenter();
+  vorn::El* columns =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(24)->Shrink0()->PadX(12)->Gap(12)->ItemsCenter();
   auto head = [&](const char* s) { return vorn::TextEl(arena, base::Str(s))->Font(font - 1)->Fg(t.muted_foreground); };
   columns->Child(vorn::Div(arena)->W(w.symbol)->Shrink0()->Child(head("Symbol")));
   columns->Child(vorn::Div(arena)->Grow(1)->MinW(0)->Child(head("Today")));
@@ -678,8 +681,12 @@ vorn::El* RenderStocksPanel(AppView* view, vorn::Ctx* ctx) {
   columns->Child(PanelCell(arena, w.diff, head("Change $")));
   panel->Child(columns);
 
-  vorn::El* list =
-      vorn::Div(arena)->FlexCol()->W(-2)->Grow(1)->MinH(0)->ScrollId(kPanelScrollIdBase + PanelPaneIndex(view));
+  vorn::El* list = vorn::Div(arena)
+                       ->FlexCol()
+                       ->W(vorn::kSizeFull)
+                       ->Grow(1)
+                       ->MinH(0)
+                       ->ScrollId(kPanelScrollIdBase + PanelPaneIndex(view));
   int leaf = PanelPaneIndex(view);
   if (leaf < (int)view->dock.size()) list->BoundsOut(&view->dock[leaf].listBounds);
   list->OnScroll(vorn::Listen(QuotesSelf(view, ctx), &PanelOnScroll));
@@ -780,9 +787,10 @@ vorn::El* RenderStockQuotes(AppView* view, vorn::Ctx* ctx) {
   base::Arena* arena = ctx->arena;
   StocksSyncPortfolio();
   float font = (float)UiFont() - 1;
-  vorn::El* strip = vorn::Div(arena)->FlexRow()->W(-2)->H(kStripH)->Shrink0()->ItemsCenter()->Gap(8)->PadL(12)->PadR(6);
+  vorn::El* strip =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(kStripH)->Shrink0()->ItemsCenter()->Gap(8)->PadL(12)->PadR(6);
   strip->Bg(vorn::BackgroundSolidOf(t.background))->BorderT(1, t.border)->Id(base::Str("stocks-strip"));
-  vorn::El* inner = vorn::Div(arena)->FlexRow()->H(-2)->Grow(1)->MinW(0)->ClipX()->Gap(16)->ItemsCenter();
+  vorn::El* inner = vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Grow(1)->MinW(0)->ClipX()->Gap(16)->ItemsCenter();
   base::Str clock = base::StrDup(arena, MarketTimeTemp(StocksNow(), false));
   inner->Child(vorn::TextEl(arena, clock)->Font(font)->LineHeight(1.2f)->Fg(t.muted_foreground)->Shrink0());
   if (gStocks.len == 0) {

@@ -381,7 +381,8 @@ vorn::El* WingetCell(base::Arena* arena, float width) {
 
 vorn::El* WingetHeaderRow(base::Arena* arena, const vorn::Theme& t, const WingetColumns& cols) {
   float font = (float)UiFont(), rowH = (float)UiRowH();
-  vorn::El* header = vorn::Div(arena)->FlexRow()->W(-2)->H(rowH)->Shrink0()->PadX(10)->Gap(10)->ItemsCenter();
+  vorn::El* header =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(rowH)->Shrink0()->PadX(10)->Gap(10)->ItemsCenter();
   header->ClipX()->BorderB(1, t.border);
   auto title = [&](const char* text, float width, float padLeft) {
     vorn::El* cell = WingetCell(arena, width)->PadL(padLeft);

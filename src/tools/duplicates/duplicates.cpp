@@ -284,7 +284,7 @@ vorn::El* DupListBox(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
                        ->Row(&DupRenderRow, view)
                        ->IntoEl();
   if (!list) return vorn::Div(arena)->Grow(1);
-  return list->WFrac(1)->H(-1)->Grow(1)->Shrink(1)->Basis(0)->MinH(0)->Border(1, t.border)->Radius(4);
+  return list->WFrac(1)->H(vorn::kSizeAuto)->Grow(1)->Shrink(1)->Basis(0)->MinH(0)->Border(1, t.border)->Radius(4);
 }
 
 vorn::El* DupBottomRow(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {

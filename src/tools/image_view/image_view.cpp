@@ -272,7 +272,7 @@ vorn::El* ImageAreaEl(ImageView* view, vorn::Ctx* ctx, float scale) {
   UpdateTitle(view, shown.w);
   UseFullImageWhenNeeded(view->image, shown);
 
-  vorn::El* area = vorn::Div(a)->W(-2)->Flex1()->MinH(0)->ClipY();
+  vorn::El* area = vorn::Div(a)->W(vorn::kSizeFull)->Flex1()->MinH(0)->ClipY();
   base::Str setting = base::StrTrimAscii(SettingsImageViewerBackground());
   vorn::Rgba colour;
   if (base::StrEqI(setting, "checkered")) {
@@ -339,7 +339,8 @@ base::Str PositionTemp(const ImageView* view) {
 vorn::El* ImageBarEl(ImageView* view, vorn::Ctx* ctx) {
   base::Arena* a = ctx->arena;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
-  vorn::El* bar = vorn::Div(a)->FlexRow()->W(-2)->H(kImageBarH)->Shrink0()->ItemsCenter()->Gap(8)->PadL(12)->PadR(6);
+  vorn::El* bar =
+      vorn::Div(a)->FlexRow()->W(vorn::kSizeFull)->H(kImageBarH)->Shrink0()->ItemsCenter()->Gap(8)->PadL(12)->PadR(6);
   bar->Bg(vorn::ThemeTokenByKey(t, "status_bar.background"))->BorderT(1, t.border);
   vorn::El* name = vorn::TextEl(a, base::StrDup(a, PathBaseName(view->name)))
                        ->Font((float)(UiFont() - 1))

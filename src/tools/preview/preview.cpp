@@ -178,7 +178,7 @@ vorn::El* PreviewFrameAround(AppView* view, vorn::Ctx* ctx, vorn::El* content, b
 }
 
 vorn::El* PreviewPanelFrame(AppView* view, vorn::Ctx* ctx, vorn::El* body, base::Str copy_text) {
-  vorn::El* area = vorn::Div(ctx->arena)->FlexCol()->WFrac(1)->H(-2)->PadX(12)->PadY(8);
+  vorn::El* area = vorn::Div(ctx->arena)->FlexCol()->WFrac(1)->H(vorn::kSizeFull)->PadX(12)->PadY(8);
   area->ScrollY(view->previewScroll)->ScrollId(kPreviewScrollId);
   area->OnScroll(vorn::Listen(PreviewSelf(view), &PreviewOnScroll));
   if (body) area->Child(body->Shrink0());

@@ -497,7 +497,7 @@ vorn::El* ListBox(AppView* view, vorn::Ctx* ctx, SyncTool* tool) {
                        ->Scroll(SyncScrollId(), vorn::Listen(vorn::Entity<AppView>{view->entity}, &SyncOnScroll))
                        ->Row(&RowAt, view)
                        ->IntoEl();
-  if (list) box->Child(list->H(-1)->Grow(1)->Shrink(1)->Basis(0)->MinH(0));
+  if (list) box->Child(list->H(vorn::kSizeAuto)->Grow(1)->Shrink(1)->Basis(0)->MinH(0));
   return box;
 }
 

@@ -224,7 +224,7 @@ El* AttachmentMedia::IntoEl() {
   }
   box->Flex()->ItemsCenter()->JustifyCenter()->Shrink(0)->ClipX()->ClipY()->Font(AttTextSize(ctx, ms.m[AttIcon]));
   if (layout.axis == AttachmentVertical) {
-    box->W(-2)->Aspect(1);
+    box->W(kSizeFull)->Aspect(1);
   } else {
     box->W(ms.m[AttMediaSide])->H(ms.m[AttMediaSide]);
   }
@@ -240,7 +240,7 @@ El* AttachmentMedia::IntoEl() {
   if (hasSrc) {
     El* image = ImageEl(arena, src, base::Str());
     if (image) {
-      image->Absolute()->Inset0()->W(-2)->H(-2)->Grow(1)->Radius(radius);
+      image->Absolute()->Inset0()->W(kSizeFull)->H(kSizeFull)->Grow(1)->Radius(radius);
       image->PathId(layout.hasId ? ui_attachment_ControlId(arena, layout.id, base::Str("image"))
                                  : base::Str("attachment-image"));
       box->Child(image);
@@ -412,7 +412,7 @@ El* AttachmentContent::IntoEl() {
     return nullptr;
   }
   col->FlexCol()->MaxWFrac(1)->MinW(0)->Grow(1)->Gap(0.125f * rem)->LineHeight(1.25f);
-  if (vertical) col->W(-2)->PadL(0.25f * rem)->PadR(0.25f * rem);
+  if (vertical) col->W(kSizeFull)->PadL(0.25f * rem)->PadR(0.25f * rem);
   bool firstDescription = true;
   for (AttachmentContentPart& p : parts) {
     if (p.title) {
@@ -731,7 +731,7 @@ El* AttachmentGroup::IntoEl() {
     BuilderDone(this);
     return nullptr;
   }
-  row->FlexRowDir(CtxApp(ctx))->ItemsCenter()->PathId(id)->W(-2)->MinW(0)->Gap(0.75f * rem);
+  row->FlexRowDir(CtxApp(ctx))->ItemsCenter()->PathId(id)->W(kSizeFull)->MinW(0)->Gap(0.75f * rem);
   row->PadT(0.25f * rem)->PadB(0.25f * rem)->ScrollX(offset)->ClipY()->ScrollMask(0);
   ScrollableMask::ApplyVerticalWheel(row);
   row->ScrollId(scrollId)->OnScroll(listener);
@@ -763,7 +763,11 @@ El* AttachmentGroup::IntoEl() {
     BuilderDone(this);
     return row;
   }
-  wrap->W(-2)->MinW(0)->Child(row)->Child(AttFadeStrip(this, lead, true))->Child(AttFadeStrip(this, trail, false));
+  wrap->W(kSizeFull)
+      ->MinW(0)
+      ->Child(row)
+      ->Child(AttFadeStrip(this, lead, true))
+      ->Child(AttFadeStrip(this, trail, false));
   BuilderDone(this);
   return wrap;
 }

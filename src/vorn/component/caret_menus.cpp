@@ -95,7 +95,7 @@ El* CompletionRow(Ctx* ctx, const Theme& t, InputState* input, int row, Entity<I
   El* el = Div(ctx->arena)
                ->PathClick(ElementIdInteger(ctx->arena, u64(row)))
                ->FlexRow()
-               ->W(-2)
+               ->W(kSizeFull)
                ->H(26 * r)
                ->PadX(8 * r)
                ->PadB(2 * r)
@@ -105,7 +105,7 @@ El* CompletionRow(Ctx* ctx, const Theme& t, InputState* input, int row, Entity<I
   if (selected) el->Bg(ThemeTokenByKey(t, "accent.background"))->Fg(accentFg);
   el->OnClick(ListenWithArg(view, &CaretMenuHandlers::CompletionClick, u64(row)));
   el->OnHover(ListenWithArg(view, &CaretMenuHandlers::CompletionHover, u64(row)));
-  El* line = Div(ctx->arena)->FlexRow()->W(-2)->Gap(12 * r)->ItemsCenter()->JustifyBetween();
+  El* line = Div(ctx->arena)->FlexRow()->W(kSizeFull)->Gap(12 * r)->ItemsCenter()->JustifyBetween();
   El* label = TextEl(ctx->arena, item.label)->LineHeight(1);
   if (item.deprecated) label->Strikethrough();
   // The matched characters of the label in blue.
@@ -172,7 +172,7 @@ El* CodeActionContent(Ctx* ctx, InputState* input, f32 width) {
     El* row = Div(ctx->arena)
                   ->PathClick(ElementIdInteger(ctx->arena, u64(i)))
                   ->FlexRow()
-                  ->W(-2)
+                  ->W(kSizeFull)
                   ->Gap(8 * r)
                   ->Pad(4 * r)
                   ->ItemsCenter()

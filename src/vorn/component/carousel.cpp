@@ -243,7 +243,7 @@ El* CarouselContent::IntoEl() {
 
   // The click id makes the frame the pressed element, which is what pointer moves with the
   // button held are delivered to.
-  El* frame = Div(arena)->PathClick(base::Str("frame"))->W(-2)->MinW(0)->ClipX()->ClipY();
+  El* frame = Div(arena)->PathClick(base::Str("frame"))->W(kSizeFull)->MinW(0)->ClipX()->ClipY();
   frame->OnMouseDown(Listen(state, &CarouselState::OnPointerDown));
   frame->OnDragMove(Listen(state, &CarouselState::OnPointerMove));
   frame->OnMouseUp(Listen(state, &CarouselState::OnPointerUp));
@@ -308,8 +308,8 @@ El* CarouselItem::IntoEl() {
   f32 rem = UiRem(ctx);
   El* slide = Div(arena)->Id(id)->Role(RoleGroup)->AriaLabel(label);
   slide->AriaPositionInSet(index + 1)->AriaSizeOfSet(total)->FlexNone()->MinW(0)->MinH(0);
-  if (CarouselVertical(s)) slide->H(-2)->PadT(rem);
-  else slide->W(-2)->PadL(rem);
+  if (CarouselVertical(s)) slide->H(kSizeFull)->PadT(rem);
+  else slide->W(kSizeFull)->PadL(rem);
   if (s) {
     base::PointF shift = s->LoopItemOffset(index);
     slide->PaintOffset(shift.x, shift.y);

@@ -107,7 +107,7 @@ El* Editor::IntoEl() {
       ->Diagnostics(diagnostics, diagnosticCount)
       ->FontFamily(fontFamily);
   if (language.len > 0) h->Language(language);
-  if (height > 0 || height == -2) h->H(height);
+  if (height > 0 || height == kSizeFull) h->H(height);
   if (fontSize > 0) h->Font(fontSize);
   h->gutterStyle = &gutter;
 

@@ -92,7 +92,7 @@ El* CpPickerTrigger(const ColorPicker* p, const Theme& t, bool hasShown, Rgba sh
 El* CpSelectTrigger(const ColorPicker* p, const Theme& t, const ColorPickerState* s, bool focused) {
   base::Arena* a = p->arena;
   CpSizes m = CpSizesOf(p->ctx, p->size);
-  El* row = Div(a)->W(-2)->FlexRow()->Gap(UiRem(p->ctx) / 2)->ItemsCenter();
+  El* row = Div(a)->W(kSizeFull)->FlexRow()->Gap(UiRem(p->ctx) / 2)->ItemsCenter();
   row->Bg(BackgroundSolidOf(t.input_background))->Fg(t.foreground)->Radius(t.radius);
   row->Border(1, focused ? t.ring : t.input_border);
   row->PadL(m.padL)->PadR(m.padR)->PadT(m.padT)->PadB(m.padB)->H(m.selectH)->Font(CpFont(p->ctx, m.selectFont));
@@ -226,7 +226,7 @@ El* StripeTrack(Ctx* ctx, Rgba (*fn)(float, float), float hue) {
   El* track = Div(a)->Absolute()->Left(0)->Right(0)->H(kCpTrackHeight)->ClipX()->ClipY()->FlexRow();
   for (int i = 0; i < kCpStripes; i++) {
     Rgba c = fn(float(i) / float(kCpStripes - 1), hue);
-    track->Child(Div(a)->Flex1()->H(-2)->Bg(BackgroundSolidOf(c)));
+    track->Child(Div(a)->Flex1()->H(kSizeFull)->Bg(BackgroundSolidOf(c)));
   }
   return track;
 }
@@ -371,8 +371,8 @@ El* ColorPicker::IntoEl() {
   El* popupEl = popup ? popup->Content(content)->IntoEl() : trigger;
   outer->Child(popupEl);
   if (selectMode) {
-    outer->W(-2)->Radius(t.radius)->FocusRing(true);
-    popupEl->W(-2);
+    outer->W(kSizeFull)->Radius(t.radius)->FocusRing(true);
+    popupEl->W(kSizeFull);
   }
   if (styleMask != 0) ElApplyStyleFields(outer, style, styleMask);
   return outer;

@@ -219,7 +219,7 @@ struct Command {
   f32 maxH = -1;
   bool bordered = true;
   i32 scrollBounce = -1;
-  f32 w = -2;
+  f32 w = kSizeFull;
   Refinement refine;
   Listener onQuery, onSelect, onConfirm, onCancel;
 

@@ -292,7 +292,7 @@ void DtFillerRows(DtBuild* b, const DtBodies& bodies, f32 h) {
     p.middle = Div(b->arena)->Id(ElementIdNamed(b->arena, base::Str("row"), u64(r)));
     if (bodies.right) p.right = Div(b->arena)->Id(DtRowId(b->arena, "row-right-%d", r));
     for (El* part : {p.left, p.middle, p.right}) DtRowLook(b, part, r, h);
-    p.middle->Child(Div(b->arena)->W(scrolling)->H(-2)->Shrink(0));
+    p.middle->Child(Div(b->arena)->W(scrolling)->H(kSizeFull)->Shrink(0));
     p.middle->Child(LastEmptyColEl(b->ctx, t->last_empty_col, t->user_data));
     if (t->fixed_cols_border && b->L >= 1 && p.left) p.left->Child(RenderFixedColsBorder(b->ctx, *b->theme, 0, false));
     if (t->fixed_cols_border && b->R >= 1 && p.right) p.right->Child(RenderFixedColsBorder(b->ctx, *b->theme, 0, true));

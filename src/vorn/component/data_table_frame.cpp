@@ -57,7 +57,7 @@ El* DtGroupCell(DtBuild* b, const ColumnGroup& g, f32 width, bool last) {
   const TableDelegate& d = t->delegate;
   if (t->has_delegate && d.render_group_cell) {
     if (El* own = d.render_group_cell(b->ctx, t->user_data, g.title, int(g.span), width))
-      return own->W(width)->H(-2)->Shrink(0);
+      return own->W(width)->H(kSizeFull)->Shrink(0);
   }
   El* cell = DtDiv(b);
   if (!cell) return nullptr;
@@ -137,8 +137,8 @@ void DtResizeBands(DtBuild* b, El* cell, int position, int c) {
     El* line = DtDiv(b);
     if (band && line) {
       Rgba color = s->resizing_col == c ? b->theme->border : b->theme->table_row_border;
-      band->W(kDtBandWidth)->H(-2)->Shrink(0)->MarginL(-kDtBandWidth)->FlexRow()->JustifyEnd()->ItemsCenter();
-      band->HoverBg(BackgroundSolidOf(b->theme->border))->Child(line->W(1)->H(-2)->Bg(BackgroundSolidOf(color)));
+      band->W(kDtBandWidth)->H(kSizeFull)->Shrink(0)->MarginL(-kDtBandWidth)->FlexRow()->JustifyEnd()->ItemsCenter();
+      band->HoverBg(BackgroundSolidOf(b->theme->border))->Child(line->W(1)->H(kSizeFull)->Bg(BackgroundSolidOf(color)));
       cell->Child(band);
     }
   }
@@ -149,7 +149,7 @@ void DtResizeBands(DtBuild* b, El* cell, int position, int c) {
                             !(prev.fixed && prev.fixed_side == ColumnFixedRight);
   if (!prev.resizable || crosses_right_edge) return;
   El* leading = ResizeHandleBand(b->ctx, DtFmt(b->arena, "resizable-handle-leading-%d", c), p, true, b->t->state);
-  if (leading) cell->Child(leading->Absolute()->Top(0)->Left(0)->W(kDtBandWidth)->H(-2));
+  if (leading) cell->Child(leading->Absolute()->Top(0)->Left(0)->W(kDtBandWidth)->H(kSizeFull));
 }
 
 El* DtHeaderContent(DtBuild* b, const TableColumn& col, int c, int position, int align) {
@@ -287,7 +287,7 @@ El* DtRoot(DtBuild* b) {
   El* root = vorn::Table::New(b->ctx, t->id, t->row_count + 1, t->column_count, t->accessibility_label);
   if (!root) return nullptr;
   root->Id(t->id)->Role(grid ? RoleGrid : RoleTable)->FlexCol()->WFrac(1);
-  if (t->height <= 0) root->H(-2);
+  if (t->height <= 0) root->H(kSizeFull);
   if (t->bordered) root->Border(1, b->theme->border)->Radius(b->theme->radius);
   if (s && (s->context_row >= 0 || s->context_cell_row >= 0))
     root->OnMouseDownOut(Listen(t->state, &TableState::OnRightClickOutside));
@@ -409,7 +409,7 @@ El* RowHeaderCell(Ctx* ctx, const DtBuild* b, int row, bool header) {
   El* cell = Div(CtxArena(ctx));
   if (!cell) return nullptr;
   const Theme& th = *b->theme;
-  cell->W(0.75f * UiRem(ctx))->H(-2)->Shrink(0)->BorderR(1, th.table_row_border);
+  cell->W(0.75f * UiRem(ctx))->H(kSizeFull)->Shrink(0)->BorderR(1, th.table_row_border);
   cell->Bg(ThemeTokenByKey(th, "table.head.background"));
   if (header || !b->s || !b->s->row_selectable) return cell;
   if (b->s->selection_kind == TableSelectRowKind && b->s->selected_row == row)

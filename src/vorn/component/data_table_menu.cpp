@@ -80,7 +80,7 @@ El* DataTable::IntoEl() {
   column->FlexCol()->WFrac(1)->Child(root);
   // A table that fills its parent fills it through the wrapper too; a column of its content's
   // height would leave the full-height root nothing to fill.
-  if (height <= 0) column->H(-2)->MinH(0);
+  if (height <= 0) column->H(kSizeFull)->MinH(0);
   wrapper->Child(column)->Menu(menu);
   ContextMenuState* cs = EntityGet(ctx->app, wrapper->state);
   auto* record = arena ? base::ArenaNew<DtMenuRecord>(arena) : nullptr;

@@ -103,7 +103,7 @@ El* DpWrap(DatePicker* p, El* trigger, El* frame, Listener onOpenChange) {
 }
 
 void DpFinish(DatePicker* p, El* picker, Listener toggle, Listener clear) {
-  picker->Grow(0)->Shrink(0)->Basis(-1)->W(p->width);
+  picker->Grow(0)->Shrink(0)->Basis(kSizeAuto)->W(p->width);
   if (p->styleMask != 0) ElApplyStyleFields(picker, p->style, p->styleMask);
   DatePickerBindKeys(p->ctx, picker, p->id, toggle, clear, p->open, p->disabled);
 }
@@ -186,7 +186,7 @@ El* DpStateMode(DatePicker* p, DatePickerState* s) {
     if (p->disabled) trigger->Opacity(kDpDimmed);
   }
   trigger->FocusRing(focused && p->appearance && !p->disabled && p->focusRing);
-  El* row = Div(p->arena)->W(-2)->MinW(0)->Gap(UiRem(ctx) / 4)->FlexRow()->ItemsCenter()->JustifyBetween();
+  El* row = Div(p->arena)->W(kSizeFull)->MinW(0)->Gap(UiRem(ctx) / 4)->FlexRow()->ItemsCenter()->JustifyBetween();
   El* label = DpText(p, text, complete ? t.foreground : t.muted_foreground);
   if (showTime) label->FontFeatures(1);
   row->Child(label);

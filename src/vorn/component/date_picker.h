@@ -28,7 +28,7 @@ struct DatePicker {
   base::Str placeholder{};
   DateFormat format = kDateFormatSlash;
   UiSize size;
-  f32 width = -2;
+  f32 width = kSizeFull;
   bool cleanable = false;
   bool appearance = true;
   bool focusRing = true;

@@ -306,7 +306,7 @@ El* Dialog::IntoEl(WinSize size) {
     component::DialogClose* close = component::DialogClose::New(ctx);
     if (b && close) {
       b->WithSize(UiSize::Small())->Ghost()->Icon(IconClose);
-      El* el = close->Trigger(b)->IntoEl()->Absolute()->Top(8)->W(-1)->H(-1)->Grow(0);
+      El* el = close->Trigger(b)->IntoEl()->Absolute()->Top(8)->W(kSizeAuto)->H(kSizeAuto)->Grow(0);
       if (LayoutIsRtl(app)) el->Left(8);
       else el->Right(8);
       box->Child(el);

@@ -111,19 +111,19 @@ El* DivInspector::Render(const InspectorPicked* pick, Ctx* ctx) {
                   ->WithSize(UiSize::Small())
                   ->OnClick(Listen(self, &DivInspector::OnReset))
                   ->IntoEl();
-  El* header = Div(a)->FlexRow()->W(-2)->ItemsCenter()->GapX(0.5f * base)->Child(title)->Child(reset);
+  El* header = Div(a)->FlexRow()->W(kSizeFull)->ItemsCenter()->GapX(0.5f * base)->Child(title)->Child(reset);
 
   El* area = Textarea::New(ctx, base::Str("style-json"), &d->editor)
-                 ->H(-2)
+                 ->H(kSizeFull)
                  ->OnFocus(Listen(self, &DivInspector::OnFocus))
                  ->IntoEl();
   // Zero minimum heights: the text area takes what is left of the panel and scrolls its text.
-  El* editing = Div(a)->FlexCol()->W(-2)->Flex1()->MinH(0)->GapY(0.25f * base)->Child(area);
+  El* editing = Div(a)->FlexCol()->W(kSizeFull)->Flex1()->MinH(0)->GapY(0.25f * base)->Child(area);
   if (d->error.len > 0) {
     base::Str message = base::StrDup(a, d->error);
     editing->Child(Alert::Error(ctx, base::Str("style-error"), message)->WithSize(UiSize::XSmall())->IntoEl());
   }
-  return Div(a)->FlexCol()->W(-2)->Flex1()->MinH(0)->GapY(0.75f * base)->Child(header)->Child(editing);
+  return Div(a)->FlexCol()->W(kSizeFull)->Flex1()->MinH(0)->GapY(0.75f * base)->Child(header)->Child(editing);
 }
 
 }  // namespace vorn::component

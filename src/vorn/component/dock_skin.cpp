@@ -24,7 +24,6 @@ namespace vorn::component {
 
 namespace {
 
-constexpr f32 kDsFull = -2;
 constexpr f32 kDsBarHeight = 30;
 constexpr f32 kDsTitleText = 14;
 constexpr f32 kDsClosedBottomStrip = 29;
@@ -168,7 +167,7 @@ El* DsTitleBar(const DsBar& b) {
   const App* app = CtxApp(b.ctx);
   El* start = DsRenderToggles(b, true);
   El* end = DsRenderToggles(b, false);
-  El* bar = DsRow(b.ctx->arena, b.rtl)->H(kDsBarHeight)->W(kDsFull)->ItemsCenter()->JustifyBetween();
+  El* bar = DsRow(b.ctx->arena, b.rtl)->H(kDsBarHeight)->W(kSizeFull)->ItemsCenter()->JustifyBetween();
   bar->PadT(0.5f * b.f)->PadB(0.5f * b.f)->PadE(0.5f * b.f, app)->PadS((start ? 0.5f : 0.75f) * b.f, app);
   Rgba text = b.t.foreground;
   Rgba background{};
@@ -208,7 +207,7 @@ El* DsCloseButton(const DsBar& b, int tab) {
 El* DsTab(const DsBar& b, int tab, const DockPanelDef* p, bool first, bool droppable) {
   const App* app = CtxApp(b.ctx);
   bool active = tab == b.active;
-  El* el = DsRow(b.ctx->arena, b.rtl)->ItemsCenter()->Shrink0()->Gap(4)->PadL(10)->PadR(10)->H(kDsFull);
+  El* el = DsRow(b.ctx->arena, b.rtl)->ItemsCenter()->Shrink0()->Gap(4)->PadL(10)->PadR(10)->H(kSizeFull);
   el->Bg(active ? ThemeTokenByKey(b.t, "tab.active.background") : ThemeTokenByKey(b.t, "tab_bar.background"));
   if (!first) el->BorderS(1, b.t.border, app);
   DockBindTab(b.g, tab, el);
@@ -224,10 +223,10 @@ El* DsTab(const DsBar& b, int tab, const DockPanelDef* p, bool first, bool dropp
 }
 
 El* DsTabs(const DsBar& b) {
-  El* bar = DsRow(b.ctx->arena, b.rtl)->H(kDsBarHeight)->W(kDsFull)->ItemsCenter();
+  El* bar = DsRow(b.ctx->arena, b.rtl)->H(kDsBarHeight)->W(kSizeFull)->ItemsCenter();
   bar->Bg(ThemeTokenByKey(b.t, "tab_bar.background"))->BorderB(1, b.t.border);
   if (El* start = DsRenderToggles(b, true)) bar->Child(start->PadL(0.5f * b.f)->PadR(0.5f * b.f));
-  El* strip = DsRow(b.ctx->arena, b.rtl)->Grow(1)->Shrink(1)->Basis(0)->H(kDsFull)->MinW(0)->ClipX();
+  El* strip = DsRow(b.ctx->arena, b.rtl)->Grow(1)->Shrink(1)->Basis(0)->H(kSizeFull)->MinW(0)->ClipX();
   DockBindTabStrip(b.g, strip);
   bool droppable = DockGroupDroppable(b.g);
   int count = DockGroupCount(b.g);
@@ -240,7 +239,7 @@ El* DsTabs(const DsBar& b) {
   }
   // The rest follows the tabs inside the strip, so the tabs keep their width and the rest fills
   // what they leave.
-  El* rest = Div(b.ctx->arena)->Grow(1)->Shrink(1)->Basis(0)->H(kDsFull)->MinW(4 * b.f);
+  El* rest = Div(b.ctx->arena)->Grow(1)->Shrink(1)->Basis(0)->H(kSizeFull)->MinW(4 * b.f);
   DockBindTabRest(b.g, rest);
   if (droppable) rest->DragOver(kDockPanelDrag, StateStyle().Bg(ThemeTokenByKey(b.t, "drop_target.background")));
   bar->Child(strip->Child(rest));
@@ -271,7 +270,7 @@ El* SkinDock(Ctx* ctx, void*, const DockCtx* dock, El* content) {
                                      : "resize-handle-center";
   ResizeHandle* handle = ResizeHandle::New(ctx, base::Str(id), p == DockBottom ? 1 : 0);
   bool rtl = DsRtl(ctx);
-  El* row = DsRow(CtxArena(ctx), rtl)->W(kDsFull)->H(kDsFull)->Grow(1)->Child(content);
+  El* row = DsRow(CtxArena(ctx), rtl)->W(kSizeFull)->H(kSizeFull)->Grow(1)->Child(content);
   if (!handle) return row;
   bool physicalLeft = DockPhysicalPlacement(p, CtxApp(ctx)) == DockLeft;
   handle->WithAppearance(nullptr, &RenderResizeHandle)->Inside(physicalLeft ? HandleEdgeEnd : HandleEdgeStart);

@@ -157,9 +157,9 @@ El* PlaceEditorPopover(Ctx* ctx, InputState* input, El* surface, const char* nam
   f32 maxW = std::min(std::max(size.width - 2 * m, 0.0f), 32 * r);
   f32 maxH = std::min(std::max(above, below), 20 * r);
   // Steps 4 to 6.
-  El* body = Div(ctx->arena)->Id(base::Str("hover-popover-body"))->FlexCol()->W(-2)->Pad(r / 2);
+  El* body = Div(ctx->arena)->Id(base::Str("hover-popover-body"))->FlexCol()->W(kSizeFull)->Pad(r / 2);
   if (El* t = MarkdownText(ctx, text, 14, r / 2)) body->Child(t);
-  El* area = Div(ctx->arena)->FlexCol()->W(-2)->MaxH(maxH)->Child(body);
+  El* area = Div(ctx->arena)->FlexCol()->W(kSizeFull)->MaxH(maxH)->Child(body);
   area = Scrollbar::Apply(ctx, area, base::Str(name), s->scrollOffset, 0,
                           Listen(view, &InputMenuViewState::PopoverScroll), ScrollbarAxisVertical);
   s->scrollElement = area;

@@ -104,10 +104,10 @@ El* FieldRender(Ctx* ctx, const Field& f, const FieldProps& props) {
   f32 gap = props.horizontal ? u : half;
   f32 labelFont = props.labelTextSize > 0 ? props.labelTextSize : 14;
 
-  El* root = Div(arena)->Flex()->FlexCol()->W(-2)->GapX(half)->GapY(half);
+  El* root = Div(arena)->Flex()->FlexCol()->W(kSizeFull)->GapX(half)->GapY(half);
   if (f.styleHook) f.styleHook(root, f.styleHookCtx);
   El* body = props.horizontal ? FormRow(arena, rtl) : Div(arena)->Flex()->FlexCol();
-  body->W(-2)->GapX(gap)->GapY(gap);
+  body->W(kSizeFull)->GapX(gap)->GapY(gap);
   if (props.horizontal) {
     if (f.align == FieldAlignStart) body->ItemsStart();
     else if (f.align == FieldAlignEnd) body->ItemsEnd();
@@ -124,7 +124,7 @@ El* FieldRender(Ctx* ctx, const Field& f, const FieldProps& props) {
       labelColumn->Child(TextEl(arena, base::Str("*"))->Font(labelFont)->Fg(t.danger_background));
     body->Child(labelColumn);
   }
-  El* content = Div(arena)->Flex()->FlexCol()->W(-2)->Flex1();
+  El* content = Div(arena)->Flex()->FlexCol()->W(kSizeFull)->Flex1();
   if (props.horizontal) content->MinW(0);
   if (f.content) content->Child(f.content);
   for (int i = 0; i < f.childCount; i++)
@@ -132,7 +132,7 @@ El* FieldRender(Ctx* ctx, const Field& f, const FieldProps& props) {
   body->Child(content);
   root->Child(body);
 
-  El* description = FormRow(arena, rtl)->W(-2)->GapX(gap)->GapY(gap);
+  El* description = FormRow(arena, rtl)->W(kSizeFull)->GapX(gap)->GapY(gap);
   if (f.description.kind != 0) {
     if (props.horizontal && f.labelIndent) description->Child(Div(arena)->W(props.labelWidth)->Shrink0());
     El* box = Div(arena)->Font(12)->Fg(t.muted_foreground);
@@ -249,7 +249,7 @@ El* Form::IntoEl() {
   f32 g = size.kind == 1 || size.kind == 2 ? 6 : size.kind == 4 ? 12 : 8;
   int cols = columns < 1 ? 1 : columns > kFormMaxColumns ? kFormMaxColumns : columns;
 
-  El* root = Div(a)->Flex()->FlexCol()->W(-2)->GapY(g)->GapX(3 * g);
+  El* root = Div(a)->Flex()->FlexCol()->W(kSizeFull)->GapY(g)->GapX(3 * g);
   El* row = nullptr;
   int used = 0;
   auto fill = [&]() {
@@ -273,7 +273,7 @@ El* Form::IntoEl() {
     }
     if (row && used + span > cols) fill();
     if (!row) {
-      row = FormRow(a, rtl)->W(-2)->GapX(3 * g)->GapY(3 * g)->ItemsStart();
+      row = FormRow(a, rtl)->W(kSizeFull)->GapX(3 * g)->GapY(3 * g)->ItemsStart();
       root->Child(row);
     }
     row->Child(Div(a)->Grow(f32(span))->Shrink(1)->Basis(0)->Child(el));
@@ -284,7 +284,7 @@ El* Form::IntoEl() {
     }
   }
   fill();
-  if (footer) root->Child(FormRow(a, rtl)->W(-2)->MinW(0)->JustifyEnd()->Child(footer));
+  if (footer) root->Child(FormRow(a, rtl)->W(kSizeFull)->MinW(0)->JustifyEnd()->Child(footer));
   BuilderDone(this);
   return root;
 }

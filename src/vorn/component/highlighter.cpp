@@ -303,7 +303,7 @@ void HighlighterSpans(const Highlighter& h, const Theme& t, InputEditorStyle* st
   }
 }
 
-El* Column(Ctx* ctx) { return Div(ctx->arena)->FlexCol()->W(-2); }
+El* Column(Ctx* ctx) { return Div(ctx->arena)->FlexCol()->W(kSizeFull); }
 
 }  // namespace
 
@@ -341,7 +341,7 @@ El* Highlighter::IntoEl() {
     style.match_color = AlphaTimes(t.warning_background, 0.35f);
     style.current_match_color = AlphaTimes(t.warning_background, 0.75f);
   }
-  bool framed = height > 0 || height == -2;
+  bool framed = height > 0 || height == kSizeFull;
   if (input && height > 0) {
     f32 inner = height - padTop - padBottom;
     if (inner != input->viewportH) InputRevealCaretOnResize(input, input->viewportW, inner, input->lineHeight);
@@ -355,14 +355,14 @@ El* Highlighter::IntoEl() {
   El* frame = area;
   if (framed && input) {
     frame = InputBase::New(ctx, id, true, RoleNone);
-    frame->BindInput(input)->BindInputText(input)->FlexCol()->W(-2)->H(height);
+    frame->BindInput(input)->BindInputText(input)->FlexCol()->W(kSizeFull)->H(height);
     frame->ScrollY(InputLayoutScrollY(input))->ScrollFromPath();
     if (!input->softWrap) frame->ScrollX(f32(std::max(input->offsetX, 0.0)));
     if (padded) frame->PadL(padLeft)->PadR(padRight)->PadT(padTop)->PadB(padBottom);
     frame->Child(area);
   } else if (padded) {
     frame = Column(ctx)->PadL(padLeft)->PadR(padRight)->PadT(padTop)->PadB(padBottom);
-    if (height == -2) frame->H(-2);
+    if (height == kSizeFull) frame->H(kSizeFull);
     frame->Child(area);
   }
   El* menu = nullptr;
@@ -408,9 +408,9 @@ El* Highlighter::IntoEl() {
   }
   if (result != frame && framed) {
     // Wrapped with a panel, menu or popover: the wrapper takes the fill and the frame the rest.
-    if (height == -2) {
-      result->H(-2);
-      frame->H(-1)->Grow(1);
+    if (height == kSizeFull) {
+      result->H(kSizeFull);
+      frame->H(kSizeAuto)->Grow(1);
     }
     frame->MinH(0);
   }

@@ -313,7 +313,7 @@ El* InputFrame(Input& in, const Theme& t, const InputMetrics& m, bool rtl, bool 
   frame->Flex();
   if (rtl) frame->FlexRowReverse();
   else frame->FlexRow();
-  frame->ItemsCenter()->W(captioned ? -2 : in.width)->H(m.height)->PadX(m.padX)->PadY(m.padY)->Gap(6);
+  frame->ItemsCenter()->W(captioned ? kSizeFull : in.width)->H(m.height)->PadX(m.padX)->PadY(m.padY)->Gap(6);
   frame->Fg(in.textColorSet ? in.textColor : t.foreground)->ClipX();
   if (bound) {
     // The frame is a focus entry only so that its ring and border follow focus inside it; the

@@ -126,7 +126,7 @@ struct Input {
   base::Str id{};
   InputState* state = nullptr;
   base::Str label{};
-  f32 width = -2;
+  f32 width = kSizeFull;
   El* prefix = nullptr;
   El* suffix = nullptr;
   UiSize size;

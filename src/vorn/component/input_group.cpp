@@ -54,7 +54,7 @@ f32 InputGroupEase(f32 t) {
 El* InputGroupAddonChildEl(base::Arena* arena, El* element) {
   if (!element) return nullptr;
   const ElStyle& s = element->style;
-  bool unsized = s.w == -1 && s.h == -1 && s.wFrac == 0 && s.hFrac == 0;
+  bool unsized = s.w == kSizeAuto && s.h == kSizeAuto && s.wFrac == 0 && s.hFrac == 0;
   if (element->kind != ElIcon || !unsized) return element;
   El* wrap = Div(arena);
   if (!wrap) return element;
@@ -266,10 +266,10 @@ El* InputGroupAddon::RenderInGroup(bool disabled) {
       el->PadE(rem * 0.375f, app);
       break;
     case InputGroupAddonBlockStart:
-      el->W(-2)->JustifyFlexStart()->PadL(padX)->PadR(padX)->PadT(rem * 0.5f);
+      el->W(kSizeFull)->JustifyFlexStart()->PadL(padX)->PadR(padX)->PadT(rem * 0.5f);
       break;
     case InputGroupAddonBlockEnd:
-      el->W(-2)->JustifyFlexStart()->PadL(padX)->PadR(padX)->PadB(rem * 0.5f);
+      el->W(kSizeFull)->JustifyFlexStart()->PadL(padX)->PadR(padX)->PadB(rem * 0.5f);
       break;
     default:
       break;
@@ -417,14 +417,14 @@ El* InputGroup::IntoEl() {
     else if (a->align == InputGroupAddonInlineEnd) inlineEnd = true;
     else if (a->align == InputGroupAddonBlockStart || a->align == InputGroupAddonBlockEnd) block = true;
   }
-  if (input) input->width = -2;
+  if (input) input->width = kSizeFull;
 
   El* root = Div(arena);
   if (!root) {
     BuilderDone(this);
     return nullptr;
   }
-  root->PathId(id)->Role(RoleGroup)->Flex()->FlexCol()->W(-2)->Radius(t.radius)->Border(1, border);
+  root->PathId(id)->Role(RoleGroup)->Flex()->FlexCol()->W(kSizeFull)->Radius(t.radius)->Border(1, border);
   root->Bg(BackgroundSolidOf(fill))->Fg(t.foreground);
   if (ariaLabel.len > 0) root->AriaLabel(ariaLabel);
   bool fixedHeight = input && !block;
@@ -451,8 +451,8 @@ El* InputGroup::IntoEl() {
     row->Flex();
     if (rtl) row->FlexRowReverse();
     else row->FlexRow();
-    row->W(-2)->ItemsCenter();
-    if (fixedHeight) row->H(-2);
+    row->W(kSizeFull)->ItemsCenter();
+    if (fixedHeight) row->H(kSizeFull);
   }
   for (InputGroupAddon* a : addons) a->size = size;
   for (InputGroupAddon* a : addons) {

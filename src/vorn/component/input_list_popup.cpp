@@ -294,7 +294,7 @@ El* InputListPopupAttach(Input& in, El* frame) {
   if (showing && p->anchor.w > 0) host->Content(PopupListEl(in, p));
   El* out = host->IntoEl();
   if (!out) return frame;
-  return out->W(in.label.len > 0 ? -2 : in.width);
+  return out->W(in.label.len > 0 ? kSizeFull : in.width);
 }
 
 }  // namespace vorn::component

@@ -36,7 +36,7 @@ El* InputToken::IntoEl() {
   Rgba selection = ThemeTokenByKey(theme, "selection.background").color;
   chip->Flex()->FlexRow()->ItemsCenter()->Gap(rem * 0.25f)->PadX(rem * 0.25f);
   chip->H(token.line_height > 0 ? token.line_height : rem * 1.25f);
-  chip->MaxW(token.available_width > 0 ? token.available_width : -2);
+  chip->MaxW(token.available_width > 0 ? token.available_width : kSizeFull);
   chip->Radius(theme.radius);
   chip->Border(1, token.selected ? selection : theme.border);
   chip->Bg(token.selected ? BackgroundSolidOf(selection) : ThemeTokenByKey(theme, "muted.background"));

@@ -62,7 +62,7 @@ El* InTitleBar(Ctx* ctx, const Theme& t, const InspectorState& in, f32 base) {
   El* right = Button::New(ctx, base::Str("inspector-close"))->Icon(IconX)->Ghost()->OnClick(close)->IntoEl();
   return Div(a)
       ->FlexRow()
-      ->W(-2)
+      ->W(kSizeFull)
       ->H(kInTitleBarH)
       ->PadX(0.5f * base)
       ->GapX(0.5f * base)
@@ -109,7 +109,7 @@ El* InDescription(Ctx* ctx, const InspectorState& in) {
 El* InEditor(Ctx* ctx, const Theme& t, const InspectorState& in) {
   base::Arena* a = ctx->arena;
   if (in.picked.clickId == 0) {
-    return Div(a)->W(-2)->Child(
+    return Div(a)->W(kSizeFull)->Child(
         InText(a, base::Str("This element has no id, so its style cannot be edited."), t.muted_foreground)->Wrap());
   }
   Entity<DivInspector> e = KeyedEntity<DivInspector>(ctx, kDivInspectorKey);
@@ -122,7 +122,8 @@ El* InBody(Ctx* ctx, const Theme& t, const InspectorState& in, f32 base) {
   base::Arena* a = ctx->arena;
   // A zero minimum height lets the body shrink to the panel, so that a long JSON text scrolls
   // inside the editor instead of pushing the panel past the window.
-  El* body = Div(a)->FlexCol()->W(-2)->Flex1()->MinH(0)->Pad(0.75f * base)->GapX(0.75f * base)->GapY(0.75f * base);
+  El* body =
+      Div(a)->FlexCol()->W(kSizeFull)->Flex1()->MinH(0)->Pad(0.75f * base)->GapX(0.75f * base)->GapY(0.75f * base);
   if (!in.selected) return body->Child(InText(a, base::Str("Pick an element to inspect it."), t.muted_foreground));
   body->Child(InText(a, base::Str(InKindName(in.picked.kind)), t.foreground));
   body->Child(InDescription(ctx, in));
@@ -138,7 +139,7 @@ El* InPanel(Ctx* ctx, f32 width) {
   return Div(ctx->arena)
       ->FlexCol()
       ->W(width)
-      ->H(-2)
+      ->H(kSizeFull)
       ->Bg(BackgroundSolidOf(t.background))
       ->BorderL(1, t.border)
       ->Child(InTitleBar(ctx, t, in, base))

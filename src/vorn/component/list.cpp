@@ -329,7 +329,7 @@ El* List::IntoEl() {
   root->Id(id)->FlexCol()->WFrac(1);
   body->FlexCol()->WFrac(1);
   if (h <= 0) {
-    root->H(-2)->MinH(0);
+    root->H(kSizeFull)->MinH(0);
     body->Grow(1)->Shrink(1)->Basis(0)->MinH(0);
   }
 
@@ -592,7 +592,7 @@ El* Skeleton::IntoEl() {
   const Theme& t = *ThemeNow(CtxApp(ctx));
   El* el = Div(arena);
   if (!el) return nullptr;
-  if (w == -2) {
+  if (w == kSizeFull) {
     el->WFrac(1);
   } else {
     el->W(w);

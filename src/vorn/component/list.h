@@ -148,7 +148,7 @@ struct Skeleton {
   base::Arena* arena = nullptr;
   Ctx* ctx = nullptr;
   bool secondary = false;
-  f32 w = -2;  // full width
+  f32 w = kSizeFull;
   f32 h = 16;  // 1 rem
 
   static Skeleton* New(Ctx* ctx);

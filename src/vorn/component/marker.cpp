@@ -224,7 +224,7 @@ El* Marker::IntoEl() {
     BuilderDone(this);
     return nullptr;
   }
-  row->FlexRowDir(app)->ItemsCenter()->W(-2)->MinH(rem)->GapX(0.5f * rem)->GapY(0.5f * rem);
+  row->FlexRowDir(app)->ItemsCenter()->W(kSizeFull)->MinH(rem)->GapX(0.5f * rem)->GapY(0.5f * rem);
   row->Font(14)->LineHeight(1.5f)->Fg(t.muted_foreground);
   if (align == MarkerCenter) {
     row->JustifyCenter()->TextAlignment(1);

@@ -152,7 +152,7 @@ El* MessageContent::IntoEl() {
   float rem = UiRem(ctx);
   El* el = Div(arena);
   if (el) {
-    el->FlexCol()->W(-2)->MaxWFrac(1)->MinW(0)->Gap(0.625f * rem);
+    el->FlexCol()->W(kSizeFull)->MaxWFrac(1)->MinW(0)->Gap(0.625f * rem);
     MsgItemsBySide(el, MessageAlignedRight(alignment, CtxApp(ctx)));
     refinement.ApplyTo(el);
     for (El* c : children) el->Child(c);
@@ -229,12 +229,12 @@ El* Message::IntoEl() {
     BuilderDone(this);
     return outer;
   }
-  outer->FlexCol()->W(-2)->MinW(0)->Gap(0.625f * rem);
+  outer->FlexCol()->W(kSizeFull)->MinW(0)->Gap(0.625f * rem);
   MsgItemsBySide(outer, mirrored);
   refinement.ApplyTo(outer);
-  (mirrored ? row->FlexRowReverse() : row->FlexRow())->ItemsEnd()->W(-2)->MinW(0)->Gap(0.5f * rem);
+  (mirrored ? row->FlexRowReverse() : row->FlexRow())->ItemsEnd()->W(kSizeFull)->MinW(0)->Gap(0.5f * rem);
   if (avatar) row->Child(avatar->IntoEl());
-  column->FlexCol()->W(-2)->MinW(0)->Gap(0.625f * rem);
+  column->FlexCol()->W(kSizeFull)->MinW(0)->Gap(0.625f * rem);
   MsgItemsBySide(column, mirrored);
   stack.ApplyTo(column);
   if (header) column->Child(MsgMeta(ctx, header, boxed));
@@ -415,7 +415,7 @@ El* Bubble::IntoEl() {
   }
   el->FlexCol()->MinW(0)->FlexNone()->Gap(0.25f * rem);
   if (variant == BubbleGhost) {
-    el->W(-2)->MaxWFrac(1);
+    el->W(kSizeFull)->MaxWFrac(1);
   } else {
     el->MaxWFrac(0.8f);
   }

@@ -380,7 +380,7 @@ El* MessageScroller::IntoEl() {
   ScrollBounce* bounce = ScrollBounce::New(ctx, bounceId, VirtualListScrollbar(&s->handle), listEl);
   El* bounceEl = bounce ? bounce->OnScroll(Listen(state, &MessageScrollerState::OnScroll))->IntoEl() : listEl;
   if (bounceEl) {
-    bounceEl->W(-2)->H(-2)->MinW(0)->MinH(0);
+    bounceEl->W(kSizeFull)->H(kSizeFull)->MinW(0)->MinH(0);
     Refinement noPad = list;
     noPad.mask &= ~u32(StyleField::Pad);
     noPad.ApplyTo(bounceEl);
@@ -391,11 +391,11 @@ El* MessageScroller::IntoEl() {
     BuilderDone(this);
     return outer ? outer : bounceEl;
   }
-  contentEl->Role(u8(RoleLog))->W(-2)->H(-2)->MinW(0)->MinH(0);
+  contentEl->Role(u8(RoleLog))->W(kSizeFull)->H(kSizeFull)->MinW(0)->MinH(0);
   contentEl->Child(bounceEl);
   if (fadeOn) contentEl->Child(MsBottomFade(this, s));
   content.ApplyTo(contentEl);
-  outer->PathId(id)->W(-2)->H(height > 0 ? height : -2)->MinH(0)->ClipX()->ClipY();
+  outer->PathId(id)->W(kSizeFull)->H(height > 0 ? height : kSizeFull)->MinH(0)->ClipX()->ClipY();
   outer->Child(contentEl);
   if (jumpOn) outer->Child(MsJumpRow(this, s, t));
   base.ApplyTo(outer);
@@ -414,7 +414,7 @@ El* MessageScrollerRow(void* rowContext, Ctx* ctx, int r) {
   El* inner = Div(arena);
   El* outer = Div(arena);
   if (!inner || !outer) return inner;
-  inner->W(-2)->MinW(0);
+  inner->W(kSizeFull)->MinW(0);
   if (rc->listSetsPadding) {
     inner->PadL(rc->padL)->PadR(rc->padR);
   } else {
@@ -423,7 +423,7 @@ El* MessageScrollerRow(void* rowContext, Ctx* ctx, int r) {
   if (!last) inner->PadB(2 * rem);
   rc->row.ApplyTo(inner);
   if (rc->rowBuilder) inner->Child(rc->rowBuilder(rc->user, ctx, r));
-  outer->W(-2)->Child(inner);
+  outer->W(kSizeFull)->Child(inner);
   if (r == 0) outer->PadT(rc->listSetsPadding ? rc->padT : 0.5f * rem);
   if (last) outer->PadB(rc->listSetsPadding ? rc->padB : 0.5f * rem);
   return outer;

@@ -60,7 +60,7 @@ El* NumberFieldButton(const NumberInput& n, const char* id, const char* label, I
   Ctx* ctx = n.ctx;
   El* b = vorn::Button::New(ctx, base::Str(id), n.disabled, own, true, nullptr, false);
   b->AriaLabel(Tr(label))->W(width)->Flex()->ItemsCenter()->JustifyCenter();
-  b->style.h = -2;
+  b->style.h = kSizeFull;
   if (left) b->Corners(radius, 0, 0, radius);
   else b->Corners(0, radius, radius, 0);
   b->Child(IconEl(n.arena, icon, iconSize)->Fg(iconColor));
@@ -202,7 +202,7 @@ El* NumberInput::IntoEl() {
 
   Input* in = Input::New(ctx, base::Str("input"), state);
   El* wrapper = Div(arena);
-  wrapper->style.h = -2;
+  wrapper->style.h = kSizeFull;
   if (in) {
     in->WithSize(size)->Align(InputAlignCenter)->Appearance(false)->Disabled(disabled)->OnFocus(onFocus);
     if (textColorSet) in->TextColor(textColor);

@@ -30,7 +30,7 @@ struct NumberInput {
   Ctx* ctx = nullptr;
   base::Str id{};
   InputState* state = nullptr;
-  f32 width = -2;
+  f32 width = kSizeFull;
   UiSize size;
   bool disabled = false;
   bool appearance = true;

@@ -178,7 +178,7 @@ El* Questionnaire::IntoEl() {
         ->Role(RoleForm)
         ->KeyContext(base::Str("Questionnaire"));
     el->OnKeyDown(Listen(state, &questionnaire::RootKeyDown));
-    el->MinW(0)->FlexCol()->Gap(m[questionnaire::RootGap])->W(-2);
+    el->MinW(0)->FlexCol()->Gap(m[questionnaire::RootGap])->W(kSizeFull);
     if (const QuestionnaireState* s = EntityGet(app, state)) el->FocusId(s->focus_handle);
     questionnaire::FinishPart(*this, el);
   }

@@ -140,7 +140,7 @@ El* QuestionnaireActions::IntoEl() {
     App* app = CtxApp(ctx);
     const questionnaire::QuestionnaireMetrics m = questionnaire::Metrics(QuestionnaireResolveSize(app, *this), app);
     el->Id(questionnaire::ElementId(ctx, state, base::Str("actions")))->MinW(0);
-    el->FlexRow()->ItemsCenter()->JustifyStart()->Gap(m[questionnaire::ChoicesGap])->W(-2);
+    el->FlexRow()->ItemsCenter()->JustifyStart()->Gap(m[questionnaire::ChoicesGap])->W(kSizeFull);
     FinishPart(*this, el);
   }
   BuilderDone(this);

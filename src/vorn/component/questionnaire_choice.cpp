@@ -142,7 +142,11 @@ void StyleRow(El* row, const ChoiceBuild& b, bool focused) {
   Rgba border = c.input;
   if (b.choice.invalid) border = c.destructive;
   else if (b.choice.selected) border = RgbaOpacity(c.primary, 0.4f);
-  row->FlexRow()->ItemsStart()->Gap(b.m[questionnaire::ChoiceGap])->W(-2)->MinH(b.m[questionnaire::ChoiceMinHeight]);
+  row->FlexRow()
+      ->ItemsStart()
+      ->Gap(b.m[questionnaire::ChoiceGap])
+      ->W(kSizeFull)
+      ->MinH(b.m[questionnaire::ChoiceMinHeight]);
   row->PadX(b.m[questionnaire::ChoicePadX])->PadY(b.m[questionnaire::ChoicePadY]);
   row->Radius(b.m[questionnaire::ChoiceRadius])->Border(1, border);
   row->Bg(BackgroundSolidOf(b.choice.selected ? c.muted : resting));

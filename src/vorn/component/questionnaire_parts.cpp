@@ -52,7 +52,7 @@ El* ItemTextPart(const QuestionnairePart& part, bool title) {
   const base_theme::Theme& theme = PartTheme(app);
   El* el = Div(part.arena);
   if (!el) return nullptr;
-  el->W(-2)->Fg(title ? theme.colors.foreground : theme.colors.muted_foreground);
+  el->W(kSizeFull)->Fg(title ? theme.colors.foreground : theme.colors.muted_foreground);
   if (title) {
     questionnaire::TitleTextStyle(el, part.ctx, size);
     if (def->description.len <= 0) el->MarginB(questionnaire::Metrics(size, app)[questionnaire::ItemGap]);
@@ -128,7 +128,7 @@ El* QuestionnaireItem::IntoEl() {
         questionnaire::Metrics(QuestionnaireResolveSize(CtxApp(ctx), *this), CtxApp(ctx));
     el->Id(ItemPartId(*this, "item-%s"))->Role(RoleGroup)->AriaLabel(def.title);
     if (def.description.len > 0) el->AriaDescription(def.description);
-    el->FlexCol()->Gap(m[questionnaire::ItemGap])->W(-2);
+    el->FlexCol()->Gap(m[questionnaire::ItemGap])->W(kSizeFull);
     // The state moves focus here (to show an invalid question); Tab passes it by.
     el->FocusId(s->runtime[k].item_focus)->TabIndex(-1)->TabStop(false);
     FinishPart(*this, el);
@@ -151,7 +151,7 @@ El* QuestionnaireChoices::IntoEl() {
     el->Id(ItemPartId(*this, "choices-%s"));
     if (s->items[k].multiple) el->Role(RoleGroup);
     else el->Role(RoleRadioGroup)->AriaOrientation(2);  // vertical
-    el->FlexCol()->Gap(m[questionnaire::ChoicesGap])->W(-2);
+    el->FlexCol()->Gap(m[questionnaire::ChoicesGap])->W(kSizeFull);
     FinishPart(*this, el);
   }
   BuilderDone(this);

@@ -43,8 +43,8 @@ El* RenderResizeHandleWith(Ctx* ctx, const ResizeHandleContext* handle, bool lin
 
   // The grip is 3 points thick across a 1-point line: a -1 margin centres it on the line.
   El* el = Div(arena)->FlexRow()->FlexNone();
-  if (handle->axis == 0) el->W(1)->H(-2)->ItemsCenter();
-  else el->W(-2)->H(1)->JustifyCenter();
+  if (handle->axis == 0) el->W(1)->H(kSizeFull)->ItemsCenter();
+  else el->W(kSizeFull)->H(1)->JustifyCenter();
   if (line) el->Bg(BackgroundSolidOf(t.border));
   if (length <= 0.5f) return el;
 

@@ -43,16 +43,16 @@ void ScMoveBox(El* scroll, El* wrapper, ScrollbarAxis axis) {
   wrapper->FlexCol();
 
   ElStyle& e = scroll->style;
-  e.h = -2, e.hFrac = 0;
+  e.h = kSizeFull, e.hFrac = 0;
   e.minH = 1, e.relBits |= RelMinH;
   e.maxH = 1e9f, e.relBits &= u16(~RelMaxH);
   if (axis == ScrollbarAxisBoth) {
-    e.w = -2, e.wFrac = 0;
+    e.w = kSizeFull, e.wFrac = 0;
     e.minW = 1, e.relBits |= RelMinW;
     e.maxW = 1e9f, e.maxWFrac = 0;
   }
   e.grow = 0, e.shrink = 1;
-  scroll->Basis(-1)->BasisFrac(0);
+  scroll->Basis(kSizeAuto)->BasisFrac(0);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ El* QueryField(PanelBuild& b) {
 El* FirstRow(PanelBuild& b) {
   Ctx* ctx = b.ctx;
   bool matches = HasMatches(b.target);
-  El* row = Div(ctx->arena)->FlexRow()->W(-2)->Gap(0.5f * b.r)->ItemsCenter();
+  El* row = Div(ctx->arena)->FlexRow()->W(kSizeFull)->Gap(0.5f * b.r)->ItemsCenter();
   row->Child(QueryField(b));
   if (b.replacePossible) {
     Button* mode =
@@ -172,7 +172,7 @@ El* FirstRow(PanelBuild& b) {
 El* ReplaceRow(PanelBuild& b) {
   Ctx* ctx = b.ctx;
   bool matches = HasMatches(b.target);
-  El* row = Div(ctx->arena)->FlexRow()->W(-2)->Gap(0.5f * b.r)->ItemsCenter();
+  El* row = Div(ctx->arena)->FlexRow()->W(kSizeFull)->Gap(0.5f * b.r)->ItemsCenter();
   f32 width = b.s->queryBounds.w > 1 ? b.s->queryBounds.w : -2;
   Input* in = Input::New(ctx, base::Str("r"), &b.s->replacement);
   if (El* field = in->WithSize(UiSize::Small())->FocusRing(false)->W(width)->IntoEl()) row->Child(field);
@@ -195,7 +195,7 @@ El* ReplaceRow(PanelBuild& b) {
 // Step 5.
 El* PanelColumn(PanelBuild& b, base::Str id) {
   const Theme& t = *b.theme;
-  El* panel = Div(b.ctx->arena)->Id(id)->FlexCol()->W(-2)->Shrink(0);
+  El* panel = Div(b.ctx->arena)->Id(id)->FlexCol()->W(kSizeFull)->Shrink(0);
   panel->PadX(0.75f * b.r)->PadY(0.5f * b.r)->Gap(0.25f * b.r);
   panel->Bg(ThemeTokenByKey(t, "popover.background"))->BorderB(1, t.border)->Radius(t.radius / 2);
   panel->OnKeyDown(Listen(b.entity, &SearchPanelState::OnKey));

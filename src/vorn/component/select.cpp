@@ -102,7 +102,7 @@ El* SelTrigger(Select* b, SearchableListState* s, base::Str title, bool shown, b
   bool rtl = LayoutDirectionGlobal(CtxApp(b->ctx)) == LayoutRtl;
   if (rtl) el->FlexRowReverse();
   else el->FlexRow();
-  if (b->width == -2) el->WFrac(1);
+  if (b->width == kSizeFull) el->WFrac(1);
   else if (b->width > 0) el->W(b->width);
   el->H(m.h_rem * rem)->PadL(m.pad_x)->PadR(m.pad_x)->Gap(rem / 4)->ItemsCenter()->JustifyBetween()->Id(b->id);
   Bounds* out = b->trigger_bounds_out ? b->trigger_bounds_out : s ? &s->trigger_bounds : nullptr;
@@ -203,7 +203,7 @@ El* SelBuild(Select* b) {
 
   El* root = vorn::Select::New(b->ctx, b->id, shown, b->disabled, b->accessibility_label, b->on_toggle, title);
   if (!root) return trigger;
-  if (b->width == -2) root->WFrac(1);
+  if (b->width == kSizeFull) root->WFrac(1);
   else if (b->width > 0) root->W(b->width);
   if (trigger) root->Child(trigger);
   base::Str popupId = base::StrDup(b->arena, base::fmt("%s-popup", b->id));

@@ -25,9 +25,9 @@ struct Select {
   Ctx* ctx = nullptr;
   base::Str id{};
   Entity<SearchableListState> state{kNoEntity};
-  base::Str placeholder{};           // empty: the translated "Please select"
-  base::Str empty_text{};            // empty: no text block
-  float width = -2;                  // -2 full width
+  base::Str placeholder{};  // empty: the translated "Please select"
+  base::Str empty_text{};   // empty: no text block
+  float width = kSizeFull;
   float menu_width = 0;              // 0: the trigger's
   float menu_max_h = 0;              // 0: 20 rem
   IconName trigger_icon = IconNone;  // none: the chevron

@@ -184,7 +184,7 @@ struct Settings {
   f32 sidebar_width = 250;
   f32 sidebar_min = 160;
   f32 sidebar_max = 360;
-  f32 height = -2;
+  f32 height = kSizeFull;
   UiSize size;
   SelectIndex default_selected;
   u8 group_variant = GroupBoxNormal;

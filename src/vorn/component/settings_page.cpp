@@ -30,7 +30,6 @@ namespace vorn::component {
 
 namespace {
 
-constexpr f32 kSpFull = -2;
 constexpr f32 kSpSmallText = 14;
 
 struct SpBuild {
@@ -97,7 +96,7 @@ El* SpDropdown(Ctx* ctx, Entity<SettingsState> state, const SettingItem* item, i
   b->Label(label)->AccessibilityLabel(aria)->Outline()->DropdownCaret(true)->Disabled(o.disabled)->WithSize(o.size);
   El* trigger = b->IntoEl();
   if (trigger && item->field_width > 0) trigger->W(item->field_width);
-  else if (trigger && o.layout == AxisY) trigger->W(kSpFull);
+  else if (trigger && o.layout == AxisY) trigger->W(kSizeFull);
   PopupMenu* menu = PopupMenu::New(ctx, base::Str("menu"));
   // Choices past the pick encoding's stride would name another slot: they are not offered.
   int offered = std::min(item->dropdown_items ? item->dropdown_item_count : 0, kSettingsChoiceStride);
@@ -109,7 +108,7 @@ El* SpDropdown(Ctx* ctx, Entity<SettingsState> state, const SettingItem* item, i
   DropdownMenu* dd = DropdownMenu::New(ctx, base::Str("dropdown"));
   if (!dd) return trigger;
   El* el = dd->Trigger(trigger)->Menu(menu)->AnchorRight(true)->IntoEl();
-  if (el && o.layout == AxisY) el->W(kSpFull);
+  if (el && o.layout == AxisY) el->W(kSizeFull);
   *modified = current != item->dropdown_default;
   return el;
 }
@@ -158,7 +157,7 @@ SettingFieldResult ui_setting_RenderField(Ctx* ctx, Settings* settings, const Se
 
   f32 rem = UiRem(ctx);
   f32 width = item->field_width > 0            ? item->field_width
-              : o.layout == AxisY              ? kSpFull
+              : o.layout == AxisY              ? kSizeFull
               : item->kind == SettingFieldText ? 16 * rem
                                                : 8 * rem;
   Listener click = ListenWithArg(entity, &SettingsState::OnFieldClick, u64(slot));
@@ -214,11 +213,11 @@ namespace {
 El* SpLabelColumn(const SpBuild& b, const SettingItem* item, bool vertical) {
   base::Arena* a = b.ctx->arena;
   El* col = Div(a)->FlexCol();
-  if (vertical) col->W(kSpFull);
+  if (vertical) col->W(kSizeFull);
   else col->Grow(1)->Shrink(1)->Basis(0)->MaxWFrac(0.6f);
   col->Child(SpText(a, item->label, b.theme->foreground, kSpSmallText));
   if (item->description_el) {
-    col->Child(Div(a)->W(kSpFull)->Font(kSpSmallText)->Fg(b.theme->muted_foreground)->Child(item->description_el));
+    col->Child(Div(a)->W(kSizeFull)->Font(kSpSmallText)->Fg(b.theme->muted_foreground)->Child(item->description_el));
   } else if (item->description.s) {
     col->Child(SpText(a, item->description, b.theme->muted_foreground, kSpSmallText));
   }
@@ -230,7 +229,7 @@ El* SpItemRow(const SpBuild& b, const SettingItem* item, int group, int k, bool 
   base::Arena* a = b.ctx->arena;
   base::Str row_id = SpFrameStr(b.ctx, base::fmt("%d-%d-%d", b.page, group, k));
   IdScope scope(b.ctx, row_id);
-  El* row = Div(a)->PathId(row_id)->W(kSpFull)->Gap(0.75f * b.rem);
+  El* row = Div(a)->PathId(row_id)->W(kSizeFull)->Gap(0.75f * b.rem);
   if (item->disabled) row->Opacity(0.5f);
   u8 layout = b.layout == AxisY ? u8(AxisY) : item->layout;
   RenderOptions o = RenderOptions::New()
@@ -262,7 +261,7 @@ El* SpGroupHeader(const SpBuild& b, const SettingGroup* g) {
 }
 
 El* SpGroupBox(const SpBuild& b, u8 variant) {
-  El* box = Div(b.ctx->arena)->FlexCol()->W(kSpFull)->Gap(b.rem)->Radius(b.theme->radius);
+  El* box = Div(b.ctx->arena)->FlexCol()->W(kSizeFull)->Gap(b.rem)->Radius(b.theme->radius);
   box->Fg(b.theme->group_box_foreground);
   if (variant == GroupBoxFill) box->Pad(b.rem)->Bg(ThemeTokenByKey(*b.theme, "group_box.background"));
   else if (variant == GroupBoxOutline) box->Pad(b.rem)->Border(1, b.theme->border);
@@ -273,7 +272,7 @@ El* SpGroupBox(const SpBuild& b, u8 variant) {
 El* SpGroup(const SpBuild& b, const SettingGroup* g, int i, bool page_resettable, bool* reset) {
   base::Arena* a = b.ctx->arena;
   u8 variant = g->variant_set ? g->variant : b.settings->group_variant;
-  El* section = Div(a)->FlexCol()->W(kSpFull)->Gap(variant == GroupBoxNormal ? b.rem : 0.75f * b.rem);
+  El* section = Div(a)->FlexCol()->W(kSizeFull)->Gap(variant == GroupBoxNormal ? b.rem : 0.75f * b.rem);
   section->PadT(b.rem)->PadB(b.rem);
   if (g->title.s) section->Child(SpGroupHeader(b, g));
   El* box = SpGroupBox(b, variant);
@@ -282,19 +281,19 @@ El* SpGroup(const SpBuild& b, const SettingGroup* g, int i, bool page_resettable
     if (SettingItemMatches(&item, b.query)) box->Child(SpItemRow(b, &item, i, k, page_resettable, reset));
     k++;
   }
-  El* footer_area = Div(a)->FlexCol()->W(kSpFull)->Gap(0.5f * b.rem)->Child(box);
+  El* footer_area = Div(a)->FlexCol()->W(kSizeFull)->Gap(0.5f * b.rem)->Child(box);
   if (g->footer) {
     footer_area->Child(Div(a)->Font(kSpSmallText)->Fg(b.theme->muted_foreground)->Child(g->footer));
   }
   section->Child(footer_area);
   if (g->section_refine) g->section_refine(section, g->section_refine_data);
-  return Div(a)->W(kSpFull)->PadL(b.rem)->PadR(b.rem)->Child(section);
+  return Div(a)->W(kSizeFull)->PadL(b.rem)->PadR(b.rem)->Child(section);
 }
 
 El* SpHeader(const SpBuild& b, const SettingPage* page, Entity<SettingsState> state, bool reset) {
   base::Arena* a = b.ctx->arena;
   El* header = Div(a)->FlexCol()->Pad(b.rem)->Gap(0.75f * b.rem)->BorderB(1, b.theme->border);
-  El* top = SpRow(a, b.rtl)->W(kSpFull)->ItemsCenter()->JustifyBetween();
+  El* top = SpRow(a, b.rtl)->W(kSizeFull)->ItemsCenter()->JustifyBetween();
   El* title = SpRow(a, b.rtl)->ItemsCenter()->Gap(0.25f * b.rem);
   title->Child(TextEl(a, page->title)->Fg(b.theme->foreground));
   if (page->title_suffix) {
@@ -327,7 +326,7 @@ El* SpBounce(Ctx* ctx, El* body, SettingsState* s, Entity<SettingsState> state) 
   bounce->Motion(ScrollBounceMotion::Default())->Enabled(true)->ScrollWheel(true)->Measure(&m->scroll);
   El* el = bounce->OnScroll(Listen(state, &SettingsState::OnPageScroll))->IntoEl();
   if (!el) return body;
-  return el->FlexCol()->W(kSpFull)->Grow(1)->Shrink(1)->Basis(0)->MinH(0);
+  return el->FlexCol()->W(kSizeFull)->Grow(1)->Shrink(1)->Basis(0)->MinH(0);
 }
 
 }  // namespace
@@ -357,7 +356,7 @@ El* SettingsBuildPage(Ctx* ctx, Settings* settings, El* container, i32 page_ix, 
 
   // Step 2: the body, scrolled to the state's offset.
   f32 offset = s ? s->scroll_offset : 0;
-  El* body = Div(a)->PathId(base::Str("page-body"))->FlexCol()->W(kSpFull)->Grow(1)->Shrink(1)->Basis(0)->MinH(0);
+  El* body = Div(a)->PathId(base::Str("page-body"))->FlexCol()->W(kSizeFull)->Grow(1)->Shrink(1)->Basis(0)->MinH(0);
   body->ScrollY(offset)->ScrollId(IdDerived(IdFoldName(ctx->scope, base::fmt("page-%d", page_ix))));
   body->OnScroll(Listen(entity, &SettingsState::OnPageScroll));
 

@@ -129,7 +129,7 @@ VORN_SLIDER_SET(OnChange, Listener, onChange)
 #undef VORN_SLIDER_SET
 
 Slider* Slider::Vertical(bool on) { return WithAxis(on ? SliderVertical : SliderHorizontal); }
-Slider* Slider::WFill() { return W(-2); }
+Slider* Slider::WFill() { return W(kSizeFull); }
 Slider* Slider::Bg(Rgba c) {
   fill = c;
   fillSet = true;

@@ -109,8 +109,8 @@ base::Str StyleToJson(base::Arena* arena, const Style& style) {
   JsonNum(&b, "border", style.border);
   JsonNum(&b, "font_size", style.fontSize);
   JsonNum(&b, "opacity", style.opacity);
-  if (style.w != -1) JsonNum(&b, "width", style.w);
-  if (style.h != -1) JsonNum(&b, "height", style.h);
+  if (style.w != kSizeAuto) JsonNum(&b, "width", style.w);
+  if (style.h != kSizeAuto) JsonNum(&b, "height", style.h);
   while (b.len > 0 && (b.LastChar() == '\n' || b.LastChar() == ' ')) b.RemoveLast();
   if (b.len > 0 && b.LastChar() == ',') b.RemoveLast();
   b.Append(base::Str("\n}"));

@@ -183,7 +183,7 @@ TabBar* TabBar::Pill() { return Variant(TabVariant::Pill); }
 TabBar* TabBar::Segmented() { return Variant(TabVariant::Segmented); }
 TabBar* TabBar::Underline() { return Variant(TabVariant::Underline); }
 TabBar* TabBar::Folder() { return Variant(TabVariant::Folder); }
-TabBar* TabBar::WFill() { return W(-2); }
+TabBar* TabBar::WFill() { return W(kSizeFull); }
 
 TabBar* TabBar::TrackScroll(int scrollKey, f32 offset, Listener l) {
   track_scroll = true;

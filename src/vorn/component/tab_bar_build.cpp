@@ -198,7 +198,7 @@ El* TabList(BarBuild* b) {
   if (b->rtl) list->FlexRowReverse();
   else list->FlexRow();
   list->ItemsCenter()->H(b->tabH + (v == TabVariant::Folder ? b->folder.lift : 0))->Radius(b->barR);
-  if (b->bar->width == -2) list->WFrac(1);
+  if (b->bar->width == kSizeFull) list->WFrac(1);
   else if (b->bar->width >= 0) list->W(b->bar->width);
   // An automatic bar is as wide as its tabs, up to the space its parent offers; past that its
   // viewport shrinks and the strip scrolls.

@@ -130,7 +130,7 @@ El* TableCellEl::IntoEl() {
     } else if (refiner.fn) {
       El* scratch = Div(a);
       TblRefine(refiner, scratch);
-      refinerSizes = scratch && (scratch->style.w != -1 || scratch->style.wFrac != 0);
+      refinerSizes = scratch && (scratch->style.w != kSizeAuto || scratch->style.wFrac != 0);
       if (!a && scratch) ElFree(scratch);
     }
     if (width == -1 && !refinerSizes) el->Shrink(1)->BasisFrac(f32(col_span));

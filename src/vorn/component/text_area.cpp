@@ -107,7 +107,7 @@ El* TextareaFrame(Textarea& ta, const Theme& t, const InputMetrics& m, f32 heigh
   InputState* s = ta.state;
   El* frame = InputBase::New(ta.ctx, ta.id, enabled, RoleNone);
   if (enabled) frame->BindInput(s);
-  frame->W(-2)->H(height)->PadX(m.padX)->PadY(m.padY);
+  frame->W(kSizeFull)->H(height)->PadX(m.padX)->PadY(m.padY);
   if (s) {
     // A disabled area is not bound for editing but still shows (and selects) its text.
     frame->BindInputText(s)->ScrollY(InputLayoutScrollY(s))->ScrollFromPath();
@@ -129,7 +129,7 @@ El* Textarea::IntoEl() {
   InputMetrics m = InputMetricsOf(ctx, size);
   InputEditorStyle style = TextareaStyleOf(t, m);
   int shownRows = state ? TextareaUpdateState(*this) : std::max(rows, 1);
-  f32 h = height > 0 || height == -2 ? height : TextareaHeightForRows(ctx, shownRows, m.padY);
+  f32 h = height > 0 || height == kSizeFull ? height : TextareaHeightForRows(ctx, shownRows, m.padY);
   if (state && h > 0) {
     f32 inner = h - 2 * m.padY;
     InputRevealCaretOnResize(state, state->viewportW, inner, state->lineHeight);

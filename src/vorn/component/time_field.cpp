@@ -110,7 +110,7 @@ El* TimeField::IntoEl() {
   }
   if (!el) el = Div(arena);
   f32 rem = UiRem(ctx);
-  el->FlexRow()->ItemsCenter()->Grow(0)->Shrink(0)->Basis(-1)->FontFeatures(1);
+  el->FlexRow()->ItemsCenter()->Grow(0)->Shrink(0)->Basis(kSizeAuto)->FontFeatures(1);
   el->Bg(BackgroundSolidOf(bg))->Fg(fg)->Border(1, invalid ? t.danger_background : t.input_border);
   el->Radius(t.radius)->PadL(rem / 4)->PadR(rem / 4);
   el->Font(TimeFieldFontPx(size) * 16 / rem)->H(TimeFieldHeight(ctx, size));

@@ -75,7 +75,7 @@ El* Tree::IntoEl() {
   TreeState* s = EntityGet(CtxApp(ctx), state);
   if (!s) {
     El* empty = Div(arena);
-    if (empty) empty->WFrac(1)->H(h > 0 ? h : -2);
+    if (empty) empty->WFrac(1)->H(h > 0 ? h : kSizeFull);
     return empty;
   }
   theme = ThemeNow(CtxApp(ctx));

@@ -445,7 +445,7 @@ El* Diff::IntoEl() {
 
   El* bounce =
       ScrollBounce::New(ctx, base::Str("diff-bounce"), VirtualListScrollbar(&s->scroll), list->IntoEl())->IntoEl();
-  if (bounce) bounce->Grow(1)->Shrink(1)->Basis(0)->MinH(0)->H(-2);
+  if (bounce) bounce->Grow(1)->Shrink(1)->Basis(0)->MinH(0)->H(kSizeFull);
 
   if (!soft_wrap) {
     if (ctx->window && s->code_font_size != font_size) MeasureCodeWidth(ctx, s, font_size);
@@ -456,7 +456,7 @@ El* Diff::IntoEl() {
     root->Child(Div(arena)->Absolute()->Top(0)->LeftRel(left)->W(content)->H(1));
     // The root's horizontal offset moves none of its children: it only places the scrollbar over
     // this range. Each code column paints itself shifted instead, so the gutters never move.
-    if (bounce) bounce->Absolute()->Inset0()->W(-2)->H(-2);
+    if (bounce) bounce->Absolute()->Inset0()->W(kSizeFull)->H(kSizeFull);
   } else {
     s->scroll_x = 0;
   }

@@ -415,7 +415,7 @@ El* DiffCodeColumn(Ctx* ctx, Diff* b, DiffState* s, int file, DiffSide side, int
   El* outer = container;
   if (!b->soft_wrap) {
     container->PathClick(base::Str("text"))->Shrink0()->PaintOffset(-s->scroll_x, 0);
-    outer = Div(ctx->arena)->FlexRow()->Grow(1)->Shrink(1)->Basis(0)->MinW(0)->H(-2)->ItemsCenter()->ClipX();
+    outer = Div(ctx->arena)->FlexRow()->Grow(1)->Shrink(1)->Basis(0)->MinW(0)->H(kSizeFull)->ItemsCenter()->ClipX();
     if (record) outer->OnMouseMove(ListenWithArg(b->state, &OnDiffTextMove, rec));
     outer->Child(container);
   }

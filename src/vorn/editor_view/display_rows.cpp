@@ -467,7 +467,7 @@ void AppendEditorSpacers(Ctx* ctx, El* parent, const InputState* state, int line
   for (int k = DrRunAtOrAfter(sp, line); k < sp->runs.len && sp->runs[k].line == line; k++) {
     const SpacerRun& r = sp->runs[k];
     if (r.above != side) continue;
-    El* band = Div(ctx->arena)->W(-2)->Shrink0()->H(lineHeight * f32(r.rows));
+    El* band = Div(ctx->arena)->W(kSizeFull)->Shrink0()->H(lineHeight * f32(r.rows));
     if (r.has_color) band->Bg(BackgroundSolidOf(r.color));
     parent->Child(band);
   }

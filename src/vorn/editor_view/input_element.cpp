@@ -102,13 +102,13 @@ void ClearScrollRequest(PaintCtx*, El* frame, void*) {
 }
 
 El* Frame(Ctx* ctx, InputState* s, const InputRenderRecord& r) {
-  El* f = Div(ctx->arena)->Flex()->FlexRow()->ItemsCenter()->H(-2)->MinH(r.line_height)->MinW(0)->ClipX();
+  El* f = Div(ctx->arena)->Flex()->FlexRow()->ItemsCenter()->H(kSizeFull)->MinH(r.line_height)->MinW(0)->ClipX();
   f->Grow(1)->Shrink(1)->Basis(0)->BindInput(s);
   f->LayoutHook(InputSingleLinePrepaint);
   f->PaintHook(ClearScrollRequest);
   s->align = r.style.align;
-  if (r.style.align == 1) f->W(-2)->JustifyCenter();
-  if (r.style.align == 2) f->W(-2)->JustifyEnd();
+  if (r.style.align == 1) f->W(kSizeFull)->JustifyCenter();
+  if (r.style.align == 2) f->W(kSizeFull)->JustifyEnd();
   return f;
 }
 

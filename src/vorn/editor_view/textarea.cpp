@@ -95,7 +95,7 @@ void TaAutoGrow(const Ctx* ctx, InputState* s, bool wrapActive) {
 }
 
 El* TaRoot(Ctx* ctx, InputState* s, const InputRenderRecord& r) {
-  El* root = Div(ctx->arena)->Flex()->FlexCol()->W(-2)->BindInput(s)->BoundsOut(&s->columnBounds);
+  El* root = Div(ctx->arena)->Flex()->FlexCol()->W(kSizeFull)->BindInput(s)->BoundsOut(&s->columnBounds);
   InputApplyAccessibility(root, s, r.text, r.style.password || s->masked);
   return root;
 }
@@ -148,7 +148,7 @@ El* TaOuterColumn(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool l
     u->viewport_height = viewport;
     root->LayoutHook(LayoutEditorColumn, u);
   }
-  return root->Child(Div(ctx->arena)->W(-2)->H(f32(content)));
+  return root->Child(Div(ctx->arena)->W(kSizeFull)->H(f32(content)));
 }
 
 // --- Main pass ---
@@ -522,7 +522,8 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
   b.scroll = scroll, b.viewport = viewport, b.spacers = TaSpacersActive(s);
   TaLineWindow(&b, scroll, viewport, &above, &below);
   s->scrollOrigin = above >= kTaOriginThreshold ? above : 0;
-  if (above - s->scrollOrigin > 0) root->Child(Div(ctx->arena)->W(-2)->Shrink0()->H(f32(above - s->scrollOrigin)));
+  if (above - s->scrollOrigin > 0)
+    root->Child(Div(ctx->arena)->W(kSizeFull)->Shrink0()->H(f32(above - s->scrollOrigin)));
   InputLspUpdate(s);  // colours and semantic tokens asked again after edits, before the spans
   TaSpans(&b);
   TaLastPaint(&b);
@@ -549,7 +550,7 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
     TextareaAppendLine(&b, root, line);
   }
   f64 filler = below + bottomSpace;
-  if (filler > 0) root->Child(Div(ctx->arena)->W(-2)->Shrink0()->H(f32(filler)));
+  if (filler > 0) root->Child(Div(ctx->arena)->W(kSizeFull)->Shrink0()->H(f32(filler)));
   EditorOverlaysCompletionBox(&b, root);
   if (b.lastPaint) b.lastPaint->rows.row_count = std::min(b.lastPaint->rows.row_count, b.rowCapacity);
   if (b.lastPaint && b.lastPaint->decoration_paint)
@@ -633,7 +634,7 @@ void LayoutEditorColumn(PaintCtx* pc, El* root, void* data) {
   // The adopted rows are laid out where layout put the root, at its width, as tall as they are.
   Bounds at = root->bounds;
   f32 fontSize = root->fontSizeResolved > 0 ? root->fontSizeResolved : 16;
-  root->style.minW = -1;
+  root->style.minW = kSizeAuto;
   root->style.marginL = 0;
   root->style.marginT = 0;  // a host may scroll the rows by the root's top margin: already in `at`
   LayoutEl(pc, root, at.x, at.y, at.w, 0, fontSize, RgbaBlack(), nullptr);

@@ -243,7 +243,7 @@ El* TrPlaceRow(TextareaBuild* b, El* t, int align, f64 x) {
   El* row = Div(arena)->Flex()->FlexRow()->H(lh);
   // Moved left by the origin, the row stretches that much wider to keep its end where it was.
   if (origin > 0) row->MarginL(f32(-origin));
-  else row->W(-2);
+  else row->W(kSizeFull);
   row->Child(Div(arena)->Grow(1)->Shrink(1)->Basis(0));
   t->Shrink0();
   if (indent > 0) t->MarginL(indent);
@@ -316,7 +316,7 @@ El* TrLineElement(TextareaBuild* b, El* content, int line) {
   El* cell =
       EditorGutterCell(b->ctx, b->s, b->gutter, b->r, line, line == b->activeLine, b->underlay, line == b->first);
   if (b->gutter.width > 0) {
-    El* el = Div(arena)->Flex()->FlexRow()->W(-2)->ItemsStart()->Gap(b->gutter.padding);
+    El* el = Div(arena)->Flex()->FlexRow()->W(kSizeFull)->ItemsStart()->Gap(b->gutter.padding);
     el->PadL(b->gutter.on_right ? b->P : b->P - b->E);
     // Beside the gutter the content takes the rest of the row's width; in a column (no gutter)
     // it already spans the width, and growing there would share the height out evenly.
@@ -325,7 +325,7 @@ El* TrLineElement(TextareaBuild* b, El* content, int line) {
     else el->Child(cell)->Child(content);
     return el;
   }
-  if (b->I > 0) return Div(arena)->Flex()->FlexCol()->W(-2)->PadL(b->P)->PadR(b->I - b->P)->Child(content);
+  if (b->I > 0) return Div(arena)->Flex()->FlexCol()->W(kSizeFull)->PadL(b->P)->PadR(b->I - b->P)->Child(content);
   return content;
 }
 
@@ -391,7 +391,7 @@ int TrLineSlices(const TextareaBuild* b, Selection range, int align, TrSlice* ou
 // far along the line sits at small, exact positions and each stretch stands where measurement and
 // hit testing put its characters. Each slice fills an entry of the last-paint record.
 El* TrSlicedLine(TextareaBuild* b, int line, Selection range, const TrSlice* slices, int n) {
-  El* content = Div(b->ctx->arena)->W(-2)->H(b->r.line_height)->Shrink0();
+  El* content = Div(b->ctx->arena)->W(kSizeFull)->H(b->r.line_height)->Shrink0();
   for (int i = 0; i < n; i++) {
     TrRow w;
     w.k = i, w.rows = n, w.lastRow = i == n - 1;
@@ -443,11 +443,11 @@ El* TrRows(TextareaBuild* b, int line, Selection range, int align, const TrWrap&
   const i32* starts = wrap.starts;
   int rows = wrap.rows;
   int lineLen = range.end - range.start;
-  El* content = rows > 1 ? Div(b->ctx->arena)->Flex()->FlexCol()->W(-2) : nullptr;
+  El* content = rows > 1 ? Div(b->ctx->arena)->Flex()->FlexCol()->W(kSizeFull) : nullptr;
   El* single = nullptr;
   int lo = 0, hi = rows;
   TextareaRowWindow(b, line, rows, &lo, &hi);
-  if (lo > 0) content->Child(Div(b->ctx->arena)->W(-2)->Shrink0()->H(f32(f64(lo) * lh)));
+  if (lo > 0) content->Child(Div(b->ctx->arena)->W(kSizeFull)->Shrink0()->H(f32(f64(lo) * lh)));
   for (int k = lo; k < hi; k++) {
     TrRow w;
     w.k = k, w.rows = rows, w.lastRow = k == rows - 1;
@@ -460,7 +460,7 @@ El* TrRows(TextareaBuild* b, int line, Selection range, int align, const TrWrap&
     if (content) content->Child(placed);
     else single = placed;
   }
-  if (hi < rows) content->Child(Div(b->ctx->arena)->W(-2)->Shrink0()->H(f32(f64(rows - hi) * lh)));
+  if (hi < rows) content->Child(Div(b->ctx->arena)->W(kSizeFull)->Shrink0()->H(f32(f64(rows - hi) * lh)));
   return content ? content : single;
 }
 
@@ -493,7 +493,7 @@ El* TrFoldPlaceholder(TextareaBuild* b, El* content, int line, Selection range, 
     shownEl->BoundsOut(FoldHitBounds(&s->foldPlaceholders.Last()));
   }
   if (wrap.rows > 1) return content->Child(box);
-  return Div(arena)->W(-2)->Child(content)->Child(box);
+  return Div(arena)->W(kSizeFull)->Child(content)->Child(box);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ El* El::Flex1Rel() {
 static El* FlexFactors(El* el, float grow, float shrink) {
   el->style.grow = grow;
   el->style.shrink = shrink;
-  el->style.basis = -1;
+  el->style.basis = kSizeAuto;
   el->style.basisFrac = 0;
   el->style.layoutBits &= u8(~kLayoutBasisFraction);
   return el;
@@ -142,7 +142,7 @@ El* El::WFrac(float f) {
 }
 
 El* El::SizeFull() {
-  style.w = style.h = -2;
+  style.w = style.h = kSizeFull;
   style.grow = 1;
   return this;
 }

@@ -331,7 +331,7 @@ El* ChartEl(base::Arena* arena, const float* values, int count, Rgba a, Rgba b, 
     else r->heapChart = series;
   }
   el->style.grow = 1;
-  el->style.h = -2;
+  el->style.h = kSizeFull;
   el->style.minH = 80;
   return el;
 }

@@ -14,6 +14,11 @@ namespace vorn {
 struct El;
 struct PaintCtx;
 
+// The two sizes that are no length: a width or height of kSizeAuto follows the content (and the
+// flex rules), one of kSizeFull takes the whole of the parent's (as a hundred per cent would).
+inline constexpr f32 kSizeAuto = -1;
+inline constexpr f32 kSizeFull = -2;
+
 // offset x, offset y, blur, spread; inset shadows (bit 0 of `inset`) are not painted.
 struct BoxShadow {
   f32 x = 0, y = 0, blur = 0, spread = 0;
@@ -82,14 +87,14 @@ struct ElStyle {
   // First: an element's walks read the focus handle with the line before the style.
   i32 focusId = 0, tabIndex = 0;
   const BoxShadow* shadows = nullptr;
-  f32 w = -1, h = -1;
+  f32 w = kSizeAuto, h = kSizeAuto;
   f32 wFrac = 0;
-  f32 minW = -1, minH = -1;
+  f32 minW = kSizeAuto, minH = kSizeAuto;
   f32 maxW = 1e9f, maxH = 1e9f;
   f32 maxWFrac = 0;
   f32 aspect = 0;
   f32 grow = 0, shrink = 1;
-  f32 basis = -1;
+  f32 basis = kSizeAuto;
   f32 basisFrac = 0;
   f32 padL = 0, padR = 0, padT = 0, padB = 0;
   f32 marginL = 0, marginR = 0, marginT = 0, marginB = 0;

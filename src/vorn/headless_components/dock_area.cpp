@@ -18,7 +18,6 @@ namespace vorn {
 namespace {
 
 // The CSS length "100 %" in the element builder.
-constexpr f32 kDockFull = -2;
 // Deeper than any layout the reader accepts (64 dock levels), so only a hand-made cycle or
 // runaway tree meets it.
 constexpr int kDockMaxDepth = 128;
@@ -39,7 +38,7 @@ struct AreaCtx {
 
 base::Arena* AreaArena(const AreaCtx& a) { return a.ctx->arena; }
 
-El* DockEmptyFull(base::Arena* arena) { return Div(arena)->W(kDockFull)->H(kDockFull)->Grow(1); }
+El* DockEmptyFull(base::Arena* arena) { return Div(arena)->W(kSizeFull)->H(kSizeFull)->Grow(1); }
 
 El* RenderNode(const AreaCtx& a, int node, int depth);
 
@@ -53,7 +52,7 @@ bool GroupCollapsed(const DockState* s, int node) {
 El* GroupContent(const AreaCtx& a, const DockTabGroup& g) {
   El* content = a.r->tabContentFrame ? a.r->tabContentFrame(a.ctx, a.r->user, &g) : nullptr;
   if (!content) content = Div(AreaArena(a));
-  content->FlexCol()->Flex1()->W(kDockFull)->MinH(0);
+  content->FlexCol()->Flex1()->W(kSizeFull)->MinH(0);
   int tab = DockActiveIx(a.s, g.node);
   if (tab < 0) {
     El* empty = a.r->emptyGroup ? a.r->emptyGroup(a.ctx, a.r->user, &g) : nullptr;
@@ -93,7 +92,7 @@ El* RenderGroup(const AreaCtx& a, int node) {
   DockTabGroup g{a.ctx, a.dock, a.id, node, GroupCollapsed(a.s, node)};
   El* group = a.r->groupFrame ? a.r->groupFrame(a.ctx, a.r->user, &g) : nullptr;
   if (!group) group = Div(AreaArena(a));
-  group->FlexCol()->W(kDockFull)->H(kDockFull)->Grow(1)->ClipX()->ClipY();
+  group->FlexCol()->W(kSizeFull)->H(kSizeFull)->Grow(1)->ClipX()->ClipY();
   group->BoundsOut(&a.s->nodes[node].bounds);
   group->OnDrop(kDockPanelDrag, DockListenArg(a.dock, &DockState::OnDropPanel, u64(node)));
   El* bar = a.r->tabBar ? a.r->tabBar(a.ctx, a.r->user, &g) : nullptr;
@@ -110,9 +109,9 @@ El* SplitHandle(const AreaCtx& a, int node, int position, Axis axis) {
   base::Str id = DockElId(a.ctx, "split", node, position);
   El* h = Div(AreaArena(a))->FlexRow()->ItemsCenter()->JustifyCenter()->Shrink0()->PathClick(id);
   if (axis == AxisX) {
-    h->W(kDockHandleThickness)->H(kDockFull)->Cursor(CursorResizeLeftRight);
+    h->W(kDockHandleThickness)->H(kSizeFull)->Cursor(CursorResizeLeftRight);
   } else {
-    h->H(kDockHandleThickness)->W(kDockFull)->Cursor(CursorResizeUpDown);
+    h->H(kDockHandleThickness)->W(kSizeFull)->Cursor(CursorResizeUpDown);
   }
   Entity<SharedHandleState> state = ElementStateEntity<SharedHandleState>(a.ctx, id, kDockHandleStateName);
   SharedHandleState* hs = EntityGet(a.ctx->app, state);
@@ -134,9 +133,9 @@ El* SplitHandle(const AreaCtx& a, int node, int position, Axis axis) {
 El* SplitChildWrapper(const AreaCtx& a, Axis axis, f32 size, bool proportional) {
   El* w = Div(AreaArena(a))->FlexCol()->MinW(0)->MinH(0);
   if (axis == AxisX) {
-    w->H(kDockFull);
+    w->H(kSizeFull);
   } else {
-    w->W(kDockFull);
+    w->W(kSizeFull);
   }
   if (proportional) return w->Grow(size)->Shrink(1)->Basis(0);
   if (size <= 0) return w->Grow(1)->Shrink(1)->Basis(0);
@@ -165,7 +164,7 @@ El* RenderSplit(const AreaCtx& a, int node, int depth) {
   } else {
     split->FlexCol();
   }
-  split->W(kDockFull)->H(kDockFull)->Flex1()->MinH(0)->ClipX()->ClipY();
+  split->W(kSizeFull)->H(kSizeFull)->Flex1()->MinH(0)->ClipX()->ClipY();
   split->BoundsOut(&a.s->nodes[node].bounds);
   bool proportional = SplitProportional(a.s, n);
   int previous = -1;  // the last visible child drawn
@@ -217,7 +216,7 @@ El* RenderDock(const AreaCtx& a, DockPlacement placement) {
 El* CentreColumn(const AreaCtx& a) {
   El* col = a.r->centerFrame ? a.r->centerFrame(a.ctx, a.r->user) : nullptr;
   if (!col) col = Div(AreaArena(a));
-  col->FlexCol()->Flex1()->H(kDockFull)->ClipX()->ClipY();
+  col->FlexCol()->Flex1()->H(kSizeFull)->ClipX()->ClipY();
   col->Child(RenderNode(a, a.s->centerRoot, 0));
   if (El* bottom = RenderDock(a, DockBottom)) col->Child(bottom);
   return col;
@@ -268,8 +267,8 @@ u32 DockDropSpringKey(base::Str areaId, u32 k) { return MotionId(areaId) * 31u +
 El* DockFrame(Ctx* ctx, const DockCtx* dock, f32 extent) {
   El* f = Div(ctx ? ctx->arena : nullptr)->ClipX()->ClipY()->FlexNone();
   DockPlacement p = dock ? dock->placement : DockCenter;
-  if (p == DockBottom) return f->FlexCol()->W(kDockFull)->H(extent);
-  if (p == DockLeft || p == DockRight) return f->FlexRow()->H(kDockFull)->W(extent);
+  if (p == DockBottom) return f->FlexCol()->W(kSizeFull)->H(extent);
+  if (p == DockLeft || p == DockRight) return f->FlexRow()->H(kSizeFull)->W(extent);
   return f->FlexCol();
 }
 
@@ -287,7 +286,7 @@ El* DockArea::New(Ctx* ctx, base::Str id, Entity<DockState> dock, const DockRend
   } else {
     root->FlexRow();
   }
-  root->W(kDockFull)->H(kDockFull)->Grow(1)->ClipX()->ClipY()->BoundsOut(&s->areaBounds);
+  root->W(kSizeFull)->H(kSizeFull)->Grow(1)->ClipX()->ClipY()->BoundsOut(&s->areaBounds);
   if (RenderZoom(a, root)) return root;
   if (El* left = RenderDock(a, DockLeft)) root->Child(left);
   root->Child(CentreColumn(a));

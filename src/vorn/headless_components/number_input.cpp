@@ -180,7 +180,7 @@ El* NumberInput::Compose(Ctx* ctx, base::Str id, InputState* input, bool disable
   if (!withButtons) return root->Child(text.IntoEl());
   if (stacked) {
     El* column = Div(ctx ? ctx->arena : nullptr)->FlexCol();
-    column->style.h = -2;  // the buttons share the control's full height
+    column->style.h = kSizeFull;  // the buttons share the control's full height
     if (increment) column->Child(increment->Flex1()->MinH(0));
     if (decrement) column->Child(decrement->Flex1()->MinH(0));
     return root->Child(text.IntoEl())->Child(column);

@@ -60,12 +60,12 @@ void GroupSizeWrapper(ResizablePanelGroup& g, const ResizableState* s, int i, El
   bool horizontal = g.axis == 0;
   if (size > 0) {
     if (horizontal) {
-      w->W(size)->H(-2);
+      w->W(size)->H(kSizeFull);
     } else {
-      w->H(size)->W(-2);
+      w->H(size)->W(kSizeFull);
     }
   } else {
-    w->W(-2)->H(-2);
+    w->W(kSizeFull)->H(kSizeFull);
     if (g.grow_flags[i]) {
       w->Grow(1)->Shrink(1);
     } else {
@@ -108,10 +108,10 @@ El* GroupPanelHandle(ResizablePanelGroup& g, ResizableState* s, int i, f32 size)
   h->Absolute()->PathClick(id)->OnDrag(base::Str("resizable-handle"), i, nullptr);
   ResizeHandleBindState(h, hstate);
   if (g.axis == 0) {
-    h->Cursor(CursorResizeLeftRight)->Top(0)->Left(size - kGroupHandleHalf)->W(kGroupHandleStrip)->H(-2);
+    h->Cursor(CursorResizeLeftRight)->Top(0)->Left(size - kGroupHandleHalf)->W(kGroupHandleStrip)->H(kSizeFull);
     h->FlexRow()->JustifyCenter();
   } else {
-    h->Cursor(CursorResizeUpDown)->Left(0)->Top(size - kGroupHandleHalf)->H(kGroupHandleStrip)->W(-2);
+    h->Cursor(CursorResizeUpDown)->Left(0)->Top(size - kGroupHandleHalf)->H(kGroupHandleStrip)->W(kSizeFull);
     h->FlexCol()->JustifyCenter();
   }
   return line ? h->Child(line) : h;

@@ -53,7 +53,7 @@ struct ResizablePanelGroup {
   base::Str id{};
   Entity<ResizableState> state;
   u8 axis = 0;
-  f32 width = -2, height = -2;
+  f32 width = kSizeFull, height = kSizeFull;
   Rgba handle_color;
   Rgba handle_active_color;
   base::ArenaVec<El*> elements;

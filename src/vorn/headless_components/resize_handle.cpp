@@ -102,7 +102,7 @@ El* ResizeHandleLine(base::Arena* arena, u8 axis, u8 phase, Rgba color, Rgba act
   if (!line) return nullptr;
   bool held = phase == HandlePressed || phase == HandleDragging;
   line->FlexNone()->Bg(BackgroundSolidOf(held ? active : color));
-  return axis == 0 ? line->W(1)->H(-2) : line->W(-2)->H(1);
+  return axis == 0 ? line->W(1)->H(kSizeFull) : line->W(kSizeFull)->H(1);
 }
 
 ResizeHandle* ResizeHandle::New(Ctx* ctx, base::Str id, u8 axis) {
@@ -155,7 +155,7 @@ namespace {
 
 void PlaceStandaloneHandle(El* el, u8 axis, bool inside, u8 edge) {
   if (axis == 1) {
-    el->W(-2)->Left(0)->FlexCol()->Cursor(CursorResizeUpDown);
+    el->W(kSizeFull)->Left(0)->FlexCol()->Cursor(CursorResizeUpDown);
     if (!inside) {
       el->Top(-kStandaloneReach)->H(kStandaloneStrip)->PadT(kStandaloneReach)->PadB(kStandaloneReach);
     } else if (edge == HandleEdgeEnd) {
@@ -165,7 +165,7 @@ void PlaceStandaloneHandle(El* el, u8 axis, bool inside, u8 edge) {
     }
     return;
   }
-  el->H(-2)->Top(0)->FlexRow()->Cursor(CursorResizeLeftRight);
+  el->H(kSizeFull)->Top(0)->FlexRow()->Cursor(CursorResizeLeftRight);
   if (!inside) {
     el->Left(-kStandaloneReach)->W(kStandaloneStrip)->PadL(kStandaloneReach)->PadR(kStandaloneReach);
   } else if (edge == HandleEdgeEnd) {

@@ -123,7 +123,7 @@ El* HorizontalScrollArea(Ctx* ctx, base::Str id, El* content) {
   ScrollableMask::Apply(content, 0);
   El* area = Div(arena);
   if (!area) return content;
-  area->W(-2)->FlexCol()->Child(content);
+  area->W(kSizeFull)->FlexCol()->Child(content);
   RoundedFrameCover* cover = RoundedFrameCover::Uniform(ctx, 0);
   if (cover) {
     cover->target = content;

@@ -128,7 +128,7 @@ El* TreeList::New(Ctx* ctx, base::Str id, Entity<TreeState> tree, float height, 
   if (height > 0) {
     el->H(height);
   } else {
-    el->H(-2);  // 100% of the parent
+    el->H(kSizeFull);  // 100% of the parent
   }
   if (!s || !row) return el;
   s->entity = tree.id;

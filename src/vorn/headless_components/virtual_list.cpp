@@ -545,13 +545,12 @@ El* VirtualList::New(Ctx* ctx, base::Str id, const VirtualListOpts& opts) {
   float measured_cross = vertical ? measured.w : measured.h;
   // The items are placed here only when the list takes its length from them or lays its handle
   // out now; the pre-paint hook places them once the box is known.
-  bool from_content = o.measure && along_given == -1;
+  bool from_content = o.measure && along_given == kSizeAuto;
   bool lay_out_handle = along_given > 0 && o.handle && !o.needs_measure && !o.dynamic;
   VlGeometry g;
   if (from_content || lay_out_handle) VlGeometryBuild(&g, o, arena, lay_out_handle);
-  // -2 asks layout for 100% of the parent.
-  float along = along_given > 0 ? along_given + 2 * pad : from_content ? float(g.content) : -2;
-  float cross = cross_given > 0 ? cross_given : (o.measure && cross_given == -1) ? measured_cross : -2;
+  float along = along_given > 0 ? along_given + 2 * pad : from_content ? float(g.content) : kSizeFull;
+  float cross = cross_given > 0 ? cross_given : (o.measure && cross_given == kSizeAuto) ? measured_cross : kSizeFull;
   double offset = o.logical_top ? VlLogicalTopOffset(o) : vertical ? o.scroll_y : o.scroll_x;
   if (lay_out_handle) {
     o.handle->axis = o.axis;

@@ -21,14 +21,14 @@ CompactLength PointsOrPercent(float v, bool rel) { return rel ? CompactLength::P
 
 CompactLength SizeOf(float frac, float v) {
   if (frac > 0) return CompactLength::Percent(frac);
-  if (v == -2) return CompactLength::Percent(1);
+  if (v == kSizeFull) return CompactLength::Percent(1);
   if (v >= 0) return CompactLength::Length(v);
   return CompactLength::Auto();
 }
 
 CompactLength MinOf(float v, bool rel) {
   if (rel) return CompactLength::Percent(v);
-  if (v == -2) return CompactLength::Percent(1);
+  if (v == kSizeFull) return CompactLength::Percent(1);
   if (v < 0) return CompactLength::Auto();
   return CompactLength::Length(v);
 }
@@ -36,7 +36,7 @@ CompactLength MinOf(float v, bool rel) {
 CompactLength MaxOf(float v, bool rel) {
   if (rel) return CompactLength::Percent(v);
   if (v >= kNoMax) return CompactLength::Auto();
-  if (v == -2) return CompactLength::Percent(1);
+  if (v == kSizeFull) return CompactLength::Percent(1);
   if (v < 0) return CompactLength::Auto();
   return CompactLength::Length(v);
 }
@@ -148,7 +148,7 @@ void MapFlex(const ElStyle& s, taffy::Style* t) {
   t->flexGrow = s.grow;
   t->flexShrink = s.shrink;
   if (s.basisFrac > 0 || (s.layoutBits & 8)) t->flexBasis = CompactLength::Percent(s.basisFrac);
-  else if (s.basis != -1) t->flexBasis = CompactLength::Length(s.basis);
+  else if (s.basis != kSizeAuto) t->flexBasis = CompactLength::Length(s.basis);
   else t->flexBasis = CompactLength::Auto();
   t->flexDirection = s.direction > 3 ? taffy::FlexDirection::Row : taffy::FlexDirection(s.direction);
   if (s.flags & StyleFlexWrap) t->flexWrap = (s.layoutBits & 1) ? taffy::FlexWrap::WrapReverse : taffy::FlexWrap::Wrap;

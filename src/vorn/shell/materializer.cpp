@@ -196,8 +196,8 @@ void ApplyScrolling(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u8 ki
   if (y) el->ScrollY(saved && saved->saved ? saved->y : 0);
   if (saved) el->OnScroll(ViewListener(ctx, ScriptView::OnScrollPosition, reinterpret_cast<u64>(saved)));
   if (b.scrollbar) {
-    if (el->style.w == -1 && el->style.wFrac == 0) el->style.w = -2;
-    if (el->style.h == -1 && el->style.hFrac == 0) el->style.h = -2;
+    if (el->style.w == kSizeAuto && el->style.wFrac == 0) el->style.w = kSizeFull;
+    if (el->style.h == kSizeAuto && el->style.hFrac == 0) el->style.h = kSizeFull;
   }
   if (identity.len > 0) {
     u32 k = base::Fnv1a32(base::kFnv32Offset, identity.s, (size_t)identity.len) & 0x3fffffffu;

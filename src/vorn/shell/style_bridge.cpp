@@ -223,11 +223,11 @@ bool ApplyFlexBasis(El* el, const Bridged& v, ShellError* error) {
   if (len.kind == style::LenPixels) {
     s.basis = len.value;
   } else if (len.kind == style::LenFraction) {
-    s.basis = -1;
+    s.basis = kSizeAuto;
     s.basisFrac = len.value;
     s.layoutBits |= kBasisFraction;
   } else {
-    s.basis = -1;
+    s.basis = kSizeAuto;
   }
   return true;
 }

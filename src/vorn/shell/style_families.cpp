@@ -81,7 +81,6 @@ constexpr f32 kRadiusFull = 9999;
 
 // The kit's size encodings.
 constexpr f32 kNoMaximum = 1e9f;
-constexpr f32 kFullSize = -2;
 constexpr f32 kAuto = -1;
 
 // 1 to 4 decimal digits without a leading zero (except "0" itself).
@@ -196,7 +195,7 @@ void ApplySize(ElStyle& s, bool width, bool height, const Len& len, f32 v) {
     size = kAuto;
   } else if (len.kind == LenFraction) {
     f32 f = len.value;
-    if (f == 1) size = kFullSize;
+    if (f == 1) size = kSizeFull;
     else if (f > 0) size = kAuto, frac = f;
     else if (f == 0) size = kAuto;
     else size = 0;
@@ -215,7 +214,7 @@ void ApplyMin(ElStyle& s, f32* field, u16 rel, const Len& len, f32 v) {
   } else if (len.kind == LenFraction) {
     f32 f = len.value;
     if (f == 1) {
-      *field = kFullSize;
+      *field = kSizeFull;
     } else if (f > 0) {
       *field = f;
       s.relBits = u16(s.relBits | rel);
@@ -233,7 +232,7 @@ void ApplyMaxW(ElStyle& s, const Len& len, f32 v) {
     s.maxW = kNoMaximum;
   } else if (len.kind == LenFraction) {
     f32 f = len.value;
-    if (f == 1) s.maxW = kFullSize;
+    if (f == 1) s.maxW = kSizeFull;
     else if (f > 0) s.maxW = kNoMaximum, s.maxWFrac = f;
     else s.maxW = 0;
   } else {
@@ -248,7 +247,7 @@ void ApplyMaxH(ElStyle& s, const Len& len, f32 v) {
   } else if (len.kind == LenFraction) {
     f32 f = len.value;
     if (f == 1) {
-      s.maxH = kFullSize;
+      s.maxH = kSizeFull;
     } else if (f > 0) {
       s.maxH = f;
       s.relBits = u16(s.relBits | RelMaxH);

@@ -110,7 +110,7 @@ El* SelectableText::IntoEl() {
   El* el = TextEl(arena, text);
   if (!el) return nullptr;
   el->Wrap();
-  el->style.w = -2;  // the full width, as SizeFull sets it, without growing the height
+  el->style.w = kSizeFull;  // the full width, as SizeFull sets it, without growing the height
   if (fontSize > 0) el->Font(fontSize);
   if (hasTextColour) el->Fg(textColour);
   if (weightLevel > 1) el->Weight(600);

@@ -483,10 +483,10 @@ struct InlineFlow {
         if (row) row->gatheringGroups.Append(a, group);
       }
       if (attach && lastWord && lastWord->ext && lastWord->ext->inlineCode) {
-        lastWord->Grow(0)->Shrink(0)->Basis(-1);
+        lastWord->Grow(0)->Shrink(0)->Basis(kSizeAuto);
         group->LayoutHook(&PlaceInlineCodeSuffix, lastWord);
       }
-      if (attach) el->Grow(0)->Shrink(0)->Basis(-1);
+      if (attach) el->Grow(0)->Shrink(0)->Basis(kSizeAuto);
       group->Child(el);
     } else {
       PlacePending();

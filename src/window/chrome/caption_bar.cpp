@@ -112,8 +112,10 @@ void CaptionOnTabDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop
 // the quick-access toggle; as wide as the sidebar while it is shown.
 vorn::El* CaptionLeftGroup(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, vorn::Entity<AppView> self) {
   base::Arena* arena = ctx->arena;
-  vorn::El* group = vorn::Div(arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter()->PadL(10)->PadR(8)->GapX(6);
-  vorn::El* iconBox = vorn::Div(arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter()->Click(kClickCaptionIcon);
+  vorn::El* group =
+      vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Shrink0()->ItemsCenter()->PadL(10)->PadR(8)->GapX(6);
+  vorn::El* iconBox =
+      vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Shrink0()->ItemsCenter()->Click(kClickCaptionIcon);
   iconBox->OnClick(vorn::Listen(self, &CaptionOnSystemMenu));
   bool birdFlies = WindowCall(gWindowHooks.chrome.birdFlies, view);
   vorn::El* icon = birdFlies ? nullptr : AppIconEl(arena, base::Str("res/hummingbird.svg"), 16);
@@ -146,8 +148,8 @@ void CaptionAddStrips(AppView* view, vorn::Ctx* ctx, vorn::El* row) {
     return;
   }
   for (int i = 0; i < n; i++) {
-    if (i > 0) row->Child(vorn::Div(arena)->W(4)->H(-2)->Shrink0());
-    vorn::El* holder = vorn::Div(arena)->FlexRow()->H(-2)->MinW(0)->ItemsCenter()->ClipX();
+    if (i > 0) row->Child(vorn::Div(arena)->W(4)->H(vorn::kSizeFull)->Shrink0());
+    vorn::El* holder = vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->MinW(0)->ItemsCenter()->ClipX();
     holder->Child(RenderTabs(view, ctx, leaves[i], true));
     int leaf = leaves[i];
     float paneW = leaf >= 0 && leaf < int(view->dock.size()) ? view->dock[size_t(leaf)].paneBounds.w : 0;
@@ -283,14 +285,14 @@ vorn::El* CaptionSmallText(vorn::Ctx* ctx, const char* text, float size, vorn::R
 // --- Status tray ---
 
 vorn::El* TrayVersion(vorn::Ctx* ctx, const vorn::Theme& t, vorn::Entity<AppView> self) {
-  vorn::El* box = vorn::Div(ctx->arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter()->PadX(4);
+  vorn::El* box = vorn::Div(ctx->arena)->FlexRow()->H(vorn::kSizeFull)->Shrink0()->ItemsCenter()->PadX(4);
   box->Child(CaptionSmallText(ctx, "ver 26.11.26", float(UiFont() - 1), t.muted_foreground));
   box->OnClick(vorn::Listen(self, &StatusOnVersion));
   return gWindowHooks.chrome.aboutCard ? gWindowHooks.chrome.aboutCard(ctx, box) : box;
 }
 
 vorn::El* TrayBattery(AppView* view, vorn::Ctx* ctx) {
-  vorn::El* el = vorn::Div(ctx->arena)->W(24)->H(-2)->Shrink0()->Click(kClickBattery);
+  vorn::El* el = vorn::Div(ctx->arena)->W(24)->H(vorn::kSizeFull)->Shrink0()->Click(kClickBattery);
   el->PaintHook(&PaintBattery, view);
   base::Str text(view->batteryText);
   return AppTip(ctx, el, text.len > 0 ? text : base::Str("Battery status"), base::Str());
@@ -298,14 +300,15 @@ vorn::El* TrayBattery(AppView* view, vorn::Ctx* ctx) {
 
 vorn::El* TrayClock(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
   base::Arena* arena = ctx->arena;
-  vorn::El* box = vorn::Div(arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter()->PadX(4)->Click(kClickClock);
+  vorn::El* box =
+      vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Shrink0()->ItemsCenter()->PadX(4)->Click(kClickClock);
   base::Str text = base::StrDup(arena, base::Str(view->clockText));
   box->Child(vorn::TextEl(arena, text)->Font(float(UiFont() - 1))->Fg(t.muted_foreground));
   return AppTip(ctx, box, base::Str(view->clockTip), base::Str());
 }
 
 vorn::El* TrayButton(vorn::Ctx* ctx, const vorn::Theme& t, int click, vorn::Listener listener) {
-  vorn::El* el = vorn::Div(ctx->arena)->FlexRow()->W(26)->H(-2)->Shrink0()->ItemsCenter()->JustifyCenter();
+  vorn::El* el = vorn::Div(ctx->arena)->FlexRow()->W(26)->H(vorn::kSizeFull)->Shrink0()->ItemsCenter()->JustifyCenter();
   return el->Click(click)->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background))->OnClick(listener);
 }
 
@@ -352,7 +355,14 @@ vorn::El* RenderCaptionBar(AppView* view, vorn::Ctx* ctx) {
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   vorn::Entity<AppView> self = CaptionSelf(view, ctx);
   base::Arena* arena = ctx->arena;
-  vorn::El* row = vorn::Div(arena)->FlexRow()->W(-2)->H(-2)->Grow(1)->MinW(0)->ItemsCenter()->Click(kClickCaptionBody);
+  vorn::El* row = vorn::Div(arena)
+                      ->FlexRow()
+                      ->W(vorn::kSizeFull)
+                      ->H(vorn::kSizeFull)
+                      ->Grow(1)
+                      ->MinW(0)
+                      ->ItemsCenter()
+                      ->Click(kClickCaptionBody);
   row->OnMouseDown(vorn::Listen(self, &CaptionOnBodyMouseDown));
   row->OnDrop(base::Str("fm-tab"), vorn::ListenWithArg(self, &CaptionOnTabDrop, u64(i64(view->dockFocused))));
   row->OnMouseUpOut(vorn::Listen(self, &AppTabBarOnMouseUpOut));
@@ -409,12 +419,13 @@ vorn::El* RenderStatusTray(AppView* view, vorn::Ctx* ctx) {
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   vorn::Entity<AppView> self = CaptionSelf(view, ctx);
   base::Arena* arena = ctx->arena;
-  vorn::El* tray = vorn::Div(arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter()->GapX(2);
+  vorn::El* tray = vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Shrink0()->ItemsCenter()->GapX(2);
   tray->Child(TrayVersion(ctx, t, self));
   if (view->batteryLevel >= 0) tray->Child(TrayBattery(view, ctx));
   if (view->clockText[0]) tray->Child(TrayClock(view, ctx, t));
 
-  vorn::El* cpu = CaptionGraphEl(view, ctx, kGraphCpu, -1, false)->W(26)->H(-2)->Shrink0()->Click(kClickCpuGraph);
+  vorn::El* cpu =
+      CaptionGraphEl(view, ctx, kGraphCpu, -1, false)->W(26)->H(vorn::kSizeFull)->Shrink0()->Click(kClickCpuGraph);
   tray->Child(AppCpuTip(cpu->OnClick(vorn::Listen(self, &CaptionOnCpuGraph))));
 
   vorn::El* shot = TrayButton(ctx, t, kClickScreenshot, vorn::Listen(self, &CaptionOnScreenshotClick));
@@ -435,18 +446,22 @@ vorn::El* RenderCpuUsageInfo(AppView* view, vorn::Ctx* ctx) {
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   base::Arena* arena = ctx->arena;
   const CaptionMonitors& m = view->monitors;
-  vorn::El* col = vorn::Div(arena)->FlexCol()->W(-2)->H(kCpuDetailsH)->Shrink0();
+  vorn::El* col = vorn::Div(arena)->FlexCol()->W(vorn::kSizeFull)->H(kCpuDetailsH)->Shrink0();
   col->Bg(vorn::BackgroundSolidOf(t.background))->BorderT(1, t.border);
-  vorn::El* row = vorn::Div(arena)->FlexRow()->W(-2)->H(30)->ItemsCenter()->PadX(8)->PadY(3);
+  vorn::El* row = vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(30)->ItemsCenter()->PadX(8)->PadY(3);
   row->Child(CaptionSmallText(ctx, "Total: ", 10, t.foreground));
-  row->Child(CaptionGraphEl(view, ctx, kGraphCpu, -1, true)->Grow(1)->MinW(0)->H(-2));
+  row->Child(CaptionGraphEl(view, ctx, kGraphCpu, -1, true)->Grow(1)->MinW(0)->H(vorn::kSizeFull));
   row->Child(CaptionSmallText(ctx, " CPU: ", 10, t.foreground));
   for (int i = 0; i < m.coreCount; i++)
-    row->Child(CaptionGraphEl(view, ctx, kGraphCore, i, true)->Grow(1)->MinW(0)->H(-2));
+    row->Child(CaptionGraphEl(view, ctx, kGraphCore, i, true)->Grow(1)->MinW(0)->H(vorn::kSizeFull));
   row->Child(CaptionSmallText(ctx, " Mem: ", 10, t.foreground));
-  row->Child(CaptionGraphEl(view, ctx, kGraphMemory, -1, true)->H(-2)->W(CpuDetailsLabelW(view, ctx, m.memoryTotal)));
+  row->Child(CaptionGraphEl(view, ctx, kGraphMemory, -1, true)
+                 ->H(vorn::kSizeFull)
+                 ->W(CpuDetailsLabelW(view, ctx, m.memoryTotal)));
   row->Child(CaptionSmallText(ctx, " Commit: ", 10, t.foreground));
-  row->Child(CaptionGraphEl(view, ctx, kGraphCommit, -1, true)->H(-2)->W(CpuDetailsLabelW(view, ctx, m.commitLimit)));
+  row->Child(CaptionGraphEl(view, ctx, kGraphCommit, -1, true)
+                 ->H(vorn::kSizeFull)
+                 ->W(CpuDetailsLabelW(view, ctx, m.commitLimit)));
   return col->Child(row);
 }
 
@@ -461,7 +476,7 @@ vorn::El* RenderCpuUsageTooltip(AppView* view, vorn::Ctx* ctx) {
   vorn::El* cpu = vorn::Div(arena)->FlexRow()->GapX(2)->ItemsCenter();
   cpu->Child(CaptionSmallText(ctx, "CPU", 12, t.popover_foreground))->Child(graph(kGraphCpu, -1));
   for (int i = 0; i < m.coreCount; i++) cpu->Child(graph(kGraphCore, i));
-  vorn::El* rest = vorn::Div(arena)->FlexRow()->W(-2)->GapX(2)->ItemsCenter();
+  vorn::El* rest = vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->GapX(2)->ItemsCenter();
   if (m.gpuCount > 0) {
     rest->Child(CaptionSmallText(ctx, "GPU", 12, t.popover_foreground));
     for (int i = 0; i < m.gpuCount; i++) rest->Child(graph(kGraphGpu, i));

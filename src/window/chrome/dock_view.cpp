@@ -283,9 +283,9 @@ vorn::El* DockRenderSplit(AppView* view, vorn::Ctx* ctx, int node, int depth) {
   vorn::El* second = DockRenderNode(view, ctx, secondNode, depth + 1);
   vorn::El* splitter = vorn::Div(ctx->arena)->Shrink0()->Bg(vorn::BackgroundSolidOf(t.border));
   if (vertical) {
-    splitter->H(kDockSplitterW)->W(-2)->Cursor(vorn::CursorResizeUpDown);
+    splitter->H(kDockSplitterW)->W(vorn::kSizeFull)->Cursor(vorn::CursorResizeUpDown);
   } else {
-    splitter->W(kDockSplitterW)->H(-2)->Cursor(vorn::CursorResizeLeftRight);
+    splitter->W(kDockSplitterW)->H(vorn::kSizeFull)->Cursor(vorn::CursorResizeLeftRight);
   }
   splitter->HoverBg(vorn::BackgroundSolidOf(t.list_active_border))->Click(kDockSplitterClickBase + node);
   splitter->OnDrag(base::Str("fm-split"), node, nullptr)->StopMouseDown();
@@ -323,9 +323,9 @@ vorn::El* RenderTabs(AppView* view, vorn::Ctx* ctx, int leaf, bool inCaption) {
   vorn::Entity<AppView> self = DockSelf(view, ctx);
   vorn::El* strip = vorn::Div(arena)->FlexRow()->ItemsEnd()->GapX(kDockStripGap)->ClipX()->MinW(0);
   if (inCaption) {
-    strip->H(-2)->Grow(1);
+    strip->H(vorn::kSizeFull)->Grow(1);
   } else {
-    strip->W(-2)->H(kDockPaneStripH)->MaxH(kDockPaneStripH)->Shrink0()->PadL(kDockPaneStripPadL);
+    strip->W(vorn::kSizeFull)->H(kDockPaneStripH)->MaxH(kDockPaneStripH)->Shrink0()->PadL(kDockPaneStripPadL);
     strip->Bg(vorn::BackgroundSolidOf(t.tab_bar_background));
   }
   AppDockNode& node = view->dock[leaf];
@@ -358,7 +358,7 @@ vorn::El* RenderTabs(AppView* view, vorn::Ctx* ctx, int leaf, bool inCaption) {
   vorn::El* split = DockIconButton(ctx, t, vorn::IconPanelRight, 13, kDockSplitClickBase + leaf);
   split->OnClick(vorn::ListenWithArg(self, &DockOnSplitMenuClick, u64(leaf)))->BoundsOut(&node.splitButtonBounds);
   strip->Child(AppCmdTip(ctx, split, base::Str("Split Pane"), kCmdNone));
-  vorn::El* filler = vorn::Div(arena)->Grow(1)->MinW(8)->H(-2);
+  vorn::El* filler = vorn::Div(arena)->Grow(1)->MinW(8)->H(vorn::kSizeFull);
   filler->OnDrop(base::Str("fm-tab"), vorn::ListenWithArg(self, &DockOnStripDrop, u64(leaf)));
   vorn::StateStyle over;
   over.style.bg = vorn::BackgroundSolidOf(t.drag_border);

@@ -133,7 +133,7 @@ vorn::El* PathCrumbEl(vorn::Ctx* ctx, AppView* view, const vorn::Theme& t, const
 
 vorn::El* PathCrumbArea(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, AppTab* tab, bool filterShown) {
   base::Arena* arena = ctx->arena;
-  vorn::El* area = vorn::Div(arena)->FlexRow()->MinW(0)->H(-2)->PadL(kPathPadX)->ItemsCenter()->ClipX();
+  vorn::El* area = vorn::Div(arena)->FlexRow()->MinW(0)->H(vorn::kSizeFull)->PadL(kPathPadX)->ItemsCenter()->ClipX();
   area->Click(PathClickBase(view) + kPathClickCrumbArea)->OnClick(vorn::Listen(PathViewEntity(view, ctx), &PathOnEdit));
   if (filterShown) {
     area->Shrink0();
@@ -147,7 +147,13 @@ vorn::El* PathCrumbArea(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, App
   if (scheme.len > 0) area->Child(PathBadge(ctx, t, scheme));
   for (int i = 0; i < n; i++) {
     if (i > 0) {
-      vorn::El* sep = vorn::Div(arena)->FlexRow()->W(kPathSeparatorW)->H(-2)->Shrink0()->ItemsCenter()->JustifyCenter();
+      vorn::El* sep = vorn::Div(arena)
+                          ->FlexRow()
+                          ->W(kPathSeparatorW)
+                          ->H(vorn::kSizeFull)
+                          ->Shrink0()
+                          ->ItemsCenter()
+                          ->JustifyCenter();
       area->Child(sep->Child(vorn::IconEl(arena, vorn::IconChevronRight, 10)->Fg(t.muted_foreground)));
     }
     area->Child(PathCrumbEl(ctx, view, t, crumbs[i], i, i == n - 1, navigable));
@@ -166,7 +172,7 @@ vorn::El* PathField(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, AppTab*
   vorn::El* field = vorn::InputBase::New(ctx, id, true, vorn::RoleTextInput)
                         ->BindInput(&tab->pathInput)
                         ->FlexRow()
-                        ->W(-2)
+                        ->W(vorn::kSizeFull)
                         ->H(26)
                         ->PadX(5)
                         ->Radius(6)
@@ -176,7 +182,14 @@ vorn::El* PathField(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, AppTab*
   if (tab->pathInput.placeholder.len > 0) field->AriaPlaceholder(tab->pathInput.placeholder);
   field->OnKeyDown(vorn::Listen(PathViewEntity(view, ctx), &PathOnKey));
   field->Child(vorn::Input::New(ctx, &tab->pathInput, AppInputStyle(t, (float)UiFont())));
-  return vorn::Div(arena)->FlexRow()->Grow(1)->MinW(0)->H(-2)->PadL(kPathPadX)->ItemsCenter()->Child(field);
+  return vorn::Div(arena)
+      ->FlexRow()
+      ->Grow(1)
+      ->MinW(0)
+      ->H(vorn::kSizeFull)
+      ->PadL(kPathPadX)
+      ->ItemsCenter()
+      ->Child(field);
 }
 
 void PathReloadQuickList(AppView* view) {
@@ -309,7 +322,8 @@ vorn::El* RenderPathBar(AppView* view, vorn::Ctx* ctx) {
   }
   bool editing = tab->pathInput.focused;
 
-  vorn::El* row = vorn::Div(arena)->FlexRow()->W(-2)->H(kPathBarH)->Shrink0()->ItemsCenter()->PadX(kPathPadX);
+  vorn::El* row =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(kPathBarH)->Shrink0()->ItemsCenter()->PadX(kPathPadX);
   row->Bg(vorn::ThemeTokenByKey(t, "tab.active.background"));
 
   bool synthetic = PathListIsSynthetic(list);
@@ -778,7 +792,7 @@ vorn::El* RenderSearchHelp(AppView* view, vorn::Ctx* ctx) {
 vorn::El* RenderFilterRow(AppView* view, vorn::Ctx* ctx) {
   constexpr float kFilterRowH = 28, kFilterRowPadX = 8;
   if (!view || !ctx || !ctx->app || PathBarFilterW(view, ctx) >= FilterMinW(ctx)) return nullptr;
-  vorn::El* row = vorn::Div(ctx->arena)->FlexRow()->W(-2)->H(kFilterRowH)->Shrink0()->PadX(kFilterRowPadX);
+  vorn::El* row = vorn::Div(ctx->arena)->FlexRow()->W(vorn::kSizeFull)->H(kFilterRowH)->Shrink0()->PadX(kFilterRowPadX);
   row->ItemsCenter()->JustifyStart();
   if (const vorn::Theme* t = vorn::ThemeNow(ctx->app)) row->Bg(vorn::ThemeTokenByKey(*t, "tab.active.background"));
   if (vorn::El* field = RenderFilterField(view, ctx)) row->Child(field);

@@ -139,7 +139,7 @@ vorn::El* StatusIconButton(base::Arena* arena, const vorn::Theme& t, const char*
 
 // Least body: the tip band is not built yet.
 vorn::El* StatusColumn(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
-  vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->W(-2)->Shrink0();
+  vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->W(vorn::kSizeFull)->Shrink0();
   vorn::El* own[] = {WindowCall(gWindowHooks.chrome.renderPreview, view, ctx), RenderCpuUsageInfo(view, ctx),
                      WindowCall(gWindowHooks.chrome.renderActivitySpy, view, ctx)};
   for (vorn::El* strip : own) {
@@ -161,7 +161,8 @@ vorn::El* RenderStatusBar(AppView* view, vorn::Ctx* ctx) {
   if (!view || !ctx || !ctx->arena) return nullptr;
   if (!view->statusBarShown) return StatusColumn(view, ctx, nullptr);
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
-  vorn::El* row = vorn::Div(ctx->arena)->FlexRow()->W(-2)->H(kStatusBarH)->Shrink0()->ItemsCenter()->Gap(8);
+  vorn::El* row =
+      vorn::Div(ctx->arena)->FlexRow()->W(vorn::kSizeFull)->H(kStatusBarH)->Shrink0()->ItemsCenter()->Gap(8);
   row->Bg(vorn::ThemeTokenByKey(t, "status_bar.background"))->BorderT(1, t.border)->PadL(12)->PadR(6);
   StatusAppendLeft(view, ctx, t, row);
   StatusAppendRight(view, ctx, row);
@@ -198,7 +199,7 @@ void StatusAppendRight(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
   base::Arena* arena = ctx->arena;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   if (vorn::El* tray = RenderStatusTray(view, ctx)) status_row->Child(tray);
-  vorn::El* group = vorn::Div(arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter();
+  vorn::El* group = vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Shrink0()->ItemsCenter();
   group->Child(StatusSeparator(arena, t));
   vorn::El* home = StatusIconButton(arena, t, "icons/home.svg", kStatusClickHome);
   home->OnClick(vorn::Listen(StatusViewEntity(view, ctx), &PathOnHome));
@@ -219,7 +220,9 @@ void PathOnHome(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click) {
   if ((newTab || moved) && ctx) vorn::Notify(ctx);
 }
 
-vorn::El* RenderDriveButtons(AppView*, vorn::Ctx* ctx) { return vorn::Div(ctx->arena)->FlexRow()->H(-2)->Shrink0(); }
+vorn::El* RenderDriveButtons(AppView*, vorn::Ctx* ctx) {
+  return vorn::Div(ctx->arena)->FlexRow()->H(vorn::kSizeFull)->Shrink0();
+}
 
 vorn::El* RenderDriveTooltip(AppView*, vorn::Ctx*, int) { return nullptr; }
 
@@ -251,7 +254,7 @@ base::Str StoreNameTemp(RemoteStoreKind kind, int index) {
 vorn::El* RenderStoreButtons(AppView* view, vorn::Ctx* ctx) {
   base::Arena* arena = ctx->arena;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
-  vorn::El* row = vorn::Div(arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter();
+  vorn::El* row = vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Shrink0()->ItemsCenter();
   if (!view) return row;
   vorn::Entity<AppView> self = StatusViewEntity(view, ctx);
   int buttons = 0;

@@ -212,7 +212,8 @@ vorn::El* RenderTips(AppView* view, vorn::Ctx* ctx) {
   base::Arena* arena = ctx->arena;
   vorn::Entity<AppView> self{view->entity.Valid() ? view->entity : ctx->self};
   float size = float(UiFont() - 1);
-  vorn::El* band = vorn::Div(arena)->FlexRow()->W(-2)->H(kTipsH)->Shrink0()->ItemsCenter()->GapX(4)->PadL(12)->PadR(6);
+  vorn::El* band =
+      vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(kTipsH)->Shrink0()->ItemsCenter()->GapX(4)->PadL(12)->PadR(6);
   band->Bg(vorn::BackgroundSolidOf(t.background))->BorderT(1, t.border)->Click(kBandClickId);
   band->OnClick(vorn::Listen(self, &TipsOnBand));
   vorn::El* content = vorn::Div(arena)->FlexRow()->Grow(1)->MinW(0)->ItemsCenter()->ClipX();
