@@ -10,6 +10,7 @@
 
 #include "app/about.h"
 #include "app/crash_handler.h"
+#include "app/dir_watch_posix.h"
 #include "app/launcher.h"
 #include "app/log.h"
 #include "app/windows.h"
@@ -45,7 +46,6 @@
 #include "vorn/runtime/plat.h"
 #include "vorn/theme/theme_registry.h"
 #include "window/app_view.h"
-#include "window/dir_watch_posix.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/dir_watch_posix.h"
 #include "app/launcher.h"
 #include "app/op_progress.h"
 #include "base/temp_arena_scope.h"
@@ -57,7 +58,6 @@
 #include "window/chrome/dock_view.h"
 #include "window/chrome/path_bar.h"
 #include "window/chrome/status_bar.h"
-#include "window/dir_watch_posix.h"
 #include "window/feature_timers.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"

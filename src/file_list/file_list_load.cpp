@@ -18,12 +18,12 @@
 #include <algorithm>
 #include <new>
 
-#include "base/file_list_block.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "base/threads.h"
 #include "file_list/dir_size_rows.h"
 #include "file_list/file_list.h"
+#include "file_list/file_list_block.h"
 #include "fs/fs_factory.h"
 #include "fs/local/fs_posix.h"
 #include "fs/remote_path.h"

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "base/file_list_block.h"
 #include "base/str_util.h"
 #include "file_list/file_list.h"
+#include "file_list/file_list_block.h"
 
 std::atomic<u64> gFileListGen{0};
 

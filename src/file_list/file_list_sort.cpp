@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "base/file_list_block.h"
 #include "base/str_util.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
+#include "file_list/file_list_block.h"
 #include "file_list/path_names.h"
 
 u32 gHomeCollapsed = 0;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "base/file_list_block.h"
 #include "file_list/file_list.h"
+#include "file_list/file_list_block.h"
 #include "file_list/file_list_sort.h"
 #include "fs/local/fs_posix.h"
 #include "test_files.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "base/file_list_block.h"
 #include "file_list/file_list.h"
+#include "file_list/file_list_block.h"
 #include "file_list/file_list_sort.h"
 #include "test_files.h"
 #include "test_str.h"

@@ -5,7 +5,7 @@
 // to steadily reloads every few seconds rather than on every write; an inline rename or new entry
 // holds every report back, since a reload would end the edit.
 
-#include "window/dir_watch_posix.h"
+#include "app/dir_watch_posix.h"
 
 #include "base/str_util.h"
 #include "fs/dir_poll.h"

@@ -4,7 +4,7 @@
 // (sort keys and their room, the look-ups' records) are kept likewise: sorts and look-ups
 // through kept room give exactly what they give through fresh room, and kept pieces are released
 // when asked.
-#include "base/file_list_block.h"
+#include "file_list/file_list_block.h"
 
 #include <errno.h>
 #include <fcntl.h>

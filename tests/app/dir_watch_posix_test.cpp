@@ -3,7 +3,7 @@
 // a closed tab's folder is no longer polled and store paths never are, and, through the real poller
 // and fingerprints, that a folder that cannot be opened reports nothing until it is back.
 
-#include "window/dir_watch_posix.h"
+#include "app/dir_watch_posix.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>

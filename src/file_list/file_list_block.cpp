@@ -2,7 +2,7 @@
 // list of a million rows costs a few hundred faults instead of tens of thousands; small sizes
 // come from the heap. The parts of a sort run on threads of their own, as the folder look-ups
 // do, so a sort never waits behind other work queued in the pool.
-#include "base/file_list_block.h"
+#include "file_list/file_list_block.h"
 
 #include <stdint.h>
 #include <stdlib.h>
