@@ -8,8 +8,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "wait_for.h"
 
 // What the dump keeps of an element's text: its first 40 bytes, tabs and line ends as spaces. A
 // test that looks for a text holding a path (which a longer $TMPDIR makes longer) looks for this.
@@ -167,4 +170,22 @@ inline std::vector<LayoutBox> BoxesWithText(const std::vector<LayoutBox>& boxes,
     if (b.text == text) out.push_back(b);
   }
   return out;
+}
+
+// Whether the newest frame of the dump shows a box whose text is each of `texts`, all in that one
+// frame, which *frame keeps for the test to aim at.
+inline bool FrameShows(std::vector<LayoutBox>* frame, const std::string& path,
+                       std::initializer_list<const char*> texts) {
+  *frame = LastLayoutFrame(path);
+  for (const char* text : texts) {
+    if (BoxesWithText(*frame, text).empty()) return false;
+  }
+  return true;
+}
+
+// Reads the dump's newest frame until it shows each of `texts` (`seconds` at most: a loaded
+// machine draws late); whether it did, with that frame, or the last one read, in *frame.
+inline bool WaitForText(std::vector<LayoutBox>* frame, const std::string& path,
+                        std::initializer_list<const char*> texts, double seconds) {
+  return WaitFor([&] { return FrameShows(frame, path, texts); }, seconds);
 }

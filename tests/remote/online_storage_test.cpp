@@ -16,6 +16,7 @@
 #include "app/windows.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
+#include "drain_main_queue.h"
 #include "el_tree.h"
 #include "fs/activity.h"
 #include "fs/s3/fs_s3.h"
@@ -492,10 +493,7 @@ TEST_F(OnlineStorageTest, OkWhileTestingRunsOneTestAndACancelledTestChangesNothi
     latch.cv.notify_all();
   }
   // The completion arrives through the main queue once the job is done.
-  for (int i = 0; i < 3000 && (vorn::ExecPending() > 0 || vorn::ExecQueued() > 0); i++) {
-    vorn::TestRunUntilParked(app);
-    usleep(10000);
-  }
+  DrainMainQueue(app, 30);
   EXPECT_EQ(vorn::ExecPending() + vorn::ExecQueued(), 0) << "the test never ended";
   Settle();
   EXPECT_EQ(latch.calls, 1) << "OK while testing started another test";

@@ -14,6 +14,7 @@
 
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
+#include "drain_main_queue.h"
 #include "el_tree.h"
 #include "headless_frame.h"
 #include "remote/sftp_dialog.h"
@@ -279,10 +280,7 @@ TEST_F(SftpDialogTest, OkWhileTestingDoesNothingAndACancelledTestChangesNothing)
     latch.open = true;
     latch.cv.notify_all();
   }
-  for (int i = 0; i < 3000 && (vorn::ExecPending() > 0 || vorn::ExecQueued() > 0); i++) {
-    vorn::TestRunUntilParked(app);
-    usleep(10000);
-  }
+  DrainMainQueue(app, 30);
   Settle();
   EXPECT_EQ(latch.calls, 1) << "OK while testing started another test";
   EXPECT_TRUE(view->sftpDialogOpen);

@@ -12,6 +12,7 @@
 
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
+#include "drain_main_queue.h"
 #include "el_tree.h"
 #include "fs/web_stores.h"
 #include "headless_frame.h"
@@ -62,11 +63,7 @@ class WebDialogTest : public ViewWindowTest {
   }
   // Runs the window until no job of the pool is queued, running or waiting to land (30 s at most).
   bool WaitIdle() {
-    for (int i = 0; i < 3000 && (vorn::ExecPending() > 0 || vorn::ExecQueued() > 0); i++) {
-      vorn::TestRunUntilParked(app);
-      usleep(10000);
-    }
-    bool idle = vorn::ExecPending() + vorn::ExecQueued() == 0;
+    bool idle = DrainMainQueue(app, 30);
     Settle();
     return idle;
   }

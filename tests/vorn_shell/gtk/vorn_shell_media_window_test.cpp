@@ -31,15 +31,6 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
 class VornShellMediaWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,7 +94,7 @@ class VornShellMediaWindow : public ::testing::Test {
 TEST_F(VornShellMediaWindow, TheNavigationAndMediaFixturesRunAsIs) {
   for (const char* fixture : {"navigation", "media"}) {
     Run(std::string(MVX_TEST_DATA_DIR) + "/shell_apps/" + fixture);
-    bool shown = WaitUntil(
+    bool shown = WaitFor(
         [&] {
           return std::string(fixture) == "navigation" ? Shows("Morvane") && Shows("Inbox") && Shows("Settings")
                                                       : Shows("main.rs") && Shows("notes.txt") && Shows("four");
@@ -140,8 +131,7 @@ TEST_F(VornShellMediaWindow, APageTalksToTheScriptAndTheOtherOriginStaysOut) {
   Run(app_.path);
   std::string refused = "refused: WebViewState.load_url cannot load `" + away +
                         "`; grant GET for it in capabilities.network.hosts or capabilities.network.http";
-  ASSERT_TRUE(
-      WaitUntil([&] { return Shows("message: hello") && Shows("loaded: " + page) && ShowsStartOf(refused); }, 90))
+  ASSERT_TRUE(WaitFor([&] { return Shows("message: hello") && Shows("loaded: " + page) && ShowsStartOf(refused); }, 90))
       << "the page's message, its load and the refusal never all showed";
 
   std::string id =
@@ -149,7 +139,7 @@ TEST_F(VornShellMediaWindow, APageTalksToTheScriptAndTheOtherOriginStaysOut) {
   ASSERT_FALSE(id.empty());
   Window window = Window(std::stoul(id.substr(0, id.find('\n'))));
   // The box: 16 points in, 320 x 192, its 8-point padding in the muted colour around the page.
-  bool red = WaitUntil([&] { return PixelAt(window, 176, 112) == 0xff0000; }, 30);
+  bool red = WaitFor([&] { return PixelAt(window, 176, 112) == 0xff0000; }, 30);
   EXPECT_TRUE(red) << "the page is drawn inside its box";
   EXPECT_NE(PixelAt(window, 19, 19), 0xff0000ul) << "the box's padding is not the page";
   EXPECT_FALSE(Shows("message: from other"));

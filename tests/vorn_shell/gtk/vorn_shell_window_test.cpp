@@ -50,16 +50,6 @@
 
 namespace {
 
-// Polls until the condition holds or the deadline passes (made for a loaded two-core machine).
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
 class VornShellWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,11 +156,7 @@ class VornShellWindow : public ::testing::Test {
 TEST_F(VornShellWindow, RunShowsTheCounterAClickCountsAndClosingExitsZero) {
   Launch("counter");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
-  ASSERT_TRUE(WaitFor([&] { return shows("Clicked 0 times"); }, 60)) << "no frame showed the count";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Clicked 0 times"}, 60)) << "no frame showed the count";
   LayoutBox line = BoxesWithText(frame, "Clicked 0 times")[0];
   std::vector<LayoutBox> button = BoxesWithText(frame, "Click me");
   ASSERT_FALSE(button.empty());
@@ -196,7 +182,7 @@ TEST_F(VornShellWindow, RunShowsTheCounterAClickCountsAndClosingExitsZero) {
                       std::to_string(int(button[0].CentreX())) + " " + std::to_string(int(button[0].CentreY())) +
                       " click 1";
   ASSERT_EQ(std::system(click.c_str()), 0);
-  ASSERT_TRUE(WaitFor([&] { return shows("Clicked 1 times"); }, 30)) << "the click was not counted";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Clicked 1 times"}, 30)) << "the click was not counted";
   // The frame is on screen once the dump has it: the line's pixels are the new count's, with
   // text in them (more than the background's one colour).
   std::vector<unsigned long> after;
@@ -224,18 +210,13 @@ TEST_F(VornShellWindow, RunShowsTheCounterAClickCountsAndClosingExitsZero) {
                       .c_str()),
       0);
   Launch("", bin + "/vorn-shell");
-  ASSERT_TRUE(WaitFor([&] { return shows("Clicked 0 times"); }, 60)) << "the packaged application did not start";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Clicked 0 times"}, 60)) << "the packaged application did not start";
 }
 
 TEST_F(VornShellWindow, TheControlsFixtureRunsAsIsAndItsCheckboxFollowsTheScript) {
   Launch("controls");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
-  ASSERT_TRUE(WaitFor([&] { return shows("Agree") && shows("UTF-8") && shows("Delete"); }, 60))
-      << "no frame showed the controls";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Agree", "UTF-8", "Delete"}, 60)) << "no frame showed the controls";
   LayoutBox label = BoxesWithText(frame, "Agree")[0];
   Window window = FindWindow("Controls");
   ASSERT_NE(window, 0u);
@@ -263,12 +244,8 @@ TEST_F(VornShellWindow, TheControlsFixtureRunsAsIsAndItsCheckboxFollowsTheScript
 TEST_F(VornShellWindow, TheDataViewsFixtureRunsAsIsWithItsChartsTableAndSelect) {
   Launch("data_views");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
   // A cell the script drew, the select's placeholder and the text below it.
-  ASSERT_TRUE(WaitFor([&] { return shows("report.pdf") && shows("File kind") && shows("Showing every kind"); }, 60))
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"report.pdf", "File kind", "Showing every kind"}, 60))
       << "no frame showed the data views";
   Window window = FindWindow("Data views");
   ASSERT_NE(window, 0u);
@@ -279,14 +256,12 @@ TEST_F(VornShellWindow, TheDataViewsFixtureRunsAsIsWithItsChartsTableAndSelect) 
 TEST_F(VornShellWindow, TheFormsFixtureRunsAsIsWithItsRetainedFields) {
   Launch("forms");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
   // The name field's prompt, the calendar's weekday row twice over for its two months, the note
   // group's button and the first resizable panel.
   ASSERT_TRUE(WaitFor(
-      [&] { return shows("Your name") && BoxesWithText(frame, "Mo").size() == 2 && shows("Send") && shows("Left"); },
+      [&] {
+        return FrameShows(&frame, dump_, {"Your name", "Send", "Left"}) && BoxesWithText(frame, "Mo").size() == 2;
+      },
       60))
       << "no frame showed the forms";
   Window window = FindWindow("Forms");
@@ -300,12 +275,10 @@ TEST_F(VornShellWindow, TheFormsFixtureRunsAsIsWithItsRetainedFields) {
 TEST_F(VornShellWindow, TheTranscriptFixtureRunsAsIs) {
   Launch("transcript");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
   ASSERT_TRUE(WaitFor(
-      [&] { return shows("Hello there") && shows("Hi!") && shows("B") && shows("Popover body") && shows("Row 999"); },
+      [&] {
+        return FrameShows(&frame, dump_, {"Hello there", "Hi!", "B", "Popover body", "Row 999"});
+      },
       60))
       << "no frame showed the messages, the grid, the popover and the transcript";
   Window window = FindWindow("Transcript");
@@ -317,12 +290,8 @@ TEST_F(VornShellWindow, TheTranscriptFixtureRunsAsIs) {
 TEST_F(VornShellWindow, ShowFpsMonitorPutsTheCardAtTheTopRightOnScreen) {
   Launch("fps_monitor");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
-  ASSERT_TRUE(WaitFor([&] { return shows("Measured page"); }, 60)) << "the page never drew";
-  ASSERT_TRUE(WaitFor([&] { return shows("INTERVAL") && shows("P95"); }, 30)) << "no frame showed the monitor";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Measured page"}, 60)) << "the page never drew";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"INTERVAL", "P95"}, 30)) << "no frame showed the monitor";
   std::vector<LayoutBox> caption = BoxesWithText(frame, "INTERVAL");
   ASSERT_FALSE(caption.empty());
   EXPECT_GT(caption[0].x, 480 - 12 - 172) << "on the right";
@@ -419,12 +388,8 @@ TEST_F(VornShellWindow, TheInstalledLinuxBundlesLauncherOpensTheApplication) {
 TEST_F(VornShellWindow, RunShowsADockAreaAndAClickOnAScriptDrawnTabSelectsItsPanel) {
   Launch("docks");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
-  ASSERT_TRUE(WaitFor([&] { return shows("Notes panel"); }, 60)) << "the last panel added is not shown";
-  EXPECT_FALSE(shows("Files panel")) << "only the active tab's panel is drawn";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Notes panel"}, 60)) << "the last panel added is not shown";
+  EXPECT_FALSE(FrameShows(&frame, dump_, {"Files panel"})) << "only the active tab's panel is drawn";
   std::vector<LayoutBox> tab = BoxesWithText(frame, "Files");
   ASSERT_FALSE(tab.empty()) << "no tab titled Files in the script's tab bar";
   std::string id;
@@ -438,8 +403,8 @@ TEST_F(VornShellWindow, RunShowsADockAreaAndAClickOnAScriptDrawnTabSelectsItsPan
   std::string click = "DISPLAY=" + x_.Display() + " xdotool mousemove --window " + id + " " +
                       std::to_string(int(tab[0].CentreX())) + " " + std::to_string(int(tab[0].CentreY())) + " click 1";
   ASSERT_EQ(std::system(click.c_str()), 0);
-  ASSERT_TRUE(WaitFor([&] { return shows("Files panel"); }, 30)) << "the click on the tab did not select its panel";
-  EXPECT_FALSE(shows("Notes panel"));
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Files panel"}, 30)) << "the click on the tab did not select its panel";
+  EXPECT_FALSE(FrameShows(&frame, dump_, {"Notes panel"}));
   RequestClose(Window(std::stoul(id)));
   EXPECT_EQ(WaitExit(60), 0);
 }
@@ -471,11 +436,7 @@ TEST_F(VornShellWindow, DevShowsANewMainJsWithoutAnyInput) {
   WriteDevApp(app, "Version one");
   LaunchProgram({std::string(MVX_BINARY_DIR) + "/vorn-shell", "dev", app});
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
-  ASSERT_TRUE(WaitFor([&] { return shows("Version one"); }, 60)) << "no frame showed the application";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Version one"}, 60)) << "no frame showed the application";
   LayoutBox line = BoxesWithText(frame, "Version one")[0];
   Window window = FindWindow("devapp");  // without a manifest the window takes the folder's name
   ASSERT_NE(window, 0u);
@@ -483,7 +444,7 @@ TEST_F(VornShellWindow, DevShowsANewMainJsWithoutAnyInput) {
   ASSERT_FALSE(before.empty());
 
   WriteDevApp(app, "Second version");
-  ASSERT_TRUE(WaitFor([&] { return shows("Second version"); }, 60)) << "the change on disk was not reloaded";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Second version"}, 60)) << "the change on disk was not reloaded";
   std::vector<unsigned long> after;
   EXPECT_TRUE(WaitFor(
       [&] {
@@ -504,11 +465,7 @@ TEST_F(VornShellWindow, DevShowsANewMainJsWithoutAnyInput) {
 void VornShellWindow::ExpectMadeApplicationCountsAClick(const std::string& folder, const char* title) {
   LaunchProgram({std::string(MVX_BINARY_DIR) + "/vorn-shell", "run", "-d", folder});
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
-  ASSERT_TRUE(WaitFor([&] { return shows("Clicked 0 times"); }, 60)) << "no frame showed the count";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Clicked 0 times"}, 60)) << "no frame showed the count";
   std::vector<LayoutBox> button = BoxesWithText(frame, "Click me");
   ASSERT_FALSE(button.empty());
   Window window = FindWindow(title);  // the manifest's display name
@@ -517,7 +474,7 @@ void VornShellWindow::ExpectMadeApplicationCountsAClick(const std::string& folde
                       std::to_string(int(button[0].CentreX())) + " " + std::to_string(int(button[0].CentreY())) +
                       " click 1";
   ASSERT_EQ(std::system(click.c_str()), 0);
-  ASSERT_TRUE(WaitFor([&] { return shows("Clicked 1 times"); }, 30)) << "the click was not counted";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Clicked 1 times"}, 30)) << "the click was not counted";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }
@@ -548,14 +505,10 @@ TEST_F(VornShellWindow, TheStyledApplicationOfTheNewCommandCountsAClickOnItsButt
 TEST_F(VornShellWindow, TheStructuredFixtureRunsAsIs) {
   Launch("structured");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
   ASSERT_TRUE(WaitFor(
       [&] {
-        return shows("How fast should copies run?") && shows("Open in tabs") && shows("report.txt") && shows("12 KB") &&
-               shows("Two files");
+        return FrameShows(&frame, dump_,
+                          {"How fast should copies run?", "Open in tabs", "report.txt", "12 KB", "Two files"});
       },
       60))
       << "no frame showed the question, the settings, the form, the list and the table";
@@ -603,13 +556,8 @@ int ContentTopBelowMenus(Display* display, Window window, const std::string& dum
 TEST_F(VornShellWindow, TheScriptsMenusFillTheMenuBarAndOpenReachesTheRootsHandler) {
   Launch("menu_bar");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
   // The in-window bar draws the installed menus, so the installation is done once it shows File.
-  ASSERT_TRUE(WaitFor([&] { return shows("opened 0") && shows("File") && shows("plain 0"); }, 60))
-      << "no frame showed the bar";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"opened 0", "File", "plain 0"}, 60)) << "no frame showed the bar";
   Window window = FindWindow("Menu bar");
   ASSERT_NE(window, 0u);
   // The content stands below the GTK menu bar once the menus are installed.
@@ -618,7 +566,7 @@ TEST_F(VornShellWindow, TheScriptsMenusFillTheMenuBarAndOpenReachesTheRootsHandl
   frame = LastLayoutFrame(dump_);
   LayoutBox plain = BoxesWithText(frame, "plain 0")[0];
   ClickIn(x_.Display(), window, int(plain.CentreX()), top + int(plain.CentreY()));
-  ASSERT_TRUE(WaitFor([&] { return shows("plain 1"); }, 30)) << "the plain button did not count";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"plain 1"}, 30)) << "the plain button did not count";
   // The GTK menu bar stands above the content: its strip holds the titles' ink.
   std::vector<unsigned long> strip = Pixels(window, LayoutBox{0, 0, 0, 2, 2, 60, 20, ""});
   std::sort(strip.begin(), strip.end());
@@ -636,7 +584,7 @@ TEST_F(VornShellWindow, TheScriptsMenusFillTheMenuBarAndOpenReachesTheRootsHandl
   KeepScreen(x_.Display(), "menu_bar_gtk.png");
   // Its first row, Open, stands under the title.
   ClickIn(x_.Display(), window, 40, 41);
-  ASSERT_TRUE(WaitFor([&] { return shows("opened 1"); }, 30)) << "Open did not reach the script";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"opened 1"}, 30)) << "Open did not reach the script";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }
@@ -646,11 +594,7 @@ TEST_F(VornShellWindow, TheScriptsMenusFillTheMenuBarAndOpenReachesTheRootsHandl
 TEST_F(VornShellWindow, ANativeMenuTriggerShowsTheMenuWhichEscapeClosesAndTheWindowGoesOn) {
   Launch("menus");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
-  ASSERT_TRUE(WaitFor([&] { return shows("Files") && shows("clicks 0"); }, 60)) << "no frame showed the trigger";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Files", "clicks 0"}, 60)) << "no frame showed the trigger";
   LayoutBox trigger = BoxesWithText(frame, "Files")[0];
   LayoutBox counter = BoxesWithText(frame, "clicks 0")[0];
   Window window = FindWindow("Menus");
@@ -681,7 +625,7 @@ TEST_F(VornShellWindow, ANativeMenuTriggerShowsTheMenuWhichEscapeClosesAndTheWin
       30))
       << "the menu stayed";
   ClickIn(x_.Display(), window, int(counter.CentreX()), int(counter.CentreY()));
-  ASSERT_TRUE(WaitFor([&] { return shows("clicks 1"); }, 30)) << "the window stopped after the menu";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"clicks 1"}, 30)) << "the window stopped after the menu";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }
@@ -691,11 +635,7 @@ TEST_F(VornShellWindow, ANativeMenuTriggerShowsTheMenuWhichEscapeClosesAndTheWin
 TEST_F(VornShellWindow, ADialogTriggerOpensTheDialogOverItsBackdrop) {
   Launch("effects");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return !BoxesWithText(frame, text).empty();
-  };
-  ASSERT_TRUE(WaitFor([&] { return shows("Details") && shows("Broken"); }, 60)) << "no frame showed the triggers";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Details", "Broken"}, 60)) << "no frame showed the triggers";
   LayoutBox trigger = BoxesWithText(frame, "Details")[0];
   Window window = FindWindow("Window effects");
   ASSERT_NE(window, 0u);
@@ -703,7 +643,7 @@ TEST_F(VornShellWindow, ADialogTriggerOpensTheDialogOverItsBackdrop) {
   std::vector<unsigned long> page = Pixels(window, corner);
   ASSERT_FALSE(page.empty());
   ClickIn(x_.Display(), window, int(trigger.CentreX()), int(trigger.CentreY()));
-  ASSERT_TRUE(WaitFor([&] { return shows("render 1"); }, 30)) << "the dialog's content did not show";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"render 1"}, 30)) << "the dialog's content did not show";
   ASSERT_TRUE(WaitFor([&] { return Pixels(window, corner) != page; }, 30)) << "no backdrop over the page";
   KeepScreen(x_.Display(), "dialog_gtk.png");
   RequestClose(window);
@@ -737,11 +677,7 @@ const LayoutBox* BoxTitled(const std::vector<LayoutBox>& frame, const std::strin
 TEST_F(VornShellWindow, AWideTableScrolledSidewaysShowsItsLastColumn) {
   Launch("sideways");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return BoxTitled(frame, text) != nullptr;
-  };
-  ASSERT_TRUE(WaitFor([&] { return shows("r1c1"); }, 60)) << "no frame showed the table";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"r1c1"}, 60)) << "no frame showed the table";
   const LayoutBox* first = BoxTitled(frame, "r1c1");
   ASSERT_NE(first, nullptr);
   float left = first->x;
@@ -782,11 +718,7 @@ TEST_F(VornShellWindow, AWideTableScrolledSidewaysShowsItsLastColumn) {
 TEST_F(VornShellWindow, ACrowdedMenuBarScrolledSidewaysOpensItsLastMenu) {
   Launch("sideways");
   std::vector<LayoutBox> frame;
-  auto shows = [&](const char* text) {
-    frame = LastLayoutFrame(dump_);
-    return BoxTitled(frame, text) != nullptr;
-  };
-  ASSERT_TRUE(WaitFor([&] { return shows("File") && shows("Last"); }, 60)) << "no frame showed the bar";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"File", "Last"}, 60)) << "no frame showed the bar";
   Window window = FindWindow("Sideways");
   ASSERT_NE(window, 0u);
   int top = ContentTopBelowMenus(display_, window, dump_);
@@ -811,7 +743,7 @@ TEST_F(VornShellWindow, ACrowdedMenuBarScrolledSidewaysOpensItsLastMenu) {
   const LayoutBox* last = BoxTitled(frame, "Last");
   ASSERT_NE(last, nullptr);
   ClickIn(x_.Display(), window, int(last->CentreX()), top + int(last->CentreY()));
-  ASSERT_TRUE(WaitFor([&] { return shows("Last item"); }, 30)) << "the last menu did not open";
+  ASSERT_TRUE(WaitForText(&frame, dump_, {"Last item"}, 30)) << "the last menu did not open";
   RequestClose(window);
   EXPECT_EQ(WaitExit(60), 0);
 }
