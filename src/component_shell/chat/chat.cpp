@@ -153,10 +153,7 @@ bool RecordScrollerJumpButton(PayloadBuild* b, const ComponentArgument* a, i32 n
 // One string that is not blank, kept untrimmed; else the message.
 bool RecordText(PayloadBuild* build, u8 kind, const char* message, const ComponentArgument* args, i32 count) {
   if (!OneNonBlankString(args, count)) return build->Fail(base::Str(message));
-  Op* op = NewOp<Op>(build, kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = args[0].text;
-  return true;
+  return RecordOp<Op>(build, kind, &Op::text, args[0].text);
 }
 
 bool RecordShimmerId(PayloadBuild* b, const ComponentArgument* a, i32 n) {
@@ -175,20 +172,14 @@ bool RecordShimmerDuration(PayloadBuild* build, const ComponentArgument* args, i
   // 2^64 itself passes: the upper bound is inclusive, and the float keeps it.
   if (!n || !std::isfinite(n->number) || n->number < 0 || n->number > 18446744073709551616.0)
     return build->Fail(base::Str("ShimmerText.duration_ms expects a finite non-negative duration"));
-  Op* op = NewOp<Op>(build, Op::ShimmerDuration);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->number = (f32)std::floor(n->number);
-  return true;
+  return RecordOp<Op>(build, Op::ShimmerDuration, &Op::number, (f32)std::floor(n->number));
 }
 
 bool RecordShimmerSpread(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   const ComponentArgument* n = OneNumber(args, count);
   if (!n || !std::isfinite(n->number) || std::fabs(n->number) > kF32Max)
     return build->Fail(base::Str("ShimmerText.spread expects a finite f32 fraction"));
-  Op* op = NewOp<Op>(build, Op::ShimmerSpread);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->number = (f32)n->number;
-  return true;
+  return RecordOp<Op>(build, Op::ShimmerSpread, &Op::number, (f32)n->number);
 }
 
 // --- Materialize ---

@@ -83,26 +83,17 @@ bool ConstructCommand(PayloadBuild* build, const ComponentArgument* args, i32 co
 
 bool RecordKeyword(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OneString(args, count)) return build->Fail(base::Str("CommandItem.keyword expects non-empty text"));
-  ItemOp* op = NewOp<ItemOp>(build, ItemOp::Keyword);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = args[0].text;
-  return true;
+  return RecordOp<ItemOp>(build, ItemOp::Keyword, &ItemOp::text, args[0].text);
 }
 
 bool component_shell_command_command_RecordChecked(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OneBool(args, count)) return build->Fail(base::Str("CommandItem.checked expects boolean"));
-  ItemOp* op = NewOp<ItemOp>(build, ItemOp::Checked);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->checked = args[0].boolean ? 1 : 0;
-  return true;
+  return RecordOp<ItemOp>(build, ItemOp::Checked, &ItemOp::checked, args[0].boolean ? 1 : 0);
 }
 
 bool component_shell_command_command_RecordAction(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OneString(args, count)) return build->Fail(base::Str("CommandItem.action expects non-empty action id"));
-  ItemOp* op = NewOp<ItemOp>(build, ItemOp::Action);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = args[0].text;
-  return true;
+  return RecordOp<ItemOp>(build, ItemOp::Action, &ItemOp::text, args[0].text);
 }
 
 const char* const kBoolNames[] = {"searchable", "filterable", "bordered"};
@@ -110,19 +101,13 @@ const char* const kBoolNames[] = {"searchable", "filterable", "bordered"};
 template <u8 K>
 bool component_shell_command_command_RecordBool(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OneBool(args, count)) return build->Fail(base::fmt("Command.%s expects one boolean", kBoolNames[K]));
-  CommandOp* op = NewOp<CommandOp>(build, K);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->flag = args[0].boolean ? 1 : 0;
-  return true;
+  return RecordOp<CommandOp>(build, K, &CommandOp::flag, args[0].boolean ? 1 : 0);
 }
 
 bool component_shell_command_command_RecordPlaceholder(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentString)
     return build->Fail(base::Str("Command.placeholder expects text"));
-  CommandOp* op = NewOp<CommandOp>(build, CommandOp::Placeholder);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = args[0].text;
-  return true;
+  return RecordOp<CommandOp>(build, CommandOp::Placeholder, &CommandOp::text, args[0].text);
 }
 
 bool RecordMaxHeight(PayloadBuild* build, const ComponentArgument* args, i32 count) {
@@ -130,10 +115,7 @@ bool RecordMaxHeight(PayloadBuild* build, const ComponentArgument* args, i32 cou
   if (!args || count != 1 || args[0].kind != shell::ArgumentNumber || !(args[0].number > 0) ||
       !(args[0].number <= kF32Max))
     return build->Fail(base::Str("Command.max_height expects positive finite pixels"));
-  CommandOp* op = NewOp<CommandOp>(build, CommandOp::MaxHeight);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->max_height = (f32)args[0].number;
-  return true;
+  return RecordOp<CommandOp>(build, CommandOp::MaxHeight, &CommandOp::max_height, (f32)args[0].number);
 }
 
 const char* const kCallbackNames[] = {"on_query", "on_select", "on_confirm", "on_cancel"};
@@ -142,10 +124,7 @@ template <u8 K>
 bool component_shell_command_command_RecordCallback(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentCallback)
     return build->Fail(base::fmt("Command.%s expects callback", kCallbackNames[K - CommandOp::OnQuery]));
-  CommandOp* op = NewOp<CommandOp>(build, K);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->callback = args[0];
-  return true;
+  return RecordOp<CommandOp>(build, K, &CommandOp::callback, args[0]);
 }
 
 // --- Relays ---

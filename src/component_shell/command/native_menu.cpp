@@ -121,19 +121,13 @@ bool ConstructTrigger(PayloadBuild* build, const ComponentArgument* args, i32 co
 bool component_shell_command_native_menu_RecordChecked(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean)
     return build->Fail(base::Str("NativeMenuItem.checked expects boolean"));
-  ItemOp* op = NewOp<ItemOp>(build, ItemOp::Checked);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->checked = args[0].boolean ? 1 : 0;
-  return true;
+  return RecordOp<ItemOp>(build, ItemOp::Checked, &ItemOp::checked, args[0].boolean ? 1 : 0);
 }
 
 bool component_shell_command_native_menu_RecordAction(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || !Filled(args[0]))
     return build->Fail(base::Str("NativeMenuItem.action expects non-empty action id"));
-  ItemOp* op = NewOp<ItemOp>(build, ItemOp::Action);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->action = args[0].text;
-  return true;
+  return RecordOp<ItemOp>(build, ItemOp::Action, &ItemOp::action, args[0].text);
 }
 
 bool RecordErrorCallback(PayloadBuild* build, const ComponentArgument* args, i32 count) {

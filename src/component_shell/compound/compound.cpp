@@ -86,10 +86,7 @@ namespace avatar {
 namespace {
 
 bool RecordName(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  AvatarOp* op = NewOp<AvatarOp>(build, AvatarOp::Name);
-  if (!op) return OutOfMemory(build);
-  op->name = FirstText(args, count);
-  return true;
+  return RecordOp<AvatarOp>(build, AvatarOp::Name, &AvatarOp::name, FirstText(args, count));
 }
 
 El* component_shell_compound_avatar_Materialize(MaterializeRequest* request) {
@@ -128,17 +125,11 @@ namespace collapsible {
 namespace {
 
 bool RecordOpen(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  CollapsibleOp* op = NewOp<CollapsibleOp>(build, CollapsibleOp::Open);
-  if (!op) return OutOfMemory(build);
-  op->open = FirstBool(args, count);
-  return true;
+  return RecordOp<CollapsibleOp>(build, CollapsibleOp::Open, &CollapsibleOp::open, FirstBool(args, count));
 }
 
 bool RecordMotionId(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  CollapsibleOp* op = NewOp<CollapsibleOp>(build, CollapsibleOp::MotionId);
-  if (!op) return OutOfMemory(build);
-  op->motion_id = FirstText(args, count);
-  return true;
+  return RecordOp<CollapsibleOp>(build, CollapsibleOp::MotionId, &CollapsibleOp::motion_id, FirstText(args, count));
 }
 
 El* component_shell_compound_collapsible_Materialize(MaterializeRequest* request) {
@@ -216,10 +207,7 @@ bool RecordNumeric(PayloadBuild* build, const ComponentArgument* args, i32 count
   if (!component_shell_compound_pagination_Positive(FirstArgument(args, count), Method.text, &value, &error)) {
     return build->Fail(error);
   }
-  PaginationOp* op = NewOp<PaginationOp>(build, Kind);
-  if (!op) return OutOfMemory(build);
-  op->value = value;
-  return true;
+  return RecordOp<PaginationOp>(build, Kind, &PaginationOp::value, value);
 }
 
 bool component_shell_compound_pagination_RecordChange(PayloadBuild* build, const ComponentArgument* args, i32 count) {
@@ -316,24 +304,15 @@ bool component_shell_compound_progress_RecordValue(PayloadBuild* build, const Co
   if (!common::FiniteF32(a ? a->number : 0, base::Str("Progress.value(value)"), &value, &error)) {
     return build->Fail(error);
   }
-  ProgressOp* op = NewOp<ProgressOp>(build, ProgressOp::Value);
-  if (!op) return OutOfMemory(build);
-  op->value = value;
-  return true;
+  return RecordOp<ProgressOp>(build, ProgressOp::Value, &ProgressOp::value, value);
 }
 
 bool RecordLoading(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  ProgressOp* op = NewOp<ProgressOp>(build, ProgressOp::Loading);
-  if (!op) return OutOfMemory(build);
-  op->loading = FirstBool(args, count);
-  return true;
+  return RecordOp<ProgressOp>(build, ProgressOp::Loading, &ProgressOp::loading, FirstBool(args, count));
 }
 
 bool component_shell_compound_progress_RecordLabel(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  ProgressOp* op = NewOp<ProgressOp>(build, ProgressOp::AccessibilityLabel);
-  if (!op) return OutOfMemory(build);
-  op->label = FirstText(args, count);
-  return true;
+  return RecordOp<ProgressOp>(build, ProgressOp::AccessibilityLabel, &ProgressOp::label, FirstText(args, count));
 }
 
 El* component_shell_compound_progress_Materialize(MaterializeRequest* request) {
@@ -401,18 +380,12 @@ namespace {
 
 template <u8 Kind>
 bool component_shell_compound_radio_RecordString(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  RadioOp* op = NewOp<RadioOp>(build, Kind);
-  if (!op) return OutOfMemory(build);
-  op->text = FirstText(args, count);
-  return true;
+  return RecordOp<RadioOp>(build, Kind, &RadioOp::text, FirstText(args, count));
 }
 
 template <u8 Kind>
 bool component_shell_compound_radio_RecordBool(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  RadioOp* op = NewOp<RadioOp>(build, Kind);
-  if (!op) return OutOfMemory(build);
-  op->flag = FirstBool(args, count);
-  return true;
+  return RecordOp<RadioOp>(build, Kind, &RadioOp::flag, FirstBool(args, count));
 }
 
 bool component_shell_compound_radio_RecordChange(PayloadBuild* build, const ComponentArgument* args, i32 count) {

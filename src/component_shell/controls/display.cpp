@@ -53,17 +53,11 @@ bool RecordNatural(PayloadBuild* build, const ComponentArgument* args, i32 count
 bool RecordBadgeColor(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   Rgba colour = RgbaBlack();
   if (!ParseColorArgument(build, "Badge", FirstText(args, count), &colour)) return false;
-  BadgeOp* op = NewOp<BadgeOp>(build, BadgeOp::Color);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->colour = colour;
-  return true;
+  return RecordOp<BadgeOp>(build, BadgeOp::Color, &BadgeOp::colour, colour);
 }
 
 bool RecordBadgeSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  BadgeOp* op = NewOp<BadgeOp>(build, BadgeOp::Size);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->size = UiSize{SizeOfLiteral(FirstText(args, count)), 0};
-  return true;
+  return RecordOp<BadgeOp>(build, BadgeOp::Size, &BadgeOp::size, UiSize{SizeOfLiteral(FirstText(args, count)), 0});
 }
 
 bool IsUnit(const MaterializeRequest* request) {
@@ -131,10 +125,7 @@ bool RecordTagFlag(PayloadBuild* build, const ComponentArgument*, i32) {
 }
 
 bool RecordTagSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  TagOp* op = NewOp<TagOp>(build, TagOp::Size);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->size = UiSize{SizeOfLiteral(FirstText(args, count)), 0};
-  return true;
+  return RecordOp<TagOp>(build, TagOp::Size, &TagOp::size, UiSize{SizeOfLiteral(FirstText(args, count)), 0});
 }
 
 void ApplyVariant(component::Tag* tag, u8 variant) {

@@ -126,10 +126,7 @@ template <u8 Kind>
 bool RecordBool(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean)
     return build->Fail(base::fmt("DataTable.%s expects one boolean", kMethodNames[Kind]));
-  Op* op = NewOp<Op>(build, Kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->flag = args[0].boolean;
-  return true;
+  return RecordOp<Op>(build, Kind, &Op::flag, args[0].boolean);
 }
 
 bool RecordScrollbars(PayloadBuild* build, const ComponentArgument* args, i32 count) {

@@ -84,18 +84,12 @@ bool Invalid(PayloadBuild* build, u8 kind) {
 template <u8 Kind>
 bool RecordText(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentString) return Invalid(build, Kind);
-  Op* op = NewOp<Op>(build, Kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = args[0].text;
-  return true;
+  return RecordOp<Op>(build, Kind, &Op::text, args[0].text);
 }
 
 bool RecordSearchable(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean) return Invalid(build, Op::Searchable);
-  Op* op = NewOp<Op>(build, Op::Searchable);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->searchable = args[0].boolean;
-  return true;
+  return RecordOp<Op>(build, Op::Searchable, &Op::searchable, args[0].boolean);
 }
 
 bool RecordMenuWidth(PayloadBuild* build, const ComponentArgument* args, i32 count) {

@@ -76,10 +76,7 @@ bool Construct(PayloadBuild* build, const ComponentArgument* args, i32 count) {
 bool RecordPlaceholder(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentString)
     return build->Fail(base::Str("Select.placeholder received an invalid value"));
-  Op* op = NewOp<Op>(build, Op::Placeholder);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = args[0].text;
-  return true;
+  return RecordOp<Op>(build, Op::Placeholder, &Op::text, args[0].text);
 }
 
 bool RecordMenuWidth(PayloadBuild* build, const ComponentArgument* args, i32 count) {

@@ -40,10 +40,7 @@ const Payload* LeafPayload(MaterializeRequest* request, const char* component) {
 
 template <class Op>
 bool RecordSizeOf(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  Op* op = NewOp<Op>(build, Op::Size);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->size = UiSize{SizeOfLiteral(FirstText(args, count)), 0};
-  return true;
+  return RecordOp<Op>(build, Op::Size, &Op::size, UiSize{SizeOfLiteral(FirstText(args, count)), 0});
 }
 
 bool IdPayloadOf(PayloadBuild* build, const char* component, const ComponentArgument* args, i32 count) {
@@ -76,10 +73,7 @@ bool Construct(PayloadBuild* build, const ComponentArgument* args, i32 count) {
 }
 
 bool RecordTitle(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  Op* op = NewOp<Op>(build, Op::Title);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->title = FirstText(args, count);
-  return true;
+  return RecordOp<Op>(build, Op::Title, &Op::title, FirstText(args, count));
 }
 
 bool RecordBanner(PayloadBuild* build, const ComponentArgument*, i32) {
@@ -87,10 +81,7 @@ bool RecordBanner(PayloadBuild* build, const ComponentArgument*, i32) {
 }
 
 bool RecordVisible(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  Op* op = NewOp<Op>(build, Op::Visible);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->visible = args && count > 0 && args[0].boolean ? 1 : 0;
-  return true;
+  return RecordOp<Op>(build, Op::Visible, &Op::visible, args && count > 0 && args[0].boolean ? 1 : 0);
 }
 
 component::Alert* NewAlert(Ctx* ctx, u8 variant, base::Str id, base::Str message) {
@@ -205,10 +196,7 @@ bool Construct(PayloadBuild* build, const ComponentArgument* args, i32 count) {
 
 template <Op::Kind K>
 bool RecordString(PayloadBuild* build, const ComponentArgument* args, i32 count) {
-  Op* op = NewOp<Op>(build, K);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = FirstText(args, count);
-  return true;
+  return RecordOp<Op>(build, K, &Op::text, FirstText(args, count));
 }
 
 El* Materialize(MaterializeRequest* request) {
@@ -280,10 +268,7 @@ bool RecordChange(PayloadBuild* build, const ComponentArgument* args, i32 count)
 bool RecordColor(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   Rgba colour = RgbaBlack();
   if (!ParseColorArgument(build, "Rating", FirstText(args, count), &colour)) return false;
-  Op* op = NewOp<Op>(build, Op::Color);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->colour = colour;
-  return true;
+  return RecordOp<Op>(build, Op::Color, &Op::colour, colour);
 }
 
 i32 HeldInt(f64 x) { return x >= kMostInt ? 2147483647 : x > 0 ? (i32)x : 0; }

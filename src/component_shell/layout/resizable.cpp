@@ -46,10 +46,7 @@ bool component_shell_layout_resizable_RecordAxis(PayloadBuild* build, const Comp
     return build->Fail(base::Str("Resizable.axis expects an axis"));
   bool vertical = base::StrEq(args[0].text, "vertical");
   if (!vertical && !base::StrEq(args[0].text, "horizontal")) return build->Fail(base::Str("unsupported axis"));
-  GroupOp* op = NewOp<GroupOp>(build, GroupOp::Axis);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->vertical = vertical;
-  return true;
+  return RecordOp<GroupOp>(build, GroupOp::Axis, &GroupOp::vertical, vertical);
 }
 
 bool RecordCrossSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {
@@ -57,19 +54,13 @@ bool RecordCrossSize(PayloadBuild* build, const ComponentArgument* args, i32 cou
     return build->Fail(base::Str("Resizable.cross_size expects pixels"));
   f32 pixels = 0;
   if (!Pixels(build, args[0], "Resizable.cross_size", &pixels)) return false;
-  GroupOp* op = NewOp<GroupOp>(build, GroupOp::CrossSize);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->cross_size = pixels;
-  return true;
+  return RecordOp<GroupOp>(build, GroupOp::CrossSize, &GroupOp::cross_size, pixels);
 }
 
 bool component_shell_layout_resizable_RecordVisible(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean)
     return build->Fail(base::Str("ResizablePanel.visible expects boolean"));
-  PanelOp* op = NewOp<PanelOp>(build, PanelOp::Visible);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->visible = args[0].boolean;
-  return true;
+  return RecordOp<PanelOp>(build, PanelOp::Visible, &PanelOp::visible, args[0].boolean);
 }
 
 bool component_shell_layout_resizable_RecordSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {
@@ -77,10 +68,7 @@ bool component_shell_layout_resizable_RecordSize(PayloadBuild* build, const Comp
     return build->Fail(base::Str("ResizablePanel.size expects pixels"));
   f32 pixels = 0;
   if (!Pixels(build, args[0], "ResizablePanel.size", &pixels)) return false;
-  PanelOp* op = NewOp<PanelOp>(build, PanelOp::Size);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->first = pixels;
-  return true;
+  return RecordOp<PanelOp>(build, PanelOp::Size, &PanelOp::first, pixels);
 }
 
 bool RecordSizeRange(PayloadBuild* build, const ComponentArgument* args, i32 count) {

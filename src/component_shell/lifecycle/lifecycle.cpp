@@ -58,10 +58,7 @@ bool component_shell_lifecycle_menu_RecordBool(PayloadBuild* build, const Compon
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean)
     return build->Fail(
         base::Str(K == BoolOp::Disabled ? "Menu.disabled expects one boolean" : "Menu.checked expects one boolean"));
-  BoolOp* op = NewOp<BoolOp>(build, K);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->value = args[0].boolean;
-  return true;
+  return RecordOp<BoolOp>(build, K, &BoolOp::value, args[0].boolean);
 }
 
 bool component_shell_lifecycle_menu_ConstructSeparator(PayloadBuild* build, const ComponentArgument*, i32 count) {

@@ -238,28 +238,19 @@ bool Construct(PayloadBuild* build, const ComponentArgument* args, i32 count) {
 bool RecordAnchor(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   u8 anchor = 0;
   if (!CardAnchorArgument(build, kName, args, count, &anchor)) return false;
-  PopoverOp* op = NewOp<PopoverOp>(build, PopoverOp::Anchor);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->anchor = anchor;
-  return true;
+  return RecordOp<PopoverOp>(build, PopoverOp::Anchor, &PopoverOp::anchor, anchor);
 }
 
 template <u8 Kind>
 bool RecordBool(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean)
     return build->Fail(base::fmt("Popover.%s(value) expects a boolean", kMethods[Kind]));
-  PopoverOp* op = NewOp<PopoverOp>(build, Kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->value = args[0].boolean;
-  return true;
+  return RecordOp<PopoverOp>(build, Kind, &PopoverOp::value, args[0].boolean);
 }
 
 bool RecordOpenChange(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OpenChangeArgument(build, kName, args, count)) return false;
-  PopoverOp* op = NewOp<PopoverOp>(build, PopoverOp::OpenChange);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->callback = args[0];
-  return true;
+  return RecordOp<PopoverOp>(build, PopoverOp::OpenChange, &PopoverOp::callback, args[0]);
 }
 
 void RunOpenChangeRelay(const shell::ComponentEventBinding* binding, void*, Ctx* ctx, const void* event) {

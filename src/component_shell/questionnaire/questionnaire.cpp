@@ -149,10 +149,7 @@ bool ConstructRoot(PayloadBuild* build, const ComponentArgument* args, i32 count
 bool RecordChoiceDescription(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OneOf(args, count, shell::ArgumentString))
     return build->Fail(base::Str("QuestionnaireChoice.description expects one string"));
-  auto* op = NewOp<ChoiceOp>(build, 0);
-  if (!op) return OutOfMemory(build);
-  op->description = args[0].text;
-  return true;
+  return RecordOp<ChoiceOp>(build, 0, &ChoiceOp::description, args[0].text);
 }
 
 template <u8 Kind>
@@ -160,19 +157,13 @@ bool RecordChoiceBool(PayloadBuild* build, const ComponentArgument* args, i32 co
   if (!OneOf(args, count, shell::ArgumentBoolean))
     return build->Fail(
         base::fmt("QuestionnaireChoice.%s expects one boolean", Kind == 1 ? "disabled" : "default_selected"));
-  auto* op = NewOp<ChoiceOp>(build, Kind);
-  if (!op) return OutOfMemory(build);
-  op->flag = args[0].boolean;
-  return true;
+  return RecordOp<ChoiceOp>(build, Kind, &ChoiceOp::flag, args[0].boolean);
 }
 
 bool RecordItemDescription(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OneOf(args, count, shell::ArgumentString))
     return build->Fail(base::Str("QuestionnaireItem.description expects one string"));
-  auto* op = NewOp<ItemOp>(build, 0);
-  if (!op) return OutOfMemory(build);
-  op->description = args[0].text;
-  return true;
+  return RecordOp<ItemOp>(build, 0, &ItemOp::description, args[0].text);
 }
 
 template <u8 Kind>
@@ -181,10 +172,7 @@ bool component_shell_questionnaire_mod_RecordItemBool(PayloadBuild* build, const
     const char* name = Kind == 1 ? "required" : Kind == 2 ? "multiple" : "disabled";
     return build->Fail(base::fmt("QuestionnaireItem.%s expects one boolean", name));
   }
-  auto* op = NewOp<ItemOp>(build, Kind);
-  if (!op) return OutOfMemory(build);
-  op->flag = args[0].boolean;
-  return true;
+  return RecordOp<ItemOp>(build, Kind, &ItemOp::flag, args[0].boolean);
 }
 
 bool RecordInputDisabled(PayloadBuild* build, const ComponentArgument* args, i32 count) {

@@ -162,29 +162,20 @@ bool StatePayload(PayloadBuild* build, const ComponentArgument* args, i32 count)
 bool StringOp(PayloadBuild* build, const ComponentArgument* args, i32 count, const char* name, u8 kind) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentString)
     return build->Fail(base::fmt("%s expects one string", name));
-  FormOp* op = NewOp<FormOp>(build, kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = args[0].text;
-  return true;
+  return RecordOp<FormOp>(build, kind, &FormOp::text, args[0].text);
 }
 
 bool BoolOp(PayloadBuild* build, const ComponentArgument* args, i32 count, const char* name) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean)
     return build->Fail(base::fmt("%s expects one boolean", name));
-  FormOp* op = NewOp<FormOp>(build, FormOp::Disabled);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->flag = args[0].boolean ? 1 : 0;
-  return true;
+  return RecordOp<FormOp>(build, FormOp::Disabled, &FormOp::flag, args[0].boolean ? 1 : 0);
 }
 
 bool CountOp(PayloadBuild* build, const ComponentArgument* args, i32 count, const char* name, u8 kind) {
   u64 value = 0;
   base::Str error;
   if (!PositiveUsize(args, count, name, &value, &error)) return build->Fail(error);
-  FormOp* op = NewOp<FormOp>(build, kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->count = value;
-  return true;
+  return RecordOp<FormOp>(build, kind, &FormOp::count, value);
 }
 
 bool FlagOp(PayloadBuild* build, u8 kind) {

@@ -71,10 +71,7 @@ bool component_shell_scroll_scroll_RecordAxis(PayloadBuild* build, const Compone
     return build->Fail(base::Str("axis expects one enum string"));
   int axis = IndexOf(kScrollAxes, args[0].text);
   if (axis < 0) return build->Fail(base::Str("axis expects vertical, horizontal, or both"));
-  Op* op = NewOp<Op>(build, Op::Axis);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->axis = (u8)axis;
-  return true;
+  return RecordOp<Op>(build, Op::Axis, &Op::axis, (u8)axis);
 }
 
 bool RecordMode(PayloadBuild* build, const ComponentArgument* args, i32 count) {
@@ -82,20 +79,14 @@ bool RecordMode(PayloadBuild* build, const ComponentArgument* args, i32 count) {
     return build->Fail(base::Str("Scrollbar.mode expects one enum string"));
   int mode = IndexOf(kModeCodes, args[0].text);
   if (mode < 0) return build->Fail(base::Str("Scrollbar.mode expects scrolling, hover, or always"));
-  Op* op = NewOp<Op>(build, Op::Mode);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->mode = (u8)mode;
-  return true;
+  return RecordOp<Op>(build, Op::Mode, &Op::mode, (u8)mode);
 }
 
 // Validated and folded; nothing reads it yet when the box or the scrollbar is built.
 bool RecordViewportFromLayout(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean)
     return build->Fail(base::Str("Scrollbar.viewport_from_layout expects boolean"));
-  Op* op = NewOp<Op>(build, Op::ViewportFromLayout);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->viewport_from_layout = args[0].boolean;
-  return true;
+  return RecordOp<Op>(build, Op::ViewportFromLayout, &Op::viewport_from_layout, args[0].boolean);
 }
 
 // The handle's retained record and its live kit state; null after failing the request.

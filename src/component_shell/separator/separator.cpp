@@ -86,10 +86,7 @@ bool component_shell_separator_RecordColor(shell::PayloadBuild* build, const she
                                            i32 count) {
   Rgba color = RgbaBlack();
   if (!ParseColorArgument(build, "Separator", args && count > 0 ? args[0].text : base::Str(), &color)) return false;
-  SeparatorOp* op = NewOp<SeparatorOp>(build, SeparatorOp::Color);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->color = color;
-  return true;
+  return RecordOp<SeparatorOp>(build, SeparatorOp::Color, &SeparatorOp::color, color);
 }
 
 }  // namespace vorn::component_shell::separator

@@ -59,20 +59,14 @@ bool component_shell_settings_mod_ConstructText(PayloadBuild* build, const Compo
 
 bool RecordItemDescription(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OneOf(args, count, shell::ArgumentString)) return build->Fail(base::Str("description expects text"));
-  auto* op = NewOp<ItemOp>(build, ItemOp::Description);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->description = args[0].text;
-  return true;
+  return RecordOp<ItemOp>(build, ItemOp::Description, &ItemOp::description, args[0].text);
 }
 
 bool RecordItemLayout(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   bool vertical = IsLiteral(args, count) && base::StrEq(args[0].text, "vertical");
   bool horizontal = IsLiteral(args, count) && base::StrEq(args[0].text, "horizontal");
   if (!vertical && !horizontal) return build->Fail(base::Str("layout expects horizontal or vertical"));
-  auto* op = NewOp<ItemOp>(build, ItemOp::Layout);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->vertical = vertical;
-  return true;
+  return RecordOp<ItemOp>(build, ItemOp::Layout, &ItemOp::vertical, vertical);
 }
 
 bool RecordItemKeywords(PayloadBuild* build, const ComponentArgument* args, i32 count) {
@@ -89,20 +83,14 @@ bool RecordItemKeywords(PayloadBuild* build, const ComponentArgument* args, i32 
 
 bool RecordItemDisabled(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OneOf(args, count, shell::ArgumentBoolean)) return build->Fail(base::Str("disabled expects boolean"));
-  auto* op = NewOp<ItemOp>(build, ItemOp::Disabled);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->disabled = args[0].boolean;
-  return true;
+  return RecordOp<ItemOp>(build, ItemOp::Disabled, &ItemOp::disabled, args[0].boolean);
 }
 
 template <u8 Kind>
 bool component_shell_settings_mod_RecordText(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OneOf(args, count, shell::ArgumentString) || base::StrTrim(args[0].text).len == 0)
     return build->Fail(base::fmt("%s expects non-empty text", Kind == TextOp::Title ? "title" : "description"));
-  auto* op = NewOp<TextOp>(build, Kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = args[0].text;
-  return true;
+  return RecordOp<TextOp>(build, Kind, &TextOp::text, args[0].text);
 }
 
 template <u8 Kind>
@@ -110,10 +98,7 @@ bool component_shell_settings_mod_RecordBool(PayloadBuild* build, const Componen
   if (!OneOf(args, count, shell::ArgumentBoolean))
     return build->Fail(
         base::fmt("Setting.%s expects one boolean", Kind == BoolOp::DefaultOpen ? "default_open" : "resettable"));
-  auto* op = NewOp<BoolOp>(build, Kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->value = args[0].boolean;
-  return true;
+  return RecordOp<BoolOp>(build, Kind, &BoolOp::value, args[0].boolean);
 }
 
 bool component_shell_settings_mod_RecordSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {

@@ -31,17 +31,13 @@ bool component_shell_spinner_Construct(shell::PayloadBuild* build, const shell::
 }
 
 bool RecordSizeOp(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
-  SpinnerOp* op = NewOp<SpinnerOp>(build, SpinnerOp::Size);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->size = UiSize{SizeOfLiteral(FirstText(args, count)), 0};
-  return true;
+  return RecordOp<SpinnerOp>(build, SpinnerOp::Size, &SpinnerOp::size,
+                             UiSize{SizeOfLiteral(FirstText(args, count)), 0});
 }
 
 bool RecordIcon(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
-  SpinnerOp* op = NewOp<SpinnerOp>(build, SpinnerOp::Icon);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->icon = base::StrEq(FirstText(args, count), "loader_circle") ? IconLoaderCircle : IconLoader;
-  return true;
+  return RecordOp<SpinnerOp>(build, SpinnerOp::Icon, &SpinnerOp::icon,
+                             base::StrEq(FirstText(args, count), "loader_circle") ? IconLoaderCircle : IconLoader);
 }
 
 bool RecordEase(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
@@ -115,10 +111,7 @@ constexpr Item kItems[] = {C(kSpinner)};
 bool component_shell_spinner_RecordColor(shell::PayloadBuild* build, const shell::ComponentArgument* args, i32 count) {
   Rgba color = RgbaBlack();
   if (!ParseColorArgument(build, "Spinner", FirstText(args, count), &color)) return false;
-  SpinnerOp* op = NewOp<SpinnerOp>(build, SpinnerOp::Color);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->color = color;
-  return true;
+  return RecordOp<SpinnerOp>(build, SpinnerOp::Color, &SpinnerOp::color, color);
 }
 
 }  // namespace vorn::component_shell::spinner

@@ -39,10 +39,7 @@ bool component_shell_structured_description_list_RecordValue(PayloadBuild* build
                                                              i32 count) {
   if (!OneOfKind(args, count, shell::ArgumentString))
     return build->Fail(base::Str("DescriptionItem.value(value) expects a string"));
-  auto* op = NewOp<ItemOp>(build, 0);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->value = args[0].text;
-  return true;
+  return RecordOp<ItemOp>(build, 0, &ItemOp::value, args[0].text);
 }
 
 bool ConstructList(PayloadBuild* build, const ComponentArgument*, i32) {
@@ -58,10 +55,7 @@ bool component_shell_structured_description_list_RecordVertical(PayloadBuild* bu
 bool RecordBordered(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   if (!OneOfKind(args, count, shell::ArgumentBoolean))
     return build->Fail(base::Str("DescriptionList.bordered(bordered) expects a boolean"));
-  auto* op = NewOp<ListOp>(build, ListOp::Bordered);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->bordered = args[0].boolean;
-  return true;
+  return RecordOp<ListOp>(build, ListOp::Bordered, &ListOp::bordered, args[0].boolean);
 }
 
 bool component_shell_structured_description_list_RecordSize(PayloadBuild* build, const ComponentArgument* args,
@@ -70,10 +64,7 @@ bool component_shell_structured_description_list_RecordSize(PayloadBuild* build,
   if (!SizeArgument(build, args, count, "DescriptionList.size size", "DescriptionList.size expects a size literal",
                     &size))
     return false;
-  auto* op = NewOp<ListOp>(build, ListOp::Size);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->size = size;
-  return true;
+  return RecordOp<ListOp>(build, ListOp::Size, &ListOp::size, size);
 }
 
 El* component_shell_structured_description_list_MaterializeItem(MaterializeRequest* request) {

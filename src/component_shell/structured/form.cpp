@@ -39,10 +39,7 @@ bool component_shell_structured_form_RecordText(PayloadBuild* build, const Compo
   if (!OneOfKind(args, count, shell::ArgumentString))
     return build->Fail(base::Str(Kind == FieldOp::Label ? "Field.label(label) expects a string"
                                                         : "Field.description(description) expects a string"));
-  auto* op = NewOp<FieldOp>(build, Kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->text = args[0].text;
-  return true;
+  return RecordOp<FieldOp>(build, Kind, &FieldOp::text, args[0].text);
 }
 
 template <u8 Kind>
@@ -51,10 +48,7 @@ bool component_shell_structured_form_RecordBool(PayloadBuild* build, const Compo
     const char* name = Kind == FieldOp::Required ? "required" : Kind == FieldOp::Visible ? "visible" : "label_indent";
     return build->Fail(base::fmt("Field.%s expects one boolean", name));
   }
-  auto* op = NewOp<FieldOp>(build, Kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->flag = args[0].boolean;
-  return true;
+  return RecordOp<FieldOp>(build, Kind, &FieldOp::flag, args[0].boolean);
 }
 
 bool component_shell_structured_form_RecordAlign(PayloadBuild* build, const ComponentArgument* args, i32 count) {
@@ -66,10 +60,7 @@ bool component_shell_structured_form_RecordAlign(PayloadBuild* build, const Comp
              : base::StrEq(text, "end")   ? component::FieldAlignEnd
                                           : 255;
   if (align == 255) return build->Fail(base::fmt("unsupported Field alignment `%s`", text));
-  auto* op = NewOp<FieldOp>(build, FieldOp::Align);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->align = align;
-  return true;
+  return RecordOp<FieldOp>(build, FieldOp::Align, &FieldOp::align, align);
 }
 
 bool RecordColSpan(PayloadBuild* build, const ComponentArgument* args, i32 count) {
@@ -78,10 +69,7 @@ bool RecordColSpan(PayloadBuild* build, const ComponentArgument* args, i32 count
   u16 span = 1;
   base::Str error;
   if (!PositiveU16(args[0].number, base::Str("Field.col_span"), &span, &error)) return build->Fail(error);
-  auto* op = NewOp<FieldOp>(build, FieldOp::ColSpan);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->col_span = span;
-  return true;
+  return RecordOp<FieldOp>(build, FieldOp::ColSpan, &FieldOp::col_span, span);
 }
 
 template <bool Horizontal>
@@ -98,19 +86,13 @@ bool RecordLabelWidth(PayloadBuild* build, const ComponentArgument* args, i32 co
   f32 width = 0;
   base::Str error;
   if (!NonnegativeF32(args[0].number, base::Str("Form.label_width"), &width, &error)) return build->Fail(error);
-  auto* op = NewOp<FormOp>(build, 1);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->label_width = width;
-  return true;
+  return RecordOp<FormOp>(build, 1, &FormOp::label_width, width);
 }
 
 bool component_shell_structured_form_RecordSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   UiSize size;
   if (!SizeArgument(build, args, count, "Form size", "Form.size(size) expects a size literal", &size)) return false;
-  auto* op = NewOp<FormOp>(build, 2);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->size = size;
-  return true;
+  return RecordOp<FormOp>(build, 2, &FormOp::size, size);
 }
 
 El* MaterializeField(MaterializeRequest* request) {

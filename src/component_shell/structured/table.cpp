@@ -76,19 +76,13 @@ bool component_shell_structured_table_RecordAccessibilityLabel(PayloadBuild* bui
                                                                i32 count) {
   if (!OneOfKind(args, count, shell::ArgumentString))
     return build->Fail(base::Str("Table.accessibility_label(label) expects a string"));
-  auto* op = NewOp<TableOp>(build, 0);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->label = args[0].text;
-  return true;
+  return RecordOp<TableOp>(build, 0, &TableOp::label, args[0].text);
 }
 
 bool component_shell_structured_table_RecordSize(PayloadBuild* build, const ComponentArgument* args, i32 count) {
   UiSize size;
   if (!SizeArgument(build, args, count, "Table size", "Table.size(size) expects a size literal", &size)) return false;
-  auto* op = NewOp<TableOp>(build, 1);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->size = size;
-  return true;
+  return RecordOp<TableOp>(build, 1, &TableOp::size, size);
 }
 
 struct GroupKind {

@@ -6,6 +6,8 @@
 // range and shape rules a schema cannot say. A failure goes to the build (PayloadBuild::Fail) or,
 // for the pure predicates, is only a false answer.
 
+#include <type_traits>
+
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/elements/color.h"
@@ -62,6 +64,17 @@ Op* NewOp(shell::PayloadBuild* build, u8 kind) {
   if (op) op->kind = kind;
   return op;
 }
+// A new operation record of type Op and kind `kind` whose `field` holds value, the record of a
+// method of one argument; "out of memory" into the build when it has no room (false). Op is named
+// by the caller: a field of a base record would otherwise make the record the base's type.
+template <class Op, class Owner, class Field, class Value>
+bool RecordOp(shell::PayloadBuild* build, u8 kind, Field Owner::*field, Value value) {
+  static_assert(std::is_base_of_v<Owner, Op>, "the field is one of the record's");
+  Op* op = NewOp<Op>(build, kind);
+  if (!op) return build->Fail(base::Str("out of memory"));
+  op->*field = value;
+  return true;
+}
 
 // --- Into a build ---
 
@@ -72,10 +85,7 @@ template <class Op>
 bool RecordFlagOp(shell::PayloadBuild* build, const char* component, const char* method, u8 kind,
                   const shell::ComponentArgument* args, i32 count) {
   if (!args || count != 1 || args[0].kind != shell::ArgumentBoolean) return FailOneBoolean(build, component, method);
-  Op* op = NewOp<Op>(build, kind);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->flag = args[0].boolean;
-  return true;
+  return RecordOp<Op>(build, kind, &Op::flag, args[0].boolean);
 }
 
 // Exactly one number argument above 0 and at most the largest float.
@@ -86,10 +96,7 @@ template <class Op>
 bool RecordMenuWidthOp(shell::PayloadBuild* build, const char* name, const shell::ComponentArgument* args, i32 count) {
   f32 width = 0;
   if (!MenuWidthArgument(build, name, args, count, &width)) return false;
-  Op* op = NewOp<Op>(build, Op::MenuWidth);
-  if (!op) return build->Fail(base::Str("out of memory"));
-  op->menu_width = width;
-  return true;
+  return RecordOp<Op>(build, Op::MenuWidth, &Op::menu_width, width);
 }
 // Exactly one callback argument; records nothing.
 bool OpenChangeArgument(shell::PayloadBuild* build, const char* name, const shell::ComponentArgument* args, i32 count);
