@@ -25,7 +25,7 @@ int CodePointLen(base::Str t, int i) {
   int n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 1;
   if (n == 1 || i + n > t.len) return 1;
   for (int k = 1; k < n; k++)
-    if (u8(t.s[i + k]) < 0x80 || u8(t.s[i + k]) > 0xBF) return 1;
+    if (!base::Utf8IsCont(t.s[i + k])) return 1;
   return n;
 }
 

@@ -40,7 +40,7 @@ i32 DecodeAt(base::Str source, i32 index) {
   if (index + n > source.len) return 0xFFFD;
   for (int i = 1; i < n; i++) {
     u8 b = (u8)source.s[index + i];
-    if (b < 0x80 || b > 0xBF) return 0xFFFD;
+    if (!base::Utf8IsCont(char(b))) return 0xFFFD;
     cp = (cp << 6) | (b & 0x3F);
   }
   return (i32)cp;
