@@ -1,7 +1,7 @@
 // The abstract file system and byte source behind every file operation: listings named by
 // 32-bit ids, error sentences written into the caller's buffer, and the small path tests that
-// every kind shares. Concrete kinds: the local scan tree (fs/local_scan.h, fs/fs_posix.h), the
-// remote listing tables (fs/remote_listing.h) and the archive kind.
+// every kind shares. Concrete kinds: the local scan tree (fs/local/local_scan.h, fs/local/fs_posix.h), the
+// remote listing tables (fs/remote/remote_listing.h) and the archive kind.
 // The file systems call the application's foundation (src/base) and the kit's (vorn/base),
 // nothing else of the application; the data root comes in through fs/data_root.h
 // (src/layers.txt).

@@ -18,7 +18,7 @@ base::Str Sha256HexTemp(base::Str text);
 // The stores' folder-size scans (DirSizeScan, run on the "DirSizes" thread). The put.io and
 // SFTP ones list the pending folders below root (SFTP's on one ssh session for the whole walk,
 // skipping a folder the server refuses); the S3 one lists the bucket flat and the pixeldrain one
-// walks the whole store, each keeping its tree in the store's index file (fs/remote_index.h).
+// walks the whole store, each keeping its tree in the store's index file (fs/remote/remote_index.h).
 int PutioDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);
 int SftpDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);
 int S3DirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);

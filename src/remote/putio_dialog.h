@@ -1,6 +1,6 @@
 #pragma once
 // The put.io account dialog ("Add Put.io"): a connection name and a Sign in button that runs the
-// browser sign-in over the loopback listener (fs/putio_signin.h) on a worker of the kit's pool,
+// browser sign-in over the loopback listener (fs/putio/putio_signin.h) on a worker of the kit's pool,
 // checks the token it brings and saves a new store.
 
 #include "vorn/base/str.h"

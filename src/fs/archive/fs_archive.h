@@ -1,5 +1,5 @@
 // The read-only archive file system (kind "archive") over paths "archive://" + archive file +
-// "!/" + inner path. Listings come from the shared archive index (fs/archive_index.h); member
+// "!/" + inner path. Listings come from the shared archive index (fs/archive/archive_index.h); member
 // bytes stream through libarchive after skipping the headers in front of the member. Records
 // live in one table numbered from 1, a listing being a record itself; names point into the
 // indexes the object holds until it is destroyed.

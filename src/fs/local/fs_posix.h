@@ -1,4 +1,4 @@
-// The local file system (kind "posix"): listings from the scan tree (fs/local_scan.h), the
+// The local file system (kind "posix"): listings from the scan tree (fs/local/local_scan.h), the
 // mutating operations over POSIX calls, drive keys by device number, and the reader over a
 // local file. A write never shows a half-written file under its final name and never
 // replaces an existing file: bytes go to an unnamed file of the target's folder or to a

@@ -7,7 +7,7 @@
 // first; a large folder's entries are then looked at by several threads, each handing its
 // look-ups to the kernel in batches through a statx ring of its own (one system call per batch
 // instead of per entry), or one call per entry: whichever the first large folder of the same
-// file system showed to be faster (fs/list_look_up.h), and calls where the system gives no ring.
+// file system showed to be faster (fs/local/list_look_up.h), and calls where the system gives no ring.
 //
 // A file list can also have the two steps apart (FolderNamesRead, then FolderLookUp on a thread
 // of its own): the names and the kinds the folder records are all that the first step costs, so

@@ -1,5 +1,5 @@
 // Which way a file system's large folders have their entries looked up: through statx rings
-// (fs/statx_ring.h), or by one call per entry spread over more threads. Which is faster is the
+// (fs/local/statx_ring.h), or by one call per entry spread over more threads. Which is faster is the
 // machine's: a ring's answers come from kernel workers, a switch per batch, and on some kernels
 // and processors that costs more than the entry calls it saves, on others far less. So the first
 // large listing on each file system looks up parts of its entries each way in turn, each way

@@ -1,5 +1,5 @@
 // The put.io file system: an account as a folder tree ("putio://" store "/" path). Every
-// operation turns its paths into put.io ids through the folder-id cache (fs/putio_client.h) and
+// operation turns its paths into put.io ids through the folder-id cache (fs/putio/putio_client.h) and
 // keeps that cache honest by forgetting the paths a change may have moved or renamed. Reads go
 // to the link put.io redirects a download to, in ranges that carry no token; uploads are one
 // multipart POST to the upload origin.

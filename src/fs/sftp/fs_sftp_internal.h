@@ -1,5 +1,5 @@
 // What the SFTP file system's files share: the per-operation session and the listing cache's
-// forgetting. Not for callers outside src/fs (their doors are fs/fs_sftp.h and the factory).
+// forgetting. Not for callers outside src/fs (their doors are fs/sftp/fs_sftp.h and the factory).
 #pragma once
 
 #include "fs/remote/remote_listing.h"

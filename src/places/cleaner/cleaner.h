@@ -1,5 +1,5 @@
 #pragma once
-// The Clean PC place and its confirmation: the cleaner database (places/cleaner_db.h) browsed as
+// The Clean PC place and its confirmation: the cleaner database (places/cleaner/cleaner_db.h) browsed as
 // categories, their cleaners and the items an analysis found, with checkboxes, analysis, cleaning
 // after a question, the download of winapp2.ini and a preview of the row under the cursor.
 //

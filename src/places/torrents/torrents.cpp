@@ -1,4 +1,4 @@
-// The torrent front end over the engine (places/torrent_engine.h): it chooses the engine's
+// The torrent front end over the engine (places/torrents/torrent_engine.h): it chooses the engine's
 // folders, adds magnet links from the clipboard and .torrent files, restores the pending downloads,
 // draws one row per download above the status bar and announces finished downloads on its 500 ms
 // tick. Main thread only; the engine's lock is held only while rows are copied, and the copies
