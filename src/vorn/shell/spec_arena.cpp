@@ -16,73 +16,6 @@ namespace vorn::shell {
 
 namespace {
 
-constexpr const char* kKindNames[] = {"div",
-                                      "h_flex",
-                                      "v_flex",
-                                      "child_view",
-                                      "text",
-                                      "TextView",
-                                      "Button",
-                                      "Link",
-                                      "Checkbox",
-                                      "Switch",
-                                      "Scrollbar",
-                                      "Input",
-                                      "Textarea",
-                                      "NumberInput",
-                                      "OtpInput",
-                                      "svg",
-                                      "Accordion",
-                                      "AccordionItem",
-                                      "AccordionHeader",
-                                      "AccordionPanel",
-                                      "AccordionTrigger",
-                                      "Pagination",
-                                      "Avatar",
-                                      "AvatarImage",
-                                      "AvatarFallback",
-                                      "image",
-                                      "path fill",
-                                      "path stroke",
-                                      "Tabs",
-                                      "Tab",
-                                      "Progress",
-                                      "ProgressTrack",
-                                      "ProgressIndicator",
-                                      "FpsMonitor",
-                                      "Slider",
-                                      "SliderTrack",
-                                      "SliderIndicator",
-                                      "SliderThumb",
-                                      "Radio",
-                                      "Toggle",
-                                      "RadioGroup",
-                                      "ToggleGroup",
-                                      "Table",
-                                      "TableHeader",
-                                      "TableBody",
-                                      "TableRow",
-                                      "TableHead",
-                                      "TableCell",
-                                      "TableCaption",
-                                      "h_resizable",
-                                      "v_resizable",
-                                      "resizable_panel",
-                                      "Collapsible",
-                                      "Popover",
-                                      "HoverCard",
-                                      "Popup",
-                                      "Select",
-                                      "Combobox",
-                                      "DatePicker",
-                                      "dock_area",
-                                      "dock_content",
-                                      "v_virtual_list",
-                                      "h_virtual_list",
-                                      "list",
-                                      "uniform_list"};
-static_assert(sizeof(kKindNames) / sizeof(kKindNames[0]) == 65);
-
 template <class T>
 T* AllocArray(base::Arena* memory, int count) {
   if (count <= 0) return nullptr;
@@ -170,7 +103,7 @@ u64 StructureMix(u64 a, u64 b) {
 }
 
 const char* ComponentName(const Component& c) {
-  if (c.kind < 65) return kKindNames[c.kind];
+  if (c.kind < SpecRegistered) return kSpecKindNames[c.kind];
   if (c.kind == SpecRegistered && c.id.s && c.id.len > 0) return c.id.s;
   return "element";
 }
