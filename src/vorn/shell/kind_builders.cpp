@@ -48,31 +48,6 @@ El* gDockContent = nullptr;
 
 namespace {
 
-enum : u8 {
-  KindAccordionItem = 17,
-  KindAccordionHeader = 18,
-  KindAccordionPanel = 19,
-  KindAccordionTrigger = 20,
-  KindTextView = 5,
-  KindInput = 11,
-  KindTextarea = 12,
-  KindNumberInput = 13,
-  KindOtpInput = 14,
-  KindSlider = 34,
-  KindSliderTrack = 35,
-  KindAvatar = 22,
-  KindHResizable = 49,
-  KindVResizable = 50,
-  KindResizablePanel = 51,
-  KindCollapsible = 52,
-  KindHoverCard = 54,
-  KindPopup = 55,
-  KindSelect = 56,
-  KindCombobox = 57,
-  KindDatePicker = 58,
-  KindDockContent = 60,
-};
-
 void Log(const char* line) { base::log(base::Str(line)); }
 
 El* SlotOf(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node, const char* name,
@@ -442,7 +417,7 @@ El* SliderEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, const Materi
   u8 axis = b.vertical ? SliderVertical : SliderHorizontal;
   SliderState* bound = b.disabled ? nullptr : state;
   if (bound) bound->onChange = ListenerWithArg(ctx->self, &ScriptView::OnSliderEvent, entry->local_id);
-  El* el = node.component.kind == KindSliderTrack
+  El* el = node.component.kind == SpecSliderTrack
                ? SliderTrack::New(ctx, bound, axis)
                : Slider::New(ctx, bound, axis, FocusHandle{0}, b.accessibility_label);
   if (!el) return Div(ctx->arena);
@@ -457,7 +432,7 @@ El* SliderEl(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, const Materi
 // basis of 100.
 El* ResizableEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node,
                 const MaterialBehavior& b, ShellError* error) {
-  u8 axis = node.component.kind == KindVResizable ? 1 : 0;
+  u8 axis = node.component.kind == SpecVResizable ? 1 : 0;
   ResizablePanelGroup* group = ResizablePanelGroup::New(ctx, node.component.id, Entity<ResizableState>{}, axis);
   if (!group) return Div(ctx->arena);
   if (b.on_resize) group->OnResize(ListenerWithArg(ctx->self, &ScriptView::OnResize, b.on_resize));
@@ -465,7 +440,7 @@ El* ResizableEl(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const S
     El* el = MaterializeNode(ctx, runtime, arena, index, error);
     const SpecNode* child = arena->Node(index);
     if (!el || !child) continue;
-    if (child->component.kind != KindResizablePanel) {
+    if (child->component.kind != SpecResizablePanel) {
       group->Grow(el, 100);
       continue;
     }
@@ -502,56 +477,56 @@ El* ConstructCompound(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u
                       const MaterialBehavior& b, bool* children_done, ShellError* error) {
   if (!ctx) return nullptr;
   switch (node.component.kind) {
-    case KindAccordionItem:
+    case SpecAccordionItem:
       return AccordionItemEl(ctx, runtime, arena, node, b, error);
-    case KindAccordionHeader:
+    case SpecAccordionHeader:
       return AccordionHeaderEl(ctx, runtime, arena, index, node, b, error);
-    case KindAccordionTrigger:
+    case SpecAccordionTrigger:
       return AccordionTriggerEl(ctx, node, b);
-    case KindAccordionPanel:
+    case SpecAccordionPanel:
       return AccordionPanelEl(ctx, b);
-    case KindAvatar:
+    case SpecAvatar:
       return AvatarEl(ctx, runtime, arena, node, error);
-    case KindCollapsible:
+    case SpecCollapsible:
       *children_done = true;
       return CollapsibleEl(ctx, runtime, arena, node, b, error);
     case SpecPopover:
       return PopoverEl(ctx, runtime, arena, node, b, error);
-    case KindPopup:
+    case SpecPopup:
       return PopupEl(ctx, runtime, arena, node, b, error);
-    case KindTextView:
+    case SpecTextView:
       return TextViewEl(ctx, node, b);
-    case KindSelect:
-    case KindCombobox:
-      return SelectEl(ctx, runtime, node, b, node.component.kind == KindCombobox);
-    case KindDatePicker:
+    case SpecSelect:
+    case SpecCombobox:
+      return SelectEl(ctx, runtime, node, b, node.component.kind == SpecCombobox);
+    case SpecDatePicker:
       return DatePickerEl(ctx, runtime, node, b);
-    case KindHoverCard:
+    case SpecHoverCard:
       return HoverCardEl(ctx, runtime, arena, node, b, error);
     case SpecDockArea:
       *children_done = true;
       return DockAreaEl(ctx, runtime, node, b);
-    case KindDockContent:
+    case SpecDockContent:
       *children_done = true;
       return DockContentEl(ctx);
     case SpecChildView:
       *children_done = true;
       return ChildViewEl(ctx, runtime, node);
-    case KindOtpInput:
+    case SpecOtpInput:
       *children_done = true;
       return OtpInputEl(ctx, runtime, arena, node, b, error);
-    case KindNumberInput:
+    case SpecNumberInput:
       *children_done = true;
       return NumberInputEl(ctx, runtime, arena, node, b, error);
-    case KindInput:
-    case KindTextarea:
+    case SpecInput:
+    case SpecTextarea:
       *children_done = true;
-      return TextInputEl(ctx, runtime, node, b, node.component.kind == KindTextarea);
-    case KindSlider:
-    case KindSliderTrack:
+      return TextInputEl(ctx, runtime, node, b, node.component.kind == SpecTextarea);
+    case SpecSlider:
+    case SpecSliderTrack:
       return SliderEl(ctx, runtime, node, b);
-    case KindHResizable:
-    case KindVResizable:
+    case SpecHResizable:
+    case SpecVResizable:
       *children_done = true;
       return ResizableEl(ctx, runtime, arena, node, b, error);
     default:

@@ -55,45 +55,6 @@ using shell::SpecArena;
 using shell::SpecNode;
 using shell::SpecOp;
 
-// Kinds of ComponentName's table that this file builds by name.
-enum : u8 {
-  KindDiv = 0,
-  KindHFlex = 1,
-  KindVFlex = 2,
-  KindText = 4,
-  KindButton = 6,
-  KindLink = 7,
-  KindCheckbox = 8,
-  KindSwitch = 9,
-  KindScrollbar = 10,
-  KindSvg = 15,
-  KindAccordion = 16,
-  KindPagination = 21,
-  KindAvatarImage = 23,
-  KindAvatarFallback = 24,
-  KindImage = 25,
-  KindTabs = 28,
-  KindTab = 29,
-  KindProgress = 30,
-  KindProgressTrack = 31,
-  KindProgressIndicator = 32,
-  KindFpsMonitor = 33,
-  KindSliderIndicator = 36,
-  KindSliderThumb = 37,
-  KindRadio = 38,
-  KindToggle = 39,
-  KindRadioGroup = 40,
-  KindToggleGroup = 41,
-  KindTable = 42,
-  KindTableHeader = 43,
-  KindTableBody = 44,
-  KindTableRow = 45,
-  KindTableHead = 46,
-  KindTableCell = 47,
-  KindTableCaption = 48,
-  KindResizablePanel = 51,
-};
-
 bool IsListKind(u8 kind) {
   return kind == shell::SpecVVirtualList || kind == shell::SpecHVirtualList || kind == shell::SpecList ||
          kind == shell::SpecUniformList;
@@ -184,7 +145,7 @@ void ApplyBehaviorFields(ShellRuntime* runtime, const MaterialBehavior& b, El* e
 
 void ApplyScrolling(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u8 kind, u32 index,
                     const MaterialBehavior& b, El* el) {
-  bool scrollbar_kind = kind == KindScrollbar;
+  bool scrollbar_kind = kind == shell::SpecScrollbar;
   if (!b.overflow_x && !b.overflow_y && !scrollbar_kind) return;
   base::Str identity = b.id.len > 0 ? b.id : node.component.id;
   if (identity.len <= 0 && runtime && ctx && ctx->window && !scrollbar_kind) identity = SpecId(ctx, index);
@@ -213,7 +174,7 @@ void ApplyScrolling(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u8 ki
 // --- Step 12: handlers ---
 
 void ApplyHandlers(Ctx* ctx, u8 kind, u32 index, const MaterialBehavior& b, El* el) {
-  bool builder_click = kind == KindButton || kind == KindLink || kind == KindTab;
+  bool builder_click = kind == shell::SpecButton || kind == shell::SpecLink || kind == shell::SpecTab;
   if (b.on_click && !b.disabled && !builder_click) el->OnClick(ViewListener(ctx, ScriptView::OnClick, b.on_click));
   if (b.on_hover) {
     // The kit follows the pointer from element to element by click id: an element without one
@@ -386,58 +347,58 @@ El* ConstructControl(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) 
   const shell::Component& c = node.component;
   u8 axis = b.vertical ? 1 : 0;
   switch (c.kind) {
-    case KindButton:
+    case shell::SpecButton:
       return ConstructButton(ctx, node, b);
-    case KindLink:
+    case shell::SpecLink:
       return ConstructLink(ctx, node, b);
-    case KindCheckbox:
+    case shell::SpecCheckbox:
       return ConstructCheckbox(ctx, node, b);
-    case KindSwitch:
+    case shell::SpecSwitch:
       return WithChangeClick(Switch::New(ctx, c.id, b.checked, b.disabled, ChangeListener(ctx, b, !b.checked), nullptr,
                                          nullptr, b.accessibility_label, b.tab_index, b.tab_stop, FocusHandle{}),
                              b);
-    case KindRadio:
+    case shell::SpecRadio:
       return WithChangeClick(Radio::New(ctx, c.id, b.checked, b.disabled, ChangeListener(ctx, b, true), nullptr,
                                         nullptr, 0, true, FocusHandle{}),
                              b);
-    case KindToggle:
+    case shell::SpecToggle:
       return WithChangeClick(Toggle::New(ctx, c.id, b.pressed, b.disabled, ChangeListener(ctx, b, !b.pressed), nullptr,
                                          nullptr, 0, true, FocusHandle{}),
                              b);
-    case KindScrollbar:
+    case shell::SpecScrollbar:
       return Scrollbar::New(ctx);
-    case KindAccordion:
+    case shell::SpecAccordion:
       return Accordion::New(ctx, c.id);
-    case KindPagination:
+    case shell::SpecPagination:
       return Pagination::New(ctx, c.id);
-    case KindTabs:
+    case shell::SpecTabs:
       return Tabs::New(ctx, c.id, 0);
-    case KindTab:
+    case shell::SpecTab:
       return Tab::New(ctx, c.id, b.disabled, ClickListener(ctx, b), b.selected, b.accessibility_label, 0, 0, nullptr,
                       nullptr);
-    case KindProgress:
+    case shell::SpecProgress:
       return Progress::New(ctx, c.id, b.value, b.indeterminate, b.accessibility_label);
-    case KindProgressTrack:
+    case shell::SpecProgressTrack:
       return ProgressTrack::New(ctx);
-    case KindProgressIndicator:
+    case shell::SpecProgressIndicator:
       return ProgressIndicator::New(ctx);
-    case KindRadioGroup:
+    case shell::SpecRadioGroup:
       return RadioGroup::New(ctx, c.id, axis);
-    case KindToggleGroup:
+    case shell::SpecToggleGroup:
       return ToggleGroup::New(ctx, c.id, axis);
-    case KindTable:
+    case shell::SpecTable:
       return Table::New(ctx, c.id, b.row_count, b.column_count, b.accessibility_label);
-    case KindTableHeader:
+    case shell::SpecTableHeader:
       return TableHeader::New(ctx, c.id);
-    case KindTableBody:
+    case shell::SpecTableBody:
       return TableBody::New(ctx, c.id);
-    case KindTableCaption:
+    case shell::SpecTableCaption:
       return TableCaption::New(ctx, c.id);
-    case KindTableRow:
+    case shell::SpecTableRow:
       return TableRow::New(ctx, c.id, c.index);
-    case KindTableHead:
+    case shell::SpecTableHead:
       return TableHead::New(ctx, c.id, c.index);
-    case KindTableCell:
+    case shell::SpecTableCell:
       return TableCell::New(ctx, c.id, c.index);
     default:
       return nullptr;
@@ -461,26 +422,26 @@ El* Construct(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index
   if (El* compound = shell::ConstructCompound(ctx, runtime, arena, index, node, b, children_done, error))
     return compound;
   switch (c.kind) {
-    case KindHFlex:
+    case shell::SpecHFlex:
       return Div(memory)->FlexRow()->ItemsCenter();
-    case KindVFlex:
+    case shell::SpecVFlex:
       return Div(memory)->FlexCol();
-    case KindText:
+    case shell::SpecText:
       return TextEl(memory, c.id)->Wrap();
-    case KindSvg: {
+    case shell::SpecSvg: {
       El* el = IconEl(memory, IconNone);
       if (ElCold* cold = el ? el->EnsureCold() : nullptr) cold->iconPath = c.id;
       return el;
     }
-    case KindAvatarImage:
-    case KindAvatarFallback:
+    case shell::SpecAvatarImage:
+    case shell::SpecAvatarFallback:
       *children_done = true;
       return MisplacedPart(ctx, node);
-    case KindImage:
+    case shell::SpecImage:
       return ImageEl(memory, c.id, base::Str());
-    case KindResizablePanel:
+    case shell::SpecResizablePanel:
       return Div(memory)->Flex1();
-    case KindFpsMonitor: {
+    case shell::SpecFpsMonitor: {
       // An in-tree monitor is the window's one monitor, pinned at the top right.
       El* hud = FpsMonitorEl(ctx, FpsHudOptions{FpsTopRight, b.frame_budget});
       return hud ? hud : Div(memory);
@@ -605,13 +566,13 @@ constexpr u8 kReadEveryOp = shell::MaterialHasBehavior | shell::MaterialHasMotio
 // The plain boxes and texts from the cache entry alone; null for every other kind.
 El* ConstructPlain(base::Arena* memory, const shell::MaterialNodeInfo& info) {
   switch (info.kind) {
-    case KindDiv:
+    case shell::SpecDiv:
       return Div(memory);
-    case KindHFlex:
+    case shell::SpecHFlex:
       return Div(memory)->FlexRow()->ItemsCenter();
-    case KindVFlex:
+    case shell::SpecVFlex:
       return Div(memory)->FlexCol();
-    case KindText:
+    case shell::SpecText:
       return TextEl(memory, info.id)->Wrap();
     default:
       return nullptr;
@@ -635,11 +596,12 @@ El* MaterializeWith(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32
   if (!el) return nullptr;
   // A construction that builds spec nodes starts the cache over: the entry is asked for again.
   if (!info || arena->revision != revision) info = shell::MaterialInfoOf(*arena, index);
-  if (kind == KindSliderIndicator) shell::AddSliderRange(ctx, runtime, *arena, node, b.vertical, el, error);
+  if (kind == shell::SpecSliderIndicator) shell::AddSliderRange(ctx, runtime, *arena, node, b.vertical, el, error);
   bool border_color = ApplyStyleOps(info, node, el, error);
-  if ((kind == KindDiv || kind == KindHFlex || kind == KindVFlex) && !border_color) el->style.borderColor = Rgba{};
+  if ((kind == shell::SpecDiv || kind == shell::SpecHFlex || kind == shell::SpecVFlex) && !border_color)
+    el->style.borderColor = Rgba{};
   if (flags & shell::MaterialHasMotion) shell::ApplyMotions(ctx, node, index, b, el);
-  if (kind == KindSliderThumb) shell::PlaceSliderThumb(ctx, runtime, node, b.vertical, b.start, el);
+  if (kind == shell::SpecSliderThumb) shell::PlaceSliderThumb(ctx, runtime, node, b.vertical, b.start, el);
   if (flags & shell::MaterialHasStates) {
     const ShellStateStyles* states = info ? shell::MaterialStateStylesOf(ctx, *arena, index) : nullptr;
     shell::ApplyStateStyles(ctx, *arena, node, el, error, states);
