@@ -150,6 +150,10 @@ void NoteLibraryMethods(ShellRuntimeImpl* impl);
 // The engine's interrupt handler (the watchdog); opaque is the implementation record. Non-zero
 // stops the running call with the engine's "interrupted" error.
 int Interrupt(JSRuntime* engine, void* opaque);
+// Replaces the watchdog's real-time reading (seconds; null restores the monotonic clock). Tests on
+// the pinned clock give one that stands still, so how fast the machine runs the script cannot
+// stop a call before its pinned time is up.
+void WatchdogSetRealClockForTest(double (*clock)());
 // Sets the platform values, the natives and the script library on a new context; false with the
 // failure in *error.
 bool InstallRuntime(ShellRuntimeImpl* impl, ShellError* error);

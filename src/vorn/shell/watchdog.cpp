@@ -46,7 +46,11 @@ void Warn(const WatchLimits& limits) {
   base::logf("a script %s call has run for over %s; it will be stopped at %s\n", limits.word, warn, stop);
 }
 
+double (*gRealClock)() = &ClockMonotonicSecondsSinceStart;
+
 }  // namespace
+
+void WatchdogSetRealClockForTest(double (*clock)()) { gRealClock = clock ? clock : &ClockMonotonicSecondsSinceStart; }
 
 int Interrupt(JSRuntime* engine, void* opaque) {
   ShellRuntimeImpl* impl = static_cast<ShellRuntimeImpl*>(opaque);
@@ -54,7 +58,7 @@ int Interrupt(JSRuntime* engine, void* opaque) {
   bool in_scope = shell::ScopeHasCurrent();
   u64 generation = in_scope ? shell::ScopeCurrentGeneration() : impl->entry_generation;
   double now = TimeNow();
-  double real_now = ClockMonotonicSecondsSinceStart();
+  double real_now = gRealClock();
   if (generation != impl->watch_generation || (u8)in_scope != impl->watch_in_scope) {
     impl->watch_generation = generation;
     impl->watch_in_scope = (u8)in_scope;

@@ -45,6 +45,9 @@ class WatchdogTest : public ::testing::TestWithParam<WatchCase> {
  protected:
   void SetUp() override {
     TimeNowPin(1000.0);
+    // Only the pinned clock measures these calls: a loaded machine's real time would stop a call
+    // before the script moved the pinned clock to its limit.
+    WatchdogSetRealClockForTest([] { return 0.0; });
     gInterruption = ScriptInterruption();
     ShellError error;
     runtime = ShellRuntime::New(nullptr, &error, nullptr);
@@ -53,6 +56,7 @@ class WatchdogTest : public ::testing::TestWithParam<WatchCase> {
   }
   void TearDown() override {
     if (runtime) runtime->Release();
+    WatchdogSetRealClockForTest(nullptr);
     TimeNowUnpin();
   }
   ShellRuntime* runtime = nullptr;
