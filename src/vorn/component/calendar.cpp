@@ -45,7 +45,7 @@ int CalMod7(int d) {
 base::Str CalNumber(base::Arena* arena, int v) {
   char buf[16];
   int n = snprintf(buf, sizeof buf, "%d", v);
-  return base::StrDup(arena, base::Str(buf, n));
+  return ElTextDup(arena, base::Str(buf, n));
 }
 
 base::Str CalMonthName(int month) { return month >= 1 && month <= 12 ? Tr(kCalMonthKeys[month]) : base::Str(); }
@@ -302,6 +302,7 @@ El* Calendar::IntoEl() {
     el->Pad(12 * UiRem(ctx) / 16)->Border(1, t.border)->Radius(t.radius_lg);
   }
   if (styleMask != 0) ElApplyStyleFields(el, style, styleMask);
+  BuilderDone(this);
   return el;
 }
 

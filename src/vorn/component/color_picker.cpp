@@ -66,7 +66,7 @@ f32 CpFont(const Ctx* ctx, f32 px) { return px * 16 / UiRem(ctx); }
 base::Str CpFormat(base::Arena* arena, const char* fmt, int a, int b) {
   char buf[32];
   int n = snprintf(buf, sizeof buf, fmt, a, b);
-  return base::StrDup(arena, base::Str(buf, n < int(sizeof buf) ? n : int(sizeof buf) - 1));
+  return ElTextDup(arena, base::Str(buf, n < int(sizeof buf) ? n : int(sizeof buf) - 1));
 }
 
 El* CpSwatchBox(base::Arena* arena, f32 side) { return Div(arena)->W(side)->H(side)->Shrink0(); }
@@ -103,7 +103,9 @@ El* CpSelectTrigger(const ColorPicker* p, const Theme& t, const ColorPickerState
   else sw->Border(1, t.input_border);
   row->Child(sw);
   El* box = Div(a)->Flex1()->MinW(0)->ClipX();
-  base::Str text = has ? RgbaToHex(a, value, true) : (p->placeholder.s ? p->placeholder : Tr("Select.placeholder"));
+  // A heap select frees none of its texts: the hex text goes to the thread's temp arena.
+  base::Str hex = has ? RgbaToHex(a ? a : base::GetTempArena(), value, true) : base::Str();
+  base::Str text = has ? hex : (p->placeholder.s ? p->placeholder : Tr("Select.placeholder"));
   box->Child(TextEl(a, text)->Font(CpFont(p->ctx, m.selectFont))->Fg(has ? t.foreground : t.muted_foreground));
   row->Child(box);
   if (El* chevron = IconEl(a, IconChevronDown, m.chevron)) row->Child(chevron->Fg(t.muted_foreground));
@@ -273,7 +275,7 @@ El* SliderRow(Ctx* ctx, Entity<ColorPickerState> state, ColorPickerState* s, int
   char text[32];
   int n = snprintf(text, sizeof text, "%.0f", double(value));
   El* valueBox = Div(a)->W(rem * 2.5f)->FlexRow()->JustifyFlexEnd();
-  valueBox->Child(TextEl(a, base::StrDup(a, base::Str(text, n)))->Font(CpFont(ctx, 12))->Fg(dim));
+  valueBox->Child(TextEl(a, ElTextDup(a, base::Str(text, n)))->Font(CpFont(ctx, 12))->Fg(dim));
   return row->Child(label)->Child(box)->Child(valueBox);
 }
 
@@ -351,7 +353,11 @@ El* ColorPicker::IntoEl() {
   const Theme& t = *ThemeNow(CtxApp(ctx));
   if (!state.id.Valid()) state = ColorPickerStateFor(ctx, id);
   ColorPickerState* s = ctx ? EntityGet(ctx->app, state) : nullptr;
-  if (!s) return Div(arena);
+  if (!s) {
+    El* empty = Div(arena);
+    BuilderDone(this);
+    return empty;
+  }
   s->onChange = onChange;
   if (s->pendingSync) ColorPickerSyncPending(s);
 
@@ -375,14 +381,19 @@ El* ColorPicker::IntoEl() {
     popupEl->W(kSizeFull);
   }
   if (styleMask != 0) ElApplyStyleFields(outer, style, styleMask);
+  BuilderDone(this);
   return outer;
 }
 
 ColorSelect* ColorSelect::New(Ctx* ctx, Entity<ColorPickerState> s) {
   ColorSelect* sel = BuilderNew<ColorSelect>(ctx);
   if (!sel) return nullptr;
+  sel->arena = CtxArena(ctx);
   sel->picker = ColorPicker::New(ctx, s);
-  if (!sel->picker) return nullptr;
+  if (!sel->picker) {
+    BuilderDone(sel);
+    return nullptr;
+  }
   sel->picker->id = CpFormat(CtxArena(ctx), "color-select-%d-%u", s.id.index, int(s.id.gen));
   sel->picker->selectMode = true;
   return sel;
@@ -409,6 +420,10 @@ ColorSelect* ColorSelect::Refine(const Style& s, u32 mask) {
   if (picker) picker->Refine(s, mask);
   return this;
 }
-El* ColorSelect::IntoEl() { return picker ? picker->IntoEl() : nullptr; }
+El* ColorSelect::IntoEl() {
+  El* el = picker ? picker->IntoEl() : nullptr;
+  BuilderDone(this);
+  return el;
+}
 
 }  // namespace vorn::component

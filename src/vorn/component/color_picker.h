@@ -55,6 +55,7 @@ struct ColorPicker {
 };
 
 struct ColorSelect {
+  base::Arena* arena = nullptr;  // the frame arena; null: a heap builder, freed by IntoEl
   ColorPicker* picker = nullptr;
 
   // A picker over the state with the id "color-select-<index>-<generation>", in select mode.

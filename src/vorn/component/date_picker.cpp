@@ -47,6 +47,10 @@ DpMetrics DpMetricsOf(const Ctx* ctx, UiSize size) {
 
 int DpMonths(int n) { return n < 1 ? 1 : n > kCalendarMaxMonths ? kCalendarMaxMonths : n; }
 
+// Where the picker's formatted texts go: its frame arena, else the thread's temp arena, as a heap
+// element frees none of the texts it shows.
+base::Arena* DpTexts(const DatePicker* p) { return p->arena ? p->arena : base::GetTempArena(); }
+
 base::Str DpPlaceholder(const DatePicker* p) {
   return p->placeholder.s ? p->placeholder : Tr("DatePicker.placeholder");
 }
@@ -122,7 +126,7 @@ El* DpPresetColumnFor(DatePicker* p, Entity<DatePickerState> state) {
     }
     char id[32];
     int n = snprintf(id, sizeof id, "date-preset-%d", i);
-    Button* b = Button::New(p->ctx, base::StrDup(p->arena, base::Str(id, n)));
+    Button* b = Button::New(p->ctx, ElTextDup(p->arena, base::Str(id, n)));
     if (!b) continue;
     b->Label(p->presets[i].label)->Ghost()->WithSize(UiSize::Small())->TabStop(false);
     if (a) b->OnClick(Listen(e, &DatePresetAction::OnClick));
@@ -174,7 +178,7 @@ El* DpStateMode(DatePicker* p, DatePickerState* s) {
   bool showTime = s->timeEnabled && !rangeMode;
   bool complete = value.IsComplete();
   bool hasStart = value.IsSome();
-  base::Str text = value.Format(p->arena, DatePickerStateDisplayFormat(p->arena, s));
+  base::Str text = value.Format(DpTexts(p), DatePickerStateDisplayFormat(DpTexts(p), s));
   if (!text.s) text = DpPlaceholder(p);
   Window* w = ctx ? ctx->window : nullptr;
   bool focused =
@@ -212,12 +216,12 @@ base::Str DpControlledText(const DatePicker* p, bool* shown) {
   bool isRange = p->range || p->rangeEndYear > 0;
   *shown = p->day >= 1 && (!isRange || p->rangeEndDay >= 1);
   if (!*shown) return DpPlaceholder(p);
-  base::Str start = FormatDate(p->arena, p->format, p->year, p->month, p->day);
+  base::Str start = FormatDate(DpTexts(p), p->format, p->year, p->month, p->day);
   if (!isRange) return start;
-  base::Str end = FormatDate(p->arena, p->format, p->rangeEndYear, p->rangeEndMonth, p->rangeEndDay);
+  base::Str end = FormatDate(DpTexts(p), p->format, p->rangeEndYear, p->rangeEndMonth, p->rangeEndDay);
   char buf[128];
   int n = snprintf(buf, sizeof buf, "%.*s - %.*s", start.len, start.s, end.len, end.s);
-  return base::StrDup(p->arena, base::Str(buf, n < int(sizeof buf) ? n : int(sizeof buf) - 1));
+  return ElTextDup(p->arena, base::Str(buf, n < int(sizeof buf) ? n : int(sizeof buf) - 1));
 }
 
 El* DpControlledPopup(DatePicker* p) {
@@ -227,7 +231,7 @@ El* DpControlledPopup(DatePicker* p) {
     for (int i = 0; i < p->presetCount; i++) {
       char id[32];
       int n = snprintf(id, sizeof id, "date-preset-%d", i);
-      Button* b = Button::New(p->ctx, base::StrDup(p->arena, base::Str(id, n)));
+      Button* b = Button::New(p->ctx, ElTextDup(p->arena, base::Str(id, n)));
       if (!b) continue;
       Listener l = p->onPreset.Empty() ? Listener{} : ListenerBindValue(p->onPreset, u64(p->presets[i].listenerArg));
       b->Label(p->presets[i].label)->Ghost()->WithSize(UiSize::Small())->OnClick(l);
@@ -316,7 +320,7 @@ DatePicker* DatePicker::New(Ctx* ctx, Entity<DatePickerState> s) {
   p->state = s;
   char buf[48];
   int n = snprintf(buf, sizeof buf, "date-picker-%d-%u", s.id.index, unsigned(s.id.gen));
-  p->id = base::StrDup(p->arena, base::Str(buf, n));
+  p->id = ElTextDup(p->arena, base::Str(buf, n));
   if (DatePickerState* live = EntityGet(CtxApp(ctx), s)) p->numberOfMonths = live->numberOfMonths;
   return p;
 }
@@ -380,12 +384,15 @@ DatePicker* DatePicker::Refine(const Style& s, u32 mask) {
 }
 
 El* DatePicker::IntoEl() {
+  El* el = nullptr;
   if (state.id.index >= 0 && state.id.gen != 0) {
     DatePickerState* s = EntityGet(CtxApp(ctx), state);
-    if (!s) return Div(arena)->Id(id);
-    return DpStateMode(this, s);
+    el = s ? DpStateMode(this, s) : Div(arena)->Id(id);
+  } else {
+    el = DpControlledMode(this);
   }
-  return DpControlledMode(this);
+  BuilderDone(this);
+  return el;
 }
 
 }  // namespace vorn::component

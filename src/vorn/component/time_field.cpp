@@ -55,11 +55,12 @@ f32 TimeFieldHeight(const Ctx* ctx, UiSize size) {
 TimeField* TimeField::New(Ctx* ctx, Entity<TimeFieldState> s) {
   TimeField* f = BuilderNew<TimeField>(ctx);
   if (!f) return nullptr;
+  f->arena = CtxArena(ctx);
   f->ctx = ctx;
   f->state = s;
   char buf[48];
   int n = snprintf(buf, sizeof buf, "time-field-%d-%u", s.id.index, unsigned(s.id.gen));
-  f->id = base::StrDup(CtxArena(ctx), base::Str(buf, n));
+  f->id = ElTextDup(f->arena, base::Str(buf, n));
   return f;
 }
 
@@ -86,7 +87,6 @@ TimeField* TimeField::Refine(const Style& s, u32 mask) {
 }
 
 El* TimeField::IntoEl() {
-  base::Arena* arena = CtxArena(ctx);
   const Theme& t = *ThemeNow(CtxApp(ctx));
   TimeFieldState* s = ctx ? EntityGet(ctx->app, state) : nullptr;
   bool focused = s && s->focusHandle != 0 && ctx->window && ctx->window->focusedId == s->focusHandle;
@@ -117,6 +117,7 @@ El* TimeField::IntoEl() {
   if (disabled) el->Opacity(kTfDisabledOpacity);
   el->FocusRing(focused && !disabled);
   if (styleMask != 0) ElApplyStyleFields(el, style, styleMask);
+  BuilderDone(this);
   return el;
 }
 

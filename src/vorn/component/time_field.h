@@ -21,6 +21,7 @@ struct TimeSegmentLook {
 };
 
 struct TimeField {
+  base::Arena* arena = nullptr;  // the frame arena; null: a heap builder, freed by IntoEl
   Ctx* ctx = nullptr;
   base::Str id{};
   Entity<TimeFieldState> state{kNoEntity};

@@ -213,7 +213,9 @@ El* Input::New(Ctx* ctx, InputState* s, const InputEditorStyle& style) {
     return f;
   }
   Shown v = CaretAndSelection(s, r);
-  auto* rec = static_cast<InputCaretRecord*>(base::Alloc(ctx->arena, int(sizeof(InputCaretRecord))));
+  // A heap field (no frame arena) has no frame to end a caret record with: it goes without one.
+  auto* rec =
+      ctx->arena ? static_cast<InputCaretRecord*>(base::Alloc(ctx->arena, int(sizeof(InputCaretRecord)))) : nullptr;
   if (rec) *rec = InputCaretRecord{v.caret, v.caret};
   f->HookCtx(rec);
   s->tokenChips = 0;

@@ -30,6 +30,10 @@ void ElSideFree(El* el, void* p) {
   if (!el->arena) base::Free(nullptr, p);
 }
 
+base::Str ElTextDup(base::Arena* arena, base::Str text) {
+  return arena ? base::StrDup(arena, text) : base::StrDupTemp(text);
+}
+
 base::Str ElSideStrDup(El* el, base::Str s) {
   if (!s.s || s.len <= 0) return base::Str{};
   return base::StrDup(el->arena, s);

@@ -36,6 +36,10 @@ El* ButtonSmall(base::Arena* arena, int id, base::Str label, BtnKind kind, bool 
 // children and placeholders. Does nothing for arena elements: the arena owns them.
 void ElFree(El* el);
 
+// A copy of a text that elements made in arena borrow: in the arena, else in the calling thread's
+// temp arena, since a heap element frees none of its texts and a heap copy would outlive it.
+base::Str ElTextDup(base::Arena* arena, base::Str text);
+
 // Side-record memory of an element: its arena, or the heap for a heap element.
 void* ElSideAlloc(El* el, int size);
 void ElSideFree(El* el, void* p);

@@ -30,7 +30,7 @@ base::Str CalText(Ctx* ctx, const char* fmt, ...) {
   int n = vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
   if (n < 0) return base::Str();
-  return base::StrDup(CalArena(ctx), base::Str(buf, n < int(sizeof buf) ? n : int(sizeof buf) - 1));
+  return ElTextDup(CalArena(ctx), base::Str(buf, n < int(sizeof buf) ? n : int(sizeof buf) - 1));
 }
 
 CalendarItemState CalItemOf(CalendarItemKind kind, int value, bool active) {

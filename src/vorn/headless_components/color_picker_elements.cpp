@@ -67,7 +67,8 @@ El* ColorSwatch::New(Ctx* ctx, base::Str id, Listener onClick, Listener onHover,
                      bool disabled, base::Str label, int tabIndex, bool tabStop, AccessibilityRole role) {
   base::Arena* arena = ctx ? ctx->arena : nullptr;
   El* el = Div(arena)->PathClick(id)->Role(u8(role));
-  el->AriaLabel(label.s ? label : ColorPickerHexString(arena, colour));
+  // A heap swatch frees none of its texts: its label goes to the thread's temp arena.
+  el->AriaLabel(label.s ? label : ColorPickerHexString(arena ? arena : base::GetTempArena(), colour));
   el->AriaToggled(selected ? CheckboxChecked : CheckboxUnchecked)->AriaSelected(selected)->AriaDisabled(disabled);
   if (disabled) return el;
   el->PathFocus(id)->TabIndex(tabIndex)->TabStop(tabStop);

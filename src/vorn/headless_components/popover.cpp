@@ -91,7 +91,10 @@ Popup* Popup::New(Ctx* ctx, base::Str id, El* trigger, vorn::Anchor a) {
   p->app = ctx->app;
   p->window = ctx->window;
   p->root = Div(ctx->arena);
-  if (!p->root) return nullptr;
+  if (!p->root) {
+    if (!p->arena) base::Free(nullptr, p);
+    return nullptr;
+  }
   p->root->Id(id);
   if (trigger) p->root->Child(trigger);
   Entity<PopupAnchorState> e = ElementStateEntity<PopupAnchorState>(ctx, id, base::Str("vorn::PopupAnchorState"));
@@ -124,7 +127,11 @@ Popup* Popup::OnPosition(PopupPositionFn fn, void* data) {
 Popup* Popup::Content(El* el) {
   if (!el) return this;
   if (firstFrame && window) WindowRequestAnimationFrame(window);
-  if (!shown) return this;
+  if (!shown) {
+    // Content held back this frame is never in a tree: nothing but this discards a heap one.
+    if (!arena) ElFree(el);
+    return this;
+  }
   if (!(el->style.flags & StyleAbsolute)) {
     PopupPlaceContent(el, LogicalAnchor(anchor, app), offset);
     if (onPosition) {
@@ -142,7 +149,15 @@ Popup* Popup::Content(El* el) {
   return this;
 }
 
-El* Popup::IntoEl() { return root; }
+El* Popup::IntoEl() {
+  El* el = root;
+  // A heap popup (made without a frame arena) goes once its element is built.
+  if (!arena) {
+    this->~Popup();
+    base::Free(nullptr, this);
+  }
+  return el;
+}
 
 // --- Popover builder ---
 
@@ -221,13 +236,23 @@ Popover* Popover::OnDismiss(Listener l) {
 }
 
 El* Popover::IntoEl() {
-  if (!trigger) return Div(arena)->Id(base::Str("empty"));
-  Popup* popup = Popup::New(ctx, id, trigger, anchor);
-  if (!popup) return trigger;
-  El* root = popup->Offset(offset)->OnPosition(onPosition, positionData)->Content(content)->IntoEl();
-  if (EntityGet(PoAppOf(ctx), state)) {
-    PopoverInitKeys();
-    root->KeyContext(base::Str("Popover"))->OnAction(action::Confirm(), Listen(state, &PopoverConfirm));
+  El* root = nullptr;
+  if (!trigger) {
+    if (!arena) ElFree(content);  // shown nowhere, so nothing else discards a heap one
+    root = Div(arena)->Id(base::Str("empty"));
+  } else if (Popup* popup = Popup::New(ctx, id, trigger, anchor)) {
+    root = popup->Offset(offset)->OnPosition(onPosition, positionData)->Content(content)->IntoEl();
+    if (EntityGet(PoAppOf(ctx), state)) {
+      PopoverInitKeys();
+      root->KeyContext(base::Str("Popover"))->OnAction(action::Confirm(), Listen(state, &PopoverConfirm));
+    }
+  } else {
+    root = trigger;
+  }
+  // A heap builder (made without a frame arena) goes once its element is built.
+  if (!arena) {
+    this->~Popover();
+    base::Free(nullptr, this);
   }
   return root;
 }

@@ -202,9 +202,11 @@ El* TimeField::IntoEl() {
   TimeFieldInitKeys();
   bool focused = s->focusHandle != 0 && ctx->window && s->focusHandle == ctx->window->focusedId;
   const SegmentEditor& ed = s->editor;
+  // A heap field's texts go where its elements can borrow them: a heap element frees none.
+  base::Arena* texts = arena ? arena : base::GetTempArena();
 
   El* field = Div(arena)->PathId(id)->Role(RoleTimeInput);
-  field->AriaValue(TimeFormat(arena, TimePrecisionFormat(ed.precision, ed.hourCycle), ed.time));
+  field->AriaValue(TimeFormat(texts, TimePrecisionFormat(ed.precision, ed.hourCycle), ed.time));
   field->AriaDisabled(disabled)->FocusId(s->focusHandle)->TabStop(!disabled);
   if (!disabled) {
     field->KeyContext(TimeFieldContext());
@@ -230,7 +232,7 @@ El* TimeField::IntoEl() {
       ss.value = ed.Value(seg);
       ss.focused = focused && ed.segment == seg;
       ss.disabled = disabled;
-      El* el = Div(arena)->PathClick(base::Str(SegmentId(seg)))->Child(TextEl(arena, ed.Label(arena, seg)));
+      El* el = Div(arena)->PathClick(base::Str(SegmentId(seg)))->Child(TextEl(arena, ed.Label(texts, seg)));
       if (!disabled) el->OnMouseDown(ListenWithArg(state, &TimeFieldState::OnSegmentDown, u64(seg)));
       if (render) el = render(renderData, el, &ss, ctx);
       if (el) field->Child(el);
@@ -242,6 +244,12 @@ El* TimeField::IntoEl() {
 
 El* TimeFieldSegmentClearChildren(El* el) {
   if (!el) return el;
+  // Nothing discards the children of a heap segment with a frame: they go here.
+  for (El* c = el->firstChild; c;) {
+    El* next = c->next;
+    if (!c->arena) ElFree(c);
+    c = next;
+  }
   el->firstChild = nullptr;
   el->lastChild = nullptr;
   return el;

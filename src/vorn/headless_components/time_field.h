@@ -76,7 +76,8 @@ struct TimeField {
   El* IntoEl();
 };
 
-// Removes every child of the element and returns it (a renderer replacing the default label).
+// Removes every child of the element and returns it (a renderer replacing the default label);
+// heap children are freed.
 El* TimeFieldSegmentClearChildren(El* el);
 
 }  // namespace vorn

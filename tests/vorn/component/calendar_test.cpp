@@ -158,5 +158,25 @@ TEST_F(ThemedCalendar, OverAStateTheStateDecides) {
   EXPECT_NE(prev->style.focusId, ComponentFindId(el, "cal-next")->style.focusId);
 }
 
+TEST_F(ThemedCalendar, BuiltWithoutAFrameArenaItLeavesNothingBehind) {
+  // Under the leak checker: a heap builder goes with IntoEl and its element with ElFree, the
+  // texts of its day and year cells included, over a state and without one, in every view.
+  Entity<CalendarState> state = CalendarStateNew(&ctx, vorn::Date::Single({2024, 2, 29}));
+  Ctx heap = ctx;
+  heap.arena = nullptr;
+  for (u8 view : {u8(0), u8(1), u8(2)}) {
+    Calendar* built = Calendar::New(&heap)->Year(2024)->Month(2)->Day(3)->View(view)->NumberOfMonths(2);
+    built->YearRange(2020, 2040, 2020);
+    El* plain = built->IntoEl();
+    ASSERT_NE(plain, nullptr);
+    const char* cell = view == 0 ? "date-2024-02-03" : view == 1 ? "calendar-month-2" : "calendar-year-2024";
+    EXPECT_NE(ComponentFindId(plain, cell), nullptr) << cell;
+    ElFree(plain);
+  }
+  El* over = Calendar::New(&heap, state)->IntoEl();
+  ASSERT_NE(over, nullptr);
+  ElFree(over);
+}
+
 }  // namespace
 }  // namespace vorn::component

@@ -195,6 +195,35 @@ TEST_F(ThemedColorPicker, KeyedStateAndSelectSizes) {
   EXPECT_EQ(CpText(ComponentFindId(sel, "trigger")), "Please select");
 }
 
+TEST_F(ThemedColorPicker, BuiltWithoutAFrameArenaTheyLeaveNothingBehind) {
+  // Under the leak checker: open pickers on both tabs and a select, built twice as the popup
+  // shows its content from its second frame, free their builders, popups and texts with IntoEl
+  // and their elements with ElFree; the first build's content, not shown yet, too.
+  ColorPickerSetValue(S(), 0x3366CC);
+  S()->open = true;
+  Ctx heap = ctx;
+  heap.arena = nullptr;
+  for (int tab : {0, 1}) {
+    S()->activeTab = tab;
+    for (int frame = 0; frame < 2; frame++) {
+      El* picker = ColorPicker::New(&heap, state)->Label(base::Str("Accent"))->IntoEl();
+      ASSERT_NE(picker, nullptr);
+      if (frame == 1) {
+        EXPECT_NE(ComponentFindId(picker, tab == 0 ? "cp-0-0" : "cp-sl0"), nullptr) << tab;
+        EXPECT_NE(ComponentFindId(picker, "hex"), nullptr);
+      }
+      ElFree(picker);
+    }
+  }
+  El* select = ColorSelect::New(&heap, state)->IntoEl();
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(CpText(ComponentFindId(select, "trigger")), "#3366CC");
+  ElFree(select);
+  El* keyed = ColorPicker::New(&heap, base::Str("accent"))->IntoEl();
+  ASSERT_NE(keyed, nullptr);
+  ElFree(keyed);
+}
+
 // Two pickers side by side: pressing the second's trigger while the first is open leaves one popup
 // open, the second's.
 class TwoColorPickers : public ComponentAppTest {};

@@ -103,6 +103,36 @@ TEST_F(ThemedDatePicker, StateDisabledAndAppearance) {
   EXPECT_EQ(DpTextOf(ComponentFindId(on, "date-picker-input")), "2026/01/05");
 }
 
+TEST_F(ThemedDatePicker, BuiltWithoutAFrameArenaTheyLeaveNothingBehind) {
+  // Under the leak checker: open pickers of both modes, built twice as a popup shows its
+  // content from its second frame, free their builders, popups and texts with IntoEl and their
+  // elements with ElFree; the first build's content, which the popup does not show yet, too.
+  ComponentUseWindow(TestWindowOpen(app, kNoEntity, 640, 480, 1));
+  static const DateRangePreset presets[] = {DateRangePreset::Single(base::Str("New year"), {2026, 1, 1}, 0),
+                                            DateRangePreset::Range(base::Str("Week"), {2026, 1, 1}, {2026, 1, 7}, 1)};
+  Entity<DatePickerState> e = DatePickerStateNew(&ctx, false);
+  DatePickerState* s = EntityGet(app, e);
+  DatePickerStateSetTimePrecision(s, TimePrecision::Seconds);
+  DatePickerStateSetHourCycle(s, HourCycle::H12);
+  DatePickerStateSetDateTime(s, DateTime::Single({{2026, 1, 5}, {14, 30, 0}}), &ctx);
+  s->open = true;
+  Ctx heap = ctx;
+  heap.arena = nullptr;
+  for (int frame = 0; frame < 2; frame++) {
+    El* state = DatePicker::New(&heap, e)->Presets(presets, 2, Listener{})->Cleanable(true)->IntoEl();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(DpTextOf(ComponentFindId(state, "date-picker-input")), "2026/01/05 02:30:00 PM");
+    if (frame == 1) EXPECT_NE(ComponentFindId(state, "time"), nullptr);
+    ElFree(state);
+    El* controlled =
+        DatePicker::New(&heap)->RangeEnd(2026, 1, 9)->Open(true)->Presets(presets, 2, Listener{})->IntoEl();
+    ASSERT_NE(controlled, nullptr);
+    EXPECT_EQ(DpTextOf(ComponentFindId(controlled, "input")), "2026/01/01 - 2026/01/09");
+    if (frame == 1) EXPECT_NE(ComponentFindId(controlled, "date-preset-1"), nullptr);
+    ElFree(controlled);
+  }
+}
+
 // A state picker in a headless window, with presets and the options a test turns on.
 struct DpView {
   Entity<DatePickerState> state;

@@ -72,6 +72,25 @@ TEST_F(ThemedTimeField, DisabledNeverShowsFocusAndInvalidOnlyChangesTheBorder) {
 }
 
 // A 12-hour field in a window, measured after layout.
+TEST_F(ThemedTimeField, BuiltWithoutAFrameArenaItLeavesNothingBehind) {
+  // Under the leak checker: the heap builder goes with IntoEl and the element with ElFree, its
+  // id, its segments' texts and the AM/PM segment's replaced word included.
+  Entity<TimeFieldState> state = TimeFieldStateNew(&ctx, TimePrecision::Seconds, HourCycle::H12);
+  Ctx heap = ctx;
+  heap.arena = nullptr;
+  El* el = TimeField::New(&heap, state)->Invalid(true)->IntoEl();
+  ASSERT_NE(el, nullptr);
+  int segments = 0;
+  for (El* c = el->firstChild; c; c = c->next) segments += c->firstChild ? 1 : 0;
+  EXPECT_EQ(segments, 6) << "hour, minute, second, their separators and the period";
+  ASSERT_NE(el->aria, nullptr);
+  EXPECT_GT(el->aria->ariaValue.len, 0) << "the time as one text";
+  ElFree(el);
+  El* dead = TimeField::New(&heap, Entity<TimeFieldState>{kNoEntity})->IntoEl();
+  ASSERT_NE(dead, nullptr);
+  ElFree(dead);
+}
+
 struct TfView {
   Entity<TimeFieldState> state;
   El* field = nullptr;
