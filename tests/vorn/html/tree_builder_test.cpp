@@ -74,6 +74,37 @@ TEST(HtmlTreeBuilder, DocumentTrees) {
   for (const Case& c : cases) EXPECT_EQ(ParseDump(c.in), c.out) << c.in;
 }
 
+// Where a full parser would close, drop or move something, the reduced builder's own rules keep
+// it: no start tag but the paragraph closers closes an open p (an open li, dd or dt is closed by
+// its sibling, with the p inside it); a button has no rule of its own; the line feed after pre,
+// listing and textarea is text like any other; NUL reads as U+FFFD; a doctype joins the document
+// wherever it comes; and text before any tag starts the body.
+TEST(HtmlTreeBuilder, TheReducedRulesKeepWhatAFullParserDropsOrCloses) {
+  struct Case {
+    std::string in;
+    const char* out;
+  } cases[] = {
+      {"<p>a<li>b", "html*(head*, body*(p(\"a\", li(\"b\"))))"},
+      {"<p>a<dd>b<dt>c", "html*(head*, body*(p(\"a\", dd(\"b\"), dt(\"c\"))))"},
+      {"<li><p>a<li>b", "html*(head*, body*(li(p(\"a\")), li(\"b\")))"},
+      {"<dl><dt><p>a<dd>b", "html*(head*, body*(dl(dt(p(\"a\")), dd(\"b\"))))"},
+      {"<p>a<ul><li>b", "html*(head*, body*(p(\"a\"), ul(li(\"b\"))))"},
+      {"<button>a<button>b", "html*(head*, body*(button(\"a\", button(\"b\"))))"},
+      {"<pre>\nx</pre>", "html*(head*, body*(pre(\"\nx\")))"},
+      {"<listing>\nx</listing>", "html*(head*, body*(listing(\"\nx\")))"},
+      {"<textarea>\nx</textarea>", "html*(head*, body*(textarea(\"\nx\")))"},
+      {std::string("a\0b", 3),
+       "html*(head*, body*(\"a\xEF\xBF\xBD"
+       "b\"))"},
+      {std::string("<p>\0</p>", 8), "html*(head*, body*(p(\"\xEF\xBF\xBD\")))"},
+      {"<p>a<!DOCTYPE html>", "html*(head*, body*(p(\"a\"))), !html"},
+      {"x<!DOCTYPE html><!DOCTYPE y>", "html*(head*, body*(\"x\")), !html, !y"},
+      {" \n<html><head><title>t</title>", "html(head(title(\"t\")), body*(\" \n\"))"},
+      {"\t<head>", "html*(head, body*(\"\t\"))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseDump(c.in), c.out) << c.in;
+}
+
 TEST(HtmlTreeBuilder, FragmentTrees) {
   struct Case {
     const char* in;
