@@ -19,10 +19,14 @@
 // First of all it parses CommonMark's own spec text fifty times over (about 10 MB; the text comes from
 // the npm package under tools/commonmark-spec or from the file MVX_COMMONMARK_SPEC names, and the
 // benchmark fails saying so when neither is there) beside cmark-gfm with its extensions, and prints
-// our time and peak memory over the peer's. Then it parses a 10 MB document of varied markdown
-// (every construct, every switch on, positions recorded) into a tree, beside cmark-gfm with its table, strikethrough,
-// autolink and task-list extensions, each in a child process of its own so that each one's peak resident memory is its
-// own; it prints MB/s, arena and scratch bytes per input byte, and the peak RSS growth.
+// our time and peak memory over the peer's; then the instructions of one parse of each, counted by
+// valgrind (the processor's counters are not there on every machine, and a count does not vary with
+// the load of a shared one): the program runs itself under `valgrind --tool=cachegrind
+// --cache-sim=no` with the argument --count-instructions and ours, cmark-gfm or none (the reading
+// of the text alone), and a parse's figure is its run's "I refs" less the reading's. Then it parses a 10 MB document of
+// varied markdown (every construct, every switch on, positions recorded) into a tree, beside cmark-gfm with its table,
+// strikethrough, autolink and task-list extensions, each in a child process of its own so that each one's peak resident
+// memory is its own; it prints MB/s, arena and scratch bytes per input byte, and the peak RSS growth.
 //
 // Every family runs twice. First with the allocator as it comes: the 100k inputs' buffers pass
 // glibc's 32 MiB ceiling for reusing freed mappings, so whatever a parse does not keep for the next
@@ -389,6 +393,73 @@ void SpecTextFigures() {
          ours.wall_ms / peer.wall_ms, (double)ours.rss_growth_kb / (double)peer.rss_growth_kb);
 }
 
+// --- Instructions of one parse of the spec text, under valgrind ---
+
+constexpr const char* kCountArgument = "--count-instructions";
+
+// The child's side: one parse of the spec text by who ("ours", "cmark-gfm", or "none" to read the
+// text only), then the exit.
+int CountedParse(const char* who) {
+  std::string path;
+  std::string source = Repeat(SpecText(&path), kSpecCopies);
+  if (source.empty()) return 1;
+  if (strcmp(who, "ours") == 0) {
+    markdown::ParseOptions options;
+    memset(&options, 1, sizeof(options));
+    base::Arena* arena = base::ArenaNew();
+    markdown::NodePositions positions;
+    markdown::ToMdast(arena, base::Str(source.data(), (int)source.size()), options, &positions);
+    base::ArenaDelete(arena);
+  } else if (strcmp(who, "cmark-gfm") == 0) {
+    PeerParse(source);
+  }
+  return 0;
+}
+
+// The "I refs" total valgrind prints for the program run with who, or -1 when it could not run.
+double InstructionsUnderValgrind(const char* who) {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  if (n <= 0) return -1;
+  exe[n] = 0;
+  std::string command = std::string("valgrind --tool=cachegrind --cache-sim=no --cachegrind-out-file=/dev/null '") +
+                        exe + "' " + kCountArgument + " " + who + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char line[512];
+  double refs = -1;
+  while (fgets(line, sizeof(line), p)) {
+    const char* at = strstr(line, "I refs:");
+    if (!at) at = strstr(line, "I   refs:");
+    if (!at) continue;
+    std::string digits;
+    for (const char* c = strchr(at, ':') + 1; *c; c++) {
+      if (*c >= '0' && *c <= '9') digits += *c;
+    }
+    if (!digits.empty()) refs = atof(digits.c_str());
+  }
+  int status = pclose(p);
+  return status == 0 ? refs : -1;
+}
+
+void SpecTextInstructions() {
+  if (!strstr("commonmark spec text", g_only)) return;
+  double none = InstructionsUnderValgrind("none");
+  double ours = InstructionsUnderValgrind("ours");
+  double peer = InstructionsUnderValgrind("cmark-gfm");
+  if (none < 0 || ours < 0 || peer < 0) {
+    fprintf(stderr,
+            "benchmark FAILED: the instruction counts need valgrind (Debian's valgrind package), which did not "
+            "run\n\n");
+    g_wrong = true;
+    return;
+  }
+  printf("instructions of one parse of the spec text x%d (valgrind, less the %.0f M of reading the text)\n",
+         kSpecCopies, none / 1e6);
+  printf("%-10s %10.0f M\n%-10s %10.0f M\nours / cmark-gfm: instructions %.2fx\n\n", "ours", (ours - none) / 1e6,
+         "cmark-gfm", (peer - none) / 1e6, (ours - none) / (peer - none));
+}
+
 struct Figures {
   Timing ours;
   Timing tree;
@@ -525,10 +596,15 @@ void Families() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && strcmp(argv[1], kCountArgument) == 0) {
+    cmark_gfm_core_extensions_ensure_registered();
+    return CountedParse(argv[2]);
+  }
   if (argc > 1) g_only = argv[1];
   if (argc > 2 && atof(argv[2]) > 0) g_varied_bytes = (size_t)(atof(argv[2]) * (1 << 20));
   cmark_gfm_core_extensions_ensure_registered();
   SpecTextFigures();
+  SpecTextInstructions();
   VariedDocumentFigures();
   Superlinear();
   printf("== freed memory returned to the kernel (glibc defaults)\n\n");
