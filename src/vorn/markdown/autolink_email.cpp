@@ -117,6 +117,10 @@ void SplitData(Tokenizer* t, i32 enter) {
 
 void GfmAutolinkLiteralResolve(Tokenizer* t) {
   EditMapConsume(&t->map, &t->events);
+  // Most texts hold no "@" anywhere: one scan of their bytes spares the walk of their events.
+  if (t->events.len < 2) return;
+  i32 from = t->events[0].point.index, to = t->events[t->events.len - 1].point.index;
+  if (to <= from || !std::memchr(t->parse_state->bytes + from, '@', (size_t)(to - from))) return;
   i32 links = 0;
   for (i32 i = 0; i < t->events.len; i++) {
     const Event& e = t->events[i];
