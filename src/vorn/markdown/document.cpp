@@ -482,12 +482,14 @@ State DocumentBeforeFrontmatter(Tokenizer* t) {
   return Retry(StateName::FrontmatterStart);
 }
 
+// Every line passes the states from here to the flow's push: each calls the next one itself where
+// the feed loop would only call it for it, which spares a round of the loop a state a line.
 State DocumentContainerExistingBefore(Tokenizer* t) {
   if (t->containers_continued < t->containers.len) {
     TokenizerAttempt(t, Next(StateName::DocumentContainerExistingAfter), Next(StateName::DocumentContainerNewBefore));
     return ContinuationOf(t->containers[t->containers_continued].kind);
   }
-  return Retry(StateName::DocumentContainerNewBefore);
+  return DocumentContainerNewBefore(t);
 }
 
 State DocumentContainerExistingAfter(Tokenizer* t) {
@@ -499,13 +501,13 @@ State DocumentContainerNewBefore(Tokenizer* t) {
   Tokenizer* flow = t->flow_child;
   if (t->containers_continued == t->containers.len) {
     t->interrupt = flow->interrupt;
-    if (flow->concrete) return Retry(StateName::DocumentContainersAfter);
+    if (flow->concrete) return DocumentContainersAfter(t);
   }
   // A line whose first byte is neither an indent nor one a container may start with opens none:
   // each of the three tries below would fail on that byte and leave the records as they were.
   if (FailsAtOnce(t, StateName::BlockQuoteStart) && FailsAtOnce(t, StateName::ListItemStart) &&
       FailsAtOnce(t, StateName::GfmFootnoteDefinitionStart)) {
-    return Retry(StateName::DocumentContainersAfter);
+    return DocumentContainersAfter(t);
   }
   if (!t->containers.Append(Container{kContainerBlockQuote, 0, 0})) return Retry(StateName::DocumentContainersAfter);
   SwapNewRecord(t);
@@ -560,13 +562,13 @@ State DocumentContainersAfter(Tokenizer* t) {
   if (t->last_flow_chunk >= 0 && t->events.len == t->last_flow_chunk + 2 && t->attempts.len == 0 &&
       t->stack.Append(Name::Data)) {
     t->events.len--;  // the previous chunk's exit, made again where this line ends
-    return Retry(StateName::DocumentFlowInside);
+    return DocumentFlowInside(t);
   }
   EnterLink(t, Name::Data, ContentKind::Flow, t->last_flow_chunk);
   i32 at = t->events.len - 1;
   if (t->last_flow_chunk >= 0) t->events[t->last_flow_chunk].link.next = at;
   t->last_flow_chunk = at;
-  return Retry(StateName::DocumentFlowInside);
+  return DocumentFlowInside(t);
 }
 
 State DocumentFlowInside(Tokenizer* t) {
@@ -617,7 +619,7 @@ State DocumentFlowEnd(Tokenizer* t) {
   }
   t->lazy_allowed = t->containers.len > 0 && (lazy_now ? lazy_ok : FlowAllowsLazy(flow)) ? 1 : 0;
   t->interrupt = 0;
-  return Retry(StateName::DocumentContainerExistingBefore);
+  return DocumentContainerExistingBefore(t);
 }
 
 void ExitContainers(Tokenizer* t, Phase phase) {
