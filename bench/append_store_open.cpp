@@ -9,6 +9,7 @@
 #include "base/append_store.h"
 #include "base/file.h"
 #include "bench_check.h"
+#include "bench_temp.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ void CountRecord(AppendStoreRecord*, base::Str, void* user) { ++*(int*)user; }
 
 void SetUpStore() {
   if (!gRoot.empty()) return;
-  char tmpl[] = "/tmp/mvx-append-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) abort();
-  gRoot = tmpl;
+  gRoot = BenchMakeTempDir("append-bench");
+  if (gRoot.empty()) abort();
   AppendStore s;
   s.dir = base::Str(gRoot.c_str());
   if (!AppendStoreOpen(&s)) abort();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench_check.h"
+#include "bench_temp.h"
 #include "vorn/base/sha256.h"
 #include "vorn/shell/bundle.h"
 #include "vorn/shell/bundle_windows.h"
@@ -33,9 +34,8 @@ struct Workspace {
   bool ok = false;
 
   Workspace() {
-    char path[] = "/tmp/bundle_writers_bench_XXXXXX";
-    if (!mkdtemp(path)) return;
-    root = path;
+    root = BenchMakeTempDir("bundle-writers");
+    if (root.empty()) return;
     app = root + "/app";
     out = root + "/out";
     mkdir(app.c_str(), 0755);

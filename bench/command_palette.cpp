@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/windows.h"
+#include "bench_temp.h"
 #include "commands/command_palette.h"
 #include "commands/command_palette_posix.h"
 #include "commands/commands.h"
@@ -62,9 +63,8 @@ struct Fixture {
 };
 
 bool MakeFixture(Fixture* f) {
-  char tmpl[] = "/tmp/mvx-palette-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return false;
-  f->root = tmpl;
+  f->root = BenchMakeTempDir("palette-bench");
+  if (f->root.empty()) return false;
   std::string path;
   std::ofstream names(f->root + "/names.txt");
   for (int d = 0; d < kFolders; d++) {
@@ -216,7 +216,6 @@ int main() {
   CommandPaletteShutdown();
   vorn::TestAppFree(f.app);
   setenv("PATH", savedPath.c_str(), 1);
-  std::string cmd = "rm -rf '" + f.root + "'";
-  (void)!system(cmd.c_str());
+  BenchRemoveTree(f.root);
   return verdict;
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_temp.h"
 #include "component_shell/data_table/data_table.h"
 #include "component_shell/registry.h"
 #include "file_list_names.h"
@@ -102,12 +103,11 @@ struct ScriptTable {
   std::string failure;
 
   ScriptTable() {
-    char dir[] = "/tmp/bench_component_data_table_XXXXXX";
-    if (!mkdtemp(dir)) {
+    folder = BenchMakeTempDir("component-data-table");
+    if (folder.empty()) {
       failure = "no temporary folder";
       return;
     }
-    folder = dir;
     FILE* f = fopen((folder + "/main.js").c_str(), "w");
     if (!f || fputs(kScript, f) < 0) failure = "the script could not be written";
     if (f) fclose(f);
@@ -146,7 +146,7 @@ struct ScriptTable {
     if (policy) vorn::PolicyRelease(policy);
     if (runtime) runtime->Release();
     if (app) vorn::TestAppFree(app);
-    if (!folder.empty()) (void)system(("rm -rf '" + folder + "'").c_str());
+    BenchRemoveTree(folder);
   }
   ScriptTable(const ScriptTable&) = delete;
   ScriptTable& operator=(const ScriptTable&) = delete;

@@ -5,6 +5,7 @@
 // its own layouts, so its start is not counted; the figure is its fastest of 20 runs.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_temp.h"
 #include "vorn/headless_components/sankey.h"
 
 namespace sankey_bench {
@@ -56,8 +58,9 @@ inline std::string D3SankeyJson(int nodes, const std::vector<vorn::SankeyLink>& 
 
 // The benchmark body: d3-sankey's fastest layout of the graph, as manual time.
 inline void D3SankeyUnderNode(benchmark::State& state, const std::string& json) {
-  char path[] = "/tmp/mvx-sankey-bench-XXXXXX";
-  int fd = mkstemp(path);
+  std::string file = BenchRunDir() + "/sankey.json";
+  const char* path = file.c_str();
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   bool wrote = fd >= 0 && write(fd, json.data(), json.size()) == ssize_t(json.size());
   if (fd >= 0) close(fd);
   std::string cmd = "node '" MVX_SOURCE_DIR "/tools/d3-sankey/sankey-layout.js' --bench 20 < " + std::string(path);

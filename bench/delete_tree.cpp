@@ -1,6 +1,6 @@
 // The permanent delete worker on 100,000 empty files in 1,000 folders, beside `rm -rf` on the same
 // tree: each run deletes a fresh copy made (untimed) just before it. Prints the median of three
-// runs of each in seconds and files/s, and our time over rm's (the target is at most 1.3).
+// runs of each in seconds and files/s, and our time over rm's (the target is at most 1.0).
 //
 //   bench_delete_tree            both, in turn
 //
@@ -69,7 +69,7 @@ int main() {
   double ref = MedianSeconds(root, [&] { return BenchRunCommand({"rm", "-rf", root}); });
   printf(
       "delete %d files in %d folders  ours %6.2f s %9.0f files/s | rm -rf %6.2f s %9.0f files/s | ours/ref time "
-      "%.2f (target at most 1.30)\n",
+      "%.2f (target at most 1.00)\n",
       kFolders * kFilesPerFolder, kFolders, ours, files / ours, ref, files / ref, ours / ref);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);

@@ -4,6 +4,7 @@
 // time taken as the peer's); best wall time of three runs each, and our time over git's. Each
 // run checks its result: every file's added and removed counts equal git's. Then the word-level
 // diff of 10,000 changed 200-byte line pairs, in word and in grapheme units.
+#include <fcntl.h>
 #include <stdio.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_temp.h"
 #include "vorn/data_view/diff_file.h"
 
 using namespace vorn::component;
@@ -160,8 +162,9 @@ int InlineBench() {
 
 int main() {
   Generated g = MakeDiff();
-  char path[] = "/tmp/mvx-diff-bench-XXXXXX";
-  int fd = mkstemp(path);
+  std::string file = BenchRunDir() + "/diff";
+  const char* path = file.c_str();
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0 || write(fd, g.text.data(), g.text.size()) != (ssize_t)g.text.size()) {
     fprintf(stderr, "cannot write the diff\n");
     return 1;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_temp.h"
 #include "file_list_names.h"
 #include "vorn/data_view/diff_view.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -138,7 +139,7 @@ struct Kit {
 
 int main() {
   Texts t = Generate();
-  std::string dir = "/tmp/bench_diff_view." + std::to_string(getpid());
+  std::string dir = BenchRunDir() + "/diff-view";
   std::string a = dir + "/a.c", b = dir + "/b.c";
   if (system(("mkdir -p '" + dir + "'").c_str()) != 0 || !WriteFile(a, t.original) || !WriteFile(b, t.modified)) {
     fprintf(stderr, "benchmark FAILED: cannot write the two files under %s\n", dir.c_str());
@@ -169,7 +170,7 @@ int main() {
     if (i >= 10) frames.push_back(Ms(std::chrono::steady_clock::now() - start));
   }
   ok = ok && s->code_runs.len > 10;
-  if (system(("rm -rf '" + dir + "'").c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
+  BenchRemoveTree(dir);
   if (!ok) {
     fprintf(stderr, "benchmark FAILED: a run did not parse, build, paint or diff what it should\n");
     return 1;

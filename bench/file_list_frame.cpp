@@ -145,11 +145,8 @@ struct Bench {
 
   // A folder with a sparse 1 GiB source; false when it cannot be made.
   bool MakeCopySource() {
-    const char* tmp = getenv("TMPDIR");
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp && *tmp ? tmp : "/tmp");
-    std::string tmpl = base + "/mvx-bench-copy-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return false;
-    copyDir = tmpl;
+    copyDir = BenchMakeTempDir("bench-copy", true);
+    if (copyDir.empty()) return false;
     copySource = copyDir + "/big.bin";
     copyTarget = copyDir + "/to";
     int fd = open(copySource.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);

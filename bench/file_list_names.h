@@ -5,10 +5,8 @@
 // made once on a tmpfs and kept for the next run.
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +20,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "bench_temp.h"
 
 namespace file_list_bench {
 
@@ -64,32 +64,15 @@ inline std::vector<Entry> Entries() {
   return out;
 }
 
-inline bool IsTmpfs(const std::string& dir) {
-  struct statfs fs;
-  return statfs(dir.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
-}
-
-// The folder of the entries (empty files with sparse sizes and set times), under the first
-// writable tmpfs of /dev/shm, XDG_RUNTIME_DIR and TMPDIR, else under TMPDIR or /tmp; made when
-// it is not there whole (a marker file is written last). Prints where it is and whether that
-// is a tmpfs; "" when it cannot be made.
+// The folder of the entries (empty files with sparse sizes and set times), in this run's own
+// scratch folder on the first writable tmpfs (else on the disk); it goes when the run ends.
+// Prints where it is and whether that is a tmpfs; "" when it cannot be made.
 inline std::string MakeFolder() {
-  std::vector<std::string> bases = {"/dev/shm"};
-  if (const char* x = getenv("XDG_RUNTIME_DIR"); x && x[0]) bases.push_back(x);
-  const char* t = getenv("TMPDIR");
-  std::string tmp = t && t[0] ? t : "/tmp";
-  bases.push_back(tmp);
-  std::string base = tmp;
-  for (const std::string& b : bases) {
-    if (IsTmpfs(b) && access(b.c_str(), W_OK) == 0) {
-      base = b;
-      break;
-    }
-  }
-  std::string dir = base + "/mvx-bench-file-list-frame";
+  std::string dir = BenchRunDir(true) + "/file-list-frame";
   std::string rows = dir + "/rows";
   std::string marker = dir + "/complete-" + std::to_string(kRows);
-  printf("folder %s (%s)\n", rows.c_str(), IsTmpfs(base) ? "tmpfs" : "not a tmpfs: no tmpfs was writable");
+  printf("folder %s (%s)\n", rows.c_str(),
+         BenchIsTmpfs(BenchRunDir(true)) ? "tmpfs" : "not a tmpfs: no tmpfs was writable");
   if (access(marker.c_str(), F_OK) == 0) return rows;
   auto start = std::chrono::steady_clock::now();
   std::error_code ec;

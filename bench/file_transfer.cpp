@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   DataSet set = MakeDataSet();
   printf("data set: %s, %.1f MB in %d files\n", set.root.c_str(), (double)set.bytes / 1e6, set.files);
   std::string disk = BenchScratchDir("transfer") + "/out";
-  std::string shm = "/dev/shm/mvx-bench-transfer";
+  std::string shm = BenchScratchDir("transfer-memory", true);
   std::string stage = shm + "/stage";
   auto freshDisk = [&] { RemoveAll(disk), std::filesystem::create_directories(disk); };
   auto freshShm = [&] { RemoveAll(shm + "/out"), std::filesystem::create_directories(shm + "/out"); };

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/windows.h"
+#include "bench_temp.h"
 #include "generated_text.h"
 #include "settings/app_data.h"
 #include "settings/secret_store.h"
@@ -110,8 +111,9 @@ int main(int argc, char** argv) {
     if (a == "--query" && i + 1 < argc) query = argv[++i];
   }
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  char folder[] = "/tmp/bench_find_bar_XXXXXX";
-  if (!mkdtemp(folder)) return 1;
+  BenchTempDir scratch("find-bar");
+  if (!scratch.ok()) return 1;
+  const char* folder = scratch.path.c_str();
   std::string path = std::string(folder) + "/mixed.txt";
   std::string text = GeneratedText(size_t(mb) << 20, int(1600000LL * mb / 100));
   {

@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "bench_check.h"
+#include "bench_temp.h"
 
-inline std::string BenchScratchDir(const char* name) {
-  const char* t = getenv("TMPDIR");
-  std::string dir = std::string(t && t[0] ? t : "/tmp") + "/mvx-bench-" + name;
+// A named folder inside this run's own scratch folder (the same one for the same name).
+inline std::string BenchScratchDir(const char* name, bool memory = false) {
+  std::string dir = BenchRunDir(memory) + "/" + name;
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -339,8 +339,7 @@ int main(int argc, char** argv) {
   cpu_set_t cpus;
   int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
   printf("cores: %d; best of %d runs (1 GiB) and %d runs (40,000 files)\n", cores, gLargeRuns, gSmallRuns);
-  std::string shm = "/dev/shm/mvx-bench-copy";
-  mkdir(shm.c_str(), 0755);
+  std::string shm = BenchScratchDir("copy-memory", true);
   std::vector<Target> targets;
   if (disk) targets.push_back({"disk to disk", BenchScratchDir("copy-target")});
   if (tmpfs) targets.push_back({"disk to tmpfs", shm});

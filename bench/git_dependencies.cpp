@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench_temp.h"
 #include "vorn/shell/app_manifest.h"
 #include "vorn/shell/git_dependencies.h"
 #include "vorn/shell/shell_error.h"
@@ -31,9 +32,8 @@ bool Sh(const std::string& command) { return system(command.c_str()) == 0; }
 }  // namespace
 
 int main() {
-  char tmpl[] = "/tmp/git_dependencies_bench_XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  std::string dir = tmpl;
+  std::string dir = BenchMakeTempDir("git-dependencies");
+  if (dir.empty()) return 1;
   setenv("HOME", (dir + "/home").c_str(), 1);
   setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
   setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../tests/xvfb_server.h"
+#include "bench_temp.h"
 
 namespace {
 
@@ -89,9 +90,8 @@ void Stop(pid_t pid) {
 // Milliseconds from the start of the program until its window is mapped (and, when frame is
 // set, shows the theme background in its middle); -1 on timeout.
 double TimeOne(Display* dpy, const std::vector<std::string>& args, const char* title, bool frame) {
-  char tmpl[] = "/tmp/mvx-bench-start-XXXXXX";
-  if (!mkdtemp(tmpl)) return -1;
-  std::string home = tmpl;
+  std::string home = BenchMakeTempDir("bench-start");
+  if (home.empty()) return -1;
   std::vector<std::string> argv = args;
   if (frame) argv.push_back("-data-dir=" + home);
   Clock::time_point start = Clock::now();
@@ -107,7 +107,7 @@ double TimeOne(Display* dpy, const std::vector<std::string>& args, const char* t
     usleep(500);
   }
   Stop(pid);
-  std::system(("rm -rf " + home).c_str());
+  BenchRemoveTree(home);
   return ms;
 }
 

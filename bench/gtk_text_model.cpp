@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_temp.h"
 #include "generated_text.h"
 #include "vorn/text/input_state.h"
 
@@ -136,7 +137,7 @@ Figures GtkFigures(const std::string& text) {
 }
 
 double WcFigure(const std::string& text) {
-  std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/vorn-bench-text.txt";
+  std::string path = BenchRunDir() + "/text.txt";
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return -1;
   fwrite(text.data(), 1, text.size(), f);

@@ -38,6 +38,7 @@
 
 #include "../tests/xvfb_server.h"
 #include "app/windows.h"
+#include "bench_temp.h"
 #include "gtk_source_window.h"
 #include "settings/app_data.h"
 #include "settings/secret_store.h"
@@ -314,8 +315,9 @@ int main(int argc, char** argv) {
     if (a == "--wrap" && i + 1 < argc) onlyWrap = std::string(argv[++i]) == "on" ? 1 : 0;
   }
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  char folder[] = "/tmp/bench_text_tab_XXXXXX";
-  if (!mkdtemp(folder)) return 1;
+  BenchTempDir scratch("text-tab");
+  if (!scratch.ok()) return 1;
+  const char* folder = scratch.path.c_str();
   struct File {
     const char* label;
     std::string path;
@@ -368,6 +370,5 @@ int main(int argc, char** argv) {
           goal);
     }
   }
-  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "app/windows.h"
+#include "bench_temp.h"
 #include "commands/run_command.h"
 #include "settings/app_data.h"
 #include "settings/settings.h"
@@ -115,9 +116,8 @@ EngineRun EngineOnce(vorn::App* app, AppView* view, vorn::Window* w) {
 }  // namespace
 
 int main() {
-  char tmpl[] = "/tmp/mvx-run-command-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  std::string root = tmpl;
+  std::string root = BenchMakeTempDir("run-command-bench");
+  if (root.empty()) return 1;
   setenv("HOME", root.c_str(), 1);
   mkdir((root + "/data").c_str(), 0700);
   mkdir((root + "/data/MorvaneFileManager").c_str(), 0700);

@@ -8,6 +8,7 @@
 #include "base/file.h"
 #include "base/str_util.h"
 #include "bench_check.h"
+#include "bench_temp.h"
 #include "settings/app_data.h"
 #include "settings/secret_store.h"
 #include "settings/settings.h"
@@ -19,9 +20,8 @@ std::string gFile;
 
 void SetUpSettings() {
   if (!gRoot.empty()) return;
-  char tmpl[] = "/tmp/mvx-settings-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) abort();
-  gRoot = tmpl;
+  gRoot = BenchMakeTempDir("settings-bench");
+  if (gRoot.empty()) abort();
   gTestDataDir = base::Str(gRoot.c_str());
   gSecretBackend = SecretBackend::File;
   gFile = gRoot + "/MorvaneFileManager/settings.txt";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_check.h"
+#include "bench_temp.h"
 #include "vorn/base/process_run.h"
 #include "vorn/base/sha256.h"
 
@@ -70,8 +71,9 @@ std::string OursOverFile(const char* path) {
 }
 
 int CompareWithSha256sum() {
-  char path[] = "/tmp/mvx-sha256-bench-XXXXXX";
-  close(mkstemp(path));
+  BenchTempDir scratch("sha256-bench");
+  std::string file = scratch.path + "/gib.bin";
+  const char* path = file.c_str();
   if (!WriteGibFile(path)) return fprintf(stderr, "could not write %s\n", path), 1;
   OursOverFile(path);  // warm the page cache so both read from memory
   auto start = std::chrono::steady_clock::now();

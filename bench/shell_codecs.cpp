@@ -3,6 +3,7 @@
 // against the text, and the ratio of the two times is printed (the target is at most 2.5).
 // The table also times the stored-block writer and CRC-32 against zlib's crc32.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <zlib.h>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "bench_check.h"
+#include "bench_temp.h"
 #include "vorn/shell/codecs.h"
 
 namespace {
@@ -51,8 +53,9 @@ struct Input {
 // The gzip tool's output for the text, without its 10-byte header (-n: no name) and 8-byte
 // trailer; zlib at level 9 when the tool cannot be run.
 std::string GzipNineBody(const std::string& text) {
-  char path[] = "/tmp/shell_codecs_bench_XXXXXX";
-  int fd = mkstemp(path);
+  std::string file = BenchRunDir() + "/gzip-input";
+  const char* path = file.c_str();
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   std::string gz;
   if (fd >= 0 && write(fd, text.data(), text.size()) == (ssize_t)text.size()) {
     FILE* p = popen(("gzip -9 -n -c < " + std::string(path)).c_str(), "r");

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_temp.h"
 #include "fs_bench_util.h"
 #include "shell_bench_util.h"
 #include "vorn/elements/element.h"
@@ -86,9 +87,8 @@ double NodeSeconds(const std::string& script) {
 }  // namespace
 
 int main() {
-  char dir_template[] = "/tmp/shell_process_fs_XXXXXX";
-  if (!mkdtemp(dir_template)) return 1;
-  std::string dir = dir_template;
+  std::string dir = BenchMakeTempDir("shell-process-fs");
+  if (dir.empty()) return 1;
   std::string stream_file = dir + "/stream.txt";
   std::string read_file = dir + "/read.bin";
   if (!WriteText(stream_file, kStreamBytes) || !WriteText(read_file, kReadBytes)) {

@@ -20,6 +20,7 @@
 
 #include <srchilite/sourcehighlight.h>
 
+#include "bench_temp.h"
 #include "bench_timing.h"
 #include "vorn/component/syntax_highlight.h"
 
@@ -118,7 +119,7 @@ int Python() {
     best = std::min(best, BenchThreadSeconds() - t0);
     foldCount = n;
   }
-  std::string script = "/tmp/mvx_bench_syntax_adapter_peer.py";
+  std::string script = BenchRunDir() + "/syntax_adapter_peer.py";
   std::ofstream(script) << kPeerScript;
   std::string cmd = "python3 " + script;
   for (const auto& p : modules) cmd += " '" + p.string() + "'";

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_temp.h"
 #include "vorn/headless_components/grid_engine.h"
 #include "vorn/headless_components/table_state.h"
 
@@ -108,8 +109,7 @@ void BenchSort(vorn::TableState* s, const std::vector<std::string>& names) {
       break;
     }
   }
-  const char* tmp = std::getenv("TMPDIR");
-  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_table_names.txt";
+  std::string path = BenchRunDir() + "/names.txt";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::printf("sort -f: could not write %s\n", path.c_str());

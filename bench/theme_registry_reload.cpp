@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench_temp.h"
 #include "vorn/base/exec.h"
 #include "vorn/runtime/app.h"
 #include "vorn/theme/theme.h"
@@ -52,8 +53,9 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int main() {
-  char dir[] = "/tmp/mvx-theme-bench-XXXXXX";
-  if (!mkdtemp(dir)) return 1;
+  BenchTempDir scratch("theme-bench");
+  if (!scratch.ok()) return 1;
+  const char* dir = scratch.path.c_str();
   size_t bytes = 0;
   for (int i = 0; i < kFiles; i++) {
     std::string text = ThemeFile(i);
@@ -92,6 +94,5 @@ int main() {
   if (jqBest >= 0) printf("jq -c . over the same files: best %.1f ms\n", jqBest * 1e3);
   vorn::ExecDrain();
   vorn::AppRelease(app, false);
-  std::string rm = std::string("rm -rf ") + dir;
-  return system(rm.c_str()) == 0 ? 0 : 1;
+  return 0;
 }
