@@ -212,8 +212,6 @@ bool RemoteDeleteTree(FileTransfer* t, base::Str path, bool isDir, int depth, ch
 // The listing visitor of RemoteDeleteTree: collects (full path, isDir) of each child, trailing
 // "/" of names removed; always asks for more.
 bool RemoteDeleteCollect(base::Str name, bool isDir, u64 size, u64 mtime, void* context);
-// The local listing visitor that counts the files and links below a folder (links not followed).
-bool CountChild(base::Str name, bool isDir, bool isLink, void* context);
 // The trash call's progress context: the transfer, the running total before the item and the
 // item's weight.
 struct TrashProgressCtx {

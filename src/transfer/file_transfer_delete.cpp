@@ -30,44 +30,13 @@ const TransferStoreCalls kRealCalls{&RemoteForEachDir, &FsxDelete, &RemoteRename
 TransferStoreCalls gCalls = kRealCalls;
 TransferTrashHook gTrashHook = nullptr;
 
-// --- Counting a local folder ---
-
-struct CountCtx {
-  FileTransfer* t;
-  base::Str folder;
-  int32* count;
-  int depth;
-};
-
-bool CountChildAt(base::Str folder, int32* count, int depth, FileTransfer* t);
-
-}  // namespace
-
-bool CountChild(base::Str name, bool isDir, bool isLink, void* context) {
-  auto* c = (CountCtx*)context;
-  if (!isDir || isLink || c->depth >= kDeleteMaxDepth) {
-    (*c->count)++;
-    return true;
-  }
-  TempArenaScope scope;
-  return CountChildAt(PathJoinTemp(c->folder, name), c->count, c->depth + 1, c->t);
-}
-
-namespace {
-
-// False once cancelled, which stops the walk.
-bool CountChildAt(base::Str folder, int32* count, int depth, FileTransfer* t) {
-  if (TransferCancelled(t)) return false;
-  CountCtx c{t, folder, count, depth};
-  FsForEachDir(folder, &CountChild, &c);
-  return !TransferCancelled(t);
-}
-
-// The units a local folder stands for: its files and links, at least one.
+// The units a local folder stands for: its files and links, at least one. Counted from the
+// kinds the folders record, as the progress needs counts and no sizes.
 int32 LocalFolderWeight(FileTransfer* t, base::Str folder) {
-  int32 count = 0;
-  CountChildAt(folder, &count, 1, t);
-  return count > 0 ? count : 1;
+  i64 count = 0;
+  FsCountTreeUnits(folder, 1, kDeleteMaxDepth, &count, &t->cancelFlag);
+  if (count > INT32_MAX) count = INT32_MAX;
+  return count > 0 ? (int32)count : 1;
 }
 
 // Progress of one item in the panel: doneCount at the running total, its name in work.

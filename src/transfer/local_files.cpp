@@ -75,7 +75,8 @@ void DeleteCountFile(const DeleteRoot& root) {
   if (r->progress && !r->progress(1, r->context)) r->cancelled = true;
 }
 
-bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth);
+// type is the kind the folder records for the entry (DT_UNKNOWN when it records none).
+bool DeleteAt(int parentFd, const char* name, unsigned char type, const DeleteRoot& root, int depth);
 
 bool DeleteChildren(int fd, const char* name, const DeleteRoot& root, int depth) {
   DIR* d = fdopendir(fd);
@@ -92,13 +93,23 @@ bool DeleteChildren(int fd, const char* name, const DeleteRoot& root, int depth)
       ok = false;
       break;
     }
-    if (!DeleteAt(dirfd(d), de->d_name, root, depth + 1)) ok = false;
+    if (!DeleteAt(dirfd(d), de->d_name, de->d_type, root, depth + 1)) ok = false;
   }
   closedir(d);
   return ok;
 }
 
-bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth) {
+bool DeleteAt(int parentFd, const char* name, unsigned char type, const DeleteRoot& root, int depth) {
+  // What the folder records as no folder is unlinked without a look first, as most of a tree is
+  // files; one that became a folder since the folder was read is refused as one (EISDIR) and
+  // taken the long way below.
+  if (type != DT_UNKNOWN && type != DT_DIR) {
+    if (unlinkat(parentFd, name, 0) == 0) {
+      DeleteCountFile(root);
+      return true;
+    }
+    if (errno != EISDIR && errno != EPERM) return DeleteRefused(root, name, DeleteTreeStop::Failed, errno);
+  }
   struct stat st;
   if (fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return DeleteRefused(root, name, DeleteTreeStop::Failed, errno);
@@ -122,6 +133,39 @@ bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth)
   if (!DeleteChildren(fd, name, root, depth)) return false;
   if (unlinkat(parentFd, name, AT_REMOVEDIR) != 0) return DeleteRefused(root, name, DeleteTreeStop::Failed, errno);
   return true;
+}
+
+// Counts below the folder fd (closed here); false once cancelled.
+bool CountUnitsIn(int fd, int depth, int maxDepth, i64* count, volatile int* cancel) {
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return true;
+  }
+  bool going = true;
+  while (struct dirent* de = readdir(d)) {
+    if (IsDotName(de->d_name)) continue;
+    if (cancel && AtomicBoolGet(cancel)) {
+      going = false;
+      break;
+    }
+    unsigned char type = de->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      type = fstatat(dirfd(d), de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+    }
+    if (type != DT_DIR || depth >= maxDepth) {
+      (*count)++;
+      continue;
+    }
+    int sub = openat(dirfd(d), de->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub >= 0 && !CountUnitsIn(sub, depth + 1, maxDepth, count, cancel)) {
+      going = false;
+      break;
+    }
+  }
+  closedir(d);
+  return going;
 }
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -192,6 +236,14 @@ bool FsRemoveDir(base::Str path) {
 
 bool FsDeleteTree(base::Str path) { return FsDeleteTreeReporting(path, nullptr); }
 
+bool FsCountTreeUnits(base::Str folder, int depth, int maxDepth, i64* count, volatile int* cancel) {
+  TempArenaScope scope;
+  const char* p = Z(folder);
+  int fd = p ? open(p, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (fd < 0) return !(cancel && AtomicBoolGet(cancel));
+  return CountUnitsIn(fd, depth, maxDepth, count, cancel);
+}
+
 bool FsDeleteTreeReporting(base::Str path, DeleteTreeReport* report) {
   TempArenaScope scope;
   const char* p = Z(path);
@@ -202,7 +254,7 @@ bool FsDeleteTreeReporting(base::Str path, DeleteTreeReport* report) {
                          DeleteTreeStop::Failed, e);
   }
   DeleteRoot root{st.st_dev, MountIdAt(AT_FDCWD, p), report};
-  return DeleteAt(AT_FDCWD, p, root, 0);
+  return DeleteAt(AT_FDCWD, p, DT_UNKNOWN, root, 0);
 }
 
 bool FsDeleteTreeOn(base::Str path, u64 device, int depth) {
@@ -210,7 +262,7 @@ bool FsDeleteTreeOn(base::Str path, u64 device, int depth) {
   const char* p = Z(path);
   if (!p) return false;
   DeleteRoot root{(dev_t)device, MountIdAt(AT_FDCWD, p), nullptr};
-  return DeleteAt(AT_FDCWD, p, root, depth);
+  return DeleteAt(AT_FDCWD, p, DT_UNKNOWN, root, depth);
 }
 
 bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, void* context) {

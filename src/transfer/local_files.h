@@ -54,6 +54,12 @@ struct DeleteTreeReport {
   int error = 0;
   char name[256] = "";  // the entry that stayed (its last component)
 };
+// The files and links below a local folder whose children are depth levels down (links are not
+// followed; a folder maxDepth levels down counts as one, an unreadable one as none), read from
+// the kinds the folders record: an entry is looked at only where its folder records no kind, so
+// counting a tree costs its folder reads alone. False once *cancel is set (AtomicBoolGet; null:
+// never), with what was counted by then.
+bool FsCountTreeUnits(base::Str folder, int depth, int maxDepth, i64* count, volatile int* cancel);
 // FsDeleteTree that stops between entries once *cancel is set and says what it did and what
 // stayed; report may be null.
 bool FsDeleteTreeReporting(base::Str path, DeleteTreeReport* report);

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -85,6 +86,64 @@ TEST(FsDeleteTree, StopsBelowDepthLimit) {
   std::string level256 = p;
   for (int i = 0; i < 256; i++) level256 += "/d";
   EXPECT_TRUE(PathExists(level256));
+}
+
+// The count a delete's progress runs to: files, links (never followed) and other entries, no
+// folders; and the delete removes exactly as many, the same tree counted both ways.
+TEST(FsDeleteTree, CountsWhatItRemovesWithoutFollowingLinks) {
+  TestDir dir, outside;
+  ASSERT_TRUE(WriteText(outside / "a", "a"));
+  ASSERT_TRUE(WriteText(outside / "b", "b"));
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    i64 units;
+  } cases[] = {
+      {"an empty folder", [](const std::string&) {}, 0},
+      {"files in nested folders",
+       [](const std::string& t) {
+         ASSERT_EQ(mkdir((t + "/s").c_str(), 0755), 0);
+         ASSERT_EQ(mkdir((t + "/s/u").c_str(), 0755), 0);
+         ASSERT_EQ(mkdir((t + "/empty").c_str(), 0755), 0);
+         for (const char* f : {"/x", "/s/y", "/s/u/z", "/s/u/w"}) ASSERT_TRUE(WriteText(t + f, "1"));
+       },
+       4},
+      {"a link to a folder, a dangling link and a pipe",
+       [&](const std::string& t) {
+         ASSERT_EQ(symlink(outside.path.c_str(), (t + "/to-folder").c_str()), 0);
+         ASSERT_EQ(symlink("missing", (t + "/dangling").c_str()), 0);
+         ASSERT_EQ(mkfifo((t + "/pipe").c_str(), 0600), 0);
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    std::string t = dir / "t";
+    ASSERT_EQ(mkdir(t.c_str(), 0755), 0) << c.what;
+    c.make(t);
+    i64 counted = 0;
+    EXPECT_TRUE(FsCountTreeUnits(S(t), 1, 256, &counted, nullptr)) << c.what;
+    EXPECT_EQ(counted, c.units) << c.what;
+    DeleteTreeReport report;
+    EXPECT_TRUE(FsDeleteTreeReporting(S(t), &report)) << c.what;
+    EXPECT_EQ(report.files, c.units) << c.what;
+    EXPECT_FALSE(PathExists(t)) << c.what;
+  }
+  EXPECT_EQ(ReadText(outside / "a"), "a");
+  EXPECT_EQ(ReadText(outside / "b"), "b");
+  // A folder at the depth limit counts as one; a cancel stops the count; a missing folder has none.
+  ASSERT_EQ(mkdir((dir / "d").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "d/deep").c_str(), 0755), 0);
+  ASSERT_TRUE(WriteText(dir / "d/deep/1", "1"));
+  ASSERT_TRUE(WriteText(dir / "d/deep/2", "2"));
+  i64 counted = 0;
+  EXPECT_TRUE(FsCountTreeUnits(S(dir / "d"), 256, 256, &counted, nullptr));
+  EXPECT_EQ(counted, 1);
+  volatile int cancel = 1;
+  counted = 0;
+  EXPECT_FALSE(FsCountTreeUnits(S(dir / "d"), 1, 256, &counted, &cancel));
+  EXPECT_EQ(counted, 0);
+  EXPECT_TRUE(FsCountTreeUnits(S(dir / "missing"), 1, 256, &counted, nullptr));
+  EXPECT_EQ(counted, 0);
 }
 
 // A mounted volume inside the tree is never entered (needs the right to mount).
