@@ -2,7 +2,8 @@
 // content and the collapse toggle. The panel never takes a padding from its refinement or
 // refiner: its bands and content carry their own, and an icon strip must stay 48 wide. The side
 // is physical from step 1 on (swapped under right-to-left layout), so borders, icons and the
-// wrapper's alignment all follow the edge the panel actually stands on.
+// wrapper's alignment all follow the edge the panel actually stands on. Collapsed to icons, the
+// header and footer keep only their icons: their words would wrap a letter to a line there.
 
 #include "vorn/component/sidebar.h"
 
@@ -71,6 +72,38 @@ f32 SbAnimatedWidth(Ctx* ctx, base::Str id, f32 target) {
   tr.easing.function = &EaseInOutCubic;
   u32 key = MotionId(id, base::Str("sidebar-width"));
   return MotionValueWithStatus<float>(ctx, key, target, tr).value;
+}
+
+// An icon strip has no room for words: a band collapsed into it keeps only its icons, centred,
+// and the branches that hold none are dropped. Whether anything is left is the answer.
+bool SbKeepIcons(El* el, int depth) {
+  if (el->kind == ElIcon) return true;
+  if (el->kind != ElDiv || depth > 64) return false;
+  El* kept = nullptr;
+  for (El* c = el->firstChild; c;) {
+    El* next = c->next;
+    if (SbKeepIcons(c, depth + 1)) {
+      if (kept) kept->next = c;
+      else el->firstChild = c;
+      kept = c;
+    } else {
+      c->next = nullptr;
+      ElFree(c);  // a heap branch goes with it; the frame arena keeps its own
+    }
+    c = next;
+  }
+  if (kept) kept->next = nullptr;
+  else el->firstChild = nullptr;
+  el->lastChild = kept;
+  if (kept) el->JustifyCenter();
+  return kept != nullptr;
+}
+
+// The band as the panel shows it: whole, or in an icon strip its icons alone (null for none).
+El* SbBandShown(El* band, bool iconOnly) {
+  if (!band || !iconOnly || SbKeepIcons(band, 0)) return band;
+  ElFree(band);
+  return nullptr;
 }
 
 El* SbHeader(Ctx* ctx, El* header, bool iconOnly, bool rtl, f32 rem) {
@@ -145,11 +178,11 @@ El* SbPanel(Sidebar* s, Side side, f32 panelWidth, bool iconOnly, bool rtl) {
   SbRefineKeepingPadding(panel, s->refiner);
   if (iconOnly) panel->W(kSidebarIconWidth)->Gap(0.5f * rem);
 
-  if (s->header) panel->Child(SbHeader(s->ctx, s->header, iconOnly, rtl, rem));
+  if (El* header = SbBandShown(s->header, iconOnly)) panel->Child(SbHeader(s->ctx, header, iconOnly, rtl, rem));
   El* content = Div(a)->FlexCol()->W(kSbFull)->Grow(1)->Shrink(1)->Basis(0)->MinH(0);
   content->Child(SbScrollView(s->ctx, SbItemsColumn(s, iconOnly, rem)));
   panel->Child(content);
-  if (s->footer) panel->Child(SbFooter(s->ctx, s->footer, iconOnly, rtl, rem));
+  if (El* footer = SbBandShown(s->footer, iconOnly)) panel->Child(SbFooter(s->ctx, footer, iconOnly, rtl, rem));
   return panel;
 }
 

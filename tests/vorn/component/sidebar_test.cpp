@@ -3,7 +3,8 @@
 // one item's paddings, the right-to-left border and toggle icons); and in a window the two
 // collapse animations frame by frame, plus the rows, menus and groups: caret and row clicks,
 // the click flags, default_open on first sight only, icon-only rows and groups, disabled rows,
-// shared states and the nesting bound.
+// shared states and the nesting bound; and a gallery frame of a sidebar beside its icon strip,
+// whose header keeps its icon and whose footer of words is left out.
 
 #include "vorn/component/sidebar.h"
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "component_test.h"
 #include "headless_frame.h"
@@ -44,6 +46,22 @@ El* SbParent(El* root, const El* child, int depth = 0) {
     if (El* p = SbParent(c, child, depth + 1)) return p;
   }
   return nullptr;
+}
+
+// The first element under el whose text is text; null when there is none.
+const El* SbFindText(const El* el, const char* text, int depth = 0) {
+  if (!el || depth > 200) return nullptr;
+  if (el->kind == ElText && SbStr(el->text) == text) return el;
+  for (const El* c = el->firstChild; c; c = c->next) {
+    if (const El* found = SbFindText(c, text, depth + 1)) return found;
+  }
+  return nullptr;
+}
+
+void SbIcons(const El* el, std::vector<const El*>* out, int depth = 0) {
+  if (!el || depth > 200) return;
+  if (el->kind == ElIcon) out->push_back(el);
+  for (const El* c = el->firstChild; c; c = c->next) SbIcons(c, out, depth + 1);
 }
 
 int SbCountId(const El* el, const char* id, int depth = 0) {
@@ -528,8 +546,13 @@ struct SbGallery {
     menu->Child(SidebarMenuItem::New(ctx, base::Str("Archive"))->Icon(IconFolder)->Disabled(true));
     places->Child(menu);
     El* header = Div(ctx->arena)->FlexRow()->ItemsCenter()->Gap(8)->Child(IconEl(ctx->arena, IconFolder));
-    if (!collapsed) header->Child(TextEl(ctx->arena, base::Str("Morvane"))->Semibold());
-    return Sidebar::New(ctx, base::Str(id))->Collapsed(collapsed)->Header(header)->Child(places)->IntoEl();
+    header->Child(Div(ctx->arena)->Child(TextEl(ctx->arena, base::Str("Morvane"))->Semibold()));
+    auto* footer = base::ArenaNew<SidebarFooter>(ctx->arena);
+    footer->arena = ctx->arena;
+    footer->ctx = ctx;
+    footer->children.Append(ctx->arena, TextEl(ctx->arena, base::Str("Signed in")));
+    Sidebar* s = Sidebar::New(ctx, base::Str(id))->Collapsed(collapsed)->Header(header)->Footer(footer);
+    return s->Child(places)->IntoEl();
   }
   static El* Render(SbGallery* g, Ctx* ctx) {
     const Theme& t = *ThemeNow(ctx->app);
@@ -584,6 +607,24 @@ TEST(SidebarGallery, ExpandedWithHeaderGroupOpenSubmenuAndActiveRowThenCollapsed
     El* iconRow = ComponentFindId(narrow, "item");
     ASSERT_NE(iconRow, nullptr);
     EXPECT_LE(iconRow->bounds.w, 48 - 16);
+    // Collapsed, the header keeps its icon without its name, the footer of words goes, and the
+    // rows' icons stand in the strip one under the other from the top, each drawn.
+    EXPECT_NE(SbFindText(wide, "Morvane"), nullptr);
+    EXPECT_NE(SbFindText(wide, "Signed in"), nullptr);
+    EXPECT_EQ(SbFindText(narrow, "Morvane"), nullptr);
+    EXPECT_EQ(SbFindText(narrow, "Signed in"), nullptr);
+    std::vector<const El*> icons;
+    SbIcons(narrow, &icons);
+    ASSERT_EQ(icons.size(), 4u) << "the header's and three rows' icons";
+    for (size_t i = 0; i < icons.size(); i++) {
+      Bounds b = icons[i]->bounds;
+      SCOPED_TRACE(i);
+      EXPECT_GE(b.x, narrow->bounds.x);
+      EXPECT_LE(b.x + b.w, narrow->bounds.x + 48);
+      if (i > 0) EXPECT_GT(b.y, icons[i - 1]->bounds.y + icons[i - 1]->bounds.h);
+      EXPECT_GT(ComponentCountNear(f, b, i == 3 ? t.muted_foreground : t.sidebar_foreground, 100), 4) << "drawn";
+    }
+    EXPECT_LT(icons[3]->bounds.y, narrow->bounds.y + 160);
     TestAppFree(app);
   }
 }
