@@ -125,6 +125,10 @@ void FitOrSearch(WrapLineContext* c, base::Str text, WrapMeasureFn fn, void* ctx
   MeasuredWrap(text, c->width, c->indent, fn, ctx, out, local, &c->measure->scratch, codepoints);
 }
 
+// Shaped text longer than this is not shaped whole to see whether it fits: it hardly ever does,
+// and its search, which settles a text that fits as well, shapes its rows alone.
+constexpr int kShapedWholeMax = 4096;
+
 }  // namespace
 
 void WrapLineFragments(void* ctx, base::Str text, int base, base::Vec<WrapBoundary>* out) {
@@ -145,7 +149,10 @@ void WrapLineFragments(void* ctx, base::Str text, int base, base::Vec<WrapBounda
   } else {
     // Most lines fit: one measurement of the whole line settles them; it stays in the cache for
     // the search when the line does not fit.
-    FitOrSearch(c, text, WrapShapedWidth, m, false, out, &local);
+    m->shaped = 1;
+    if (text.len > kShapedWholeMax)
+      MeasuredWrap(text, c->width, c->indent, WrapShapedWidth, m, out, &local, &m->scratch, false);
+    else FitOrSearch(c, text, WrapShapedWidth, m, false, out, &local);
   }
   c->range->lo = std::max(c->range->lo, local.lo);
   c->range->hi = std::min(c->range->hi, local.hi);

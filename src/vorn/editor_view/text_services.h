@@ -70,6 +70,17 @@ struct InputWrapMap {
   i32 pending_line = -1;
   i32 pending_from = 0;
   u8 pending_meets = 0;
+  // Whether the pending line's last stretch took the shaped path (no cheaper measurer is exact
+  // for its text): frames then re-wrap kWrapShapedStretch bytes of it, and a caret far beyond its
+  // exact rows gets an island instead of the rows up to it.
+  u8 pending_shaped = 0;
+  // An island of the pending line past pending_from: the rows starting from island_from to
+  // island_to (byte offsets in the line) are those a wrap starting at island_from makes, so a
+  // re-wrap from pending_from that meets one of them is exact up to island_to there; the rows
+  // between stand in. It holds the caret's row when the caret went far beyond the exact rows.
+  // -1: none.
+  i32 island_from = -1;
+  i32 island_to = -1;
   // Lines at least this long are wrapped exactly at their start only and finished by later
   // frames (the pending line), so that no frame wraps a whole long line.
   i32 lazy_line_bytes = 1 << 20;
@@ -90,8 +101,10 @@ struct InputWrapMap {
   u16 tables_weight = 0;
 };
 
-// Bytes of stand-in rows a frame without an edit re-wraps: a few milliseconds of line breaking.
+// Bytes of stand-in rows a frame without an edit re-wraps: a few milliseconds of line breaking,
+// or, where every width is shaped, of shaping.
 constexpr int kWrapPendingStretch = 128 << 10;
+constexpr int kWrapShapedStretch = 4 << 10;
 
 // Applies the edits and the queued lines since the map was built; a no-op for an invalid map.
 void WrapMapCatchUp(InputState* state, PaintCtx* paint);

@@ -125,7 +125,7 @@ void WrapMapReplaceLines(InputState* s, WrapMeasure* m, int line, int remove, in
   InputWrapMap& map = s->wrapMap;
   int removable = std::clamp(map.tree.LineCount() - line, 0, std::max(remove, 0));
   // A pending line wrapped again is wrapped whole; one after the replaced lines moves with them.
-  if (map.pending_line >= line && map.pending_line < line + removable) map.pending_line = -1;
+  if (map.pending_line >= line && map.pending_line < line + removable) map.pending_line = -1, map.island_from = -1;
   else if (map.pending_line >= line + removable) map.pending_line += insert - removable;
   map.tree.Remove(line, removable);
   ShiftEstimated(&map, line, removable, insert);
@@ -159,6 +159,7 @@ void WrapMapRebuild(InputState* s, PaintCtx* paint) {
   InputWrapMap& map = s->wrapMap;
   map.tree.Clear();
   map.pending_line = -1;
+  map.island_from = map.island_to = -1;
   map.estimated_lines.Clear();
   s->rewrapLines.Clear();
   MarkCaughtUp(s);
@@ -183,12 +184,44 @@ constexpr int kIncrementalBound = 64 << 10;
 // How far past the caret the rows are made exact at once: more than a view of rows, and within
 // what an edit's own re-wrap already covers, so that a keystroke's frame adds nothing to it.
 constexpr int kCaretReach = kIncrementalBound / 2;
+// Where every width is shaped, a line's exact start and the rows made exact around a caret are
+// fewer bytes: a few views of rows, each at the cost of a frame or two.
+constexpr int kLazyShapedBytes = 16 << 10;
+constexpr int kLazyShapedLineBytes = 128 << 10;
+constexpr int kShapedCaretReach = 2 * kWrapShapedStretch;
+// A caret at most this far past the exact rows is wrapped to at once; one further gets an island.
+constexpr int kCatchUpBytes = 8 * kWrapPendingStretch;
+constexpr int kShapedCatchUpBytes = 4 * kWrapShapedStretch;
+// An island begins this far before its caret (a view of rows above it) and ends this far after.
+constexpr int kIslandLead = 8 << 10;
+constexpr int kIslandTrail = 8 << 10;
+// How far past a stand-in row the island's start looks for a word to begin at.
+constexpr int kIslandWordSearch = 256;
+
+int CaretReach(const InputWrapMap& map) { return map.pending_shaped ? kShapedCaretReach : kCaretReach; }
+int CatchUpBytes(const InputWrapMap& map) { return map.pending_shaped ? kShapedCatchUpBytes : kCatchUpBytes; }
+
+bool IslandActive(const InputWrapMap& map) {
+  return map.pending_line >= 0 && map.island_from > map.pending_from && map.island_to >= map.island_from;
+}
+
+void ClearIsland(InputWrapMap* map) { map->island_from = map->island_to = -1; }
+
+// The old rows a re-wrap may join: those from oldEditEnd on that lie below `before` or inside
+// [island_from, island_to].
+struct MeetRule {
+  int before = 0;
+  int island_from = -1;
+  int island_to = -2;
+  bool Meets(int at) const { return at < before || (at >= island_from && at <= island_to); }
+};
 
 // The rows of the re-wrapped stretch appended to `rows` (starts within the line) and whether the
 // tail of old rows `old[j..]` (moved by delta) completes them; -1 in *joined when the window did
-// not reach a meeting point. Only old rows below meetBefore may be met.
+// not reach a meeting point. Only old rows the rule allows may be met.
 bool WrapWindow(InputState* s, WrapMeasure* m, base::Str line, int from, int end, const int* old, int oldCount,
-                int oldEditEnd, int newEditEnd, int meetBefore, base::Vec<int>* rows, int* joined, WidthRange* range) {
+                int oldEditEnd, int newEditEnd, const MeetRule& meet, base::Vec<int>* rows, int* joined,
+                WidthRange* range) {
   InputWrapMap& map = s->wrapMap;
   WrapLineContext ctx{m, map.width, kWrappingIndentNone, 0};
   ctx.range = range;
@@ -201,7 +234,7 @@ bool WrapWindow(InputState* s, WrapMeasure* m, base::Str line, int from, int end
     int start = i < 0 ? from : from + m->boundaries[i].offset;
     if (start > newEditEnd && start > from) {
       const int* at = std::lower_bound(old, old + oldCount, start - delta);
-      if (at < old + oldCount && *at == start - delta && *at >= oldEditEnd && *at < meetBefore) {
+      if (at < old + oldCount && *at == start - delta && *at >= oldEditEnd && meet.Meets(*at)) {
         *joined = int(at - old);
         return true;
       }
@@ -231,10 +264,12 @@ bool EstimateRows(base::Str lineText, int exact, base::Vec<int>* rows) {
 // oldEditEnd (old offsets) to newEditEnd (new offsets) within the line, or did not change
 // (both equal, continuing the stand-in rows). Wraps until a meeting point, the line's end or
 // `bound`; in the last case the old rows after the wrapped stretch stand in and the line is left
-// pending with `meets` telling whether they may be met later. False when the line must be wrapped
-// whole (no memory).
+// pending with `meets` telling whether they may be met later. An edit inside the pending line's
+// island (inIsland) re-wraps the island alone: the rows before it keep standing in, and the
+// island ends where the re-wrap left exact rows. False when the line must be wrapped whole (no
+// memory).
 bool RewrapStretch(InputState* s, WrapMeasure* m, int line, base::Str lineText, int restart, int oldEditEnd,
-                   int newEditEnd, int meetBefore, int bound, u8 meets) {
+                   int newEditEnd, int meetBefore, int bound, u8 meets, bool inIsland = false) {
   InputWrapMap& map = s->wrapMap;
   const InputWrapNode* node = map.tree.Line(line);
   const int* old = node->rows;
@@ -245,12 +280,19 @@ bool RewrapStretch(InputState* s, WrapMeasure* m, int line, base::Str lineText, 
   int kept = rows.len, joined = -1;
   WidthRange range = node->valid;
   bool bounded = false;
+  bool wasPending = map.pending_line == line;
+  bool island = wasPending && IslandActive(map);
+  int islandFrom = map.island_from, islandTo = map.island_to;
+  // Island rows moved by the edit are still the rows a wrap from their start makes: they may be met.
+  MeetRule meet{meetBefore};
+  if (island) meet.island_from = inIsland ? oldEditEnd : islandFrom, meet.island_to = islandTo;
+  m->shaped = 0;
   for (i64 window = kIncrementalWindow;; window *= 4) {
     rows.len = kept;
     i64 reach = i64(std::max(newEditEnd, old[restart])) + window;
     bool last = reach >= bound;
     int end = int(std::min<i64>(lineText.len, last ? std::max(bound, old[restart] + 1) : reach));
-    bool done = WrapWindow(s, m, lineText, old[restart], end, old, oldCount, oldEditEnd, newEditEnd, meetBefore, &rows,
+    bool done = WrapWindow(s, m, lineText, old[restart], end, old, oldCount, oldEditEnd, newEditEnd, meet, &rows,
                            &joined, &range);
     if (done) break;
     if (end >= lineText.len) return false;  // out of memory: the caller wraps the line whole
@@ -260,29 +302,50 @@ bool RewrapStretch(InputState* s, WrapMeasure* m, int line, base::Str lineText, 
     }
   }
   int delta = newEditEnd - oldEditEnd;
-  bool wasPending = map.pending_line == line;
   int pendingFrom = map.pending_from;
+  bool metIsland = joined >= 0 && island && old[joined] >= meet.island_from && old[joined] <= islandTo;
+  int lastRow = rows.len > 0 ? rows[rows.len - 1] : 0;
   if (bounded) {
-    int lastRow = rows.len > 0 ? rows[rows.len - 1] : 0;
     int j = int(std::lower_bound(old, old + oldCount, oldEditEnd) - old);
     while (j < oldCount && old[j] + delta <= lastRow) j++;
     joined = j;
-    map.pending_line = line;
-    map.pending_from = lastRow;
-    map.pending_meets = meets;
+    if (inIsland) {
+      map.island_to = lastRow;
+    } else {
+      map.pending_line = line;
+      map.pending_from = lastRow;
+      map.pending_meets = meets;
+      // What the stretch passed of the island goes; the rest of it holds.
+      if (!island || (j < oldCount && old[j] > islandTo) || j >= oldCount) ClearIsland(&map);
+      else map.island_from = std::max(old[j], islandFrom) + delta, map.island_to = islandTo + delta;
+    }
+  } else if (inIsland) {
+    // Met in the island (its rows after the meeting point are exact, moved), or wrapped to the end.
+    map.island_to = joined >= 0 ? islandTo + delta : lineText.len;
   } else if (wasPending) {
-    // Met before the stand-in rows: they remain, moved by the edit. Met in them (only when they
-    // may be met) or wrapped to the end: none remain.
+    // Met before the stand-in rows: they remain, moved by the edit. Met in the island: the rows
+    // are exact up to its end. Met in them (only when they may be met) or wrapped to the end:
+    // none remain.
     bool metBefore = joined >= 0 && old[joined] < pendingFrom;
-    if (metBefore) map.pending_from = pendingFrom + delta;
-    else map.pending_line = -1;
+    if (metIsland) {
+      map.pending_from = islandTo + delta;
+      map.pending_meets = 0;
+      ClearIsland(&map);
+    } else if (metBefore) {
+      map.pending_from = pendingFrom + delta;
+      if (island) map.island_from = islandFrom + delta, map.island_to = islandTo + delta;
+    } else {
+      map.pending_line = -1;
+    }
   }
+  if (map.pending_line == line) map.pending_shaped = m->shaped;
   for (int j = joined; j >= 0 && j < oldCount; j++) rows.Append(old[j] + delta);
   while (rows.len > 1 && rows[rows.len - 1] >= lineText.len) rows.len--;
   // Text the old rows never covered (a line that grew at its end) gets estimated rows, which can
   // never be met.
-  if (bounded && EstimateRows(lineText, map.pending_from, &rows)) map.pending_meets = 0;
+  if (bounded && !inIsland && EstimateRows(lineText, map.pending_from, &rows)) map.pending_meets = 0;
   if (map.pending_line == line && map.pending_from >= lineText.len) map.pending_line = -1;
+  if (map.pending_line != line) ClearIsland(&map);
   map.wrap_count++;
   map.tree.Remove(line, 1);
   map.tree.Insert(line, rows.els, rows.len, 0, range);
@@ -306,9 +369,9 @@ bool PartialLine(InputState* s, WrapMeasure* m, int line, base::Str* lineText) {
 }
 
 // A line of at least the map's lazy_line_bytes is wrapped exactly for its first
-// kIncrementalBound bytes only; the rest gets rows of the same average length, which later frames
-// re-wrap (the line becomes the pending one). False when the line is not of that kind or another
-// line is pending.
+// kIncrementalBound bytes only (kLazyShapedBytes when it is shaped); the rest gets rows of the
+// same average length, which later frames re-wrap (the line becomes the pending one). False when
+// the line is not of that kind or another line is pending.
 
 bool WrapLongLineLazily(InputState* s, WrapMeasure* m, int line, base::Vec<int>* rows, WidthRange* valid) {
   InputWrapMap& map = s->wrapMap;
@@ -318,20 +381,122 @@ bool WrapLongLineLazily(InputState* s, WrapMeasure* m, int line, base::Vec<int>*
   int lineStart = t.starts[line];
   int lineEnd = line + 1 < t.count ? t.starts[line + 1] - 1 : text.len;
   base::Str lineText(text.s + lineStart, lineEnd - lineStart);
-  if (lineText.len < std::max(map.lazy_line_bytes, 2 * kIncrementalBound) || lineText.s[0] == ' ' ||
+  // A shaped line is wrapped lazily from a shorter length on: its start tells.
+  if (lineText.len < std::min(map.lazy_line_bytes, kLazyShapedLineBytes) || lineText.s[0] == ' ' ||
       lineText.s[0] == '\t')
     return false;
   rows->Clear();
   int joined = -1;
   *valid = WidthRange{};
+  m->shaped = 0;
+  bool done = WrapWindow(s, m, lineText, 0, kLazyShapedBytes, nullptr, 0, 0, 0, MeetRule{}, rows, &joined, valid);
+  if (!m->shaped && lineText.len < std::max(map.lazy_line_bytes, 2 * kIncrementalBound)) return false;
   map.wrap_count++;
-  bool done = WrapWindow(s, m, lineText, 0, kIncrementalBound, nullptr, 0, 0, 0, 0, rows, &joined, valid);
+  if (!done && !m->shaped) {
+    rows->Clear();
+    done = WrapWindow(s, m, lineText, 0, kIncrementalBound, nullptr, 0, 0, 0, MeetRule{}, rows, &joined, valid);
+  }
   if (done || rows->len < 2) return false;
   int exact = (*rows)[rows->len - 1];
   EstimateRows(lineText, exact, rows);
   map.pending_line = line;
   map.pending_from = exact;
   map.pending_meets = 0;
+  map.pending_shaped = m->shaped;
+  ClearIsland(&map);
+  return true;
+}
+
+// An edit among stand-in rows far from the exact ones, or one that inserts more text than a
+// keystroke's re-wrap may cover: the rows after the edit's row are estimates, so they only move
+// with the text (those inside the replaced bytes go, inserted text gets rows of the line's average
+// length) and later frames re-wrap them; the caret's rows are made exact by an island. False when
+// the line must be wrapped otherwise (another line is pending, no memory).
+bool ShiftStandIns(InputState* s, int line, base::Str lineText, int p, int oldEnd, int newEnd) {
+  InputWrapMap& map = s->wrapMap;
+  if (map.pending_line >= 0 && map.pending_line != line) return false;
+  const InputWrapNode* node = map.tree.Line(line);
+  const int* old = node->rows;
+  int oldCount = node->row_count, delta = newEnd - oldEnd;
+  int oldLength = lineText.len - delta;
+  int step = std::max(oldLength / std::max(oldCount, 1), 1);
+  base::Vec<int> rows;
+  if (!rows.ReserveUnzeroed(oldCount + std::max(newEnd - p, 0) / step + 2)) return false;
+  int i = 0;
+  for (; i < oldCount && old[i] <= p; i++) rows.Append(old[i]);
+  int editRow = rows[rows.len - 1];
+  for (i64 at = i64(editRow) + step; at < newEnd; at += step) {
+    int clipped = Utf8ClipLeft(lineText, int(at));
+    if (clipped > rows[rows.len - 1] && clipped < lineText.len) rows.Append(clipped);
+  }
+  for (; i < oldCount; i++) {
+    if (old[i] < oldEnd) continue;
+    int at = old[i] + delta;
+    if (at > rows[rows.len - 1] && at < lineText.len) rows.Append(at);
+  }
+  if (map.pending_line != line || map.pending_from > editRow) {
+    map.pending_line = line;
+    map.pending_from = editRow;
+    // Until a stretch tells, the inserted text may be shaped throughout.
+    map.pending_shaped = 1;
+  }
+  if (IslandActive(map)) {
+    if (map.island_from >= oldEnd) map.island_from += delta, map.island_to += delta;
+    else if (map.island_to >= editRow) ClearIsland(&map);
+  }
+  map.pending_meets = 0;
+  WidthRange range = node->valid;
+  map.wrap_count++;
+  map.tree.Remove(line, 1);
+  map.tree.Insert(line, rows.els, rows.len, 0, range);
+  map.rows_total = map.tree.RowCount();
+  return true;
+}
+
+// The caret at byte `at` of the pending line, far beyond its exact rows: the rows from a stand-in
+// row a view above it to a view below it are wrapped from there (the island), the rows between
+// keep standing in. False when nothing was made.
+bool MakeIsland(InputState* s, PaintCtx* paint, int at) {
+  InputWrapMap& map = s->wrapMap;
+  int line = map.pending_line;
+  WrapMeasure m{&map, paint};
+  base::Str lineText;
+  if (!PartialLine(s, &m, line, &lineText)) return false;
+  const InputWrapNode* node = map.tree.Line(line);
+  const int* old = node->rows;
+  int oldCount = node->row_count;
+  int lead = std::max(at - kIslandLead, map.pending_from + 1);
+  int k = int(std::upper_bound(old, old + oldCount, lead) - old) - 1;
+  while (k < oldCount && (k < 0 || old[k] <= map.pending_from)) k++;
+  if (k >= oldCount) return false;
+  // A stand-in row may start anywhere; the island starts as a wrapped row does, at a word (when
+  // one starts near).
+  int from = old[k];
+  for (int i = from, limit = std::min({from + kIslandWordSearch, lineText.len, at}); i < limit; i++) {
+    if (lineText.s[i - 1] == ' ' && lineText.s[i] != ' ') {
+      from = i;
+      break;
+    }
+  }
+  int end = int(std::min<i64>(lineText.len, std::max<i64>(at, from) + kIslandTrail));
+  base::Vec<int> rows;
+  if (!rows.ReserveUnzeroed(oldCount + 64)) return false;
+  for (int i = 0; i < oldCount && old[i] < from; i++) rows.Append(old[i]);
+  int joined = -1;
+  WidthRange range = node->valid;
+  m.shaped = 0;
+  bool toEnd = WrapWindow(s, &m, lineText, from, end, nullptr, 0, 0, 0, MeetRule{}, &rows, &joined, &range);
+  if (!toEnd && end >= lineText.len) return false;  // out of memory
+  int last = rows[rows.len - 1];
+  for (int j = k; !toEnd && j < oldCount; j++)
+    if (old[j] > last) rows.Append(old[j]);
+  map.island_from = from;
+  map.island_to = toEnd ? lineText.len : last;
+  map.pending_meets = 0;
+  map.wrap_count++;
+  map.tree.Remove(line, 1);
+  map.tree.Insert(line, rows.els, rows.len, 0, range);
+  map.rows_total = map.tree.RowCount();
   return true;
 }
 
@@ -347,6 +512,19 @@ bool WrapLineIncremental(InputState* s, WrapMeasure* m, int line) {
   const int* old = node->rows;
   int oldCount = node->row_count;
   bool pending = map.pending_line == line;
+  if (newEnd - p > kIncrementalBound && ShiftStandIns(s, line, lineText, p, oldEnd, newEnd)) return true;
+  if (pending && p >= map.pending_from && IslandActive(map) && p >= map.island_from && oldEnd <= map.island_to) {
+    // The edit lies in the island: it is re-wrapped from the row before the edit's, as exact rows are.
+    int k = int(std::upper_bound(old, old + oldCount, p) - old) - 1;
+    int first = int(std::lower_bound(old, old + oldCount, map.island_from) - old);
+    int restart = std::max(k - 1, first);
+    if (restart >= oldCount || old[restart] > p) return false;
+    i64 bound = i64(std::max(newEnd, old[restart])) + kIslandTrail;
+    return RewrapStretch(s, m, line, lineText, restart, oldEnd, newEnd, 0, int(std::min<i64>(bound, INT32_MAX)),
+                         map.pending_meets, true);
+  }
+  if (pending && p >= map.pending_from && (IslandActive(map) || p - map.pending_from > CatchUpBytes(map)))
+    return ShiftStandIns(s, line, lineText, p, oldEnd, newEnd);
   if (pending && p >= map.pending_from) {
     // The edit lies among stand-in rows: the exact rows are carried on from where they end to
     // past the edit, and nothing after may be met.
@@ -420,7 +598,7 @@ bool WrapMapContinuePending(InputState* s, PaintCtx* paint, int until) {
     return false;
   }
   int from = map.pending_from;
-  i64 bound = std::max(i64(from) + kIncrementalWindow, i64(until));
+  i64 bound = std::max(i64(from) + (map.pending_shaped ? kWrapShapedStretch : kIncrementalWindow), i64(until));
   if (!RewrapStretch(s, &m, line, lineText, restart, from, from, map.pending_meets ? INT32_MAX : 0,
                      int(std::min<i64>(bound, INT32_MAX)), map.pending_meets)) {
     map.pending_line = -1;
@@ -442,6 +620,16 @@ void WrapMapReflowWidth(InputState* s, PaintCtx* paint) {
 }
 
 namespace {
+
+// Whether the pending line's island holds the caret at byte `at` with rows to spare after it.
+bool IslandHolds(InputState* s, int at) {
+  const InputWrapMap& map = s->wrapMap;
+  if (!IslandActive(map) || at < map.island_from) return false;
+  InputLineStartsTable t = InputLineStarts(s);
+  int line = map.pending_line;
+  int lineLen = line + 1 < t.count ? t.starts[line + 1] - 1 - t.starts[line] : InputValue(s).len - t.starts[line];
+  return map.island_to >= lineLen || i64(at) + kIslandTrail / 4 <= map.island_to;
+}
 
 // Whether the frame that is updating the map shows an edit: the text changed since the previous
 // frame's update. A frame may update the map more than once (layout measures the column again);
@@ -467,13 +655,21 @@ void UpdateWrapMap(InputState* s, PaintCtx* paint, f32 width, f32 font_size, u16
   if (sameSettings && width == map.width) {
     WrapMapCatchUp(s, paint);
     // Stand-in rows are re-wrapped a stretch per frame without an edit, and at once as far as
-    // the caret, which the view shows.
+    // the caret, which the view shows; a caret far beyond them gets its own exact rows (an
+    // island) and the stretches carry on towards it.
     if (paint && map.pending_line >= 0) {
       InputLineStartsTable t = InputLineStarts(s);
-      int caret = InputCursor(s), until = edited ? 0 : map.pending_from + kWrapPendingStretch;
-      if (t.count > map.pending_line && InputLineStartsLineOf(t, caret) == map.pending_line)
-        until = std::max(until, caret - t.starts[map.pending_line] + kCaretReach);
-      if (until > map.pending_from) WrapMapContinuePending(s, paint, until);
+      int stretch = map.pending_shaped ? kWrapShapedStretch : kWrapPendingStretch;
+      int caret = InputCursor(s), until = edited ? 0 : map.pending_from + stretch;
+      if (t.count > map.pending_line && InputLineStartsLineOf(t, caret) == map.pending_line) {
+        int at = caret - t.starts[map.pending_line];
+        if (i64(at) + CaretReach(map) - map.pending_from <= CatchUpBytes(map)) {
+          until = std::max(until, at + CaretReach(map));
+        } else if (!IslandHolds(s, at)) {
+          MakeIsland(s, paint, at);
+        }
+      }
+      if (until > map.pending_from && map.pending_line >= 0) WrapMapContinuePending(s, paint, until);
     }
     return;
   }

@@ -34,6 +34,8 @@ struct WrapMeasure {
   // double precision so that no line is too long for them) and the offsets of its tabs.
   base::Vec<f64> prefix;
   base::Vec<int> tabs;
+  // Set when some text of the pass took the shaped path.
+  u8 shaped = 0;
 };
 
 void InputUpdateWrapMap(InputState* state, PaintCtx* paint, f32 width, f32 font_size, u16 font_weight);

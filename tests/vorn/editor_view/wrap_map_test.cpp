@@ -14,6 +14,7 @@
 #include "vorn/editor_view/wrap_measurers.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
@@ -32,6 +33,9 @@ struct LineRows {
 class WrapMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The paint context of a window: its application keeps the fixed-pitch proofs of fonts.
+    app = TestAppNew();
+    pc.app = app;
     pc.paintApp = PaintAppNew();
     bits = u16((FontFamilyIntern(base::Str("DejaVu Sans Mono")) << kTextFamilyShift) | 4);
     Prepare(&s);
@@ -42,6 +46,7 @@ class WrapMapTest : public ::testing::Test {
   void TearDown() override {
     TextMeasClear(&pc);
     PaintAppFree(pc.paintApp);
+    TestAppFree(app);
   }
   struct SliceProbe {
     PaintCtx* pc;
@@ -109,6 +114,7 @@ class WrapMapTest : public ::testing::Test {
     ASSERT_GT(InputWrapRows(&s, 0, nullptr, nullptr), 64);
   }
 
+  App* app = nullptr;
   PaintCtx pc;
   u16 bits = 0;
   f32 digit = 0;
@@ -264,7 +270,8 @@ TEST_F(WrapMapTest, WidthChangeRewrapsOnlyLinesWhoseRangeExcludesIt) {
 }
 
 TEST_F(WrapMapTest, FontChangeRebuildsAndEmptiesTheShapedCache) {
-  InputSetValue(&s, S("one two three four five six\nseven eight nine ten eleven"));
+  // A letter no cheaper measurer is proven exact for (ƒ) has its line shaped.
+  InputSetValue(&s, S("one two three \xc6\x92our five six\nseven eight nine ten eleven"));
   Update(&s, 10.5f * digit);
   EXPECT_GT(WrapShapedCacheCount(&s.wrapMap), 0);
   i64 before = Wraps();
@@ -491,6 +498,82 @@ TEST_F(WrapMapTest, StandInRowsAreCarriedOnOnlyByFramesWithoutAnEdit) {
   pc.window = nullptr;
   ASSERT_TRUE(Settle(&s, width));
   EXPECT_EQ(Rows(&s), Fresh(width));
+}
+
+// Random words with letters no cheaper measurer is proven exact for (ƒ, œ, Å, ß among accents):
+// every piece of the line is shaped.
+std::string ShapedLine(int bytes) {
+  const char* words[] = {"\xc6\x92ord",  "\xc5\x93uvre", "\xc3\x85se", "gro\xc3\x9f", "\xc3\xa9t\xc3\xa9",
+                         "na\xc3\xafve", "wide",         "iii",        "WW",          "mm"};
+  std::mt19937 rng(220);
+  std::string line;
+  while (int(line.size()) < bytes) line += std::string(words[rng() % 10]) + " ";
+  return line;
+}
+
+// A long shaped line is wrapped exactly at its start only and carried on a short slice a frame;
+// a caret sent to its end gets exact rows of its own at once (an island, the wrap of the text
+// from a row a view above it) while the rows between stay estimates; later frames finish the line
+// as a whole wrap makes it, also after typing at the caret and an edit among the estimates.
+TEST_F(WrapMapTest, AShapedLongLineIsWrappedInSlicesAndAFarCaretGetsItsOwnExactRows) {
+  f32 width = 30.5f * digit;
+  s.wrapMap.lazy_line_bytes = 100000;
+  std::string line = ShapedLine(160000);
+  InputSetValue(&s, S(line + "\nnext line"));
+  Update(&s, width);
+  ASSERT_EQ(s.wrapMap.pending_line, 0);
+  EXPECT_TRUE(s.wrapMap.pending_shaped);
+  EXPECT_LE(s.wrapMap.pending_from, 17 << 10) << "a shaped line's exact start is short";
+  std::vector<LineRows> fresh = Fresh(width);
+  ASSERT_EQ(fresh.size(), 2u);
+  EXPECT_EQ(RowsUpTo(Rows(&s), s.wrapMap.pending_from), RowsUpTo(fresh, s.wrapMap.pending_from));
+  // A frame carries the exact rows on by a short slice.
+  int from = s.wrapMap.pending_from;
+  Update(&s, width);
+  ASSERT_EQ(s.wrapMap.pending_line, 0);
+  EXPECT_GT(s.wrapMap.pending_from, from);
+  EXPECT_LE(s.wrapMap.pending_from, from + kWrapShapedStretch);
+  EXPECT_EQ(RowsUpTo(Rows(&s), s.wrapMap.pending_from), RowsUpTo(fresh, s.wrapMap.pending_from));
+  // Ctrl+End: the rows at the end are exact at once, the ones before it are not wrapped now.
+  int end = int(line.size());
+  s.selection = Selection{end, end};
+  from = s.wrapMap.pending_from;
+  Update(&s, width);
+  ASSERT_EQ(s.wrapMap.pending_line, 0);
+  EXPECT_LE(s.wrapMap.pending_from, from + kWrapShapedStretch) << "wrapped to the caret at once";
+  int island = s.wrapMap.island_from;
+  ASSERT_GT(island, s.wrapMap.pending_from);
+  EXPECT_GE(s.wrapMap.island_to, end);
+  EXPECT_GT(island, end - (16 << 10));
+  // The island's rows are those of the text from its start wrapped alone.
+  InputState tail;
+  Prepare(&tail);
+  InputSetValue(&tail, S(line.substr(size_t(island))));
+  Update(&tail, width);
+  ASSERT_EQ(tail.wrapMap.pending_line, -1);
+  std::vector<int> islandRows;
+  std::vector<LineRows> now = Rows(&s);
+  for (int r : now[0].rows)
+    if (r >= island) islandRows.push_back(r - island);
+  EXPECT_EQ(islandRows, Rows(&tail)[0].rows);
+  // The estimated extent is near the true one; the rows stay in order inside the line.
+  int rows = InputWrapRows(&s, 0, nullptr, nullptr), want = int(fresh[0].rows.size());
+  EXPECT_NEAR(rows, want, want / 10);
+  const i32* starts = nullptr;
+  InputWrapRows(&s, 0, &starts, nullptr);
+  for (int r = 1; r < rows; r++) ASSERT_LT(starts[r - 1], starts[r]);
+  ASSERT_LT(starts[rows - 1], end);
+  // Typing at the caret re-wraps the island only; an edit among the estimates moves them.
+  Edit(end, end, "\xc5\x93");
+  s.selection = Selection{end + 2, end + 2};
+  Update(&s, width);
+  ASSERT_EQ(s.wrapMap.pending_line, 0);
+  EXPECT_LE(s.wrapMap.pending_from, from + 2 * kWrapShapedStretch);
+  Edit(end / 2, end / 2, "x");
+  Update(&s, width);
+  ASSERT_TRUE(Settle(&s, width));
+  EXPECT_EQ(Rows(&s), Fresh(width));
+  EXPECT_EQ(s.wrapMap.rows_total, s.wrapMap.tree.RowCount());
 }
 
 }  // namespace
