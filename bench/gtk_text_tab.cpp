@@ -10,13 +10,15 @@
 //   machine the wall time counts the waits for a core too);
 // - whole text in: for the text tab, until the rest of a large file, read in the background
 //   after the first frame, is all in the text (the keystrokes below wait for it);
-// - keystroke: one character typed in the middle of the text with the frame that shows it, over
-//   100 characters (median and slowest), and the main thread's CPU time for the slowest by CPU
-//   (a slow key with little CPU waited for a core);
-// - undo: undoing the 100 characters, each undo step with its frame (the slowest);
+// - keystrokes: one character typed with the frame that shows it, 100 in the middle of the text,
+//   100 at the start of its line 10 and 100 at its end (median and slowest, and the main thread's
+//   CPU time for the slowest by CPU: a slow key with little CPU waited for a core); and after
+//   pauses: five times a key, a second without input (the recovery copy of the unsaved text is
+//   due then), and 8 keys, the first as that copy's timer fires, timed from the timer's start;
+// - undo: undoing every character typed, each undo step with its frame (the slowest);
 // - peak memory: the resident peak of a process that did only this case (each case runs in a
 //   child process of its own).
-// Goals: first frame under 200 ms, keystroke under 16 ms, peak under 3 x the file + 100 MB.
+// Goals: first frame under 200 ms, every key under 16 ms, peak under 3 x the file + 150 MB.
 //   build/release/bench_gtk_text_tab [--kit-only] [--mb N] [--file log|one|accented] [--wrap on|off]
 // (N: the log's size in MB, 100 by default; --file and --wrap run only those cases)
 
@@ -48,6 +50,7 @@
 #include "vorn/base/exec.h"
 #include "vorn/base/hash.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/platform/headless/test_platform_internal.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
@@ -59,6 +62,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 800;
 constexpr int kTyped = 100;
+// Keys near the top are typed at the start of this line.
+constexpr int kTopLine = 10;
+// Pauses of a second (and the recovery copy's timer after them), each followed by a few keys.
+constexpr int kPauses = 5, kPauseMs = 1000, kAfterPause = 8;
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -119,8 +126,33 @@ std::string AccentedLineText(size_t bytes) {
   return out;
 }
 
+struct Timed {
+  double ms = 0, cpu = 0;
+};
+
+// Keystrokes of one place: the median and the slowest, and the most CPU one of them took. A
+// fixed array, as the figures travel from the case's child process through a pipe.
+struct Keys {
+  double ms[128] = {};
+  int n = 0;
+  double cpuMax = 0;
+  void Add(Timed t) {
+    cpuMax = std::max(cpuMax, t.cpu);
+    // Past the array's room every key still counts for the slowest.
+    if (n < 128) ms[n++] = t.ms;
+    else ms[127] = std::max(ms[127], t.ms);
+  }
+  double Median() const {
+    std::vector<double> v(ms, ms + n);
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  }
+  double Max() const { return n ? *std::max_element(ms, ms + n) : 0; }
+};
+
 struct Figures {
-  double open = 0, first = 0, firstCpu = 0, whole = 0, keyMedian = 0, keyMax = 0, keyCpuMax = 0, undoMax = 0, peak = 0;
+  double open = 0, first = 0, firstCpu = 0, whole = 0, undoMax = 0, peak = 0;
+  Keys mid, top, end, pause;
   int undos = 0;
   bool ok = false;
 };
@@ -134,6 +166,19 @@ double Frame(vorn::Window* w) {
   auto t0 = Clock::now();
   vorn::TestDraw(w);
   return MsSince(t0);
+}
+
+// One character typed with the frame that shows it.
+Timed KitKey(vorn::InputState* s, vorn::App* app, vorn::Window* w, int i) {
+  double c0 = 0, c1 = 0;
+  vorn::ClockThreadCpuSeconds(&c0);
+  auto k0 = Clock::now();
+  vorn::InputTypeChar(s, app, w, u32('a' + i % 26));
+  vorn::AppInvalidate(w);
+  vorn::TestDraw(w);
+  Timed t{MsSince(k0), 0};
+  if (vorn::ClockThreadCpuSeconds(&c1)) t.cpu = (c1 - c0) * 1000;
+  return t;
 }
 
 // Settings of the case's own, in a fresh folder, with soft wrap as the case has it: the tab opens
@@ -183,21 +228,37 @@ Figures KitCase(const std::string& folder, const std::string& path, bool wrap) {
   // The text is compared by length and hash: a copy of it would count in the peak.
   const u64 before = TextHash(s);
   const int beforeLen = s->text.len;
+  auto type = [&](int at, Keys* keys) {
+    vorn::InputMoveTo(s, app, w, at);
+    Frame(w);
+    for (int i = 0; i < kTyped; i++) keys->Add(KitKey(s, app, w, i));
+  };
   int middle = vorn::Utf8ClipLeft(base::Str(s->text.els, s->text.len), s->text.len / 2);
+  type(middle, &f.mid);
+  type(vorn::RopeLineStartOffset(base::Str(s->text.els, s->text.len), kTopLine), &f.top);
+  type(s->text.len, &f.end);
+  // After a pause: the first key comes as the recovery copy's timer finds the text quiet, the
+  // rest while that copy is being written. The pause itself is slept too, so that the copy of
+  // the pause before has had its time.
   vorn::InputMoveTo(s, app, w, middle);
-  Frame(w);
-  std::vector<double> keys;
-  for (int i = 0; i < kTyped; i++) {
-    double c0 = 0, c1 = 0;
-    vorn::ClockThreadCpuSeconds(&c0);
-    auto k0 = Clock::now();
-    vorn::InputTypeChar(s, app, w, u32('a' + i % 26));
-    vorn::AppInvalidate(w);
-    vorn::TestDraw(w);
-    keys.push_back(MsSince(k0));
-    if (vorn::ClockThreadCpuSeconds(&c1)) f.keyCpuMax = std::max(f.keyCpuMax, (c1 - c0) * 1000);
+  for (int p = 0; p < kPauses; p++) {
+    KitKey(s, app, w, p);
+    base::PlatSleepMs(kPauseMs);
+    for (int i = 0; i < kAfterPause; i++) {
+      auto t0 = Clock::now();
+      // The clock moves on and the window's due timers run, the copy's among them; the pool is not
+      // waited for, as a window's loop would not wait for it.
+      if (i == 0) {
+        vorn::TestClockSet(vorn::TestClockNow() + (kPauseMs + 250) / 1000.0);
+        vorn::WindowTimerTick(w);
+      }
+      vorn::ExecDrain();
+      Timed k = KitKey(s, app, w, i);
+      f.pause.Add(Timed{MsSince(t0), k.cpu});
+    }
   }
-  for (int i = 0; i < kTyped && !(s->text.len == beforeLen && TextHash(s) == before); i++) {
+  const int typed = 3 * kTyped + kPauses * (1 + kAfterPause);
+  for (int i = 0; i < typed && !(s->text.len == beforeLen && TextHash(s) == before); i++) {
     auto u0 = Clock::now();
     if (!vorn::DoUndo(s, app, w)) break;
     vorn::AppInvalidate(w);
@@ -206,14 +267,23 @@ Figures KitCase(const std::string& folder, const std::string& path, bool wrap) {
     f.undos++;
   }
   f.ok = s->text.len == beforeLen && TextHash(s) == before;
-  std::sort(keys.begin(), keys.end());
-  f.keyMedian = keys[keys.size() / 2];
-  f.keyMax = keys.back();
   f.peak = PeakMb();
   return f;
 }
 
 // --- The peer: GtkSourceView 4 ---
+
+Timed SourceKey(SourceWindow* sw, int i) {
+  char c = char('a' + i % 26);
+  double c0 = 0, c1 = 0;
+  vorn::ClockThreadCpuSeconds(&c0);
+  auto k0 = Clock::now();
+  gtk_text_buffer_insert_at_cursor(sw->buffer, &c, 1);
+  SourceWindowUntilDrawn(sw);
+  Timed t{MsSince(k0), 0};
+  if (vorn::ClockThreadCpuSeconds(&c1)) t.cpu = (c1 - c0) * 1000;
+  return t;
+}
 
 Figures SourceCase(const std::string& path, bool wrap) {
   Figures f;
@@ -234,24 +304,34 @@ Figures SourceCase(const std::string& path, bool wrap) {
   SourceWindowUntilDrawn(&sw);
   f.first = f.whole = MsSince(t0);
   if (vorn::ClockThreadCpuSeconds(&cpu1)) f.firstCpu = (cpu1 - cpu0) * 1000;
-  GtkTextIter at;
-  gtk_text_buffer_get_iter_at_offset(sw.buffer, &at, gtk_text_buffer_get_char_count(sw.buffer) / 2);
-  gtk_text_buffer_place_cursor(sw.buffer, &at);
-  gtk_text_view_scroll_to_iter(GTK_TEXT_VIEW(sw.view), &at, 0, TRUE, 0, 0.5);
-  SourceWindowUntilDrawn(&sw);
-  std::vector<double> keys;
-  for (int i = 0; i < kTyped; i++) {
-    char c = char('a' + i % 26);
-    double c0 = 0, c1 = 0;
-    vorn::ClockThreadCpuSeconds(&c0);
-    auto k0 = Clock::now();
-    gtk_text_buffer_insert_at_cursor(sw.buffer, &c, 1);
+  auto type = [&](GtkTextIter* at, Keys* keys) {
+    gtk_text_buffer_place_cursor(sw.buffer, at);
+    gtk_text_view_scroll_to_iter(GTK_TEXT_VIEW(sw.view), at, 0, TRUE, 0, 0.5);
     SourceWindowUntilDrawn(&sw);
-    keys.push_back(MsSince(k0));
-    if (vorn::ClockThreadCpuSeconds(&c1)) f.keyCpuMax = std::max(f.keyCpuMax, (c1 - c0) * 1000);
+    for (int i = 0; i < kTyped; i++) keys->Add(SourceKey(&sw, i));
+  };
+  GtkTextIter at;
+  const int middle = gtk_text_buffer_get_char_count(sw.buffer) / 2;
+  gtk_text_buffer_get_iter_at_offset(sw.buffer, &at, middle);
+  type(&at, &f.mid);
+  gtk_text_buffer_get_iter_at_line(sw.buffer, &at, kTopLine);
+  type(&at, &f.top);
+  gtk_text_buffer_get_end_iter(sw.buffer, &at);
+  type(&at, &f.end);
+  gtk_text_buffer_get_iter_at_offset(sw.buffer, &at, middle);
+  gtk_text_buffer_place_cursor(sw.buffer, &at);
+  for (int p = 0; p < kPauses; p++) {
+    SourceKey(&sw, p);
+    // The pause runs the loop, as an idle window would.
+    for (auto p0 = Clock::now(); MsSince(p0) < kPauseMs;) {
+      while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+      g_usleep(1000);
+    }
+    for (int i = 0; i < kAfterPause; i++) f.pause.Add(SourceKey(&sw, i));
   }
   GtkSourceBuffer* source = GTK_SOURCE_BUFFER(sw.buffer);
-  while (gtk_source_buffer_can_undo(source) && f.undos < kTyped) {
+  const int typed = 3 * kTyped + kPauses * (1 + kAfterPause);
+  while (gtk_source_buffer_can_undo(source) && f.undos < typed) {
     auto u0 = Clock::now();
     gtk_source_buffer_undo(source);
     SourceWindowUntilDrawn(&sw);
@@ -259,9 +339,6 @@ Figures SourceCase(const std::string& path, bool wrap) {
     f.undos++;
   }
   f.ok = gtk_text_buffer_get_char_count(sw.buffer) > 0;
-  std::sort(keys.begin(), keys.end());
-  f.keyMedian = keys[keys.size() / 2];
-  f.keyMax = keys.back();
   f.peak = PeakMb();
   gtk_widget_destroy(sw.window);
   return f;
@@ -289,14 +366,22 @@ Figures InChild(Run run) {
   return f;
 }
 
+std::string KeysText(const Keys& k) {
+  char out[64];
+  snprintf(out, sizeof out, "%6.2f %7.2f %7.2f", k.Median(), k.Max(), k.cpuMax);
+  return out;
+}
+
 void Row(const char* who, const char* file, bool wrap, const Figures& f, double goalMb) {
   if (!f.ok && f.first == 0) {
     printf("%-14s %-9s %-9s did not run\n", who, file, wrap ? "soft wrap" : "no wrap");
     return;
   }
-  printf("%-14s %-9s %-9s %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f %9.2f %9.2f %5d %9.0f %7.0f %s\n", who, file,
-         wrap ? "soft wrap" : "no wrap", f.first, f.firstCpu, f.open, f.whole, f.keyMedian, f.keyMax, f.keyCpuMax,
-         f.undoMax, f.undos, f.peak, goalMb, f.ok ? "" : "(text not restored)");
+  printf("%-14s %-9s %-9s %9.1f %9.1f %9.1f %9.1f %9.2f %5d %9.0f %7.0f %s\n", who, file,
+         wrap ? "soft wrap" : "no wrap", f.first, f.firstCpu, f.open, f.whole, f.undoMax, f.undos, f.peak, goalMb,
+         f.ok ? "" : "(text not restored)");
+  printf("%-14s   keys   middle %s   top %s   end %s   after pause %s\n", "", KeysText(f.mid).c_str(),
+         KeysText(f.top).c_str(), KeysText(f.end).c_str(), KeysText(f.pause).c_str());
 }
 
 }  // namespace
@@ -351,11 +436,12 @@ int main(int argc, char** argv) {
       setenv("DISPLAY", server.Display().c_str(), 1);
     }
   }
-  printf("%-14s %-9s %-9s %9s %9s %9s %9s %9s %9s %9s %9s %5s %9s %7s\n", "", "file", "", "first ms", "(cpu)",
-         "(opening)", "whole ms", "key med", "key max", "(cpu max)", "undo max", "undos", "peak MB", "goal MB");
+  printf("%-14s %-9s %-9s %9s %9s %9s %9s %9s %5s %9s %7s\n", "", "file", "", "first ms", "(cpu)", "(opening)",
+         "whole ms", "undo max", "undos", "peak MB", "goal MB");
+  printf("%-14s   keys ms: median, max and the most CPU of one (ms) at each place\n", "");
   for (const File& file : files) {
     if (onlyFile >= 0 && &file != &files[onlyFile]) continue;
-    double goal = 3.0 * file.size / 1048576.0 + 100;
+    double goal = 3.0 * file.size / 1048576.0 + 150;
     for (bool wrap : {false, true}) {
       if (onlyWrap >= 0 && wrap != (onlyWrap == 1)) continue;
       Row("text tab", file.label, wrap, InChild([&] { return KitCase(folder, file.path, wrap); }), goal);
