@@ -74,19 +74,37 @@ bool NameUnnamed(int fd, const char* tmp) {
   return linkat(AT_FDCWD, self, AT_FDCWD, tmp, AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Writes data to a new file at tmp (or an unnamed one named tmp once complete) and renames it
-// over target; false on any failure, with tmp removed.
-bool WriteAndReplace(base::Str target, const char* tmp, base::Str data, bool unnamed) {
-  int fd = unnamed ? OpenUnnamed(target) : open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+// What a temporary is filled with: one string, or a writer's pieces.
+struct FileBytes {
+  base::Str data;
+  bool (*write)(void* context, int fd) = nullptr;
+  void* context = nullptr;
+
+  bool WriteTo(int fd) const { return write ? write(context, fd) : data.len <= 0 || file::WriteAll(fd, data); }
+};
+
+// Writes the bytes to a new file at tmp (or to the unnamed file fd, named tmp once complete),
+// flushed; false on any failure, with tmp removed. fd is closed.
+bool WriteTemp(const char* tmp, const FileBytes& bytes, int unnamedFd) {
+  bool unnamed = unnamedFd >= 0;
+  int fd = unnamed ? unnamedFd : open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   bool ok = fchmod(fd, 0600) == 0;
-  if (ok && data.len > 0) ok = file::WriteAll(fd, data);
+  if (ok) ok = bytes.WriteTo(fd);
   if (ok) ok = file::Flush(fd);  // the bytes reach the device before the name points at them
   if (ok && unnamed) ok = NameUnnamed(fd, tmp);
   if (close(fd) != 0) ok = false;
-  if (ok) ok = file::RenameReplace(target, base::Str(tmp));
   if (!ok) unlink(tmp);
   return ok;
+}
+
+bool WriteAndReplace(base::Str target, const char* tmp, const FileBytes& bytes, bool unnamed) {
+  int fd = unnamed ? OpenUnnamed(target) : -1;
+  if (unnamed && fd < 0) return false;
+  if (!WriteTemp(tmp, bytes, fd)) return false;
+  if (file::RenameReplace(target, base::Str(tmp))) return true;
+  unlink(tmp);
+  return false;
 }
 
 // The process id in a name UniqueTempTemp made from a temporary named base: "base-PID-N".
@@ -120,20 +138,72 @@ void RemoveStaleTemps(base::Str tmpPath) {
 
 }  // namespace
 
+namespace {
+
+// The file a write replaces and its temporary's own name (temp arena), with what earlier killed
+// writes left removed: a file kept elsewhere through a link (dotfile managers) is replaced where
+// it lives, with the temporary name moved beside its target, so the link survives.
+void TargetAndTempTemp(base::Str path, base::Str tmpPath, base::Str* target, const char** tmp) {
+  *target = file::WriteTargetTemp(path);
+  if (!str::Eq(*target, path) && str::StartsWith(tmpPath, path)) {
+    tmpPath = str::JoinTemp(*target, base::Str(tmpPath.s + path.len, tmpPath.len - path.len), base::Str());
+  }
+  RemoveStaleTemps(tmpPath);
+  *tmp = UniqueTempTemp(tmpPath).s;
+}
+
+}  // namespace
+
 bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data) {
   if (path.len <= 0 || tmpPath.len <= 0) return false;
   TempArenaScope scope;
-  // A file kept elsewhere through a link (dotfile managers) is replaced where it lives, with
-  // the temporary name moved beside its target, so the link survives.
-  base::Str target = file::WriteTargetTemp(path);
-  if (!str::Eq(target, path) && str::StartsWith(tmpPath, path)) {
-    tmpPath = str::JoinTemp(target, base::Str(tmpPath.s + path.len, tmpPath.len - path.len), base::Str());
-  }
-  RemoveStaleTemps(tmpPath);
-  const char* tmp = UniqueTempTemp(tmpPath).s;
+  base::Str target;
+  const char* tmp = nullptr;
+  TargetAndTempTemp(path, tmpPath, &target, &tmp);
   // An unnamed file first; where the folder's file system or the system refuses one, a named
   // temporary of this write's own.
-  bool ok = WriteAndReplace(target, tmp, data, true) || WriteAndReplace(target, tmp, data, false);
+  FileBytes bytes{data};
+  bool ok = WriteAndReplace(target, tmp, bytes, true) || WriteAndReplace(target, tmp, bytes, false);
   if (ok) file::FlushDirOf(target);
   return ok;
+}
+
+bool PrivateFilePrepare(base::Str path, base::Str tmpPath, bool (*write)(void* context, int fd), void* context,
+                        PrivateFilePending* out) {
+  *out = PrivateFilePending{};
+  if (path.len <= 0 || tmpPath.len <= 0 || !write) return false;
+  TempArenaScope scope;
+  base::Str target;
+  const char* tmp = nullptr;
+  TargetAndTempTemp(path, tmpPath, &target, &tmp);
+  FileBytes bytes{base::Str(), write, context};
+  int unnamed = OpenUnnamed(target);
+  if (!WriteTemp(tmp, bytes, unnamed) && (unnamed < 0 || !WriteTemp(tmp, bytes, -1))) return false;
+  out->target = base::StrDup(target);
+  out->tmp = base::StrDup(base::Str(tmp));
+  if (out->target.len > 0 && out->tmp.len > 0) return true;
+  PrivateFileDiscard(out);
+  return false;
+}
+
+bool PrivateFileCommit(PrivateFilePending* p) {
+  if (p->tmp.len <= 0) return false;
+  bool ok = file::RenameReplace(p->target, p->tmp);
+  if (ok) {
+    file::FlushDirOf(p->target);
+    base::StrFree(p->tmp);  // renamed: nothing left at its name to remove
+    p->tmp = base::Str();
+  }
+  PrivateFileDiscard(p);
+  return ok;
+}
+
+void PrivateFileDiscard(PrivateFilePending* p) {
+  if (p->tmp.len > 0) {
+    TempArenaScope scope;
+    unlink(CStrTemp(p->tmp));  // gone already once renamed
+  }
+  base::StrFree(p->target);
+  base::StrFree(p->tmp);
+  *p = PrivateFilePending{};
 }

@@ -18,3 +18,17 @@ bool PrivateDirCreate(base::Str dir);
 // and false returned. Temporaries that killed writes left (at tmpPath itself, or of a process
 // that has ended) are removed first.
 bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data);
+
+// The same in two steps, for bytes written in pieces and a replacement that may be called off
+// after they are written: PrivateFilePrepare writes the temporary through write(context, fd)
+// (false from it fails the write; it is called once more, from the start, where an unnamed
+// temporary fails and a named one is tried) and flushes it; PrivateFileCommit then renames it over the
+// file, PrivateFileDiscard removes it. The names are on the heap until commit or discard.
+struct PrivateFilePending {
+  base::Str target;  // the file replaced (a link's final target)
+  base::Str tmp;     // the written temporary
+};
+bool PrivateFilePrepare(base::Str path, base::Str tmpPath, bool (*write)(void* context, int fd), void* context,
+                        PrivateFilePending* out);
+bool PrivateFileCommit(PrivateFilePending* pending);
+void PrivateFileDiscard(PrivateFilePending* pending);

@@ -3,8 +3,11 @@
 // with: unmodified text follows the file, modified text gets the bar, a vanished file its own bar.
 // Recovery keeps a copy of each modified text in this run's session folder, locked (flock) for
 // as long as the run lives; a start adopts the folders whose lock nobody holds (their run ended
-// without removing them) and puts their texts back, or keeps them aside under recovery/kept. All
-// of it runs on the main thread; folders are 0700 and files 0600, as they hold the user's text.
+// without removing them) and puts their texts back, or keeps them aside under recovery/kept. A
+// copy is written on a worker from a snapshot of the text, so that no key waits for the disk; one
+// at a time per editor, put in place by an atomic replace that a save or a close calls off first.
+// Everything else runs on the main thread; folders are 0700 and files 0600, as they hold the
+// user's text.
 
 #include "text_tab/text_recovery.h"
 
@@ -16,9 +19,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/file.h"
 #include "base/private_file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
@@ -37,6 +46,7 @@
 #include "vorn/runtime/app.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_view.h"
+#include "vorn/text/text_snapshot.h"
 #include "vorn/theme/theme_state.h"
 #include "window/app_view.h"
 #include "window/dialog.h"
@@ -174,6 +184,12 @@ constexpr int kRecoveryTextMaxBytes = 1073741824;
 // Kept names tried before giving up ("name", then "2-name" to this number).
 constexpr int kKeptNamesMax = 10000;
 
+}  // namespace
+
+void (*gTextRecoverySliceSeam)(i64 written, i64 total) = nullptr;
+
+namespace {
+
 base::Str gRecoveryDir;  // heap: this run's session folder; empty until first needed
 int gLockFd = -1;        // the session's lock, held for the whole run
 
@@ -196,9 +212,13 @@ int LockSessionFolder(base::Str folder) {
   return fd;
 }
 
+struct RecoveryWrite;
+RecoveryWrite* WriteInFlight(int uid);
+
+// One copy at a time per editor: while one is written, the next waits for it to end.
 bool CopyIsDue(const TextEditorView* e, double now) {
-  return e->modified && !e->readOnly && e->sourceName.len == 0 && e->editCount != e->snapshotCount &&
-         now - e->lastEditTime >= kRecoveryQuietSeconds;
+  return !WriteInFlight(e->uid) && e->modified && !e->readOnly && e->sourceName.len == 0 &&
+         e->editCount != e->snapshotCount && now - e->lastEditTime >= kRecoveryQuietSeconds;
 }
 
 // The path line of an ".info" file: LF, CR and "%" percent-encoded, so that no path can end its
@@ -258,15 +278,159 @@ base::Str InfoPathTemp(base::Str info) {
   return base::Str();
 }
 
-void WriteRecoveryCopy(TextEditorView* e, base::Str dir) {
+// --- Writing copies on a worker ---
+
+// One copy being written: the text's snapshot, where it goes, and how a drop calls it off. Shared
+// by the pool's job and the list of writes in flight, each holding a reference.
+struct RecoveryWrite {
+  int uid = 0;
+  std::string txt, info, infoText;
+  vorn::TextSnapshot* snapshot = nullptr;
+  // Held while the copy is put in place, and by a drop that calls the write off: a copy is never
+  // put in place after its text was saved or let go.
+  std::mutex lock;
+  bool cancelled = false;         // under the lock
+  std::atomic<bool> stop{false};  // the writer gives up at its next slice
+  std::atomic<int> refs{2};
+  bool ok = false;
+  int error = 0;
+};
+
+// Bytes read from the snapshot at a time, under its lock: the most a key ever waits for the
+// writer is the copy of one such slice.
+constexpr i64 kRecoverySliceBytes = 256 << 10;
+// How long the end of the run waits for writes it called off.
+constexpr double kRecoveryShutdownSeconds = 5.0;
+
+std::vector<RecoveryWrite*> gRecoveryWrites;  // main thread: the writes in flight, one per editor
+// Writes queued or running, for the end of the run to wait on.
+std::mutex gWritesOpenLock;
+std::condition_variable gWritesClosed;
+int gWritesOpen = 0;
+
+std::string Std(base::Str s) { return s.len > 0 ? std::string(s.s, size_t(s.len)) : std::string(); }
+
+void WriteRelease(RecoveryWrite* job) {
+  if (job->refs.fetch_sub(1) != 1) return;
+  vorn::TextSnapshotRelease(job->snapshot);
+  delete job;
+}
+
+void WriteClosed() {
+  std::lock_guard<std::mutex> hold(gWritesOpenLock);
+  gWritesOpen--;
+  gWritesClosed.notify_all();
+}
+
+RecoveryWrite* WriteInFlight(int uid) {
+  for (RecoveryWrite* job : gRecoveryWrites) {
+    if (job->uid == uid) return job;
+  }
+  return nullptr;
+}
+
+void ForgetWrite(RecoveryWrite* job) {
+  auto it = std::find(gRecoveryWrites.begin(), gRecoveryWrites.end(), job);
+  if (it == gRecoveryWrites.end()) return;
+  gRecoveryWrites.erase(it);
+  // Its input keeps no more bytes for it.
+  vorn::TextSnapshotDetach(job->snapshot);
+  WriteRelease(job);
+}
+
+// Calls the write off: it puts nothing in place any more, and gives up soon.
+void CancelWrite(RecoveryWrite* job) {
+  job->stop = true;
+  std::lock_guard<std::mutex> hold(job->lock);
+  job->cancelled = true;
+}
+
+// The text in slices from the snapshot; false once the write is called off or its text went void.
+bool WriteSnapshotTo(void* context, int fd) {
+  RecoveryWrite* job = static_cast<RecoveryWrite*>(context);
+  std::vector<char> slice(static_cast<size_t>(kRecoverySliceBytes));
+  const i64 len = vorn::TextSnapshotLen(job->snapshot);
+  for (i64 at = 0; at < len;) {
+    if (gTextRecoverySliceSeam) gTextRecoverySliceSeam(at, len);
+    if (job->stop) return false;
+    i64 n = vorn::TextSnapshotRead(job->snapshot, at, slice.data(), kRecoverySliceBytes);
+    if (n <= 0 || !file::WriteAll(fd, base::Str(slice.data(), int(n)))) return false;
+    at += n;
+  }
+  if (gTextRecoverySliceSeam) gTextRecoverySliceSeam(len, len);
+  return !job->stop;
+}
+
+bool WriteInfoTo(void* context, int fd) {
+  const std::string& text = static_cast<RecoveryWrite*>(context)->infoText;
+  return file::WriteAll(fd, base::Str(text.data(), int(text.size())));
+}
+
+base::Str AsStr(const std::string& s) { return base::Str(s.c_str(), (int)s.size()); }
+
+void RecoveryWork(RecoveryWrite* job) {
+  PrivateFilePending txt, info;
+  bool ok = !job->stop && PrivateFilePrepare(AsStr(job->txt), AsStr(job->txt + ".tmp"), &WriteSnapshotTo, job, &txt) &&
+            PrivateFilePrepare(AsStr(job->info), AsStr(job->info + ".tmp"), &WriteInfoTo, job, &info);
+  int error = errno;
+  {
+    std::lock_guard<std::mutex> hold(job->lock);
+    if (ok && !job->cancelled) {
+      ok = PrivateFileCommit(&txt) && PrivateFileCommit(&info);
+      error = errno;
+    }
+    PrivateFileDiscard(&txt);
+    PrivateFileDiscard(&info);
+  }
+  job->ok = ok;
+  job->error = ok ? 0 : error;
+  WriteClosed();
+}
+
+void RecoveryDone(RecoveryWrite* job) {
+  bool failed = !job->ok && !job->stop;
+  if (failed) base::logf("TextRecoveryOnTick: %s\n", base::Str(strerror(job->error)));
+  ForgetWrite(job);
+  WriteRelease(job);
+}
+
+void RecoveryDiscard(RecoveryWrite* job) {
+  WriteClosed();
+  WriteRelease(job);
+}
+
+// Hands a copy of the editor's text to a worker: the snapshot costs nothing in proportion to the
+// text, and the disk is written off the main thread.
+void StartRecoveryCopy(TextEditorView* e, base::Str dir) {
   TempArenaScope scope;
-  base::Str txt = base::fmt("%s/%d.txt", dir, e->uid);
-  base::Str info = base::fmt("%s/%d.info", dir, e->uid);
-  base::Str infoText = base::fmt("path=%s\nmtime=%llu\nsize=%llu\n", InfoPathEncodeTemp(e->path),
-                                 (unsigned long long)e->diskModTime, (unsigned long long)e->diskSize);
-  bool ok = PrivateFileReplace(txt, base::fmt("%s.tmp", txt), vorn::InputValue(&e->state)) && infoText.len > 0 &&
-            PrivateFileReplace(info, base::fmt("%s.tmp", info), infoText);
-  if (!ok) base::logf("TextRecoveryOnTick: %s\n", base::Str(strerror(errno)));
+  RecoveryWrite* job = new (std::nothrow) RecoveryWrite;
+  if (!job) return;
+  job->uid = e->uid;
+  job->txt = Std(base::fmt("%s/%d.txt", dir, e->uid));
+  job->info = Std(base::fmt("%s/%d.info", dir, e->uid));
+  job->infoText = Std(base::fmt("path=%s\nmtime=%llu\nsize=%llu\n", InfoPathEncodeTemp(e->path),
+                                (unsigned long long)e->diskModTime, (unsigned long long)e->diskSize));
+  job->snapshot = vorn::InputTextSnapshotTake(&e->state);
+  if (!job->snapshot) {
+    delete job;
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(gWritesOpenLock);
+    gWritesOpen++;
+  }
+  gRecoveryWrites.push_back(job);
+  int id = vorn::ExecSpawn(base::MakeFunc0(&RecoveryWork, job), base::MakeFunc0(&RecoveryDone, job),
+                           base::MakeFunc0(&RecoveryDiscard, job));
+  if (id == 0) {
+    // Refused: nothing runs, and the next tick tries again.
+    WriteClosed();
+    gRecoveryWrites.pop_back();
+    vorn::TextSnapshotDetach(job->snapshot);
+    vorn::TextSnapshotRelease(job->snapshot);
+    delete job;
+    return;
+  }
   // A failed write is tried again only after the next edit, not every tick.
   e->recoveryWritten = true;
   e->snapshotCount = e->editCount;
@@ -306,8 +470,16 @@ void TextRecoveryDrop(TextEditorView* editor) {
   if (!editor->recoveryWritten || gRecoveryDir.len <= 0) return;
   editor->recoveryWritten = false;
   TempArenaScope scope;
-  unlink(CStrTemp(base::fmt("%s/%d.info", gRecoveryDir, editor->uid)));
-  unlink(CStrTemp(base::fmt("%s/%d.txt", gRecoveryDir, editor->uid)));
+  RecoveryWrite* job = WriteInFlight(editor->uid);
+  if (job) CancelWrite(job);
+  {
+    // A write called off now cannot put its copy in place between these and its end.
+    std::unique_lock<std::mutex> hold;
+    if (job) hold = std::unique_lock<std::mutex>(job->lock);
+    unlink(CStrTemp(base::fmt("%s/%d.info", gRecoveryDir, editor->uid)));
+    unlink(CStrTemp(base::fmt("%s/%d.txt", gRecoveryDir, editor->uid)));
+  }
+  if (job) vorn::TextSnapshotDetach(job->snapshot);
 }
 
 bool TextRecoveryTickWanted() {
@@ -325,11 +497,20 @@ void TextRecoveryOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {
   base::Str dir = SessionDir();
   if (dir.len <= 0) return;  // tried again on the next tick
   for (TextEditorView* e : TextEditorsAll()) {
-    if (CopyIsDue(e, now)) WriteRecoveryCopy(e, dir);
+    if (CopyIsDue(e, now)) StartRecoveryCopy(e, dir);
   }
 }
 
 void TextRecoveryShutdown() {
+  // Writes still going are called off and waited for, so that none writes into the folder as it
+  // goes.
+  for (RecoveryWrite* job : gRecoveryWrites) CancelWrite(job);
+  {
+    std::unique_lock<std::mutex> hold(gWritesOpenLock);
+    gWritesClosed.wait_for(hold, std::chrono::duration<double>(kRecoveryShutdownSeconds),
+                           [] { return gWritesOpen <= 0; });
+  }
+  while (!gRecoveryWrites.empty()) ForgetWrite(gRecoveryWrites.back());
   if (gRecoveryDir.len <= 0) return;
   if (gLockFd >= 0) close(gLockFd);
   gLockFd = -1;
@@ -396,8 +577,6 @@ base::Str KeepAsideTemp(base::Str txt, base::Str path) {
 void RecoveryNotify(vorn::App* app, base::Str message, vorn::component::NotificationType type) {
   if (vorn::Window* w = AppAnyFmWindow(app)) AppNotifyWindow(w, message, type, 4000);
 }
-
-base::Str AsStr(const std::string& s) { return base::Str(s.c_str(), (int)s.size()); }
 
 // Keeps the text aside, opens it in an editable tab and says where it is. Opening a tab may draw
 // a frame, which empties the temp arena: the paths are held on the heap across it.

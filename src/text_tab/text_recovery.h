@@ -2,7 +2,8 @@
 // Recovery of unsaved text edits across runs, and the disk-change bar of a text tab.
 //
 //   edit ── TextRecoveryEdited ── TextRecoveryOnTick (250 ms while wanted, 1 s after the last
-//     edit) ── SessionDir (recovery/<pid>-<ms>, locked) ── <uid>.txt, <uid>.info
+//     edit) ── snapshot of the text ── worker ── SessionDir (recovery/<pid>-<ms>, locked) ──
+//     <uid>.txt, <uid>.info (atomic replace, called off by a save or a close)
 //   load, save, close ── TextRecoveryDrop;   exit ── TextRecoveryShutdown (the folder goes)
 //   start ── TextRecoveryRestore ── unlocked sessions of ended runs ── the file's tab, or kept/
 
@@ -58,8 +59,12 @@ void DiskOnKeep(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* event, u6
 void TextRecoveryEdited(TextEditorView* editor);
 // Forgets the editor's recovery copy.
 void TextRecoveryDrop(TextEditorView* editor);
-// Removes this run's recovery folder at exit.
+// Removes this run's recovery folder at exit, after the writes still going were called off.
 void TextRecoveryShutdown();
+// A test's hold on the worker writing a copy: called before each slice of the text it reads and
+// once all is written (before the copy is put in place), with the bytes written so far and the
+// text's length.
+extern void (*gTextRecoverySliceSeam)(i64 written, i64 total);
 
 // --- The recovery folder ---
 

@@ -6,7 +6,9 @@
 // Then recovery copies: written a second after the last edit and gone on save, never for
 // read-only, source-named or unmodified tabs; and the restore of an ended run's session (texts
 // back in their tabs, the changed-file bar, texts kept aside under free names, a path that would
-// read as another file's, and the session of a run still going left alone).
+// read as another file's, and the session of a run still going left alone). The copies are
+// written on a worker: keys typed while one is written run at once (a seam holds the writer), and
+// a save or a reload calls a copy in flight off.
 #include "text_tab/text_recovery.h"
 
 #include <dirent.h>
@@ -17,6 +19,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,7 +31,9 @@
 #include "text_tab/text_editor.h"
 #include "text_tab/text_prompts.h"
 #include "text_tab_fixture.h"
+#include "vorn/base/exec.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/platform/headless/test_platform_internal.h"
 #include "vorn/text/input_state.h"
 #include "window/app_view.h"
 #include "window/feature_timers.h"
@@ -269,6 +276,15 @@ class TextRecoveryTest : public TextDiskTest {
     return out;
   }
   void Advance(int ms) { vorn::TestAdvanceClock(app, ms); }
+  // A quiet second passes and the recovery timer's tick comes, as TestAdvanceClock would bring it
+  // but without waiting for the worker pool: the writer may be held.
+  void PauseWithoutWaiting() {
+    vorn::TestClockSet(vorn::TestClockNow() + 1.25);
+    vorn::Ctx c = Ctx();
+    TextRecoveryOnTick(view, &c, nullptr);
+  }
+  // The copies handed to the worker are written and their ends seen by the main thread.
+  void Settle() { ASSERT_TRUE(vorn::ExecWaitIdle(60000)) << "the recovery writer did not finish"; }
   // Holds a session's lock as its running process would.
   void HoldLock(const std::string& folder) {
     int fd = open((folder + "/lock").c_str(), O_RDWR | O_CLOEXEC);
@@ -294,6 +310,7 @@ TEST_F(TextRecoveryTest, ACopyIsWrittenASecondAfterTheLastEditAndGoesOnSave) {
   Advance(750);
   EXPECT_EQ(Session(), "") << "nothing is written within the second";
   Advance(500);
+  Settle();
   std::string session = Session();
   ASSERT_NE(session, "");
   const std::string uid = std::to_string(editor->uid);
@@ -313,6 +330,129 @@ TEST_F(TextRecoveryTest, ACopyIsWrittenASecondAfterTheLastEditAndGoesOnSave) {
   EXPECT_EQ(Names(session), (std::vector<std::string>{"lock"}));
   AppTextEditorShutdown();
   EXPECT_EQ(Names(Root()), (std::vector<std::string>{})) << "a normal exit removes the session";
+}
+
+// Holds the recovery writer once it has written its first slice (or, at the end, all of the text
+// but before the copy is put in place), until the test lets it go; a hold that lasts past its
+// deadline lets go by itself and says so.
+struct WriterHold {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool atEnd = false;
+  bool held = false, released = false, expired = false;
+  int starts = 0;
+
+  static WriterHold* current;
+  static void Seam(i64 written, i64 total) {
+    WriterHold* h = current;
+    std::unique_lock<std::mutex> hold(h->lock);
+    if (written == 0) h->starts++;
+    if (written == 0 || h->held || (written == total) != h->atEnd) return;
+    h->held = true;
+    h->changed.notify_all();
+    if (!h->changed.wait_for(hold, std::chrono::seconds(30), [h] { return h->released; })) h->expired = true;
+  }
+  bool WaitHeld() {
+    std::unique_lock<std::mutex> hold(lock);
+    return changed.wait_for(hold, std::chrono::seconds(30), [this] { return held; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> hold(lock);
+    released = true;
+    changed.notify_all();
+  }
+  WriterHold() {
+    current = this;
+    gTextRecoverySliceSeam = &Seam;
+  }
+  ~WriterHold() {
+    Release();
+    gTextRecoverySliceSeam = nullptr;
+  }
+};
+WriterHold* WriterHold::current = nullptr;
+
+// A text of several of the writer's slices.
+std::string LongText() {
+  std::string text;
+  for (int i = 0; text.size() < (600u << 10); i++) text += "line " + std::to_string(i) + " of a long text\n";
+  return text;
+}
+
+// The copy is written on a worker: keys typed while it is held half way run at once, the copy that
+// lands is the text of the moment it was due, untouched by those keys, and the next pause writes
+// the text with them. A copy due while one is being written waits for it.
+TEST_F(TextRecoveryTest, KeysAfterAPauseRunWhileTheCopyIsWritten) {
+  WriterHold writer;
+  std::string path = Write("long.txt", LongText());
+  TextEditorView* editor = OpenPath(path);
+  ASSERT_NE(editor, nullptr);
+  Draw();
+  vorn::InputTypeChar(&editor->state, app, w, 'a');
+  const std::string due = Text(editor);
+  PauseWithoutWaiting();
+  ASSERT_TRUE(writer.WaitHeld());
+  // Keys before what was written, in what is still to come, at the end, and a deletion across.
+  vorn::InputMoveTo(&editor->state, app, w, 0);
+  vorn::InputTypeChar(&editor->state, app, w, 'b');
+  int len = editor->state.text.len;
+  for (vorn::Selection range :
+       {vorn::Selection{len / 2, len / 2}, vorn::Selection{len, len}, vorn::Selection{len / 4, len / 4 + 5000}}) {
+    ASSERT_TRUE(vorn::InputReplaceTextInRange(&editor->state, app, w, &range, S("typed\n")));
+  }
+  Draw();
+  ASSERT_NE(Text(editor), due);
+  PauseWithoutWaiting();
+  EXPECT_EQ(writer.starts, 1) << "one copy at a time";
+  writer.Release();
+  Settle();
+  EXPECT_FALSE(writer.expired) << "the keys waited for the writer";
+  std::string copy = ReadAll(Session() + "/" + std::to_string(editor->uid) + ".txt");
+  EXPECT_TRUE(copy == due) << "the copy is the text it was due with (" << copy.size() << " bytes)";
+
+  ASSERT_TRUE(TextRecoveryTickWanted()) << "the keys typed meanwhile are still to be copied";
+  PauseWithoutWaiting();
+  Settle();
+  EXPECT_EQ(writer.starts, 2);
+  copy = ReadAll(Session() + "/" + std::to_string(editor->uid) + ".txt");
+  EXPECT_TRUE(copy == Text(editor)) << "the next copy has them";
+}
+
+// A save or a reload while a copy is being written, half way or written whole and about to be put
+// in place: the copy never lands after it, so no stale text waits to be "recovered" at the next
+// start; later edits get copies again.
+TEST_F(TextRecoveryTest, ASaveOrReloadWithACopyInFlightLeavesNoCopy) {
+  for (int run = 0; run < 4; run++) {
+    const bool save = run % 2 == 0;
+    WriterHold writer;
+    writer.atEnd = run >= 2;
+    std::string path = Write((save ? "saved" : "reloaded") + std::to_string(run) + ".txt", LongText());
+    TextEditorView* editor = OpenPath(path);
+    ASSERT_NE(editor, nullptr);
+    Draw();
+    vorn::InputTypeChar(&editor->state, app, w, 'a');
+    PauseWithoutWaiting();
+    ASSERT_TRUE(writer.WaitHeld());
+    const std::string uid = std::to_string(editor->uid);
+    vorn::Ctx c = Ctx();
+    if (save) {
+      ASSERT_TRUE(TextEditorSave(editor, &c));
+    } else {
+      DiskOnReload(view, &c, nullptr, (u64)(uintptr_t)editor);
+    }
+    EXPECT_FALSE(editor->modified) << run;
+    writer.Release();
+    Settle();
+    std::vector<std::string> names = Names(Session());
+    EXPECT_TRUE(std::find(names.begin(), names.end(), uid + ".txt") == names.end()) << run;
+    EXPECT_TRUE(std::find(names.begin(), names.end(), uid + ".info") == names.end()) << run;
+
+    vorn::InputTypeChar(&editor->state, app, w, 'b');
+    PauseWithoutWaiting();
+    Settle();
+    EXPECT_EQ(ReadAll(Session() + "/" + uid + ".txt"), Text(editor)) << run;
+    ASSERT_TRUE(TextEditorSave(editor, &c));
+  }
 }
 
 TEST_F(TextRecoveryTest, ReadOnlySourceNamedAndUnmodifiedTabsGetNoCopies) {
@@ -405,6 +545,7 @@ TEST_F(TextRecoveryTest, APathWithALineBreakNeverNamesAnotherFile) {
   vorn::Selection at{0, 0};
   ASSERT_TRUE(vorn::InputReplaceTextInRange(&editor->state, app, w, &at, S("edited ")));
   Advance(1250);
+  Settle();
   std::string session = Session();
   ASSERT_NE(session, "");
   std::string info = ReadAll(session + "/" + std::to_string(editor->uid) + ".info");

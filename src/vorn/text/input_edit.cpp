@@ -16,6 +16,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
 #include "vorn/text/input_view.h"
+#include "vorn/text/text_snapshot.h"
 
 namespace vorn {
 
@@ -151,7 +152,9 @@ bool TextSplice(InputState* s, int start, int end, base::Str text) {
   i64 newLen = i64(len) - (end - start) + ins;
   if (newLen > 0x7ffffffe || (ins > 0 && !text.s)) return false;
   EditBatchSeal(s);
+  TextSnapshotsLock readers(s);
   if (!TextRoomFor(s, newLen)) return false;
+  InputTextSnapshotsSplice(s, start, end, ins);
   EditLogRecord(s, start, end, ins);
   LineStartsSplice(s, start, end, base::Str(text.s, ins));
   OddBytesSplice(s, start, end, base::Str(text.s, ins));
@@ -172,6 +175,7 @@ bool TextReplaceWhole(InputState* s, base::Str text) {
   text = DetachFromText(s, text);
   int n = text.s && text.len > 0 ? text.len : 0;
   EditBatchSeal(s);
+  InputTextSnapshotsDetachAll(s);
   if (!TextRoomFor(s, n)) return false;
   int old = s->text.len;
   if (n) std::memmove(s->text.els, text.s, size_t(n));
@@ -625,6 +629,8 @@ bool InputReplace(InputState* s, App* app, Window* window, base::Str text) {
 
 void InputSetValue(InputState* s, base::Str text) {
   if (!s) return;
+  // A new value is no edit of the old text: snapshots of it go void rather than keep it all.
+  InputTextSnapshotsDetachAll(s);
   if (InlineTokenStore* store = InputTokens(s)) InlineTokenSpansClear(&store->spans);
   UndoSetIgnoring(&s->undo, true);
   s->eventsEnabled = 0;

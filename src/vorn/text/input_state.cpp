@@ -10,6 +10,7 @@
 #include "vorn/text/input_tokens.h"
 #include "vorn/text/language_config.h"
 #include "vorn/text/scroll_overscroll.h"
+#include "vorn/text/text_snapshot.h"
 
 namespace vorn {
 
@@ -65,6 +66,7 @@ InputState::~InputState() {
   // is skipped.
   for (InputLiveWatch* w = liveWatches; w; w = w->next) w->state = nullptr;
   liveWatches = nullptr;
+  InputTextSnapshotsDetachAll(this);
   InputRunDropHooks(this);
   // Pending menu jobs must not reach a freed state; the builder's context is released with it.
   InputDetachContextMenuJobs(this);

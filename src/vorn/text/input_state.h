@@ -47,6 +47,7 @@ struct DecorationCollectionsState;
 struct RangeDecorationsState;
 struct GutterDecorationsState;
 struct InputSyntaxCache;
+struct TextSnapshot;
 struct OverviewRulerDecorationsState;
 
 enum InputModeValue : u8 { InputSingleLine = 0, InputMultiLine = 1, InputCodeEditor = 2 };
@@ -243,6 +244,9 @@ struct InputState {
   u8 semanticStale = 0;
   u8 eventsEnabled = 1;
   InputLiveWatch* liveWatches = nullptr;  // marked gone by the destructor
+  // Snapshots of the text that readers on other threads hold (text_snapshot.h): every change of
+  // the text takes their locks and keeps what they still need of it.
+  TextSnapshot* textSnapshots = nullptr;
   Selection marked;
   u8 hasMarked = 0;
   i32 preferredColumn = -1;
