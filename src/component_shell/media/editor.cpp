@@ -67,6 +67,9 @@ El* Materialize(shell::MaterializeRequest* request) {
   component::Editor* editor = component::Editor::New(ctx, element_id, &value->text.input);
   if (!editor) return nullptr;
   editor->Disabled(request->disabled);
+  // A height the node's style gives is the editor's own: it fills the element the style sizes,
+  // scrolling and clipping its text there, where a natural-height editor drew past it.
+  if (request->StyleSetsHeight()) editor->H(-2);
   if (value->language) editor->Language(base::Str(value->language));
   EachMethod<text_editing::Op>(request, [&](const text_editing::Op& op) {
     if (op.kind == text_editing::OpAppearance) editor->Appearance(op.value);

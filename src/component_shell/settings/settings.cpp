@@ -8,7 +8,7 @@
 //   SettingGroup ── TakeCarried per item ── Carrier(SettingGroup)    (style: the group's section)
 //   SettingPage ── TakeCarried per group, "content" as title suffix ── Carrier(SettingPage)
 //   Settings ── Settings::New(id) ── SettingsOps ── TakeCarried per page ── IntoEl
-//   kit draws an item ── RenderField ── BuildDeferredSlot ── the item's style on the field
+//   kit draws an item ── RenderField ── BuildDeferredSlot ── the item's style on the field ── FieldInRow
 
 #include "component_shell/settings/settings.h"
 
@@ -154,12 +154,21 @@ bool RecordSelectedPage(PayloadBuild* build, const ComponentArgument* args, i32 
   return true;
 }
 
-El* component_shell_settings_mod_RenderField(void* data, const component::RenderOptions*, Ctx* ctx) {
+// A field sized as a share of its holder has none to take in a horizontal row, whose holder is as
+// wide as its content (an input there shrank to its padding): it gets a holder of the width the
+// row gives a text field, 16 rem. Under its label the holder already spans the row.
+El* FieldInRow(El* el, const component::RenderOptions* options, Ctx* ctx) {
+  if (!el || !options || !ctx || options->layout != AxisX) return el;
+  bool relative = el->style.w == -2 || el->style.wFrac > 0;  // -2: the whole holder
+  return relative ? Div(ctx->arena)->W(16 * UiRem(ctx))->Child(el) : el;
+}
+
+El* component_shell_settings_mod_RenderField(void* data, const component::RenderOptions* options, Ctx* ctx) {
   auto* field = static_cast<Field*>(data);
   if (!field) return nullptr;
   El* el = BuildDeferredSlot(field->slot, ctx);
   if (el && field->style.fn) field->style.fn(el, field->style.data);
-  return el;
+  return FieldInRow(el, options, ctx);
 }
 
 El* RenderTitleSuffix(void* data, Ctx* ctx) { return BuildDeferredSlot(static_cast<DeferredSlot*>(data), ctx); }

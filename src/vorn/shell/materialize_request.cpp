@@ -13,6 +13,7 @@
 #include "vorn/shell/materializer.h"
 #include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/spec_arena.h"
+#include "vorn/shell/style_bridge.h"
 
 namespace vorn::shell {
 
@@ -285,6 +286,17 @@ bool MaterializeRequest::HasStyle() const {
   for (int i = 0; node && i < node->ops.Size(); i++) {
     u8 k = NodeOp(*node, i).kind;
     if (k == SpecOpNullaryStyle || k == SpecOpStyle) return true;
+  }
+  return false;
+}
+
+bool MaterializeRequest::StyleSetsHeight() const {
+  for (int i = 0; node && i < node->ops.Size(); i++) {
+    const SpecOp& op = NodeOp(*node, i);
+    const style::Family* family = nullptr;
+    if (op.kind == SpecOpNullaryStyle) family = style::ParseFamily(op.name, nullptr);
+    else if (op.kind == SpecOpStyle) family = style::FindFamily(op.name);
+    if (family && (family->fam == style::FamH || family->fam == style::FamSize)) return true;
   }
   return false;
 }

@@ -100,6 +100,8 @@ struct MaterializeRequest {
   // runtime); false after failing the request otherwise.
   bool AppEffects(ComponentAppEffects* out);
   bool HasStyle() const;
+  // Whether the node's style gives its element a height (an h or size call of any length).
+  bool StyleSetsHeight() const;
   El* ApplyStyle(El* element);
   DeferredStyle TakeStyle();
   El* Finish(El* element);

@@ -521,6 +521,33 @@ TEST_F(MaterializerTest, DeferredStyleLandsOnTheLaterElement) {
   EXPECT_EQ(later->style.padT, 8);
 }
 
+TEST_F(MaterializerTest, AStyleSetsAHeightThroughTheHeightAndSizeFamiliesAlone) {
+  static bool sets;
+  gBody = [](MaterializeRequest* r) -> El* {
+    sets = r->StyleSetsHeight();
+    return r->ApplyStyle(Div(r->ctx->arena));
+  };
+  Bridged ninety = N(90);
+  struct Case {
+    const char* name;
+    bool argument;
+    bool sets;
+  } cases[] = {{"h", true, true},          {"h_24", false, true},  {"h_full", false, true}, {"size_full", false, true},
+               {"size", true, true},       {"h_1_2", false, true}, {"w_24", false, false},  {"min_h_24", false, false},
+               {"max_h_24", false, false}, {"p_4", false, false},  {"h_flex", false, false}};
+  for (const Case& c : cases) {
+    u32 probe = Probe();
+    Op(probe, test::Op(c.argument ? SpecOpStyle : SpecOpNullaryStyle, c.name, c.argument ? &ninety : nullptr,
+                       c.argument ? 1 : 0));
+    sets = !c.sets;
+    Materialize(probe);
+    EXPECT_EQ(sets, c.sets) << c.name;
+  }
+  sets = true;
+  Materialize(Probe());
+  EXPECT_FALSE(sets) << "no style";
+}
+
 TEST_F(MaterializerTest, StateStylesInstallOnlyWhatTheySet) {
   u32 n = Node(SpecDiv);
   auto state = [&](u8 kind, const char* name, const char* style, Bridged* arg) {
