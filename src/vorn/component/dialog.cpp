@@ -423,7 +423,9 @@ El* Dialog::IntoEl(WinSize size) {
     FocusTrapArm(win, focus, focus);
   }
   if (!host) return Div(arena);
-  if (host->host) host->host->AriaLabel(dialogId)->Child(backdrop)->Child(popup);
+  // A reader announces the dialog by its name: its title, which a caller's surface may draw in
+  // place of the header; only an untitled dialog goes by its id.
+  if (host->host) host->host->AriaLabel(title.len > 0 ? title : dialogId)->Child(backdrop)->Child(popup);
   El* el = host->IntoEl()->Top(in.top)->Left(in.left)->W(aw)->H(ah);
   if (animated || mount) el->Opacity(opacity);
   BuilderDone(this);

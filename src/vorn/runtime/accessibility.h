@@ -364,6 +364,9 @@ int WindowAccessibilityNodeIndex(const Window* w, u32 id);
 // The element the node at index was projected from (in the last frame's arena); null for a text
 // run or an index outside the list.
 const El* WindowAccessibilityElement(const Window* w, int index);
+// The node of the focused element (the innermost of the nodes sharing its focus id, unless a
+// field stops the way in), or the last active descendant inside it; with nothing focused, the
+// last active descendant that no focusable node holds. -1 when there is none.
 int WindowAccessibilityFocusIndex(const Window* w);
 
 struct Selection;

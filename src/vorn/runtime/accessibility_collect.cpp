@@ -210,6 +210,12 @@ void FillProviderValue(const AccessibilityTextProvider* p, AccessibilityNode* n)
   n->providerEnd = p->caret ? n->value.len : -1;
 }
 
+// A text field shows its input's placeholder where the element names none of its own.
+base::Str InputPlaceholderOf(const AccessibilityNode* n) {
+  if (!n->input || n->input->placeholder.len <= 0 || !AccessibilityRoleTakesText(n->role)) return base::Str();
+  return Borrow(n->input->placeholder);
+}
+
 // The texts other than a provider's value (that one is FillProviderValue's), borrowed (the name
 // may be the collector's scratch). An input that does not expose its whole text shows its window
 // around the caret instead of its value.
@@ -218,6 +224,7 @@ void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
     n->identifier = Borrow(aria->accessibilityId);
     n->description = Borrow(aria->ariaDescription);
     n->placeholder = Borrow(aria->ariaPlaceholder);
+    if (!n->placeholder.s) n->placeholder = InputPlaceholderOf(n);
     const InputState* in = n->input;
     bool windowed = aria->ariaValue.len > 0 && in && !InputExposesFullAccessibilityText(in);
     if (windowed) SetTextWindow(in, n);
@@ -226,8 +233,9 @@ void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
       n->name = Borrow(aria->ariaLabel);
       return;
     }
-  } else {  // without the record every one of these texts is null
-    n->identifier = n->description = n->placeholder = base::Str();
+  } else {  // without the record every one of these texts is null, but an input's placeholder
+    n->identifier = n->description = base::Str();
+    n->placeholder = InputPlaceholderOf(n);
     if (!ProviderOf(el)) n->value = base::Str();
   }
   if (!c.joining) return;
@@ -340,8 +348,8 @@ u64 SourceOf(const Collector& c, const El* el, const AccessibilityNode& n) {
     h.Pair(Word(n.rowIndex, n.columnIndex), u64(u32(n.level)));
     h.Text(n.identifier.s, n.identifier.len);
     h.Text(n.description.s, n.description.len);
-    h.Text(n.placeholder.s, n.placeholder.len);
   }
+  if (n.placeholder.s) h.Text(n.placeholder.s, n.placeholder.len);  // also an input's own
   if (n.name.s) h.Text(n.name.s, n.name.len);
   if (n.value.s) h.Text(n.value.s, n.value.len);
   if (n.textWindow.s) {

@@ -67,17 +67,54 @@ const AccessibilityNode* WindowAccessibilityNode(const Window* w, u32 id) {
   return i < 0 ? nullptr : &w->accessibility->nodes[i];
 }
 
+namespace {
+
+// The end of node i's subtree: the first node after it whose parent chain does not reach it.
+int SubtreeEnd(const AccessibilityTree* t, int i) {
+  int j = i + 1;
+  for (; j < t->nodes.len; j++) {
+    int p = t->nodes[j].parent;
+    while (p > i) p = t->nodes[p].parent;
+    if (p != i) break;
+  }
+  return j;
+}
+
+// Fields, and the controls made around one, stand for the focused input themselves.
+bool StandsForItsInput(u8 role) {
+  return AccessibilityRoleTakesText(role) || role == RoleComboBox || role == RoleEditableComboBox ||
+         role == RoleSpinButton;
+}
+
+}  // namespace
+
 int WindowAccessibilityFocusIndex(const Window* w) {
   const AccessibilityTree* t = WindowAccessibilityTreeIf(w);
-  if (!t || w->focusedId == 0) return -1;
+  if (!t) return -1;
+  if (w->focusedId == 0) {
+    // With nothing focused the keys go to the window's key root, the whole content: the node that
+    // stands for where they act is the last active descendant no focusable node holds (one inside
+    // a focusable list is that list's, told while the list has the focus).
+    for (int i = t->nodes.len - 1; i >= 0; i--) {
+      if (!(t->nodes[i].attrs & AttrActiveDescendant)) continue;
+      int p = t->nodes[i].parent;
+      while (p >= 0 && t->nodes[p].focusId == 0) p = t->nodes[p].parent;
+      if (p < 0) return i;
+    }
+    return -1;
+  }
   for (int i = 0; i < t->nodes.len; i++) {
     if (t->nodes[i].focusId != w->focusedId) continue;
+    // A node takes the first input below it, and with it the input's focus id: a dialog or a bar
+    // holding the focused field is not what has the focus, the field's own node inside it is.
+    int end = SubtreeEnd(t, i);
+    for (int j = i + 1; j < end && !StandsForItsInput(t->nodes[i].role); j++) {
+      if (t->nodes[j].focusId != w->focusedId) continue;
+      i = j;
+      end = SubtreeEnd(t, i);
+    }
     int found = i;
-    // The subtree of i: the nodes that follow it whose parent chain reaches it.
-    for (int j = i + 1; j < t->nodes.len; j++) {
-      int p = t->nodes[j].parent;
-      while (p > i) p = t->nodes[p].parent;
-      if (p != i) break;
+    for (int j = i + 1; j < end; j++) {
       if (t->nodes[j].attrs & AttrActiveDescendant) found = j;
     }
     return found;

@@ -1,6 +1,7 @@
 // Telling the platform accessibility bridge which node has focus: the first node of the last
-// projection whose focus id is focused (or the active descendant inside it), reported only when
-// it differs from the node reported last.
+// projection whose focus id is focused (or the active descendant inside it; with nothing focused,
+// the active descendant no focusable node holds), reported only when it differs from the node
+// reported last.
 
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/focus.h"

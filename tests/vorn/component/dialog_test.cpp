@@ -473,6 +473,31 @@ TEST_F(DialogBuildTest, ClosedDialogIsEmptyAndWithoutWindowShowsAtOnce) {
   EXPECT_FLOAT_EQ(el->style.opacity, 1);  // no window: the appear reports 1
 }
 
+// A reader announces a dialog by its name: the title, also when the caller's surface draws the
+// title in place of the header; an untitled dialog goes by its layer id.
+TEST_F(DialogBuildTest, ADialogIsNamedByItsTitle) {
+  struct Case {
+    const char* title;
+    bool surface;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Rename", false, "Rename"},
+      {"Select", true, "Select"},
+      {nullptr, false, "dialog-0"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Dialog* d = Dialog::New(&ctx)->Open(true);
+    if (k.title) d->Title(k.title);
+    if (k.surface) d->Surface(Div(arena));
+    El* el = d->IntoEl(WinSize{800, 600});
+    ASSERT_EQ(el->role, RoleDialog);
+    base::Str label = el->Aria().ariaLabel;
+    EXPECT_EQ(std::string(label.s ? label.s : "", size_t(label.len > 0 ? label.len : 0)), k.name);
+  }
+}
+
 TEST(DialogCurves, EaseAndFadeSlideOffset) {
   struct EaseCase {
     float x, want;

@@ -114,6 +114,10 @@ const AccessibilityNode* GtkAtkNodeOf(VornAtkNode* o, int* index = nullptr);
 inline VornAtkNode* VornAtkNodeOf(gpointer o) { return reinterpret_cast<VornAtkNode*>(o); }
 // The object of a node of the last projection, made on first use (borrowed; null for id 0).
 AtkObject* GtkAtkObjectAt(GtkAccessBridge* b, int index);
+// The name the node's object answers: its own, else for a text field its placeholder.
+base::Str GtkAtkNameOf(const AccessibilityNode& n);
+// Its description: the node's, else its placeholder when that does not already name it.
+base::Str GtkAtkDescriptionOf(const AccessibilityNode& n);
 // The interfaces the node's object implements.
 u8 GtkAtkInterfacesOf(const AccessibilityNode& n);
 // The ATK states of a node as a bit set (bit = AtkStateType); focused is the bridge's focused id.

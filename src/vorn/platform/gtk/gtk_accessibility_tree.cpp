@@ -56,24 +56,18 @@ void ChildRange(GtkAccessBridge* b, int index, const int** first, int* count) {
 // --- AtkObject of a node ---
 
 // A text of the node, kept in the object until the next answer (ATK borrows it).
-const gchar* Answer(AtkObject* o, base::Str AccessibilityNode::*text, std::string AtkNodeReport::*kept) {
+const gchar* Answer(AtkObject* o, base::Str (*text)(const AccessibilityNode&), std::string AtkNodeReport::*kept) {
   const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(o));
   if (!n) return nullptr;
   std::string& s = VornAtkNodeOf(o)->report->*kept;
-  s = GtkValidText((n->*text).s, (n->*text).len);
+  base::Str t = text(*n);
+  s = GtkValidText(t.s, t.len);
   return s.c_str();
 }
 
-const gchar* GetName(AtkObject* o) { return Answer(o, &AccessibilityNode::name, &AtkNodeReport::nameAnswer); }
+const gchar* GetName(AtkObject* o) { return Answer(o, &GtkAtkNameOf, &AtkNodeReport::nameAnswer); }
 
-// The description, else (none set) the placeholder: both are what a reader offers as help.
-const gchar* GetDescription(AtkObject* o) {
-  const AccessibilityNode* n = GtkAtkNodeOf(VornAtkNodeOf(o));
-  if (!n) return nullptr;
-  bool described = n->description.s != nullptr;
-  return Answer(o, described ? &AccessibilityNode::description : &AccessibilityNode::placeholder,
-                &AtkNodeReport::descriptionAnswer);
-}
+const gchar* GetDescription(AtkObject* o) { return Answer(o, &GtkAtkDescriptionOf, &AtkNodeReport::descriptionAnswer); }
 
 AtkObject* GetParent(AtkObject* o) {
   VornAtkNode* v = VornAtkNodeOf(o);
@@ -264,6 +258,20 @@ void TextStates(const AccessibilityNode& n, u64* s) {
 
 Window* GtkAccessWindow(const GtkAccessBridge* b) { return b ? b->kit : nullptr; }
 
+// ATK has no field for a placeholder that readers announce with a field, as they do a name: a
+// field without a name of its own is named by it (and its description then does not repeat it).
+base::Str GtkAtkNameOf(const AccessibilityNode& n) {
+  if (n.name.len <= 0 && n.placeholder.len > 0 && AccessibilityRoleTakesText(n.role)) return n.placeholder;
+  return n.name;
+}
+
+// The description, else (none set) the placeholder unless it names the node: both are what a
+// reader offers as help.
+base::Str GtkAtkDescriptionOf(const AccessibilityNode& n) {
+  if (n.description.s) return n.description;
+  return GtkAtkNameOf(n).s == n.placeholder.s ? base::Str() : n.placeholder;
+}
+
 bool GtkAccessIndex(GtkAccessBridge* b) {
   const AccessibilityTree* t = TreeOf(b);
   if (!t) {
@@ -412,8 +420,9 @@ void GtkAtkFillReport(VornAtkNode* o, AtkNodeReport* r) {
   int index = -1;
   const AccessibilityNode* n = GtkAtkNodeOf(o, &index);
   if (!n) return;
-  r->name = GtkValidText(n->name.s, n->name.len);
-  r->description = GtkValidText(n->description.s, n->description.len);
+  base::Str name = GtkAtkNameOf(*n), description = GtkAtkDescriptionOf(*n);
+  r->name = GtkValidText(name.s, name.len);
+  r->description = GtkValidText(description.s, description.len);
   r->states = GtkAtkStatesOf(o->bridge, *n);
   r->children = GtkAtkChildIds(o->bridge, index);
   r->parts = WindowAccessibilityPartCount(*n);

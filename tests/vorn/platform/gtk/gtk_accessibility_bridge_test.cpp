@@ -507,6 +507,70 @@ TEST_F(AtkBridge, FocusGoesToTheActiveDescendantOfTheFocusedNode) {
   EXPECT_TRUE(Has(Find("other"), ATK_STATE_FOCUSED));
 }
 
+// A field's placeholder names it to a reader when nothing else does: set on the element, or
+// only on the input it edits; a field with a name of its own offers the placeholder as help.
+TEST_F(AtkBridge, AFieldWithoutANameIsNamedByItsPlaceholder) {
+  InputState search, named;
+  InputSetPlaceholder(&search, base::Str("/ to search"));
+  InputSetPlaceholder(&named, base::Str("Type a name"));
+  Show([&](Ctx* c) {
+    El* r = Div(c->arena)->SizeFull();
+    r->Child(Box(c, RoleTextInput, nullptr, 0, 0)->AriaPlaceholder(base::Str("Home")));
+    El* bar = Box(c, RoleToolbar, "bar", 0, 20, 200, 20);
+    bar->Child(Box(c, RoleTextInput, nullptr, 0, 20)->Child(Div(c->arena)->BindInput(&search)));
+    r->Child(bar);
+    r->Child(Box(c, RoleTextInput, "Name", 0, 40)->BindInput(&named));
+    return r;
+  });
+  AtkObject* home = Find("Home");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(atk_object_get_role(home), ATK_ROLE_ENTRY);
+  EXPECT_STREQ(atk_object_get_description(home), "");  // named by it, not helped by it again
+  AtkObject* field = Find("/ to search");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(atk_object_get_role(field), ATK_ROLE_ENTRY);
+  EXPECT_STREQ(atk_object_get_name(Find("bar")), "bar");  // the bar around the field keeps its own
+  AtkObject* name = Find("Name");
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(atk_object_get_description(name), "Type a name");
+}
+
+// Where the keys act with nothing focused: a list that takes no focus itself marks its current
+// row, and that row is the focused object, following the row from frame to frame. A field in a
+// dialog is focused itself, not the dialog around it that took its input.
+TEST_F(AtkBridge, FocusFollowsTheCurrentRowWhereNothingIsFocusedAndStaysOnAFocusedField) {
+  int current = 1;
+  InputState field;
+  bool dialog = false;
+  Show([&](Ctx* c) {
+    El* r = Div(c->arena)->SizeFull();
+    El* grid = Box(c, RoleGrid, "files", 0, 0, 200, 100);
+    const char* const names[] = {"alpha", "beta", "gamma"};
+    for (int i = 0; i < 3; i++) {
+      grid->Child(Box(c, RoleRow, names[i], 0, float(i) * 20)->AriaActiveDescendant(i == current));
+    }
+    r->Child(grid);
+    if (dialog) {
+      El* d = Box(c, RoleDialog, "Rename", 0, 200, 200, 100);
+      d->Child(Div(c->arena)->Child(Box(c, RoleTextInput, "New name", 0, 220)->BindInput(&field)));
+      r->Child(d);
+    }
+    return r;
+  });
+  EXPECT_TRUE(Has(Find("beta"), ATK_STATE_FOCUSED));
+  current = 2;
+  Frame();
+  EXPECT_FALSE(Has(Find("beta"), ATK_STATE_FOCUSED));
+  EXPECT_TRUE(Has(Find("gamma"), ATK_STATE_FOCUSED));
+  dialog = true;
+  Frame();
+  InputFocus(&field, app, w);
+  Frame();
+  EXPECT_TRUE(Has(Find("New name"), ATK_STATE_FOCUSED));
+  EXPECT_FALSE(Has(Find("Rename"), ATK_STATE_FOCUSED));
+  EXPECT_FALSE(Has(Find("gamma"), ATK_STATE_FOCUSED));
+}
+
 // A document of one child node and three pages, stacked 100 points high from the top.
 struct AtkPages {
   int count = 3;
