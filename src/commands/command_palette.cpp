@@ -18,9 +18,11 @@
 #include "vorn/elements/color.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/style.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
@@ -113,6 +115,9 @@ void AppOpenCommandPalette(AppView* view, vorn::Ctx* ctx, base::Str initial_text
     if (!view->paletteListenerInstalled) {
       view->paletteQuery.onEvent = vorn::Listen(Self(view, ctx), &PaletteOnInput);
       vorn::InputSetPlaceholder(&view->paletteQuery, base::Str("Type to search"));
+      // A field to a reader, which names it by that placeholder.
+      const u8 field = vorn::RoleTextInput;
+      vorn::InputSetAccessibility(&view->paletteQuery, vorn::InputAccessibility::New(&field));
       view->paletteListenerInstalled = true;
     }
     view->paletteOpen = true;
@@ -364,13 +369,14 @@ vorn::El* ModeTabs(PaletteDraw& d) {
   const vorn::Theme& t = *d.t;
   vorn::Entity<AppView> self = Self(d.view, d.ctx);
   vorn::El* bar = vorn::Div(d.arena)->FlexRow()->ItemsCenter()->JustifyCenter()->H(34)->Pad(8)->Gap(2)->Shrink0();
-  bar->BorderB(1, t.border);
+  bar->BorderB(1, t.border)->Role(vorn::RoleTabList);
   for (int i = 0; i < kPaletteModeCount; i++) {
     const PaletteMode& m = kPaletteModes[i];
     if (m.mode == kPaletteRun && !d.canRun) continue;
     bool current = m.mode == d.mode;
     char prefix[2] = {m.prefix, 0};
     vorn::El* tab = vorn::Div(d.arena)->FlexRow()->ItemsCenter()->H(24)->PadX(8)->Gap(5)->Radius(6);
+    tab->Role(vorn::RoleTab)->AriaLabel(base::Str(m.name))->AriaSelected(current);
     tab->Child(
         vorn::TextEl(d.arena, base::StrDup(d.arena, base::Str(prefix)))->Mono()->Font(12)->Fg(t.muted_foreground));
     tab->Child(vorn::TextEl(d.arena, base::Str(m.name))->Font(12)->Fg(current ? t.foreground : t.muted_foreground));
@@ -444,6 +450,20 @@ vorn::El* RowContent(PaletteDraw& d, vorn::El* el, const PaletteRow& row) {
   return el->Child(detail->Shrink0());
 }
 
+// A result as a reader meets it: an option of the list, selected while it is the one Enter
+// takes; a command by its title with its key or value as the description, a location by its
+// path, and a favourite's toggle by the words it shows.
+void RowAccessible(PaletteDraw& d, vorn::El* el, const PaletteRow& row, int i, int count) {
+  el->Role(vorn::RoleListBoxOption)->AriaSelected(i == d.view->paletteSelected);
+  el->AriaPositionInSet(i + 1)->AriaSizeOfSet(count);
+  if (row.kind == kPaletteRowLocation) {
+    el->AriaLabel(base::StrDup(d.arena, row.path));
+  } else if (row.kind != kPaletteRowFavoriteToggle && row.text.len > 0) {
+    el->AriaLabel(base::StrDup(d.arena, row.text));
+    if (row.detail.len > 0) el->AriaDescription(base::StrDup(d.arena, row.detail));
+  }
+}
+
 vorn::El* ResultList(PaletteDraw& d, const PaletteBuild& b, float listH) {
   const vorn::Theme& t = *d.t;
   AppView* view = d.view;
@@ -460,6 +480,7 @@ vorn::El* ResultList(PaletteDraw& d, const PaletteBuild& b, float listH) {
   if (view->paletteScroll > maxScroll) view->paletteScroll = maxScroll;
   if (view->paletteScroll < 0) view->paletteScroll = 0;
   list->ScrollY(view->paletteScroll)->ScrollFromPath()->OnScroll(vorn::Listen(self, &PaletteOnScroll));
+  list->Role(vorn::RoleListBox);  // without rows, named by its "No results"
   if (b.count == 0) {
     return list->Child(vorn::Div(d.arena)->H(kRowH)->PadX(6)->FlexRow()->ItemsCenter()->Child(
         vorn::TextEl(d.arena, base::Str("No results"))->Font(13)->Fg(t.muted_foreground)));
@@ -473,6 +494,7 @@ vorn::El* ResultList(PaletteDraw& d, const PaletteBuild& b, float listH) {
       el->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
     }
     el->OnClick(vorn::ListenWithArg(self, &PaletteOnRowClick, (u64)i));
+    RowAccessible(d, el, row, i, b.count);
     bool location = row.kind == kPaletteRowLocation || row.kind == kPaletteRowFavoriteToggle;
     list->Child(location ? LocationContent(d, el, row) : RowContent(d, el, row));
   }
@@ -550,7 +572,7 @@ vorn::El* RenderCommandPalette(AppView* view, vorn::Ctx* ctx) {
   panel->Bg(vorn::BackgroundSolidOf(t.popover_background))->Border(1, t.border);
   static const vorn::BoxShadow kShadows[2] = {{0, 4, 12, 0, vorn::Rgba{0, 0, 0, 40}, 0},
                                               {0, 16, 40, 0, vorn::Rgba{0, 0, 0, 50}, 0}};
-  panel->Shadows(kShadows, 2)->StopMouseDown();
+  panel->Shadows(kShadows, 2)->StopMouseDown()->Role(vorn::RoleDialog)->AriaLabel(base::Str("Command Palette"));
   panel->CaptureKeyDown(vorn::Listen(self, &PaletteOnKeyDown));
   panel->Child(QueryRow(d))->Child(ModeTabs(d))->Child(ResultList(d, b, listH));
   if (d.mode == kPaletteSettings) panel->Child(DescriptionBox(d, b));

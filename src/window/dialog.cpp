@@ -156,6 +156,7 @@ vorn::El* AppInputEl(vorn::Ctx* ctx, base::Str id, vorn::InputState* state, base
   vorn::component::Input* input =
       vorn::component::Input::New(ctx, id, state)->Appearance(false)->FocusRing(false)->W(vorn::kSizeFull);
   if (password) input->Masked(true)->ContentType(vorn::component::ContentTypePassword);
+  if (label.len > 0) input->AriaLabel(DialogArenaCopy(ctx, label));  // the caption above it
   El* box = vorn::Div(arena)->Grow(1)->MinW(0)->PadX(2)->Child(input->IntoEl());
   El* frame = AppInputFrameEl(ctx, vorn::component::InputFrameFocused(ctx, state, false), box);
   if (label.len <= 0) return frame;
@@ -282,6 +283,7 @@ vorn::El* AppDialogEl(AppView* view, vorn::Ctx* ctx, const AppDialogSpec& spec) 
   vorn::component::Dialog* d = vorn::component::Dialog::New(ctx);
   if (!d) return vorn::Div(arena);
   d->Open(true)
+      ->Title(DialogArenaCopy(ctx, spec.title))  // the surface draws it; a reader hears it as the name
       ->Surface(surface)
       ->W(spec.width > 0 ? spec.width : kDialogDefaultWidth)
       ->Radius(kDialogRadius)

@@ -18,6 +18,7 @@
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
 #include "vorn/paint/scroll_fade.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
@@ -136,9 +137,11 @@ vorn::El* HeaderFromCols(AppView* view, vorn::Ctx* ctx, const HeaderCol* cols, i
     row->Child(vorn::Div(a)->W(24)->Shrink0());
   int leaf = TabsIsLeaf(view, view->renderLeaf) ? view->renderLeaf : -1;
   float font = (float)(UiFont() - 1);
+  row->Role(vorn::RoleRow)->AriaRowIndex(1);
   for (int i = 0; i < count; i++) {
     const HeaderCol& c = cols[i];
     vorn::El* cell = vorn::Div(a)->FlexRow()->ItemsCenter()->Gap(3)->H(vorn::kSizeFull)->PadX(8);
+    cell->Role(vorn::RoleColumnHeader)->AriaColumnIndex(i + 1);  // named by its title
     if (c.right_align) cell->JustifyEnd();
     cell->Child(vorn::TextEl(a, c.title)->Font(font)->Fg(t.table_head_foreground));
     if (c.sortable && c.sort_col == view->sortColumn) {
@@ -193,6 +196,18 @@ vorn::El* ListFavouriteDropLine(AppView* view, vorn::Ctx* ctx, float rowH) {
       ->Bg(vorn::BackgroundSolidOf(t.primary_background));
 }
 
+// What a reader meets of a row: a row of the list's grid (counted after the header row when
+// there is one), a file's named by its file and marked when selected; a group's header row is
+// named by its text. The cursor row is the active one while the keys act on this pane's list.
+void ListRowAccessible(AppView* view, vorn::Ctx* ctx, vorn::El* el, int row, int vis, bool keysHere) {
+  const FileRow* r = view->list.rows[row];
+  el->Role(vorn::RoleRow)->AriaRowIndex(vis + (FileListIsHomeView(view) ? 1 : 2));
+  if (r->isHeader) return;
+  base::Str name = r->label.len > 0 ? r->label : r->name;
+  el->AriaLabel(base::StrDup(ctx->arena, name))->AriaSelected(r->selected != 0);
+  if (keysHere && row == view->cursor) el->AriaActiveDescendant(true);
+}
+
 // The visible rows first..last-1 (of the visible rows, in list order), each placed at its own
 // top on the spacer.
 void ListAddRows(AppView* view, vorn::Ctx* ctx, vorn::El* spacer, const ListMetrics& m, const std::vector<int>& rows,
@@ -203,10 +218,12 @@ void ListAddRows(AppView* view, vorn::Ctx* ctx, vorn::El* spacer, const ListMetr
   if (last > (int)rows.size()) last = (int)rows.size();
   u64 now = ListNowFileTime();
   base::Arena* a = ctx->arena;
+  bool keysHere = !TabsIsLeaf(view, view->renderLeaf) || view->renderLeaf == view->dockFocused;
   for (int vis = first; vis < last; vis++) {
     int i = rows[vis];
     vorn::El* el = FileRowEl(view, ctx, i, vis, m.view_w, now);
     if (!el) continue;
+    ListRowAccessible(view, ctx, el, i, vis, keysHere);
     float top = (float)vis * rowH;
     if (view->list.rows[i]->isHeader) {
       spacer->Child(el->Absolute()->Left(0)->Top(top)->W(vorn::kSizeFull));
@@ -279,7 +296,11 @@ vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx) {
   if (leaf >= 0) outer->BoundsOut(&view->dock[leaf].listBounds);
   HeaderCol cols[kListMaxCols];
   int count = ListHeaderCols(view, cols);
-  if (!FileListIsHomeView(view)) outer->Child(HeaderFromCols(view, ctx, cols, count));
+  // A reader knows the list as a grid named by its tab, its header row and every row counted.
+  bool header = !FileListIsHomeView(view);
+  outer->Role(vorn::RoleGrid)->AriaLabel(base::StrDup(a, AppTabTitleTemp(AppPaintTab(view))));
+  outer->AriaRowCount(int(rows.size()) + (header ? 1 : 0))->AriaColumnCount(count);
+  if (header) outer->Child(HeaderFromCols(view, ctx, cols, count));
   outer->Child(body);
   const AppFeature* place = AppFeatureForPlace(view->list.placeKind);
   if (vorn::El* under = place && place->renderUnderList ? place->renderUnderList(view, ctx) : nullptr) {

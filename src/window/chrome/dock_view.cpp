@@ -16,6 +16,7 @@
 #include "vorn/elements/style.h"
 #include "vorn/headless_components/dock_drop.h"
 #include "vorn/headless_components/popup_menu.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_records.h"
@@ -159,7 +160,7 @@ void DockOnSplitterDrag(AppView* view, vorn::Ctx* ctx, const vorn::DragMoveEvent
 vorn::El* DockIconButton(vorn::Ctx* ctx, const vorn::Theme& t, vorn::IconName icon, float iconSize, int clickId) {
   base::Arena* arena = ctx->arena;
   vorn::El* button = vorn::Div(arena)->FlexRow()->W(kDockButtonBox)->H(kDockButtonBox)->MarginB(1)->Radius(6);
-  button->Shrink0()->ItemsCenter()->JustifyCenter()->Click(clickId);
+  button->Shrink0()->ItemsCenter()->JustifyCenter()->Click(clickId)->Role(vorn::RoleButton);
   button->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
   return button->Child(vorn::IconEl(arena, icon, iconSize)->Fg(t.muted_foreground));
 }
@@ -187,14 +188,18 @@ vorn::El* DockTabEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int lea
   if (index < kDockTabBoundsMax) tab->BoundsOut(&view->dock[leaf].tabBounds[index]);
   tab->Tip(base::StrDup(arena, DockTabTipTemp(state)));
 
-  vorn::El* title = vorn::TextEl(arena, base::StrDup(arena, AppTabTitleTemp(state)))->Font(float(UiFont() - 1));
+  base::Str titleText = base::StrDup(arena, AppTabTitleTemp(state));
+  vorn::El* title = vorn::TextEl(arena, titleText)->Font(float(UiFont() - 1));
   title->Fg(active ? t.tab_active_foreground : t.tab_foreground)->Truncate()->Grow(1)->MinW(0);
   tab->Child(title);
+  // The tab a pane shows is its strip's selected one, whether or not the pane has the focus.
+  tab->Role(vorn::RoleTab)->AriaLabel(titleText)->AriaSelected(index == view->dock[leaf].active);
+  tab->AriaPositionInSet(index + 1)->AriaSizeOfSet(int(view->dock[leaf].tabs.size()));
   if (!active) return tab;
   vorn::El* close = vorn::Div(arena)->FlexRow()->W(kDockCloseBox)->H(kDockCloseBox)->Radius(3)->Shrink0();
   close->ItemsCenter()->JustifyCenter()->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
   close->Click(leaf * 1000 + kDockTabCloseClickBase + index)->OnClick(vorn::ListenWithArg(self, &DockOnTabClose, arg));
-  close->StopClick()->StopMouseDown();
+  close->StopClick()->StopMouseDown()->Role(vorn::RoleButton)->AriaLabel(base::Str("Close Tab"));
   if (vorn::El* icon = AppIconEl(arena, base::Str("icons/window-close.svg"), kDockCloseIcon)) {
     close->Child(icon->Fg(t.muted_foreground));
   }
@@ -329,7 +334,7 @@ vorn::El* RenderTabs(AppView* view, vorn::Ctx* ctx, int leaf, bool inCaption) {
     strip->Bg(vorn::BackgroundSolidOf(t.tab_bar_background));
   }
   AppDockNode& node = view->dock[leaf];
-  strip->BoundsOut(&node.stripBounds);
+  strip->Role(vorn::RoleTabList)->BoundsOut(&node.stripBounds);
   strip->OnDrop(base::Str("fm-tab"), vorn::ListenWithArg(self, &DockOnStripDrop, u64(leaf)));
   const int count = (int)node.tabs.size();
   node.tabBoundsCount = count < kDockTabBoundsMax ? count : kDockTabBoundsMax;
@@ -354,10 +359,10 @@ vorn::El* RenderTabs(AppView* view, vorn::Ctx* ctx, int leaf, bool inCaption) {
 
   vorn::El* plus = DockIconButton(ctx, t, vorn::IconPlus, 12, kDockNewTabClickBase + leaf);
   plus->OnClick(vorn::ListenWithArg(self, &DockOnNewTabClick, u64(leaf)));
-  strip->Child(AppCmdTip(ctx, plus, base::Str("New Tab"), kCmdNewTab));
+  strip->Child(AppCmdTip(ctx, plus->AriaLabel(base::Str("New Tab")), base::Str("New Tab"), kCmdNewTab));
   vorn::El* split = DockIconButton(ctx, t, vorn::IconPanelRight, 13, kDockSplitClickBase + leaf);
   split->OnClick(vorn::ListenWithArg(self, &DockOnSplitMenuClick, u64(leaf)))->BoundsOut(&node.splitButtonBounds);
-  strip->Child(AppCmdTip(ctx, split, base::Str("Split Pane"), kCmdNone));
+  strip->Child(AppCmdTip(ctx, split->AriaLabel(base::Str("Split Pane")), base::Str("Split Pane"), kCmdNone));
   vorn::El* filler = vorn::Div(arena)->Grow(1)->MinW(8)->H(vorn::kSizeFull);
   filler->OnDrop(base::Str("fm-tab"), vorn::ListenWithArg(self, &DockOnStripDrop, u64(leaf)));
   vorn::StateStyle over;

@@ -124,6 +124,7 @@ vorn::El* PathCrumbEl(vorn::Ctx* ctx, AppView* view, const vorn::Theme& t, const
   vorn::El* box = vorn::Div(arena)->FlexRow()->H(24)->PadX(5)->Radius(5)->ItemsCenter()->JustifyCenter()->Shrink0();
   box->Child(text);
   if (navigable) {
+    box->Role(vorn::RoleButton);  // named by its folder
     box->Click(PathClickBase(view) + kPathClickCrumb + i);
     box->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
     box->OnClick(vorn::ListenWithArg(PathViewEntity(view, ctx), &PathOnCrumb, (u64)i))->StopClick();
@@ -299,6 +300,7 @@ vorn::El* PathSvgBtnColor(vorn::Ctx* ctx, int click_id, base::Str icon, base::St
   base::Arena* arena = ctx->arena;
   vorn::El* button = vorn::Div(arena)->FlexRow()->W(28)->H(28)->Radius(6)->Shrink0()->ItemsCenter()->JustifyCenter();
   if (vorn::El* el = AppIconEl(arena, icon, 16)) button->Child(el->Fg(colour));
+  button->Role(vorn::RoleButton)->AriaLabel(base::StrDup(arena, tooltip));  // an icon: its tip names it
   if (disabled) return button->AriaDisabled(true);
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   button->Click(click_id)->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
@@ -325,6 +327,7 @@ vorn::El* RenderPathBar(AppView* view, vorn::Ctx* ctx) {
   vorn::El* row =
       vorn::Div(arena)->FlexRow()->W(vorn::kSizeFull)->H(kPathBarH)->Shrink0()->ItemsCenter()->PadX(kPathPadX);
   row->Bg(vorn::ThemeTokenByKey(t, "tab.active.background"));
+  row->Role(vorn::RoleToolbar)->AriaLabel(base::Str("Path bar"));
 
   bool synthetic = PathListIsSynthetic(list);
   bool favouriteKind = (!synthetic || list->placeKind == kPlaceKindRegistry) && !list->isSpecial;

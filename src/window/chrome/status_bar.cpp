@@ -13,6 +13,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/theme/theme.h"
@@ -164,7 +165,11 @@ vorn::El* RenderStatusBar(AppView* view, vorn::Ctx* ctx) {
   vorn::El* row =
       vorn::Div(ctx->arena)->FlexRow()->W(vorn::kSizeFull)->H(kStatusBarH)->Shrink0()->ItemsCenter()->Gap(8);
   row->Bg(vorn::ThemeTokenByKey(t, "status_bar.background"))->BorderT(1, t.border)->PadL(12)->PadR(6);
-  StatusAppendLeft(view, ctx, t, row);
+  // What the list holds is the status a reader asks for: its own node, named by its texts, apart
+  // from the tray and the buttons beside it.
+  vorn::El* status = vorn::Div(ctx->arena)->FlexRow()->H(vorn::kSizeFull)->Grow(1)->MinW(0)->ItemsCenter()->Gap(8);
+  StatusAppendLeft(view, ctx, t, status->Role(vorn::RoleStatus));
+  row->Child(status);
   StatusAppendRight(view, ctx, row);
   return StatusColumn(view, ctx, row);
 }
@@ -202,7 +207,9 @@ void StatusAppendRight(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
   vorn::El* group = vorn::Div(arena)->FlexRow()->H(vorn::kSizeFull)->Shrink0()->ItemsCenter();
   group->Child(StatusSeparator(arena, t));
   vorn::El* home = StatusIconButton(arena, t, "icons/home.svg", kStatusClickHome);
-  home->OnClick(vorn::Listen(StatusViewEntity(view, ctx), &PathOnHome));
+  home->Role(vorn::RoleButton)
+      ->AriaLabel(base::Str("Home"))
+      ->OnClick(vorn::Listen(StatusViewEntity(view, ctx), &PathOnHome));
   group->Child(AppCmdTip(ctx, home, base::Str("Home"), kCmdGoHome));
   group->Child(RenderDriveButtons(view, ctx));
   group->Child(StatusSeparator(arena, t));
