@@ -33,6 +33,8 @@ struct VornViewAccessibleClass {
 
 AtkObjectClass* gAccessibleParent = nullptr;
 
+void FocusObjectFollows(GtkAccessBridge* b);
+
 GtkAccessBridge* BridgeOfView(GtkWidget* view) {
   return view ? static_cast<GtkAccessBridge*>(g_object_get_data(G_OBJECT(view), "vorn-access")) : nullptr;
 }
@@ -49,6 +51,7 @@ void Read(GtkAccessBridge* b, Window* w) {
   AppInvalidate(w);
   GtkAccessIndex(b);
   b->areaReport.children = GtkAtkChildIds(b, -1);
+  if (b->view && b->focused) FocusObjectFollows(b);
 }
 
 void Attach(GtkAccessBridge* b) {
@@ -111,6 +114,15 @@ void AccessibleInitialize(AtkObject* o, gpointer data) {
 
 gint AccessibleNChildren(AtkObject* o) { return RootNChildren(BridgeOf(o)); }
 
+// The view has the keyboard, but while a node of it has the focus that node is the focused
+// object, not the view around it.
+AtkStateSet* AccessibleRefStateSet(AtkObject* o) {
+  AtkStateSet* set = gAccessibleParent->ref_state_set(o);
+  GtkAccessBridge* b = BridgeOf(o);
+  if (set && b && b->focused != 0) atk_state_set_remove_state(set, ATK_STATE_FOCUSED);
+  return set;
+}
+
 AtkObject* AccessibleRefChild(AtkObject* o, gint i) { return RootRefChild(BridgeOf(o), i); }
 
 void AccessibleClassInit(gpointer klass, gpointer) {
@@ -119,6 +131,7 @@ void AccessibleClassInit(gpointer klass, gpointer) {
   a->initialize = AccessibleInitialize;
   a->get_n_children = AccessibleNChildren;
   a->ref_child = AccessibleRefChild;
+  a->ref_state_set = AccessibleRefStateSet;
 }
 
 AtkObject* AccessibleRefAtPoint(AtkComponent* c, gint x, gint y, AtkCoordType coords) {
@@ -388,6 +401,16 @@ void SetFocused(GtkAccessBridge* b, u32 id, bool on) {
   atk_object_notify_state_change(o, ATK_STATE_FOCUSED, on);
 }
 
+// GTK tells a reader of the view's focus (when the window gains or loses the keyboard) on the
+// object its accessible names for that, the node that has the focus while one has it.
+void FocusObjectFollows(GtkAccessBridge* b) {
+  AtkObject* o = nullptr;
+  auto it = b->focused ? b->index.find(b->focused) : b->index.end();
+  if (it != b->index.end()) o = GtkAtkObjectAt(b, it->second);
+  if (o) g_object_set_data_full(G_OBJECT(b->area), "gail-focus-object", g_object_ref(o), g_object_unref);
+  else g_object_set_data(G_OBJECT(b->area), "gail-focus-object", nullptr);
+}
+
 // The bridge of a window: its view's, or the one of a window without GTK; null when nothing
 // has asked for the window's root.
 GtkAccessBridge* AnyBridgeOf(Window* w) {
@@ -466,8 +489,12 @@ void GtkAccessibilityFocusChanged(Window* w, u32 nodeId) {
   if (!b || b->focused == nodeId) return;
   u32 old = b->focused;
   b->focused = nodeId;
+  bool viewHasKeys = b->view && gtk_widget_has_focus(b->view);
+  if (viewHasKeys && old == 0) atk_object_notify_state_change(b->area, ATK_STATE_FOCUSED, FALSE);
   if (old) SetFocused(b, old, false);
   if (nodeId) SetFocused(b, nodeId, true);
+  if (viewHasKeys && nodeId == 0) atk_object_notify_state_change(b->area, ATK_STATE_FOCUSED, TRUE);
+  if (b->view) FocusObjectFollows(b);
 }
 
 }  // namespace vorn
