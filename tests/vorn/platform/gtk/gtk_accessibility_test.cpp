@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "accessibility_buses.h"
 #include "gtk_fixture.h"
 #include "test_files.h"
 #include "vorn/elements/element.h"
@@ -27,94 +28,6 @@ namespace vorn {
 namespace {
 
 constexpr char kAppName[] = "vorn-a11y-test";
-
-// A child process with its stdout sent to a file descriptor (or /dev/null for -1).
-pid_t Spawn(const std::vector<std::string>& args, int out) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  int null = open("/dev/null", O_RDWR);
-  dup2(out >= 0 ? out : null, 1);
-  dup2(null, 2);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
-void Stop(pid_t* pid) {
-  if (*pid <= 0) return;
-  kill(*pid, SIGTERM);
-  waitpid(*pid, nullptr, 0);
-  *pid = -1;
-}
-
-// The private buses: a session bus of our own and the accessibility bus its launcher starts
-// (under a runtime folder of our own, so its socket is private too).
-struct Buses {
-  std::string dir, session, accessibility;
-  pid_t daemon = -1, launcher = -1;
-
-  bool Start() {
-    std::string tmpl = TestTempRoot() + "/vorn-a11y-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return false;
-    dir = tmpl;
-    std::ofstream(dir + "/session.conf")
-        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-           "<busconfig><type>session</type><listen>unix:dir="
-        << dir
-        << "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    daemon = Spawn({"/usr/bin/dbus-daemon", "--config-file=" + dir + "/session.conf", "--nofork", "--print-address=1"},
-                   fds[1]);
-    close(fds[1]);
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') session += c;
-    close(fds[0]);
-    if (session.empty()) return false;
-    setenv("DBUS_SESSION_BUS_ADDRESS", session.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    launcher = Spawn({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, -1);
-    return AskAddress();
-  }
-
-  // The launcher answers with the accessibility bus's address once that bus is up.
-  bool AskAddress() {
-    GDBusConnection* bus =
-        g_dbus_connection_new_for_address_sync(session.c_str(),
-                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                               nullptr, nullptr, nullptr);
-    if (!bus) return false;
-    for (int tries = 0; tries < 200 && accessibility.empty(); tries++) {
-      GVariant* r =
-          g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
-                                      G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-      if (r) {
-        const gchar* address = nullptr;
-        g_variant_get(r, "(&s)", &address);
-        accessibility = address ? address : "";
-        g_variant_unref(r);
-      } else {
-        usleep(50000);
-      }
-    }
-    g_dbus_connection_close_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
-    if (accessibility.empty()) return false;
-    setenv("AT_SPI_BUS_ADDRESS", accessibility.c_str(), 1);
-    return true;
-  }
-
-  ~Buses() {
-    Stop(&launcher);  // takes its accessibility bus (and the registry on it) down with it
-    Stop(&daemon);
-    if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
-  }
-};
 
 struct ReaderScene {
   int frames = 0, presses = 0;
@@ -202,7 +115,7 @@ class GtkAccessibilityTest : public GtkTest {
   static void SetUpTestSuite() {
     GtkTest::SetUpTestSuite();
     if (!server) return;
-    buses = new Buses();
+    buses = new AccessibilityBuses();
     if (!buses->Start()) return;
     unsetenv("NO_AT_BRIDGE");  // this test is about the bridge
     g_set_prgname(kAppName);
@@ -214,8 +127,7 @@ class GtkAccessibilityTest : public GtkTest {
     buses = nullptr;
   }
   void SetUp() override {
-    if (XvfbServer::Available() && access("/usr/libexec/at-spi-bus-launcher", X_OK) != 0)
-      GTEST_SKIP() << "at-spi2-core is not installed";
+    if (XvfbServer::Available() && !AccessibilityBuses::Available()) GTEST_SKIP() << "at-spi2-core is not installed";
     ASSERT_TRUE(busesUp) << "the private buses did not start";
     GtkTest::SetUp();
   }
@@ -239,16 +151,17 @@ class GtkAccessibilityTest : public GtkTest {
           if (!ready()) return true;
           if (reader < 0) {
             int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            reader = Spawn({"/usr/bin/python3", std::string(MVX_SOURCE_DIR "/tests/vorn/platform/gtk/") + script,
-                            kAppName, expected},
-                           out);
+            reader =
+                SpawnWithOutput({"/usr/bin/python3", std::string(MVX_SOURCE_DIR "/tests/vorn/platform/gtk/") + script,
+                                 kAppName, expected},
+                                out);
             close(out);
             return true;
           }
           return waitpid(reader, &run.status, WNOHANG) == 0;
         },
         40);
-    if (reader > 0 && run.code == -1) Stop(&reader);
+    if (reader > 0 && run.code == -1) StopChild(&reader);
     std::ifstream in(outPath);
     std::stringstream heard;
     heard << in.rdbuf();
@@ -256,11 +169,11 @@ class GtkAccessibilityTest : public GtkTest {
     return run;
   }
 
-  static Buses* buses;
+  static AccessibilityBuses* buses;
   static bool busesUp;
 };
 
-Buses* GtkAccessibilityTest::buses = nullptr;
+AccessibilityBuses* GtkAccessibilityTest::buses = nullptr;
 bool GtkAccessibilityTest::busesUp = false;
 
 TEST_F(GtkAccessibilityTest, AScreenReaderPressesReadsAndHearsAnnouncements) {
