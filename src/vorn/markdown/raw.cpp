@@ -63,9 +63,11 @@ State EnterStringSpan(Tokenizer* t, Name name, StateName next) {
   return Retry(next);
 }
 
+// Every line of a code block ends here: the check's first state is called at once, not through a
+// round of the feed loop.
 State CheckNonLazy(Tokenizer* t) {
   TokenizerCheck(t, Next(StateName::RawFlowAtNonLazyBreak), Next(StateName::RawFlowAfter));
-  return Retry(StateName::NonLazyContinuationStart);
+  return NonLazyContinuationStart(t);
 }
 
 bool AtLineEnd(const Tokenizer* t) { return t->current < 0 || t->current == '\n'; }
