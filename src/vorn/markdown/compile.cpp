@@ -459,6 +459,32 @@ bool ExtendPendingText(CompileContext* c, const Event* els, i32 index) {
   return true;
 }
 
+// After ExtendPendingText took the pair whose exit is at index: the text-piece and line-ending pairs
+// that follow it, each starting where the pending span ends, go into that span in one loop (code
+// lines and paragraph lines are runs of them), up to the first pair the steps would treat otherwise
+// or that is a direct child of an open list or item, whose spread the walk must see. Such a pair
+// leaves the spread walk as it found it. Returns the index of the last exit taken.
+i32 ExtendPendingRun(CompileContext* c, const Event* els, i32 count, i32 index) {
+  auto& pending = c->pending_text;
+  if (!pending.node || c->spreads.top_depth + 1 == c->spreads.depth) return index;
+  const Node* tail = TailMut(c);
+  const bool endings = !c->setext_text_after && !c->hard_break_after && tail && TakesLineEnding(tail);
+  while (index + 2 < count) {
+    const Event& enter = els[index + 1];
+    const Event& exit = els[index + 2];
+    if (enter.kind != kEnter || !(kPendingRules.of[(u8)enter.name] & kTextPiece) || exit.kind != kExit ||
+        exit.name != enter.name || enter.point.virtual_spaces > 0 || exit.point.virtual_spaces > 0 ||
+        enter.point.index != pending.end || (enter.name == Name::LineEnding && !endings)) {
+      break;
+    }
+    i32 end = exit.point.index < c->length ? exit.point.index : c->length;
+    if (end > pending.end) pending.end = end;
+    if (pending.position >= 0) c->positions->entries[pending.position].end = (u32)exit.point.index;
+    index += 2;
+  }
+  return index;
+}
+
 // A list or item closing at the current exit is the newest open node, entered at enter.
 void MarkSpread(CompileContext* c, i32 enter) {
   if (c->open.len == 0) return;
@@ -517,6 +543,7 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
                                 : !c.in_html_text && els[i + 1].kind == kExit && els[i + 1].name == name)) {
         i++;
         if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
+        if (rules & kTextPiece) i = ExtendPendingRun(&c, els, count, i);
         continue;
       }
       if (c.pending_text.node && !(rules & kEnterPasses)) FlushPendingText(&c);
