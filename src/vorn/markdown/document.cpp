@@ -571,6 +571,33 @@ State DocumentContainersAfter(Tokenizer* t) {
   return DocumentFlowInside(t);
 }
 
+// Whether a line of a fenced code block, from its start at from, is content that no closing fence
+// can end: its first byte after spaces is neither the fence's marker nor a tab.
+bool PlainCodeLine(const Tokenizer* t, i32 from, u8 marker) {
+  i32 at = from;
+  while (at < t->length && t->bytes[at] == ' ') at++;
+  return at < t->length && t->bytes[at] != marker && t->bytes[at] != '\t';
+}
+
+// Whether the flow takes the next line in the push of the line that just ended (which started at
+// line_from): inside a fenced code block that stands in no container (the flow waits at the end of
+// a content line, where no container can open and no line is lazy), a plain content line is
+// followed by the next one when that is plain too, as the flow would take it in a push of its own.
+// Without CRs, and where the flow has no line content starts to define (none of these lines would
+// get one), nothing of the document's per-line work changes what the flow does. Most lines of a
+// code block go so.
+bool TakesNextCodeLine(const Tokenizer* t, i32 line_from) {
+  const Tokenizer* flow = t->flow_child;
+  if (t->containers.len != 0 || t->first_cr < t->length || !flow->concrete || !t->has_flow_child_state ||
+      t->flow_child_state != Next(StateName::NonLazyContinuationAfter) || flow->attempts.len == 0) {
+    return false;
+  }
+  const Attempt& waiting = flow->attempts.els[flow->attempts.len - 1];
+  if (!waiting.is_check || waiting.ok != Next(StateName::RawFlowAtNonLazyBreak)) return false;
+  if (flow->line_content_starts.len > flow->line - flow->first_line) return false;
+  return PlainCodeLine(t, line_from, flow->marker) && PlainCodeLine(t, t->point.index, flow->marker);
+}
+
 State DocumentFlowInside(Tokenizer* t) {
   // The byte after a run (its tab or line ending) is read here, where the read is a plain one,
   // instead of in a round through the feed loop: every line of the document passes this state.
@@ -580,7 +607,12 @@ State DocumentFlowInside(Tokenizer* t) {
       return Retry(StateName::DocumentFlowEnd);
     }
     if (t->current == '\n') {
+      i32 line_from = t->line_start.index;
       Consume(t);
+      if (TakesNextCodeLine(t, line_from) && PeekCurrent(t)) {
+        t->bulk_lines++;
+        continue;
+      }
       Exit(t, Name::Data);
       return Next(StateName::DocumentFlowEnd);
     }
@@ -594,7 +626,8 @@ State DocumentFlowEnd(Tokenizer* t) {
   Tokenizer* flow = t->flow_child;
   State resume = t->has_flow_child_state ? t->flow_child_state : Next(StateName::FlowStart);
   t->has_flow_child_state = 0;
-  t->pending_lines++;
+  t->pending_lines += 1 + t->bulk_lines;
+  t->bulk_lines = 0;
   t->flow_child_state =
       Push(flow, flow->point.index, flow->point.virtual_spaces, t->point.index, t->point.virtual_spaces, resume);
   t->has_flow_child_state = 1;

@@ -481,6 +481,7 @@ struct Tokenizer {
   // cost 24 bytes a line, held until the parse ends.
   base::Vec<LineExits> pending_container_exits;
   i32 pending_lines;
+  i32 bulk_lines;  // lines of a code block the push under way takes besides its first
   u8 lazy_allowed;
   u8 first_paragraph_of_item;
   // Whitespace with one line ending.
