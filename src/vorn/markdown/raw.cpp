@@ -64,8 +64,15 @@ State EnterStringSpan(Tokenizer* t, Name name, StateName next) {
 }
 
 // Every line of a code block ends here: the check's first state is called at once, not through a
-// round of the feed loop.
+// round of the feed loop. Where the push holds the next line too (the document hands a code block's
+// lines over together when none of them can be lazy), the check would pass and roll back to the
+// line feed: its outcome is taken at once (through the feed loop, as the break state ends in this
+// one again).
 State CheckNonLazy(Tokenizer* t) {
+  i32 at = t->point.index;
+  if (!t->lazy && at + 1 < t->push_end && at < t->length && t->bytes[at] == '\n') {
+    return Retry(StateName::RawFlowAtNonLazyBreak);
+  }
   TokenizerCheck(t, Next(StateName::RawFlowAtNonLazyBreak), Next(StateName::RawFlowAfter));
   return NonLazyContinuationStart(t);
 }
