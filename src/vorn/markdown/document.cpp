@@ -588,6 +588,9 @@ bool PlainCodeLine(const Tokenizer* t, i32 from, u8 marker) {
 // code block go so.
 bool TakesNextCodeLine(const Tokenizer* t, i32 line_from) {
   const Tokenizer* flow = t->flow_child;
+  // Within a run of lines taken together the flow has not moved, and the line that just ended was
+  // found plain as the next line before.
+  if (t->bulk_lines > 0) return PlainCodeLine(t, t->point.index, flow->marker);
   if (t->containers.len != 0 || t->first_cr < t->length || !flow->concrete || !t->has_flow_child_state ||
       t->flow_child_state != Next(StateName::NonLazyContinuationAfter) || flow->attempts.len == 0) {
     return false;
