@@ -102,6 +102,57 @@ i32 WritePlainParagraph(const base::Vec<Event>& events, i32 index, const ParseSt
   return count + 1;
 }
 
+// Whether the text machine takes the byte at i of a chunk as data whatever follows: it is no byte
+// an inline construct starts at (the markers, "@" of an address, "{"), no tab, CR or LF, and an
+// h or w after no letter may begin a literal only as "ht" or "ww" (http:// and www.).
+bool PlainTextByte(const u8* bytes, i32 i, i32 from, i32 length) {
+  static constexpr ByteClasses kNotPlain = MakeByteClasses("!$&*<@[\\]_`{~\t\r\n");
+  u8 b = bytes[i];
+  if (kNotPlain.of[b]) return false;
+  if (b != 'h' && b != 'H' && b != 'w' && b != 'W') return true;
+  if (i > from && IsAsciiAlpha(bytes[i - 1])) return true;
+  u8 next = i + 1 < length ? (u8)(bytes[i + 1] | 0x20) : 0;
+  return b == 'h' || b == 'H' ? next != 't' : next != 'w';
+}
+
+// A text whose chunks (a paragraph's lines, each but the last ending with its line feed, the next
+// starting right after it) hold only plain bytes, with no space at either end of a line, is data and
+// line endings: the text machine makes one data span per line and a line ending after each but the
+// last, and its resolvers (data, whitespace, e-mail literals) leave them as they are. The events
+// are written at out (room events) and their count returned; 0 for any other chain.
+i32 WritePlainText(const base::Vec<Event>& events, i32 index, const ParseState* state, Event* out, i32 room) {
+  const u8* bytes = (const u8*)state->bytes;
+  i32 count = 0;
+  for (i32 at = index; at >= 0; at = events.els[at].link.next) {
+    if (at + 1 >= events.len || count + 4 > room) return 0;
+    const Point from = events.els[at].point, to = events.els[at + 1].point;
+    const i32 next = events.els[at].link.next;
+    if (from.virtual_spaces != 0 || to.virtual_spaces != 0 || to.index <= from.index || to.index > state->length) {
+      return 0;
+    }
+    i32 end = next < 0 ? to.index : to.index - 1;
+    if (end <= from.index || bytes[from.index] == ' ' || bytes[end - 1] == ' ') return 0;
+    if (next >= 0) {
+      const Point after = events.els[next].point;
+      if (bytes[end] != '\n' || to.column != 1 || after.index != to.index || after.column != 1 ||
+          after.virtual_spaces != 0) {
+        return 0;
+      }
+    }
+    for (i32 i = from.index; i < end; i++) {
+      if (!PlainTextByte(bytes, i, from.index, state->length)) return 0;
+    }
+    Point line_end(from.column + (end - from.index), end, 0);
+    out[count++] = ChildEvent(kEnter, Name::Data, from);
+    out[count++] = ChildEvent(kExit, Name::Data, line_end);
+    if (next >= 0) {
+      out[count++] = ChildEvent(kEnter, Name::LineEnding, line_end);
+      out[count++] = ChildEvent(kExit, Name::LineEnding, to);
+    }
+  }
+  return count;
+}
+
 StateName StartOf(ContentKind kind) {
   if (kind == ContentKind::Content) return StateName::ContentDefinitionBefore;
   if (kind == ContentKind::String) return StateName::StringStart;
@@ -547,6 +598,8 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
       plain_count = WritePlainString(*events, index, state, s.out.els + at) ? 2 : 0;
     } else if (e.content == ContentKind::Content) {
       plain_count = WritePlainParagraph(*events, index, state, s.out.els + at, s.out.cap - at);
+    } else if (e.content == ContentKind::Text) {
+      plain_count = WritePlainText(*events, index, state, s.out.els + at, s.out.cap - at);
     }
     const bool is_plain = plain_count > 0;
     if (is_plain) {
