@@ -121,5 +121,8 @@ int main(int argc, char** argv) {
                         {"BM_ZipCached", "BM_ZipBsdtar"},
                         {"BM_ZstFirst", "BM_ZstBsdtar"},
                         {"BM_ZstIndexFile", "BM_ZstBsdtar"},
-                        {"BM_ZstCached", "BM_ZstBsdtar"}});
+                        {"BM_ZstCached", "BM_ZstBsdtar"},
+                        // What the saved index buys over a first open.
+                        {"BM_ZipIndexFile", "BM_ZipFirst"},
+                        {"BM_ZstIndexFile", "BM_ZstFirst"}});
 }

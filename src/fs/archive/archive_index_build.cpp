@@ -339,6 +339,7 @@ void ArchiveBuilderBegin(ArchiveIndexBuilder* b, ArchiveIndex* index) {
 ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out, bool* replaced) {
   out->len = 0;
   if (replaced) *replaced = false;
+  bool dots = false;  // a "." part: the name is relative to the archive's root
   raw = DropAbsolutePrefix(raw);
   int parts = 0;
   for (int i = 0; i < raw.len;) {
@@ -346,6 +347,7 @@ ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out, boo
     while (j < raw.len && !IsSepByte(raw.s[j])) j++;
     base::Str part(raw.s + i, j - i);
     i = j + 1;
+    if (str::Eq(part, ".")) dots = true;
     if (part.len == 0 || str::Eq(part, ".")) continue;
     if (str::Eq(part, "..")) return kNameOutside;
     if (++parts > kArchiveMaxParts) return kNameTooDeep;
@@ -359,13 +361,16 @@ ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out, boo
       if (replaced) *replaced = true;
     }
   }
-  return out->len > 0 ? kNameKept : kNameOutside;
+  if (out->len > 0) return kNameKept;
+  return dots ? kNameRoot : kNameOutside;
 }
 
 const ArchiveIndexItem* ArchiveBuilderAdd(ArchiveIndexBuilder* b, base::Str raw, u64 size, u64 time, i32 entryNumber,
                                           bool isDir, bool unreadable) {
   bool replaced = false;
   ArchiveNameFate fate = ArchiveCleanMemberPath(raw, &b->clean, &replaced);
+  // Only a folder can be the root; a file named so has nowhere to be listed, and says so.
+  if (fate == kNameRoot && !isDir) fate = kNameOutside;
   base::Str clean = b->clean.AsStr();
   Prefixes missing;
   if (fate == kNameKept && b->cost + (u64)clean.len + kArchiveItemCost > kArchiveMaxIndexBytes) {

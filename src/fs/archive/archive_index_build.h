@@ -12,10 +12,11 @@
 // What happened to one member name.
 enum ArchiveNameFate : int {
   kNameKept = 0,
-  kNameOutside,     // a ".." part, or nothing left after cleaning: it would leave the root
+  kNameOutside,     // a ".." part, or nothing but separators or a drive: it would leave the root
   kNameTooDeep,     // more than kArchiveMaxParts parts
   kNameTooLong,     // longer than kArchiveMaxPathLen bytes after cleaning
   kNameOverBudget,  // the index has no room left for it and the folders it implies
+  kNameRoot,        // the archive's own root ("." or "./", as a tar made of "." starts): nothing to list
   kNameFateCount,
 };
 

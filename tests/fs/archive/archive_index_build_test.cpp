@@ -64,7 +64,9 @@ TEST(ArchiveIndexBuild, MemberNamesAreCleanedOnce) {
       {"", kNameOutside, ""},
       {"/", kNameOutside, ""},
       {"C:", kNameOutside, ""},
-      {"./.", kNameOutside, ""},
+      {"./.", kNameRoot, ""},
+      {".", kNameRoot, ""},
+      {"./", kNameRoot, ""},
       {deep129, kNameTooDeep, ""},
       {std::string(4097, 'n'), kNameTooLong, ""},
       {std::string(3000, 'n') + "/" + std::string(1100, 'm'), kNameTooLong, ""},
@@ -132,6 +134,31 @@ TEST(ArchiveIndexBuild, OverlongPathIsLeftOutWithAWarning) {
   EXPECT_EQ(root[std::string(2000, 'a')], (ListedChild{2, true, 0}));
   u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
   EXPECT_EQ(Text(fs->Warning(l)), "One entry is not listed: its path is longer than 4096 bytes.");
+  fs->Quit();
+}
+
+// A tar made of "." starts with the root folder itself ("./"): nothing to list and nothing to
+// warn about, so its index is kept and a later run lists from it without reading the archive.
+// A file whose name is the root still has nowhere to go, and the warning says so.
+TEST(ArchiveIndexBuild, TheRootFolderAsAMemberIsNoWarning) {
+  ArchiveTestEnv env;
+  std::string tar = env / "dot.tar";
+  ASSERT_TRUE(WriteText(tar, RawTar({{"./", "", '5'}, {"./d/", "", '5'}, {"./d/a.txt", "aa"}, {"./b.txt", "b"}})));
+  FSArchive* fs = CreateFSArchive();
+  std::map<std::string, ListedChild> want = {{"d", {2, true, 0}}, {"b.txt", {1, false, 0}}};
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)), want);
+  u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
+  EXPECT_EQ(Text(fs->Warning(l)), "");
+  EXPECT_TRUE(std::filesystem::exists(IndexFileOf(tar)));
+  ArchiveForgetCached();
+  int reads = ArchiveIndexReads();
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)), want);
+  EXPECT_EQ(ArchiveIndexReads(), reads);
+
+  std::string file = env / "dot-file.tar";
+  ASSERT_TRUE(WriteText(file, RawTar({{".", "x"}, {"ok.txt", "ok"}})));
+  l = fs->ListDir(S(ArchiveRoot(file)), FSListForDisplay);
+  EXPECT_EQ(Text(fs->Warning(l)), "One entry is not listed: its name leads outside the archive.");
   fs->Quit();
 }
 
