@@ -9,8 +9,8 @@
 // the wall time also counts other programs' turns (the load average is printed beside it).
 // Goal: under 4 ms per warm frame. Also printed: the rows walked to find the visible rows during
 // a pass (the folder's size once per change, none for a frame that changes nothing). The folder
-// is made once (names shared with the GTK peer, bench_gtk_file_list_frame, which prints the same
-// lines for a GtkTreeView) and kept.
+// is made in the run's own scratch folder (names shared with the GTK peer,
+// bench_gtk_file_list_frame, which prints the same lines for a GtkTreeView).
 // Last, the wheel pass again while a 1 GiB file is copied in the background (a sparse source on
 // /dev/shm, else $TMPDIR): the panel's row above the status bar and the transfer tick every
 // 100 ms (its time counted in the frame it falls in); a copy that ends is started again, so every

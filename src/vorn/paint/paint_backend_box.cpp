@@ -225,7 +225,12 @@ bool PaintBackendBlitBox(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color, 
       BoxBlend(source, opaque, u32(std::min<i64>(255, cover(x0, x1, px1 - 1))))
           .Column(pixels, stride, px1 - 1, full0, full1);
     BoxBlend whole(source, opaque, 255);
-    for (i64 py = full0; inner1 > inner0 && py < full1; py++) {
+    // The opaque inside is one rectangle of the colour: pixman fills it with the widest stores
+    // the processor has (most of a frame's pixels are such boxes: backgrounds, rows, panels).
+    bool filled = opaque && inner1 > inner0 &&
+                  pixman_fill(reinterpret_cast<uint32_t*>(pixels), stride / 4, 32, int(inner0), int(full0),
+                              int(inner1 - inner0), int(full1 - full0), source);
+    for (i64 py = full0; !filled && inner1 > inner0 && py < full1; py++) {
       u32* row = reinterpret_cast<u32*>(pixels + py * stride);
       if (opaque) {
         std::fill(row + inner0, row + inner1, source);
