@@ -173,14 +173,21 @@ void ApplyScrolling(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u8 ki
 
 // --- Step 12: handlers ---
 
+// The kit follows the pointer from element to element by click id: an element without one takes
+// it from its id path, its own id or else its node's.
+void FollowedByPointer(Ctx* ctx, u32 index, El* el) {
+  if (el->clickId == 0 && !(el->elFlags & ElClickFromPath)) el->PathClick(el->id.len > 0 ? el->id : SpecId(ctx, index));
+}
+
 void ApplyHandlers(Ctx* ctx, u8 kind, u32 index, const MaterialBehavior& b, El* el) {
   bool builder_click = kind == shell::SpecButton || kind == shell::SpecLink || kind == shell::SpecTab;
   if (b.on_click && !b.disabled && !builder_click) el->OnClick(ViewListener(ctx, ScriptView::OnClick, b.on_click));
+  // A hover or press style shows on the element the pointer is over or presses, which it finds
+  // by click id.
+  const ElStyleStates* states = el->StyleStates();
+  if (states && (states->masks[SlotHover] || states->masks[SlotActive])) FollowedByPointer(ctx, index, el);
   if (b.on_hover) {
-    // The kit follows the pointer from element to element by click id: an element without one
-    // takes it from its id path, its own id or else its node's.
-    if (el->clickId == 0 && !(el->elFlags & ElClickFromPath))
-      el->PathClick(el->id.len > 0 ? el->id : SpecId(ctx, index));
+    FollowedByPointer(ctx, index, el);
     el->OnHover(ViewListener(ctx, ScriptView::OnHover, b.on_hover));
   }
   if (b.on_mouse_move) el->OnMouseMove(ViewListener(ctx, ScriptView::OnMouseMove, b.on_mouse_move));

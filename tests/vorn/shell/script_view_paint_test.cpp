@@ -2,7 +2,8 @@
 // filled with the theme's surface, muted and primary colours with their text, a rounded bordered
 // box, and a view whose render fails showing the overlay card, then the banner over its last good
 // rendering; and six hex colour literals painted as exactly those colours, as backgrounds, text
-// colours and borders. The frames are kept as PNGs among the test artefacts.
+// colours and borders; and boxes styled for hover and press showing both under the pointer. The
+// frames are kept as PNGs among the test artefacts.
 
 #include <gtest/gtest.h>
 #include <quickjs.h>
@@ -13,6 +14,7 @@
 #include "headless_frame.h"
 #include "runtime_test_util.h"
 #include "shell_host.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/scope_test_util.h"
 
@@ -131,6 +133,47 @@ TEST(ScriptViewPaint, HexColourLiteralsPaintExactlyTheirColour) {
     for (int x = 60; x < 150; x++) ink += Rgb(frame, x, y) == exact;
     EXPECT_GT(ink, 10) << kLiterals[i] << " as a text colour";
   }
+}
+
+// Boxes styled for hover and press and given no handler of their own, one alone and one in a
+// card that counts clicks: the pointer over either fills it with the hover colour, a press with
+// the press colour, and a click on the inner box still reaches the card.
+TEST(ScriptViewPaint, AStateStyledBoxShowsItsHoverAndPressUnderThePointer) {
+  ShellHost host(300, 200);
+  host.Write("main.js",
+             "const V = __vorn;\nexport default class Styled extends V.View {\n  render() {\n"
+             "    const box = () => V.div().w(100).h(40).bg('background')\n"
+             "      .hover((s) => s.bg('primary')).active((s) => s.bg('destructive'));\n"
+             "    return V.v_flex().size_full().bg('background')\n"
+             "      .child(box())\n"
+             "      .child(V.div().p_4().on_click(() => { globalThis.clicks = (globalThis.clicks || 0) + 1; })\n"
+             "        .child(box()));\n  }\n}\n");
+  ASSERT_NE(host.Mount(), nullptr);
+  TestDraw(host.window);
+  std::vector<int> background = Token(host, "background"), primary = Token(host, "primary");
+  ASSERT_NE(background, primary);
+  struct Box {
+    const char* name;
+    f32 x, y;  // the middle of the box: the first at the top, the second 16 points into the card
+  } boxes[] = {{"alone", 50, 20}, {"in the card", 66, 76}};
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.name);
+    HeadlessFrame before(host.window, 300, 200);
+    EXPECT_EQ(Rgb(before, int(b.x), int(b.y)), background);
+    TestSimulateMouseMove(host.window, base::PointF{b.x, b.y}, false, 0, Modifiers{});
+    TestDraw(host.window);
+    HeadlessFrame hovered(host.window, 300, 200);
+    EXPECT_EQ(Rgb(hovered, int(b.x), int(b.y)), primary) << "hovered";
+    TestSimulateMouseDown(host.window, base::PointF{b.x, b.y}, MouseLeft, Modifiers{}, 1);
+    TestDraw(host.window);
+    HeadlessFrame pressed(host.window, 300, 200);
+    EXPECT_EQ(Rgb(pressed, int(b.x), int(b.y)), Token(host, "destructive")) << "pressed";
+    TestSimulateMouseUp(host.window, base::PointF{b.x, b.y}, MouseLeft, Modifiers{}, 1);
+    TestDraw(host.window);
+  }
+  HeadlessFrame last(host.window, 300, 200);
+  last.WritePng("shell_frames", "script_state_styles.png");
+  EXPECT_EQ(runtime_test::Value(host.runtime, "globalThis.clicks"), "1") << "the click on the inner box";
 }
 
 }  // namespace

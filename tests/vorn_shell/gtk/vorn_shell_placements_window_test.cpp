@@ -3,8 +3,8 @@
 // kept as PNGs. Every part draws in every place: the tab bars with their labels (the narrow one
 // no wider than its column), the collapsed sidebars as strips of icons without their header's and
 // footer's words, the charts (a hover card follows the pointer onto a bar), the steppers,
-// breadcrumbs, tags, styled boxes, editors with the line under them, settings rows and colour
-// pickers; the wheel scrolls the box down to its lower parts.
+// breadcrumbs, tags, styled boxes (one shows its hover under the pointer), editors with the line
+// under them, settings rows and colour pickers; the wheel scrolls the box down to its lower parts.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -199,6 +199,19 @@ TEST_F(VornShellPlacements, EveryPartDrawsInAStartColumnANarrowColumnAndAScrolle
       },
       30))
       << "the hover card is not drawn";
+
+  // The pointer over the narrow column's styled box fills it, padding and all, in its hover colour.
+  LayoutBox styled = PlacedText(frame, "Styled", 1);
+  LayoutBox padding{0, 0, 0, styled.x - 6, styled.y + 4, 4, styled.h - 8};
+  EXPECT_EQ(PlacedInk(shot, padding), 0) << "the styled box before the pointer comes";
+  PointAt(styled.CentreX(), styled.CentreY());
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        shot = Shot("placements_styled_hover.png");
+        return shot.Ok() && PlacedInk(shot, padding) >= int(0.8f * padding.w * padding.h);
+      },
+      30))
+      << "the styled box never showed its hover";
 
   // The wheel over the scrolled box brings its lower parts into view, drawn: the line under its
   // editor and its settings row.
