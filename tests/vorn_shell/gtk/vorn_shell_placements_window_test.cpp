@@ -216,7 +216,8 @@ TEST_F(VornShellPlacements, EveryPartDrawsInAStartColumnANarrowColumnAndAScrolle
   // The wheel over the scrolled box brings its lower parts into view, drawn: the line under its
   // editor and its settings row.
   EXPECT_FALSE(inBox(PlacedText(frame, "Name", 2))) << "the box's settings row starts out of view";
-  PointAt(scroller.x + scroller.w / 2, scroller.y + scroller.h / 2);
+  // In the box's own padding: over the editor, the wheel would scroll the editor's text instead.
+  PointAt(scroller.x + 4, scroller.y + scroller.h / 2);
   bool scrolled = WaitFor(
       [&] {
         Xdotool("click --repeat 3 --delay 60 5");
