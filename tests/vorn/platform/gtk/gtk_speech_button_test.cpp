@@ -232,11 +232,31 @@ TEST_F(GtkSpeechButtonTest, AClickDictatesAPhraseIntoTheFieldAndASecondClickStop
   EXPECT_TRUE(S().log.empty()) << S().log.front();
 }
 
-TEST_F(GtkSpeechButtonTest, WithoutASoundServerTheButtonStaysIdleAndTheErrorIsLogged) {
+// A sound server address where none listens, set before the window's toolkit starts its threads:
+// they read the environment, and changing it under them is a race.
+class GtkSpeechNoServerTest : public GtkSpeechButtonTest {
+ protected:
+  void SetUp() override {
+    const char* old = getenv("PULSE_SERVER");
+    hadServer = old != nullptr;
+    saved = old ? old : "";
+    setenv("PULSE_SERVER", ("unix:" + (dir / "nobody")).c_str(), 1);
+    GtkSpeechButtonTest::SetUp();
+  }
+  void TearDown() override {
+    GtkSpeechButtonTest::TearDown();
+    if (hadServer) {
+      setenv("PULSE_SERVER", saved.c_str(), 1);
+    } else {
+      unsetenv("PULSE_SERVER");
+    }
+  }
   TestDir dir;
-  const char* old = getenv("PULSE_SERVER");
-  std::string saved = old ? old : "";
-  setenv("PULSE_SERVER", ("unix:" + (dir / "nobody")).c_str(), 1);
+  std::string saved;
+  bool hadServer = false;
+};
+
+TEST_F(GtkSpeechNoServerTest, WithoutASoundServerTheButtonStaysIdleAndTheErrorIsLogged) {
   int step = 0;
   double at = 0;
   bool sawLive = false;
@@ -257,8 +277,6 @@ TEST_F(GtkSpeechButtonTest, WithoutASoundServerTheButtonStaysIdleAndTheErrorIsLo
         return false;
       },
       60);
-  if (old) setenv("PULSE_SERVER", saved.c_str(), 1);
-  else unsetenv("PULSE_SERVER");
   EXPECT_EQ(code, 0);
   ASSERT_EQ(S().log.size(), 1u);
   EXPECT_EQ(S().log[0], "dictation: no audio input device is available");
