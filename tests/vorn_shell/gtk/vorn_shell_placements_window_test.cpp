@@ -4,7 +4,8 @@
 // no wider than its column), the collapsed sidebars as strips of icons without their header's and
 // footer's words, the charts (a hover card follows the pointer onto a bar), the steppers,
 // breadcrumbs, tags, styled boxes (one shows its hover under the pointer), editors with the line
-// under them, settings rows and colour pickers; the wheel scrolls the box down to its lower parts.
+// under them (cut at their edge), settings rows and colour pickers; the wheel scrolls the box down
+// to its last part.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -180,6 +181,8 @@ TEST_F(VornShellPlacements, EveryPartDrawsInAStartColumnANarrowColumnAndAScrolle
     ASSERT_NE(editor, nullptr) << "the editor of set " << i;
     EXPECT_GE(under[i].y, editor->y + editor->h) << "set " << i;
     EXPECT_GT(PlacedInk(shot, under[i]), 20) << "the line under the editor of set " << i;
+    // Its text, longer than the narrow column, is cut at the editor's edge.
+    if (i == 1) EXPECT_EQ(PlacedInk(shot, LayoutBox{0, 0, 0, narrowEnd + 2, editor->y, 10, editor->h}), 0);
   }
 
   // The pointer over the start column's last bar brings up its card: the month and its value.
@@ -213,29 +216,31 @@ TEST_F(VornShellPlacements, EveryPartDrawsInAStartColumnANarrowColumnAndAScrolle
       30))
       << "the styled box never showed its hover";
 
-  // The wheel over the scrolled box brings its lower parts into view, drawn: the line under its
-  // editor and its settings row.
-  EXPECT_FALSE(inBox(PlacedText(frame, "Name", 2))) << "the box's settings row starts out of view";
+  // The wheel over the scrolled box brings its lower parts into view down to its last, drawn: the
+  // line under its editor, its settings row and its colour picker.
+  EXPECT_FALSE(inBox(PlacedText(frame, "Colour", 2))) << "the box's colour picker starts out of view";
   // In the box's own padding: over the editor, the wheel would scroll the editor's text instead.
   PointAt(scroller.x + 4, scroller.y + scroller.h / 2);
   bool scrolled = WaitFor(
       [&] {
         Xdotool("click --repeat 3 --delay 60 5");
-        return inBox(PlacedText(Frame(), "Name", 2));
+        return inBox(PlacedText(Frame(), "Colour", 2));
       },
       60);
-  ASSERT_TRUE(scrolled) << "the wheel never scrolled the box down";
+  ASSERT_TRUE(scrolled) << "the wheel never scrolled the box to its end";
   frame = Frame();
   ASSERT_TRUE(WaitFor(
       [&] {
         shot = Shot("placements_scrolled.png");
-        return shot.Ok() && PlacedInk(shot, PlacedText(Frame(), "Name", 2)) > 10;
+        return shot.Ok() && PlacedInk(shot, PlacedText(Frame(), "Colour", 2)) > 10;
       },
       30))
-      << "the box's settings row is not drawn once scrolled to";
-  LayoutBox line = PlacedText(frame, "Under the editor", 2);
-  ASSERT_TRUE(inBox(line));
-  EXPECT_GT(PlacedInk(shot, line), 20) << "the line under the box's editor";
+      << "the box's colour picker is not drawn once scrolled to";
+  for (const char* text : {"Under the editor", "Name"}) {
+    LayoutBox b = PlacedText(frame, text, 2);
+    ASSERT_TRUE(inBox(b)) << text;
+    EXPECT_GT(PlacedInk(shot, b), 10) << text << " in the scrolled box";
+  }
 }
 
 }  // namespace
