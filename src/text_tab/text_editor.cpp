@@ -939,6 +939,7 @@ int TextLastLineStartInBound(TextEditorView* editor) {
 void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 themeStamp) {
   editor->syntaxSpans.clear();
   editor->foldCandidates.clear();
+  editor->syntaxBraces.clear();
   base::Str text = vorn::InputValue(&editor->state);
   namespace syn = vorn::component;
   signed char row = syn::SyntaxLangFor(editor->language);
@@ -961,6 +962,7 @@ void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 
       int scan = std::min(lexer.tok.len, kTextRecolourBytes - (lexer.pos - lexer.tok.len));
       for (int i = 0; i < scan; i++) {
         char c = lexer.tok.s[i];
+        if (!lexer.lang && (c == '{' || c == '}')) editor->syntaxBraces.push_back(lexer.pos - lexer.tok.len + i);
         if (code && c == '{') {
           if (depth < kTextFoldDepth) stack[depth] = line;
           depth++;
@@ -993,6 +995,8 @@ void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 
   }
   vorn::InputSetFoldCandidates(&editor->state, editor->foldCandidates.data(), (int)editor->foldCandidates.size());
   editor->syntaxScanEnd = lexer.pos;
+  editor->syntaxLines = vorn::InputLinesLen(&editor->state);
+  editor->syntaxBytesLexed += lexer.pos;
   editor->syntaxThemeId = themeId;
   editor->syntaxThemeStamp = themeStamp;
   editor->syntaxStale = false;
@@ -1103,14 +1107,58 @@ vorn::El* RenderTextTab(AppView* view, vorn::Ctx* ctx, TextEditorView* editor) {
 
 namespace {
 
+// Whether a byte of the text's [from, to) is a brace; the range is clipped to the text.
+bool HasBrace(base::Str text, int from, int to) {
+  from = std::max(from, 0);
+  to = std::min(to, text.len);
+  for (int i = from; i < to; i++) {
+    if (text.s[i] == '{' || text.s[i] == '}') return true;
+  }
+  return false;
+}
+
+// For a text without a language, whose colouring is only its fold candidates: whether one edit
+// leaves them as they were, and if so the brace offsets follow it. It does when it removes no
+// brace and no line break, inserts neither, and moves no brace across the end of the bytes
+// looked at (kTextRecolourBytes): then every brace keeps its line and its partner. The cost is
+// that of the edit's bytes, not of the text.
+bool PlainEditKeepsFolds(TextEditorView* editor, const vorn::InputEdit& edit) {
+  if (editor->syntaxStale || edit.oldEndByte > kTextRecolourBytes || edit.newEndByte > kTextRecolourBytes) {
+    return false;
+  }
+  base::Str text = vorn::InputValue(&editor->state);
+  if (edit.startByte < 0 || edit.newEndByte > text.len) return false;
+  for (int i = edit.startByte; i < edit.newEndByte; i++) {
+    char c = text.s[i];
+    if (c == '{' || c == '}' || c == '\n') return false;
+  }
+  if (vorn::InputLinesLen(&editor->state) != editor->syntaxLines) return false;  // a line break went
+  std::vector<i32>& braces = editor->syntaxBraces;
+  auto after = std::lower_bound(braces.begin(), braces.end(), edit.startByte);
+  if (after != braces.end() && *after < edit.oldEndByte) return false;
+  const int delta = edit.newEndByte - edit.oldEndByte;
+  if (HasBrace(text, std::min(kTextRecolourBytes, kTextRecolourBytes + delta),
+               std::max(kTextRecolourBytes, kTextRecolourBytes + delta))) {
+    return false;
+  }
+  for (auto it = after; it != braces.end(); ++it) *it += delta;
+  editor->syntaxScanEnd = text.len;
+  return true;
+}
+
 // Whether the edits just made can change the colouring or the fold candidates. A text without a
 // language is looked at only in its first kTextRecolourBytes, so edits that all start past them
-// change nothing there (each leaves those bytes as they were); a lexer may look ahead, so any
-// edit of a coloured text counts.
-bool TextEditRecolours(const TextEditorView* editor) {
+// change nothing there (each leaves those bytes as they were), and a single edit that moves no
+// brace and no line keeps its folds; a lexer may look ahead, so any edit of a coloured text
+// counts.
+bool TextEditRecolours(TextEditorView* editor) {
   if (vorn::component::SyntaxLangFor(editor->language) >= 0) return true;
   int n = vorn::InputLastEditCount(&editor->state);
   if (n <= 0) return true;
+  if (n == 1) {
+    const vorn::InputBatchEdit* e = vorn::InputLastEditAt(&editor->state, 0);
+    return e && e->edit.startByte < kTextRecolourBytes && !PlainEditKeepsFolds(editor, e->edit);
+  }
   for (int i = 0; i < n; i++) {
     const vorn::InputBatchEdit* e = vorn::InputLastEditAt(&editor->state, i);
     if (!e || e->edit.startByte < kTextRecolourBytes) return true;

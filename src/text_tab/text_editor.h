@@ -69,7 +69,14 @@ struct TextEditorView {
   std::vector<vorn::TextSpan> syntaxSpans;      // at most kTextMaxSpans
   std::vector<vorn::FoldRange> foldCandidates;  // (first line, last line), at most kTextMaxFolds
   i32 syntaxScanEnd = 0;                        // where the last colouring's lexing stopped
-  vorn::Bounds editorBounds;                    // last frame; its height is the page size
+  // A text without a language: the offsets of the braces the last colouring looked at, and the
+  // line count then, so that an edit that moves no brace and no line keeps the fold candidates
+  // without a new pass (kept up through such edits).
+  std::vector<i32> syntaxBraces;
+  i32 syntaxLines = 0;
+  // Bytes lexed by every colouring of this editor: what edits cost the colouring.
+  i64 syntaxBytesLexed = 0;
+  vorn::Bounds editorBounds;  // last frame; its height is the page size
   vorn::Bounds menuButtonBounds[5];
   // Decoration switches, from the settings at creation.
   bool indentGuides = false;

@@ -560,6 +560,73 @@ TEST_F(TextEditorTest, TypingPastTheColouredStartOfAPlainTextLeavesItsColouring)
   }
 }
 
+// Keys near the top of a long text without a language cost what they change: a key, a deletion or
+// a paste that moves no brace and no line leaves the fold candidates as they were without lexing
+// the text again, while a brace or a line break typed there colours it again, with the folds it
+// makes. Each block of the text is "{", a line, "}" on lines 4k+1 to 4k+3.
+TEST_F(TextEditorTest, KeysAtTheTopOfALongPlainTextLexOnlyWhatTheyChange) {
+  std::string text;
+  std::vector<vorn::FoldRange> blocks;
+  for (int line = 0; text.size() < (1u << 20); line += 4) {
+    text += "2026-12-31 10:00:00 INFO request " + std::to_string(line) + " served\n{\n  detail\n}\n";
+    blocks.push_back(vorn::FoldRange{line + 1, line + 3});
+  }
+  std::string path = Write("long.log", text);
+  ASSERT_TRUE(AppOpenTextPath(app, window, S(path), false, base::Str(), false));
+  TextEditorView* e = FindEditor(S(path));
+  ASSERT_NE(e, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FocusAndColour(e));
+  // The first kTextMaxFolds blocks are the candidates.
+  auto foldsAre = [&](int shift, const char* what) {
+    const size_t n = std::min<size_t>(blocks.size(), kTextMaxFolds);
+    ASSERT_EQ(e->foldCandidates.size(), n) << what;
+    for (size_t i = 0; i < n; i++) {
+      ASSERT_EQ(e->foldCandidates[i].start, blocks[i].start + shift) << what << " " << i;
+      ASSERT_EQ(e->foldCandidates[i].end, blocks[i].end + shift) << what << " " << i;
+    }
+  };
+  foldsAre(0, "opened");
+  ASSERT_GE(e->syntaxBytesLexed, (i64)text.size());
+  AppView* tv = Owner(e);
+  vorn::InputState* s = &e->state;
+  vorn::Window* w = AppWindowForView(tv);
+  auto edit = [&](int start, int end, const char* bytes) {
+    vorn::Selection range{start, end};
+    ASSERT_TRUE(vorn::InputReplaceTextInRange(s, app, w, &range, S(bytes)));
+    vorn::TestRunUntilParked(app);
+  };
+  const i64 lexed = e->syntaxBytesLexed;
+  vorn::InputMoveTo(s, app, w, 5);
+  for (u32 c : {u32('x'), u32('y'), u32('z')}) {
+    vorn::InputTypeChar(s, app, w, c);
+    vorn::TestRunUntilParked(app);
+  }
+  edit(6, 8, "");                 // a deletion
+  edit(20, 20, "pasted words ");  // a paste
+  edit(text.size() / 2, text.size() / 2 + 2, "ab");
+  EXPECT_EQ(e->syntaxBytesLexed, lexed) << "nothing lexed again";
+  foldsAre(0, "after keys that move no brace");
+
+  // A deletion that takes a brace lexes the text again.
+  int firstBrace = (int)vorn::InputValue(s).len;
+  for (int i = 0; i < vorn::InputValue(s).len; i++) {
+    if (vorn::InputValue(s).s[i] == '{') {
+      firstBrace = i;
+      break;
+    }
+  }
+  edit(firstBrace, firstBrace + 1, "");
+  EXPECT_GT(e->syntaxBytesLexed, lexed) << "a brace gone";
+  blocks.erase(blocks.begin());  // its "}" now closes nothing
+  foldsAre(0, "after the first brace went");
+  const i64 lexed2 = e->syntaxBytesLexed;
+  vorn::InputMoveTo(s, app, w, 0);
+  vorn::InputTypeChar(s, app, w, '\n');
+  vorn::TestRunUntilParked(app);
+  EXPECT_GT(e->syntaxBytesLexed, lexed2) << "a line break typed";
+  foldsAre(1, "after a line break at the top");
+}
+
 // Shut-down forgets the editors before the application drops the views, whose tabs then free
 // each editor once.
 TEST_F(TextEditorTest, ShutDownBeforeTheViewsGoFreesEachEditorOnce) {
