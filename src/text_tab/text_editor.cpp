@@ -931,6 +931,48 @@ int TextLastLineStartInBound(TextEditorView* editor) {
   return table.starts[vorn::InputLineStartsLineOf(table, std::max(bound - 1, 0))];
 }
 
+// The fold search's state while it walks the braces of the code tokens.
+struct FoldScan {
+  TextEditorView* editor;
+  int* stack;
+  int* depth;
+  int* line;
+  bool keepBraces;  // a text without a language: its brace offsets are kept (syntaxBraces)
+};
+
+// The braces of n bytes of code at offset `at`: "{" pushes its line, "}" pops and pairs. The
+// bytes between braces are not looked at one by one: memchr finds the next of each brace and
+// the line feeds before it are counted a block at a time, so a long text with few braces is
+// walked at the speed of memory.
+void ScanBraces(FoldScan* f, const char* p, int n, int at) {
+  const char* end = p + n;
+  const char* open = static_cast<const char*>(std::memchr(p, '{', size_t(n)));
+  const char* close = static_cast<const char*>(std::memchr(p, '}', size_t(n)));
+  const char* from = p;
+  while (open || close) {
+    const char* brace = !close || (open && open < close) ? open : close;
+    *f->line += vorn::RopeCountLineFeeds(from, int(brace - from));
+    if (f->keepBraces) f->editor->syntaxBraces.push_back(at + int(brace - p));
+    std::vector<vorn::FoldRange>& folds = f->editor->foldCandidates;
+    if (brace == open) {
+      if (*f->depth < kTextFoldDepth) f->stack[*f->depth] = *f->line;
+      (*f->depth)++;
+      open = static_cast<const char*>(std::memchr(brace + 1, '{', size_t(end - brace - 1)));
+    } else {
+      if (*f->depth > 0) {
+        (*f->depth)--;
+        int d = *f->depth;
+        if (d < kTextFoldDepth && f->stack[d] < *f->line && (int)folds.size() < kTextMaxFolds) {
+          folds.push_back(vorn::FoldRange{f->stack[d], *f->line});
+        }
+      }
+      close = static_cast<const char*>(std::memchr(brace + 1, '}', size_t(end - brace - 1)));
+    }
+    from = brace + 1;
+  }
+  *f->line += vorn::RopeCountLineFeeds(from, int(end - from));
+}
+
 // Colouring and fold candidates of the text's start: until both have their most, and never past
 // kTextRecolourBytes, since every edit colours again and a long text without braces would
 // otherwise be lexed whole per keystroke. The fold search also ends once no candidate can come:
@@ -960,19 +1002,11 @@ void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 
       bool code = lexer.kind != syn::SyntaxTokString && lexer.kind != syn::SyntaxTokComment;
       // A text without a language is one token: its braces are looked for in the bound too.
       int scan = std::min(lexer.tok.len, kTextRecolourBytes - (lexer.pos - lexer.tok.len));
-      for (int i = 0; i < scan; i++) {
-        char c = lexer.tok.s[i];
-        if (!lexer.lang && (c == '{' || c == '}')) editor->syntaxBraces.push_back(lexer.pos - lexer.tok.len + i);
-        if (code && c == '{') {
-          if (depth < kTextFoldDepth) stack[depth] = line;
-          depth++;
-        } else if (code && c == '}' && depth > 0) {
-          depth--;
-          if (depth < kTextFoldDepth && stack[depth] < line && (int)editor->foldCandidates.size() < kTextMaxFolds) {
-            editor->foldCandidates.push_back(vorn::FoldRange{stack[depth], line});
-          }
-        }
-        if (c == '\n') line++;
+      FoldScan fold{editor, stack, &depth, &line, !lexer.lang};
+      if (code) {
+        ScanBraces(&fold, lexer.tok.s, scan, lexer.pos - lexer.tok.len);
+      } else {
+        line += vorn::RopeCountLineFeeds(lexer.tok.s, scan);
       }
     }
     if ((int)editor->syntaxSpans.size() >= kTextMaxSpans || lexer.kind == syn::SyntaxTokPlain || lexer.tok.len <= 0) {
