@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "commands/command_args.h"
@@ -931,106 +932,374 @@ int TextLastLineStartInBound(TextEditorView* editor) {
   return table.starts[vorn::InputLineStartsLineOf(table, std::max(bound - 1, 0))];
 }
 
-// The fold search's state while it walks the braces of the code tokens.
-struct FoldScan {
-  TextEditorView* editor;
-  int* stack;
-  int* depth;
-  int* line;
-  bool keepBraces;  // a text without a language: its brace offsets are kept (syntaxBraces)
+}  // namespace
+
+bool gTextColourResumes = true;
+
+namespace {
+
+namespace syn = vorn::component;
+
+// One colouring pass: the lexer with the fold search's state beside it. It writes the editor's
+// spans, fold candidates (with their "{" offsets), brace offsets and checkpoints.
+struct ColourRun {
+  TextEditorView* editor = nullptr;
+  vorn::ThemeMode mode{};
+  base::Str text;
+  int lastLineStart = -1;
+  syn::SyntaxLexer lexer;
+  int depth = 0, line = 0;
+  int stack[kTextFoldDepth];
+  int stackPos[kTextFoldDepth];
+  int lastCheckpoint = 0;
+  bool keepBraces = false;  // a text without a language: its brace offsets are kept (syntaxBraces)
 };
 
 // The braces of n bytes of code at offset `at`: "{" pushes its line, "}" pops and pairs. The
 // bytes between braces are not looked at one by one: memchr finds the next of each brace and
 // the line feeds before it are counted a block at a time, so a long text with few braces is
 // walked at the speed of memory.
-void ScanBraces(FoldScan* f, const char* p, int n, int at) {
+void ScanBraces(ColourRun* r, const char* p, int n, int at) {
   const char* end = p + n;
   const char* open = static_cast<const char*>(std::memchr(p, '{', size_t(n)));
   const char* close = static_cast<const char*>(std::memchr(p, '}', size_t(n)));
   const char* from = p;
+  TextEditorView* e = r->editor;
   while (open || close) {
     const char* brace = !close || (open && open < close) ? open : close;
-    *f->line += vorn::RopeCountLineFeeds(from, int(brace - from));
-    if (f->keepBraces) f->editor->syntaxBraces.push_back(at + int(brace - p));
-    std::vector<vorn::FoldRange>& folds = f->editor->foldCandidates;
+    r->line += vorn::RopeCountLineFeeds(from, int(brace - from));
+    if (r->keepBraces) e->syntaxBraces.push_back(at + int(brace - p));
     if (brace == open) {
-      if (*f->depth < kTextFoldDepth) f->stack[*f->depth] = *f->line;
-      (*f->depth)++;
+      if (r->depth < kTextFoldDepth) {
+        r->stack[r->depth] = r->line;
+        r->stackPos[r->depth] = at + int(brace - p);
+      }
+      r->depth++;
       open = static_cast<const char*>(std::memchr(brace + 1, '{', size_t(end - brace - 1)));
     } else {
-      if (*f->depth > 0) {
-        (*f->depth)--;
-        int d = *f->depth;
-        if (d < kTextFoldDepth && f->stack[d] < *f->line && (int)folds.size() < kTextMaxFolds) {
-          folds.push_back(vorn::FoldRange{f->stack[d], *f->line});
+      if (r->depth > 0) {
+        int d = --r->depth;
+        if (d < kTextFoldDepth && r->stack[d] < r->line && (int)e->foldCandidates.size() < kTextMaxFolds) {
+          e->foldCandidates.push_back(vorn::FoldRange{r->stack[d], r->line});
+          e->foldOpens.push_back(r->stackPos[d]);
         }
       }
       close = static_cast<const char*>(std::memchr(brace + 1, '}', size_t(end - brace - 1)));
     }
     from = brace + 1;
   }
-  *f->line += vorn::RopeCountLineFeeds(from, int(end - from));
+  r->line += vorn::RopeCountLineFeeds(from, int(end - from));
 }
 
-// Colouring and fold candidates of the text's start: until both have their most, and never past
-// kTextRecolourBytes, since every edit colours again and a long text without braces would
-// otherwise be lexed whole per keystroke. The fold search also ends once no candidate can come:
-// on the bound's last line with no open brace left from an earlier line (a brace block must
-// span lines), so a long line of minified code is lexed only until its colouring is full.
-void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 themeStamp) {
-  editor->syntaxSpans.clear();
-  editor->foldCandidates.clear();
-  editor->syntaxBraces.clear();
-  base::Str text = vorn::InputValue(&editor->state);
-  namespace syn = vorn::component;
-  signed char row = syn::SyntaxLangFor(editor->language);
-  const int lastLineStart = TextLastLineStartInBound(editor);
-  // One pass of the lexer gives both; brace blocks outside strings and comments may fold.
-  int stack[kTextFoldDepth];
-  int depth = 0, line = 0;
-  syn::SyntaxLexer lexer;
-  syn::SyntaxLexStart(&lexer, row, text);
-  auto foldsPossible = [&] {
-    if ((int)editor->foldCandidates.size() >= kTextMaxFolds) return false;
-    // The stack's lines rise from its bottom: an open brace of an earlier line is at stack[0].
-    return lastLineStart < 0 || lexer.pos < lastLineStart || (depth > 0 && stack[0] < line);
-  };
-  while (((int)editor->syntaxSpans.size() < kTextMaxSpans || foldsPossible()) && lexer.pos < kTextRecolourBytes &&
-         syn::SyntaxLexNext(&lexer)) {
-    if ((int)editor->foldCandidates.size() < kTextMaxFolds) {
-      bool code = lexer.kind != syn::SyntaxTokString && lexer.kind != syn::SyntaxTokComment;
-      // A text without a language is one token: its braces are looked for in the bound too.
-      int scan = std::min(lexer.tok.len, kTextRecolourBytes - (lexer.pos - lexer.tok.len));
-      FoldScan fold{editor, stack, &depth, &line, !lexer.lang};
-      if (code) {
-        ScanBraces(&fold, lexer.tok.s, scan, lexer.pos - lexer.tok.len);
-      } else {
-        line += vorn::RopeCountLineFeeds(lexer.tok.s, scan);
-      }
+// Whether the pass goes on: until both the colouring and the fold candidates have their most. The
+// fold search also ends once no candidate can come: on the bound's last line with no open brace
+// left from an earlier line (a brace block must span lines), so a long line of minified code is
+// lexed only until its colouring is full.
+bool ColourGoesOn(const ColourRun* r) {
+  const TextEditorView* e = r->editor;
+  if ((int)e->syntaxSpans.size() < kTextMaxSpans) return true;
+  if ((int)e->foldCandidates.size() >= kTextMaxFolds) return false;
+  // The stack's lines rise from its bottom: an open brace of an earlier line is at stack[0].
+  return r->lastLineStart < 0 || r->lexer.pos < r->lastLineStart || (r->depth > 0 && r->stack[0] < r->line);
+}
+
+// The last token's share: its braces (outside strings and comments) and its span.
+void ColourToken(ColourRun* r) {
+  TextEditorView* e = r->editor;
+  const syn::SyntaxLexer& lx = r->lexer;
+  const int start = lx.pos - lx.tok.len;
+  if ((int)e->foldCandidates.size() < kTextMaxFolds) {
+    bool code = lx.kind != syn::SyntaxTokString && lx.kind != syn::SyntaxTokComment;
+    // A text without a language is one token: its braces are looked for in the bound too.
+    int scan = std::min(lx.tok.len, kTextRecolourBytes - start);
+    if (code) {
+      ScanBraces(r, lx.tok.s, scan, start);
+    } else {
+      r->line += vorn::RopeCountLineFeeds(lx.tok.s, scan);
     }
-    if ((int)editor->syntaxSpans.size() >= kTextMaxSpans || lexer.kind == syn::SyntaxTokPlain || lexer.tok.len <= 0) {
-      continue;
+  }
+  if ((int)e->syntaxSpans.size() >= kTextMaxSpans || lx.kind == syn::SyntaxTokPlain || lx.tok.len <= 0) return;
+  vorn::Rgba colour = syn::SyntaxTokColor(lx.kind, r->mode, vorn::Rgba{});
+  if (!e->syntaxSpans.empty()) {
+    vorn::TextSpan& last = e->syntaxSpans.back();
+    if (last.end == start && std::memcmp(&last.color, &colour, sizeof colour) == 0) {
+      last.end = lx.pos;
+      return;
     }
-    int start = lexer.pos - lexer.tok.len;
-    vorn::Rgba colour = syn::SyntaxTokColor(lexer.kind, mode, vorn::Rgba{});
-    if (!editor->syntaxSpans.empty()) {
-      vorn::TextSpan& last = editor->syntaxSpans.back();
-      if (last.end == start && std::memcmp(&last.color, &colour, sizeof colour) == 0) {
-        last.end = lexer.pos;
+  }
+  vorn::TextSpan span;
+  span.start = start;
+  span.end = lx.pos;
+  span.color = colour;
+  e->syntaxSpans.push_back(span);
+}
+
+// A checkpoint may stand right after a plain token that ends a line: no span runs on across it.
+bool AtCheckpointPlace(const ColourRun* r) {
+  return r->lexer.lang && r->lexer.pos > 0 && r->text.s[r->lexer.pos - 1] == '\n' &&
+         r->lexer.kind == syn::SyntaxTokPlain;
+}
+
+TextColourCheckpoint CheckpointOf(const ColourRun* r) {
+  TextColourCheckpoint c;
+  c.lexer = r->lexer;
+  c.depth = r->depth;
+  c.line = r->line;
+  std::memcpy(c.stack, r->stack, sizeof c.stack);
+  std::memcpy(c.stackPos, r->stackPos, sizeof c.stackPos);
+  c.spans = (int)r->editor->syntaxSpans.size();
+  c.folds = (int)r->editor->foldCandidates.size();
+  return c;
+}
+
+// The run goes on from a checkpoint of this text: what came after it is dropped.
+void RunFrom(ColourRun* r, const TextColourCheckpoint& c) {
+  r->lexer = c.lexer;
+  r->lexer.text = r->text;
+  r->depth = c.depth;
+  r->line = c.line;
+  std::memcpy(r->stack, c.stack, sizeof r->stack);
+  std::memcpy(r->stackPos, c.stackPos, sizeof r->stackPos);
+  r->lastCheckpoint = c.lexer.pos;
+  TextEditorView* e = r->editor;
+  e->syntaxSpans.resize(size_t(c.spans));
+  e->foldCandidates.resize(size_t(c.folds));
+  e->foldOpens.resize(size_t(c.folds));
+}
+
+// --- Taking a colouring up again after an edit ---
+
+// The last colouring, moved aside, and the edit made since: old offsets at or after the edit's
+// old end are new offsets less delta; offsets inside the replaced bytes have no new place.
+struct OldColouring {
+  std::vector<vorn::TextSpan> spans;
+  std::vector<vorn::FoldRange> folds;
+  std::vector<i32> foldOpens;
+  std::vector<TextColourCheckpoint> checkpoints;
+  int start = 0, oldEnd = 0, delta = 0, lineDelta = 0;
+  int lastLineStart = -1;
+  int resyncFrom = 0;  // new offset past the edit's last line: where the two passes may meet
+};
+
+constexpr int kNoPlace = std::numeric_limits<int>::min();
+
+int MapOld(const OldColouring& o, int at) { return at < o.start ? at : at >= o.oldEnd ? at + o.delta : kNoPlace; }
+
+// The lexer's answers about a line that it kept (Markdown's closers not found), as new offsets,
+// or none once the line is behind it.
+void KeptSearch(int from, int lineEnd, int pos, const OldColouring* o, int* outFrom, int* outEnd) {
+  if (lineEnd <= pos) {
+    *outFrom = *outEnd = 0;
+    return;
+  }
+  *outFrom = o ? MapOld(*o, from) : from;
+  *outEnd = o ? MapOld(*o, lineEnd) : lineEnd;
+}
+
+// Whether the new pass, at the place of old checkpoint c, is in the state the old pass was in
+// there: from here on both lex the same bytes the same way.
+bool SameState(const ColourRun* r, const TextColourCheckpoint& c, const OldColouring& o) {
+  const syn::SyntaxLexer &a = r->lexer, &b = c.lexer;
+  if (a.kind != b.kind || a.inTag != b.inTag || a.tagNameNext != b.tagNameNext || a.inFence != b.inFence ||
+      a.afterLinkText != b.afterLinkText || a.afterFn != b.afterFn) {
+    return false;
+  }
+  int f1, e1, f2, e2;
+  KeptSearch(a.noBracketFrom, a.noBracketLineEnd, a.pos, nullptr, &f1, &e1);
+  KeptSearch(b.noBracketFrom, b.noBracketLineEnd, b.pos, &o, &f2, &e2);
+  if (f1 != f2 || e1 != e2) return false;
+  KeptSearch(a.noAngleFrom, a.noAngleLineEnd, a.pos, nullptr, &f1, &e1);
+  KeptSearch(b.noAngleFrom, b.noAngleLineEnd, b.pos, &o, &f2, &e2);
+  if (f1 != f2 || e1 != e2) return false;
+  if (r->depth != c.depth || r->line != c.line + o.lineDelta) return false;
+  for (int i = 0; i < std::min(c.depth, kTextFoldDepth); i++) {
+    int at = MapOld(o, c.stackPos[i]);
+    if (at == kNoPlace || at != r->stackPos[i]) return false;
+  }
+  return true;
+}
+
+// The last old checkpoint up to which the old pass's results hold for the new one as they are,
+// moved: the pass ran on to it in both (within the bound and short of its last line), and the
+// caps were not reached in one and not the other. -1 when not even the first does.
+int LastSharedCheckpoint(const ColourRun* r, const OldColouring& o, int first) {
+  const int ds = (int)r->editor->syntaxSpans.size() - o.checkpoints[size_t(first)].spans;
+  const int df = (int)r->editor->foldCandidates.size() - o.checkpoints[size_t(first)].folds;
+  if (o.lastLineStart < 0 || r->lastLineStart < 0) return -1;
+  for (int i = (int)o.checkpoints.size() - 1; i >= first; i--) {
+    const TextColourCheckpoint& c = o.checkpoints[size_t(i)];
+    int pos = c.lexer.pos;
+    bool ok = pos + o.delta < kTextRecolourBytes && pos < o.lastLineStart && pos + o.delta < r->lastLineStart &&
+              (ds == 0 || (c.spans < kTextMaxSpans && c.spans + ds < kTextMaxSpans)) &&
+              (df == 0 || (c.folds < kTextMaxFolds && c.folds + df < kTextMaxFolds));
+    if (ok) return i;
+  }
+  return -1;
+}
+
+// Where the passes meet: takes the old pass's spans, folds and checkpoints over, moved, up to the
+// last checkpoint that holds, and goes on from there. False when they do not meet here.
+bool TryMeet(ColourRun* r, OldColouring* o) {
+  const int oldPos = r->lexer.pos - o->delta;
+  auto it = std::lower_bound(o->checkpoints.begin(), o->checkpoints.end(), oldPos,
+                             [](const TextColourCheckpoint& c, int at) { return c.lexer.pos < at; });
+  if (it == o->checkpoints.end() || it->lexer.pos != oldPos || !SameState(r, *it, *o)) return false;
+  const int first = int(it - o->checkpoints.begin());
+  const int last = LastSharedCheckpoint(r, *o, first);
+  if (last < 0) return false;
+  TextEditorView* e = r->editor;
+  const TextColourCheckpoint& a = o->checkpoints[size_t(first)];
+  const TextColourCheckpoint& b = o->checkpoints[size_t(last)];
+  const int ds = (int)e->syntaxSpans.size() - a.spans, df = (int)e->foldCandidates.size() - a.folds;
+  for (int i = a.spans; i < b.spans; i++) {
+    vorn::TextSpan span = o->spans[size_t(i)];
+    span.start += o->delta;
+    span.end += o->delta;
+    e->syntaxSpans.push_back(span);
+  }
+  for (int i = a.folds; i < b.folds; i++) {
+    vorn::FoldRange fold = o->folds[size_t(i)];
+    int open = o->foldOpens[size_t(i)];
+    if (open >= o->oldEnd) fold.start += o->lineDelta;
+    fold.end += o->lineDelta;
+    e->foldCandidates.push_back(fold);
+    e->foldOpens.push_back(MapOld(*o, open));
+  }
+  for (int i = first; i <= last; i++) {
+    TextColourCheckpoint c = o->checkpoints[size_t(i)];
+    c.lexer.text = r->text;
+    c.lexer.pos += o->delta;
+    c.lexer.noBracketFrom = MapOld(*o, c.lexer.noBracketFrom);
+    c.lexer.noBracketLineEnd = MapOld(*o, c.lexer.noBracketLineEnd);
+    c.lexer.noAngleFrom = MapOld(*o, c.lexer.noAngleFrom);
+    c.lexer.noAngleLineEnd = MapOld(*o, c.lexer.noAngleLineEnd);
+    // A search answer about a line inside the edit has no place any more: none is kept.
+    if (c.lexer.noBracketFrom == kNoPlace || c.lexer.noBracketLineEnd == kNoPlace) {
+      c.lexer.noBracketFrom = c.lexer.noBracketLineEnd = 0;
+    }
+    if (c.lexer.noAngleFrom == kNoPlace || c.lexer.noAngleLineEnd == kNoPlace) {
+      c.lexer.noAngleFrom = c.lexer.noAngleLineEnd = 0;
+    }
+    for (int k = 0; k < std::min(c.depth, kTextFoldDepth); k++) {
+      if (c.stackPos[k] >= o->oldEnd) c.stack[k] += o->lineDelta;
+      c.stackPos[k] = MapOld(*o, c.stackPos[k]);
+    }
+    c.line += o->lineDelta;
+    c.spans += ds;
+    c.folds += df;
+    if (i > first || e->syntaxCheckpoints.empty() || e->syntaxCheckpoints.back().lexer.pos < c.lexer.pos) {
+      e->syntaxCheckpoints.push_back(c);
+    }
+  }
+  TextColourCheckpoint resume = e->syntaxCheckpoints.back();
+  RunFrom(r, resume);
+  return true;
+}
+
+// Lexes on to the end (the caps, the bound or the text's end), taking checkpoints; with an old
+// colouring, meets it where it can past the edit.
+void ColourOn(ColourRun* r, OldColouring* old) {
+  TextEditorView* e = r->editor;
+  int from = r->lexer.pos;
+  while (ColourGoesOn(r) && r->lexer.pos < kTextRecolourBytes && syn::SyntaxLexNext(&r->lexer)) {
+    ColourToken(r);
+    if (!AtCheckpointPlace(r)) continue;
+    // The passes may meet again further on: where one colouring has reached its cap of spans and
+    // the other not yet, they meet once both have.
+    if (old && r->lexer.pos > old->resyncFrom) {
+      int before = r->lexer.pos;
+      if (TryMeet(r, old)) {
+        e->syntaxBytesLexed += before - from;
+        from = r->lexer.pos;
         continue;
       }
     }
-    vorn::TextSpan span;
-    span.start = start;
-    span.end = lexer.pos;
-    span.color = colour;
-    editor->syntaxSpans.push_back(span);
+    if (r->lexer.pos - r->lastCheckpoint >= kTextCheckpointBytes) {
+      e->syntaxCheckpoints.push_back(CheckpointOf(r));
+      r->lastCheckpoint = r->lexer.pos;
+    }
   }
+  e->syntaxBytesLexed += r->lexer.pos - from;
+}
+
+// The old checkpoint to take the pass up from before an edit at `start`: one at a line start
+// before the edit's line with something other than white space between them, since a token may
+// look ahead over white space (and back along its own line). -1: from the text's start.
+int ResumeCheckpoint(const TextEditorView* e, base::Str text, int start) {
+  const void* lf = start > 0 ? memrchr(text.s, '\n', size_t(start)) : nullptr;
+  const int lineStart = lf ? int(static_cast<const char*>(lf) - text.s) + 1 : 0;
+  for (int i = (int)e->syntaxCheckpoints.size() - 1; i >= 0; i--) {
+    int at = e->syntaxCheckpoints[size_t(i)].lexer.pos;
+    if (at > lineStart) continue;
+    for (int k = at; k < lineStart; k++) {
+      char c = text.s[k];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return i;
+    }
+  }
+  return -1;
+}
+
+// Whether the last colouring can be taken up again for the edits made since.
+bool ColouringResumes(const TextEditorView* e, signed char row) {
+  return gTextColourResumes && e->syntaxEditOk && e->syntaxEditVersion == e->state.version && row >= 0 &&
+         row == e->syntaxLangRow && !e->syntaxCheckpoints.empty();
+}
+
+void ColourStart(ColourRun* r, TextEditorView* editor, vorn::ThemeMode mode, signed char row) {
+  r->editor = editor;
+  r->mode = mode;
+  r->text = vorn::InputValue(&editor->state);
+  r->lastLineStart = TextLastLineStartInBound(editor);
+  r->keepBraces = row < 0;
+  syn::SyntaxLexStart(&r->lexer, row, r->text);
+}
+
+// Colouring and fold candidates of the text's start (see ColourGoesOn), never past
+// kTextRecolourBytes, since every edit colours again. After edits of a coloured text the pass is
+// taken up from a checkpoint before them and meets the last pass's results again after them.
+void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 themeStamp) {
+  signed char row = syn::SyntaxLangFor(editor->language);
+  ColourRun run;
+  ColourStart(&run, editor, mode, row);
+  OldColouring old;
+  bool resume = ColouringResumes(editor, row);
+  int from = -1;
+  if (resume) {
+    const vorn::InputEdit& edit = editor->syntaxEdit;
+    from = ResumeCheckpoint(editor, run.text, edit.startByte);
+    old.start = edit.startByte;
+    old.oldEnd = edit.oldEndByte;
+    old.delta = edit.newEndByte - edit.oldEndByte;
+    old.lineDelta = vorn::InputLinesLen(&editor->state) - editor->syntaxLines;
+    old.lastLineStart = editor->syntaxLastLineStart;
+    const char* lf = edit.newEndByte < run.text.len
+                         ? static_cast<const char*>(
+                               std::memchr(run.text.s + edit.newEndByte, '\n', size_t(run.text.len - edit.newEndByte)))
+                         : nullptr;
+    old.resyncFrom = lf ? int(lf - run.text.s) : run.text.len;
+    old.spans = editor->syntaxSpans;
+    old.folds = editor->foldCandidates;
+    old.foldOpens = editor->foldOpens;
+    old.checkpoints = editor->syntaxCheckpoints;
+  }
+  editor->syntaxBraces.clear();
+  if (from >= 0) {
+    editor->syntaxCheckpoints.resize(size_t(from) + 1);
+    RunFrom(&run, editor->syntaxCheckpoints.back());
+  } else {
+    editor->syntaxSpans.clear();
+    editor->foldCandidates.clear();
+    editor->foldOpens.clear();
+    editor->syntaxCheckpoints.clear();
+  }
+  ColourOn(&run, resume ? &old : nullptr);
   vorn::InputSetFoldCandidates(&editor->state, editor->foldCandidates.data(), (int)editor->foldCandidates.size());
-  editor->syntaxScanEnd = lexer.pos;
+  editor->syntaxScanEnd = run.lexer.pos;
   editor->syntaxLines = vorn::InputLinesLen(&editor->state);
-  editor->syntaxBytesLexed += lexer.pos;
+  editor->syntaxLangRow = row;
+  editor->syntaxLastLineStart = run.lastLineStart;
+  editor->syntaxVersion = editor->state.version;
+  editor->syntaxEditOk = false;
   editor->syntaxThemeId = themeId;
   editor->syntaxThemeStamp = themeStamp;
   editor->syntaxStale = false;
@@ -1202,11 +1471,44 @@ bool TextEditRecolours(TextEditorView* editor) {
 
 }  // namespace
 
+namespace {
+
+// The edits since the last colouring, as one edit, while they are all it missed (each the one
+// change of the text's bytes since the one before): the colouring then takes its last pass up
+// again around them.
+void NoteColouringEdit(TextEditorView* e, const vorn::InputEdit* edit) {
+  const vorn::InputState* s = &e->state;
+  bool first = !e->syntaxStale;
+  u64 base = first ? e->syntaxVersion : e->syntaxEditVersion;
+  bool ok = edit && base + 1 == s->version && (first || e->syntaxEditOk);
+  if (ok) e->syntaxEdit = first ? *edit : vorn::InputEditCompose(e->syntaxEdit, *edit);
+  e->syntaxEditOk = ok;
+  e->syntaxEditVersion = s->version;
+  e->syntaxStale = true;
+}
+
+}  // namespace
+
+void TextColouringAppended(TextEditorView* editor, int oldLen) {
+  if (!editor) return;
+  // A text without a language is looked at only in its first kTextRecolourBytes; a coloured one
+  // hears of every change, so that its colouring keeps being taken up where it was.
+  if (oldLen >= kTextRecolourBytes && vorn::component::SyntaxLangFor(editor->language) < 0) return;
+  vorn::InputEdit edit;
+  edit.startByte = edit.oldEndByte = oldLen;
+  edit.newEndByte = editor->state.text.len;
+  NoteColouringEdit(editor, &edit);
+}
+
 void EditorOnChange(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event, u64 arg) {
   TextEditorView* editor = TextEditorFromArg(arg);
   if (!editor || !event || event->kind != vorn::InputEventChange || editor->readOnly) return;
   editor->modified = true;
-  if (TextEditRecolours(editor)) editor->syntaxStale = true;
+  if (TextEditRecolours(editor)) {
+    const vorn::InputState* s = &editor->state;
+    const vorn::InputBatchEdit* edit = vorn::InputLastEditCount(s) == 1 ? vorn::InputLastEditAt(s, 0) : nullptr;
+    NoteColouringEdit(editor, edit ? &edit->edit : nullptr);
+  }
   if (view && view->textEditor == editor) view->closeOnEscape = 0;
   TextTabEdited(editor);
   TextRecoveryEdited(editor);

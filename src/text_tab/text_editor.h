@@ -19,6 +19,7 @@
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/component/syntax.h"
 #include "vorn/elements/el_records.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/text/fold_map.h"
@@ -45,6 +46,22 @@ constexpr int kTextMaxFolds = 512;
 constexpr int kTextFoldDepth = 64;
 // The most bytes from a text's start that colouring and fold candidates are looked for in.
 constexpr int kTextRecolourBytes = 4 << 20;
+// The least distance between two checkpoints of a colouring: what an edit re-lexes at the most
+// before and after itself, when its changes do not run on.
+constexpr int kTextCheckpointBytes = 16 << 10;
+
+// The colouring's state at a line start of the text, from which a later colouring takes it up
+// again after an edit further on.
+struct TextColourCheckpoint {
+  vorn::component::SyntaxLexer lexer;  // its text is the one it was taken in
+  i32 depth = 0, line = 0;
+  i32 stack[kTextFoldDepth];     // the lines of the open braces
+  i32 stackPos[kTextFoldDepth];  // and their offsets
+  i32 spans = 0, folds = 0;      // how many of each came before
+};
+
+// Off: every colouring of a text starts over from its start (a test compares the two ways).
+extern bool gTextColourResumes;
 
 // One text tab. Heap-allocated by NewTextEditor, freed by TextTabFree; the tab's AppTab owns it.
 struct TextEditorView {
@@ -76,6 +93,18 @@ struct TextEditorView {
   i32 syntaxLines = 0;
   // Bytes lexed by every colouring of this editor: what edits cost the colouring.
   i64 syntaxBytesLexed = 0;
+  // A coloured text: checkpoints of the last colouring (about every kTextCheckpointBytes, at line
+  // starts), the "{" offset of each fold candidate, the language row, the start of the bound's
+  // last line and the text's version it was made for; and the edits made since, as one edit,
+  // while they are all it missed (syntaxEditOk, up to the version syntaxEditVersion).
+  std::vector<TextColourCheckpoint> syntaxCheckpoints;
+  std::vector<i32> foldOpens;
+  signed char syntaxLangRow = -2;
+  i32 syntaxLastLineStart = -1;
+  u64 syntaxVersion = ~u64(0);
+  bool syntaxEditOk = false;
+  u64 syntaxEditVersion = 0;
+  vorn::InputEdit syntaxEdit;
   vorn::Bounds editorBounds;  // last frame; its height is the page size
   vorn::Bounds menuButtonBounds[5];
   // Decoration switches, from the settings at creation.
@@ -184,6 +213,9 @@ bool TextTabFocus(AppView* view, vorn::Ctx* ctx, TextEditorView* editor);
 
 // --- Saving and reloading ---
 
+// A piece of the rest of a file read in the background came in at the text's end, after oldLen
+// bytes: the next colouring takes it in from its last checkpoint on.
+void TextColouringAppended(TextEditorView* editor, int oldLen);
 bool TextEditorSave(TextEditorView* editor, vorn::Ctx* ctx);
 bool SaveEditor(TextEditorView* editor, vorn::Ctx* ctx);
 // Save As (the editor takes the path) and Save A Copy (copyOnly).

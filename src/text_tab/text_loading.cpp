@@ -259,7 +259,9 @@ bool PumpSome(TextEditorView* editor, i64 budget) {
       EndLoad(editor);
       return true;
     }
+    const int before = editor->state.text.len;
     bool ok = load->appendFailed || vorn::InputAppendLoaded(&editor->state, base::Str(chunk.bytes, chunk.len));
+    if (ok && editor->state.text.len != before) TextColouringAppended(editor, before);
     std::free(chunk.bytes);
     moved += chunk.len;
     if (!ok) {

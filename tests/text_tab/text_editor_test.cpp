@@ -627,6 +627,89 @@ TEST_F(TextEditorTest, KeysAtTheTopOfALongPlainTextLexOnlyWhatTheyChange) {
   foldsAre(1, "after a line break at the top");
 }
 
+// A coloured text is coloured again after an edit from a checkpoint before it, and the pass meets
+// the last one's results after it: every edit gives the spans and fold candidates a whole pass
+// gives (a second tab of the same text coloured from its start each time), while an edit far from
+// the end of what is coloured lexes a few checkpoints' worth of the text, not all of it. Edits of
+// every kind: keys, line breaks, braces, a string or a comment opened and closed again, deletions
+// across lines, in C, Python and Markdown texts that are lexed to their ends (their spans or their
+// folds never reach their caps).
+TEST_F(TextEditorTest, AnEditIsColouredFromACheckpointAsAWholePassColoursIt) {
+  std::string c, py, md;
+  const size_t kLength = 300u << 10;
+  for (int i = 0; c.size() < kLength; i++) {
+    // Blocks far apart: the fold candidates reach their cap only near the text's end.
+    c += "f" + std::to_string(i) + "(x) {\n  {\n    z = y;\n  }\n";
+    for (int k = 0; k < 60; k++) c += "  y = x;\n";
+    c += "}\n";
+  }
+  for (int i = 0; py.size() < kLength; i++) py += "def f" + std::to_string(i) + "(x):\n    return x  # note\n\n";
+  for (int i = 0; md.size() < kLength; i++) {
+    md += "# Title " + std::to_string(i) + "\n\nSome *text* with [a link](http://x/) and `code`.\n\n";
+  }
+  struct Edit {
+    double at;  // where, as a share of the text's length
+    int remove;
+    const char* insert;
+  };
+  const Edit edits[] = {
+      {0.001, 0, "x"}, {0.001, 0, "yz "}, {0.002, 0, "\n"},  {0.003, 0, "{"},    {0.004, 0, "}"},
+      {0.001, 3, ""},  {0.002, 0, "\""},  {0.01, 0, "\""},   {0.005, 0, "/*"},   {0.02, 0, "*/"},
+      {0.003, 40, ""}, {0.5, 0, "word"},  {0.5, 12, "\n\n"}, {0.999, 0, "tail"}, {0.0, 0, "# "},
+      {0.0, 2, ""},    {0.3, 0, "`"},     {0.31, 0, "`"},    {0.1, 0, "[x]("},   {0.1, 4, ""},
+      {0.2, 0, "'''"}, {0.25, 0, "'''"},  {0.002, 1, "7"},   {0.6, 100, "{\n"},  {0.05, 0, "99 "},
+  };
+  for (const auto& [name, text] :
+       {std::pair{"resumed.c", c}, std::pair{"resumed.py", py}, std::pair{"resumed.md", md}}) {
+    std::string resumedPath = Write(name, text), wholePath = Write(std::string("whole-") + name, text);
+    for (const std::string& p : {resumedPath, wholePath}) {
+      ASSERT_TRUE(AppOpenTextPath(app, window, S(p), false, base::Str(), false));
+    }
+    TextEditorView* resumed = FindEditor(S(resumedPath));
+    TextEditorView* whole = FindEditor(S(wholePath));
+    ASSERT_TRUE(resumed && whole);
+    ASSERT_NO_FATAL_FAILURE(FocusAndColour(resumed));
+    ASSERT_NO_FATAL_FAILURE(FocusAndColour(whole));
+    i64 resumedLexed = 0, wholeLexed = 0;
+    for (const Edit& ed : edits) {
+      for (TextEditorView* e : {resumed, whole}) {
+        vorn::InputState* s = &e->state;
+        int at = vorn::Utf8ClipLeft(vorn::InputValue(s), int(ed.at * s->text.len));
+        vorn::Selection range{at, std::min(at + ed.remove, s->text.len)};
+        ASSERT_TRUE(vorn::InputReplaceTextInRange(s, app, AppWindowForView(Owner(e)), &range, S(ed.insert)));
+        gTextColourResumes = e == resumed;
+        i64 before = e->syntaxBytesLexed;
+        ASSERT_NO_FATAL_FAILURE(FocusAndColour(e));
+        (e == resumed ? resumedLexed : wholeLexed) += e->syntaxBytesLexed - before;
+        // A plain word or a line break changes nothing past its line: a checkpoint before it
+        // and one or two after are lexed.
+        bool local = ed.remove == 0 && (std::string(ed.insert) == "word" || std::string(ed.insert) == "tail" ||
+                                        std::string(ed.insert) == "\n" || std::string(ed.insert) == "x");
+        if (e == resumed && local) {
+          EXPECT_LE(e->syntaxBytesLexed - before, 4 * kTextCheckpointBytes)
+              << name << " " << ed.insert << " at " << ed.at;
+        }
+      }
+      gTextColourResumes = true;
+      const std::string what = std::string(name) + " after \"" + ed.insert + "\" at " + std::to_string(ed.at);
+      ASSERT_EQ(Std(vorn::InputValue(&resumed->state)), Std(vorn::InputValue(&whole->state)));
+      ASSERT_EQ(resumed->syntaxSpans.size(), whole->syntaxSpans.size()) << what;
+      for (size_t i = 0; i < whole->syntaxSpans.size(); i++) {
+        const vorn::TextSpan &a = resumed->syntaxSpans[i], &b = whole->syntaxSpans[i];
+        ASSERT_TRUE(a.start == b.start && a.end == b.end && std::memcmp(&a.color, &b.color, sizeof a.color) == 0)
+            << what << ": span " << i << " " << a.start << "-" << a.end << " against " << b.start << "-" << b.end;
+      }
+      ASSERT_EQ(resumed->foldCandidates.size(), whole->foldCandidates.size()) << what;
+      for (size_t i = 0; i < whole->foldCandidates.size(); i++) {
+        ASSERT_EQ(resumed->foldCandidates[i].start, whole->foldCandidates[i].start) << what << ": fold " << i;
+        ASSERT_EQ(resumed->foldCandidates[i].end, whole->foldCandidates[i].end) << what << ": fold " << i;
+      }
+    }
+    EXPECT_LT(resumedLexed * 2, wholeLexed)
+        << name << ": the edits lexed " << resumedLexed << " bytes, whole passes " << wholeLexed;
+  }
+}
+
 // Shut-down forgets the editors before the application drops the views, whose tabs then free
 // each editor once.
 TEST_F(TextEditorTest, ShutDownBeforeTheViewsGoFreesEachEditorOnce) {
