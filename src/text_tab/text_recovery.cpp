@@ -4,7 +4,8 @@
 // Recovery keeps a copy of each modified text in this run's session folder, locked (flock) for
 // as long as the run lives; a start adopts the folders whose lock nobody holds (their run ended
 // without removing them) and puts their texts back, or keeps them aside under recovery/kept. A
-// copy is written on a worker from a snapshot of the text, so that no key waits for the disk; one
+// copy is written on a thread of its own from a snapshot of the text, so that no key waits for
+// the disk; one
 // at a time per editor, put in place by an atomic replace that a save or a close calls off first.
 // Everything else runs on the main thread; folders are 0700 and files 0600, as they hold the
 // user's text.
@@ -16,7 +17,9 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -278,7 +281,7 @@ base::Str InfoPathTemp(base::Str info) {
   return base::Str();
 }
 
-// --- Writing copies on a worker ---
+// --- Writing copies on a thread of their own ---
 
 // One copy being written: the text's snapshot, where it goes, and how a drop calls it off. Shared
 // by the pool's job and the list of writes in flight, each holding a reference.
@@ -384,7 +387,6 @@ void RecoveryWork(RecoveryWrite* job) {
   }
   job->ok = ok;
   job->error = ok ? 0 : error;
-  WriteClosed();
 }
 
 void RecoveryDone(RecoveryWrite* job) {
@@ -394,13 +396,20 @@ void RecoveryDone(RecoveryWrite* job) {
   WriteRelease(job);
 }
 
-void RecoveryDiscard(RecoveryWrite* job) {
+// The writer's thread runs below the main thread's priority, so that on a busy machine a key never
+// waits for a core while a copy is written (a key wakes the main thread ahead of it); its end goes
+// back to the main thread.
+constexpr int kRecoveryWriterNice = 10;
+
+void RecoveryThread(RecoveryWrite* job) {
+  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), kRecoveryWriterNice);
+  RecoveryWork(job);
+  vorn::PostMainTask(vorn::MainTask{base::MakeFunc0(&RecoveryDone, job), base::MakeFunc0(&WriteRelease, job)});
   WriteClosed();
-  WriteRelease(job);
 }
 
-// Hands a copy of the editor's text to a worker: the snapshot costs nothing in proportion to the
-// text, and the disk is written off the main thread.
+// Hands a copy of the editor's text to a thread of its own: the snapshot costs nothing in
+// proportion to the text, and the disk is written off the main thread.
 void StartRecoveryCopy(TextEditorView* e, base::Str dir) {
   TempArenaScope scope;
   RecoveryWrite* job = new (std::nothrow) RecoveryWrite;
@@ -420,10 +429,8 @@ void StartRecoveryCopy(TextEditorView* e, base::Str dir) {
     gWritesOpen++;
   }
   gRecoveryWrites.push_back(job);
-  int id = vorn::ExecSpawn(base::MakeFunc0(&RecoveryWork, job), base::MakeFunc0(&RecoveryDone, job),
-                           base::MakeFunc0(&RecoveryDiscard, job));
-  if (id == 0) {
-    // Refused: nothing runs, and the next tick tries again.
+  if (!base::PlatThreadRun(base::MakeFunc0(&RecoveryThread, job))) {
+    // No thread: nothing runs, and the next tick tries again.
     WriteClosed();
     gRecoveryWrites.pop_back();
     vorn::TextSnapshotDetach(job->snapshot);
@@ -481,6 +488,8 @@ void TextRecoveryDrop(TextEditorView* editor) {
   }
   if (job) vorn::TextSnapshotDetach(job->snapshot);
 }
+
+bool TextRecoveryWriting() { return !gRecoveryWrites.empty(); }
 
 bool TextRecoveryTickWanted() {
   for (const TextEditorView* e : TextEditorsAll()) {

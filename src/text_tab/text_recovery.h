@@ -2,7 +2,7 @@
 // Recovery of unsaved text edits across runs, and the disk-change bar of a text tab.
 //
 //   edit ── TextRecoveryEdited ── TextRecoveryOnTick (250 ms while wanted, 1 s after the last
-//     edit) ── snapshot of the text ── worker ── SessionDir (recovery/<pid>-<ms>, locked) ──
+//     edit) ── snapshot of the text ── writer thread ── SessionDir (recovery/<pid>-<ms>, locked) ──
 //     <uid>.txt, <uid>.info (atomic replace, called off by a save or a close)
 //   load, save, close ── TextRecoveryDrop;   exit ── TextRecoveryShutdown (the folder goes)
 //   start ── TextRecoveryRestore ── unlocked sessions of ended runs ── the file's tab, or kept/
@@ -61,7 +61,9 @@ void TextRecoveryEdited(TextEditorView* editor);
 void TextRecoveryDrop(TextEditorView* editor);
 // Removes this run's recovery folder at exit, after the writes still going were called off.
 void TextRecoveryShutdown();
-// A test's hold on the worker writing a copy: called before each slice of the text it reads and
+// Whether a copy is being written (its end not yet seen on the main thread).
+bool TextRecoveryWriting();
+// A test's hold on the thread writing a copy: called before each slice of the text it reads and
 // once all is written (before the copy is put in place), with the bytes written so far and the
 // text's length.
 extern void (*gTextRecoverySliceSeam)(i64 written, i64 total);

@@ -7,7 +7,7 @@
 // read-only, source-named or unmodified tabs; and the restore of an ended run's session (texts
 // back in their tabs, the changed-file bar, texts kept aside under free names, a path that would
 // read as another file's, and the session of a run still going left alone). The copies are
-// written on a worker: keys typed while one is written run at once (a seam holds the writer), and
+// written on a thread of their own: keys typed while one is written run at once (a seam holds the writer), and
 // a save or a reload calls a copy in flight off.
 #include "text_tab/text_recovery.h"
 
@@ -277,14 +277,19 @@ class TextRecoveryTest : public TextDiskTest {
   }
   void Advance(int ms) { vorn::TestAdvanceClock(app, ms); }
   // A quiet second passes and the recovery timer's tick comes, as TestAdvanceClock would bring it
-  // but without waiting for the worker pool: the writer may be held.
+  // (without running the window's frames and other timers).
   void PauseWithoutWaiting() {
     vorn::TestClockSet(vorn::TestClockNow() + 1.25);
     vorn::Ctx c = Ctx();
     TextRecoveryOnTick(view, &c, nullptr);
   }
-  // The copies handed to the worker are written and their ends seen by the main thread.
-  void Settle() { ASSERT_TRUE(vorn::ExecWaitIdle(60000)) << "the recovery writer did not finish"; }
+  // The copies handed to the writer are written and their ends seen by the main thread.
+  void Settle() {
+    for (int pass = 0; pass < 60000 && TextRecoveryWriting(); pass++) {
+      if (vorn::ExecDrain() == 0) base::PlatSleepMs(1);
+    }
+    ASSERT_FALSE(TextRecoveryWriting()) << "the recovery writer did not finish";
+  }
   // Holds a session's lock as its running process would.
   void HoldLock(const std::string& folder) {
     int fd = open((folder + "/lock").c_str(), O_RDWR | O_CLOEXEC);
@@ -379,7 +384,7 @@ std::string LongText() {
   return text;
 }
 
-// The copy is written on a worker: keys typed while it is held half way run at once, the copy that
+// The copy is written on a thread of its own: keys typed while it is held half way run at once, the copy that
 // lands is the text of the moment it was due, untouched by those keys, and the next pause writes
 // the text with them. A copy due while one is being written waits for it.
 TEST_F(TextRecoveryTest, KeysAfterAPauseRunWhileTheCopyIsWritten) {
