@@ -19,7 +19,11 @@
 // - peak memory: the resident peak of a process that did only this case (each case runs in a
 //   child process of its own).
 // Goals: first frame under 200 ms, every key under 16 ms, peak under 3 x the file + 150 MB.
-//   build/release/bench_gtk_text_tab [--kit-only] [--mb N] [--file log|one|accented] [--wrap on|off]
+// Then a 20 MB line of words with letters outside the characters proven additive (shaped
+// throughout), soft-wrapped: its first frame, Ctrl+End with the frame that shows the end, and the
+// peak (goals: under 200 ms, under 100 ms, under 3 x the file + 150 MB); the peer is stopped after
+// 60 s and then printed as not finished.
+//   build/release/bench_gtk_text_tab [--kit-only] [--mb N] [--file log|one|accented|nonascii] [--wrap on|off]
 // (N: the log's size in MB, 100 by default; --file and --wrap run only those cases)
 
 #include <gtksourceview/gtksource.h>
@@ -31,6 +35,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +54,7 @@
 #include "text_tab/text_loading.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/hash.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/platform/headless/test_platform_internal.h"
 #include "vorn/runtime/app.h"
@@ -62,6 +68,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 800;
 constexpr int kTyped = 100;
+// The --file choice of the long non-ASCII line, after the three files of the typing cases.
+constexpr int kNonAsciiFile = 3;
 // Keys near the top are typed at the start of this line.
 constexpr int kTopLine = 10;
 // Pauses of a second (and the recovery copy's timer after them), each followed by a few keys.
@@ -149,6 +157,46 @@ struct Keys {
   }
   double Max() const { return n ? *std::max_element(ms, ms + n) : 0; }
 };
+
+// Words with letters outside the characters whose widths are proven to add up (ƒ, œ, Å, ß among
+// accents) on one line, about `bytes` long, in a random order: every piece of it is shaped, and no
+// row's text comes back often enough for a cache of widths to stand in for shaping. (A hex escape
+// takes every hex digit after it: a letter a to f after one starts a literal of its own.)
+std::string NonAsciiLineText(size_t bytes) {
+  static const char* words[] = {"\xc6\x92ord",
+                                "\xc5\x93uvre",
+                                "\xc3\x85se",
+                                "gro\xc3\x9f",
+                                "\xc3\xa9t\xc3\xa9",
+                                "na\xc3\xafve",
+                                "ma\xc3\xb1"
+                                "ana",
+                                "c\xc5\x93ur",
+                                "\xc3\x85ngstr\xc3\xb6m",
+                                "Stra\xc3\x9f"
+                                "e",
+                                "\xc6\x92\xc3\xa9"
+                                "e",
+                                "d\xc3\xa9j\xc3\xa0",
+                                "wide",
+                                "iii",
+                                "WW",
+                                "mm",
+                                "r\xc3\xb4le",
+                                "s\xc5\x93ur",
+                                "Gr\xc3\xbc\xc3\x9f"
+                                "e",
+                                "\xc3\xa5r"};
+  std::mt19937 rng(220);
+  std::string out;
+  out.reserve(bytes + 32);
+  while (out.size() + 16 <= bytes) {
+    out += words[rng() % (sizeof words / sizeof *words)];
+    out += ' ';
+  }
+  while (out.size() < bytes) out += 'W';
+  return out;
+}
 
 struct Figures {
   double open = 0, first = 0, firstCpu = 0, whole = 0, undoMax = 0, peak = 0;
@@ -344,6 +392,120 @@ Figures SourceCase(const std::string& path, bool wrap) {
   return f;
 }
 
+// --- The long non-ASCII line: first frame, Ctrl+End and peak ---
+
+struct LongLineFigures {
+  double first = 0, end = 0, peak = 0;
+  bool ok = false;
+};
+
+LongLineFigures KitLongLine(const std::string& folder, const std::string& path) {
+  LongLineFigures f;
+  if (!KitSettings(folder, true)) return f;
+  vorn::App* app = vorn::TestAppNew();
+  vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+  InitView(vorn::EntityGet(app, e));
+  vorn::Window* home = OpenViewWindow(app, e.id, kWidth, kHeight);
+  if (!home) return f;
+  Frame(home);
+  auto t0 = Clock::now();
+  if (!AppOpenTextPath(app, home, base::Str(path.c_str(), int(path.size())), false, base::Str(), false)) return f;
+  TextEditorView* editor = gTextEditors.empty() ? nullptr : gTextEditors.back();
+  AppView* owner = editor ? AppFindTextTab(editor, nullptr, nullptr) : nullptr;
+  vorn::Window* w = owner ? AppWindowForView(owner) : nullptr;
+  if (!w) return f;
+  vorn::InputState* s = &editor->state;
+  vorn::TestDraw(w);
+  f.first = MsSince(t0);
+  for (auto waited = Clock::now(); TextLoadPending(editor) && MsSince(waited) < 120000;) {
+    if (vorn::ExecDrain() == 0) base::PlatSleepMs(1);
+    else Frame(w);
+  }
+  if (TextLoadPending(editor)) return f;
+  Frame(w);
+  // Ctrl+End through the window's keys, and the frame that shows the end.
+  auto k0 = Clock::now();
+  if (!vorn::PressKeystroke(w, base::Str("ctrl-end"))) vorn::InputMoveTo(s, app, w, s->text.len);
+  vorn::AppInvalidate(w);
+  vorn::TestDraw(w);
+  f.end = MsSince(k0);
+  f.ok = vorn::InputCursor(s) == s->text.len;
+  f.peak = PeakMb();
+  return f;
+}
+
+LongLineFigures SourceLongLine(const std::string& path) {
+  LongLineFigures f;
+  SourceWindow sw;
+  SourceWindowOpen(&sw, kWidth, kHeight, true);
+  auto t0 = Clock::now();
+  gchar* bytes = nullptr;
+  gsize len = 0;
+  if (!g_file_get_contents(path.c_str(), &bytes, &len, nullptr)) return f;
+  gtk_source_buffer_begin_not_undoable_action(GTK_SOURCE_BUFFER(sw.buffer));
+  gtk_text_buffer_set_text(sw.buffer, bytes, gint(len));
+  gtk_source_buffer_end_not_undoable_action(GTK_SOURCE_BUFFER(sw.buffer));
+  g_free(bytes);
+  gtk_widget_show_all(sw.window);
+  SourceWindowUntilDrawn(&sw);
+  f.first = MsSince(t0);
+  auto k0 = Clock::now();
+  g_signal_emit_by_name(sw.view, "move-cursor", GTK_MOVEMENT_BUFFER_ENDS, 1, FALSE);
+  SourceWindowUntilDrawn(&sw);
+  f.end = MsSince(k0);
+  GtkTextIter at;
+  gtk_text_buffer_get_iter_at_mark(sw.buffer, &at, gtk_text_buffer_get_insert(sw.buffer));
+  f.ok = gtk_text_iter_is_end(&at);
+  f.peak = PeakMb();
+  gtk_widget_destroy(sw.window);
+  return f;
+}
+
+// Runs one case in a child process, killed after cap seconds (*timedOut then set).
+template <class Run>
+LongLineFigures InChildCapped(Run run, int cap, bool* timedOut) {
+  *timedOut = false;
+  int fds[2];
+  if (pipe(fds) != 0) return LongLineFigures{};
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    LongLineFigures f = run();
+    if (write(fds[1], &f, sizeof f) != ssize_t(sizeof f)) _exit(1);
+    _exit(0);
+  }
+  close(fds[1]);
+  int status = 0;
+  for (auto t0 = Clock::now(); waitpid(pid, &status, WNOHANG) == 0;) {
+    if (MsSince(t0) > cap * 1000.0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      close(fds[0]);
+      *timedOut = true;
+      return LongLineFigures{};
+    }
+    base::PlatSleepMs(20);
+  }
+  LongLineFigures f;
+  if (read(fds[0], &f, sizeof f) != ssize_t(sizeof f)) f = LongLineFigures{};
+  close(fds[0]);
+  return f;
+}
+
+void LongLineRow(const char* who, const LongLineFigures& f, bool timedOut, int cap, double goalMb) {
+  if (timedOut) {
+    printf("%-14s did not finish in %d s\n", who, cap);
+    return;
+  }
+  if (f.first == 0) {
+    printf("%-14s did not run\n", who);
+    return;
+  }
+  printf("%-14s %9.1f %9.1f %9.0f %7.0f %s\n", who, f.first, f.end, f.peak, goalMb,
+         f.ok ? "" : "(caret not at the end)");
+}
+
 // Runs one case in a child process so that its resident peak is its own.
 template <class Run>
 Figures InChild(Run run) {
@@ -395,7 +557,7 @@ int main(int argc, char** argv) {
     if (a == "--mb" && i + 1 < argc) mb = std::max(atoi(argv[++i]), 1);
     if (a == "--file" && i + 1 < argc) {
       std::string which = argv[++i];
-      onlyFile = which == "log" ? 0 : which == "one" ? 1 : 2;
+      onlyFile = which == "log" ? 0 : which == "one" ? 1 : which == "accented" ? 2 : kNonAsciiFile;
     }
     if (a == "--wrap" && i + 1 < argc) onlyWrap = std::string(argv[++i]) == "on" ? 1 : 0;
   }
@@ -440,7 +602,7 @@ int main(int argc, char** argv) {
          "whole ms", "undo max", "undos", "peak MB", "goal MB");
   printf("%-14s   keys ms: median, max and the most CPU of one (ms) at each place\n", "");
   for (const File& file : files) {
-    if (onlyFile >= 0 && &file != &files[onlyFile]) continue;
+    if (onlyFile >= 0 && (onlyFile == kNonAsciiFile || &file != &files[onlyFile])) continue;
     double goal = 3.0 * file.size / 1048576.0 + 150;
     for (bool wrap : {false, true}) {
       if (onlyWrap >= 0 && wrap != (onlyWrap == 1)) continue;
@@ -454,6 +616,39 @@ int main(int argc, char** argv) {
             return SourceCase(file.path, wrap);
           }),
           goal);
+    }
+  }
+  if (onlyFile < 0 || onlyFile == kNonAsciiFile) {
+    // 20 MB of one line that is shaped throughout, soft-wrapped: the frame that shows it, and
+    // Ctrl+End with the frame after. The peer is given a time cap: it may take minutes.
+    std::string path = std::string(folder) + "/non-ascii-line.txt";
+    std::string text = NonAsciiLineText(20u << 20);
+    FILE* out = fopen(path.c_str(), "wb");
+    if (!out || fwrite(text.data(), 1, text.size(), out) != text.size() || fflush(out) != 0 || fsync(fileno(out)) != 0)
+      return 1;
+    fclose(out);
+    double goal = 3.0 * text.size() / 1048576.0 + 150;
+    text = std::string();
+    constexpr int kCap = 60;
+    printf(
+        "\nnon-ASCII: %.1f MB in one line (\xc6\x92 \xc5\x93 \xc3\x85 \xc3\x9f among accents), soft wrap; goals: first "
+        "frame under 200 ms, Ctrl+End under 100 ms, peak under %.0f MB\n",
+        double(std::filesystem::file_size(path)) / 1048576.0, goal);
+    printf("%-14s %9s %9s %9s %7s\n", "", "first ms", "end ms", "peak MB", "goal MB");
+    bool timedOut = false;
+    LongLineFigures kit = InChildCapped([&] { return KitLongLine(folder, path); }, kCap, &timedOut);
+    LongLineRow("text tab", kit, timedOut, kCap, goal);
+    if (!kitOnly) {
+      LongLineFigures peer = InChildCapped(
+          [&] {
+            int argc1 = 1;
+            char* argv1[] = {argv[0], nullptr};
+            char** args = argv1;
+            if (!gtk_init_check(&argc1, &args)) return LongLineFigures{};
+            return SourceLongLine(path);
+          },
+          kCap, &timedOut);
+      LongLineRow("GtkSourceView", peer, timedOut, kCap, goal);
     }
   }
   return 0;
