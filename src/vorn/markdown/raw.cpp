@@ -92,6 +92,51 @@ bool NextLineHoldsNoFence(const Tokenizer* t) {
   return b != t->marker && b != '\t' && b != '\r';
 }
 
+// One event as Enter and Exit write them for a point with no CR before it.
+void PutEvent(Event* at, u8 kind, Name name, Point point) {
+  at->kind = kind;
+  at->name = name;
+  at->has_link = 0;
+  at->content = ContentKind::Flow;
+  at->point = point;
+  at->link = Link{-1};
+}
+
+// On the line feed after a code line: takes the next line as the break state's plain path would
+// (its line ending, then its bytes as one value span up to its own line feed) when that line lies
+// whole in the push, is no line a fence could close, starts with a byte that is no space, tab or
+// line ending, holds no tab, needs no skip of a container prefix, and the source holds no CR; its
+// four events are written at once and the tokenizer is left at its line feed as those steps leave
+// it. False, with nothing done, for any other line.
+bool TakePlainCodeLine(Tokenizer* t) {
+  const i32 at = t->point.index;
+  const i32 end = t->push_end < t->length ? t->push_end : t->length;
+  const i32 from = at + 1;
+  if (t->lazy || t->first_cr < t->length || from >= end || t->bytes[at] != '\n') return false;
+  if (t->line + 1 - t->first_line < t->line_content_starts.len) return false;
+  const u8 lead = t->bytes[from];
+  if (lead == ' ' || lead == '\t' || lead == '\n' || lead == t->marker) return false;
+  const i32 eol = LineBytesEnd(t->bytes, from, end, t->length);
+  if (eol >= end || t->bytes[eol] != '\n') return false;
+  base::Vec<Event>& events = t->events;
+  if (events.len + 4 > RoomOf(events)) return false;
+  const Point line_start(1, from, 0);
+  Event* e = events.els + events.len;
+  PutEvent(e, kEnter, Name::LineEnding, t->point);
+  PutEvent(e + 1, kExit, Name::LineEnding, line_start);
+  PutEvent(e + 2, kEnter, t->name_6, line_start);
+  PutEvent(e + 3, kExit, t->name_6, Point(1 + (eol - from), eol, 0));
+  events.len += 4;
+  t->line++;
+  const i32 slot = t->line - t->first_line;
+  if (slot > t->line_slots_passed) t->line_slots_passed = slot;
+  t->line_start = line_start;
+  t->point = Point(1 + (eol - from), eol, 0);
+  t->previous = t->bytes[eol - 1];
+  t->current = '\n';
+  return true;
+}
+
 }  // namespace
 
 // --- Raw flow: the opening fence ---
@@ -188,6 +233,12 @@ State RawFlowMeta(Tokenizer* t) {
 // --- Raw flow: content lines and the closing fence ---
 
 State RawFlowAtNonLazyBreak(Tokenizer* t) {
+  // Runs of plain code lines are taken a line a step, and the line feed after the last one is
+  // where the end of a code line always goes.
+  if (TakePlainCodeLine(t)) {
+    while (TakePlainCodeLine(t)) {}
+    return CheckNonLazy(t);
+  }
   // A closing fence is the marker after at most an indent of spaces or tabs: a next line whose
   // first byte after its spaces is any other is content, and its line ending is taken here instead
   // of by an attempt at a fence that fails there and is rolled back. Nearly every line of a code

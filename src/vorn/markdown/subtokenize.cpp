@@ -142,8 +142,8 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, const ParseState* 
     // Nearly every byte of prose is none of those that need a look: four of them are passed a step.
     static constexpr ByteClasses kLook = MakeByteClasses("!$&*<@HW[\\]_`hw{~");
     for (i32 i = from.index; i < end; i++) {
-      while (i + 4 <= end && !(kLook.of[bytes[i]] | kLook.of[bytes[i + 1]] | kLook.of[bytes[i + 2]] |
-                               kLook.of[bytes[i + 3]])) {
+      while (i + 4 <= end &&
+             !(kLook.of[bytes[i]] | kLook.of[bytes[i + 1]] | kLook.of[bytes[i + 2]] | kLook.of[bytes[i + 3]])) {
         i += 4;
       }
       if (i < end && kLook.of[bytes[i]] && !PlainTextByte(bytes, i, from.index, state->length)) return 0;
