@@ -177,6 +177,8 @@ bool ReadCurrent(Tokenizer* t, const Point& to, bool flush) {
 
 }  // namespace
 
+void MoveToLineContent(Tokenizer* t) { SkipToLineContent(t); }
+
 bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count, bool exact) {
   if (count <= v->cap) return true;
   if (v->cap < 0) {  // a buffer the vector does not own: used while it has room, then copied out

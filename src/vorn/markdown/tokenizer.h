@@ -566,6 +566,8 @@ void Exit(Tokenizer* t, Name name);
 // Consume for a tab, a line ending or the end of the bytes (Consume takes a plain byte itself).
 void ConsumeOther(Tokenizer* t);
 inline void Consume(Tokenizer* t);
+// After a line feed: moves on to the content start defined for the new line (its container prefix).
+void MoveToLineContent(Tokenizer* t);
 // After Consume, by a state that would consume each following byte the same way and come back to
 // itself: moves on over them at once, up to a byte whose class stops the run or the end of the push.
 void ConsumeRun(Tokenizer* t, const ByteClasses& classes);
@@ -783,12 +785,28 @@ inline bool FailsAtOnce(const Tokenizer* t, StateName start) {
 
 // A plain byte (neither tab, CR nor LF) moves one column, in line: nearly every consumed byte is
 // one, and consuming is done at almost every state.
+// A line feed, the byte consumed next most often (at the end of every line in every tokenizer of
+// a chain), moves to the next line in line too; only a line with a content start defined for it
+// calls out to move there.
 inline void Consume(Tokenizer* t) {
   i32 index = t->point.index;
   if (index < t->length && t->bytes[index] > '\r') {
     t->point.index = index + 1;
     t->point.column++;
     t->point.virtual_spaces = 0;
+    t->previous = t->current;
+    t->current = -1;
+    return;
+  }
+  if (index < t->length && t->bytes[index] == '\n') {
+    t->point.index = index + 1;
+    t->point.virtual_spaces = 0;
+    t->point.column = 1;
+    t->line++;
+    i32 slot = t->line - t->first_line;
+    if (slot > t->line_slots_passed) t->line_slots_passed = slot;
+    t->line_start = t->point;
+    if (slot >= 0 && slot < t->line_content_starts.len) MoveToLineContent(t);
     t->previous = t->current;
     t->current = -1;
     return;
