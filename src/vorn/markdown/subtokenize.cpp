@@ -116,10 +116,12 @@ bool PlainTextByte(const u8* bytes, i32 i, i32 from, i32 length) {
 }
 
 // A text whose chunks (a paragraph's lines, each but the last ending with its line feed, the next
-// starting right after it) hold only plain bytes, with no space at either end of a line, is data and
-// line endings: the text machine makes one data span per line and a line ending after each but the
-// last, and its resolvers (data, whitespace, e-mail literals) leave them as they are. The events
-// are written at out (room events) and their count returned; 0 for any other chain.
+// starting at or after the next line's start, past the prefixes of its containers) hold only plain
+// bytes, with no space at either end of a line, is data and line endings: the text machine makes
+// one data span per line and a line ending after each but the last (ending at the next line's
+// start, from where the skip to the next chunk moves on), and its resolvers (data, whitespace,
+// e-mail literals) leave them as they are. The events are written at out (room events) and their
+// count returned; 0 for any other chain.
 i32 WritePlainText(const base::Vec<Event>& events, i32 index, const ParseState* state, Event* out, i32 room) {
   const u8* bytes = (const u8*)state->bytes;
   i32 count = 0;
@@ -132,13 +134,7 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, const ParseState* 
     }
     i32 end = next < 0 ? to.index : to.index - 1;
     if (end <= from.index || bytes[from.index] == ' ' || bytes[end - 1] == ' ') return 0;
-    if (next >= 0) {
-      const Point after = events.els[next].point;
-      if (bytes[end] != '\n' || to.column != 1 || after.index != to.index || after.column != 1 ||
-          after.virtual_spaces != 0) {
-        return 0;
-      }
-    }
+    if (next >= 0 && (bytes[end] != '\n' || to.column != 1 || events.els[next].point.index < to.index)) return 0;
     // Nearly every byte of prose is none of those that need a look: four of them are passed a step.
     static constexpr ByteClasses kLook = MakeByteClasses("!$&*<@HW[\\]_`hw{~");
     for (i32 i = from.index; i < end; i++) {
