@@ -115,13 +115,44 @@ bool PlainTextByte(const u8* bytes, i32 i, i32 from, i32 length) {
   return b == 'h' || b == 'H' ? next != 't' : next != 'w';
 }
 
+// The code span that opens with the single backtick at i of a line ending at end: its closing
+// backtick's index when the next backtick on the line is one alone, with bytes between that hold
+// no tab or CR, else -1 (a longer run, none on the line, or nothing between).
+i32 SingleBacktickSpanEnd(const u8* bytes, i32 i, i32 end) {
+  if (i + 1 >= end || bytes[i + 1] == '`') return -1;
+  const u8* close = (const u8*)std::memchr(bytes + i + 2, '`', (size_t)(end - i - 2));
+  if (!close) return -1;
+  i32 j = (i32)(close - bytes);
+  if (j + 1 < end && bytes[j + 1] == '`') return -1;
+  for (i32 k = i + 1; k < j; k++) {
+    if (bytes[k] == '\t' || bytes[k] == '\r') return -1;
+  }
+  return j;
+}
+
+// The events of the code span from the backtick at i to the one at j, as the code span construct
+// makes them: the span, its two one-backtick sequences and the data between.
+i32 PutCodeSpan(Event* out, i32 count, Point at, i32 i, i32 j) {
+  auto p = [&](i32 index) { return Point(at.column + (index - at.index), index, 0); };
+  out[count++] = ChildEvent(kEnter, Name::CodeText, p(i));
+  out[count++] = ChildEvent(kEnter, Name::CodeTextSequence, p(i));
+  out[count++] = ChildEvent(kExit, Name::CodeTextSequence, p(i + 1));
+  out[count++] = ChildEvent(kEnter, Name::CodeTextData, p(i + 1));
+  out[count++] = ChildEvent(kExit, Name::CodeTextData, p(j));
+  out[count++] = ChildEvent(kEnter, Name::CodeTextSequence, p(j));
+  out[count++] = ChildEvent(kExit, Name::CodeTextSequence, p(j + 1));
+  out[count++] = ChildEvent(kExit, Name::CodeText, p(j + 1));
+  return count;
+}
+
 // A text whose chunks (a paragraph's lines, each but the last ending with its line feed, the next
 // starting at or after the next line's start, past the prefixes of its containers) hold only plain
-// bytes, with no space at either end of a line, is data and line endings: the text machine makes
-// one data span per line and a line ending after each but the last (ending at the next line's
-// start, from where the skip to the next chunk moves on), and its resolvers (data, whitespace,
-// e-mail literals) leave them as they are. The events are written at out (room events) and their
-// count returned; 0 for any other chain.
+// bytes and code spans of one backtick that close on their line, with no space at either end of a
+// line, is data, code spans and line endings: the text machine makes a data span of each run of
+// plain bytes, the code span's events, and a line ending after each line but the last (ending at
+// the next line's start, from where the skip to the next chunk moves on); its resolvers (data,
+// whitespace, e-mail literals) leave them as they are. The events are written at out (room
+// events) and their count returned; 0 for any other chain.
 i32 WritePlainText(const base::Vec<Event>& events, i32 index, const ParseState* state, Event* out, i32 room) {
   const u8* bytes = (const u8*)state->bytes;
   i32 count = 0;
@@ -135,20 +166,37 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, const ParseState* 
     i32 end = next < 0 ? to.index : to.index - 1;
     if (end <= from.index || bytes[from.index] == ' ' || bytes[end - 1] == ' ') return 0;
     if (next >= 0 && (bytes[end] != '\n' || to.column != 1 || events.els[next].point.index < to.index)) return 0;
+    auto point_at = [&](i32 i) { return Point(from.column + (i - from.index), i, 0); };
     // Nearly every byte of prose is none of those that need a look: four of them are passed a step.
     static constexpr ByteClasses kLook = MakeByteClasses("!$&*<@HW[\\]_`hw{~");
+    i32 data_from = from.index;
     for (i32 i = from.index; i < end; i++) {
       while (i + 4 <= end &&
              !(kLook.of[bytes[i]] | kLook.of[bytes[i + 1]] | kLook.of[bytes[i + 2]] | kLook.of[bytes[i + 3]])) {
         i += 4;
       }
-      if (i < end && kLook.of[bytes[i]] && !PlainTextByte(bytes, i, from.index, state->length)) return 0;
+      if (i >= end || !kLook.of[bytes[i]]) continue;
+      if (bytes[i] != '`') {
+        if (!PlainTextByte(bytes, i, from.index, state->length)) return 0;
+        continue;
+      }
+      i32 j = state->options->code_text ? SingleBacktickSpanEnd(bytes, i, end) : -1;
+      if (j < 0 || count + 12 > room) return 0;
+      if (i > data_from) {
+        out[count++] = ChildEvent(kEnter, Name::Data, point_at(data_from));
+        out[count++] = ChildEvent(kExit, Name::Data, point_at(i));
+      }
+      count = PutCodeSpan(out, count, from, i, j);
+      i = j;
+      data_from = j + 1;
     }
-    Point line_end(from.column + (end - from.index), end, 0);
-    out[count++] = ChildEvent(kEnter, Name::Data, from);
-    out[count++] = ChildEvent(kExit, Name::Data, line_end);
+    if (count + 4 > room) return 0;
+    if (end > data_from) {
+      out[count++] = ChildEvent(kEnter, Name::Data, point_at(data_from));
+      out[count++] = ChildEvent(kExit, Name::Data, point_at(end));
+    }
     if (next >= 0) {
-      out[count++] = ChildEvent(kEnter, Name::LineEnding, line_end);
+      out[count++] = ChildEvent(kEnter, Name::LineEnding, point_at(end));
       out[count++] = ChildEvent(kExit, Name::LineEnding, to);
     }
   }
