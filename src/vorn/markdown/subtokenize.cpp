@@ -104,15 +104,16 @@ i32 WritePlainParagraph(const base::Vec<Event>& events, i32 index, const ParseSt
 
 // Whether the text machine takes the byte at i of a chunk as data whatever follows: it is no byte
 // an inline construct starts at (the markers, "@" of an address, "{"), no tab, CR or LF, and an
-// h or w after no letter may begin a literal only as "ht" or "ww" (http:// and www.).
+// h or w after no letter begins a literal only as "http" or "www" (of http:// and www.).
 bool PlainTextByte(const u8* bytes, i32 i, i32 from, i32 length) {
   static constexpr ByteClasses kNotPlain = MakeByteClasses("!$&*<@[\\]_`{~\t\r\n");
   u8 b = bytes[i];
   if (kNotPlain.of[b]) return false;
   if (b != 'h' && b != 'H' && b != 'w' && b != 'W') return true;
   if (i > from && IsAsciiAlpha(bytes[i - 1])) return true;
-  u8 next = i + 1 < length ? (u8)(bytes[i + 1] | 0x20) : 0;
-  return b == 'h' || b == 'H' ? next != 't' : next != 'w';
+  auto lower = [&](i32 k) { return k < length ? (u8)(bytes[k] | 0x20) : 0; };
+  if (b == 'h' || b == 'H') return !(lower(i + 1) == 't' && lower(i + 2) == 't' && lower(i + 3) == 'p');
+  return !(lower(i + 1) == 'w' && lower(i + 2) == 'w');
 }
 
 // The code span that opens with the single backtick at i of a line ending at end: its closing
