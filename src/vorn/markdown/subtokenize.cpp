@@ -146,15 +146,58 @@ i32 PutCodeSpan(Event* out, i32 count, Point at, i32 i, i32 j) {
   return count;
 }
 
+// A shortcut reference from the "[" at i of a line ending at end: the index of its "]" when the
+// label holds only plain bytes on this line and no resource, reference or footnote call can follow
+// or open it, with *defined telling whether it names a definition (else the brackets and the label
+// are text); -1 when the brackets may be anything else.
+i32 ShortcutReferenceEnd(const u8* bytes, i32 i, i32 end, ParseState* state, bool* defined) {
+  const ParseOptions& o = *state->options;
+  if (!o.label_start_link || !o.label_end || i + 1 >= end || bytes[i + 1] == '^') return -1;
+  i32 k = i + 1;
+  while (k < end && bytes[k] != ']' && bytes[k] != '[') k++;
+  if (k >= end || bytes[k] != ']' || k == i + 1 || k - i - 1 >= 1000) return -1;
+  if (k + 1 < end && (bytes[k + 1] == '(' || bytes[k + 1] == '[')) return -1;
+  bool seen = false;
+  for (i32 m = i + 1; m < k; m++) {
+    if (!PlainTextByte(bytes, m, i + 1, state->length) || bytes[m] == '`') return -1;
+    seen = seen || bytes[m] != ' ';
+  }
+  if (!seen) return -1;
+  base::Arena* scratch = state->scratch;
+  u64 mark = base::ArenaUsed(scratch);
+  base::Str id = IdentifierKey(scratch, base::Str((const char*)bytes + i + 1, k - i - 1));
+  *defined = id.s && ParseStateHasDefinition(state, id);
+  scratch->PopTo(mark);
+  return k;
+}
+
+// The events of the shortcut reference from the "[" at i to the "]" at k, as the label start and
+// end make them once the label names a definition.
+i32 PutShortcutReference(Event* out, i32 count, Point at, i32 i, i32 k) {
+  auto p = [&](i32 index) { return Point(at.column + (index - at.index), index, 0); };
+  const struct {
+    u8 kind;
+    Name name;
+    i32 index;
+  } kEvents[] = {{kEnter, Name::Link, i},           {kEnter, Name::Label, i},          {kEnter, Name::LabelLink, i},
+                 {kEnter, Name::LabelMarker, i},    {kExit, Name::LabelMarker, i + 1}, {kExit, Name::LabelLink, i + 1},
+                 {kEnter, Name::LabelText, i + 1},  {kEnter, Name::Data, i + 1},       {kExit, Name::Data, k},
+                 {kExit, Name::LabelText, k},       {kEnter, Name::LabelEnd, k},       {kEnter, Name::LabelMarker, k},
+                 {kExit, Name::LabelMarker, k + 1}, {kExit, Name::LabelEnd, k + 1},    {kExit, Name::Label, k + 1},
+                 {kExit, Name::Link, k + 1}};
+  for (const auto& e : kEvents) out[count++] = ChildEvent(e.kind, e.name, p(e.index));
+  return count;
+}
+
 // A text whose chunks (a paragraph's lines, each but the last ending with its line feed, the next
 // starting at or after the next line's start, past the prefixes of its containers) hold only plain
-// bytes and code spans of one backtick that close on their line, with no space at either end of a
-// line, is data, code spans and line endings: the text machine makes a data span of each run of
-// plain bytes, the code span's events, and a line ending after each line but the last (ending at
-// the next line's start, from where the skip to the next chunk moves on); its resolvers (data,
-// whitespace, e-mail literals) leave them as they are. The events are written at out (room
-// events) and their count returned; 0 for any other chain.
-i32 WritePlainText(const base::Vec<Event>& events, i32 index, const ParseState* state, Event* out, i32 room) {
+// bytes, code spans of one backtick that close on their line and shortcut references of plain
+// labels, with no space at either end of a line, is data, code spans, links and line endings: the text machine makes a
+// data span of each run of plain bytes, the code span's events, and a line ending after each line but the last (ending
+// at the next line's start, from where the skip to the next chunk moves on); its resolvers (data, whitespace, e-mail
+// literals) leave them as they are. The events are written at out (room events) and their count returned; 0 for any
+// other chain.
+i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state, Event* out, i32 room) {
   const u8* bytes = (const u8*)state->bytes;
   i32 count = 0;
   for (i32 at = index; at >= 0; at = events.els[at].link.next) {
@@ -177,6 +220,27 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, const ParseState* 
         i += 4;
       }
       if (i >= end || !kLook.of[bytes[i]]) continue;
+      if (bytes[i] == '[') {
+        // A task-list check may open an item's first paragraph.
+        if (i == from.index && at == index && state->options->gfm_task_list_item &&
+            IsFirstParagraphOfItem(events, index))
+          return 0;
+        bool defined = false;
+        i32 k = ShortcutReferenceEnd(bytes, i, end, state, &defined);
+        if (k < 0 || count + 20 > room) return 0;
+        if (!defined) {  // the brackets and the label are data
+          i = k;
+          continue;
+        }
+        if (i > data_from) {
+          out[count++] = ChildEvent(kEnter, Name::Data, point_at(data_from));
+          out[count++] = ChildEvent(kExit, Name::Data, point_at(i));
+        }
+        count = PutShortcutReference(out, count, from, i, k);
+        i = k;
+        data_from = k + 1;
+        continue;
+      }
       if (bytes[i] != '`') {
         if (!PlainTextByte(bytes, i, from.index, state->length)) return 0;
         continue;
