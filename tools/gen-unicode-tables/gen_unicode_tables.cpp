@@ -3,7 +3,7 @@
 //   line_break_table.inc  the Line_Break class of every code point as a three-level trie, and
 //                         the few other properties the line breaker reads, as ranges
 //   grapheme_table.inc    Grapheme_Cluster_Break, Extended_Pictographic and the Indic conjunct
-//                         classes as sorted ranges
+//                         classes in one byte per code point, as a trie of the line-break shape
 //   word_break_table.inc  Word_Break as sorted ranges, and the Extended_Pictographic ranges
 //   lowercase_table.inc   the simple lowercase mappings outside ASCII as {first, last, delta,
 //                         stride} rows
@@ -239,17 +239,29 @@ bool WriteGrapheme(const std::string& ucd, const std::string& out) {
   if (!f) return false;
   std::fprintf(f, "// Generated from GraphemeBreakProperty.txt, emoji-data.txt, Scripts.txt,\n");
   std::fprintf(f, "// IndicSyllabicCategory.txt and DerivedCombiningClass.txt by tools/gen-unicode-tables.\n");
-  std::fprintf(f, "// {first, last, value}: value bits 0-3 the break class, bit 4 Extended_Pictographic,\n");
-  std::fprintf(f, "// bits 5-6 the conjunct class (1 consonant, 2 linker, 3 extend). Unlisted code points are 0.\n");
-  std::fprintf(f, "static const GraphemeRange kGraphemeRanges[] = {\n");
-  uint32_t start = 0;
-  for (uint32_t cp = 1; cp <= kCodePoints; cp++) {
-    auto value = [&](uint32_t c) { return unsigned(gcb[c] | (pict[c] << 4) | (conj[c] << 5)); };
-    if (cp < kCodePoints && value(cp) == value(start)) continue;
-    if (value(start) != 0) std::fprintf(f, "{0x%X, 0x%X, %u},\n", start, cp - 1, value(start));
-    start = cp;
+  std::fprintf(f, "// Value bits 0-3 the break class, bit 4 Extended_Pictographic, bits 5-6 the conjunct class\n");
+  std::fprintf(f, "// (1 consonant, 2 linker, 3 extend).\n");
+  std::fprintf(f, "// The values in the line-break trie's shape (one load per level), code points above U+E3FFF 0.\n");
+  std::vector<uint8_t> value(kCodePoints, 0);
+  for (uint32_t cp = 0; cp < kCodePoints; cp++) value[cp] = uint8_t(gcb[cp] | (pict[cp] << 4) | (conj[cp] << 5));
+  // The trie stops at U+E3FFF: every code point past it must read as 0.
+  for (uint32_t cp = 0xE4000; cp < kCodePoints; cp++) {
+    if (value[cp] != 0) {
+      std::fprintf(stderr, "gen_unicode_tables: grapheme value of U+%X lies past the trie\n", cp);
+      std::fclose(f);
+      return false;
+    }
   }
-  std::fprintf(f, "};\n");
+  Trie t = BuildTrie(value);
+  if (t.data.size() > 0xFFFF || t.index.size() > 0xFFFF) {
+    std::fclose(f);
+    return false;
+  }
+  std::fprintf(f, "static const uint16_t kGraphemeTrieIndex[%zu] = {", t.index.size());
+  for (size_t i = 0; i < t.index.size(); i++) std::fprintf(f, "%s%u,", i % 16 ? "" : "\n", t.index[i]);
+  std::fprintf(f, "\n};\nstatic const uint8_t kGraphemeTrieData[%zu] = {", t.data.size());
+  for (size_t i = 0; i < t.data.size(); i++) std::fprintf(f, "%s%u,", i % 32 ? "" : "\n", t.data[i]);
+  std::fprintf(f, "\n};\n");
   return std::fclose(f) == 0;
 }
 

@@ -1,4 +1,4 @@
-// Grapheme cluster boundaries from the generated property ranges: the rules are applied to the
+// Grapheme cluster boundaries from the generated property trie: the rules are applied to the
 // characters on both sides of an offset, looking further back only for the rules that need
 // context (conjuncts, emoji joiner sequences, regional-indicator parity): the first two never
 // further back than kGraphemeScanLimit code points, the parity from the run's start, with the
@@ -9,11 +9,6 @@
 namespace vorn {
 
 namespace {
-
-struct GraphemeRange {
-  u32 first, last;
-  u8 value;
-};
 
 #include "vorn/text/grapheme_table.inc"
 
@@ -27,18 +22,20 @@ struct Props {
   int conjunct = kNone;
 };
 
+// The packed value of a code point: break class, pictograph bit and conjunct class.
+inline u8 ValueOf(u32 cp) {
+  if (cp < 0x10000) return kGraphemeTrieData[kGraphemeTrieIndex[cp >> 6] + (cp & 63)];
+  if (cp > 0xE3FFF) return 0;
+  u32 i = kGraphemeTrieIndex[(cp >> 14) + 1020];
+  i = kGraphemeTrieIndex[i + ((cp >> 9) & 31)];
+  i = kGraphemeTrieIndex[i + ((cp >> 4) & 31)];
+  return kGraphemeTrieData[i + (cp & 15)];
+}
+
 Props PropsOf(u32 cp) {
-  size_t lo = 0, hi = sizeof(kGraphemeRanges) / sizeof(kGraphemeRanges[0]);
-  while (lo < hi) {
-    size_t mid = (lo + hi) / 2;
-    if (kGraphemeRanges[mid].last < cp) lo = mid + 1;
-    else hi = mid;
-  }
+  u8 v = ValueOf(cp);
   Props p;
-  if (lo < sizeof(kGraphemeRanges) / sizeof(kGraphemeRanges[0]) && kGraphemeRanges[lo].first <= cp) {
-    u8 v = kGraphemeRanges[lo].value;
-    p.gcb = v & 15, p.pict = (v >> 4) & 1, p.conjunct = (v >> 5) & 3;
-  }
+  p.gcb = v & 15, p.pict = (v >> 4) & 1, p.conjunct = (v >> 5) & 3;
   return p;
 }
 
@@ -61,9 +58,27 @@ Props PropsAt(base::Str t, int at) {
   return PropsOf(cp);
 }
 
-const u8 kCategoryOfTable[] = {
+constexpr u8 kCategoryOfTable[] = {
     kGcbOther,   kGcbCR,          kGcbLF, kGcbControl, kGcbExtend, kGcbZWJ, kGcbRegionalIndicator,
     kGcbPrepend, kGcbSpacingMark, kGcbL,  kGcbV,       kGcbT,      kGcbLV,  kGcbLVT};
+
+// The class GraphemeCategoryAt answers for each packed value (the table's LV and LVT rows already
+// split the Hangul syllables), so a walk classifies a code point with the trie's loads and one more.
+struct CategoryOfValue {
+  u8 cat[128];
+  constexpr CategoryOfValue() : cat() {
+    for (int v = 0; v < 128; v++) {
+      int gcb = v & 15, pict = (v >> 4) & 1, conjunct = (v >> 5) & 3;
+      cat[v] = gcb != Other && gcb <= LVT ? kCategoryOfTable[gcb]
+               : pict                     ? u8(kGcbExtendedPictographic)
+               : conjunct == kConsonant   ? u8(kGcbInCBConsonant)
+                                          : u8(kGcbOther);
+    }
+  }
+};
+constexpr CategoryOfValue kCategoryOfValue;
+
+inline int CategoryOf(u32 cp) { return kCategoryOfValue.cat[ValueOf(cp) & 127]; }
 
 bool InsideCharacter(base::Str t, int offset) {
   if (!base::Utf8IsCont(t.s[offset])) return false;
@@ -84,12 +99,7 @@ int GraphemeCategoryAt(base::Str text, int offset) {
   if (!ValidText(text) || offset < 0 || offset >= text.len) return kGcbOther;
   u32 cp = 0;
   if (base::Utf8WellFormedAt(Bytes(text) + offset, text.len - offset, &cp) == 0) cp = u8(text.s[offset]);
-  // Hangul syllables: every 28th from U+AC00 has no trailing consonant.
-  if (cp >= 0xAC00 && cp <= 0xD7A3) return (cp - 0xAC00) % 28 == 0 ? kGcbLV : kGcbLVT;
-  Props p = PropsOf(cp);
-  if (p.gcb != Other) return kCategoryOfTable[p.gcb];
-  if (p.pict) return kGcbExtendedPictographic;
-  return p.conjunct == kConsonant ? kGcbInCBConsonant : kGcbOther;
+  return CategoryOf(cp);
 }
 
 // GB9c: Consonant [Extend Linker]* Linker [Extend Linker]* × Consonant.
@@ -164,27 +174,132 @@ bool GraphemeZwjFollowsPictograph(base::Str text, int offset) {
   return false;
 }
 
+namespace {
+
+// What the classes on the two sides of an offset decide: a break, none, or one of the rules
+// that look further back.
+enum PairRule : u8 { kPairBreak, kPairJoin, kPairIndicLinker, kPairZwjPictograph, kPairRegional };
+
+constexpr bool IsControl(int c) { return c == kGcbControl || c == kGcbCR || c == kGcbLF; }
+
+constexpr PairRule RuleOf(int a, int b) {
+  if (a == kGcbCR && b == kGcbLF) return kPairJoin;     // GB3
+  if (IsControl(a) || IsControl(b)) return kPairBreak;  // GB4, GB5
+  if (a == kGcbL) {                                     // GB6
+    if (b == kGcbL || b == kGcbV || b == kGcbLV || b == kGcbLVT) return kPairJoin;
+    if (b == kGcbExtend || b == kGcbSpacingMark || b == kGcbZWJ) return kPairJoin;
+    return b == kGcbInCBConsonant ? kPairIndicLinker : kPairBreak;
+  }
+  if ((a == kGcbLV || a == kGcbV) && (b == kGcbV || b == kGcbT)) return kPairJoin;     // GB7
+  if (a == kGcbPrepend) return kPairJoin;                                              // GB9b
+  if ((a == kGcbLVT || a == kGcbT) && b == kGcbT) return kPairJoin;                    // GB8
+  if (b == kGcbExtend || b == kGcbSpacingMark || b == kGcbZWJ) return kPairJoin;       // GB9, GB9a
+  if (b == kGcbInCBConsonant) return kPairIndicLinker;                                 // GB9c
+  if (a == kGcbZWJ && b == kGcbExtendedPictographic) return kPairZwjPictograph;        // GB11
+  if (a == kGcbRegionalIndicator && b == kGcbRegionalIndicator) return kPairRegional;  // GB12, GB13
+  return kPairBreak;                                                                   // GB999
+}
+
+struct PairRules {
+  PairRule rule[16][16];
+  constexpr PairRules() : rule() {
+    for (int a = 0; a < 16; a++) {
+      for (int b = 0; b < 16; b++) rule[a][b] = RuleOf(a, b);
+    }
+  }
+};
+constexpr PairRules kPairRules;
+
+// The verdict at `offset` between the character starting at prevAt (classed a) and the one at
+// the offset (classed b).
+bool BreaksBetween(base::Str text, int prevAt, int offset, int a, int b) {
+  switch (kPairRules.rule[a][b]) {
+    case kPairBreak:
+      return true;
+    case kPairJoin:
+      return false;
+    case kPairIndicLinker:
+      return !GraphemeFollowsIndicLinker(text, offset);
+    case kPairZwjPictograph:
+      return !GraphemeZwjFollowsPictograph(text, prevAt);
+    case kPairRegional:
+      return !GraphemeOddRegionalPrefix(text, offset);
+  }
+  return true;
+}
+
+// The well-formed sequence at p (as Utf8WellFormedAt takes it, NUL included as one byte of
+// its own value) and its length, or 0 for anything else, which the caller then steps through
+// the general path.
+inline int DecodeWellFormed(const u8* p, int n, u32* cp) {
+  u8 c = p[0];
+  if (c < 0x80) {
+    *cp = c;
+    return 1;
+  }
+  if (c >= 0xC2 && c <= 0xDF) {
+    if (n < 2 || (p[1] & 0xC0) != 0x80) return 0;
+    *cp = (u32(c & 0x1F) << 6) | (p[1] & 0x3F);
+    return 2;
+  }
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (n < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return 0;
+    if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F)) return 0;
+    *cp = (u32(c & 0x0F) << 12) | (u32(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (n < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80) return 0;
+    if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F)) return 0;
+    *cp = (u32(c & 0x07) << 18) | (u32(p[1] & 0x3F) << 12) | (u32(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool GraphemeBreakAt(base::Str text, int offset) {
   if (!text.s || offset <= 0 || offset >= text.len) return true;
   if (InsideCharacter(text, offset)) return false;
   int prevAt = PrevStart(text, offset);
-  int a = GraphemeCategoryAt(text, prevAt), b = GraphemeCategoryAt(text, offset);
-  auto isControl = [](int c) { return c == kGcbControl || c == kGcbCR || c == kGcbLF; };
-  if (a == kGcbCR && b == kGcbLF) return false;   // GB3
-  if (isControl(a) || isControl(b)) return true;  // GB4, GB5
-  if (a == kGcbL) {                               // GB6
-    if (b == kGcbL || b == kGcbV || b == kGcbLV || b == kGcbLVT) return false;
-    if (b == kGcbExtend || b == kGcbSpacingMark || b == kGcbZWJ) return false;
-    return !(b == kGcbInCBConsonant && GraphemeFollowsIndicLinker(text, offset));
+  return BreaksBetween(text, prevAt, offset, GraphemeCategoryAt(text, prevAt), GraphemeCategoryAt(text, offset));
+}
+
+// Steps one decoded character at a time as GraphemeBreakAt would be asked after each, but
+// decodes and classifies every character once: while both sides of an offset are well formed,
+// the character before it is the one just stepped over (no sequence can start inside it), so
+// its class carries over and only the pair's rule is looked up. Anything malformed takes the
+// general path for that step.
+int GraphemeNextBoundaryFrom(base::Str text, int offset) {
+  if (!text.s || offset < 0) return offset;
+  const u8* p = Bytes(text);
+  int len = text.len;
+  u32 cp = 0;
+  int n = offset < len ? DecodeWellFormed(p + offset, len - offset, &cp) : 0;
+  int a = n ? CategoryOf(cp) : -1;
+  while (offset < len) {
+    if (a < 0) {
+      offset += base::Utf8At(text, offset, nullptr);
+      if (GraphemeBreakAt(text, offset)) return offset;
+      n = DecodeWellFormed(p + offset, len - offset, &cp);
+      a = n ? CategoryOf(cp) : -1;
+      continue;
+    }
+    int next = offset + n;
+    if (next >= len) return next;
+    int m = DecodeWellFormed(p + next, len - next, &cp);
+    if (m == 0) {
+      offset = next;
+      if (GraphemeBreakAt(text, offset)) return offset;
+      a = -1;
+      continue;
+    }
+    int b = CategoryOf(cp);
+    if (BreaksBetween(text, offset, next, a, b)) return next;
+    offset = next, n = m, a = b;
   }
-  if ((a == kGcbLV || a == kGcbV) && (b == kGcbV || b == kGcbT)) return false;                            // GB7
-  if (a == kGcbPrepend) return false;                                                                     // GB9b
-  if ((a == kGcbLVT || a == kGcbT) && b == kGcbT) return false;                                           // GB8
-  if (b == kGcbExtend || b == kGcbSpacingMark || b == kGcbZWJ) return false;                              // GB9, GB9a
-  if (b == kGcbInCBConsonant) return !GraphemeFollowsIndicLinker(text, offset);                           // GB9c
-  if (a == kGcbZWJ && b == kGcbExtendedPictographic) return !GraphemeZwjFollowsPictograph(text, prevAt);  // GB11
-  if (a == kGcbRegionalIndicator && b == kGcbRegionalIndicator) return !GraphemeOddRegionalPrefix(text, offset);
-  return true;  // GB999
+  return offset;
 }
 
 bool TextIsGraphemeBoundary(base::Str text, int offset) {

@@ -50,6 +50,10 @@ inline constexpr int kGraphemeScanLimit = 256;
 // True when a cluster boundary lies at the byte offset; true at offsets <= 0 and at or past the
 // end; false inside a character. Malformed bytes are one character each.
 bool GraphemeBreakAt(base::Str text, int offset);
+// The first cluster boundary after the offset, stepping one decoded character at a time from it
+// (the offset itself is taken as the start of a character): the same answer as asking
+// GraphemeBreakAt after each step, with every character decoded and classified once.
+int GraphemeNextBoundaryFrom(base::Str text, int offset);
 // The offset within [0, length] lies on a character start (or the end) and a cluster boundary.
 bool TextIsGraphemeBoundary(base::Str text, int offset);
 // The cluster boundary before the offset (0 at the start).

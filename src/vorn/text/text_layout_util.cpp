@@ -48,11 +48,7 @@ int TextNextGraphemeBoundary(base::Str text, int offset) {
   if (!text.s || text.len <= 0) return 0;
   offset = std::clamp(offset, 0, text.len);
   for (int k = 0; k < 3 && offset > 0 && offset < text.len && base::Utf8IsCont(text.s[offset]); k++) offset--;
-  while (offset < text.len) {
-    offset += base::Utf8At(text, offset, nullptr);
-    if (GraphemeBreakAt(text, offset)) break;
-  }
-  return offset;
+  return GraphemeNextBoundaryFrom(text, offset);
 }
 
 int FirstStrongBidi(base::Str text) {

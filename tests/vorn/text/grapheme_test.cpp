@@ -65,6 +65,73 @@ std::string U8(std::initializer_list<u32> cps) {
 
 base::Str S8(const std::string& s) { return base::Str(s.data(), int(s.size())); }
 
+// The forward walk decodes each character once and carries its class on; it must land where
+// stepping one character at a time and asking the rule at each offset lands, from every offset,
+// over well-formed text of every class mixed with malformed bytes (stray continuations, cut
+// sequences, surrogates, overlong forms, NUL) on either side of a character.
+TEST(GraphemeTest, NextBoundaryStepsAsTheRuleAtEachOffset) {
+  const char* const pieces[] = {"a",
+                                "\r",
+                                "\n",
+                                "\t",
+                                "",
+                                "\xC3\xA9",
+                                "\xCC\x81",
+                                "\xE2\x80\x8D",
+                                "\xF0\x9F\x91\xA8",
+                                "\xF0\x9F\x87\xA6",
+                                "\xF0\x9F\x87\xA9",
+                                "\xF0\x9F\x8F\xBD",
+                                "\xE0\xA4\x95",
+                                "\xE0\xA5\x8D",
+                                "\xE0\xA4\xB7",
+                                "\xE1\x84\x80",
+                                "\xE1\x85\xA1",
+                                "\xE1\x86\xA8",
+                                "\xEA\xB0\x80",
+                                "\xEA\xB0\x81",
+                                "\xE0\xA4\xBE",
+                                "\xD8\x80",
+                                "\x80",
+                                "\xBF",
+                                "\xC3",
+                                "\xE2\x80",
+                                "\xF0\x9F\x87",
+                                "\xED\xA0\x80",
+                                "\xC0\x80",
+                                "\xF8",
+                                "\xF4\x90\x80\x80",
+                                "\xE0\x80\x80"};
+  const int count = int(sizeof(pieces) / sizeof(pieces[0]));
+  u32 seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  int failures = 0;
+  for (int round = 0; round < 400 && failures < 10; round++) {
+    std::string s;
+    for (int k = 0, n = 1 + int(next() % 24); k < n; k++) {
+      u32 i = next() % u32(count);
+      // The empty piece stands for NUL, which a literal cannot hold.
+      if (i == 4) s.push_back('\0');
+      else s += pieces[i];
+    }
+    base::Str str = S8(s);
+    for (int from = 0; from < int(s.size()); from++) {
+      int want = from;
+      while (want < str.len) {
+        want += base::Utf8At(str, want, nullptr);
+        if (GraphemeBreakAt(str, want)) break;
+      }
+      if (GraphemeNextBoundaryFrom(str, from) != want && ++failures <= 10) {
+        std::string hex;
+        for (unsigned char c : s) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15], hex += ' ';
+        ADD_FAILURE() << "from " << from << " in " << hex << ": " << GraphemeNextBoundaryFrom(str, from)
+                      << " instead of " << want;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 TEST(GraphemeTest, CategoriesOfCodePoints) {
   struct Case {
     u32 cp;
