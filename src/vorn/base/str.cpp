@@ -435,50 +435,6 @@ int Utf8At(Str s, int i, uint32* cp) {
   return 1;
 }
 
-int Utf8StrictAt(const uint8* p, int n, uint32* cp) {
-  if (!p || n <= 0) return 0;
-  u8 c = p[0];
-  if (c < 0x80) {
-    if (cp) *cp = c;
-    return 1;
-  }
-  int need;
-  u8 lo = 0x80, hi = 0xBF;  // range of the second byte
-  u32 v;
-  if (c >= 0xC2 && c <= 0xDF) {
-    need = 2;
-    v = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    need = 3;
-    v = c & 0x0F;
-    if (c == 0xE0) lo = 0xA0;  // below: overlong
-    if (c == 0xED) hi = 0x9F;  // above: surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    need = 4;
-    v = c & 0x07;
-    if (c == 0xF0) lo = 0x90;  // below: overlong
-    if (c == 0xF4) hi = 0x8F;  // above: beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  for (int k = 1; k < need; k++) {
-    if (k >= n) return -1;  // cut inside a sequence that is valid so far
-    u8 b = p[k];
-    u8 bl = k == 1 ? lo : 0x80;
-    u8 bh = k == 1 ? hi : 0xBF;
-    if (b < bl || b > bh) return 0;
-    v = (v << 6) | (b & 0x3Fu);
-  }
-  if (cp) *cp = v;
-  return need;
-}
-
-int Utf8WellFormedAt(const uint8* p, int n, uint32* cp) {
-  if (!p || n <= 0 || p[0] == 0) return 0;
-  int len = Utf8StrictAt(p, n, cp);
-  return len > 0 ? len : 0;
-}
-
 int Utf8Prev(Str s, int i) {
   if (!s.s || i <= 1) return 0;
   if (i > s.len) i = s.len;

@@ -105,10 +105,51 @@ int Utf8Encode(char* buf, uint32 cp);
 int Utf8At(Str s, int i, uint32* cp);
 // Strict (no overlong form, surrogate or value above U+10FFFF): the length of the sequence at
 // p, 0 when the bytes there start none, -1 when n cuts a sequence that is valid so far.
-int Utf8StrictAt(const uint8* p, int n, uint32* cp);
+// Inline, as the break iterators decode every character of a text with it.
+inline int Utf8StrictAt(const uint8* p, int n, uint32* cp) {
+  if (!p || n <= 0) return 0;
+  uint8 c = p[0];
+  if (c < 0x80) {
+    if (cp) *cp = c;
+    return 1;
+  }
+  int need;
+  uint8 lo = 0x80, hi = 0xBF;  // range of the second byte
+  uint32 v;
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 2;
+    v = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 3;
+    v = c & 0x0F;
+    if (c == 0xE0) lo = 0xA0;  // below: overlong
+    if (c == 0xED) hi = 0x9F;  // above: surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 4;
+    v = c & 0x07;
+    if (c == 0xF0) lo = 0x90;  // below: overlong
+    if (c == 0xF4) hi = 0x8F;  // above: beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  for (int k = 1; k < need; k++) {
+    if (k >= n) return -1;  // cut inside a sequence that is valid so far
+    uint8 b = p[k];
+    uint8 bl = k == 1 ? lo : 0x80;
+    uint8 bh = k == 1 ? hi : 0xBF;
+    if (b < bl || b > bh) return 0;
+    v = (v << 6) | (b & 0x3Fu);
+  }
+  if (cp) *cp = v;
+  return need;
+}
 // Strict, as a shaper or a converter needs it: the length (1 to 4) of a well-formed sequence at
 // p, 0 for anything else, a cut sequence and NUL included. *cp is written only on success.
-int Utf8WellFormedAt(const uint8* p, int n, uint32* cp);
+inline int Utf8WellFormedAt(const uint8* p, int n, uint32* cp) {
+  if (!p || n <= 0 || p[0] == 0) return 0;
+  int len = Utf8StrictAt(p, n, cp);
+  return len > 0 ? len : 0;
+}
 int Utf8Prev(Str s, int i);
 bool Utf8IsCharBoundary(Str s, int i);
 int Utf8CharCount(Str s);

@@ -228,33 +228,14 @@ bool BreaksBetween(base::Str text, int prevAt, int offset, int a, int b) {
   return true;
 }
 
-// The well-formed sequence at p (as Utf8WellFormedAt takes it, NUL included as one byte of
-// its own value) and its length, or 0 for anything else, which the caller then steps through
-// the general path.
+// The well-formed sequence at p and its length (NUL as one byte of its own value, as the rule
+// classifies it), or 0 for anything else, which the caller then steps through the general path.
 inline int DecodeWellFormed(const u8* p, int n, u32* cp) {
-  u8 c = p[0];
-  if (c < 0x80) {
-    *cp = c;
+  if (p[0] == 0) {
+    *cp = 0;
     return 1;
   }
-  if (c >= 0xC2 && c <= 0xDF) {
-    if (n < 2 || (p[1] & 0xC0) != 0x80) return 0;
-    *cp = (u32(c & 0x1F) << 6) | (p[1] & 0x3F);
-    return 2;
-  }
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (n < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return 0;
-    if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F)) return 0;
-    *cp = (u32(c & 0x0F) << 12) | (u32(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (n < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80) return 0;
-    if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F)) return 0;
-    *cp = (u32(c & 0x07) << 18) | (u32(p[1] & 0x3F) << 12) | (u32(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-    return 4;
-  }
-  return 0;
+  return base::Utf8WellFormedAt(p, n, cp);
 }
 
 }  // namespace

@@ -182,6 +182,41 @@ Verdict Step(LineBreakIterator* s, const Char& ch, int at) {
   return v;
 }
 
+// The verdicts the two classes decide alone in the plain state: the previous character stands
+// for itself (no mark was absorbed into it or read as a letter), and no number, regional
+// indicator, wide bracket or unassigned pictograph is pending before it, nor is the character
+// one of the last two. Between two such characters only the previous class (or, after spaces,
+// the class before them) and the character's class count, except where a mark may be absorbed,
+// where OP and HY look ahead for a digit, and after the hyphens that follow a Hebrew letter: those
+// stay kUndecided and take the full rules. Most characters of any script meet a plain state.
+struct PlainPairs {
+  u8 afterClass[kBreakClassCount][kBreakClassCount];   // [previous class][class], previous not SP
+  u8 afterSpaces[kBreakClassCount][kBreakClassCount];  // [class before the spaces][class]
+  PlainPairs() {
+    for (int a = 0; a < kBreakClassCount; a++) {
+      for (int c = 0; c < kBreakClassCount; c++) {
+        afterClass[a][c] = a == SP ? u8(kUndecided) : Decide(a, a, c);
+        afterSpaces[a][c] = a == SP ? u8(kUndecided) : Decide(SP, a, c);
+      }
+    }
+  }
+  // The rules' verdict for the pair, checked to be the same whatever preceded the previous
+  // character; kUndecided when it is not or the pair needs more than the two classes.
+  static u8 Decide(int prev, int lastNonSpace, int c) {
+    if (In(c, {CM, ZWJ, OP, HY}) || In(prev, {HY, BA, RI, NU})) return kUndecided;
+    int verdict = -1;
+    for (int before : {-1, int(AL), int(HL), int(NU), int(SP), int(CL)}) {
+      LineBreakIterator s{base::Str()};
+      s.prev = prev, s.prevRaw = prev, s.lastNonSpace = lastNonSpace, s.prevPrev = before;
+      int v = Step(&s, Char{c, 1, false, false}, 1);
+      if (verdict >= 0 && v != verdict) return kUndecided;
+      verdict = v;
+    }
+    return u8(verdict);
+  }
+};
+const PlainPairs kPlainPairs;
+
 u64 gSafePairs[kBreakClassCount];
 
 // A pair is safe when the rules break between its two classes in every context: the earlier
@@ -270,7 +305,27 @@ bool LineBreakIterator::Next(int* offset, bool* mandatory) {
     }
     Char ch = CharAt(text, pos);
     int at = pos;
-    Verdict v = Step(this, ch, at);
+    int c = ch.cls;
+    u8 plain = kUndecided;
+    if (prev >= 0 && prevRaw == prev && numberState == 0 && regionalRun == 0 && !prevWide && !prevPictUnassigned &&
+        !ch.wide && !ch.pictUnassigned) {
+      if (prev != SP) plain = kPlainPairs.afterClass[prev][c];
+      else if (lastNonSpace >= 0) plain = kPlainPairs.afterSpaces[lastNonSpace][c];
+    }
+    Verdict v;
+    if (plain != kUndecided) {
+      // What Step would leave: the character is plain too, so nothing is pending after it but a
+      // number or a regional indicator it starts.
+      v = Verdict(plain);
+      prevRaw = c;
+      prevPrev = prev;
+      prev = c;
+      if (c != SP) lastNonSpace = c;
+      regionalRun = c == RI ? 1 : 0;
+      numberState = c == NU ? 1 : 0;
+    } else {
+      v = Step(this, ch, at);
+    }
     pos += ch.len;
     if (at > 0 && (v == kBreak || v == kMandatory)) {
       if (offset) *offset = at;
