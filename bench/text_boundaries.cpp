@@ -1,10 +1,20 @@
 // Grapheme, word and line boundaries of the editing model beside ICU's break iterators: every
 // boundary of 10 MB of mixed scripts with emoji, of 1 MB of flags and emoji joiner sequences and
 // of 512 KB of regional indicators in one run (graphemes), and every line-break opportunity of
-// 10 MB of English prose and of the mixed text. Each walk reports MB/s and its boundary count;
-// the grapheme and word walks report how many boundaries differ from ICU's (ICU 72 and the tables
-// both follow Unicode 15.0), and every walk of ours reports its time beside ICU's (best of three
-// walks each) and the ratio of the two.
+// 10 MB of English prose, of the mixed text and of the strings of Unicode's line-break test file
+// (read from the installed unicode-data, one after another). Each walk reports MB/s and its
+// boundary count; the grapheme and word walks report how many boundaries differ from ICU's (ICU
+// 72 and the tables both follow Unicode 15.0), and every walk of ours reports its time beside
+// ICU's (best of three walks each) and the ratio of the two, and, where the processor's counters
+// can be read, the instructions of one walk each and their ratio (ours_minstr, icu_minstr,
+// instr_ours/icu).
+//
+// Where they cannot (most virtual machines), callgrind counts them, collecting only inside the
+// two walks; each function's inclusive count over its number of calls is one walk:
+//   valgrind --tool=callgrind --callgrind-out-file=cg.out --toggle-collect='*OurBoundaries*' \
+//     --toggle-collect='*IcuBoundaries*' build/rel/bench_text_boundaries \
+//     --benchmark_filter='BM_Ours/0/0$' --benchmark_min_time=0.001
+//   callgrind_annotate --inclusive=yes --tree=caller cg.out | grep -E 'calls.*Boundaries'
 #include <benchmark/benchmark.h>
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
@@ -13,8 +23,15 @@
 #include <string>
 #include <vector>
 
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 
 #include "bench_check.h"
 #include "vorn/text/line_break.h"
@@ -89,13 +106,64 @@ std::string ProseText(size_t bytes) {
   return s;
 }
 
-// 0 mixed 10 MB, 1 flags and joiners 1 MB, 2 one regional-indicator run of 512 KB, 3 prose 10 MB.
+// The code points of every line of the installed line-break test file, the strings one after
+// another and repeated to the size; empty when the file cannot be read.
+std::string LineBreakTestText(size_t bytes) {
+  std::ifstream in("/usr/share/unicode/auxiliary/LineBreakTest.txt");
+  std::string once, line;
+  while (in && std::getline(in, line)) {
+    std::stringstream fields(line.substr(0, line.find('#')));
+    std::string tok;
+    while (fields >> tok) {
+      if (tok != "\xC3\xB7" && tok != "\xC3\x97") Append(&once, uint32_t(std::stoul(tok, nullptr, 16)));
+    }
+  }
+  std::string s;
+  while (!once.empty() && s.size() < bytes) s += once;
+  return s;
+}
+
+// 0 mixed 10 MB, 1 flags and joiners 1 MB, 2 one regional-indicator run of 512 KB, 3 prose 10 MB,
+// 4 the line-break test file's strings 10 MB.
 const std::string& Text(int which) {
   static const std::string mixed = MixedText(10u << 20), flags = FlagsText(1u << 20), run = RegionalRun(512u << 10),
-                           prose = ProseText(10u << 20);
-  const std::string* texts[] = {&mixed, &flags, &run, &prose};
+                           prose = ProseText(10u << 20), classes = LineBreakTestText(10u << 20);
+  const std::string* texts[] = {&mixed, &flags, &run, &prose, &classes};
   return *texts[which];
 }
+
+// Instructions retired in user space, from the processor's counter; Count answers -1 where the
+// counter cannot be opened.
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    perf_event_attr attr{};
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof(attr);
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.disabled = 1;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    fd_ = int(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  template <class F>
+  double Count(F&& walk) {
+    if (fd_ < 0) return -1;
+    ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
+    ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
+    walk();
+    ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
+    long long n = 0;
+    if (read(fd_, &n, sizeof(n)) != sizeof(n)) return -1;
+    return double(n);
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 enum Kind { kGraphemes = 0, kWords = 1, kLines = 2 };
 
@@ -164,6 +232,10 @@ double BestMs(F&& walk) {
 void BM_Ours(benchmark::State& state) {
   const std::string& t = Text(int(state.range(0)));
   int kind = int(state.range(1));
+  if (t.empty()) {
+    state.SkipWithError("the line-break test file of unicode-data cannot be read");
+    return;
+  }
   std::vector<int> got;
   for (auto _ : state) got = OurBoundaries(t, kind);
   Report(state, t, got.size());
@@ -180,21 +252,34 @@ void BM_Ours(benchmark::State& state) {
   state.counters["ours_ms"] = ours_ms;
   state.counters["icu_ms"] = icu_ms;
   state.counters["ours/icu"] = ours_ms / icu_ms;
+  InstructionCounter counter;
+  double ours_instr = counter.Count([&] { got = OurBoundaries(t, kind); });
+  double icu_instr = counter.Count([&] { icu = IcuBoundaries(t, kind); });
+  if (ours_instr > 0 && icu_instr > 0) {
+    state.counters["ours_minstr"] = ours_instr / 1e6;
+    state.counters["icu_minstr"] = icu_instr / 1e6;
+    state.counters["instr_ours/icu"] = ours_instr / icu_instr;
+  }
 }
 
 void BM_Icu(benchmark::State& state) {
   const std::string& t = Text(int(state.range(0)));
   int kind = int(state.range(1));
+  if (t.empty()) {
+    state.SkipWithError("the line-break test file of unicode-data cannot be read");
+    return;
+  }
   std::vector<int> got;
   for (auto _ : state) got = IcuBoundaries(t, kind);
   Report(state, t, got.size());
 }
 
 // Arguments: text (0 mixed 10 MB, 1 flags and joiners 1 MB, 2 a regional-indicator run of 512 KB,
-// 3 prose 10 MB), then 0 graphemes, 1 words or 2 line breaks.
+// 3 prose 10 MB, 4 the line-break test file's strings 10 MB), then 0 graphemes, 1 words or 2 line
+// breaks.
 // Ours and ICU run the same cases, so each ratio pairs like with like.
 void Cases(benchmark::internal::Benchmark* b) {
-  for (auto args : {std::vector<int64_t>{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {3, 2}, {0, 2}}) {
+  for (auto args : {std::vector<int64_t>{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {3, 2}, {0, 2}, {4, 2}}) {
     b->Args(args);
   }
   b->Unit(benchmark::kMillisecond);
