@@ -1,9 +1,9 @@
 // The text tab's find and replace bar on a private X server, driven by real key presses and a
 // click (xdotool), read from the layout dump of the program's frames and from the disk: F4 opens
 // notes.txt; Ctrl+F shows the bar with its field taking the keys; typing "alpha" shows "1/3",
-// Enter "2/3", Shift+Enter "1/3"; Ctrl+H adds the replacement row, where "omega" and a click on
-// Replace All change the three words, which Ctrl+S writes; Escape closes the bar and typing
-// reaches the text again. An F3 view of another file gets the bar from Ctrl+H without a replace
+// Enter "2/3", Shift+Enter "1/3"; Ctrl+H adds the replacement row and moves the keys there, where
+// "omega" and a click on Replace All change the three words, which Ctrl+S writes; Escape closes
+// the bar and typing reaches the text again. An F3 view of another file gets the bar from Ctrl+H without a replace
 // button. Two text tabs split side by side in one window each have a bar of their own, and each
 // finds its own word. Screenshots are kept among the test artefacts, in "find_bar_window".
 
@@ -115,7 +115,7 @@ TEST_F(FindBarWindow, FindStepsReplaceAllSavesAndAViewHasNoReplace) {
   std::vector<LayoutBox> label = BoxesWithText(frame, "1/3");
   ASSERT_FALSE(label.empty());
   EXPECT_EQ(IconsBeside(frame, label[0]), 5) << "case, replace mode, previous, next and close";
-  Keys(text, "Tab");
+  // With a query typed, Ctrl+H leaves the keys in the replacement field.
   Type(text, "omega");
   Shot(text, "2_replace_row.png");
   frame = FrameWith("Replace All");

@@ -317,6 +317,10 @@ void SearchPanelState::OnFindAction(SearchPanelState* s, Ctx* ctx, const ActionE
   }
   if (e->action == input::Replace() && SearchPanelReplacePossible(s->target)) {
     InputSetSearchReplaceMode(s->target, AppOf(ctx), WindowOf(ctx), true);
+    // Asking for replace on an open bar means the query is there: the next keys are the
+    // replacement. An empty query still needs typing first.
+    base::Str query = InputValue(&s->query);
+    FocusField(query.len > 0 ? &s->replacement : &s->query, ctx);
   }
   if (e->action == input::Search()) FocusField(&s->query, ctx);
   Redraw(ctx);

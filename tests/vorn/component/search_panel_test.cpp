@@ -231,6 +231,37 @@ TEST_F(SearchPanelTest, TabAlternatesTheFieldsOnlyInReplaceMode) {
   EXPECT_EQ(PanelText(InputValue(&s->replacement)), "omega");
 }
 
+TEST_F(SearchPanelTest, CtrlHOnAnOpenBarPutsTheNextKeysInTheReplacement) {
+  struct Case {
+    const char* query;
+    bool replacementFocused;
+  } cases[] = {
+      {"alpha", true},
+      // Nothing to find yet: the query is still the field to type in.
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    Open(false);
+    SearchPanelState* s = State();
+    InputSetValue(&s->replacement, base::Str(""));
+    // The bar opens with the last query selected: a backspace clears it.
+    TestSimulateKeystrokes(w, "backspace");
+    if (c.query[0]) TestSimulateInput(w, base::Str(c.query));
+    Draw();
+    TestSimulateKeystrokes(w, "ctrl-h");
+    Draw();
+    EXPECT_TRUE(target->search.replaceMode) << c.query;
+    EXPECT_EQ(s->replacement.focused, c.replacementFocused) << c.query;
+    TestSimulateInput(w, base::Str("omega"));
+    Draw();
+    EXPECT_EQ(PanelText(InputValue(&s->replacement)), c.replacementFocused ? "omega" : "") << c.query;
+    EXPECT_EQ(PanelText(InputValue(&s->query)), std::string(c.query) + (c.replacementFocused ? "" : "omega"))
+        << c.query;
+    TestSimulateKeystrokes(w, "escape");
+    Draw();
+  }
+}
+
 TEST_F(SearchPanelTest, EscapeClosesAndFocusesTheEditorAndReopeningSelectsTheLastQuery) {
   Open(false);
   TestSimulateInput(w, base::Str("beta"));
