@@ -5,7 +5,8 @@
 // "/" shows the filter field, typed text filters the list and Escape gives every row back; a
 // file made by another program appears after Ctrl+R with the cursor row kept; the caption bar's
 // close button on the last window ends the program; Tab from the list reaches the filter field
-// and never the title bar's window buttons.
+// and never the title bar's window buttons; the first window on a display without direct
+// rendering loads no software GL driver.
 // What the window shows is read from the program's layout dump (VORN_LAYOUT_DUMP); screenshots
 // are kept among the test artefacts, in "main_window".
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,9 +32,11 @@ class MainWindow : public ProgramWindowTest {
  protected:
   MainWindow() : ProgramWindowTest("main_window") {}
 
-  std::string Launch() {
+  std::string Launch(const std::vector<std::pair<const char*, const char*>>& env = {}) {
     dump_ = fx_.root / "layout.txt";
-    return LaunchAndWait({{"VORN_LAYOUT_DUMP", dump_.c_str()}});
+    std::vector<std::pair<const char*, const char*>> all = {{"VORN_LAYOUT_DUMP", dump_.c_str()}};
+    all.insert(all.end(), env.begin(), env.end());
+    return LaunchAndWait(all);
   }
   std::vector<LayoutBox> Boxes() const { return LastLayoutFrame(dump_); }
   bool Shows(const std::string& text) const { return !BoxesWithText(Boxes(), text).empty(); }
@@ -61,6 +65,23 @@ class MainWindow : public ProgramWindowTest {
 
   std::string dump_;
 };
+
+// The first GTK program on a display sets up GLX when it opens the display (later ones read the
+// visuals it noted on the root window): on Xvfb, which renders no GL directly, that is Mesa's
+// software driver with its LLVM, some 50 MB that the window, drawn with Cairo, never uses. The
+// program starts as a user starts it (without the harness's GDK_GL), first on its display.
+TEST_F(MainWindow, FirstWindowOnADisplayWithoutDirectRenderingLoadsNoSoftwareGl) {
+  ShellOut(Display() + "xprop -root -remove GDK_VISUALS 2>&1");
+  std::string main = Launch({{"GDK_GL", nullptr}});
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  ASSERT_TRUE(HomeListed());
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/maps");
+  std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(maps.find("libgtk-3"), std::string::npos) << "the program's maps were not read";
+  EXPECT_EQ(maps.find("swrast_dri"), std::string::npos);
+  EXPECT_EQ(maps.find("libGLX_mesa"), std::string::npos);
+  EXPECT_EQ(maps.find("libLLVM"), std::string::npos);
+}
 
 // Ctrl+L, a folder's path and Return show that folder: the Return that submitted the field does
 // not also open the new list's cursor row ("..", which went back to the parent with the folder

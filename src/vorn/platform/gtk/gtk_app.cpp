@@ -6,8 +6,10 @@
 
 #include "vorn/platform/gtk/gtk_app_internal.h"
 
+#include <X11/Xlib.h>
 #include <glib-unix.h>
 #include <langinfo.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <clocale>
@@ -58,6 +60,39 @@ void UseUtf8CharacterType() {
   gtk_disable_setlocale();
 }
 
+// Whether the X server renders GL directly (DRI2 or DRI3, or NVIDIA's own extension); without
+// them Mesa's GL is its software driver, which draws on the processor.
+bool DisplayRendersGlDirectly() {
+  ::Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return true;  // gtk_init says why
+  int count = 0;
+  char** names = XListExtensions(dpy, &count);
+  bool direct = false;
+  for (int i = 0; i < count && !direct; i++) {
+    direct = !strcmp(names[i], "DRI3") || !strcmp(names[i], "DRI2") || !strcmp(names[i], "NV-GLX");
+  }
+  if (names) XFreeExtensionList(names);
+  XCloseDisplay(dpy);
+  return direct;
+}
+
+// GDK sets up GLX when it opens the display, to choose visuals a GL context could draw into (the
+// first GTK program on a display does; it notes the visuals on the root window for later ones).
+// On a server without direct rendering (a virtual or remote display) that loads Mesa's software
+// driver with its LLVM, some 50 MB of library pages, although the kit's windows draw with Cairo
+// and no GL. There GDK's GL stays off (GDK_GL is read once, by gtk_init; the variable is put back
+// at once, so programs the user starts from here keep their GL); a web view's engine then sets up
+// GL of its own when the first page is made. A server with direct rendering keeps GDK's GL, which
+// the engine presents its pages through.
+bool GtkInitWithoutSoftwareGl() {
+  if (gdk_display_get_default() || getenv("GDK_GL") || DisplayRendersGlDirectly())
+    return gtk_init_check(nullptr, nullptr);
+  setenv("GDK_GL", "disable", 1);
+  bool ok = gtk_init_check(nullptr, nullptr);
+  unsetenv("GDK_GL");
+  return ok;
+}
+
 }  // namespace
 
 bool GtkAppInit(App* app) {
@@ -69,7 +104,7 @@ bool GtkAppInit(App* app) {
     UseUtf8CharacterType();
   }
   backendsSet = true;
-  if (!gtk_init_check(nullptr, nullptr)) {
+  if (!GtkInitWithoutSoftwareGl()) {
     base::log("gtk: cannot open the X display (is DISPLAY set?)");
     return false;
   }
