@@ -71,6 +71,11 @@ int KeptRow(AppView* view) {
 
 void ClipboardHistorySetDefaultSort(AppView* view) {
   if (!view) return;
+  if (!view->sortHeld) {
+    view->sortHeld = 1;
+    view->heldSortColumn = view->sortColumn;
+    view->heldSortDesc = view->sortDesc;
+  }
   view->sortColumn = 2;  // date
   view->sortDesc = 1;
   view->sortedRows = nullptr;  // sorted again at the next use
@@ -98,11 +103,12 @@ bool AppShowClipboardHistory(AppView* view) {
   i64 keep = -1;
   if (ShowsHistory(view->list) && view->cursor >= 0 && view->cursor < view->list.count)
     keep = view->list.rows[view->cursor]->itemId;
-  u8 column = view->sortColumn, descending = view->sortDesc;
+  u8 column = view->sortColumn, descending = view->sortDesc, held = view->sortHeld;
   ClipboardHistorySetDefaultSort(view);
   if (!AppShowSyntheticList(view, ClipboardHistoryLoad)) {
     view->sortColumn = column;
     view->sortDesc = descending;
+    view->sortHeld = held;
     return false;
   }
   if (keep >= 0) SelectClipboardId(view, keep);

@@ -9,6 +9,7 @@
 #include "base/temp_arena_scope.h"
 #include "file_list/file_filter.h"
 #include "file_list/path_names.h"
+#include "fs/remote_path.h"
 #include "transfer/file_transfer.h"
 #include "transfer/power_posix.h"
 #include "vorn/base/fmt.h"
@@ -95,6 +96,16 @@ base::Str TickDeleteSummaryTemp(const FileTransfer* t) {
   int files = 0, dirs = 0;
   for (const TransferItem& item : t->items) (item.isDir ? dirs : files)++;
   if (files + dirs == 0) return base::Str();
+  // A move to the trash says so: the files can still be restored. Stores have no trash, so what
+  // a trash of their paths removed is gone (one transfer's items share their folder).
+  if (t->kind == TransferKindTrash && !RemoteIsPath(t->items[0].src)) {
+    if (files + dirs == 1) return base::fmt("Moved %s to Trash", TickDeletedName(t, t->items[0]));
+    const char* dirEnd = dirs == 1 ? "y" : "ies";
+    if (dirs == 0) return base::fmt("Moved %s file%s to Trash", FormatCountTemp(files), TickPlural(files));
+    if (files == 0) return base::fmt("Moved %s director%s to Trash", FormatCountTemp(dirs), dirEnd);
+    return base::fmt("Moved %s file%s and %s director%s to Trash", FormatCountTemp(files), TickPlural(files),
+                     FormatCountTemp(dirs), dirEnd);
+  }
   if (files + dirs == 1) return base::fmt("Deleted %s", TickDeletedName(t, t->items[0]));
   const char* dirEnd = dirs == 1 ? "y" : "ies";
   if (dirs == 0) return base::fmt("Deleted %s file%s", FormatCountTemp(files), TickPlural(files));

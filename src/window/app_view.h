@@ -248,6 +248,11 @@ struct AppTab {
   int anchor = -1;
   u8 sortColumn = 0;
   u8 sortDesc = 0;
+  // The sort the tab had before it showed the clipboard history, whose own order is by date:
+  // given back when the tab shows anything else (sortHeld set while it is kept).
+  u8 sortHeld = 0;
+  u8 heldSortColumn = 0;
+  u8 heldSortDesc = 0;
   // The row array and count the last sort produced; the list counts as sorted while both equal
   // the list's (null and -1: sort at the next use).
   FileRow** sortedRows = nullptr;

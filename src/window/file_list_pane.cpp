@@ -175,9 +175,20 @@ void PaneResetFilter(AppView* view) {
   ParseFileFilter(view);
 }
 
+// A tab that leaves the clipboard history gets back the sort it had before it showed it.
+void PaneRestoreSortAfterHistory(AppView* view) {
+  if (!view->sortHeld || view->list.isSpecial) return;
+  view->sortHeld = 0;
+  view->sortColumn = view->heldSortColumn;
+  view->sortDesc = view->heldSortDesc;
+  view->sortedRows = nullptr;  // sorted again at the next use
+  view->sortedCount = -1;
+}
+
 // After a folder was loaded: the scanner rescans a real local folder and learns the new query;
 // no row stays selected and the list view starts over at the top.
 void PaneAfterLoad(AppView* view) {
+  PaneRestoreSortAfterHistory(view);
   PaneMarkShownDirty(view);
   AppApplyFilterMode(view);
   if (PaneIsRemote(view)) view->scanSummary = DirectoryScanSummary{};
@@ -186,6 +197,7 @@ void PaneAfterLoad(AppView* view) {
 
 // After a registry, PE, home or place list was loaded.
 void PaneLocationChanged(AppView* view) {
+  PaneRestoreSortAfterHistory(view);
   AppDirectoryScanLocationChanged(view);
   if (PaneIsRemote(view)) view->scanSummary = DirectoryScanSummary{};
 }
@@ -410,6 +422,7 @@ bool AppGoHist(AppView* view, int index) {
   bool loaded = AppLoadLocationToken(&view->list, token);
   view->historyMoving = 0;
   if (!loaded) return false;
+  PaneRestoreSortAfterHistory(view);
   PaneMarkShownDirty(view);
   AppApplyFilterMode(view);
   AppResetList(view);

@@ -100,6 +100,9 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->anchor, b->anchor);
   std::swap(a->sortColumn, b->sortColumn);
   std::swap(a->sortDesc, b->sortDesc);
+  std::swap(a->sortHeld, b->sortHeld);
+  std::swap(a->heldSortColumn, b->heldSortColumn);
+  std::swap(a->heldSortDesc, b->heldSortDesc);
   std::swap(a->sortedRows, b->sortedRows);
   std::swap(a->sortedCount, b->sortedCount);
   std::swap(a->view, b->view);
@@ -265,6 +268,7 @@ void AppTabCloneFrom(AppView* view, const AppTab* from) {
     token.assign(t.s ? t.s : "", (size_t)std::max(t.len, 0));
   }
   u8 sortColumn = from->sortColumn, sortDesc = from->sortDesc;
+  u8 sortHeld = from->sortHeld, heldSortColumn = from->heldSortColumn, heldSortDesc = from->heldSortDesc;
   u8 viewSettings[sizeof(from->view)];
   std::copy(std::begin(from->view), std::end(from->view), viewSettings);
   TabsClearHead(view);
@@ -272,6 +276,9 @@ void AppTabCloneFrom(AppView* view, const AppTab* from) {
   AppResetList(view);
   view->sortColumn = sortColumn;
   view->sortDesc = sortDesc;
+  view->sortHeld = sortHeld;
+  view->heldSortColumn = heldSortColumn;
+  view->heldSortDesc = heldSortDesc;
   std::copy(std::begin(viewSettings), std::end(viewSettings), view->view);
   AppPushLoc(view);
   AppSelectRowNamed(view, base::Str(name.data(), (int)name.size()));

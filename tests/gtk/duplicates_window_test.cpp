@@ -3,8 +3,9 @@
 // Duplicates" opens the window titled "Find duplicates - <home>" that lists both groups; a
 // group's header collapses its rows on a click; Escape closes the window; "Mark All But Newest"
 // marks the older copy of each pair and the delete button counts them; running the command again
-// brings the same window back; with one kept copy edited, Delete removes the other pair's copy,
-// keeps the edited one's partner, closes the window and the file manager's window says so. The
+// brings the same window back; Delete first asks, and Escape answers it keeping every file; with
+// one kept copy edited, Delete and "Delete for Good" remove the other pair's copy, keep the edited
+// one's partner, close the window and the file manager's window says so. The
 // window is kept as a screenshot in "duplicates_window".
 
 #include <fcntl.h>
@@ -102,13 +103,25 @@ TEST_F(DuplicatesWindow, FindDuplicatesMarksAllButTheNewestAndDeletesWhatIsStill
   EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 1) << all;
 
   // The kept copy of one pair changes before Delete: its partner stays, the other pair's goes.
+  // Delete asks first: the files go for good, not to Trash. Escape keeps them and the window.
+  struct stat st;
+  ASSERT_TRUE(ClickDupText(dup, "Delete 2"));
+  ASSERT_TRUE(Eventually([&] { return AnyTextStartsWith(DupBoxes(), "Delete 2 files for good?"); })) << "the question";
+  EXPECT_TRUE(DupShows("Keep Files") && DupShows("Delete for Good"));
+  Keys(dup, "Escape");
+  ASSERT_TRUE(Eventually([&] { return DupShows("Delete 2") && !DupShows("Delete for Good"); }))
+      << "Escape answers the question";
+  EXPECT_FALSE(TitleOf(dup).empty()) << "and keeps the window";
+  EXPECT_EQ(stat((fx_.home + "/docs/pair-b.dat").c_str(), &st), 0) << "nothing deleted without the answer";
+
   std::ofstream(fx_.home + "/twin-a.dat") << "edited sixteen!!";
   ASSERT_TRUE(ClickDupText(dup, "Delete 2"));
+  ASSERT_TRUE(Eventually([&] { return DupShows("Delete for Good"); }));
+  ASSERT_TRUE(ClickDupText(dup, "Delete for Good"));
   EXPECT_TRUE(Eventually([&] { return TitleOf(dup).empty(); })) << "the window closes after the hand-over";
   // The dump keeps a text's first 40 bytes.
   EXPECT_TRUE(Eventually([&] { return AnyTextStartsWith(MainBoxes(), "1 duplicate was not deleted: the other"); }))
       << "the notice in the file manager's window";
-  struct stat st;
   EXPECT_TRUE(Eventually([&] { return stat((fx_.home + "/docs/pair-b.dat").c_str(), &st) != 0; })) << "deleted";
   EXPECT_EQ(stat((fx_.home + "/docs/twin-b.dat").c_str(), &st), 0) << "kept: its copy changed";
   EXPECT_EQ(stat((fx_.home + "/pair-a.dat").c_str(), &st), 0);

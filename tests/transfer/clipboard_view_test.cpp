@@ -19,6 +19,7 @@
 #include "headless_frame.h"
 #include "settings/app_data.h"
 #include "settings/settings.h"
+#include "test_files.h"
 #include "test_str.h"
 #include "transfer/clipboard_history.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -27,6 +28,7 @@
 #include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/search_matcher.h"
+#include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/view_rows.h"
 
@@ -215,6 +217,36 @@ TEST_F(ClipboardViewTest, ACopyAfterAnEntryTimedAheadOfTheClockStillShowsFirst) 
   Copy("second");
   ASSERT_TRUE(AppShowClipboardHistory(view));
   EXPECT_EQ(Labels(view), (std::vector<std::string>{"second", "first"}));
+}
+
+// The history's order by date is its own: a tab sorted by size that showed it and then leaves
+// it, by a folder, by Back or for another tab's folder, shows the next folder by size again.
+TEST_F(ClipboardViewTest, LeavingTheHistoryGivesTheTabItsOwnSortBack) {
+  Copy("entry");
+  TestDir dir;
+  enum Leave { ByFolder, ByBack };
+  for (Leave leave : {ByFolder, ByBack}) {
+    ASSERT_TRUE(AppGoDir(view, S(dir.path)));
+    view->sortColumn = 1;  // size
+    view->sortDesc = 0;
+    ASSERT_TRUE(AppShowClipboardHistory(view));
+    EXPECT_EQ(view->sortColumn, 2) << "the history shows by date";
+    EXPECT_EQ(view->sortDesc, 1);
+    if (leave == ByFolder) {
+      ASSERT_TRUE(AppGoDir(view, S(dir.path)));
+    } else {
+      ASSERT_TRUE(AppGoBack(view));
+    }
+    EXPECT_EQ(Text(view->list.dir), dir.path) << leave;
+    EXPECT_EQ(view->sortColumn, 1) << leave;
+    EXPECT_EQ(view->sortDesc, 0) << leave;
+  }
+  // Back into the history shows it by date again, and out once more gives the size order back.
+  ASSERT_TRUE(AppGoBack(view));
+  ASSERT_TRUE(view->list.isSpecial);
+  EXPECT_EQ(view->sortColumn, 2);
+  ASSERT_TRUE(AppGoFwd(view));
+  EXPECT_EQ(view->sortColumn, 1);
 }
 
 TEST_F(ClipboardViewTest, AnEntryOpensReadOnlyAndSearchable) {

@@ -150,7 +150,17 @@ const SummaryCase kSummaries[] = {
        FileTransfer* t = RecordAdd(v, TransferKindTrash);
        for (int i = 0; i < 1234; i++) RecordItem(t, "/h/f" + std::to_string(i), "", false);
      },
-     "Deleted 1,234 files", NotificationInfo, 5000},
+     "Moved 1,234 files to Trash", NotificationInfo, 5000},
+    {"a file and a folder trashed",
+     [](AppView* v) {
+       FileTransfer* t = RecordAdd(v, TransferKindTrash);
+       RecordItem(t, "/h/a", "", false);
+       RecordItem(t, "/h/d", "", true);
+     },
+     "Moved 1 file and 1 directory to Trash", NotificationInfo, 5000},
+    {"a store's file trashed is deleted, as stores have no trash",
+     [](AppView* v) { RecordItem(RecordAdd(v, TransferKindTrash), "s3://acct/bkt/a.txt", "", false); }, "Deleted a.txt",
+     NotificationInfo, 5000},
     {"two folders deleted",
      [](AppView* v) {
        FileTransfer* t = RecordAdd(v, TransferKindDelete);

@@ -84,18 +84,21 @@ void DupCloseNow(DupView* view, vorn::Ctx*, const void*) {
 
 void DupOnKeepNewest(DupView* view, vorn::Ctx* ctx, const void*) {
   if (!view->tool || DupVerifying(view)) return;
+  view->askingDelete = false;  // the question counted other marks
   DupMarkAllBut(view->tool, true);
   vorn::Notify(ctx);
 }
 
 void DupOnKeepOldest(DupView* view, vorn::Ctx* ctx, const void*) {
   if (!view->tool || DupVerifying(view)) return;
+  view->askingDelete = false;
   DupMarkAllBut(view->tool, false);
   vorn::Notify(ctx);
 }
 
 void DupOnClear(DupView* view, vorn::Ctx* ctx, const void*) {
   if (!view->tool || DupVerifying(view)) return;
+  view->askingDelete = false;
   DupClearMarks(view->tool);
   vorn::Notify(ctx);
 }
@@ -123,12 +126,30 @@ void DupOnToggleGroup(DupView* view, vorn::Ctx* ctx, const void*, u64 id) {
 void DupOnToggle(DupView* view, vorn::Ctx* ctx, const void*, u64 index) {
   DupTool* tool = view->tool;
   if (!tool || DupVerifying(view) || index >= u64(tool->files.len)) return;
+  view->askingDelete = false;
   tool->files[int(index)]->marked = !tool->files[int(index)]->marked;
   vorn::Notify(ctx);
 }
 
+// The files go for good, not to the trash: one click only asks, the answer deletes.
 void DupOnDelete(DupView* view, vorn::Ctx* ctx, const void*) {
   if (!DupCanDelete(view)) return;
+  view->askingDelete = true;
+  vorn::Notify(ctx);
+}
+
+void DupOnKeepFiles(DupView* view, vorn::Ctx* ctx, const void*) {
+  view->askingDelete = false;
+  vorn::Notify(ctx);
+}
+
+void DupOnConfirmDelete(DupView* view, vorn::Ctx* ctx, const void*) {
+  bool asked = view->askingDelete;
+  view->askingDelete = false;
+  if (!asked || !DupCanDelete(view)) {
+    vorn::Notify(ctx);
+    return;
+  }
   DupVerify* v = DupVerifyNew(view->tool);
   if (!v) return;
   if (!DupStartThread(base::MakeFunc0(&DupVerifyThread, v))) {
@@ -291,10 +312,20 @@ vorn::El* DupBottomRow(DupView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
   base::Arena* arena = ctx->arena;
   vorn::Entity<DupView> self{view->entity};
   vorn::El* row = vorn::Div(arena)->FlexRow()->ItemsCenter()->WFrac(1)->Gap(8)->Shrink0();
+  int marked = DupMarkedCount(view->tool);
+  if (view->askingDelete && DupCanDelete(view)) {
+    base::Str question =
+        base::fmt("Delete %d file%s for good? They do not go to Trash.", marked, marked == 1 ? "" : "s");
+    row->Child(DupMuted(arena, question, t)->Truncate()->Grow(1)->MinW(0));
+    row->Child(AppButtonEl(ctx, base::Str("dup-delete-cancel"), base::Str("Keep Files"), AppButtonDefault,
+                           vorn::Listen(self, &DupOnKeepFiles), base::Str("Esc"), false));
+    row->Child(AppButtonEl(ctx, base::Str("dup-delete-confirm"), base::Str("Delete for Good"), AppButtonDanger,
+                           vorn::Listen(self, &DupOnConfirmDelete), base::Str(), false));
+    return row;
+  }
   row->Child(DupMuted(arena, DupStatusTemp(view), t)->Truncate()->Grow(1)->MinW(0));
   row->Child(AppButtonEl(ctx, base::Str("dup-close"), base::Str(DupScanning(view) ? "Cancel" : "Close"),
                          AppButtonDefault, vorn::Listen(self, &DupOnCancel), base::Str("Esc"), false));
-  int marked = DupMarkedCount(view->tool);
   base::Str label = marked > 0 ? base::fmt("Delete %d", marked) : base::Str("Delete");
   row->Child(AppButtonEl(ctx, base::Str("dup-delete"), label, AppButtonPrimary, vorn::Listen(self, &DupOnDelete),
                          base::Str(), !DupCanDelete(view)));
@@ -365,6 +396,12 @@ void DupOnKey(DupView* view, vorn::Ctx*, const vorn::KeyEvent* e) {
   bool close = e->key == kDupKeyEscape || (e->key == kDupKeyW && e->ctrl && !e->shift && !e->alt);
   if (!close) return;
   const_cast<vorn::KeyEvent*>(e)->propagate = false;
+  if (e->key == kDupKeyEscape && view->askingDelete) {
+    // Escape answers the question (keep the files); the window stays.
+    view->askingDelete = false;
+    if (view->window) vorn::AppInvalidate(view->window);
+    return;
+  }
   if (view->window && view->window->plat) vorn::AppClose(view->window);
 }
 

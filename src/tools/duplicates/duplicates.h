@@ -104,6 +104,8 @@ struct DupView {
   AppView* owner = nullptr;  // checked with AppFmViewAlive before use
   DupTool* tool = nullptr;
   DupVerify* verify = nullptr;
+  // Delete was pressed: the bottom row asks before anything is deleted for good.
+  bool askingDelete = false;
 
   static vorn::El* Render(DupView* view, vorn::Ctx* ctx);
 };
