@@ -89,7 +89,7 @@ TEST_F(GtkTextViewTest, TheReadmeShowsItsHeadingTableAndCode) {
   EXPECT_TRUE(RgbNear(at(table.x, headerCell.y + headerCell.h / 2), RgbOfColour(style.border)));
   EXPECT_TRUE(RgbNear(at(table.x + 4, headerCell.y + 1), RgbOfColour(style.code_background)));
   // The code block's background, between its border and its text, read in its top padding: the
-  // block is the README's first, near the frame's lower edge, and its lower half may lie below it.
+  // block is the README's first, right below its table.
   ASSERT_LT(code.y + 10, kTextViewFrame.h) << "the code block is not in the frame";
   EXPECT_TRUE(RgbNear(at(code.x + 6, code.y + 10), RgbOfColour(style.code_background)));
   EXPECT_TRUE(RgbNear(at(code.x, code.y + 10), RgbOfColour(style.border)));
