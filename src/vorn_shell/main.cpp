@@ -2,7 +2,9 @@
 // parsed first (a usage error exits 2 with its message), the application word becomes a folder,
 // and the command runs: `run` in a desktop window until it closes, `check` in a window of the
 // headless platform, so that it needs no display; `new`, `types` and `agents` write files into
-// the application's folder. Exit status 0 on success, 1 on a failure.
+// the application's folder. Exit status 0 on success, 1 on a failure. The desktop backend is a
+// module that `run` opens (vorn-shell-desktop.so beside the program, else the copy built into it):
+// the other commands load none of the desktop libraries.
 
 #include <quickjs.h>
 
@@ -13,7 +15,7 @@
 #include "vorn/base/fmt.h"
 #include "vorn/base/func.h"
 #include "vorn/base/platform.h"
-#include "vorn/platform/gtk/gtk_backend.h"
+#include "vorn/platform/desktop_module.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
@@ -28,6 +30,10 @@
 #include "vorn/shell/shell_root.h"
 #include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/source_watcher.h"
+
+// The desktop module's image, built into the program (vorn_shell_desktop_image.c).
+extern "C" const u8 vorn_shell_desktop_image[];
+extern "C" const u8 vorn_shell_desktop_image_end[];
 
 namespace {
 
@@ -143,10 +149,27 @@ void OnScriptExit(const ShellExitRequest& request, Ctx* ctx) {
   ExecPost(base::MakeFunc0(&CloseAskedWindow));
 }
 
+// The GTK backend, from the desktop module; null after saying why.
+const PlatBackend* DesktopBackend() {
+  PlatModuleImage image{vorn_shell_desktop_image, i64(vorn_shell_desktop_image_end - vorn_shell_desktop_image)};
+  base::Str error;
+  using Entry = const PlatBackend* (*)();
+  auto entry =
+      reinterpret_cast<Entry>(PlatOpenModule("vorn-shell-desktop.so", image, "vorn_shell_desktop_backend", &error));
+  if (!entry) {
+    Fail(base::fmt("cannot open a window: %s", error));
+    base::StrFree(error);
+    return nullptr;
+  }
+  return entry();
+}
+
 int Run(const Invocation& in, base::Str folder) {
+  const PlatBackend* desktop = DesktopBackend();
+  if (!desktop) return 1;
   ShellSetDevelopmentMode(in.development);
   ShellOnExitRequest(&OnScriptExit);
-  PlatInstall(PlatGtkBackend());
+  PlatInstall(desktop);
   App* app = AppMake(true);
   if (!app || !app->plat || !app->plat->initialised) return Fail(base::Str("cannot open a window: no display"));
   const FrozenComponentRegistry& components = component_shell::Components();

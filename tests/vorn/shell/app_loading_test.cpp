@@ -313,6 +313,27 @@ TEST(CheckApplication, TheCommandBuildsAnInputsTokenChipIntact) {
   EXPECT_NE(output.find(":token(fn)"), std::string::npos) << output;
 }
 
+// The commands that show no window start without the desktop libraries: the loader, asked to name
+// every file it opens (also what a program opens itself), names none of GTK's or WebKit's, nor the
+// module that carries the desktop backend.
+TEST(CheckApplication, CommandsWithoutAWindowOpenNoDesktopLibrary) {
+  std::string shell = std::string(MVX_BINARY_DIR) + "/vorn-shell";
+  ASSERT_EQ(access(shell.c_str(), X_OK), 0) << shell << " is not built";
+  std::string counter = std::string(MVX_TEST_DATA_DIR) + "/shell_apps/counter";
+  const char* desktop[] = {"libgtk-3", "libgdk-3", "libwebkit2gtk", "libjavascriptcoregtk", "vorn-shell-desktop"};
+  for (std::string words : {std::string("--help"), std::string("--version"), "check -d '" + counter + "'"}) {
+    SCOPED_TRACE(words);
+    int status = -1;
+    std::string output =
+        shell_test::RunTool("timeout -s KILL 240 env LD_DEBUG=files '" + shell + "' " + words, &status);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    // The trace is there: the C library is always opened.
+    ASSERT_NE(output.find("file=libc.so"), std::string::npos) << output;
+    for (const char* library : desktop) EXPECT_EQ(output.find(library), std::string::npos) << library;
+  }
+}
+
 TEST(MountApplication, MountsOnceEvenWhenTheFirstMountFailed) {
   for (bool init_throws : {false, true}) {
     ShellHost host;

@@ -1,0 +1,100 @@
+// Opening a program's shared modules: the file beside the program when there is one (debuggers
+// and the sanitizers' reports read its symbols there), else a copy of the image that the program
+// carries, made in an anonymous memory file so that nothing is written to disk. Symbols are bound
+// at open, so a module that does not fit the program fails here with the loader's reason, not in
+// the middle of a window's life; they join the global scope, as linked libraries' do, for the
+// modules that the desktop libraries open in turn.
+
+#include "vorn/platform/desktop_module.h"
+
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "vorn/base/fmt.h"
+#include "vorn/base/platform.h"
+
+namespace vorn {
+
+namespace {
+
+// The modules opened so far, by file name: an image opened twice would load twice (each memory
+// file is a new file to the loader), with two copies of the module's state.
+struct OpenedModule {
+  const char* file;
+  void* handle;
+};
+constexpr int kMaxModules = 8;
+OpenedModule gOpened[kMaxModules];
+int gOpenedCount = 0;
+std::mutex gOpenedLock;
+
+base::Str LoaderReason() {
+  const char* reason = dlerror();
+  return base::Str(reason ? reason : "unknown reason");
+}
+
+void* OpenFromImage(const char* file, PlatModuleImage image, base::Str* error) {
+  int fd = memfd_create(file, MFD_CLOEXEC);
+  if (fd < 0) {
+    *error = base::StrDup(base::fmt("cannot load `%s`: no memory file for it (%s)", file, strerror(errno)));
+    return nullptr;
+  }
+  for (i64 done = 0; done < image.len;) {
+    ssize_t n = write(fd, image.bytes + done, size_t(image.len - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = base::StrDup(base::fmt("cannot load `%s`: its copy was not written (%s)", file, strerror(errno)));
+      close(fd);
+      return nullptr;
+    }
+    done += n;
+  }
+  void* handle = dlopen(base::fmt("/proc/self/fd/%d", fd).s, RTLD_NOW | RTLD_GLOBAL);
+  // The loader has mapped what it needs; the file goes with its last mapping.
+  close(fd);
+  if (!handle) *error = base::StrDup(base::fmt("cannot load `%s`: %s", file, LoaderReason()));
+  return handle;
+}
+
+void* OpenModule(const char* file, PlatModuleImage image, base::Str* error) {
+  char exe[4096];
+  if (base::PlatGetExePath(exe, int(sizeof exe))) {
+    base::PlatDirNameInPlace(exe);
+    base::Str path = base::fmt("%s/%s", exe, file);
+    if (base::PlatFileExists(path.s)) {
+      void* handle = dlopen(path.s, RTLD_NOW | RTLD_GLOBAL);
+      if (!handle) *error = base::StrDup(base::fmt("cannot load `%s`: %s", path, LoaderReason()));
+      return handle;
+    }
+  }
+  if (image.bytes && image.len > 0) return OpenFromImage(file, image, error);
+  *error = base::StrDup(base::fmt("cannot load `%s`: it is not beside the program", file));
+  return nullptr;
+}
+
+}  // namespace
+
+void* PlatOpenModule(const char* file, PlatModuleImage image, const char* entry, base::Str* error) {
+  base::StrFree(*error);
+  *error = base::Str();
+  std::lock_guard<std::mutex> hold(gOpenedLock);
+  void* handle = nullptr;
+  for (int i = 0; i < gOpenedCount && !handle; i++)
+    if (std::strcmp(gOpened[i].file, file) == 0) handle = gOpened[i].handle;
+  if (!handle) {
+    handle = OpenModule(file, image, error);
+    if (!handle) return nullptr;
+    if (gOpenedCount < kMaxModules) gOpened[gOpenedCount++] = OpenedModule{base::StrDup(base::Str(file)).s, handle};
+  }
+  dlerror();
+  void* address = dlsym(handle, entry);
+  if (!address) *error = base::StrDup(base::fmt("`%s` has no entry `%s`", file, entry));
+  return address;
+}
+
+}  // namespace vorn
