@@ -1,6 +1,8 @@
-// Opening a program's shared modules: the file beside the program when there is one (debuggers
-// and the sanitizers' reports read its symbols there), else a copy of the image that the program
-// carries, made in an anonymous memory file so that nothing is written to disk. Symbols are bound
+// Opening a program's shared modules: the file beside the program when it holds the image's own
+// bytes (debuggers and the sanitizers' reports read its symbols there), else a copy of the image
+// that the program carries, made in an anonymous memory file so that nothing is written to disk.
+// A module file of another build (left beside a newer copy of the program) is never opened: it
+// would bind to a kit of another shape. Symbols are bound
 // at open, so a module that does not fit the program fails here with the loader's reason, not in
 // the middle of a window's life; they join the global scope, as linked libraries' do, for the
 // modules that the desktop libraries open in turn.
@@ -17,6 +19,7 @@
 
 #include "vorn/base/fmt.h"
 #include "vorn/base/platform.h"
+#include "vorn/base/whole_file.h"
 
 namespace vorn {
 
@@ -61,12 +64,26 @@ void* OpenFromImage(const char* file, PlatModuleImage image, base::Str* error) {
   return handle;
 }
 
+// Whether the file at path may be opened for the image: it holds the same bytes (any file will do
+// for a program that carries no image).
+bool FileIsImage(base::Str path, PlatModuleImage image) {
+  if (!base::PlatFileExists(path.s)) return false;
+  if (!image.bytes || image.len <= 0) return true;
+  if (image.len > i64(1) << 30) return false;
+  base::Str bytes, failure;
+  bool same = vorn::shell::ReadWholeFile(path, int(image.len), &bytes, &failure) && bytes.len == image.len &&
+              std::memcmp(bytes.s, image.bytes, size_t(image.len)) == 0;
+  base::StrFree(bytes);
+  base::StrFree(failure);
+  return same;
+}
+
 void* OpenModule(const char* file, PlatModuleImage image, base::Str* error) {
   char exe[4096];
   if (base::PlatGetExePath(exe, int(sizeof exe))) {
     base::PlatDirNameInPlace(exe);
     base::Str path = base::fmt("%s/%s", exe, file);
-    if (base::PlatFileExists(path.s)) {
+    if (FileIsImage(path, image)) {
       void* handle = dlopen(path.s, RTLD_NOW | RTLD_GLOBAL);
       if (!handle) *error = base::StrDup(base::fmt("cannot load `%s`: %s", path, LoaderReason()));
       return handle;

@@ -334,6 +334,28 @@ TEST(CheckApplication, CommandsWithoutAWindowOpenNoDesktopLibrary) {
   }
 }
 
+// `run` opens the desktop module from the copy built into the program when the file beside it is
+// not that module (here a file of another content, as a module of an older build left beside a
+// new copy would be): the backend loads, binds to the program's kit and is asked for a display,
+// where there is none. Opening the file instead would have failed on its contents.
+TEST(CheckApplication, RunOfACopyBesideAForeignModuleFileOpensTheBuiltInModule) {
+  std::string shell = std::string(MVX_BINARY_DIR) + "/vorn-shell";
+  ASSERT_EQ(access(shell.c_str(), X_OK), 0) << shell << " is not built";
+  shell_test::TempDir dir;
+  std::string copy = dir / "vorn-shell";
+  ASSERT_EQ(std::system(("ln '" + shell + "' '" + copy + "' 2>/dev/null || cp '" + shell + "' '" + copy + "'").c_str()),
+            0);
+  shell_test::WriteFile(dir / "vorn-shell-desktop.so", "not a module");
+  int status = -1;
+  std::string output = shell_test::RunTool("timeout -s KILL 240 env -u DISPLAY -u WAYLAND_DISPLAY '" + copy +
+                                               "' run -d '" + MVX_TEST_DATA_DIR + "/shell_apps/counter'",
+                                           &status);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  EXPECT_NE(output.find("cannot open a window: no display"), std::string::npos) << output;
+  EXPECT_EQ(output.find("cannot load"), std::string::npos) << output;
+}
+
 TEST(MountApplication, MountsOnceEvenWhenTheFirstMountFailed) {
   for (bool init_throws : {false, true}) {
     ShellHost host;
