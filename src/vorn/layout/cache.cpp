@@ -179,7 +179,10 @@ void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const La
 }
 
 bool Cache::Clear() {
-  if (cleared) return false;
+  // Cleared and nothing forgotten since: the ancestors were dirtied with it. A clear by a mode
+  // change followed by a result that is never kept leaves answers forgotten behind a cleared
+  // cache, and the ancestors that hold results built on them must still be dirtied.
+  if (cleared && !incomplete) return false;
   incomplete = false;
   filled = 0;
   used = 0;

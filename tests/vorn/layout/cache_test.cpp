@@ -177,6 +177,22 @@ TEST(Cache, AModeChangeDiscardsEveryEntry) {
   EXPECT_FALSE(cache.Get(collapsing, &out));  // different mode bits miss
 }
 
+// A mode change clears the cache; a result of the new mode that carries collapsible margins is not
+// kept. The answers forgotten in the change still count: the next clear reports that it forgot
+// something (so a dirty mark goes on to the ancestors), and only the clear after it does not.
+TEST(Cache, AClearAfterAModeChangeThatKeptNothingStillReportsTheForgottenAnswers) {
+  Cache cache;
+  cache.Store(SizeInput(100, RequestedAxis::Both), OutputFromSize({40, 30}));
+  LayoutInput collapsing = SizeInput(100, RequestedAxis::Both);
+  collapsing.verticalMarginsAreCollapsible = {true, true};
+  LayoutOutput through = OutputFromSize({40, 0});
+  through.marginsCanCollapseThrough = true;
+  cache.Store(collapsing, through);
+  EXPECT_TRUE(cache.IsEmpty());
+  EXPECT_TRUE(cache.Clear()) << "the answer for 100 was forgotten since the last clear";
+  EXPECT_FALSE(cache.Clear()) << "nothing since";
+}
+
 TEST(Cache, FinalEntryNeedsTheExactKeyAndDeepCopiesCandidates) {
   Cache cache;
   LayoutInput full;

@@ -160,7 +160,7 @@ TEST_F(TreeFixture, UnreachableWalkSurvivesACycle) {
   EXPECT_EQ(reported, lost);
 }
 
-TEST_F(TreeFixture, DirtyWalkStopsAtAClearedCache) {
+TEST_F(TreeFixture, DirtyWalkStopsAtACacheAWalkClearedAndGoesThroughOneThatForgotAnswers) {
   NodeId leaf = Leaf();
   NodeId mid = tree.NewWithChildren(Style(), &leaf, 1);
   NodeId root = tree.NewWithChildren(Style(), &mid, 1);
@@ -168,13 +168,25 @@ TEST_F(TreeFixture, DirtyWalkStopsAtAClearedCache) {
   MakeClean(mid);
   MakeClean(leaf);
 
-  tree.CacheClear(mid);  // one node only, no walk
+  // A walk cleared mid and its ancestors: the next walk from below stops at mid.
+  tree.MarkDirty(mid);
+  EXPECT_TRUE(tree.Dirty(root));
+  MakeClean(root);
+  tree.MarkDirty(leaf);
+  EXPECT_TRUE(tree.Dirty(leaf));
+  EXPECT_FALSE(tree.Dirty(root)) << "stopped at mid";
+
+  // A single-node clear forgets answers the ancestors' results were built on: the next walk goes
+  // on through it to the root.
+  MakeClean(mid);
+  MakeClean(leaf);
+  tree.CacheClear(mid);
   EXPECT_TRUE(tree.Dirty(mid));
   EXPECT_FALSE(tree.Dirty(root));
   tree.MarkDirty(leaf);
-  EXPECT_TRUE(tree.Dirty(leaf));
-  EXPECT_FALSE(tree.Dirty(root));  // stopped at mid
+  EXPECT_TRUE(tree.Dirty(root));
 
+  MakeClean(root);
   MakeClean(mid);
   MakeClean(leaf);
   tree.MarkDirty(leaf);
