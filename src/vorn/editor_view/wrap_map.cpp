@@ -315,6 +315,8 @@ bool RewrapStretch(InputState* s, WrapMeasure* m, int line, base::Str lineText, 
       map.pending_line = line;
       map.pending_from = lastRow;
       map.pending_meets = meets;
+      // The stretch ends where the next one starts: its measuring tells what the next will cost.
+      map.pending_shaped = m->shaped;
       // What the stretch passed of the island goes; the rest of it holds.
       if (!island || (j < oldCount && old[j] > islandTo) || j >= oldCount) ClearIsland(&map);
       else map.island_from = std::max(old[j], islandFrom) + delta, map.island_to = islandTo + delta;
@@ -338,7 +340,6 @@ bool RewrapStretch(InputState* s, WrapMeasure* m, int line, base::Str lineText, 
       map.pending_line = -1;
     }
   }
-  if (map.pending_line == line) map.pending_shaped = m->shaped;
   for (int j = joined; j >= 0 && j < oldCount; j++) rows.Append(old[j] + delta);
   while (rows.len > 1 && rows[rows.len - 1] >= lineText.len) rows.len--;
   // Text the old rows never covered (a line that grew at its end) gets estimated rows, which can

@@ -576,5 +576,36 @@ TEST_F(WrapMapTest, AShapedLongLineIsWrappedInSlicesAndAFarCaretGetsItsOwnExactR
   EXPECT_EQ(s.wrapMap.rows_total, s.wrapMap.tree.RowCount());
 }
 
+// Keys typed at the end of a shaped line whose last rows are plain words re-wrap the caret's
+// island only; that stretch measures no shaped text, but the rows still standing in are shaped
+// ones, so the frames after the keys keep carrying them on by a shaped stretch, not by the long
+// stretch that would take a few hundred milliseconds of shaping.
+TEST_F(WrapMapTest, KeysInAPlainEndOfAShapedLineKeepItsStretchesShort) {
+  f32 width = 30.5f * digit;
+  s.wrapMap.lazy_line_bytes = 100000;
+  std::string line = ShapedLine(160000);
+  while (line.size() < 161000) line += "wide iii WW mm ";
+  InputSetValue(&s, S(line + "\nnext line"));
+  Update(&s, width);
+  int end = int(line.size());
+  s.selection = Selection{end, end};
+  Update(&s, width);
+  ASSERT_EQ(s.wrapMap.pending_line, 0);
+  ASSERT_GT(s.wrapMap.island_from, s.wrapMap.pending_from) << "the caret has rows of its own";
+  for (int i = 0; i < 3; i++) {
+    Edit(end + i, end + i, "a");
+    s.selection = Selection{end + i + 1, end + i + 1};
+    Update(&s, width);
+  }
+  for (int frame = 0; frame < 3; frame++) {
+    int from = s.wrapMap.pending_from;
+    Update(&s, width);
+    int carried = (s.wrapMap.pending_line == 0 ? s.wrapMap.pending_from : int(line.size())) - from;
+    EXPECT_LE(carried, kWrapShapedStretch) << "frame " << frame;
+  }
+  ASSERT_TRUE(Settle(&s, width));
+  EXPECT_EQ(Rows(&s), Fresh(width));
+}
+
 }  // namespace
 }  // namespace vorn
