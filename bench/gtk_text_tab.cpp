@@ -17,15 +17,18 @@
 //   due then), and 8 keys, the first as that copy's timer fires, timed from the timer's start;
 // - undo: undoing every character typed, each undo step with its frame (the slowest);
 // - peak memory: the resident peak of a process that did only this case (each case runs in a
-//   child process of its own).
+//   child process of its own, stopped and shown as not finished after 300 s).
 // Goals: first frame under 200 ms, every key under 16 ms, peak under 3 x the file + 150 MB.
 // Then a 20 MB line of words with letters outside the characters proven additive (shaped
 // throughout), soft-wrapped: its first frame, Ctrl+End with the frame that shows the end, and the
-// peak (goals: under 200 ms, under 100 ms, under 3 x the file + 150 MB); the peer is stopped after
-// 60 s and then printed as not finished.
+// peak (goals: under 200 ms, under 100 ms, under 3 x the file + 150 MB); then 100 keys typed at
+// the end (median and slowest) and, for the text tab, the slowest of the frames after them that
+// go on making the rows before the caret exact, and how many frames that takes. The peer is
+// stopped after 60 s and then printed with what it reached by then.
 //   build/release/bench_gtk_text_tab [--kit-only] [--mb N] [--file log|one|accented|nonascii] [--wrap on|off]
 // (N: the log's size in MB, 100 by default; --file and --wrap run only those cases)
 
+#include <fcntl.h>
 #include <gtksourceview/gtksource.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -394,12 +397,26 @@ Figures SourceCase(const std::string& path, bool wrap) {
 
 // --- The long non-ASCII line: first frame, Ctrl+End and peak ---
 
+// Also the keys typed at the end after Ctrl+End, and (ours) the frames that go on refining the
+// rows before the caret with no input: the slowest of the idleFrames drawn, and how many there
+// were until every row was exact (0: not within the frames drawn).
 struct LongLineFigures {
-  double first = 0, end = 0, peak = 0;
+  double first = 0, end = 0, peak = 0, idleMax = 0;
+  Keys keys;
+  int idleFrames = 0, settledAfter = 0;
   bool ok = false;
 };
 
-LongLineFigures KitLongLine(const std::string& folder, const std::string& path) {
+// A typing case (either side) that takes longer than this is stopped and shown as not finished.
+constexpr int kTypingCap = 300;
+
+// Frames without input after the keys are drawn until every row is exact, or this many have
+// passed (or the case's time cap came first).
+constexpr int kSettleCap = 20000;
+
+// report hands the figures so far to the parent, in case the run is stopped at its cap.
+template <class Report>
+LongLineFigures KitLongLine(const std::string& folder, const std::string& path, Report report) {
   LongLineFigures f;
   if (!KitSettings(folder, true)) return f;
   vorn::App* app = vorn::TestAppNew();
@@ -431,10 +448,27 @@ LongLineFigures KitLongLine(const std::string& folder, const std::string& path) 
   f.end = MsSince(k0);
   f.ok = vorn::InputCursor(s) == s->text.len;
   f.peak = PeakMb();
+  report(f);
+  for (int i = 0; i < kTyped; i++) f.keys.Add(KitKey(s, app, w, i));
+  f.ok = f.ok && vorn::InputCursor(s) == s->text.len;
+  f.peak = PeakMb();
+  report(f);
+  for (int i = 0; i < kSettleCap && s->wrapMap.pending_line >= 0; i++) {
+    double ms = Frame(w);
+    f.idleMax = std::max(f.idleMax, ms);
+    f.idleFrames = i + 1;
+    if (s->wrapMap.pending_line < 0) f.settledAfter = i + 1;
+    if (f.idleFrames % 100 == 0) {
+      f.peak = PeakMb();
+      report(f);
+    }
+  }
+  f.peak = PeakMb();
   return f;
 }
 
-LongLineFigures SourceLongLine(const std::string& path) {
+template <class Report>
+LongLineFigures SourceLongLine(const std::string& path, Report report) {
   LongLineFigures f;
   SourceWindow sw;
   SourceWindowOpen(&sw, kWidth, kHeight, true);
@@ -457,75 +491,80 @@ LongLineFigures SourceLongLine(const std::string& path) {
   gtk_text_buffer_get_iter_at_mark(sw.buffer, &at, gtk_text_buffer_get_insert(sw.buffer));
   f.ok = gtk_text_iter_is_end(&at);
   f.peak = PeakMb();
+  report(f);
+  for (int i = 0; i < kTyped; i++) {
+    f.keys.Add(SourceKey(&sw, i));
+    f.peak = PeakMb();
+    report(f);
+  }
   gtk_widget_destroy(sw.window);
   return f;
 }
 
-// Runs one case in a child process, killed after cap seconds (*timedOut then set).
-template <class Run>
-LongLineFigures InChildCapped(Run run, int cap, bool* timedOut) {
+// Runs one case in a child process, killed after cap seconds (*timedOut then set); run is given
+// a report function that sends the figures so far, and the last whole report is the result.
+// Its resident peak is its own.
+template <class F, class Run>
+F InChildCapped(Run run, int cap, bool* timedOut) {
   *timedOut = false;
   int fds[2];
-  if (pipe(fds) != 0) return LongLineFigures{};
+  if (pipe(fds) != 0) return F{};
   fflush(stdout);
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    LongLineFigures f = run();
-    if (write(fds[1], &f, sizeof f) != ssize_t(sizeof f)) _exit(1);
+    auto report = [&](const F& f) {
+      if (write(fds[1], &f, sizeof f) != ssize_t(sizeof f)) _exit(1);
+    };
+    report(run(report));
     _exit(0);
   }
   close(fds[1]);
+  F f, got;
+  size_t have = 0;
+  auto readSome = [&] {
+    for (ssize_t n; (n = read(fds[0], reinterpret_cast<char*>(&got) + have, sizeof got - have)) > 0;) {
+      have += size_t(n);
+      if (have == sizeof got) {
+        f = got;
+        have = 0;
+      }
+    }
+  };
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
   int status = 0;
   for (auto t0 = Clock::now(); waitpid(pid, &status, WNOHANG) == 0;) {
+    readSome();
     if (MsSince(t0) > cap * 1000.0) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      close(fds[0]);
       *timedOut = true;
-      return LongLineFigures{};
+      break;
     }
     base::PlatSleepMs(20);
   }
-  LongLineFigures f;
-  if (read(fds[0], &f, sizeof f) != ssize_t(sizeof f)) f = LongLineFigures{};
+  readSome();
   close(fds[0]);
   return f;
 }
 
 void LongLineRow(const char* who, const LongLineFigures& f, bool timedOut, int cap, double goalMb) {
-  if (timedOut) {
-    printf("%-14s did not finish in %d s\n", who, cap);
-    return;
-  }
   if (f.first == 0) {
-    printf("%-14s did not run\n", who);
+    printf("%-14s %s\n", who, timedOut ? "did not show the file in time" : "did not run");
     return;
   }
-  printf("%-14s %9.1f %9.1f %9.0f %7.0f %s\n", who, f.first, f.end, f.peak, goalMb,
-         f.ok ? "" : "(caret not at the end)");
-}
-
-// Runs one case in a child process so that its resident peak is its own.
-template <class Run>
-Figures InChild(Run run) {
-  int fds[2];
-  if (pipe(fds) != 0) return Figures{};
-  fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    Figures f = run();
-    if (write(fds[1], &f, sizeof f) != ssize_t(sizeof f)) _exit(1);
-    _exit(0);
+  char end[16] = "   -", keys[48] = "", idle[96] = "";
+  if (f.end > 0) snprintf(end, sizeof end, "%9.1f", f.end);
+  if (f.keys.n > 0)
+    snprintf(keys, sizeof keys, "%6.2f %7.2f%s", f.keys.Median(), f.keys.Max(), f.keys.n < kTyped ? "*" : "");
+  if (f.idleFrames > 0) {
+    char settled[48] = "not all exact yet";
+    if (f.settledAfter > 0) snprintf(settled, sizeof settled, "all exact after %d", f.settledAfter);
+    snprintf(idle, sizeof idle, "%.2f of %d frames, %s", f.idleMax, f.idleFrames, settled);
   }
-  close(fds[1]);
-  Figures f;
-  if (read(fds[0], &f, sizeof f) != ssize_t(sizeof f)) f = Figures{};
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return f;
+  printf("%-14s %9.1f %9s %9.0f %7.0f   %-16s   %s%s%s\n", who, f.first, end, f.peak, goalMb, keys, idle,
+         f.ok ? "" : " (caret not at the end)", timedOut ? " (stopped at the cap)" : "");
+  (void)cap;
 }
 
 std::string KeysText(const Keys& k) {
@@ -534,9 +573,10 @@ std::string KeysText(const Keys& k) {
   return out;
 }
 
-void Row(const char* who, const char* file, bool wrap, const Figures& f, double goalMb) {
-  if (!f.ok && f.first == 0) {
-    printf("%-14s %-9s %-9s did not run\n", who, file, wrap ? "soft wrap" : "no wrap");
+void Row(const char* who, const char* file, bool wrap, const Figures& f, double goalMb, bool timedOut) {
+  if (timedOut || (!f.ok && f.first == 0)) {
+    printf("%-14s %-9s %-9s %s\n", who, file, wrap ? "soft wrap" : "no wrap",
+           timedOut ? "did not finish in its time cap" : "did not run");
     return;
   }
   printf("%-14s %-9s %-9s %9.1f %9.1f %9.1f %9.1f %9.2f %5d %9.0f %7.0f %s\n", who, file,
@@ -562,6 +602,10 @@ int main(int argc, char** argv) {
     if (a == "--wrap" && i + 1 < argc) onlyWrap = std::string(argv[++i]) == "on" ? 1 : 0;
   }
   setvbuf(stdout, nullptr, _IOLBF, 0);
+  // The file-manager window's update check and stock quotes reach no site outside this machine.
+  setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);
+  setenv("MVX_STOCKS_CHART_SITE", "https://127.0.0.1:9", 1);
+  setenv("MVX_STOCKS_SYMBOLS_SITE", "https://127.0.0.1:9", 1);
   BenchTempDir scratch("text-tab");
   if (!scratch.ok()) return 1;
   const char* folder = scratch.path.c_str();
@@ -606,16 +650,21 @@ int main(int argc, char** argv) {
     double goal = 3.0 * file.size / 1048576.0 + 150;
     for (bool wrap : {false, true}) {
       if (onlyWrap >= 0 && wrap != (onlyWrap == 1)) continue;
-      Row("text tab", file.label, wrap, InChild([&] { return KitCase(folder, file.path, wrap); }), goal);
+      bool timedOut = false;
+      Figures kit =
+          InChildCapped<Figures>([&](auto) { return KitCase(folder, file.path, wrap); }, kTypingCap, &timedOut);
+      Row("text tab", file.label, wrap, kit, goal, timedOut);
       if (kitOnly) continue;
-      Row("GtkSourceView", file.label, wrap, InChild([&] {
+      Figures peer = InChildCapped<Figures>(
+          [&](auto) {
             int argc1 = 1;
             char* argv1[] = {argv[0], nullptr};
             char** args = argv1;
             if (!gtk_init_check(&argc1, &args)) return Figures{};
             return SourceCase(file.path, wrap);
-          }),
-          goal);
+          },
+          kTypingCap, &timedOut);
+      Row("GtkSourceView", file.label, wrap, peer, goal, timedOut);
     }
   }
   if (onlyFile < 0 || onlyFile == kNonAsciiFile) {
@@ -634,18 +683,22 @@ int main(int argc, char** argv) {
         "\nnon-ASCII: %.1f MB in one line (\xc6\x92 \xc5\x93 \xc3\x85 \xc3\x9f among accents), soft wrap; goals: first "
         "frame under 200 ms, Ctrl+End under 100 ms, peak under %.0f MB\n",
         double(std::filesystem::file_size(path)) / 1048576.0, goal);
-    printf("%-14s %9s %9s %9s %7s\n", "", "first ms", "end ms", "peak MB", "goal MB");
+    printf("%-14s %9s %9s %9s %7s   %-16s   %s\n", "", "first ms", "end ms", "peak MB", "goal MB", "keys at the end",
+           "slowest idle frame after them, frames until every row is exact");
+    printf("%-14s %47s   %s\n", "", "median, max ms", "(* stopped at the cap before all keys)");
     bool timedOut = false;
-    LongLineFigures kit = InChildCapped([&] { return KitLongLine(folder, path); }, kCap, &timedOut);
-    LongLineRow("text tab", kit, timedOut, kCap, goal);
+    // Ours gets longer: its idle frames follow the rows before the caret until they are exact.
+    LongLineFigures kit = InChildCapped<LongLineFigures>([&](auto report) { return KitLongLine(folder, path, report); },
+                                                         3 * kCap, &timedOut);
+    LongLineRow("text tab", kit, timedOut, 3 * kCap, goal);
     if (!kitOnly) {
-      LongLineFigures peer = InChildCapped(
-          [&] {
+      LongLineFigures peer = InChildCapped<LongLineFigures>(
+          [&](auto report) {
             int argc1 = 1;
             char* argv1[] = {argv[0], nullptr};
             char** args = argv1;
             if (!gtk_init_check(&argc1, &args)) return LongLineFigures{};
-            return SourceLongLine(path);
+            return SourceLongLine(path, report);
           },
           kCap, &timedOut);
       LongLineRow("GtkSourceView", peer, timedOut, kCap, goal);
