@@ -182,7 +182,18 @@ void MoveToLineContent(Tokenizer* t) { SkipToLineContent(t); }
 bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count, bool exact) {
   if (count <= v->cap) return true;
   if (v->cap < 0) {  // a buffer the vector does not own: used while it has room, then copied out
-    return count <= -v->cap || base::VecReserveNT(nullptr, v, elem, count);
+    i32 room = -v->cap;
+    if (count <= room) return true;
+    // Into an owned buffer grown as any other (doubling, unzeroed): the copy-out of a lent event
+    // list of millions would otherwise zero-fill all of its new room first.
+    base::VecNonTemplated owned;
+    i64 grown = exact ? count : 2 * (i64)room > count ? 2 * (i64)room : count;
+    if (grown > 2147483647 / elem - 1) grown = count;
+    if (!ReserveUnzeroedNT(&owned, elem, (i32)grown, exact)) return false;
+    if (v->len > 0) std::memcpy(owned.els, v->els, (size_t)v->len * (size_t)elem);
+    v->els = owned.els;
+    v->cap = owned.cap;
+    return true;
   }
   i64 want = exact ? count + (i64)count / 8 : v->cap < 16 ? 16 : 2 * (i64)v->cap;
   if (want < count) want = count;
