@@ -4,7 +4,9 @@
 // however many groups meet at one index.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "vorn/markdown/tokenizer.h"
 
@@ -201,23 +203,74 @@ void Queue(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, 
 // The pool goes back to the parse once applied: a map that queued a whole document's edits would
 // otherwise hold a large buffer through every pass after it, and the pass that needs one would take
 // fresh memory instead.
+bool ByKey(const EditEntry& a, const EditEntry& b) { return a.key < b.key; }
+
+// Orders many entries in linear time: a stable counting sort by index, eleven bits a pass (a
+// count table that fits in the first-level cache), leaves the entries of one index in the order
+// they were queued, and each such group, nearly always one or two entries, is then put in key
+// order. False when there is no memory for the copy the passes move through.
+bool SortEntriesByIndex(EditEntry* els, i32 len) {
+  constexpr int kDigitBits = 11;
+  constexpr u32 kDigits = 1u << kDigitBits;
+  u32 largest = 0;
+  for (i32 i = 0; i < len; i++) largest |= (u32)IndexOf(els[i]);
+  EditEntry* other = (EditEntry*)std::malloc(sizeof(EditEntry) * (size_t)len);
+  if (!other) return false;
+  EditEntry* from = els;
+  EditEntry* to = other;
+  for (int shift = 0; shift == 0 || (largest >> shift) != 0; shift += kDigitBits) {
+    i32 counts[kDigits] = {};
+    for (i32 i = 0; i < len; i++) counts[((u32)IndexOf(from[i]) >> shift) & (kDigits - 1)]++;
+    i32 at = 0;
+    for (u32 d = 0; d < kDigits; d++) {
+      i32 n = counts[d];
+      counts[d] = at;
+      at += n;
+    }
+    for (i32 i = 0; i < len; i++) to[counts[((u32)IndexOf(from[i]) >> shift) & (kDigits - 1)]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != els) std::memcpy((void*)els, (const void*)from, sizeof(EditEntry) * (size_t)len);
+  std::free(other);
+  // A group of many entries at one index (a hostile input's) is sorted as a whole instead.
+  constexpr i32 kInsertedGroup = 16;
+  for (i32 first = 0, end; first < len; first = end) {
+    for (end = first + 1; end < len && IndexOf(els[end]) == IndexOf(els[first]);) end++;
+    if (end - first > kInsertedGroup) {
+      std::sort(els + first, els + end, ByKey);
+      continue;
+    }
+    for (i32 i = first + 1; i < end; i++) {
+      EditEntry e = els[i];
+      i32 j = i;
+      for (; j > first && els[j - 1].key > e.key; j--) els[j] = els[j - 1];
+      els[j] = e;
+    }
+  }
+  return true;
+}
+
 // Entries come as a few sorted runs, one per resolver that queued them in walking order: a handful
-// of runs merge in linear passes; more than that sort.
+// of runs merge in linear passes. More than that (nested labels queue theirs inside out, a run
+// each) sort, in linear time when they are many.
 void SortEntries(base::Vec<EditEntry>* edits) {
   constexpr int kMergedRuns = 8;
-  auto by_key = [](const EditEntry& a, const EditEntry& b) { return a.key < b.key; };
+  // Below this a comparison sort is as quick as the count table's passes.
+  constexpr i32 kLinearSortFrom = 1024;
   EditEntry* els = edits->els;
   i32 ends[kMergedRuns];
   int runs = 0;
   for (i32 i = 1; i <= edits->len; i++) {
     if (i < edits->len && els[i - 1].key <= els[i].key) continue;
     if (runs == kMergedRuns) {
-      std::sort(els, els + edits->len, by_key);
+      if (edits->len < kLinearSortFrom || !SortEntriesByIndex(els, edits->len)) {
+        std::sort(els, els + edits->len, ByKey);
+      }
       return;
     }
     ends[runs++] = i;
   }
-  for (int r = 1; r < runs; r++) std::inplace_merge(els, els + ends[r - 1], els + ends[r], by_key);
+  for (int r = 1; r < runs; r++) std::inplace_merge(els, els + ends[r - 1], els + ends[r], ByKey);
 }
 
 void ClearMap(EditMap* map) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "vorn/markdown/event_dump.h"
 #include "vorn/markdown/tree_dump.h"
 
 using namespace markdown;
@@ -26,11 +28,71 @@ std::string Value(base::Arena* arena, const Node* node, NodeStrKind kind) {
   return std::string(s.s ? s.s : "", (size_t)s.len);
 }
 
+// The event dump of `levels` images nested in descriptions from byte `at` on, indented `indent`
+// steps, worked out by hand from the construct: "![" opens a label whose text is the next image
+// (or the "a" at the bottom), "](b)" ends the label and holds the resource; a level is six bytes.
+void ExpectedImages(int levels, int at, int indent, std::string* out) {
+  int end = at + 6 * levels + 1;
+  auto line = [&](int depth, const char* name, int from, int to) {
+    *out += std::string((size_t)(indent + depth) * 2, ' ') + name + " " + std::to_string(from) + "-" +
+            std::to_string(to) + "\n";
+  };
+  line(0, "Image", at, end);
+  line(1, "Label", at, end - 3);
+  line(2, "LabelImage", at, at + 2);
+  line(3, "LabelImageMarker", at, at + 1);
+  line(3, "LabelMarker", at + 1, at + 2);
+  line(2, "LabelText", at + 2, end - 4);
+  if (levels > 1) ExpectedImages(levels - 1, at + 2, indent + 3, out);
+  else line(3, "Data", at + 2, at + 3);
+  line(2, "LabelEnd", end - 4, end - 3);
+  line(3, "LabelMarker", end - 4, end - 3);
+  line(1, "Resource", end - 3, end);
+  line(2, "ResourceMarker", end - 3, end - 2);
+  line(2, "ResourceDestination", end - 2, end - 1);
+  line(3, "ResourceDestinationRaw", end - 2, end - 1);
+  line(4, "ResourceDestinationString", end - 2, end - 1);
+  line(5, "Data", end - 2, end - 1);
+  line(2, "ResourceMarker", end - 1, end);
+}
+
+// The first event whose exit does not close the innermost open enter, or -1 when every one does.
+int FirstUnnestedExit(const base::Vec<Event>& events) {
+  std::vector<Name> open;
+  for (int i = 0; i < events.len; i++) {
+    if (events[i].kind == kEnter) {
+      open.push_back(events[i].name);
+    } else {
+      if (open.empty() || open.back() != events[i].name) return i;
+      open.pop_back();
+    }
+  }
+  return open.empty() ? -1 : events.len;
+}
+
 }  // namespace deep_nesting_test
 
 using deep_nesting_test::ArenaHolder;
+using deep_nesting_test::ExpectedImages;
+using deep_nesting_test::FirstUnnestedExit;
 using deep_nesting_test::OnlyChild;
 using deep_nesting_test::Value;
+
+// The events of nested images, level by level: one level, a few, and enough that their label
+// resolver queues over a thousand edits in as many out-of-order runs.
+TEST(MarkdownDeepNesting, NestedImagesEventsNestLevelByLevel) {
+  for (int levels : {1, 3, 250}) {
+    std::string source;
+    for (int i = 0; i < levels; i++) source += "![";
+    source += "a";
+    for (int i = 0; i < levels; i++) source += "](b)";
+    markdown_test::Parsed parsed = markdown_test::ParseEvents(source, markdown_test::AllOn());
+    EXPECT_EQ(FirstUnnestedExit(parsed.events), -1) << levels << " levels";
+    std::string expected = "Paragraph 0-" + std::to_string(source.size()) + "\n";
+    ExpectedImages(levels, 0, 1, &expected);
+    EXPECT_EQ(markdown_test::DumpEvents(parsed.events), expected) << levels << " levels";
+  }
+}
 
 // "![![![a](b)](b)](b)" with 16,000 levels (96 KB): one image whose description is the text of
 // every image inside it, which is the single "a".
