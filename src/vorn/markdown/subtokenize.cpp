@@ -146,23 +146,30 @@ i32 PutCodeSpan(Event* out, i32 count, Point at, i32 i, i32 j) {
   return count;
 }
 
-// A shortcut reference from the "[" at i of a line ending at end: the index of its "]" when the
-// label holds only plain bytes on this line and no resource, reference or footnote call can follow
-// or open it, with *defined telling whether it names a definition (else the brackets and the label
-// are text); -1 when the brackets may be anything else.
-i32 ShortcutReferenceEnd(const u8* bytes, i32 i, i32 end, ParseState* state, bool* defined) {
+// The "]" of a label from the "[" at i of a line ending at end that holds only plain bytes on this
+// line (some not a space, fewer than a label's limit), and no footnote call can open; -1 when the
+// brackets may be anything else.
+i32 PlainLabelEnd(const u8* bytes, i32 i, i32 end, const ParseState* state) {
   const ParseOptions& o = *state->options;
   if (!o.label_start_link || !o.label_end || i + 1 >= end || bytes[i + 1] == '^') return -1;
   i32 k = i + 1;
   while (k < end && bytes[k] != ']' && bytes[k] != '[') k++;
   if (k >= end || bytes[k] != ']' || k == i + 1 || k - i - 1 >= 1000) return -1;
-  if (k + 1 < end && (bytes[k + 1] == '(' || bytes[k + 1] == '[')) return -1;
   bool seen = false;
   for (i32 m = i + 1; m < k; m++) {
     if (!PlainTextByte(bytes, m, i + 1, state->length) || bytes[m] == '`') return -1;
     seen = seen || bytes[m] != ' ';
   }
-  if (!seen) return -1;
+  return seen ? k : -1;
+}
+
+// A shortcut reference from the "[" at i of a line ending at end: the index of its "]" when the
+// label is plain (PlainLabelEnd) and no resource or reference can follow, with *defined telling
+// whether it names a definition (else the brackets and the label are text); -1 when the brackets may
+// be anything else.
+i32 ShortcutReferenceEnd(const u8* bytes, i32 i, i32 end, ParseState* state, bool* defined) {
+  i32 k = PlainLabelEnd(bytes, i, end, state);
+  if (k < 0 || (k + 1 < end && (bytes[k + 1] == '(' || bytes[k + 1] == '['))) return -1;
   base::Arena* scratch = state->scratch;
   u64 mark = base::ArenaUsed(scratch);
   base::Str id = IdentifierKey(scratch, base::Str((const char*)bytes + i + 1, k - i - 1));
@@ -171,28 +178,67 @@ i32 ShortcutReferenceEnd(const u8* bytes, i32 i, i32 end, ParseState* state, boo
   return k;
 }
 
-// The events of the shortcut reference from the "[" at i to the "]" at k, as the label start and
-// end make them once the label names a definition.
-i32 PutShortcutReference(Event* out, i32 count, Point at, i32 i, i32 k) {
+// A link from the "[" at i of a line ending at end whose label is plain (PlainLabelEnd, its "]" at
+// *label_end) and whose resource is a destination alone right after it, "[label](destination)":
+// the index of the ")" when the destination is raw (no "<" and no parenthesis) and plain as a string
+// (no escape, reference, control byte or space), so that the destination machine and the string
+// machine make one data span of it; -1 otherwise.
+i32 PlainResourceLinkEnd(const u8* bytes, i32 i, i32 end, const ParseState* state, i32* label_end) {
+  i32 k = PlainLabelEnd(bytes, i, end, state);
+  if (k < 0 || k + 2 >= end || bytes[k + 1] != '(') return -1;
+  i32 m = k + 2;
+  for (; m < end && bytes[m] != ')'; m++) {
+    u8 b = bytes[m];
+    if (b <= ' ' || b == 0x7F || b == '(' || b == '<' || b == '\\' || b == '&') return -1;
+  }
+  if (m >= end || m == k + 2) return -1;
+  *label_end = k;
+  return m;
+}
+
+// The events of the link whose label runs from the "[" at i to the "]" at k, as the label start and
+// end make them: a shortcut reference's once the label names a definition (m < 0), or, with the ")"
+// of a plain resource at m, a resource link's.
+i32 PutPlainLink(Event* out, i32 count, Point at, i32 i, i32 k, i32 m) {
   auto p = [&](i32 index) { return Point(at.column + (index - at.index), index, 0); };
-  const struct {
+  struct Made {
     u8 kind;
     Name name;
     i32 index;
-  } kEvents[] = {{kEnter, Name::Link, i},           {kEnter, Name::Label, i},          {kEnter, Name::LabelLink, i},
-                 {kEnter, Name::LabelMarker, i},    {kExit, Name::LabelMarker, i + 1}, {kExit, Name::LabelLink, i + 1},
-                 {kEnter, Name::LabelText, i + 1},  {kEnter, Name::Data, i + 1},       {kExit, Name::Data, k},
-                 {kExit, Name::LabelText, k},       {kEnter, Name::LabelEnd, k},       {kEnter, Name::LabelMarker, k},
-                 {kExit, Name::LabelMarker, k + 1}, {kExit, Name::LabelEnd, k + 1},    {kExit, Name::Label, k + 1},
-                 {kExit, Name::Link, k + 1}};
-  for (const auto& e : kEvents) out[count++] = ChildEvent(e.kind, e.name, p(e.index));
+  };
+  const Made kLabel[] = {
+      {kEnter, Name::Link, i},           {kEnter, Name::Label, i},          {kEnter, Name::LabelLink, i},
+      {kEnter, Name::LabelMarker, i},    {kExit, Name::LabelMarker, i + 1}, {kExit, Name::LabelLink, i + 1},
+      {kEnter, Name::LabelText, i + 1},  {kEnter, Name::Data, i + 1},       {kExit, Name::Data, k},
+      {kExit, Name::LabelText, k},       {kEnter, Name::LabelEnd, k},       {kEnter, Name::LabelMarker, k},
+      {kExit, Name::LabelMarker, k + 1}, {kExit, Name::LabelEnd, k + 1},    {kExit, Name::Label, k + 1}};
+  for (const Made& e : kLabel) out[count++] = ChildEvent(e.kind, e.name, p(e.index));
+  if (m >= 0) {
+    const Made kResource[] = {{kEnter, Name::Resource, k + 1},
+                              {kEnter, Name::ResourceMarker, k + 1},
+                              {kExit, Name::ResourceMarker, k + 2},
+                              {kEnter, Name::ResourceDestination, k + 2},
+                              {kEnter, Name::ResourceDestinationRaw, k + 2},
+                              {kEnter, Name::ResourceDestinationString, k + 2},
+                              {kEnter, Name::Data, k + 2},
+                              {kExit, Name::Data, m},
+                              {kExit, Name::ResourceDestinationString, m},
+                              {kExit, Name::ResourceDestinationRaw, m},
+                              {kExit, Name::ResourceDestination, m},
+                              {kEnter, Name::ResourceMarker, m},
+                              {kExit, Name::ResourceMarker, m + 1},
+                              {kExit, Name::Resource, m + 1}};
+    for (const Made& e : kResource) out[count++] = ChildEvent(e.kind, e.name, p(e.index));
+  }
+  out[count++] = ChildEvent(kExit, Name::Link, p(m >= 0 ? m + 1 : k + 1));
   return count;
 }
 
 // A text whose chunks (a paragraph's lines, each but the last ending with its line feed, the next
 // starting at or after the next line's start, past the prefixes of its containers) hold only plain
-// bytes, code spans of one backtick that close on their line and shortcut references of plain
-// labels, with no space at either end of a line, is data, code spans, links and line endings: the text machine makes a
+// bytes, code spans of one backtick that close on their line, shortcut references of plain labels
+// and plain labels with a plain destination alone, with no space at either end of a line, is data,
+// code spans, links and line endings: the text machine makes a
 // data span of each run of plain bytes, the code span's events, and a line ending after each line but the last (ending
 // at the next line's start, from where the skip to the next chunk moves on); its resolvers (data, whitespace, e-mail
 // literals) leave them as they are. The events are written at out (room events) and their count returned; 0 for any
@@ -227,7 +273,12 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state,
           return 0;
         bool defined = false;
         i32 k = ShortcutReferenceEnd(bytes, i, end, state, &defined);
-        if (k < 0 || count + 20 > room) return 0;
+        i32 m = -1;
+        if (k < 0) {
+          m = PlainResourceLinkEnd(bytes, i, end, state, &k);
+          defined = true;
+        }
+        if (k < 0 || count + 34 > room) return 0;
         if (!defined) {  // the brackets and the label are data
           i = k;
           continue;
@@ -236,9 +287,9 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state,
           out[count++] = ChildEvent(kEnter, Name::Data, point_at(data_from));
           out[count++] = ChildEvent(kExit, Name::Data, point_at(i));
         }
-        count = PutShortcutReference(out, count, from, i, k);
-        i = k;
-        data_from = k + 1;
+        count = PutPlainLink(out, count, from, i, k, m);
+        i = m >= 0 ? m : k;
+        data_from = i + 1;
         continue;
       }
       if (bytes[i] != '`') {

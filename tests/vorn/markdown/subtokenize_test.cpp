@@ -175,3 +175,68 @@ TEST(MarkdownSubtokenizeStreamed, ReleasingPassKeepsWhatATaskCheckReadsBack) {
   EXPECT_EQ(large_flags, small_flags);
   EXPECT_NE(large.find("Text"), std::string::npos);
 }
+
+namespace subtokenize_plain_text_test {
+
+// The events inside the last paragraph of a source, from the first one that opens at or after index
+// `from` on, each with its point moved back by `shift` bytes: the same text parsed at two
+// places of a document reads the same.
+std::string ParagraphTail(const std::string& source, i32 from, i32 shift) {
+  base::Vec<Event> events = markdown_test::ParseEvents(source, AllOn()).events;
+  i32 enter = -1;
+  for (i32 i = 0; i < events.len; i++) {
+    if (events[i].kind == kEnter && events[i].name == Name::Paragraph) enter = i;
+  }
+  if (enter < 0) return "no paragraph";
+  i32 first = enter + 1;
+  while (first < events.len && !(events[first].kind == kEnter && events[first].point.index >= from)) first++;
+  std::string out;
+  for (i32 i = first; i < events.len; i++) {
+    const Event& e = events[i];
+    if (e.kind == kExit && e.name == Name::Paragraph) break;
+    out += std::string(NameText(e.name)) + (e.kind == kEnter ? " enter " : " exit ") + std::to_string(e.point.column) +
+           "+" + std::to_string(e.point.virtual_spaces) + "@" + std::to_string(e.point.index - shift) +
+           (e.has_link ? " linked" : "") + "\n";
+  }
+  return out;
+}
+
+}  // namespace subtokenize_plain_text_test
+
+// A paragraph of plain bytes, one-backtick code spans and plain links is written without running
+// the text machine; the same text after a first line of emphasis, which only the machine reads,
+// must give the same events.
+TEST(MarkdownSubtokenize, PlainTextsReadAsTheTextMachineReadsThem) {
+  struct Case {
+    const char* before;    // definitions, a container's prefix
+    const char* inserted;  // the emphasis line, with the prefix the next line needs
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", "*c*\n", "plain words on a line"},
+      {"", "*c*\n", "two lines\nof text"},
+      {"", "*c*\n", "a `code` span and `another`"},
+      {"[foo]: /u\n\n", "*c*\n", "a [foo] shortcut and [Foo]"},
+      {"", "*c*\n", "an [undefined] label"},
+      {"", "*c*\n", "see [the link](/url) here"},
+      {"", "*c*\n", "[a](b)[c](d)"},
+      {"", "*c*\n", "x[a](b)c"},
+      {"", "*c*\n", "[x](@) and [y](mailto:a@b.c) or [z](www.example.com)"},
+      {"", "*c*\n", "[link](/url)\nnext [l2](http://x.y/z?q=1)"},
+      {"", "*c*\n", "[caf\xc3\xa9](/\xc3\xa9) and [a b](/c%20d)"},
+      {"[a]: /defined\n\n", "*c*\n", "[a](b) takes its own destination"},
+      {"> ", "*c*\n> ", "[a](b) in a quote\n> and [c](d)"},
+      {"- ", "*c*\n  ", "[a](b) in an item\n  [c](d)"},
+      // Destinations the plain writer leaves to the machine.
+      {"", "*c*\n", "[a](<b>) [a](b \"t\") [a]( b) [a](b(c)) [a](b\\)) [a](&amp;) [a]()"},
+      {"", "*c*\n", "[a] (b) [a]\n(b) [^a](b) [ ](b) [a][b](c)"},
+  };
+  for (const Case& c : cases) {
+    std::string before = c.before, inserted = c.inserted, text = c.text;
+    std::string alone = before + text, after = before + inserted + text;
+    EXPECT_EQ(
+        subtokenize_plain_text_test::ParagraphTail(alone, (i32)before.size(), 0),
+        subtokenize_plain_text_test::ParagraphTail(after, (i32)(before.size() + inserted.size()), (i32)inserted.size()))
+        << text;
+  }
+}
