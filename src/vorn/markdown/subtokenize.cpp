@@ -196,6 +196,51 @@ i32 PlainResourceLinkEnd(const u8* bytes, i32 i, i32 end, const ParseState* stat
   return m;
 }
 
+// Emphasis or strong emphasis from the run of one or two stars at i of a line whose text runs from
+// from to end, over plain bytes on this line to a run as long, "*word*" or "**more words.**": the
+// index of the closing run when the opening run can only open (it follows the line's start or a
+// space and precedes a letter or digit) and the closing one can only close (it follows no space and
+// precedes the line's end, a space, or punctuation after a letter or digit), else -1. The runs then
+// pair with each other whatever else the text holds, as long as it holds no other star.
+i32 PlainEmphasisEnd(const u8* bytes, i32 i, i32 from, i32 end, const ParseState* state, i32* run) {
+  if (!state->options->attention || (i > from && bytes[i - 1] != ' ')) return -1;
+  i32 r = 1;
+  while (i + r < end && bytes[i + r] == '*') r++;
+  if (r > 2 || i + r >= end || !IsAsciiAlphanumeric(bytes[i + r])) return -1;
+  i32 c = i + r;
+  for (; c < end && bytes[c] != '*'; c++) {
+    if (!PlainTextByte(bytes, c, from, state->length)) return -1;
+  }
+  if (c + r > end || (r == 2 && bytes[c + 1] != '*')) return -1;
+  u8 before = bytes[c - 1];
+  i32 after = c + r < end ? bytes[c + r] : ' ';  // the line ending or the text's end reads as a space
+  if (after == '*' || before == ' ' || before >= 0x80) return -1;
+  if (after != ' ' && !(IsAsciiPunctuation((u8)after) && IsAsciiAlphanumeric(before))) return -1;
+  *run = r;
+  return c;
+}
+
+// The events of emphasis (one star a side) or strong emphasis (two) from the run at i to the run at
+// c, as the attention resolver makes them.
+i32 PutPlainEmphasis(Event* out, i32 count, Point at, i32 i, i32 c, i32 r) {
+  auto p = [&](i32 index) { return Point(at.column + (index - at.index), index, 0); };
+  const bool strong = r == 2;
+  const Name group = strong ? Name::Strong : Name::Emphasis;
+  const Name sequence = strong ? Name::StrongSequence : Name::EmphasisSequence;
+  const Name text = strong ? Name::StrongText : Name::EmphasisText;
+  out[count++] = ChildEvent(kEnter, group, p(i));
+  out[count++] = ChildEvent(kEnter, sequence, p(i));
+  out[count++] = ChildEvent(kExit, sequence, p(i + r));
+  out[count++] = ChildEvent(kEnter, text, p(i + r));
+  out[count++] = ChildEvent(kEnter, Name::Data, p(i + r));
+  out[count++] = ChildEvent(kExit, Name::Data, p(c));
+  out[count++] = ChildEvent(kExit, text, p(c));
+  out[count++] = ChildEvent(kEnter, sequence, p(c));
+  out[count++] = ChildEvent(kExit, sequence, p(c + r));
+  out[count++] = ChildEvent(kExit, group, p(c + r));
+  return count;
+}
+
 // The events of the link whose label runs from the "[" at i to the "]" at k, as the label start and
 // end make them: a shortcut reference's once the label names a definition (m < 0), or, with the ")"
 // of a plain resource at m, a resource link's.
@@ -236,9 +281,10 @@ i32 PutPlainLink(Event* out, i32 count, Point at, i32 i, i32 k, i32 m) {
 
 // A text whose chunks (a paragraph's lines, each but the last ending with its line feed, the next
 // starting at or after the next line's start, past the prefixes of its containers) hold only plain
-// bytes, code spans of one backtick that close on their line, shortcut references of plain labels
-// and plain labels with a plain destination alone, with no space at either end of a line, is data,
-// code spans, links and line endings: the text machine makes a
+// bytes, code spans of one backtick that close on their line, shortcut references of plain labels,
+// plain labels with a plain destination alone and plain emphasis on one line (PlainEmphasisEnd),
+// with no space at either end of a line, is data, code spans, links, emphasis and line endings: the
+// text machine makes a
 // data span of each run of plain bytes, the code span's events, and a line ending after each line but the last (ending
 // at the next line's start, from where the skip to the next chunk moves on); its resolvers (data, whitespace, e-mail
 // literals) leave them as they are. The events are written at out (room events) and their count returned; 0 for any
@@ -290,6 +336,19 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state,
         count = PutPlainLink(out, count, from, i, k, m);
         i = m >= 0 ? m : k;
         data_from = i + 1;
+        continue;
+      }
+      if (bytes[i] == '*') {
+        i32 r = 0;
+        i32 c = PlainEmphasisEnd(bytes, i, from.index, end, state, &r);
+        if (c < 0 || count + 14 > room) return 0;
+        if (i > data_from) {
+          out[count++] = ChildEvent(kEnter, Name::Data, point_at(data_from));
+          out[count++] = ChildEvent(kExit, Name::Data, point_at(i));
+        }
+        count = PutPlainEmphasis(out, count, from, i, c, r);
+        i = c + r - 1;
+        data_from = c + r;
         continue;
       }
       if (bytes[i] != '`') {

@@ -203,9 +203,9 @@ std::string ParagraphTail(const std::string& source, i32 from, i32 shift) {
 
 }  // namespace subtokenize_plain_text_test
 
-// A paragraph of plain bytes, one-backtick code spans and plain links is written without running
-// the text machine; the same text after a first line of emphasis, which only the machine reads,
-// must give the same events.
+// A paragraph of plain bytes, one-backtick code spans, plain links and plain emphasis is written
+// without running the text machine; the same text after a first line of underscore emphasis, which
+// only the machine reads, must give the same events.
 TEST(MarkdownSubtokenize, PlainTextsReadAsTheTextMachineReadsThem) {
   struct Case {
     const char* before;    // definitions, a container's prefix
@@ -213,23 +213,49 @@ TEST(MarkdownSubtokenize, PlainTextsReadAsTheTextMachineReadsThem) {
     const char* text;
   };
   const Case cases[] = {
-      {"", "*c*\n", "plain words on a line"},
-      {"", "*c*\n", "two lines\nof text"},
-      {"", "*c*\n", "a `code` span and `another`"},
-      {"[foo]: /u\n\n", "*c*\n", "a [foo] shortcut and [Foo]"},
-      {"", "*c*\n", "an [undefined] label"},
-      {"", "*c*\n", "see [the link](/url) here"},
-      {"", "*c*\n", "[a](b)[c](d)"},
-      {"", "*c*\n", "x[a](b)c"},
-      {"", "*c*\n", "[x](@) and [y](mailto:a@b.c) or [z](www.example.com)"},
-      {"", "*c*\n", "[link](/url)\nnext [l2](http://x.y/z?q=1)"},
-      {"", "*c*\n", "[caf\xc3\xa9](/\xc3\xa9) and [a b](/c%20d)"},
-      {"[a]: /defined\n\n", "*c*\n", "[a](b) takes its own destination"},
-      {"> ", "*c*\n> ", "[a](b) in a quote\n> and [c](d)"},
-      {"- ", "*c*\n  ", "[a](b) in an item\n  [c](d)"},
-      // Destinations the plain writer leaves to the machine.
-      {"", "*c*\n", "[a](<b>) [a](b \"t\") [a]( b) [a](b(c)) [a](b\\)) [a](&amp;) [a]()"},
-      {"", "*c*\n", "[a] (b) [a]\n(b) [^a](b) [ ](b) [a][b](c)"},
+      {"", "_c_\n", "plain words on a line"},
+      {"", "_c_\n", "two lines\nof text"},
+      {"", "_c_\n", "a `code` span and `another`"},
+      {"[foo]: /u\n\n", "_c_\n", "a [foo] shortcut and [Foo]"},
+      {"", "_c_\n", "an [undefined] label"},
+      {"", "_c_\n", "see [the link](/url) here"},
+      {"", "_c_\n", "[a](b)[c](d)"},
+      {"", "_c_\n", "x[a](b)c"},
+      {"", "_c_\n", "[x](@) and [y](mailto:a@b.c) or [z](www.example.com)"},
+      {"", "_c_\n", "[link](/url)\nnext [l2](http://x.y/z?q=1)"},
+      {"", "_c_\n", "[caf\xc3\xa9](/\xc3\xa9) and [a b](/c%20d)"},
+      {"[a]: /defined\n\n", "_c_\n", "[a](b) takes its own destination"},
+      {"> ", "_c_\n> ", "[a](b) in a quote\n> and [c](d)"},
+      {"- ", "_c_\n  ", "[a](b) in an item\n  [c](d)"},
+      {"", "_c_\n", "a *b* c **d e** f *g*. **h:**  i *j*\n*k* l"},
+      {"", "_c_\n", "**Start condition:**  line *one*, *two*; (three) *4*"},
+      // Destinations and stars the plain writer leaves to the machine.
+      {"", "_c_\n", "x [a](<b>)"},
+      {"", "_c_\n", "x [a](b \"t\")"},
+      {"", "_c_\n", "x [a]( b)"},
+      {"", "_c_\n", "x [a](b(c))"},
+      {"", "_c_\n", "x [a](b\\))"},
+      {"", "_c_\n", "x [a](&amp;)"},
+      {"", "_c_\n", "x [a]()"},
+      {"", "_c_\n", "x [a] (b)"},
+      {"", "_c_\n", "x [a]\n(b)"},
+      {"", "_c_\n", "x [^a](b)"},
+      {"", "_c_\n", "x [ ](b)"},
+      {"", "_c_\n", "x [a][b](c)"},
+      {"", "_c_\n", "x *a*b"},
+      {"", "_c_\n", "x *a *"},
+      {"", "_c_\n", "x **a*"},
+      {"", "_c_\n", "x *a**"},
+      {"", "_c_\n", "x ***a***"},
+      {"", "_c_\n", "x foo*bar*"},
+      {"", "_c_\n", "x (*a*)"},
+      {"", "_c_\n", "x *a*_b"},
+      {"", "_c_\n", "x *\xc3\xa9*"},
+      {"", "_c_\n", "x *a\xc3\xa9*"},
+      {"", "_c_\n", "x *a*\xc3\xa9"},
+      {"", "_c_\n", "x *a:*b"},
+      {"", "_c_\n", "x *a\nb*"},
+      {"", "_c_\n", "x **a**b"},
   };
   for (const Case& c : cases) {
     std::string before = c.before, inserted = c.inserted, text = c.text;
