@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -279,6 +283,43 @@ i32 PutPlainLink(Event* out, i32 count, Point at, i32 i, i32 k, i32 m) {
   return count;
 }
 
+// The bytes the plain text writer looks at: those an inline construct may start at, and h and w,
+// which may start a literal.
+constexpr ByteClasses kPlainTextLook = MakeByteClasses("!$&*<@HW[\\]_`hw{~");
+
+// The first byte of [i, end) of a chunk that starts at from that the plain text writer must look at,
+// or one that may be (the caller asks kPlainTextLook), or end. Nearly every byte of prose needs no
+// look: where the machine has vectors, sixteen are passed a step. Folded to small letters (OR 0x20),
+// every marker is one of seven bytes or above "z" (a superset: "^", "|", "}" and DEL come along), and
+// an h or w that follows a letter is passed as the writer passes it (PlainTextByte).
+i32 NextLookByte(const u8* bytes, i32 i, i32 from, i32 end) {
+#if defined(__SSE2__)
+  if (i == from) {
+    if (i >= end || kPlainTextLook.of[bytes[i]]) return i;
+    i++;  // the vectors read the byte before each one, which for the chunk's first is not its own
+  }
+  const __m128i fold = _mm_set1_epi8(0x20);
+  auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  for (; i + 16 <= end; i += 16) {
+    __m128i v = _mm_or_si128(_mm_loadu_si128((const __m128i*)(const void*)(bytes + i)), fold);
+    __m128i before = _mm_or_si128(_mm_loadu_si128((const __m128i*)(const void*)(bytes + i - 1)), fold);
+    __m128i marks = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('z')), _mm_or_si128(is(v, '!'), is(v, '$')));
+    marks =
+        _mm_or_si128(marks, _mm_or_si128(_mm_or_si128(is(v, '&'), is(v, '*')), _mm_or_si128(is(v, '<'), is(v, '`'))));
+    // A letter before: its folded value minus "a" below 26, as a signed compare past the sign flip.
+    __m128i letter =
+        _mm_cmplt_epi8(_mm_add_epi8(before, _mm_set1_epi8((char)(0x80 - 'a'))), _mm_set1_epi8((char)(-128 + 26)));
+    __m128i word_start = _mm_andnot_si128(letter, _mm_or_si128(is(v, 'h'), is(v, 'w')));
+    int mask = _mm_movemask_epi8(_mm_or_si128(marks, word_start));
+    if (mask != 0) return i + __builtin_ctz((unsigned)mask);
+  }
+#else
+  (void)from;
+#endif
+  while (i < end && !kPlainTextLook.of[bytes[i]]) i++;
+  return i;
+}
+
 // A text whose chunks (a paragraph's lines, each but the last ending with its line feed, the next
 // starting at or after the next line's start, past the prefixes of its containers) hold only plain
 // bytes, code spans of one backtick that close on their line, shortcut references of plain labels,
@@ -303,15 +344,10 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state,
     if (end <= from.index || bytes[from.index] == ' ' || bytes[end - 1] == ' ') return 0;
     if (next >= 0 && (bytes[end] != '\n' || to.column != 1 || events.els[next].point.index < to.index)) return 0;
     auto point_at = [&](i32 i) { return Point(from.column + (i - from.index), i, 0); };
-    // Nearly every byte of prose is none of those that need a look: four of them are passed a step.
-    static constexpr ByteClasses kLook = MakeByteClasses("!$&*<@HW[\\]_`hw{~");
     i32 data_from = from.index;
     for (i32 i = from.index; i < end; i++) {
-      while (i + 4 <= end &&
-             !(kLook.of[bytes[i]] | kLook.of[bytes[i + 1]] | kLook.of[bytes[i + 2]] | kLook.of[bytes[i + 3]])) {
-        i += 4;
-      }
-      if (i >= end || !kLook.of[bytes[i]]) continue;
+      i = NextLookByte(bytes, i, from.index, end);
+      if (i >= end || !kPlainTextLook.of[bytes[i]]) continue;
       if (bytes[i] == '[') {
         // A task-list check may open an item's first paragraph.
         if (i == from.index && at == index && state->options->gfm_task_list_item &&

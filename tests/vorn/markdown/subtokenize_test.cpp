@@ -229,7 +229,12 @@ TEST(MarkdownSubtokenize, PlainTextsReadAsTheTextMachineReadsThem) {
       {"- ", "_c_\n  ", "[a](b) in an item\n  [c](d)"},
       {"", "_c_\n", "a *b* c **d e** f *g*. **h:**  i *j*\n*k* l"},
       {"", "_c_\n", "**Start condition:**  line *one*, *two*; (three) *4*"},
-      // Destinations and stars the plain writer leaves to the machine.
+      {"", "_c_\n", "sixteen bytes on a line, then `code` at twenty-five, which has how and why in it, *end*"},
+      // Texts the plain writer leaves to the machine, their markers past its first sixteen bytes.
+      {"", "_c_\n", "sixteen bytes, w www.example.com"},
+      {"", "_c_\n", "sixteen bytes, w \xc3\xa9http://a.b"},
+      {"", "_c_\n", "sixteen bytes, w user@example.com"},
+      {"", "_c_\n", "sixteen bytes, w ~~gone~~ and _under_ here"},
       {"", "_c_\n", "x [a](<b>)"},
       {"", "_c_\n", "x [a](b \"t\")"},
       {"", "_c_\n", "x [a]( b)"},
