@@ -171,15 +171,54 @@ i32 PlainLabelEnd(const u8* bytes, i32 i, i32 end, const ParseState* state) {
 // label is plain (PlainLabelEnd) and no resource or reference can follow, with *defined telling
 // whether it names a definition (else the brackets and the label are text); -1 when the brackets may
 // be anything else.
-i32 ShortcutReferenceEnd(const u8* bytes, i32 i, i32 end, ParseState* state, bool* defined) {
-  i32 k = PlainLabelEnd(bytes, i, end, state);
-  if (k < 0 || (k + 1 < end && (bytes[k + 1] == '(' || bytes[k + 1] == '['))) return -1;
+// Whether the label between the "[" at i and the "]" at k names a definition.
+bool LabelNamesDefinition(const u8* bytes, i32 i, i32 k, ParseState* state) {
   base::Arena* scratch = state->scratch;
   u64 mark = base::ArenaUsed(scratch);
   base::Str id = IdentifierKey(scratch, base::Str((const char*)bytes + i + 1, k - i - 1));
-  *defined = id.s && ParseStateHasDefinition(state, id);
+  bool defined = id.s && ParseStateHasDefinition(state, id);
   scratch->PopTo(mark);
+  return defined;
+}
+
+i32 ShortcutReferenceEnd(const u8* bytes, i32 i, i32 end, ParseState* state, bool* defined) {
+  i32 k = PlainLabelEnd(bytes, i, end, state);
+  if (k < 0 || (k + 1 < end && (bytes[k + 1] == '(' || bytes[k + 1] == '['))) return -1;
+  *defined = LabelNamesDefinition(bytes, i, k, state);
   return k;
+}
+
+// A plain label on this line (PlainLabelEnd) from the "[" at i that names no definition, followed at
+// once by another that names none, "[a][b]": no full reference forms and the first label's brackets
+// are data; the index of its "]", else -1. The second label is read as any other after it.
+i32 UndefinedLabelBeforeLabel(const u8* bytes, i32 i, i32 end, ParseState* state) {
+  i32 k = PlainLabelEnd(bytes, i, end, state);
+  if (k < 0 || k + 1 >= end || bytes[k + 1] != '[') return -1;
+  i32 k2 = PlainLabelEnd(bytes, k + 1, end, state);
+  if (k2 < 0 || LabelNamesDefinition(bytes, i, k, state) || LabelNamesDefinition(bytes, k + 1, k2, state)) return -1;
+  return k;
+}
+
+// A plain label from the "[" at i to the end of its line (ending at end) that closes on the next line,
+// which the chunk from next_from to next_end holds whole (no container prefix between): the index
+// of its "]" there when every byte of the label is plain, it names no definition and neither "(" nor
+// "[" follows, so that its brackets are data; -1 otherwise.
+i32 UndefinedLabelOverLineEnd(const u8* bytes, i32 i, i32 end, i32 next_from, i32 next_end, ParseState* state) {
+  const ParseOptions& o = *state->options;
+  if (!o.label_start_link || !o.label_end || i + 1 >= end || bytes[i + 1] == '^' || next_from != end + 1) return -1;
+  bool seen = false;
+  for (i32 m = i + 1; m < end; m++) {
+    if (!PlainTextByte(bytes, m, i + 1, state->length) || bytes[m] == '`') return -1;
+    seen = seen || bytes[m] != ' ';
+  }
+  i32 k = next_from;
+  for (; k < next_end && bytes[k] != ']'; k++) {
+    if (!PlainTextByte(bytes, k, next_from, state->length) || bytes[k] == '`') return -1;
+    seen = seen || bytes[k] != ' ';
+  }
+  if (k >= next_end || !seen || k - i - 1 >= 1000) return -1;
+  if (k + 1 < next_end && (bytes[k + 1] == '(' || bytes[k + 1] == '[')) return -1;
+  return LabelNamesDefinition(bytes, i, k, state) ? -1 : k;
 }
 
 // A link from the "[" at i of a line ending at end whose label is plain (PlainLabelEnd, its "]" at
@@ -323,16 +362,17 @@ i32 NextLookByte(const u8* bytes, i32 i, i32 from, i32 end) {
 // A text whose chunks (a paragraph's lines, each but the last ending with its line feed, the next
 // starting at or after the next line's start, past the prefixes of its containers) hold only plain
 // bytes, code spans of one backtick that close on their line, shortcut references of plain labels,
-// plain labels with a plain destination alone and plain emphasis on one line (PlainEmphasisEnd),
-// with no space at either end of a line, is data, code spans, links, emphasis and line endings: the
-// text machine makes a
-// data span of each run of plain bytes, the code span's events, and a line ending after each line but the last (ending
-// at the next line's start, from where the skip to the next chunk moves on); its resolvers (data, whitespace, e-mail
-// literals) leave them as they are. The events are written at out (room events) and their count returned; 0 for any
-// other chain.
+// plain labels with a plain destination alone, plain labels that stay data (naming no definition
+// before another such label, or over one line ending) and plain emphasis on one line
+// (PlainEmphasisEnd), with no space at either end of a line, is data, code spans, links, emphasis
+// and line endings: the text machine makes a data span of each run of plain bytes, the code span's events, and a line
+// ending after each line but the last (ending at the next line's start, from where the skip to the next chunk moves
+// on); its resolvers (data, whitespace, e-mail literals) leave them as they are. The events are written at out (room
+// events) and their count returned; 0 for any other chain.
 i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state, Event* out, i32 room) {
   const u8* bytes = (const u8*)state->bytes;
   i32 count = 0;
+  i32 data_close = -1;  // the "]" of a label over a line ending that is data
   for (i32 at = index; at >= 0; at = events.els[at].link.next) {
     if (at + 1 >= events.len || count + 4 > room) return 0;
     const Point from = events.els[at].point, to = events.els[at + 1].point;
@@ -347,7 +387,7 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state,
     i32 data_from = from.index;
     for (i32 i = from.index; i < end; i++) {
       i = NextLookByte(bytes, i, from.index, end);
-      if (i >= end || !kPlainTextLook.of[bytes[i]]) continue;
+      if (i >= end || !kPlainTextLook.of[bytes[i]] || i == data_close) continue;
       if (bytes[i] == '[') {
         // A task-list check may open an item's first paragraph.
         if (i == from.index && at == index && state->options->gfm_task_list_item &&
@@ -359,6 +399,19 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state,
         if (k < 0) {
           m = PlainResourceLinkEnd(bytes, i, end, state, &k);
           defined = true;
+        }
+        if (k < 0) {
+          k = UndefinedLabelBeforeLabel(bytes, i, end, state);
+          defined = false;
+        }
+        if (k < 0 && next >= 0 && next + 1 < events.len && events.els[next].point.virtual_spaces == 0) {
+          const i32 next_to = events.els[next + 1].point.index;
+          const i32 next_end = events.els[next].link.next >= 0 ? next_to - 1 : next_to;
+          i32 close = UndefinedLabelOverLineEnd(bytes, i, end, events.els[next].point.index, next_end, state);
+          if (close >= 0) {  // the brackets are data; the next line passes over the "]"
+            data_close = close;
+            continue;
+          }
         }
         if (k < 0 || count + 34 > room) return 0;
         if (!defined) {  // the brackets and the label are data
