@@ -363,9 +363,10 @@ i32 NextLookByte(const u8* bytes, i32 i, i32 from, i32 end) {
 // starting at or after the next line's start, past the prefixes of its containers) hold only plain
 // bytes, code spans of one backtick that close on their line, shortcut references of plain labels,
 // plain labels with a plain destination alone, plain labels that stay data (naming no definition
-// before another such label, or over one line ending) and plain emphasis on one line
-// (PlainEmphasisEnd), with no space at either end of a line, is data, code spans, links, emphasis
-// and line endings: the text machine makes a data span of each run of plain bytes, the code span's events, and a line
+// before another such label, or over one line ending), plain emphasis on one line
+// (PlainEmphasisEnd) and backslashes that end a line but the last, with no space at either end of a
+// line, is data, code spans, links, emphasis, hard breaks and line endings: the text machine makes a
+// data span of each run of plain bytes, the code span's events, and a line
 // ending after each line but the last (ending at the next line's start, from where the skip to the next chunk moves
 // on); its resolvers (data, whitespace, e-mail literals) leave them as they are. The events are written at out (room
 // events) and their count returned; 0 for any other chain.
@@ -438,6 +439,18 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state,
         count = PutPlainEmphasis(out, count, from, i, c, r);
         i = c + r - 1;
         data_from = c + r;
+        continue;
+      }
+      if (bytes[i] == '\\' && i + 1 == end && next >= 0 && i > data_from && bytes[i - 1] != ' ' &&
+          state->options->hard_break_escape) {
+        // A backslash that ends a line but the last is a hard break (one after a backslash, an
+        // escape, never gets here: that one returned).
+        if (count + 6 > room) return 0;
+        out[count++] = ChildEvent(kEnter, Name::Data, point_at(data_from));
+        out[count++] = ChildEvent(kExit, Name::Data, point_at(i));
+        out[count++] = ChildEvent(kEnter, Name::HardBreakEscape, point_at(i));
+        out[count++] = ChildEvent(kExit, Name::HardBreakEscape, point_at(end));
+        data_from = end;
         continue;
       }
       if (bytes[i] != '`') {

@@ -231,6 +231,7 @@ TEST(MarkdownSubtokenize, PlainTextsReadAsTheTextMachineReadsThem) {
       {"", "_c_\n", "**Start condition:**  line *one*, *two*; (three) *4*"},
       {"", "_c_\n", "sixteen bytes on a line, then `code` at twenty-five, which has how and why in it, *end*"},
       {"", "_c_\n", "a [multi\nline label] here, the [lazy\ncontinuation line]\nand [a][b] and [c][d](e)"},
+      {"", "_c_\n", "a hard break\\\nafter `<pre`.\\\nand the end"},
       // Texts the plain writer leaves to the machine, their markers past its first sixteen bytes.
       {"", "_c_\n", "sixteen bytes, w www.example.com"},
       {"", "_c_\n", "sixteen bytes, w \xc3\xa9http://a.b"},
@@ -256,6 +257,10 @@ TEST(MarkdownSubtokenize, PlainTextsReadAsTheTextMachineReadsThem) {
       {"", "_c_\n", "x [a\nb\nc] y"},
       {"", "_c_\n", "x [a\nb `]` c]"},
       {"> ", "_c_\n> ", "x [a\n> b] y"},
+      {"", "_c_\n", "x a \\\nb"},
+      {"", "_c_\n", "x a\\\\\nb"},
+      {"", "_c_\n", "x `a`\\\nb"},
+      {"", "_c_\n", "x a\\"},
       {"", "_c_\n", "x *a*b"},
       {"", "_c_\n", "x *a *"},
       {"", "_c_\n", "x **a*"},
