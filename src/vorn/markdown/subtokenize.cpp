@@ -167,10 +167,6 @@ i32 PlainLabelEnd(const u8* bytes, i32 i, i32 end, const ParseState* state) {
   return seen ? k : -1;
 }
 
-// A shortcut reference from the "[" at i of a line ending at end: the index of its "]" when the
-// label is plain (PlainLabelEnd) and no resource or reference can follow, with *defined telling
-// whether it names a definition (else the brackets and the label are text); -1 when the brackets may
-// be anything else.
 // Whether the label between the "[" at i and the "]" at k names a definition.
 bool LabelNamesDefinition(const u8* bytes, i32 i, i32 k, ParseState* state) {
   base::Arena* scratch = state->scratch;
@@ -181,22 +177,48 @@ bool LabelNamesDefinition(const u8* bytes, i32 i, i32 k, ParseState* state) {
   return defined;
 }
 
-i32 ShortcutReferenceEnd(const u8* bytes, i32 i, i32 end, ParseState* state, bool* defined) {
-  i32 k = PlainLabelEnd(bytes, i, end, state);
-  if (k < 0 || (k + 1 < end && (bytes[k + 1] == '(' || bytes[k + 1] == '['))) return -1;
-  *defined = LabelNamesDefinition(bytes, i, k, state);
-  return k;
+// The ")" of a resource whose destination starts at d of a line ending at end and stands alone, when
+// it is raw (no "<" and no parenthesis) and plain as a string (no escape, reference, control byte or
+// space), so that the destination machine and the string machine make one data span of it; else -1.
+i32 PlainDestinationEnd(const u8* bytes, i32 d, i32 end) {
+  i32 m = d;
+  for (; m < end && bytes[m] != ')'; m++) {
+    u8 b = bytes[m];
+    if (b <= ' ' || b == 0x7F || b == '(' || b == '<' || b == '\\' || b == '&') return -1;
+  }
+  return m < end && m > d ? m : -1;
 }
 
-// A plain label on this line (PlainLabelEnd) from the "[" at i that names no definition, followed at
-// once by another that names none, "[a][b]": no full reference forms and the first label's brackets
-// are data; the index of its "]", else -1. The second label is read as any other after it.
-i32 UndefinedLabelBeforeLabel(const u8* bytes, i32 i, i32 end, ParseState* state) {
+// What the plain text writer makes of the brackets of a plain label (PlainLabelEnd) from the "[" at
+// i of a line ending at end: its "]" at close (-1 when the brackets may be anything else), and
+// whether they make a link, with the ")" of its resource at resource_end (-1 for none).
+struct PlainLabel {
+  i32 close = -1;
+  i32 resource_end = -1;
+  bool link = false;
+};
+
+PlainLabel ReadPlainLabel(const u8* bytes, i32 i, i32 end, ParseState* state) {
+  PlainLabel label;
   i32 k = PlainLabelEnd(bytes, i, end, state);
-  if (k < 0 || k + 1 >= end || bytes[k + 1] != '[') return -1;
-  i32 k2 = PlainLabelEnd(bytes, k + 1, end, state);
-  if (k2 < 0 || LabelNamesDefinition(bytes, i, k, state) || LabelNamesDefinition(bytes, k + 1, k2, state)) return -1;
-  return k;
+  if (k < 0) return label;
+  u8 after = k + 1 < end ? bytes[k + 1] : 0;
+  if (after == '(') {
+    // "[label](destination)": a link with its resource.
+    i32 m = PlainDestinationEnd(bytes, k + 2, end);
+    if (m >= 0) label = PlainLabel{k, m, true};
+  } else if (after == '[') {
+    // "[a][b]": when neither names a definition no full reference forms and the first's brackets are
+    // data; the second is read as any other label after it.
+    i32 k2 = PlainLabelEnd(bytes, k + 1, end, state);
+    if (k2 >= 0 && !LabelNamesDefinition(bytes, i, k, state) && !LabelNamesDefinition(bytes, k + 1, k2, state)) {
+      label.close = k;
+    }
+  } else {
+    // A shortcut reference: a link when the label names a definition, else its brackets are data.
+    label = PlainLabel{k, -1, LabelNamesDefinition(bytes, i, k, state)};
+  }
+  return label;
 }
 
 // A plain label from the "[" at i to the end of its line (ending at end) that closes on the next line,
@@ -219,24 +241,6 @@ i32 UndefinedLabelOverLineEnd(const u8* bytes, i32 i, i32 end, i32 next_from, i3
   if (k >= next_end || !seen || k - i - 1 >= 1000) return -1;
   if (k + 1 < next_end && (bytes[k + 1] == '(' || bytes[k + 1] == '[')) return -1;
   return LabelNamesDefinition(bytes, i, k, state) ? -1 : k;
-}
-
-// A link from the "[" at i of a line ending at end whose label is plain (PlainLabelEnd, its "]" at
-// *label_end) and whose resource is a destination alone right after it, "[label](destination)":
-// the index of the ")" when the destination is raw (no "<" and no parenthesis) and plain as a string
-// (no escape, reference, control byte or space), so that the destination machine and the string
-// machine make one data span of it; -1 otherwise.
-i32 PlainResourceLinkEnd(const u8* bytes, i32 i, i32 end, const ParseState* state, i32* label_end) {
-  i32 k = PlainLabelEnd(bytes, i, end, state);
-  if (k < 0 || k + 2 >= end || bytes[k + 1] != '(') return -1;
-  i32 m = k + 2;
-  for (; m < end && bytes[m] != ')'; m++) {
-    u8 b = bytes[m];
-    if (b <= ' ' || b == 0x7F || b == '(' || b == '<' || b == '\\' || b == '&') return -1;
-  }
-  if (m >= end || m == k + 2) return -1;
-  *label_end = k;
-  return m;
 }
 
 // Emphasis or strong emphasis from the run of one or two stars at i of a line whose text runs from
@@ -394,17 +398,8 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state,
         if (i == from.index && at == index && state->options->gfm_task_list_item &&
             IsFirstParagraphOfItem(events, index))
           return 0;
-        bool defined = false;
-        i32 k = ShortcutReferenceEnd(bytes, i, end, state, &defined);
-        i32 m = -1;
-        if (k < 0) {
-          m = PlainResourceLinkEnd(bytes, i, end, state, &k);
-          defined = true;
-        }
-        if (k < 0) {
-          k = UndefinedLabelBeforeLabel(bytes, i, end, state);
-          defined = false;
-        }
+        const PlainLabel label = ReadPlainLabel(bytes, i, end, state);
+        i32 k = label.close, m = label.resource_end;
         if (k < 0 && next >= 0 && next + 1 < events.len && events.els[next].point.virtual_spaces == 0) {
           const i32 next_to = events.els[next + 1].point.index;
           const i32 next_end = events.els[next].link.next >= 0 ? next_to - 1 : next_to;
@@ -415,7 +410,7 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state,
           }
         }
         if (k < 0 || count + 34 > room) return 0;
-        if (!defined) {  // the brackets and the label are data
+        if (!label.link) {  // the brackets and the label are data
           i = k;
           continue;
         }
