@@ -150,20 +150,28 @@ i32 PutCodeSpan(Event* out, i32 count, Point at, i32 i, i32 j) {
   return count;
 }
 
+// The bytes the plain text writer looks at: those an inline construct may start at, and h and w,
+// which may start a literal.
+constexpr ByteClasses kPlainTextLook = MakeByteClasses("!$&*<@HW[\\]_`hw{~");
+
 // The "]" of a label from the "[" at i of a line ending at end that holds only plain bytes on this
 // line (some not a space, fewer than a label's limit), and no footnote call can open; -1 when the
 // brackets may be anything else.
 i32 PlainLabelEnd(const u8* bytes, i32 i, i32 end, const ParseState* state) {
   const ParseOptions& o = *state->options;
   if (!o.label_start_link || !o.label_end || i + 1 >= end || bytes[i + 1] == '^') return -1;
-  i32 k = i + 1;
-  while (k < end && bytes[k] != ']' && bytes[k] != '[') k++;
-  if (k >= end || bytes[k] != ']' || k == i + 1 || k - i - 1 >= 1000) return -1;
+  // Only the bytes the writer looks at may be other than plain (see PlainTextByte).
   bool seen = false;
-  for (i32 m = i + 1; m < k; m++) {
-    if (!PlainTextByte(bytes, m, i + 1, state->length) || bytes[m] == '`') return -1;
-    seen = seen || bytes[m] != ' ';
+  i32 k = i + 1;
+  for (; k < end; k++) {
+    u8 b = bytes[k];
+    if (kPlainTextLook.of[b]) {
+      if (b == ']') break;
+      if (b == '[' || b == '`' || !PlainTextByte(bytes, k, i + 1, state->length)) return -1;
+    }
+    seen = seen || b != ' ';
   }
+  if (k >= end || k == i + 1 || k - i - 1 >= 1000) return -1;
   return seen ? k : -1;
 }
 
@@ -325,10 +333,6 @@ i32 PutPlainLink(Event* out, i32 count, Point at, i32 i, i32 k, i32 m) {
   out[count++] = ChildEvent(kExit, Name::Link, p(m >= 0 ? m + 1 : k + 1));
   return count;
 }
-
-// The bytes the plain text writer looks at: those an inline construct may start at, and h and w,
-// which may start a literal.
-constexpr ByteClasses kPlainTextLook = MakeByteClasses("!$&*<@HW[\\]_`hw{~");
 
 // The first byte of [i, end) of a chunk that starts at from that the plain text writer must look at,
 // or one that may be (the caller asks kPlainTextLook), or end. Nearly every byte of prose needs no
@@ -499,11 +503,18 @@ void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event
                 base::Vec<SliceMark>* slices) {
   i32 chunk = first;
   i32 start = 0;
+  // A point as one number in PointBefore's order; the current chunk's end is kept as one, the last
+  // chunk's as past every point.
+  auto order = [](const Point& p) { return ((u64)(u32)p.index << 2) | p.virtual_spaces; };
+  auto bound_of = [&](i32 c) { return parent[c].link.next >= 0 ? order(parent[c + 1].point) : ~0ull; };
+  u64 bound = bound_of(chunk);
   for (i32 k = 0; k < child.len; k++) {
-    while (parent[chunk].link.next >= 0 && PointBefore(parent[chunk + 1].point, child[k].point)) {
+    const u64 at = order(child[k].point);
+    while (at > bound) {
       slices->Append(SliceMark{chunk, start});
       start = k;
       chunk = parent[chunk].link.next;
+      bound = bound_of(chunk);
     }
   }
   if (child.len == 0) return;
