@@ -551,9 +551,10 @@ bool IsChainStart(const Event& e, bool filter, ContentKind content) {
 
 // Marks the child's slices in scratch->slices and renumbers the child's own links to the indexes its
 // events will have; false when there is nothing to divide. gap_drop parent events at the start of
-// each gap between two chunks are left out of the new list (see SubtokenizeJoinedContent).
+// each gap between two chunks are left out of the new list (see SubtokenizeJoinedContent). A child
+// known to hold no linked event (linked false) has no links to renumber.
 bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32 removed, i32 added,
-                 DivideScratch* scratch, i32 gap_drop) {
+                 DivideScratch* scratch, i32 gap_drop, bool linked = true) {
   base::Vec<SliceMark>& slices = scratch->slices;
   slices.len = 0;
   i32 shift = added - removed;
@@ -561,6 +562,7 @@ bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* ch
     // A chain of one chunk, as most are: every child event lands in it, at its own index past the
     // chunk's, so the links are renumbered without a slice list.
     if (child->len == 0 || !slices.Append(SliceMark{first, 0})) return false;
+    if (!linked) return true;
     i32 offset = first + shift;
     for (i32 k = NextLinkedEvent(child->els, 0, child->len); k < child->len;
          k = NextLinkedEvent(child->els, k + 1, child->len)) {
@@ -571,6 +573,7 @@ bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* ch
   }
   MarkSlices(parent, first, *child, &slices);
   if (slices.len == 0) return false;
+  if (!linked) return true;
   // Only linked events are pointed at: the index of each one a link names is worked out from its
   // slice (the last one starting at or before it; several start at one event when chunks before
   // it hold nothing), found among the few slices by halving.
@@ -956,8 +959,11 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
     bool divided = false;
     if (count > 0) {
       result.done = 0;
-      if (HasChainStart(child)) result.chains_made = 1;
-      divided = DivideChild(*events, index, &child, removed, added, &divide, gap_drop);
+      // A plain string's or text's events have no links: neither the look for chains nor the
+      // renumbering of links need pass over them.
+      const bool linked = !is_plain || e.content == ContentKind::Content;
+      if (linked && HasChainStart(child)) result.chains_made = 1;
+      divided = DivideChild(*events, index, &child, removed, added, &divide, gap_drop, linked);
     }
     if (divided && child.els != s.out.els + at) {
       ok = OutRoom(&s, at + count);
