@@ -135,18 +135,57 @@ i32 SingleBacktickSpanEnd(const u8* bytes, i32 i, i32 end) {
   return j;
 }
 
-// The events of the code span from the backtick at i to the one at j, as the code span construct
-// makes them: the span, its two one-backtick sequences and the data between.
-i32 PutCodeSpan(Event* out, i32 count, Point at, i32 i, i32 j) {
+// The code span that opens with the two backticks at i of a line ending at end: the index of its
+// closing pair when a run of exactly two follows on the line, with bytes between that hold no tab or
+// CR (runs of one or more than two backticks among them are data), else -1; *inner counts those
+// runs.
+i32 DoubleBacktickSpanEnd(const u8* bytes, i32 i, i32 end, i32* inner) {
+  if (i + 2 >= end || bytes[i + 1] != '`' || bytes[i + 2] == '`') return -1;
+  *inner = 0;
+  for (i32 k = i + 2; k < end;) {
+    u8 b = bytes[k];
+    if (b == '\t' || b == '\r') return -1;
+    if (b != '`') {
+      k++;
+      continue;
+    }
+    i32 run = 1;
+    while (k + run < end && bytes[k + run] == '`') run++;
+    if (run == 2) return k;
+    ++*inner;
+    k += run;
+  }
+  return -1;
+}
+
+// The events of the code span from the run of r backticks at i to the one at j, as the code span
+// construct makes them: the span, its two sequences and the data between, a data span apiece for
+// each run of backticks inside (inner says whether there are any) and for the bytes around them.
+i32 PutCodeSpan(Event* out, i32 count, const u8* bytes, Point at, i32 i, i32 j, i32 r, bool inner) {
   auto p = [&](i32 index) { return Point(at.column + (index - at.index), index, 0); };
+  auto data = [&](i32 from, i32 to) {
+    out[count++] = ChildEvent(kEnter, Name::CodeTextData, p(from));
+    out[count++] = ChildEvent(kExit, Name::CodeTextData, p(to));
+  };
   out[count++] = ChildEvent(kEnter, Name::CodeText, p(i));
   out[count++] = ChildEvent(kEnter, Name::CodeTextSequence, p(i));
-  out[count++] = ChildEvent(kExit, Name::CodeTextSequence, p(i + 1));
-  out[count++] = ChildEvent(kEnter, Name::CodeTextData, p(i + 1));
-  out[count++] = ChildEvent(kExit, Name::CodeTextData, p(j));
+  out[count++] = ChildEvent(kExit, Name::CodeTextSequence, p(i + r));
+  i32 from = i + r;
+  for (i32 k = from; inner && k < j;) {
+    if (bytes[k] != '`') {
+      k++;
+      continue;
+    }
+    i32 run = k;
+    while (run < j && bytes[run] == '`') run++;
+    if (k > from) data(from, k);
+    data(k, run);
+    from = k = run;
+  }
+  if (j > from) data(from, j);
   out[count++] = ChildEvent(kEnter, Name::CodeTextSequence, p(j));
-  out[count++] = ChildEvent(kExit, Name::CodeTextSequence, p(j + 1));
-  out[count++] = ChildEvent(kExit, Name::CodeText, p(j + 1));
+  out[count++] = ChildEvent(kExit, Name::CodeTextSequence, p(j + r));
+  out[count++] = ChildEvent(kExit, Name::CodeText, p(j + r));
   return count;
 }
 
@@ -369,15 +408,15 @@ i32 NextLookByte(const u8* bytes, i32 i, i32 from, i32 end) {
 
 // A text whose chunks (a paragraph's lines, each but the last ending with its line feed, the next
 // starting at or after the next line's start, past the prefixes of its containers) hold only plain
-// bytes, code spans of one backtick that close on their line, shortcut references of plain labels,
-// plain labels with a plain destination alone, plain labels that stay data (naming no definition
-// before another such label, or over one line ending), plain emphasis on one line
+// bytes, code spans of one or two backticks that close on their line, shortcut references of plain
+// labels, plain labels with a plain destination alone, plain labels that stay data (naming no
+// definition before another such label, or over one line ending), plain emphasis on one line
 // (PlainEmphasisEnd) and backslashes that end a line but the last, with no space at either end of a
 // line, is data, code spans, links, emphasis, hard breaks and line endings: the text machine makes a
-// data span of each run of plain bytes, the code span's events, and a line
-// ending after each line but the last (ending at the next line's start, from where the skip to the next chunk moves
-// on); its resolvers (data, whitespace, e-mail literals) leave them as they are. The events are written at out (room
-// events) and their count returned; 0 for any other chain.
+// data span of each run of plain bytes, the constructs' events, and a line ending after each line
+// but the last (ending at the next line's start, from where the skip to the next chunk moves on);
+// its resolvers (data, whitespace, e-mail literals) leave them as they are. The events are written
+// at out (room events) and their count returned; 0 for any other chain.
 i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state, Event* out, i32 room) {
   const u8* bytes = (const u8*)state->bytes;
   i32 count = 0;
@@ -456,15 +495,19 @@ i32 WritePlainText(const base::Vec<Event>& events, i32 index, ParseState* state,
         if (!PlainTextByte(bytes, i, from.index, state->length)) return 0;
         continue;
       }
-      i32 j = state->options->code_text ? SingleBacktickSpanEnd(bytes, i, end) : -1;
-      if (j < 0 || count + 12 > room) return 0;
+      // A span of one backtick a side, or of two with any other runs inside as data.
+      i32 inner = 0, r = i + 1 < end && bytes[i + 1] == '`' ? 2 : 1;
+      i32 j = !state->options->code_text ? -1
+              : r == 1                   ? SingleBacktickSpanEnd(bytes, i, end)
+                                         : DoubleBacktickSpanEnd(bytes, i, end, &inner);
+      if (j < 0 || count + 14 + 4 * inner > room) return 0;
       if (i > data_from) {
         out[count++] = ChildEvent(kEnter, Name::Data, point_at(data_from));
         out[count++] = ChildEvent(kExit, Name::Data, point_at(i));
       }
-      count = PutCodeSpan(out, count, from, i, j);
-      i = j;
-      data_from = j + 1;
+      count = PutCodeSpan(out, count, bytes, from, i, j, r, inner > 0);
+      i = j + r - 1;
+      data_from = j + r;
     }
     if (count + 4 > room) return 0;
     if (end > data_from) {

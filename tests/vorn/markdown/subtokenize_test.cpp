@@ -232,6 +232,7 @@ TEST(MarkdownSubtokenize, PlainTextsReadAsTheTextMachineReadsThem) {
       {"", "_c_\n", "sixteen bytes on a line, then `code` at twenty-five, which has how and why in it, *end*"},
       {"", "_c_\n", "a [multi\nline label] here, the [lazy\ncontinuation line]\nand [a][b] and [c][d](e)"},
       {"", "_c_\n", "a hard break\\\nafter `<pre`.\\\nand the end"},
+      {"", "_c_\n", "a ``foo`bar`` b, `` [foo`]` `` c, (`` ` ``), `` foo `` and ``a```b`` d"},
       // Texts the plain writer leaves to the machine, their markers past its first sixteen bytes.
       {"", "_c_\n", "sixteen bytes, w www.example.com"},
       {"", "_c_\n", "sixteen bytes, w \xc3\xa9http://a.b"},
@@ -261,6 +262,9 @@ TEST(MarkdownSubtokenize, PlainTextsReadAsTheTextMachineReadsThem) {
       {"", "_c_\n", "x a\\\\\nb"},
       {"", "_c_\n", "x `a`\\\nb"},
       {"", "_c_\n", "x a\\"},
+      {"", "_c_\n", "x ``a` b"},
+      {"", "_c_\n", "x ```a``` b"},
+      {"", "_c_\n", "x ``a\tb`` c"},
       {"", "_c_\n", "x *a*b"},
       {"", "_c_\n", "x *a *"},
       {"", "_c_\n", "x **a*"},
