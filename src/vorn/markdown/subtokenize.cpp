@@ -269,12 +269,16 @@ PlainLabel ReadPlainLabel(const u8* bytes, i32 i, i32 end, ParseState* state) {
 }
 
 // A plain label from the "[" at i to the end of its line (ending at end) that closes on the next line,
-// which the chunk from next_from to next_end holds whole (no container prefix between): the index
+// which the chunk from next_from to next_end holds whole (no prefix but spaces between): the index
 // of its "]" there when every byte of the label is plain, it names no definition and neither "(" nor
 // "[" follows, so that its brackets are data; -1 otherwise.
 i32 UndefinedLabelOverLineEnd(const u8* bytes, i32 i, i32 end, i32 next_from, i32 next_end, ParseState* state) {
   const ParseOptions& o = *state->options;
-  if (!o.label_start_link || !o.label_end || i + 1 >= end || bytes[i + 1] == '^' || next_from != end + 1) return -1;
+  if (!o.label_start_link || !o.label_end || i + 1 >= end || bytes[i + 1] == '^' || next_from <= end) return -1;
+  // An indent between the lines (a list item's) reads as the spaces a label's line ending folds into.
+  for (i32 m = end + 1; m < next_from; m++) {
+    if (bytes[m] != ' ') return -1;
+  }
   bool seen = false;
   for (i32 m = i + 1; m < end; m++) {
     if (!PlainTextByte(bytes, m, i + 1, state->length) || bytes[m] == '`') return -1;
