@@ -14,7 +14,8 @@
 // Last, the wheel pass again while a 1 GiB file is copied in the background (a sparse source on
 // /dev/shm, else $TMPDIR): the panel's row above the status bar and the transfer tick every
 // 100 ms (its time counted in the frame it falls in); a copy that ends is started again, so every
-// timed frame has one running. Same goal.
+// timed frame has one running; each copy goes into a new folder and a finished one is removed by
+// a thread of the benchmark's own, never in a timed frame. Same goal.
 // MVX_BENCH_WHEEL_FRAMES=N stops the wheel after N frames (a quick look while working).
 //   build/rel/bench_file_list_frame
 
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/windows.h"
@@ -155,10 +157,29 @@ struct Bench {
     return ok && mkdir(copyTarget.c_str(), 0700) == 0;
   }
 
+  // Each copy goes into a folder of its own; the one before is removed by a thread of its own,
+  // as another program would remove it: freeing a 1 GiB file costs the kernel about 200 ms of
+  // the calling thread, which is no part of the window's frame.
+  std::string copyFolder;
+  int copyFolders = 0;
+  std::vector<std::thread> removers;
+
+  void RemoveCopyFolder() {
+    if (copyFolder.empty()) return;
+    removers.emplace_back([folder = copyFolder] {
+      unlink((folder + "/big.bin").c_str());
+      rmdir(folder.c_str());
+    });
+    copyFolder.clear();
+  }
+
   void StartCopy() {
-    unlink((copyTarget + "/big.bin").c_str());
+    RemoveCopyFolder();
+    std::string folder = copyTarget + "/" + std::to_string(copyFolders++);
+    if (mkdir(folder.c_str(), 0700) != 0) return;
+    copyFolder = folder;
     std::string list = copySource + '\0' + '\0';
-    if (AppStartFileTransfer(view, list.data(), base::Str(copyTarget.c_str(), int(copyTarget.size())), false)) {
+    if (AppStartFileTransfer(view, list.data(), base::Str(folder.c_str(), int(folder.size())), false)) {
       copiesStarted++;
     }
   }
@@ -212,7 +233,9 @@ struct Bench {
       vorn::TickEvent tick{100};
       FileTransferOnTick(view, &ctx, &tick);
     }
-    unlink((copyTarget + "/big.bin").c_str());
+    RemoveCopyFolder();
+    for (std::thread& remover : removers) remover.join();
+    removers.clear();
     unlink(copySource.c_str());
     rmdir(copyTarget.c_str());
     rmdir(copyDir.c_str());

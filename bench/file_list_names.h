@@ -185,16 +185,27 @@ struct FrameTimes {
              slow, preempted, waited, faulted, working);
     return buf;
   }
-  // "median 1.234 ms, 99th percentile 2.345 ms (worst 9.9); processor time of the drawing thread
-  // median ... ", with the load average the pass ended at, then what the slow frames did.
+  // The slowest frame's own processor time and switches: a worst frame that spent little of its
+  // wall time on the processor and was preempted waited for other programs, not for its work.
+  std::string Worst() const {
+    if (wall.empty()) return "";
+    size_t i = size_t(std::max_element(wall.begin(), wall.end()) - wall.begin());
+    char buf[160];
+    snprintf(buf, sizeof buf, "worst %.1f: processor %.1f ms, %ld preempted, %ld blocked, %ld page faults", wall[i],
+             cpu[i], counts[i].preempted, counts[i].waited, counts[i].faults);
+    return buf;
+  }
+  // "median 1.234 ms, 99th percentile 2.345 ms (worst 9.9: processor ...); processor time of the
+  // drawing thread median ... ", with the load average the pass ended at, then what the slow
+  // frames did.
   std::string Summary() {
     std::vector<double> ws = wall, cs = cpu;
     FrameStats w = StatsOf(&ws), c = StatsOf(&cs);
-    char buf[256];
+    char buf[384];
     snprintf(buf, sizeof buf,
-             "median %.3f ms, 99th percentile %.3f ms (worst %.1f); drawing thread's processor time: median "
+             "median %.3f ms, 99th percentile %.3f ms (%s); drawing thread's processor time: median "
              "%.3f ms, 99th percentile %.3f ms; load %.1f; ",
-             w.median, w.p99, w.worst, c.median, c.p99, LoadAverage());
+             w.median, w.p99, Worst().c_str(), c.median, c.p99, LoadAverage());
     return buf + SlowFrames();
   }
 };
