@@ -10,11 +10,12 @@
 // instr_ours/icu).
 //
 // Where they cannot (most virtual machines), callgrind counts them, collecting only inside the
-// two walks; each function's inclusive count over its number of calls is one walk:
+// two walks; each function's inclusive count over its number of calls (the "(4x)" on the line
+// of its caller, above its own) is one walk:
 //   valgrind --tool=callgrind --callgrind-out-file=cg.out --toggle-collect='*OurBoundaries*' \
 //     --toggle-collect='*IcuBoundaries*' build/rel/bench_text_boundaries \
 //     --benchmark_filter='BM_Ours/0/0$' --benchmark_min_time=0.001
-//   callgrind_annotate --inclusive=yes --tree=caller cg.out | grep -E 'calls.*Boundaries'
+//   callgrind_annotate --inclusive=yes --tree=caller cg.out | grep -A1 '< .*BM_Ours'
 #include <benchmark/benchmark.h>
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
