@@ -131,3 +131,8 @@ bool ClipboardSetJoinedLines(vorn::Window* window, const base::Str* items, int c
   vorn::ClipboardSetText(window, base::Str(text.s, total));
   return true;
 }
+
+vorn::El* AppKeyboardStop(vorn::El* el, int clickId) {
+  if (!el || clickId <= 0) return el;
+  return el->FocusId(clickId)->FocusOnPress(false)->FocusRing(true);
+}

@@ -34,6 +34,11 @@ vorn::El* AppModalPanel(vorn::Ctx* ctx, float width, float maxHeight);
 // The full-window scrim that centres panel (shadowed when given) and calls onPress when pressed.
 vorn::El* AppModalScrim(vorn::Ctx* ctx, vorn::El* panel, vorn::Listener onPress);
 
+// Puts a control that answers a click on the window's Tab path under its click id, so the
+// keyboard reaches it in reading order and Enter or Space on it is its click. A press leaves the
+// keyboard where it was, as before, and the focus shows as a ring.
+vorn::El* AppKeyboardStop(vorn::El* el, int clickId);
+
 // --- Clipboard ---
 // Joins the items with CR LF (each in '"' when quote) onto the window's clipboard; false when
 // there is no window or nothing to join.

@@ -4,9 +4,9 @@
 // text and keep the file and the process, while Ctrl+Q in the focused editor comments the line;
 // "/" shows the filter field, typed text filters the list and Escape gives every row back; a
 // file made by another program appears after Ctrl+R with the cursor row kept; the caption bar's
-// close button on the last window ends the program; Tab from the list reaches the filter field
-// and never the title bar's window buttons; the first window on a display without direct
-// rendering loads no software GL driver.
+// close button on the last window ends the program; Tab walks the tab strip, the path bar and
+// the filter field in reading order, never the title bar's window buttons; the first window on a
+// display without direct rendering loads no software GL driver.
 // What the window shows is read from the program's layout dump (VORN_LAYOUT_DUMP); screenshots
 // are kept among the test artefacts, in "main_window".
 
@@ -212,10 +212,12 @@ TEST_F(MainWindow, TheLastWindowsCloseButtonEndsTheProgram) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a clean exit, status " << status;
 }
 
-// Tab in a single pane walks the window's controls in reading order: the first Tab from the file
-// list reaches the filter field at the end of the path bar (its placeholder turns into the help
-// hint), and no Tab ever lands on the title bar's window buttons.
-TEST_F(MainWindow, TabFromTheListReachesTheFilterFieldNeverTheTitleButtons) {
+// Tab in a single pane walks the window's controls in reading order: from the file list to the
+// tab strip (the tab, "+" and the split button), the path bar's buttons and crumbs, and the
+// filter field at the bar's end (its placeholder turns into the help hint), whose Tab gives the
+// keys back to the list; no Tab ever lands on the title bar's window buttons. Enter on the
+// focused "+" opens a second tab, as its click does.
+TEST_F(MainWindow, TabWalksTheTabStripPathBarAndFilterInReadingOrderNeverTheTitleButtons) {
   std::string win = Launch();
   ASSERT_FALSE(win.empty());
   ASSERT_TRUE(HomeListed());
@@ -224,27 +226,69 @@ TEST_F(MainWindow, TabFromTheListReachesTheFilterFieldNeverTheTitleButtons) {
     std::vector<LayoutFrame> frames = LastLayoutFrames(dump_);
     return frames.empty() ? LayoutFrame{} : frames[0];
   };
-  ASSERT_FALSE(newest().focused) << "the file list has the keys at the start";
   auto inside = [](const LayoutBox& outer, const LayoutBox& inner) {
     return inner.CentreX() >= outer.x && inner.CentreX() <= outer.x + outer.w && inner.CentreY() >= outer.y &&
            inner.CentreY() <= outer.y + outer.h;
   };
-  Keys(win, "Tab");
-  LayoutFrame f;
-  EXPECT_TRUE(Eventually([&] {
-    f = newest();
-    std::vector<LayoutBox> hint = BoxesWithText(f.boxes, "? for help");
-    return f.focused && !hint.empty() && inside(f.focus, hint[0]);
-  })) << "focus at x="
-      << f.focus.x << " y=" << f.focus.y << " w=" << f.focus.w << " h=" << f.focus.h;
-  Shot(win, "tab_filter.png");
-  // Further Tabs go round the window's controls and the list; none is in the title bar.
-  for (int i = 0; i < 4; i++) {
+  auto same = [](const LayoutBox& a, const LayoutBox& b) {
+    return int(a.x) == int(b.x) && int(a.y) == int(b.y) && int(a.w) == int(b.w) && int(a.h) == int(b.h);
+  };
+  // The click id of the control the focus ring is on (0 for a field or none).
+  auto clickAt = [&](const LayoutFrame& f) {
+    for (const LayoutBox& b : f.boxes)
+      if (b.clickId != 0 && same(b, f.focus)) return b.clickId;
+    return 0;
+  };
+  auto tabCount = [&](const LayoutFrame& f) {
+    int n = 0;
+    for (const LayoutBox& b : f.boxes) n += b.clickId >= 100000 && b.clickId < 101000;
+    return n;
+  };
+  ASSERT_FALSE(newest().focused) << "the file list has the keys at the start";
+  ASSERT_EQ(tabCount(newest()), 1);
+  // The title bar's minimize, maximize and close buttons take its last 160 pixels or less.
+  const float kTitleButtonsX = float(kW - 160);
+
+  std::vector<LayoutBox> stops;
+  std::vector<int> ids;
+  bool reachedFilter = false;
+  for (int i = 0; i < 16 && !reachedFilter; i++) {
     Keys(win, "Tab");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    f = newest();
-    EXPECT_FALSE(f.focused && f.focus.y < 30) << "Tab " << i + 2 << " reached the title bar at x=" << f.focus.x;
+    LayoutFrame f;
+    ASSERT_TRUE(Eventually([&] {
+      f = newest();
+      return f.focused && (stops.empty() || !same(f.focus, stops.back()));
+    })) << "Tab "
+        << i + 1 << " moved the focus";
+    // The tabs share the title bar's row; its window buttons sit at its right end.
+    EXPECT_FALSE(f.focus.y < 30 && f.focus.x > kTitleButtonsX)
+        << "Tab " << i + 1 << " reached the title bar's buttons at x=" << f.focus.x;
+    if (!stops.empty()) {
+      const LayoutBox& last = stops.back();
+      bool below = f.focus.y >= last.y + last.h - 2, rightOnRow = f.focus.x > last.x && f.focus.y < last.y + last.h;
+      EXPECT_TRUE(below || rightOnRow) << "Tab " << i + 1 << " went back against reading order: x=" << f.focus.x
+                                       << " y=" << f.focus.y << " after x=" << last.x << " y=" << last.y;
+    }
+    stops.push_back(f.focus);
+    ids.push_back(clickAt(f));
+    std::vector<LayoutBox> hint = BoxesWithText(f.boxes, "? for help");
+    reachedFilter = !hint.empty() && inside(f.focus, hint[0]);
   }
+  ASSERT_TRUE(reachedFilter) << "Tab reached the filter field within " << stops.size() << " stops";
+  Shot(win, "tab_filter.png");
+  ASSERT_GE(stops.size(), 6u) << "the tab, +, split, star, back and forward come before the filter";
+  EXPECT_GE(ids[0], 100000) << "the first stop is the tab";
+  EXPECT_LT(ids[0], 101000);
+  EXPECT_EQ(ids[1], 12000) << "then the new tab button";
+  // The filter's Tab gives the keys back to the list.
+  Keys(win, "Tab");
+  EXPECT_TRUE(Eventually([&] { return !newest().focused; })) << "the list has the keys again";
+  // Enter on the focused "+" opens a tab as a click would.
+  Keys(win, "Tab");
+  Keys(win, "Tab");
+  ASSERT_TRUE(Eventually([&] { return clickAt(newest()) == 12000; })) << "the new tab button has the focus";
+  Keys(win, "Return");
+  EXPECT_TRUE(Eventually([&] { return tabCount(newest()) == 2; })) << "Enter on + opened a second tab";
 }
 
 }  // namespace

@@ -173,6 +173,8 @@ vorn::El* DockTabEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int lea
   vorn::El* tab = vorn::Div(arena)->FlexRow()->H(kDockTabH)->MinW(kDockTabMinW)->MaxW(kDockTabMaxW);
   tab->Corners(kDockTabRadius, kDockTabRadius, 0, 0)->PadX(kDockTabPadX)->GapX(kDockTabGap)->ItemsCenter();
   tab->Shrink0()->ClipX()->Click(leaf * 1000 + kDockTabClickBase + index);
+  // Tab walks the focused pane's controls; another pane's strip is a click away.
+  if (leaf == view->dockFocused) AppKeyboardStop(tab, leaf * 1000 + kDockTabClickBase + index);
   tab->Bg(vorn::BackgroundSolidOf(active ? t.tab_active_background : t.tab_bar_background));
   tab->HoverBg(vorn::BackgroundSolidOf(active ? t.tab_active_background : t.secondary_hover_background));
   tab->OnClick(vorn::ListenWithArg(self, &DockOnTabClick, arg));
@@ -363,6 +365,10 @@ vorn::El* RenderTabs(AppView* view, vorn::Ctx* ctx, int leaf, bool inCaption) {
   vorn::El* split = DockIconButton(ctx, t, vorn::IconPanelRight, 13, kDockSplitClickBase + leaf);
   split->OnClick(vorn::ListenWithArg(self, &DockOnSplitMenuClick, u64(leaf)))->BoundsOut(&node.splitButtonBounds);
   strip->Child(AppCmdTip(ctx, split->AriaLabel(base::Str("Split Pane")), base::Str("Split Pane"), kCmdNone));
+  if (focusedPane) {
+    AppKeyboardStop(plus, kDockNewTabClickBase + leaf);
+    AppKeyboardStop(split, kDockSplitClickBase + leaf);
+  }
   vorn::El* filler = vorn::Div(arena)->Grow(1)->MinW(8)->H(vorn::kSizeFull);
   filler->OnDrop(base::Str("fm-tab"), vorn::ListenWithArg(self, &DockOnStripDrop, u64(leaf)));
   vorn::StateStyle over;

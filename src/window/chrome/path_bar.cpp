@@ -57,6 +57,9 @@ bool PathListIsSynthetic(const FileList* list) { return list->isInfo || list->is
 // The pane being rendered; -1 outside rendering.
 int PathPaneIndex(const AppView* view) { return view->renderLeaf; }
 
+// Only the focused pane's bar is on the Tab path (also outside rendering, with one pane).
+bool PathPaneFocused(const AppView* view) { return view->renderLeaf < 0 || view->renderLeaf == view->dockFocused; }
+
 int PathClickBase(const AppView* view) {
   int pane = PathPaneIndex(view);
   return kPathClickBase + kPathClickPerPane * (pane < 0 ? 0 : pane);
@@ -126,6 +129,7 @@ vorn::El* PathCrumbEl(vorn::Ctx* ctx, AppView* view, const vorn::Theme& t, const
   if (navigable) {
     box->Role(vorn::RoleButton);  // named by its folder
     box->Click(PathClickBase(view) + kPathClickCrumb + i);
+    if (PathPaneFocused(view)) AppKeyboardStop(box, PathClickBase(view) + kPathClickCrumb + i);
     box->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
     box->OnClick(vorn::ListenWithArg(PathViewEntity(view, ctx), &PathOnCrumb, (u64)i))->StopClick();
   }
@@ -296,7 +300,7 @@ float PathBarFilterW(AppView* view, vorn::Ctx* ctx) {
 // --- The row ---
 
 vorn::El* PathSvgBtnColor(vorn::Ctx* ctx, int click_id, base::Str icon, base::Str tooltip, CmdId command,
-                          vorn::Rgba colour, vorn::Listener listener, bool disabled) {
+                          vorn::Rgba colour, vorn::Listener listener, bool disabled, bool keyStop) {
   base::Arena* arena = ctx->arena;
   vorn::El* button = vorn::Div(arena)->FlexRow()->W(28)->H(28)->Radius(6)->Shrink0()->ItemsCenter()->JustifyCenter();
   if (vorn::El* el = AppIconEl(arena, icon, 16)) button->Child(el->Fg(colour));
@@ -304,6 +308,7 @@ vorn::El* PathSvgBtnColor(vorn::Ctx* ctx, int click_id, base::Str icon, base::St
   if (disabled) return button->AriaDisabled(true);
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   button->Click(click_id)->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
+  if (keyStop) AppKeyboardStop(button, click_id);
   if (!listener.Empty()) button->OnClick(listener);
   return AppCmdTip(ctx, button, tooltip, command);
 }
@@ -329,24 +334,25 @@ vorn::El* RenderPathBar(AppView* view, vorn::Ctx* ctx) {
   row->Bg(vorn::ThemeTokenByKey(t, "tab.active.background"));
   row->Role(vorn::RoleToolbar)->AriaLabel(base::Str("Path bar"));
 
+  bool keyStops = PathPaneFocused(view);
   bool synthetic = PathListIsSynthetic(list);
   bool favouriteKind = (!synthetic || list->placeKind == kPlaceKindRegistry) && !list->isSpecial;
   bool favourite = favouriteKind && list->dir.len > 0 && FavoriteContains(list->dir);
   row->Child(PathSvgBtnColor(ctx, base + kPathClickStar,
                              base::Str(favourite ? "icons/star-fill.svg" : "icons/star.svg"), base::Str("Favorites"),
                              kCmdNone, favourite ? t.base_yellow : t.muted_foreground,
-                             vorn::Listen(self, &PathOnFavoritesClick), false));
+                             vorn::Listen(self, &PathOnFavoritesClick), false, keyStops));
   row->Child(PathSvgBtnColor(ctx, base + kPathClickBack, base::Str("icons/arrow-left.svg"),
                              base::Str("Back in history"), kCmdGoBack, t.foreground, vorn::Listen(self, &PathOnBack),
-                             false));
+                             false, keyStops));
   row->Child(PathSvgBtnColor(ctx, base + kPathClickForward, base::Str("icons/arrow-right.svg"),
                              base::Str("Forward in history"), kCmdGoForward, t.foreground,
-                             vorn::Listen(self, &PathOnFwd), false));
+                             vorn::Listen(self, &PathOnFwd), false, keyStops));
   bool special = FileListIsSpecial(list);
   bool upDisabled = !special && (synthetic || list->isSpecial);
   row->Child(PathSvgBtnColor(
       ctx, base + kPathClickUp, base::Str("icons/arrow-up.svg"), base::Str(special ? "Home" : "Parent directory"),
-      kCmdGoUp, upDisabled ? t.muted_foreground : t.foreground, vorn::Listen(self, &PathOnUp), upDisabled));
+      kCmdGoUp, upDisabled ? t.muted_foreground : t.foreground, vorn::Listen(self, &PathOnUp), upDisabled, keyStops));
 
   float minW = FilterMinW(ctx);
   bool filterShown = PathBarFilterW(view, ctx) >= minW;

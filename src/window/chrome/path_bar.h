@@ -56,9 +56,10 @@ int TabCrumbs(AppTab* tab, PathCrumb* crumbs, bool* navigable);
 int SplitPathCrumbs(base::Str path, PathCrumb* crumbs, int capacity);
 // The width the bar of the pane being rendered leaves for the filter field.
 float PathBarFilterW(AppView* view, vorn::Ctx* ctx);
-// One 28 by 28 icon button of the bar. A disabled one is only drawn.
+// One 28 by 28 icon button of the bar. A disabled one is only drawn; keyStop puts an enabled one on
+// the window's Tab path.
 vorn::El* PathSvgBtnColor(vorn::Ctx* ctx, int click_id, base::Str icon, base::Str tooltip, CmdId command,
-                          vorn::Rgba colour, vorn::Listener listener, bool disabled);
+                          vorn::Rgba colour, vorn::Listener listener, bool disabled, bool keyStop);
 
 // edit-path: the path field reset to the location, focused, its whole text selected.
 void PathStartEdit(AppView* view, vorn::Ctx* ctx);
