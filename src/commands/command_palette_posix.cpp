@@ -327,11 +327,8 @@ vorn::El* RenderPathDeleteDialog(AppView*, vorn::Ctx*) { return nullptr; }
 
 bool FileListLoadInstalledPrograms(FileList*) { return false; }
 bool FileListLoadStartupPrograms(FileList*) { return false; }
-bool FileListLoadPathDirectories(FileList*) { return false; }
 bool AppShowInstalledPrograms(AppView*) { return false; }
 bool AppShowStartupPrograms(AppView*) { return false; }
-bool AppShowPathDirectories(AppView*) { return false; }
-bool AppShowRecycleBin(AppView*) { return false; }
 bool StartupSelectedState(AppView*, bool*, bool*) { return false; }
 
 namespace {
@@ -341,8 +338,7 @@ const bool kProgramPlacesRegistered =
     PlaceRegisterOps(PlaceOps{kCmdShowInstalledPrograms, kPlaceKindInstalled, &FileListLoadInstalledPrograms,
                               &AppShowInstalledPrograms}) &&
     PlaceRegisterOps(
-        PlaceOps{kCmdShowStartupPrograms, kPlaceKindStartup, &FileListLoadStartupPrograms, &AppShowStartupPrograms}) &&
-    PlaceRegisterOps(PlaceOps{kCmdShowPath, kPlaceKindPath, &FileListLoadPathDirectories, &AppShowPathDirectories});
+        PlaceOps{kCmdShowStartupPrograms, kPlaceKindStartup, &FileListLoadStartupPrograms, &AppShowStartupPrograms});
 
 // The file menu asks the startup list for its selection's state.
 const bool kStartupFileMenuProbe = (gFileMenuProbes.startupSelectedState = &StartupSelectedState, true);

@@ -81,15 +81,11 @@ int HandleStartupApprovedArg(int argc, char** argv);
 // The path-delete dialog while it is open; null otherwise.
 vorn::El* RenderPathDeleteDialog(AppView* view, vorn::Ctx* ctx);
 
-// The installed programs, startup programs and PATH places have no data source here: their
-// loaders fill nothing and their show operations show nothing; all answer false.
+// The installed programs and startup programs places have no data source here: their loaders
+// fill nothing and their show operations show nothing; all answer false.
 bool FileListLoadInstalledPrograms(FileList* list);
 bool FileListLoadStartupPrograms(FileList* list);
-bool FileListLoadPathDirectories(FileList* list);
 bool AppShowInstalledPrograms(AppView* view);
 bool AppShowStartupPrograms(AppView* view);
-bool AppShowPathDirectories(AppView* view);
 // The selected startup entry's state: unknown here (false), as nothing is ever listed.
 bool StartupSelectedState(AppView* view, bool* enabled, bool* hasRegistry);
-// Showing the recycle bin: false, nothing shown.
-bool AppShowRecycleBin(AppView* view);

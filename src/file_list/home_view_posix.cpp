@@ -86,14 +86,13 @@ void AddStores(base::Vec<HomeRow>* out) {
   for (int i = 0; SftpStoreAt(i, &sftp); i++) AddStore(out, RemoteStoreSftp, "sftp", sftp.Name);
 }
 
-// The desktop trash's files folder: $XDG_DATA_HOME/Trash/files, else ~/.local/share/Trash/files.
+}  // namespace
+
 base::Str TrashFolderTemp(base::Str home) {
   const char* xdg = getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') return path::JoinTemp(base::Str(xdg), "Trash/files");
   return path::JoinTemp(home, ".local/share/Trash/files");
 }
-
-}  // namespace
 
 void HomeViewRowsTemp(base::Vec<HomeRow>* out) {
   out->Append(HomeRow{base::Str(""), base::Str("Locations"), 1, true, 0, nullptr, false});

@@ -33,6 +33,10 @@ struct HomeRow {
 // folder of cloud-storage mounts has no Linux counterpart and is not looked for.
 void HomeViewRowsTemp(base::Vec<HomeRow>* out);
 
+// The desktop trash's files folder: $XDG_DATA_HOME/Trash/files when XDG_DATA_HOME is absolute,
+// else "home/.local/share/Trash/files". Temp arena.
+base::Str TrashFolderTemp(base::Str home);
+
 // Rebuilds the list as the home view from HomeViewRowsTemp; false for a null list or when rows
 // cannot be allocated. Defined with the file list's rows.
 bool FileListLoadHome(FileList* list);

@@ -463,7 +463,7 @@ bool AppPasteFiles(AppView* view, vorn::Window* window) {
 bool AppDeleteSelectedFiles(AppView* view, vorn::Window*) {
   if (!view) return false;
   if (FileListIsSpecial(&view->list)) return ClipboardHistoryDeleteSelected(view);
-  // The recycle bin's own delete asks first; this platform's bin lists nothing to delete.
+  // The recycle bin answers the command with its own question (a permanent delete).
   if (view->list.placeKind == kPlaceKindRecycleBin || !FileListIsRealDir(&view->list)) return false;
   char* sources = SelectedSourcesDup(view);
   if (!sources) return false;

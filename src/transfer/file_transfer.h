@@ -39,7 +39,7 @@ enum TransferKind : int32 {
   TransferKindTrash = 2,   // online-store paths, which have no trash, are deleted
   TransferKindDelete = 3,  // permanently
   TransferKindRename = 4,
-  TransferKindRecycleRestore = 5,  // nothing starts kinds 5 and 6 on this platform
+  TransferKindRecycleRestore = 5,  // kinds 5 and 6: items of the Recycle Bin place
   TransferKindRecycleDelete = 6,
   TransferKindSync = 7,
   TransferKindDeleteDuplicates = 8,  // sync steps that only delete

@@ -334,6 +334,8 @@ struct AppView : AppTab {
   // Clean PC: the confirmation is open in this window; the change generation it last drew.
   bool cleanConfirmOpen = false;
   u64 cleanChangeSeen = 0;
+  // Recycle Bin: the permanent delete this window asks about (null while it asks nothing).
+  struct RecycleBinAsk* recycleAsk = nullptr;
   // Winget: the package generation this window last drew.
   u64 wingetDrawnGeneration = 0;
 
