@@ -35,10 +35,10 @@ constexpr int kInfoMaxBytes = 64 * 1024;
 // whose look-up can wait on a server for minutes (network shares, automount points).
 bool TrashSkippedMountType(const char* type) {
   static const char* const kSkipped[] = {
-      "proc",   "sysfs",    "devtmpfs", "devpts",     "cgroup",  "cgroup2",   "securityfs", "debugfs",
-      "tracefs", "pstore",  "bpf",      "mqueue",     "hugetlbfs", "configfs", "fusectl",   "binfmt_misc",
-      "efivarfs", "nsfs",   "autofs",   "rpc_pipefs", "nfs",     "nfs4",      "cifs",       "smb3",
-      "smbfs",  "9p",       "ceph",     "glusterfs",  "afs",     "fuse.sshfs", "fuse.gvfsd-fuse"};
+      "proc",     "sysfs",  "devtmpfs", "devpts",     "cgroup",    "cgroup2",    "securityfs",     "debugfs",
+      "tracefs",  "pstore", "bpf",      "mqueue",     "hugetlbfs", "configfs",   "fusectl",        "binfmt_misc",
+      "efivarfs", "nsfs",   "autofs",   "rpc_pipefs", "nfs",       "nfs4",       "cifs",           "smb3",
+      "smbfs",    "9p",     "ceph",     "glusterfs",  "afs",       "fuse.sshfs", "fuse.gvfsd-fuse"};
   for (const char* t : kSkipped)
     if (strcmp(type, t) == 0) return true;
   return false;
@@ -201,7 +201,8 @@ std::vector<TrashFolder> RecycleBinTrashFolders() {
   struct mntent entry;
   char buf[4096];
   while (getmntent_r(table, &entry, buf, sizeof buf)) {
-    if (!entry.mnt_dir || entry.mnt_dir[0] != '/' || TrashSkippedMountType(entry.mnt_type ? entry.mnt_type : "")) continue;
+    if (!entry.mnt_dir || entry.mnt_dir[0] != '/' || TrashSkippedMountType(entry.mnt_type ? entry.mnt_type : ""))
+      continue;
     std::string trash;
     if (TrashOfVolume(entry.mnt_dir, uid, &trash)) TrashAddFolder(&out, &seen, TrashFolder{trash, entry.mnt_dir});
   }

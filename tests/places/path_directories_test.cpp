@@ -53,9 +53,7 @@ TEST_F(PathPlaceTest, ListsEveryEntryInOrderAndMarksWhatIsNoFolder) {
   ASSERT_EQ(view->list.placeKind, kPlaceKindPath);
   EXPECT_EQ(Std(AppLocationTitleTemp(&view->list)), "PATH");
   std::vector<std::string> expected = {
-      bin + " dir []",
-      dir / "missing" + " - [missing]",
-      dir / "plain" + " - [not a folder]",
+      bin + " dir []", dir / "missing" + " - [missing]", dir / "plain" + " - [not a folder]",
       bin + " dir []",  // a repeat is a row of its own: the shell searches it twice
   };
   EXPECT_EQ(Rows(), expected);

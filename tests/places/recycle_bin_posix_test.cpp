@@ -56,7 +56,7 @@ class RecycleBinPlaceTest : public ViewWindowTest {
     if (folder) WriteBinFile(trash + "/files/" + name + "/inside.txt", body);
     else WriteBinFile(trash + "/files/" + name, body);
     WriteBinFile(trash + "/info/" + name + ".trashinfo",
-          "[Trash Info]\nPath=" + original + "\nDeletionDate=2024-03-05T09:07:00\n");
+                 "[Trash Info]\nPath=" + original + "\nDeletionDate=2024-03-05T09:07:00\n");
   }
   bool InBin(const std::string& name) const {
     return PathExists(trash + "/files/" + name) && PathExists(trash + "/info/" + name + ".trashinfo");
@@ -177,8 +177,13 @@ TEST_F(RecycleBinPlaceTest, RestoreRefusesWhatItCannotPutBackAndReplacesNothing)
     std::vector<std::string> left;  // bin names still in the bin
     int leftCount;                  // items still in the bin
   } cases[] = {
-      {"a taken place", {{"t.txt", "<w>/t.txt"}}, {"t.txt"}, {"<w>/t.txt"},
-       "Could not restore t.txt: <w>/t.txt already exists", {"t.txt"}, 1},
+      {"a taken place",
+       {{"t.txt", "<w>/t.txt"}},
+       {"t.txt"},
+       {"<w>/t.txt"},
+       "Could not restore t.txt: <w>/t.txt already exists",
+       {"t.txt"},
+       1},
       // Which of the two goes back first is the list's order of two equal names: either way one.
       {"two items for one place",
        {{"twice.txt", "<w>/twice.txt"}, {"twice.2.txt", "<w>/twice.txt"}},
@@ -187,8 +192,13 @@ TEST_F(RecycleBinPlaceTest, RestoreRefusesWhatItCannotPutBackAndReplacesNothing)
        "Could not restore twice.txt: another selected item goes back to <w>/twice.txt",
        {},
        1},
-      {"an unknown place", {{"lost", ""}}, {"lost"}, {}, "Could not restore lost: its original location is unknown",
-       {"lost"}, 1},
+      {"an unknown place",
+       {{"lost", ""}},
+       {"lost"},
+       {},
+       "Could not restore lost: its original location is unknown",
+       {"lost"},
+       1},
       {"one of several taken",
        {{"x.txt", "<w>/x.txt"}, {"y.txt", "<w>/y.txt"}, {"z.txt", "<w>/z.txt"}},
        {"x.txt", "y.txt", "z.txt"},

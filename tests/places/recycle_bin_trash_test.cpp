@@ -129,12 +129,12 @@ TEST_F(TrashFixture, FindsTheHomeTrashThenEachVolumesOwn) {
   std::filesystem::create_directories(proc + "/.Trash-" + Uid());
   std::filesystem::create_directories(dir / "bare");
   Table("/dev/sda1 " + dir.path + "/vol\\040one ext4 rw 0 0\n" +  // the table escapes a blank
-        "proc " + proc + " proc rw 0 0\n" +                        // the kernel's: passed over
-        "srv:/x " + proc + " nfs4 rw 0 0\n" +                      // a share: passed over
-        "/dev/sdb1 " + shared + " vfat rw 0 0\n" +                 //
-        "/dev/sdb1 " + shared + " vfat rw 0 0\n" +                 // mounted twice: once
-        "/dev/sdc1 " + loose + " ext4 rw 0 0\n" +                  //
-        "/dev/sdd1 " + dir.path + "/bare ext4 rw 0 0\n");          // no trash there
+        "proc " + proc + " proc rw 0 0\n" +                       // the kernel's: passed over
+        "srv:/x " + proc + " nfs4 rw 0 0\n" +                     // a share: passed over
+        "/dev/sdb1 " + shared + " vfat rw 0 0\n" +                //
+        "/dev/sdb1 " + shared + " vfat rw 0 0\n" +                // mounted twice: once
+        "/dev/sdc1 " + loose + " ext4 rw 0 0\n" +                 //
+        "/dev/sdd1 " + dir.path + "/bare ext4 rw 0 0\n");         // no trash there
   std::vector<std::string> expected = {
       xdg + "/Trash @ " + xdg,
       own + "/.Trash-" + Uid() + " @ " + own,
@@ -206,9 +206,8 @@ TEST_F(TrashFixture, TakesOnlyPathsInsideATrashFolderAsItems) {
   ASSERT_TRUE(RecycleBinItemAt(S(trash + "/files/song.ogg"), &item));
   EXPECT_EQ(item.originalPath, volume + "/music/song.ogg") << "relative to the volume's top";
   EXPECT_EQ(item.infoPath, trash + "/info/song.ogg.trashinfo");
-  for (const std::string& outside :
-       {dir / "elsewhere/files/a.txt", trash + "/files/gone.txt", trash + "/info/song.ogg.trashinfo", trash + "/files",
-        std::string()}) {
+  for (const std::string& outside : {dir / "elsewhere/files/a.txt", trash + "/files/gone.txt",
+                                     trash + "/info/song.ogg.trashinfo", trash + "/files", std::string()}) {
     EXPECT_FALSE(RecycleBinItemAt(S(outside), &item)) << outside;
   }
 }
