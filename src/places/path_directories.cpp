@@ -13,11 +13,11 @@
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
-#include "window/places.h"
 #include "vorn/runtime/clipboard.h"
 #include "window/app_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
+#include "window/places.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
-#include "window/places.h"
 #include "places/place_list.h"
 #include "places/recycle_bin_trash.h"
 #include "transfer/file_transfer.h"
@@ -27,6 +26,7 @@
 #include "window/feature_timers.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
+#include "window/places.h"
 
 // The question of a permanent delete: what was listed when it was asked.
 struct RecycleBinAsk {

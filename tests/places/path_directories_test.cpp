@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "window/places.h"
 #include "scoped_env.h"
 #include "transfer/view_window_fixture.h"
 #include "vorn/runtime/clipboard.h"
+#include "window/places.h"
 
 namespace {
 

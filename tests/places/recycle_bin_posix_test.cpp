@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "window/places.h"
 #include "fs/file_system.h"
 #include "places/recycle_bin_trash.h"
 #include "scoped_env.h"
 #include "transfer/file_transfer.h"
 #include "transfer/view_window_fixture.h"
 #include "vorn/platform/headless/input_sim.h"
+#include "window/places.h"
 
 namespace {
 
