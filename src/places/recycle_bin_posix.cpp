@@ -170,10 +170,11 @@ void RecycleBinRestoreSelected(AppView* view, vorn::Ctx* ctx) {
   int refused = 0;
   std::string firstName, firstReason;
   bool stale = false;
+  std::vector<TrashFolder> folders = RecycleBinTrashFolders();
   for (const std::string& bin : BinListedPaths(view, false)) {
     RecycleBinItem item;
     std::string reason;
-    if (!RecycleBinItemAt(BinStr(bin), &item)) {
+    if (!RecycleBinItemAt(BinStr(bin), folders, &item)) {
       item.name = BinNameOf(bin);
       reason = "it is no longer in the Recycle Bin";
       stale = true;
@@ -230,10 +231,11 @@ void BinAskOnOk(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   std::vector<std::string> paths = std::move(view->recycleAsk->binPaths);
   RecycleBinFreeView(view);
   RecycleOpLists op;
+  std::vector<TrashFolder> folders = RecycleBinTrashFolders();
   for (const std::string& bin : paths) {
     // Only what still lies in a trash folder is deleted: never a path outside the bin.
     RecycleBinItem item;
-    if (!RecycleBinItemAt(BinStr(bin), &item)) continue;
+    if (!RecycleBinItemAt(BinStr(bin), folders, &item)) continue;
     op.Add(item, item.originalPath.empty() ? item.binPath : item.originalPath);
   }
   if (!op.Start(view, false)) AppRefresh(view);

@@ -264,7 +264,7 @@ bool RecycleBinReadFolder(const TrashFolder& folder, std::vector<RecycleBinItem>
   return true;
 }
 
-bool RecycleBinItemAt(base::Str binPath, RecycleBinItem* out) {
+bool RecycleBinItemAt(base::Str binPath, const std::vector<TrashFolder>& folders, RecycleBinItem* out) {
   std::string path(binPath.s ? binPath.s : "", size_t(binPath.len > 0 ? binPath.len : 0));
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return false;
@@ -272,7 +272,7 @@ bool RecycleBinItemAt(base::Str binPath, RecycleBinItem* out) {
   std::string name = path.substr(slash + 1);
   if (name.empty() || filesDir.size() < 6 || filesDir.compare(filesDir.size() - 6, 6, "/files") != 0) return false;
   std::string trash = TrashParentOf(filesDir);
-  for (const TrashFolder& folder : RecycleBinTrashFolders()) {
+  for (const TrashFolder& folder : folders) {
     if (folder.path != trash) continue;
     *out = TrashItemNamed(folder, name);
     if (!TrashLstatItem(out)) return false;

@@ -43,10 +43,9 @@ bool RecycleBinParseInfo(base::Str text, base::Str top, std::string* original, u
 // Every entry of the folder's "files" folder, information read; entries in directory order.
 // False when the "files" folder cannot be listed (a missing one is an empty trash: true).
 bool RecycleBinReadFolder(const TrashFolder& folder, std::vector<RecycleBinItem>* out, std::string* error);
-// The item of a path inside a trash folder's "files" folder (as binPath gives it), its
-// information read afresh; false when the path lies in no trash folder of RecycleBinTrashFolders
-// or is gone.
-bool RecycleBinItemAt(base::Str binPath, RecycleBinItem* out);
+// The item of a path inside the "files" folder of one of the trash folders (as binPath gives
+// it), its information read afresh; false when the path lies in none of them or is gone.
+bool RecycleBinItemAt(base::Str binPath, const std::vector<TrashFolder>& folders, RecycleBinItem* out);
 
 // Test seam: the mount table read for the volumes' trash folders (a file in the format of
 // /proc/self/mounts); null goes back to the system's. Returns the previous one (null: the system's).

@@ -203,12 +203,13 @@ TEST_F(TrashFixture, TakesOnlyPathsInsideATrashFolderAsItems) {
   WriteTrashFile(dir / "elsewhere/files/a.txt", "a");
   Table("/dev/sdb1 " + volume + " ext4 rw 0 0\n");
   RecycleBinItem item;
-  ASSERT_TRUE(RecycleBinItemAt(S(trash + "/files/song.ogg"), &item));
+  std::vector<TrashFolder> folders = RecycleBinTrashFolders();
+  ASSERT_TRUE(RecycleBinItemAt(S(trash + "/files/song.ogg"), folders, &item));
   EXPECT_EQ(item.originalPath, volume + "/music/song.ogg") << "relative to the volume's top";
   EXPECT_EQ(item.infoPath, trash + "/info/song.ogg.trashinfo");
   for (const std::string& outside : {dir / "elsewhere/files/a.txt", trash + "/files/gone.txt",
                                      trash + "/info/song.ogg.trashinfo", trash + "/files", std::string()}) {
-    EXPECT_FALSE(RecycleBinItemAt(S(outside), &item)) << outside;
+    EXPECT_FALSE(RecycleBinItemAt(S(outside), folders, &item)) << outside;
   }
 }
 
