@@ -74,8 +74,10 @@ TEST_F(PathRecycleBinWindow, ThePaletteShowsThePathFoldersAndEnterOpensOne) {
   std::string main = Launch(docs + ":" + missing + "::/usr/bin:/bin");
   ASSERT_FALSE(main.empty()) << "no window appeared";
   RunFromPalette(main, "Show %PATH%");
-  ASSERT_TRUE(Eventually([&] { return Shows("Source") && Shows(docs) && Shows(missing); }))
-      << "the place's header and its rows";
+  // The layout dump keeps the start of a long text (a longer $TMPDIR makes the paths longer).
+  ASSERT_TRUE(Eventually([&] {
+    return Shows("Source") && Shows(LayoutDumpText(docs)) && Shows(LayoutDumpText(missing));
+  })) << "the place's header and its rows";
   EXPECT_TRUE(Shows("/usr/bin"));
   EXPECT_TRUE(Shows("missing")) << "the missing folder is named so";
   EXPECT_TRUE(Shows("4 directories")) << "the empty entry is no row";
@@ -97,8 +99,9 @@ TEST_F(PathRecycleBinWindow, TheBinListsRestoresAndDeletesOnlyAfterAsking) {
   Keys(main, "shift+Delete");
   ASSERT_TRUE(Eventually([&] { return !PathExists(Home("budget.csv")); })) << "budget.csv was not trashed";
   RunFromPalette(main, "Recycle Bin");
-  ASSERT_TRUE(Eventually([&] { return Shows("Original location") && Shows("budget.csv") && Shows(fx_.home); }))
-      << "the bin's row with its original folder";
+  ASSERT_TRUE(Eventually([&] {
+    return Shows("Original location") && Shows("budget.csv") && Shows(LayoutDumpText(fx_.home));
+  })) << "the bin's row with its original folder";
   EXPECT_TRUE(Shows("Deleted"));
   Shot(main, "1_bin.png");
 

@@ -222,6 +222,8 @@ TEST_F(LocationTokenTest, TokensLoadByExactBytesAndFallBackToFolders) {
       {"::HOME", false, false},                   // no place matches other case: a folder that is not there
       {"::processes", true, true},                // a place drawing its own rows: an info list of none
       {"::installed-programs", false, false},     //
+      {"::path", true, true},                     // the folders of PATH
+      {"::recycle-bin", true, true},              // the desktop trash, here the test's own
       {"pe://", false, false},                    // the PE place's bare token has no loader
       {"pe:///bin/true", false, false},           // PE paths cannot be browsed yet
       {"reg://HKEY_CURRENT_USER", false, false},  // no registry here
@@ -263,7 +265,7 @@ TEST_F(ShowPlaceTest, CommandsShowTheirPlaceOrNothing) {
   ASSERT_EQ(mkdir(docs.c_str(), 0700), 0);
   ASSERT_TRUE(AppLoadLocationToken(&view->list, S(docs)));
   // Places without a data source here, and the screenshots place without a folder, show nothing.
-  for (CmdId id : {41, 38, 39, 40, 62, 82, 11, 0}) {
+  for (CmdId id : {41, 39, 40, 82, 11, 0}) {
     EXPECT_FALSE(AppShowPlaceCmd(view.get(), id)) << id;
     EXPECT_EQ(Std(view->list.dir), docs) << id;
   }
@@ -278,6 +280,12 @@ TEST_F(ShowPlaceTest, CommandsShowTheirPlaceOrNothing) {
   EXPECT_EQ(view->list.placeKind, 9);
   EXPECT_EQ(Std(view->list.dir), "Processes");
   EXPECT_EQ(view->historyCount, 2);
+  // PATH and the desktop trash are this machine's: both places show, each one more step.
+  EXPECT_TRUE(AppShowPlaceCmd(view.get(), 38)) << "show-path";
+  EXPECT_EQ(view->list.placeKind, kPlaceKindPath);
+  EXPECT_TRUE(AppShowPlaceCmd(view.get(), 62)) << "go-to-recycle-bin";
+  EXPECT_EQ(view->list.placeKind, kPlaceKindRecycleBin);
+  EXPECT_EQ(view->historyCount, 4);
   EXPECT_FALSE(ShowScreenshots(view.get()));
 }
 
