@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -75,11 +76,13 @@ struct SettingsTest : ::testing::Test {
     FavoritesFree();
     gTestDataDir = base::Str();
     FsSetDataRoot(base::Str());
-    std::string cmd = "rm -rf '" + root + "'";
-    (void)!system(cmd.c_str());
+    RemoveTestTree(root);
   }
 
-  void MakeDataDir() { (void)!system(("mkdir -p '" + dataDir + "'").c_str()); }
+  void MakeDataDir() {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+  }
   void Reload() {
     FavoritesFree();
     FavoritesInit();

@@ -33,6 +33,18 @@ inline std::string TestTempRoot() {
   return t && t[0] ? t : "/tmp";
 }
 
+// Removes a test's folder with everything in it, without a shell or any program: a test may have
+// changed PATH, and folders it made read-only are made writable again first.
+inline void RemoveTestTree(const std::string& path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0755);
+  }
+  std::filesystem::remove_all(path, ec);
+}
+
 // A fresh folder under TestTempRoot(), removed with everything in it at the end.
 struct TestDir {
   std::string path;
@@ -41,14 +53,6 @@ struct TestDir {
     char* made = mkdtemp(tmpl.data());
     if (made) path = made;
   }
-  ~TestDir() {
-    std::error_code ec;
-    // Folders made read-only by a test must be writable again to be removed.
-    for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0755);
-    }
-    std::filesystem::remove_all(path, ec);
-  }
+  ~TestDir() { RemoveTestTree(path); }
   std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
