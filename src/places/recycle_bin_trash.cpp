@@ -26,7 +26,7 @@
 
 namespace {
 
-const char* gMountTable = nullptr;  // null: the system's
+std::string gMountTable;  // empty: the system's
 
 // An information file is a few lines; anything longer is not one.
 constexpr int kInfoMaxBytes = 64 * 1024;
@@ -195,7 +195,7 @@ std::vector<TrashFolder> RecycleBinTrashFolders() {
       TrashAddFolder(&out, &seen, TrashFolder{path, TrashParentOf(path)});
     }
   }
-  FILE* table = setmntent(gMountTable ? gMountTable : "/proc/self/mounts", "re");
+  FILE* table = setmntent(gMountTable.empty() ? "/proc/self/mounts" : gMountTable.c_str(), "re");
   if (!table) return out;
   uid_t uid = getuid();
   struct mntent entry;
@@ -282,8 +282,7 @@ bool RecycleBinItemAt(base::Str binPath, const std::vector<TrashFolder>& folders
   return false;
 }
 
-const char* RecycleBinSetMountTableForTest(const char* path) {
-  const char* previous = gMountTable;
-  gMountTable = path;
-  return previous;
+std::string RecycleBinSetMountTableForTest(std::string path) {
+  std::swap(gMountTable, path);
+  return path;
 }

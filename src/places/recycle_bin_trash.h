@@ -48,5 +48,5 @@ bool RecycleBinReadFolder(const TrashFolder& folder, std::vector<RecycleBinItem>
 bool RecycleBinItemAt(base::Str binPath, const std::vector<TrashFolder>& folders, RecycleBinItem* out);
 
 // Test seam: the mount table read for the volumes' trash folders (a file in the format of
-// /proc/self/mounts); null goes back to the system's. Returns the previous one (null: the system's).
-const char* RecycleBinSetMountTableForTest(const char* path);
+// /proc/self/mounts); empty goes back to the system's. Returns the previous one (empty: the system's).
+std::string RecycleBinSetMountTableForTest(std::string path);

@@ -5,6 +5,7 @@
 // transfer is cancelled. Invariant: no rename ever replaces an existing entry, and no file
 // operation runs while mu is held.
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -221,11 +222,29 @@ bool RecycleMakeParents(base::Str path) {
   return parent.len > 0 && FsIsDir(parent);
 }
 
-bool RecycleOne(FileTransfer* t, const TransferItem& item, int32 running, DeleteTreeReport* report) {
+// Moves an item back to its original path, never over anything there; the reason for the user
+// when it stays in the bin (the place may have been taken since the restore was asked for).
+bool RecycleRestore(const TransferItem& item, base::Str* reason) {
+  if (FsExists(item.dst)) {
+    *reason = base::fmt("%s already exists", item.dst);
+    return false;
+  }
+  if (!RecycleMakeParents(item.dst)) {
+    *reason = base::fmt("the folder %s could not be made", PathDir(item.dst));
+    return false;
+  }
+  if (!FsMove(item.src, item.dst)) {
+    *reason = base::fmt("%s could not be moved back: %s", item.dst, base::Str(strerror(errno)));
+    return false;
+  }
+  return true;
+}
+
+bool RecycleOne(FileTransfer* t, const TransferItem& item, int32 running, DeleteTreeReport* report, base::Str* reason) {
   if (t->kind == TransferKindRecycleDelete) {
     if (!DeleteForGood(t, item, running, PathBaseName(item.dst), report)) return false;
-  } else {
-    if (FsExists(item.dst) || !RecycleMakeParents(item.dst) || !FsMove(item.src, item.dst)) return false;
+  } else if (!RecycleRestore(item, reason)) {
+    return false;
   }
   if (item.aux.len > 0) FsDeleteFile(item.aux);
   return true;
@@ -355,11 +374,11 @@ void TransferRecycle(FileTransfer* t) {
     base::Str name = PathBaseName(item.dst);
     DeleteShowProgress(t, running, name);
     DeleteTreeReport report;
-    bool ok = RecycleOne(t, item, running, &report);
+    base::Str reason;
+    bool ok = RecycleOne(t, item, running, &report, &reason);
     if (report.cancelled) return;
     running += item.weight;
     DeleteShowProgress(t, running, name);
-    // A restore that cannot be made is counted without a text; a delete names what stayed.
-    if (!ok) TransferFail(t, t->kind == TransferKindRecycleDelete ? DeleteFailureTemp(report, name) : base::Str());
+    if (!ok) TransferFail(t, t->kind == TransferKindRecycleDelete ? DeleteFailureTemp(report, name) : reason);
   }
 }

@@ -40,7 +40,7 @@ class RecycleBinPlaceTest : public ViewWindowTest {
     tzset();
     trash = SettingsTest::root + "/xdg-data/Trash";
     std::ofstream(dir / "mounts") << "";
-    previousTable = RecycleBinSetMountTableForTest((dir / "mounts").c_str());
+    previousTable = RecycleBinSetMountTableForTest(dir / "mounts");
   }
   void TearDown() override {
     RecycleBinSetMountTableForTest(previousTable);
@@ -114,7 +114,7 @@ class RecycleBinPlaceTest : public ViewWindowTest {
 
   std::string trash;
   std::optional<ScopedEnv> tz;
-  const char* previousTable = nullptr;
+  std::string previousTable;
 };
 
 TEST_F(RecycleBinPlaceTest, ListsItemsWithTheirOriginalPlaceSizeAndDate) {
@@ -167,12 +167,35 @@ TEST_F(RecycleBinPlaceTest, RestoreMovesItemsBackAndMakesTheirFolderAgain) {
   EXPECT_EQ(view->list.count, 1) << "the place shows the bin as it is now";
 }
 
+TEST_F(RecycleBinPlaceTest, AVolumesItemGoesBackUnderTheVolumesTop) {
+  std::string volume = dir / "stick";
+  std::string own = volume + "/.Trash-" + std::to_string(getuid());
+  WriteBinFile(own + "/files/song.ogg", "la la");
+  WriteBinFile(own + "/info/song.ogg.trashinfo",
+               "[Trash Info]\nPath=music/new%20songs/song.ogg\nDeletionDate=2024-03-05T09:07:00\n");
+  std::ofstream(dir / "mounts") << "/dev/sdb1 " + volume + " vfat rw 0 0\n";
+  Trashed("a.txt", work + "/a.txt");
+  ShowBin();
+  ASSERT_EQ(view->list.count, 2) << "the home trash and the volume's";
+  int row = RowLabelled("song.ogg");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Text(view->list.rows[row]->column1), volume + "/music/new songs");
+  SelectLabelled({"song.ogg"});
+  RunToEnd(kCmdRecycleBinRestore);
+  EXPECT_EQ(ReadAll(volume + "/music/new songs/song.ogg"), "la la");
+  EXPECT_FALSE(PathExists(own + "/files/song.ogg"));
+  EXPECT_FALSE(PathExists(own + "/info/song.ogg.trashinfo"));
+  EXPECT_TRUE(InBin("a.txt"));
+  EXPECT_EQ(Newest(), "Restored 1 item");
+}
+
 TEST_F(RecycleBinPlaceTest, RestoreRefusesWhatItCannotPutBackAndReplacesNothing) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> items;  // bin name, original path
     std::vector<std::string> selected;
     std::vector<std::string> taken;  // files that exist at original paths
+    std::vector<std::string> links;  // links to nothing at original paths
     std::string message;
     std::vector<std::string> left;  // bin names still in the bin
     int leftCount;                  // items still in the bin
@@ -181,6 +204,7 @@ TEST_F(RecycleBinPlaceTest, RestoreRefusesWhatItCannotPutBackAndReplacesNothing)
        {{"t.txt", "<w>/t.txt"}},
        {"t.txt"},
        {"<w>/t.txt"},
+       {},
        "Could not restore t.txt: <w>/t.txt already exists",
        {"t.txt"},
        1},
@@ -189,12 +213,14 @@ TEST_F(RecycleBinPlaceTest, RestoreRefusesWhatItCannotPutBackAndReplacesNothing)
        {{"twice.txt", "<w>/twice.txt"}, {"twice.2.txt", "<w>/twice.txt"}},
        {"twice.txt", "twice.2.txt"},
        {},
+       {},
        "Could not restore twice.txt: another selected item goes back to <w>/twice.txt",
        {},
        1},
       {"an unknown place",
        {{"lost", ""}},
        {"lost"},
+       {},
        {},
        "Could not restore lost: its original location is unknown",
        {"lost"},
@@ -203,9 +229,28 @@ TEST_F(RecycleBinPlaceTest, RestoreRefusesWhatItCannotPutBackAndReplacesNothing)
        {{"x.txt", "<w>/x.txt"}, {"y.txt", "<w>/y.txt"}, {"z.txt", "<w>/z.txt"}},
        {"x.txt", "y.txt", "z.txt"},
        {"<w>/x.txt", "<w>/z.txt"},
+       {},
        "Could not restore 2 items; x.txt: <w>/x.txt already exists",
        {"x.txt", "z.txt"},
        2},
+      // A link is an entry like any other, also when it names nothing.
+      {"a link in its place",
+       {{"l.txt", "<w>/l.txt"}},
+       {"l.txt"},
+       {},
+       {"<w>/l.txt"},
+       "Could not restore l.txt: <w>/l.txt already exists",
+       {"l.txt"},
+       1},
+      // Its folder is gone and a file has its name: found only when the move is tried.
+      {"a file where its folder was",
+       {{"f.txt", "<w>/blocked/f.txt"}},
+       {"f.txt"},
+       {"<w>/blocked"},
+       {},
+       "1 item could not be restored: the folder <w>/blocked could not be made",
+       {"f.txt"},
+       1},
   };
   auto at = [&](std::string s) {
     size_t p = s.find("<w>");
@@ -219,6 +264,7 @@ TEST_F(RecycleBinPlaceTest, RestoreRefusesWhatItCannotPutBackAndReplacesNothing)
       else Trashed(bin, at(original));
     }
     for (const std::string& t : c.taken) WriteBinFile(at(t), "newer");
+    for (const std::string& l : c.links) ASSERT_EQ(symlink("nowhere", at(l).c_str()), 0);
     ShowBin();
     std::vector<std::string> labels;
     for (int i = 0; i < view->list.count; i++) {
@@ -233,6 +279,10 @@ TEST_F(RecycleBinPlaceTest, RestoreRefusesWhatItCannotPutBackAndReplacesNothing)
     for (const AppNotification& n : view->notifications) found = found || Std(n.message) == at(c.message);
     EXPECT_TRUE(found) << "wanted: " << at(c.message) << "; newest: " << Newest();
     for (const std::string& t : c.taken) EXPECT_EQ(ReadAll(at(t)), "newer") << "never replaced: " << t;
+    for (const std::string& l : c.links) {
+      EXPECT_TRUE(std::filesystem::is_symlink(at(l))) << "never replaced: " << l;
+      std::filesystem::remove(at(l));
+    }
     for (const std::string& bin : c.left) {
       EXPECT_TRUE(PathExists(trash + "/files/" + bin)) << bin << " is still in the bin";
     }

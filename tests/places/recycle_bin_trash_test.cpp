@@ -79,6 +79,18 @@ TEST(RecycleBinParseInfo, ReadsThePathAndTheDate) {
       {"a malformed date", Info("/x", "2024-03-05 09:07:00"), "", true, "/x", 0},
       {"a date out of range", Info("/x", "2024-13-05T09:07:00"), "", true, "/x", 0},
       {"a date with a zone", Info("/x", "2024-03-05T09:07:00Z"), "", true, "/x", 0},
+      {"an escaped slash", Info("/x%2Fy"), "", true, "/x/y", kMarch5Ticks},
+      {"no escape kept as written", Info("/x/100%/%zz%4"), "", true, "/x/100%/%zz%4", kMarch5Ticks},
+      {"an escaped climb", Info("a/%2e%2E/%2E%2e/etc"), "/media/usb", false, "", kMarch5Ticks},
+      {"an absolute path ignores the top", Info("/home/u/x"), "/media/usb", true, "/home/u/x", kMarch5Ticks},
+      {"a path key in any case is no path", "[Trash Info]\npath=/x\n", "", false, "", 0},
+      {"junk around the group",
+       std::string("\x7f"
+                   "ELF\x02",
+                   5) +
+           std::string(2, '\0') + "[Trash Info]\nPath=/x\n",
+       "", false, "", 0},
+      {"an empty file", "", "", false, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +107,7 @@ struct TrashFixture : ::testing::Test {
   TestDir dir;
   ScopedEnv env;
   std::string mounts, xdg;
-  const char* previousTable = nullptr;
+  std::string previousTable;
   uid_t uid = getuid();
 
   void SetUp() override {
@@ -104,7 +116,7 @@ struct TrashFixture : ::testing::Test {
     env.Set("HOME", (dir / "home").c_str());
     env.Set("XDG_DATA_HOME", xdg.c_str());
     Table("");
-    previousTable = RecycleBinSetMountTableForTest(mounts.c_str());
+    previousTable = RecycleBinSetMountTableForTest(mounts);
   }
   void TearDown() override { RecycleBinSetMountTableForTest(previousTable); }
   void Table(const std::string& text) { std::ofstream(mounts) << text; }
@@ -163,11 +175,22 @@ TEST_F(TrashFixture, ReadsItemsWithOrWithoutTheirInformation) {
   ASSERT_EQ(mkfifo((trash + "/info/piped.trashinfo").c_str(), 0600), 0);
   ASSERT_EQ(symlink("/nowhere", (trash + "/files/link").c_str()), 0);
   WriteTrashFile(trash + "/info/link.trashinfo", Info("/home/u/link"));
+  // Information that cannot be trusted leaves the item with an unknown origin.
+  WriteTrashFile(trash + "/files/garbled", "g");
+  WriteTrashFile(trash + "/info/garbled.trashinfo", "\x89PNG\r\n\x1a\n not an information file");
+  WriteTrashFile(trash + "/files/huge", "h");
+  WriteTrashFile(trash + "/info/huge.trashinfo", Info("/home/u/huge") + std::string(70 * 1024, '#'));
+  WriteTrashFile(trash + "/files/aliased", "l");
+  WriteTrashFile(dir / "elsewhere.trashinfo", Info("/home/u/aliased"));
+  ASSERT_EQ(symlink((dir / "elsewhere.trashinfo").c_str(), (trash + "/info/aliased.trashinfo").c_str()), 0);
+  WriteTrashFile(trash + "/files/boxed", "b");
+  std::filesystem::create_directories(trash + "/info/boxed.trashinfo");
+  // Information without its item: nothing to list or restore.
+  WriteTrashFile(trash + "/info/ghost.trashinfo", Info("/home/u/ghost"));
   std::vector<RecycleBinItem> items;
   std::string error;
   ASSERT_TRUE(RecycleBinReadFolder(TrashFolder{trash, xdg}, &items, &error));
   std::sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.name < b.name; });
-  ASSERT_EQ(items.size(), 5u);
   struct Want {
     const char* name;
     std::string original;
@@ -175,11 +198,16 @@ TEST_F(TrashFixture, ReadsItemsWithOrWithoutTheirInformation) {
     u64 size, ticks;
   } want[] = {
       {"a.txt", "/home/u/a.txt", false, 5, kMarch5Ticks},
+      {"aliased", "", false, 1, 0},  // its information is a link, which a trash never holds
+      {"boxed", "", false, 1, 0},    // its information is a folder
+      {"garbled", "", false, 1, 0},
+      {"huge", "", false, 1, 0},                         // longer than any information file
       {"link", "/home/u/link", false, 8, kMarch5Ticks},  // the link itself, not what it names
       {"orphan", "", false, 1, 0},
       {"pics", "/home/u/pics", true, 0, kMarch5Ticks + kFileTimeTicksPerSecond},
       {"piped", "", false, 1, 0},  // its information is no regular file
   };
+  ASSERT_EQ(items.size(), std::size(want));
   for (size_t i = 0; i < items.size(); i++) {
     SCOPED_TRACE(want[i].name);
     EXPECT_EQ(items[i].name, want[i].name);

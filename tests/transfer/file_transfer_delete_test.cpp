@@ -399,7 +399,7 @@ TEST(TransferRecycleWorker, RestoresIntoMissingFoldersAndDeletesFromTheBin) {
     EXPECT_TRUE(PathExists(dir / "bin/f2"));
     EXPECT_TRUE(PathExists(dir / "bin/f2.info"));
     EXPECT_EQ(r.t->errorCount, 1);
-    EXPECT_EQ(Std(r.t->firstError), "<null>");
+    EXPECT_EQ(Std(r.t->firstError), dir / "taken/f2" + " already exists") << "the user is told why";
   }
   {
     Ran r(TransferKindRecycleDelete);
