@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "child_test_case.h"
 #include "fs/file_system.h"
 #include "scoped_env.h"
 #include "test_files.h"
@@ -254,19 +254,8 @@ TEST_F(TrashFixture, ReadsBackWhatTheProgramsMoveToTheTrashWrote) {
   std::string file = folder + "/50% \"done\" #1.txt";
   WriteTrashFile(file, "payload");
   std::filesystem::create_directories(xdg);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("MVX_BIN_TRASH_TARGET", file.c_str(), 1);
-    setenv("GIO_USE_VFS", "local", 1);
-    unsetenv("GTEST_SHARD_INDEX");
-    unsetenv("GTEST_TOTAL_SHARDS");
-    execl("/proc/self/exe", "bin_trash_child", "--gtest_filter=RecycleBinTrashChild.Trash", (char*)nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(
+      RunTestCaseInChild("RecycleBinTrashChild.Trash", {{"MVX_BIN_TRASH_TARGET", file}, {"GIO_USE_VFS", "local"}}), 0);
   ASSERT_FALSE(PathExists(file));
   std::vector<TrashFolder> folders = RecycleBinTrashFolders();
   ASSERT_EQ(folders.size(), 1u);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/threads.h"
+#include "child_test_case.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"
@@ -456,22 +457,11 @@ TEST(TransferTrashChild, Run) {
 }
 
 int RunTrashChild(const std::string& root, const char* which) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv("MVX_TRASH_CASE", which, 1);
-    setenv("MVX_TRASH_ROOT", root.c_str(), 1);
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("GIO_USE_VFS", "local", 1);
-    unsetenv("GTEST_SHARD_INDEX");
-    unsetenv("GTEST_TOTAL_SHARDS");
-    execl("/proc/self/exe", "trash_child", "--gtest_filter=TransferTrashChild.Run", (char*)nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return RunTestCaseInChild("TransferTrashChild.Run", {{"MVX_TRASH_CASE", which},
+                                                       {"MVX_TRASH_ROOT", root},
+                                                       {"HOME", root},
+                                                       {"XDG_DATA_HOME", root + "/data"},
+                                                       {"GIO_USE_VFS", "local"}});
 }
 
 struct TransferTrash : testing::Test {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/file.h"
+#include "child_test_case.h"
 #include "fs/fs_test_util.h"
 #include "fs/local/fs_posix.h"
 
@@ -604,23 +605,11 @@ TEST(FsTrash, MovesFileIntoTheDataFolderTrash) {
   std::string file = dir / "doomed \"quoted\".txt";
   ASSERT_TRUE(WriteText(file, "trash me"));
   ASSERT_EQ(mkdir((dir / "data").c_str(), 0700), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("MVX_TRASH_TARGET", file.c_str(), 1);
-    setenv("HOME", dir.path.c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    setenv("GIO_USE_VFS", "local", 1);
-    // The child runs one named case: a shard of a whole-program run must not filter it away.
-    unsetenv("GTEST_SHARD_INDEX");
-    unsetenv("GTEST_TOTAL_SHARDS");
-    execl("/proc/self/exe", "local_files_child", "--gtest_filter=FsTrash.ChildMovesFileToTrash", (char*)nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(
+      RunTestCaseInChild(
+          "FsTrash.ChildMovesFileToTrash",
+          {{"MVX_TRASH_TARGET", file}, {"HOME", dir.path}, {"XDG_DATA_HOME", dir / "data"}, {"GIO_USE_VFS", "local"}}),
+      0);
   EXPECT_FALSE(PathExists(file));
   EXPECT_EQ(ReadText(dir / "data/Trash/files/doomed \"quoted\".txt"), "trash me");
   std::string info = ReadText(dir / "data/Trash/info/doomed \"quoted\".txt.trashinfo");
