@@ -15,6 +15,14 @@
 
 namespace vorn {
 
+// $TMPDIR (else /tmp) as the program started. A test may point TMPDIR at a folder of its own for a
+// while; the artefact folder, made on first use, must not lie in that folder, which the test
+// removes while later tests still write their pictures.
+inline const std::string kTestArtefactTempRoot = [] {
+  const char* t = getenv("TMPDIR");
+  return std::string(t && t[0] ? t : "/tmp");
+}();
+
 struct TestArtefactRoot {
   std::string path;
   pid_t owner = getpid();
@@ -28,8 +36,7 @@ struct TestArtefactRoot {
       path = std::string(keep) + "/" + (self.empty() ? "tests" : self);
       return;
     }
-    const char* t = getenv("TMPDIR");
-    std::string tmpl = std::string(t && t[0] ? t : "/tmp") + "/mvx-artefacts-XXXXXX";
+    std::string tmpl = kTestArtefactTempRoot + "/mvx-artefacts-XXXXXX";
     if (mkdtemp(tmpl.data())) path = tmpl;
   }
   // A child forked by a test that ends through exit() leaves the folder to the process that made it.
