@@ -69,8 +69,9 @@ class MainWindow : public ProgramWindowTest {
 // The first GTK program on a display sets up GLX when it opens the display (later ones read the
 // visuals it noted on the root window): on Xvfb, which renders no GL directly, that is Mesa's
 // software driver with its LLVM, some 50 MB that the window, drawn with Cairo, never uses. The
-// program starts as a user starts it (without the harness's GDK_GL), first on its display.
-TEST_F(MainWindow, FirstWindowOnADisplayWithoutDirectRenderingLoadsNoSoftwareGl) {
+// program starts as a user starts it (without the harness's GDK_GL), first on its display. Nor
+// does a window without a web page map WebKit and its JavaScript engine.
+TEST_F(MainWindow, FirstWindowLoadsNeitherTheSoftwareGlDriverNorWebKit) {
   ShellOut(Display() + "xprop -root -remove GDK_VISUALS 2>&1");
   std::string main = Launch({{"GDK_GL", nullptr}});
   ASSERT_FALSE(main.empty()) << "no window appeared";
@@ -81,6 +82,8 @@ TEST_F(MainWindow, FirstWindowOnADisplayWithoutDirectRenderingLoadsNoSoftwareGl)
   EXPECT_EQ(maps.find("swrast_dri"), std::string::npos);
   EXPECT_EQ(maps.find("libGLX_mesa"), std::string::npos);
   EXPECT_EQ(maps.find("libLLVM"), std::string::npos);
+  EXPECT_EQ(maps.find("libwebkit2gtk"), std::string::npos);
+  EXPECT_EQ(maps.find("libjavascriptcoregtk"), std::string::npos);
 }
 
 // Ctrl+L, a folder's path and Return show that folder: the Return that submitted the field does

@@ -58,9 +58,13 @@ void* OpenFromImage(const char* file, PlatModuleImage image, base::Str* error) {
     done += n;
   }
   void* handle = dlopen(base::fmt("/proc/self/fd/%d", fd).s, RTLD_NOW | RTLD_GLOBAL);
-  // The loader has mapped what it needs; the file goes with its last mapping.
-  close(fd);
-  if (!handle) *error = base::StrDup(base::fmt("cannot load `%s`: %s", file, LoaderReason()));
+  // The descriptor of an opened copy stays open: the loader knows a module by its path, and the
+  // number of a closed descriptor, given again to the next image's file, would name this module,
+  // which the loader would hand back for that image.
+  if (!handle) {
+    *error = base::StrDup(base::fmt("cannot load `%s`: %s", file, LoaderReason()));
+    close(fd);
+  }
   return handle;
 }
 

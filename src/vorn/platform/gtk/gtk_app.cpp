@@ -18,7 +18,7 @@
 
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
-#include "vorn/platform/gtk/gtk_web_view_internal.h"
+#include "vorn/platform/gtk/gtk_web_module.h"
 
 namespace vorn {
 

@@ -13,15 +13,13 @@
 // the page shows: its rectangle cut by every holder's up to the window's overlay, and by the
 // visible region when the kit applied one.
 
-#include <webkit2/webkit2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "vorn/platform/gtk/gtk_app_internal.h"
-#include "vorn/platform/gtk/gtk_web_view_internal.h"
+#include "vorn/platform/gtk/gtk_web_module.h"
 #include "vorn/platform/window_capture.h"
 
 namespace vorn {
@@ -83,8 +81,11 @@ std::vector<Window*> CaptureOrder(App* app) {
   return ordered;
 }
 
+// Pages exist only once the web view module is loaded, which the walk then asks.
 void CaptureCollectWebViews(GtkWidget* widget, gpointer out) {
-  if (WEBKIT_IS_WEB_VIEW(widget)) {
+  const GtkWebModule* web = GtkWebModuleLoaded();
+  if (!web) return;
+  if (web->isPage(widget)) {
     static_cast<std::vector<GtkWidget*>*>(out)->push_back(widget);
     return;  // nothing inside a web view is the kit's
   }
@@ -125,12 +126,13 @@ std::vector<CaptureClip> CaptureShows(GtkWin* gw, GtkWidget* view, int ox, int o
   cairo_region_t* region = cairo_region_create_rectangle(&clip);
   cairo_rectangle_int_t seen{(int)std::floor(vx), (int)std::floor(vy), (int)std::ceil(vw), (int)std::ceil(vh)};
   cairo_region_intersect_rectangle(region, &seen);
-  GtkWryView* r = GtkWryOfPage(WEBKIT_WEB_VIEW(view));
+  GtkWidget* clipBox = nullptr;
+  const base::Vec<Bounds>* applied = nullptr;
   int cx = 0, cy = 0;
-  if (r && r->clip && r->regionSet && r->regionApply &&
-      gtk_widget_translate_coordinates(r->clip, gw->window, 0, 0, &cx, &cy)) {
+  if (GtkWebModuleLoaded()->appliedRegion(view, &clipBox, &applied) &&
+      gtk_widget_translate_coordinates(clipBox, gw->window, 0, 0, &cx, &cy)) {
     cairo_region_t* visible = cairo_region_create();
-    for (const Bounds& b : r->region) {
+    for (const Bounds& b : *applied) {
       int x = (int)std::lround(b.x), y = (int)std::lround(b.y);
       cairo_rectangle_int_t piece{ox + cx + x, oy + cy + y, (int)std::lround(b.x + b.w) - x,
                                   (int)std::lround(b.y + b.h) - y};
@@ -192,16 +194,14 @@ gboolean CaptureWaitOver(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void CaptureSnapshotDone(GObject* source, GAsyncResult* result, gpointer data) {
+void CaptureSnapshotDone(cairo_surface_t* image, void* data) {
   CaptureShot* shot = static_cast<CaptureShot*>(data);
   CaptureJob* job = shot->job;
-  cairo_surface_t* image = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
   if (image && !job->written && cairo_surface_get_type(image) == CAIRO_SURFACE_TYPE_IMAGE) {
     const CaptureWeb& w = shot->web;
     for (const CaptureClip& c : w.shows)
       CaptureDrawOver(&job->picture, image, w.x, w.y, w.width, w.height, c.x, c.y, c.width, c.height);
   }
-  if (image) cairo_surface_destroy(image);
   delete shot;
   if (--job->pending > 0) return;
   CaptureJobEnd(job);
@@ -254,9 +254,7 @@ base::Str GtkWindowCapturePng(Window* w, base::Str path, bool allWindows) {
   job->timer = g_timeout_add((guint)(kCaptureWebViewWait * 1000), &CaptureWaitOver, job);
   base::Str reply = CaptureReplyTemp(job->picture, (int)webs.size(), true);
   for (const CaptureWeb& web : webs) {
-    webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(web.view), WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, job->cancel, &CaptureSnapshotDone,
-                                 new CaptureShot{job, web});
+    GtkWebModuleLoaded()->snapshot(web.view, job->cancel, &CaptureSnapshotDone, new CaptureShot{job, web});
   }
   return reply;
 }

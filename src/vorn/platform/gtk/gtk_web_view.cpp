@@ -453,13 +453,11 @@ const wry::NativeOps kGtkOps = {
 
 }  // namespace
 
-GtkWryView* GtkWryOf(wry::WebView* v) { return v ? static_cast<GtkWryView*>(v->native) : nullptr; }
-
 GtkWryView* GtkWryOfPage(WebKitWebView* page) {
   GtkWryView* r = page ? static_cast<GtkWryView*>(g_object_get_data(G_OBJECT(page), "vorn-wry")) : nullptr;
   return r && r->owner ? r : nullptr;
 }
 
-void GtkWebViewInstall() { wry::NativeInstall(&kGtkOps); }
+const wry::NativeOps* GtkWebViewOps() { return &kGtkOps; }
 
 }  // namespace vorn

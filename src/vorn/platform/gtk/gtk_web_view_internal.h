@@ -11,7 +11,10 @@
 // creation, placement and the table of operations; gtk_web_view_page.cpp the page's signals
 // (messages, loads, policies, permissions, new windows, the extra mouse buttons), scripts and
 // snapshots; gtk_web_view_drag.cpp file drags over the page; gtk_web_view_data.cpp the web
-// contexts, custom schemes, cookies and downloads.
+// contexts, custom schemes, cookies and downloads. Together with gtk_web_view_module.cpp, its
+// entry, they make the web view module that the backend loads at the first web view
+// (gtk_web_module.h); outside the module only the web view tests, which look into its pages,
+// include this header.
 
 #include <webkit2/webkit2.h>
 
@@ -74,10 +77,10 @@ inline std::string GtkWebViewStd(base::Str s) {
 // A text WebKit gave, copied into the temp arena (the null Str for null).
 inline base::Str GtkWebViewStrTemp(const char* s) { return s ? base::StrDupTemp(s, (int)strlen(s)) : base::Str(); }
 
-// Makes the library use this body (the gtk backend's start does it).
-void GtkWebViewInstall();
+// The table of this body, which the module's entry hands to the backend.
+const wry::NativeOps* GtkWebViewOps();
 
-GtkWryView* GtkWryOf(wry::WebView* v);
+inline GtkWryView* GtkWryOf(wry::WebView* v) { return v ? static_cast<GtkWryView*>(v->native) : nullptr; }
 // The view whose page this is, or null (a page the library did not make, or one being freed).
 GtkWryView* GtkWryOfPage(WebKitWebView* page);
 
