@@ -2,20 +2,29 @@
 // among the test artefacts (folder "file_list_png"), in the light theme and the dark one: a
 // 600 x 400 pane over the fixture's "docs" with its folders in their folder colour, a selected
 // row, the cursor's frame on another row and the scrollbar's thumb after a scroll; and the home
-// view. Regions of each picture are checked against the theme's colours.
+// view. Regions of each picture are checked against the theme's colours. Last, the pane drawn
+// onto a frame kept from frame to frame (as the desktop window keeps it) after the pointer, a
+// click, the wheel or the theme changed it: the same pixels as the pane drawn whole.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 
+#include "app/windows.h"
 #include "build_view.h"
 #include "file_list/file_list.h"
 #include "file_list_fixture.h"
 #include "headless_frame.h"
+#include "settings_test_util.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/component/component_test.h"
 #include "vorn/elements/element.h"
+#include "vorn/paint/paint_target.h"
+#include "vorn/paint/scene.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
@@ -184,6 +193,116 @@ TEST_F(FileListPngTest, TheHomeViewLightAndDark) {
       vorn::Rgba at = ComponentPixel(f, 200.0f, y);  // past the group's title, before its column labels
       EXPECT_TRUE(ComponentNear(at, head, 2)) << y << ": " << int(at.r) << "," << int(at.g) << "," << int(at.b);
     }
+  }
+}
+
+// A surface kept from frame to frame, as the desktop window keeps its frame: each frame is drawn
+// over what the last one left.
+struct KeptFrame {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPaneW, kPaneH);
+  KeptFrame() { vorn::PaintSurfaceKeepsFrames(surface); }
+  ~KeptFrame() { cairo_surface_destroy(surface); }
+  KeptFrame(const KeptFrame&) = delete;
+  KeptFrame& operator=(const KeptFrame&) = delete;
+  void Draw(vorn::Window* w) {
+    cairo_t* cr = cairo_create(surface);
+    w->redraw = true;
+    vorn::WindowDrawFrame(w, cr, kPaneW, kPaneH, kPaneW, kPaneH);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+};
+
+// Pixels (of four bytes) that differ between two surfaces of the pane's size.
+int PixelsApart(cairo_surface_t* a, cairo_surface_t* b) {
+  int n = 0;
+  for (int y = 0; y < kPaneH; y++) {
+    const unsigned char* ra = cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a);
+    const unsigned char* rb = cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b);
+    for (int x = 0; x < kPaneW; x++) n += std::memcmp(ra + 4 * x, rb + 4 * x, 4) != 0;
+  }
+  return n;
+}
+
+enum class Repaint { Damaged, Scrolled, Whole };
+
+// The whole file-manager window (caption, path bar, pane, status bar) over the fixture's "docs",
+// as the application opens it, with its data folder and home in the test's own folder.
+struct FileListWindowFramesTest : SettingsTest {
+  vorn::App* app = nullptr;
+  AppView* view = nullptr;
+  vorn::Window* w = nullptr;
+  FileListFixture fx;
+
+  void SetUp() override {
+    SettingsTest::SetUp();
+    app = vorn::TestAppNew();
+    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+    view = vorn::EntityGet(app, e);
+    InitView(view);
+    w = OpenViewWindow(app, e.id, kPaneW, kPaneH);
+    ASSERT_NE(w, nullptr);
+    std::string docs = fx.home + "/docs";
+    ASSERT_TRUE(AppGoDir(view, base::Str(docs.c_str(), int(docs.size()))));
+  }
+  void TearDown() override {
+    vorn::TestAppFree(app);
+    SettingsTest::TearDown();
+  }
+  void Send(vorn::PlatformInput in) { vorn::WindowDispatchInput(w, &in); }
+};
+
+// Each change is made as a user makes it; the frame that shows it is drawn over the kept frame
+// of the one before, then compared with the same frame drawn whole onto a fresh surface.
+TEST_F(FileListWindowFramesTest, AWindowRepaintedWhereItChangedEqualsTheWindowDrawnWhole) {
+  const float rowH = float(UiRowH());
+  const vorn::Modifiers none{};
+  auto list = [&] { return view->dock[view->dockFocused].listBounds; };
+  auto rowMiddle = [&](int k) { return list().y + FileListHeaderH(view) + (float(k) + 0.5f) * rowH - view->scroll; };
+  auto headerMiddle = [&] { return list().y + FileListHeaderH(view) / 2; };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    Repaint expected;
+  };
+  const Case cases[] = {
+      {"the pointer moved onto a column's header",
+       [&] { Send(vorn::InputMouseMove(list().x + 40, headerMiddle(), false, vorn::MouseLeft, none)); },
+       Repaint::Damaged},
+      {"a click moved the cursor and the selection",
+       [&] {
+         Send(vorn::InputMouseDown(vorn::MouseLeft, list().x + 200, rowMiddle(4), none, 1, false));
+         Send(vorn::InputMouseUp(vorn::MouseLeft, list().x + 200, rowMiddle(4), none, 1));
+       },
+       Repaint::Damaged},
+      {"the wheel scrolled two rows",
+       [&] { Send(vorn::InputScrollWheel(list().x + 200, rowMiddle(6), 0, -2 * rowH, true, none, vorn::TouchMoved)); },
+       Repaint::Scrolled},
+      {"the theme changed", [&] { vorn::ThemeSet(app, vorn::ThemeModeDark); }, Repaint::Whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vorn::ThemeSet(app, vorn::ThemeModeLight);
+    AppClearSelection(view);
+    view->scroll = 0;
+    view->cursor = 0;
+    KeptFrame kept;
+    vorn::scene::Invalidate(&w->paint);        // the kept frame is a new surface
+    for (int i = 0; i < 2; i++) kept.Draw(w);  // the first lays out where the second's pointer lands
+    Send(vorn::InputMouseMove(list().x + 200, rowMiddle(8), false, vorn::MouseLeft, none));
+    vorn::TestAdvanceClock(app, 2000);  // a thumb shown by an earlier scroll has faded
+    kept.Draw(w);
+    vorn::scene::SceneStats before = vorn::scene::Stats(&w->paint);
+    c.change();
+    kept.Draw(w);
+    vorn::scene::SceneStats after = vorn::scene::Stats(&w->paint);
+    ASSERT_EQ(after.unchangedFrames, before.unchangedFrames) << "the change shows in the frame";
+    EXPECT_EQ(after.scrollReuses - before.scrollReuses, c.expected == Repaint::Scrolled ? 1 : 0);
+    if (c.expected == Repaint::Damaged) EXPECT_LT(after.damagedFraction, 0.5f);
+    if (c.expected == Repaint::Whole) EXPECT_EQ(after.damagedFraction, 1);
+    vorn::scene::Invalidate(&w->paint);
+    vorn::HeadlessFrame whole(w, kPaneW, kPaneH);
+    EXPECT_EQ(PixelsApart(kept.surface, whole.surface), 0);
   }
 }
 

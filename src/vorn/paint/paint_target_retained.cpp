@@ -1,8 +1,9 @@
 // Frames onto a retained target: a surface the platform keeps from frame to frame, so it still
 // holds the last replayed frame when the next one begins. An unchanged frame then draws nothing,
-// and a frame whose content only scrolled moves the kept pixels of the scroll region and repaints
-// just the rectangles of the scroll plan. Pixels are only ever moved by whole device pixels, and
-// every repainted rectangle is widened to device pixels, so the result equals a full replay.
+// a frame whose content only scrolled moves the kept pixels of the scroll region and repaints
+// just the rectangles of the scroll plan, and any other repaints the rectangles of its damage. Pixels are only ever
+// moved by whole device pixels, and every repainted rectangle is widened to device pixels, so the result equals a full
+// replay.
 
 #include <cairo.h>
 
@@ -116,6 +117,17 @@ bool ReplayScrolled(PaintCtx* ctx, PaintTarget* t) {
   return true;
 }
 
+// Replays the rectangles where this frame differs from the kept one; false (nothing drawn) when
+// the difference cannot be bounded so.
+bool ReplayDamaged(PaintCtx* ctx, PaintTarget* t) {
+  Bounds rects[scene::kDamageRects];
+  int count = scene::DamageRects(ctx, rects, scene::kDamageRects);
+  if (count < 0 || !(ctx->viewportW > 0)) return false;
+  f64 s = t->width / f64(ctx->viewportW);
+  for (int i = 0; i < count; i++) ReplayWithin(ctx, Outward(rects[i], s), s);
+  return true;
+}
+
 }  // namespace
 
 void PaintSurfaceKeepsFrames(cairo_surface_t* surface) {
@@ -129,7 +141,7 @@ bool PaintTargetKeepsFrames(cairo_t* context) {
 void PaintTargetReplayRetained(PaintCtx* ctx, PaintTarget* t) {
   Bounds damage;
   if (!scene::FrameEnd(ctx, &damage)) return;  // the surface still shows this very frame
-  if (ReplayScrolled(ctx, t)) return;
+  if (ReplayScrolled(ctx, t) || ReplayDamaged(ctx, t)) return;
   scene::Replay(ctx, &damage, scene::ReplayAll);  // a plan left unused lapses at the next frame
 }
 

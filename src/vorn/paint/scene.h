@@ -8,6 +8,7 @@
 //   PaintTargetBegin ── scene::FrameBegin
 //   canvas (canvas.h) ── scene::Rec* ── Emit / EmitPath
 //   PaintTargetEnd ── scene::FrameEnd (flatten, hits, hash, compare, scroll analysis, path upkeep)
+//                  ├─ scene::DamageRects (onto a kept frame: where this frame differs from it)
 //                  └─ scene::Replay (culling, clips, path cache, masks) ── paint backend
 //
 // One scene per paint context (PaintCtx::scene), created by the first FrameBegin; `gActive` names
@@ -150,6 +151,14 @@ struct ScrollSnapshot {
 };
 
 constexpr int kScrollPlanRects = 8;
+constexpr int kDamageRects = 8;
+
+// A drawn primitive as the damage between frames sees it: its hash and the box it draws within.
+struct PrimKey {
+  u64 hash = 0;
+  Bounds box;
+  u8 kind = 0;
+};
 
 // What changed when content only scrolled: the region, the change of offsets and the
 // rectangles that must be painted anew once the region's pixels moved with the content (a target
@@ -228,11 +237,13 @@ struct SceneState {
   u8 outOfOrder = 0;
   u8 orderIsIndex = 0;  // the frame was not reordered: context i was the i-th entered
 
-  // --- The previous frame: only its count and hash are ever compared, so no copy is kept ---
+  // --- The previous frame: its count and hash, and the keys of its drawn primitives ---
   int previousCount = 0;
   u64 previousHash = 0;
   u8 hasPrevious = 0;
   u64 frameHash = 0;
+  base::Vec<scene::PrimKey> keys, previousKeys;  // in paint order; scroll regions and empty boxes left out
+  u8 keysComparable = 0;                         // previousKeys are the frame before this one's
 
   // --- Scroll analysis ---
   scene::ScrollSnapshot snapshots[3];
@@ -268,6 +279,12 @@ void FrameBegin(PaintCtx* ctx);
 // whole viewport in *bounds; false for an unchanged frame ((0, 0, 0, 0) in *bounds) or without a
 // scene (bounds untouched).
 bool FrameEnd(PaintCtx* ctx, Bounds* bounds);
+
+// The rectangles (at most `max`, in viewport points) outside which this frame paints the same
+// pixels as the previous one, for a target that still shows the previous frame; their count, or -1
+// when the change cannot be bounded that way (no previous frame, a frame not starting with a
+// clear of the viewport, or damage over half of it). Sets the damaged primitives and fraction.
+int DamageRects(PaintCtx* ctx, Bounds* out, int max);
 
 // --- Recording primitives ---
 
@@ -400,6 +417,13 @@ void ScrollAnalyse(SceneState* s);
 void ScrollMatch(const base::Vec<ScrollEntry>& from, const base::Vec<ScrollEntry>& against, base::Vec<u8>* matched);
 // The part of a scroll region still valid after its content moved by (dx, dy).
 Bounds ScrollKept(Bounds region, f32 dx, f32 dy);
+// The smallest box holding both; whether `inner` lies within `outer` (edges included).
+Bounds BoundsUnion(Bounds a, Bounds b);
+bool BoundsWithin(Bounds inner, Bounds outer);
+// Adds a box to a list of at most `max` rectangles that covers every box added: appended while
+// there is room; then dropped when a listed rectangle holds it, else joined into the one it grows
+// least.
+void RectListAdd(Bounds* rects, int* count, int max, Bounds box);
 
 }  // namespace scene
 

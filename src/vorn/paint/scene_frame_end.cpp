@@ -120,15 +120,20 @@ void SortHits(SceneState* s, PaintCtx* ctx) {
 
 // --- Stats and comparison ---
 
-// Hashes the frame, counting the stats on the same pass over the primitives. The frame hash takes
-// each primitive's hash as one word; the primitive hashes are not kept.
+// Hashes the frame, counting the stats and keeping each drawn primitive's key on the same pass
+// over the primitives. The frame hash takes each primitive's hash as one word.
 u64 HashAndCount(SceneState* s) {
   SceneStats& st = s->stats;
   u64 frameHash = base::kFnv64Offset;
   int layerRuns = 0, pathPrims = 0;
   int lastLayer = -1;
+  Forget(&s->keys);
+  bool keyed = s->keys.Reserve(s->prims.len);
   for (const Prim& p : s->prims) {
-    frameHash = Mix(frameHash, HashPrim(s, p));
+    u64 hash = HashPrim(s, p);
+    frameHash = Mix(frameHash, hash);
+    if (keyed && p.kind != PrimScroll && p.clipped.w > 0 && p.clipped.h > 0)
+      s->keys.els[s->keys.len++] = PrimKey{hash, p.clipped, p.kind};
     if (p.layer != lastLayer) layerRuns++, lastLayer = p.layer;
     if (p.kind >= PrimPathFill && p.kind <= PrimPathStrokeGradient) pathPrims++;
   }
@@ -253,7 +258,13 @@ bool FrameEnd(PaintCtx* ctx, Bounds* bounds) {
   SortHits(s, ctx);
   for (PathRec& rec : s->pathRecs)
     if (!rec.hashed) PathRecHash(s, &rec);
+  // The last frame's keys become the previous ones; without room for this frame's, the two
+  // frames cannot be compared.
+  base::Vec<PrimKey> older = static_cast<base::Vec<PrimKey>&&>(s->previousKeys);
+  s->previousKeys = static_cast<base::Vec<PrimKey>&&>(s->keys);
+  s->keys = static_cast<base::Vec<PrimKey>&&>(older);
   u64 frameHash = HashAndCount(s);
+  s->keysComparable = s->hasPrevious && s->keys.len > 0 ? 1 : 0;
   s->frameHash = frameHash;
   bool unchanged = s->hasPrevious && s->previousCount == s->prims.len && s->previousHash == frameHash;
   if (unchanged) {

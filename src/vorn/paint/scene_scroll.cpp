@@ -20,12 +20,10 @@ namespace {
 constexpr int kInsideMax = 1024;
 constexpr int kEdgeMax = 96;
 constexpr f32 kChangedShareMax = 0.2f;  // a plan repainting more than a fifth of the region is not worth it
+// Joined rectangles may cover more than what changed: past half the region, moving its pixels
+// first costs more than replaying it.
+constexpr f32 kRepaintShareMax = 0.5f;
 constexpr i64 kPairwiseMatchMax = 256;  // pairs below which counting costs more than it saves
-
-bool Within(Bounds inner, Bounds outer) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-         inner.y + inner.h <= outer.y + outer.h;
-}
 
 Bounds Moved(Bounds b, f32 dx, f32 dy) { return Bounds{b.x + dx, b.y + dy, b.w, b.h}; }
 
@@ -78,7 +76,7 @@ bool TakeSnapshot(const SceneState* s, ScrollSnapshot* snap) {
   u32 outsideCount = 0;
   for (const Prim& p : s->prims) {
     if (p.kind == PrimClear || p.kind == PrimScroll || !(p.clipped.w > 0) || !(p.clipped.h > 0)) continue;
-    if (p.clip.w > 0.5f && p.clip.h > 0.5f && Within(p.clip, grown)) {
+    if (p.clip.w > 0.5f && p.clip.h > 0.5f && BoundsWithin(p.clip, grown)) {
       if (snap->inside.len >= kInsideMax) return false;
       snap->inside.Append(ScrollEntry{UnscrolledHash(s, p, dx, dy), p.clipped, 0});
       continue;
@@ -106,18 +104,28 @@ bool Near(Bounds a, Bounds b) {
          std::fabs(a.h - b.h) <= 0.5f;
 }
 
+// Past the list's room the rectangles are joined rather than the plan abandoned: the rows a move
+// brings in each add a box per cell, inside the band it uncovers or beside it.
 struct PlanBuilder {
   ScrollPlan plan;
   f32 changedArea = 0;
-  bool overflow = false;
 
   void Rect(Bounds b) {
-    if (!(b.w > 0.5f && b.h > 0.5f)) return;
-    if (plan.rectCount >= kScrollPlanRects) {
-      overflow = true;
-      return;
+    if (b.w > 0.5f && b.h > 0.5f) RectListAdd(plan.rects, &plan.rectCount, kScrollPlanRects, b);
+  }
+  // The rectangles' area, each one that lies inside another (a row within the band) left out.
+  f32 RectArea() const {
+    f32 area = 0;
+    for (int i = 0; i < plan.rectCount; i++) {
+      bool inside = false;
+      for (int j = 0; j < plan.rectCount && !inside; j++) {
+        // Of two equal rectangles the first counts.
+        const Bounds &a = plan.rects[i], &b = plan.rects[j];
+        inside = j != i && BoundsWithin(a, b) && (j < i || !BoundsWithin(b, a));
+      }
+      if (!inside) area += plan.rects[i].w * plan.rects[i].h;
     }
-    plan.rects[plan.rectCount++] = b;
+    return area;
   }
   void Changed(Bounds b) {
     if (b.w > 1 && b.h > 1) changedArea += b.w * b.h;
@@ -195,7 +203,8 @@ void BuildPlan(SceneState* s, const ScrollSnapshot& prev, const ScrollSnapshot& 
   AddUnmatchedEdge(&b, cur.edge, prev.edge, 0, 0, r);
   AddUnmatchedEdge(&b, prev.edge, cur.edge, -ddx, -ddy, r);
   AddStillEdges(&b, cur.edge, prev.edge, r, ddx, ddy);
-  if (b.overflow || b.changedArea > kChangedShareMax * r.w * r.h || b.plan.rectCount == 0) return;
+  if (b.changedArea > kChangedShareMax * r.w * r.h || b.plan.rectCount == 0) return;
+  if (b.RectArea() > kRepaintShareMax * r.w * r.h) return;
   b.plan.pending = true;
   b.plan.region = r;
   b.plan.ddx = ddx;

@@ -1,6 +1,7 @@
 // Frames onto a surface that keeps frames: an unchanged frame draws nothing, a scrolled one moves
-// the kept pixels and repaints only what the scroll plan names, and in every case the surface
-// ends up with the same pixels as a frame painted whole onto a fresh surface.
+// the kept pixels and repaints only what the scroll plan names, any other change repaints only
+// where the frames differ, and in every case the surface ends up with the same pixels as a frame
+// painted whole onto a fresh surface.
 
 #include <cairo.h>
 
@@ -26,24 +27,31 @@ enum class Under { Flat, Rounded };
 // that a frame painting the same rows is recorded the same.
 struct Labels {
   TextLayout* row[40] = {};
+  TextLayout* renamed[40] = {};
   Labels() {
     PaintCtx ctx;
     ctx.paintApp = TestPaintApp();
+    auto make = [&](const std::string& label) {
+      return TextLayoutNew(&ctx, base::Str(label.data(), int(label.size())), 10, 0, false, 0, 0, nullptr,
+                           kTextAlignLeft);
+    };
     for (int i = 0; i < 40; i++) {
-      std::string label = "row " + std::to_string(i);
-      row[i] =
-          TextLayoutNew(&ctx, base::Str(label.data(), int(label.size())), 10, 0, false, 0, 0, nullptr, kTextAlignLeft);
+      row[i] = make("row " + std::to_string(i));
+      renamed[i] = make("renamed row " + std::to_string(i) + " with a longer label");
     }
   }
   ~Labels() {
     for (TextLayout* t : row) TextLayoutRelease(t);
+    for (TextLayout* t : renamed) TextLayoutRelease(t);
   }
 };
 
-TextLayout* Label(int i) {
+Labels* AllLabels() {
   static Labels* labels = new Labels();  // lives for the test program
-  return labels->row[i];
+  return labels;
 }
+
+TextLayout* Label(int i) { return AllLabels()->row[i]; }
 
 // A list of rows scrolled by `offset` inside the region, over a background (flat, or rounded so
 // that its moved pixels would be wrong), with a bar beside it. Rows in `gone` are not painted.
@@ -135,6 +143,136 @@ TEST(PaintTargetRetained, AnUnchangedFrameDrawsNothingAndAChangedOneDrawsWhole) 
   plain.Scribble(0, 300, 4, 4);
   plain.Paint(frame);
   EXPECT_EQ(plain.At(1, 301), (Bgra{255, 255, 255, 255}));
+}
+
+// --- Damage ---
+
+// A list as a file list shows it: rows scrolled inside the region, one under the pointer, the
+// cursor's frame on one, a row's label that may change, a status line under the list, and light
+// or dark colours.
+struct ListState {
+  f32 offset = 0;
+  int hover = -1, cursor = -1, renamed = -1;
+  bool dark = false;
+  int status = 0;  // which label the status line shows
+};
+
+void PaintListState(PaintCtx* ctx, const ListState& st) {
+  CanvasClear(ctx, st.dark ? Rgba{30, 30, 34, 255} : kWhite);
+  Rgba row = st.dark ? Rgba{50, 50, 56, 255} : Rgba{240, 240, 240, 255};
+  Rgba ink = st.dark ? Rgba{230, 230, 230, 255} : Rgba{0, 0, 0, 255};
+  CanvasFillRect(ctx, 115, 10, 20, 140, Rgba{40, 40, 200, 255});
+  CanvasPushClip(ctx, kRegion.x, kRegion.y, kRegion.w, kRegion.h);
+  scene::RecScroll(ctx, kRegion.x, kRegion.y, kRegion.w, kRegion.h, 0, st.offset);
+  for (int i = 0; i < 40; i++) {
+    f32 y = kRegion.y + i * kRowH - st.offset;
+    if (y + kRowH < kRegion.y || y > kRegion.y + kRegion.h) continue;
+    // A hovered row gets a translucent wash over its background: one primitive more.
+    CanvasFillRect(ctx, kRegion.x, y, kRegion.w, kRowH, row);
+    if (i == st.hover) CanvasFillRound(ctx, kRegion.x + 1, y + 1, kRegion.w - 2, kRowH - 2, 4, Rgba{0, 90, 200, 60});
+    if (i == st.cursor) CanvasStrokeRound(ctx, kRegion.x + 1, y + 1, kRegion.w - 2, kRowH - 2, 4, 1, ink, nullptr);
+    TextLayout* label = i == st.renamed ? AllLabels()->renamed[i] : Label(i);
+    if (label) TextLayoutDraw(ctx, label, kRegion.x + 6, y + 2, ink, true, kRegion.w - 12);
+  }
+  CanvasPopClip(ctx);
+  if (TextLayout* status = Label(st.status)) TextLayoutDraw(ctx, status, 12, 154, ink, false, 0);
+}
+
+enum class Repaint { Damaged, Scrolled, Whole };
+
+struct ChangeCase {
+  const char* name;
+  f32 scale;
+  ListState from, to;
+  Repaint expected;
+};
+
+ListState With(ListState s, void (*change)(ListState*)) {
+  change(&s);
+  return s;
+}
+
+TEST(PaintTargetRetained, AFrameRepaintedWhereItChangedEqualsOnePaintedWhole) {
+  const ListState base{0, 2, 3, -1, false, 0};
+  const ChangeCase cases[] = {
+      {"the pointer moved to another row", 1, base, With(base, [](ListState* s) { s->hover = 6; }), Repaint::Damaged},
+      {"the pointer left the list", 1, base, With(base, [](ListState* s) { s->hover = -1; }), Repaint::Damaged},
+      {"the cursor moved down a row", 1, base, With(base, [](ListState* s) { s->cursor = 4; }), Repaint::Damaged},
+      {"the cursor moved at scale 2", 2, base, With(base, [](ListState* s) { s->cursor = 8; }), Repaint::Damaged},
+      {"one row's label changed", 1, base, With(base, [](ListState* s) { s->renamed = 5; }), Repaint::Damaged},
+      {"the status line changed", 1, base, With(base, [](ListState* s) { s->status = 39; }), Repaint::Damaged},
+      {"pointer and cursor moved apart", 2, base,
+       With(base,
+            [](ListState* s) {
+              s->hover = 0;
+              s->cursor = 8;
+            }),
+       Repaint::Damaged},
+      // Rows standing on half points: the repainted rectangles are widened to whole pixels.
+      {"the pointer moved over rows on half points", 1, With(base, [](ListState* s) { s->offset = 7.5f; }),
+       With(base,
+            [](ListState* s) {
+              s->offset = 7.5f;
+              s->hover = 5;
+            }),
+       Repaint::Damaged},
+      {"scrolled by two rows", 1, base, With(base, [](ListState* s) { s->offset = 2 * kRowH; }), Repaint::Scrolled},
+      {"scrolled by three rows at scale 2", 2, base, With(base, [](ListState* s) { s->offset = 3 * kRowH; }),
+       Repaint::Scrolled},
+      {"the theme changed", 1, base, With(base, [](ListState* s) { s->dark = true; }), Repaint::Whole},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneFrame kept(kW, kH, c.scale);
+    kept.KeepFrames();
+    kept.Paint([&](PaintCtx* ctx) { PaintListState(ctx, c.from); });
+    kept.Paint([&](PaintCtx* ctx) { PaintListState(ctx, c.to); });
+    scene::SceneStats st = scene::Stats(&kept.ctx);
+    EXPECT_EQ(st.scrollReuses, c.expected == Repaint::Scrolled ? 1 : 0);
+    if (c.expected == Repaint::Damaged) EXPECT_LT(st.damagedFraction, 0.5f);
+    if (c.expected == Repaint::Whole) EXPECT_EQ(st.damagedFraction, 1);
+    SceneFrame fresh(kW, kH, c.scale);
+    fresh.Paint([&](PaintCtx* ctx) { PaintListState(ctx, c.to); });
+    PixelDiff d = ComparePixels(kept.Pixels(), fresh.Pixels(), 0);
+    EXPECT_EQ(d.over, 0) << "largest difference " << d.maxDiff;
+  }
+}
+
+TEST(PaintTargetRetained, AChangedFrameRepaintsOnlyWhereItChanged) {
+  SceneFrame kept(kW, kH, 1);
+  kept.KeepFrames();
+  const ListState st{0, 2, 3, -1, false, 0};
+  kept.Paint([&](PaintCtx* ctx) { PaintListState(ctx, st); });
+  kept.Scribble(137, 2, 2, 2);  // beside the list, where nothing changes
+  kept.Scribble(12, 72, 2, 2);  // on row 4, which the pointer moves onto
+  kept.Paint([&](PaintCtx* ctx) { PaintListState(ctx, With(st, [](ListState* s) { s->hover = 4; })); });
+  EXPECT_EQ(kept.At(137, 2), (Bgra{255, 0, 255, 255}));
+  EXPECT_NE(kept.At(12, 72), (Bgra{255, 0, 255, 255}));
+}
+
+// Frames that cannot be compared are painted whole: the first one on a surface, one after the
+// platform put a new surface in place, and one that does not start by clearing the viewport.
+TEST(PaintTargetRetained, AFrameWithNothingToCompareIsPaintedWhole) {
+  SceneFrame kept(kW, kH, 1);
+  kept.KeepFrames();
+  const ListState st{0, 2, 3, -1, false, 0};
+  kept.Paint([&](PaintCtx* ctx) { PaintListState(ctx, st); });
+  kept.Scribble(137, 2, 2, 2);
+  scene::Invalidate(&kept.ctx);
+  kept.Paint([&](PaintCtx* ctx) { PaintListState(ctx, With(st, [](ListState* s) { s->hover = 4; })); });
+  EXPECT_EQ(kept.At(137, 2), (Bgra{255, 255, 255, 255}));
+  // Without a clear a rectangle could not be replayed afresh (its old pixels would show through).
+  auto unclearedFrame = [](int hover) {
+    return [hover](PaintCtx* ctx) {
+      CanvasFillRect(ctx, 0, 0, kW, kH, Rgba{200, 0, 0, 255});
+      CanvasFillRect(ctx, 10, 10 + hover * kRowH, 50, kRowH, Rgba{0, 0, 200, 120});
+    };
+  };
+  kept.Paint(unclearedFrame(1));
+  kept.Scribble(137, 2, 2, 2);
+  kept.Paint(unclearedFrame(2));
+  EXPECT_EQ(scene::Stats(&kept.ctx).damagedFraction, 1);
+  EXPECT_EQ(kept.At(137, 2), (Bgra{0, 0, 200, 255}));
 }
 
 }  // namespace
