@@ -1,21 +1,28 @@
 // Frames of the file manager's window over a folder of 100,000 entries (one in ten a folder) on
 // a tmpfs: the whole window (caption, pane with its list, status bar) at 1280 x 800 on the
-// headless platform, each frame built, laid out and painted into an image surface, the whole
-// window repainted. Prints the time from opening the folder to the first frame with rows, then
-// the median and the 99th percentile of the warm frames while the wheel scrolls three rows a
-// frame down to the end and the scrollbar's thumb is dragged back to the top; then the same with
-// a filter word two names in five hold. A frame's time includes handling its input event. Each
-// figure is given as wall time and as the drawing thread's processor time: on a shared machine
-// the wall time also counts other programs' turns (the load average is printed beside it).
-// Goal: under 4 ms per warm frame. Also printed: the rows walked to find the visible rows during
-// a pass (the folder's size once per change, none for a frame that changes nothing). The folder
-// is made in the run's own scratch folder (names shared with the GTK peer,
-// bench_gtk_file_list_frame, which prints the same lines for a GtkTreeView).
+// headless platform, each frame built, laid out and painted onto an image surface kept from
+// frame to frame, as the desktop window keeps its frame: a scroll moves the kept pixels and
+// repaints what it uncovered and what changed, any other change repaints where the frame
+// differs from the last one. Prints the time from opening the folder to the first frame with
+// rows, then the median and the 99th percentile of the warm frames while the wheel scrolls three
+// rows a frame down to the end and the scrollbar's thumb is dragged back to the top; then the
+// same with a filter word two names in five hold. A frame's time includes handling its input
+// event. Each figure is given as wall time and as the drawing thread's processor time: on a
+// shared machine the wall time also counts other programs' turns (the load average is printed
+// beside it). Goal: a median of at most 2.5 ms and a 99th percentile under 8 ms per warm frame.
+// Also printed: the rows walked to find the visible rows during a pass (the folder's size once
+// per change, none for a frame that changes nothing), and how many frames moved the kept pixels,
+// were repainted where they changed, were unchanged or were repainted whole. The folder is made
+// in the run's own scratch folder (names shared with the GTK peer, bench_gtk_file_list_frame,
+// which prints the same lines for a GtkTreeView).
 // Last, the wheel pass again while a 1 GiB file is copied in the background (a sparse source on
 // /dev/shm, else $TMPDIR): the panel's row above the status bar and the transfer tick every
 // 100 ms (its time counted in the frame it falls in); a copy that ends is started again, so every
 // timed frame has one running; each copy goes into a new folder and a finished one is removed by
 // a thread of the benchmark's own, never in a timed frame. Same goal.
+//
+// MVX_BENCH_REPAINT_WHOLE=1 clears the surface and repaints the whole window every frame instead,
+// as the GTK peer draws its view.
 // MVX_BENCH_WHEEL_FRAMES=N stops the wheel after N frames (a quick look while working).
 //   build/rel/bench_file_list_frame
 
@@ -34,6 +41,7 @@
 #include "app/windows.h"
 #include "file_list_names.h"
 #include "transfer/file_transfer.h"
+#include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
@@ -61,13 +69,17 @@ struct Bench {
   cairo_surface_t* surface = nullptr;
   file_list_bench::FrameTimes times;  // of the warm frames of the current pass
 
-  // A frame of the window: built, laid out and painted whole, nothing replayed.
+  bool whole = false;  // every frame cleared and repainted whole
+
+  // A frame of the window, built, laid out and painted onto the kept surface (or whole).
   void Frame() {
     cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    vorn::scene::Invalidate(&w->paint);
+    if (whole) {
+      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+      cairo_paint(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      vorn::scene::Invalidate(&w->paint);
+    }
     w->redraw = true;
     vorn::WindowDrawFrame(w, cr, kWidth, kHeight, kWidth, kHeight);
     cairo_destroy(cr);
@@ -79,9 +91,11 @@ struct Bench {
     Clock::time_point start = Clock::now();
     times.Begin();
     double cpu = file_list_bench::ThreadCpuMs();
+    vorn::scene::SceneStats before = vorn::scene::Stats(&w->paint);
     vorn::WindowDispatchInput(w, &input);
     Frame();
     times.Add(Ms(Clock::now() - start), file_list_bench::ThreadCpuMs() - cpu);
+    CountRepaint(before);
   }
 
   ListMetrics Metrics() {
@@ -100,10 +114,31 @@ struct Bench {
     return px[x * 4 + 3] != 0;
   }
 
+  // How the timed frames of a pass were drawn: their kept pixels moved and partly repainted,
+  // repainted where they changed, unchanged, or repainted whole.
+  struct Repaints {
+    int scrolled = 0, damaged = 0, unchanged = 0, whole = 0;
+  } repaints;
+  void CountRepaint(const vorn::scene::SceneStats& before) {
+    vorn::scene::SceneStats now = vorn::scene::Stats(&w->paint);
+    if (now.scrollReuses > before.scrollReuses) repaints.scrolled++;
+    else if (now.unchangedFrames > before.unchangedFrames) repaints.unchanged++;
+    else if (now.damagedFraction < 1) repaints.damaged++;  // a changed frame sets it
+    else repaints.whole++;
+  }
+  std::string RepaintSummary() const {
+    char buf[160];
+    snprintf(buf, sizeof buf, "; %s: %d scrolled, %d repainted where changed, %d unchanged, %d whole",
+             whole ? "cleared and repainted whole" : "kept frame", repaints.scrolled, repaints.damaged,
+             repaints.unchanged, repaints.whole);
+    return buf;
+  }
+
   // The wheel down to the end, three rows a frame, then the thumb dragged back to the top.
   void Pass(const char* label) {
     for (int i = 0; i < 5; i++) Frame();  // warm
     times.Clear();
+    repaints = Repaints{};
     u64 walked = FileListVisibleRowsWalked();
     const vorn::Bounds& r = ListRect();
     float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
@@ -135,9 +170,9 @@ struct Bench {
         vorn::InputMouseUp(vorn::MouseLeft, x, y - travel * file_list_bench::kDragSteps - 1, vorn::Modifiers{}, 1));
     if (view->scroll > 0) fprintf(stderr, "%s: the thumb did not bring the list back to the top\n", label);
     int dragFrames = times.Count() - wheelFrames;
-    printf("kit window  %-9s %6d rows, %5d wheel + %3d thumb frames: %s; rows walked %llu\n", label,
+    printf("kit window  %-9s %6d rows, %5d wheel + %3d thumb frames: %s; rows walked %llu%s\n", label,
            FileListVisibleCount(view), wheelFrames, dragFrames, times.Summary().c_str(),
-           (unsigned long long)(FileListVisibleRowsWalked() - walked));
+           (unsigned long long)(FileListVisibleRowsWalked() - walked), RepaintSummary().c_str());
   }
   // --- With a running copy ---
 
@@ -204,6 +239,7 @@ struct Bench {
     lastTick = Clock::now();
     for (int i = 0; i < 5; i++) Frame();  // warm, with the panel's row
     times.Clear();
+    repaints = Repaints{};
     const vorn::Bounds& r = ListRect();
     float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
     float step = float(file_list_bench::kWheelRows * UiRowH());
@@ -215,17 +251,20 @@ struct Bench {
       Clock::time_point start = Clock::now();
       times.Begin();
       double cpu = file_list_bench::ThreadCpuMs();
+      vorn::scene::SceneStats before = vorn::scene::Stats(&w->paint);
       CopyTick();
       vorn::PlatformInput wheel = vorn::InputScrollWheel(cx, cy, 0, -step, true, vorn::Modifiers{}, vorn::TouchMoved);
       vorn::WindowDispatchInput(w, &wheel);
       Frame();
       if (view->transfers.IsEmpty()) withoutCopy++;
       times.Add(Ms(Clock::now() - start), file_list_bench::ThreadCpuMs() - cpu);
+      CountRepaint(before);
       frames++;
     }
     cairo_surface_write_to_png(surface, "bench_file_list_kit_copy.png");
-    printf("kit window  1 GiB copy %6d rows, %5d wheel frames, %d copies, %d frames without one: %s\n",
-           FileListVisibleCount(view), frames, copiesStarted, withoutCopy, times.Summary().c_str());
+    printf("kit window  1 GiB copy %6d rows, %5d wheel frames, %d copies, %d frames without one: %s%s\n",
+           FileListVisibleCount(view), frames, copiesStarted, withoutCopy, times.Summary().c_str(),
+           RepaintSummary().c_str());
     for (FileTransfer* t : view->transfers) TransferCancel(t);
     for (int i = 0; i < 500 && !view->transfers.IsEmpty(); i++) {
       usleep(10000);
@@ -262,6 +301,9 @@ int main() {
     return 1;
   }
   b.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  const char* whole = getenv("MVX_BENCH_REPAINT_WHOLE");
+  b.whole = whole && whole[0] && whole[0] != '0';
+  if (!b.whole) vorn::PaintSurfaceKeepsFrames(b.surface);
   b.Frame();
 
   Clock::time_point start = Clock::now();
