@@ -213,6 +213,28 @@ struct KeptFrame {
   }
 };
 
+// The frame the window drew last, replayed whole onto a fresh surface: the same primitives the
+// kept frame was repainted from, so that what differs is the partial repaint's doing (a second
+// frame could differ in what it shows).
+struct WholeReplay {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPaneW, kPaneH);
+  explicit WholeReplay(vorn::Window* w) {
+    cairo_t* cr = cairo_create(surface);
+    bool saved = vorn::scene::gNoSceneBegin;
+    vorn::scene::gNoSceneBegin = true;  // the target keeps the scene's last frame
+    if (vorn::PaintTargetBegin(&w->paint, cr, kPaneW, kPaneH)) {
+      vorn::scene::Replay(&w->paint, nullptr, vorn::scene::ReplayAll);
+      vorn::PaintTargetEnd(&w->paint);
+    }
+    vorn::scene::gNoSceneBegin = saved;
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  ~WholeReplay() { cairo_surface_destroy(surface); }
+  WholeReplay(const WholeReplay&) = delete;
+  WholeReplay& operator=(const WholeReplay&) = delete;
+};
+
 // Pixels (of four bytes) that differ between two surfaces of the pane's size.
 int PixelsApart(cairo_surface_t* a, cairo_surface_t* b) {
   int n = 0;
@@ -253,7 +275,7 @@ struct FileListWindowFramesTest : SettingsTest {
 };
 
 // Each change is made as a user makes it; the frame that shows it is drawn over the kept frame
-// of the one before, then compared with the same frame drawn whole onto a fresh surface.
+// of the one before, then compared with the same frame replayed whole onto a fresh surface.
 TEST_F(FileListWindowFramesTest, AWindowRepaintedWhereItChangedEqualsTheWindowDrawnWhole) {
   const float rowH = float(UiRowH());
   const vorn::Modifiers none{};
@@ -285,12 +307,12 @@ TEST_F(FileListWindowFramesTest, AWindowRepaintedWhereItChangedEqualsTheWindowDr
     vorn::ThemeSet(app, vorn::ThemeModeLight);
     AppClearSelection(view);
     view->scroll = 0;
+    view->lastScrollTime = 0;  // the thumb an earlier scroll showed is gone
     view->cursor = 0;
     KeptFrame kept;
     vorn::scene::Invalidate(&w->paint);        // the kept frame is a new surface
     for (int i = 0; i < 2; i++) kept.Draw(w);  // the first lays out where the second's pointer lands
     Send(vorn::InputMouseMove(list().x + 200, rowMiddle(8), false, vorn::MouseLeft, none));
-    vorn::TestAdvanceClock(app, 2000);  // a thumb shown by an earlier scroll has faded
     kept.Draw(w);
     vorn::scene::SceneStats before = vorn::scene::Stats(&w->paint);
     c.change();
@@ -300,8 +322,7 @@ TEST_F(FileListWindowFramesTest, AWindowRepaintedWhereItChangedEqualsTheWindowDr
     EXPECT_EQ(after.scrollReuses - before.scrollReuses, c.expected == Repaint::Scrolled ? 1 : 0);
     if (c.expected == Repaint::Damaged) EXPECT_LT(after.damagedFraction, 0.5f);
     if (c.expected == Repaint::Whole) EXPECT_EQ(after.damagedFraction, 1);
-    vorn::scene::Invalidate(&w->paint);
-    vorn::HeadlessFrame whole(w, kPaneW, kPaneH);
+    WholeReplay whole(w);
     EXPECT_EQ(PixelsApart(kept.surface, whole.surface), 0);
   }
 }
