@@ -325,10 +325,6 @@ int HandlePathDeleteArg(int, char**) { return -1; }
 int HandleStartupApprovedArg(int, char**) { return -1; }
 vorn::El* RenderPathDeleteDialog(AppView*, vorn::Ctx*) { return nullptr; }
 
-bool FileListLoadInstalledPrograms(FileList*) { return false; }
-bool FileListLoadStartupPrograms(FileList*) { return false; }
-bool AppShowInstalledPrograms(AppView*) { return false; }
-bool AppShowStartupPrograms(AppView*) { return false; }
 bool StartupSelectedState(AppView*, bool*, bool*) { return false; }
 
 namespace {

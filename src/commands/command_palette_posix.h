@@ -82,7 +82,7 @@ int HandleStartupApprovedArg(int argc, char** argv);
 vorn::El* RenderPathDeleteDialog(AppView* view, vorn::Ctx* ctx);
 
 // The installed programs and startup programs places have no data source here: their loaders
-// fill nothing and their show operations show nothing; all answer false.
+// fill an empty list, which shows it is only on Windows (places/windows_places_posix.cpp).
 bool FileListLoadInstalledPrograms(FileList* list);
 bool FileListLoadStartupPrograms(FileList* list);
 bool AppShowInstalledPrograms(AppView* view);

@@ -1,6 +1,6 @@
-// The registry place on this platform. Until the feature is built, every body here is the least one
-// that keeps its callers right. There is no registry on this platform: nothing to load, show, stop
-// or free.
+// The registry place on this platform. There is no registry here: no key to load, search, edit,
+// stop or free; the root's empty list and its notice are with the other places of that system
+// (windows_places_posix.cpp).
 
 #include "places/registry_view_posix.h"
 #include "commands/commands.h"
@@ -14,8 +14,6 @@ bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }
 vorn::El* RenderRegistryEditDialog(AppView*, vorn::Ctx*) { return nullptr; }
 void RegistryShutdown() {}
 void RegistryFreeView(AppView*) {}
-bool FileListLoadRegistryRoot(FileList*) { return false; }
-bool AppShowRegistry(AppView*) { return false; }
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The registry place on this platform. There is no registry here: its loaders give false and
-// its dialogs never open.
+// The registry place on this platform. There is no registry here: the root loads as an empty
+// list that says so, a key path gives false and the dialogs never open.
 
 #include "vorn/base/str.h"
 
@@ -12,9 +12,9 @@ struct El;
 struct TickEvent;
 }  // namespace vorn
 
-// Loads the registry's root keys; false on this platform.
+// Loads the registry's root keys: an empty list of the place on this platform.
 bool FileListLoadRegistryRoot(FileList* list);
-// Shows the registry place in the active tab; false on this platform.
+// Shows the registry place in the active tab.
 bool AppShowRegistry(AppView* view);
 // Brings the registry search in line with the shown key; nothing on this platform.
 void RegistrySearchSync(AppView* view);

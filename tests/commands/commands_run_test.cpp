@@ -228,6 +228,7 @@ TEST(CommandOperations, FeaturesRegisterTheirCommandsAndAPlaceItsOwn) {
         kCmdAddOnlineStorage, kCmdToggleActivityLog}) {
     EXPECT_NE(CmdOperationFor(id, 0), nullptr) << "command " << id;
   }
+  EXPECT_NE(CmdOperationFor(kCmdScreenshotsDirectory, 0), nullptr) << "no folder here: it says why";
   CmdOperation edit = CmdOperationFor(kCmdEditFile, 0);
   EXPECT_NE(CmdOperationFor(kCmdEditFile, kPlaceKindRegistry), edit) << "the registry edits its own values";
   EXPECT_EQ(CmdOperationFor(kCmdViewFile, kPlaceKindRegistry), CmdOperationFor(kCmdViewFile, 0));

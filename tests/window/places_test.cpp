@@ -14,6 +14,7 @@
 #include "settings_test_util.h"
 #include "tools/screenshot_posix.h"
 #include "window/app_view.h"
+#include "window/feature_timers.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST_F(LocationTokenTest, TokensLoadByExactBytesAndFallBackToFolders) {
       {"::home", true, true},                     //
       {"::HOME", false, false},                   // no place matches other case: a folder that is not there
       {"::processes", true, true},                // a place drawing its own rows: an info list of none
-      {"::installed-programs", false, false},     //
+      {"::installed-programs", true, true},       // another system's place: an empty list saying so
       {"::path", true, true},                     // the folders of PATH
       {"::recycle-bin", true, true},              // the desktop trash, here the test's own
       {"pe://", false, false},                    // the PE place's bare token has no loader
@@ -246,7 +247,7 @@ TEST_F(LocationTokenTest, FailedLoadKeepsTheRows) {
   ASSERT_TRUE(AppLoadLocationToken(&list, S("::home")));
   int rows = list.count;
   ASSERT_GT(rows, 0);
-  EXPECT_FALSE(AppLoadLocationToken(&list, S("::installed-programs")));
+  EXPECT_FALSE(AppLoadLocationToken(&list, S("pe://")));
   EXPECT_FALSE(AppLoadLocationToken(&list, S(root + "/nowhere")));
   EXPECT_EQ(list.count, rows);
   EXPECT_TRUE(list.isInfo);
@@ -265,7 +266,7 @@ TEST_F(ShowPlaceTest, CommandsShowTheirPlaceOrNothing) {
   ASSERT_EQ(mkdir(docs.c_str(), 0700), 0);
   ASSERT_TRUE(AppLoadLocationToken(&view->list, S(docs)));
   // Places without a data source here, and the screenshots place without a folder, show nothing.
-  for (CmdId id : {41, 39, 40, 82, 11, 0}) {
+  for (CmdId id : {82, 11, 0}) {
     EXPECT_FALSE(AppShowPlaceCmd(view.get(), id)) << id;
     EXPECT_EQ(Std(view->list.dir), docs) << id;
   }
@@ -287,6 +288,30 @@ TEST_F(ShowPlaceTest, CommandsShowTheirPlaceOrNothing) {
   EXPECT_EQ(view->list.placeKind, kPlaceKindRecycleBin);
   EXPECT_EQ(view->historyCount, 4);
   EXPECT_FALSE(ShowScreenshots(view.get()));
+  // Another system's places open as empty lists of their kind, each a step of the history, whose
+  // panels say why they are empty; the registry's location is its root key path.
+  struct WindowsPlace {
+    CmdId id;
+    int kind;
+    const char* dir;
+  };
+  const WindowsPlace windowsPlaces[] = {
+      {kCmdShowInstalledPrograms, kPlaceKindInstalled, "Installed Programs"},
+      {kCmdShowStartupPrograms, kPlaceKindStartup, "Startup Programs"},
+      {kCmdShowRegistry, kPlaceKindRegistry, "reg://"},
+  };
+  for (const WindowsPlace& p : windowsPlaces) {
+    int steps = view->historyCount;
+    EXPECT_TRUE(AppShowPlaceCmd(view.get(), p.id)) << p.dir;
+    EXPECT_EQ(view->list.placeKind, p.kind) << p.dir;
+    EXPECT_EQ(view->list.count, 0) << p.dir;
+    EXPECT_EQ(Std(view->list.dir), p.dir);
+    EXPECT_EQ(view->historyCount, steps + 1) << p.dir;
+    const AppFeature* feature = AppFeatureForPlace(p.kind);
+    EXPECT_TRUE(feature && feature->renderPanel) << p.dir << ": a panel that says why";
+  }
+  EXPECT_EQ(Std(AppLocationTitleTemp(&view->list)), "Registry");
+  EXPECT_EQ(Std(AppLocationTokenTemp(&view->list)), "reg://") << "the root loads again";
 }
 
 }  // namespace
