@@ -32,6 +32,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "window/feature_timers.h"
+#include "window/tray_samples.h"
 
 namespace vorn {
 struct Ctx;
@@ -56,8 +57,8 @@ struct RunCommandItem;
 // --- Records the view holds for its caption bar and its notifications ---
 
 // The samples of the tray's monitors: one shared count (0 to 60, oldest first) over every
-// history. A platform sampler fills them; this platform has none, so the count stays 0 and there
-// are no cores or GPU engines.
+// history. The platform sampler (tray_samples.h) fills them from the proc tree once a second;
+// this platform has no GPU source, so there are no GPU engines.
 constexpr int kCaptionHistory = 60;
 struct CaptionMonitors {
   int samples = 0;
@@ -71,6 +72,7 @@ struct CaptionMonitors {
   std::vector<u8> gpus;  // gpuCount histories, as the cores
   u8 disk[kCaptionHistory] = {};
   u64 network[kCaptionHistory] = {};  // bytes per second
+  TrayCounters last;                  // the sampler's latest reading
 };
 
 // One bar of a view's list.

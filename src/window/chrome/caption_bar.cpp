@@ -1,9 +1,9 @@
 // The caption bar, the status tray, the CPU details strip and their painters. The window has no
 // decorations of the window manager: the caption is its title bar (the kit's, with the desktop's
 // window buttons), and a press on its body arms a window drag that the list's mouse-move
-// handling starts after 5 points. This platform has no battery, CPU, memory, GPU, disk or
-// network source: the battery stays unknown (no indicator) and every history stays empty, so
-// the graphs show their backgrounds only.
+// handling starts after 5 points. The CPU, memory, commit, disk and network histories come from
+// the proc tree, a sample a second (tray_samples.h); there is no GPU source here, and the battery
+// stays unknown (no indicator).
 
 #include "window/chrome/caption_bar.h"
 
@@ -17,6 +17,7 @@
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
 #include "vorn/base/arena.h"
+#include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/platform.h"
 #include "vorn/component/window_chrome.h"
@@ -334,6 +335,7 @@ void CaptionRefresh(AppView* view) {
   view->batterySaver = false;
   view->batteryText[0] = 0;
   CaptionRefreshClock(view);
+  TraySampleInto(&view->monitors, vorn::ClockMonotonicNs());
 }
 
 void CaptionApplyWindowIcon(vorn::Window*) {}

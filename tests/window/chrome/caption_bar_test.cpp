@@ -22,6 +22,7 @@
 #include "places/quick_access.h"
 #include "settings_test_util.h"
 #include "vorn/base/arena.h"
+#include "vorn/base/sys_monitor.h"
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -450,6 +451,54 @@ TEST_F(CaptionPartsTest, WithoutSamplesTheGraphsShowOnlyTheirBackgrounds) {
   std::sort(texts.begin(), texts.end());
   EXPECT_EQ(texts, (std::vector<std::string>{" CPU: ", " Commit: ", " Mem: ", "0%", "0.0 / 0.0 GB", "0.0 / 0.0 GB",
                                              "Total: "}));
+  base::ArenaDelete(arena);
+}
+
+// Two readings of a fixture proc tree a second apart: the tray's graph draws its line in the CPU
+// colour, and the details strip labels the newest load of the CPUs and each core and the memory
+// and commit in use.
+TEST_F(CaptionPartsTest, SamplesOfTheProcTreeDrawTheGraphsAndLabelTheStrip) {
+  const std::string fixtures = std::string(MVX_TEST_DATA_DIR) + "/proc_tray/";
+  vorn::SysSetProcRoot((fixtures + "before").c_str());
+  TrayCounters before = TrayReadCounters(10 * 1000000000ull);
+  vorn::SysSetProcRoot((fixtures + "after").c_str());
+  TrayCounters after = TrayReadCounters(11 * 1000000000ull);
+  vorn::SysSetProcRoot(nullptr);
+  // Thirty seconds of the same load: a line across half the graph.
+  view->monitors = CaptionMonitors{};
+  for (int i = 0; i < 30; i++) TrayAddSample(&view->monitors, before, after);
+  ASSERT_EQ(view->monitors.samples, 30);
+
+  Open();
+  vorn::El* cpu = TrayChild(15);
+  ASSERT_NE(cpu, nullptr);
+  const vorn::Theme& t = *vorn::ThemeNow(app);
+  vorn::HeadlessFrame frame(w, 1000, 640);
+  int green = 0;
+  for (int y = int(cpu->bounds.y); y < int(cpu->bounds.y + cpu->bounds.h); y++) {
+    for (int x = int(cpu->bounds.x); x < int(cpu->bounds.x + cpu->bounds.w); x++) {
+      const u8* p = frame.At(x, y);
+      green += std::abs(p[2] - t.base_green.r) + std::abs(p[1] - t.base_green.g) + std::abs(p[0] - t.base_green.b) < 60;
+    }
+  }
+  EXPECT_GT(green, 0) << "the load's line in the tray";
+
+  base::Arena* arena = base::ArenaNew();
+  vorn::Ctx c{app, w, arena, view->entity, 0};
+  view->cpuDetails = true;
+  vorn::El* strip = RenderCpuUsageInfo(view, &c);
+  ASSERT_NE(strip, nullptr);
+  std::vector<std::string> texts;
+  std::vector<vorn::El*> stack{strip};
+  while (!stack.empty()) {
+    vorn::El* el = stack.back();
+    stack.pop_back();
+    if (el->text.len > 0) texts.push_back(Std(el->text));
+    for (vorn::El* ch = el->firstChild; ch; ch = ch->next) stack.push_back(ch);
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{" CPU: ", " Commit: ", " Mem: ", "27%", "4.0 / 16.0 GB", "50%",
+                                             "6.0 / 8.0 GB", "80%", "Total: "}));
   base::ArenaDelete(arena);
 }
 
