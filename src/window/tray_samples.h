@@ -26,7 +26,7 @@ struct TrayCounters {
   u64 memTotal = 0, memAvailable = 0;
   u64 commitUsed = 0, commitLimit = 0;
   std::vector<std::pair<std::string, u64>> diskBusyMs;  // per device: milliseconds spent doing I/O
-  u64 networkBytes = 0;  // received and sent over every interface but the loopback
+  u64 networkBytes = 0;                                 // received and sent over every interface but the loopback
 };
 
 // The per-file readers; each fills its part of the counters and gives false when the text holds

@@ -33,8 +33,11 @@ TEST(TrayParse, StatGivesTheSummaryThenEachCore) {
     std::vector<u64> busy, total;
   };
   const Case cases[] = {
-      {"summary and two cores", "cpu  10 1 4 80 5 0 0 0 3 0\ncpu0 5 0 2 40 3 0 0 0\ncpu1 5 1 2 40 2 0 0 0\n", true,
-       {15, 7, 8}, {100, 50, 50}},
+      {"summary and two cores",
+       "cpu  10 1 4 80 5 0 0 0 3 0\ncpu0 5 0 2 40 3 0 0 0\ncpu1 5 1 2 40 2 0 0 0\n",
+       true,
+       {15, 7, 8},
+       {100, 50, 50}},
       // Guest time is counted in user already; only the first eight add up.
       {"guests not counted twice", "cpu 10 0 0 90 0 0 0 0 77 77\n", true, {10}, {100}},
       {"an old kernel's four fields", "cpu 10 0 10 80\n", true, {20}, {100}},
