@@ -21,6 +21,7 @@
 #include "vorn/component/text_area.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/clipboard.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme_state.h"
