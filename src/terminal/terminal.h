@@ -16,6 +16,7 @@
 #include "vorn/base/geometry.h"
 #include "vorn/base/platform.h"
 #include "vorn/base/str.h"
+#include "vorn/base/vec.h"
 #include "vorn/elements/color.h"
 
 struct AppView;

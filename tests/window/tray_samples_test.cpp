@@ -8,12 +8,11 @@
 
 #include <string>
 
+#include "test_str.h"
 #include "vorn/base/sys_monitor.h"
 #include "window/app_view.h"
 
 namespace {
-
-base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 
 constexpr u64 kSecond = 1000000000ull;
 constexpr u64 kKiB = 1024, kGiB = 1024ull * 1024 * 1024;
