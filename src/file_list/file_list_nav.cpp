@@ -8,6 +8,8 @@
 #include "base/temp_arena_scope.h"
 #include "file_list/file_list.h"
 #include "file_list/home_view_posix.h"
+#include "file_list/home_volumes_posix.h"
+#include "file_list/path_names.h"
 #include "fs/archive/archive_path.h"
 #include "fs/archive/fs_archive.h"
 #include "fs/remote_path.h"
@@ -113,6 +115,22 @@ int FileListRowPath(const FileList* list, int index, char* buf, int bufLen) {
 
 // --- The home view ---
 
+namespace {
+
+// A local location's file system and free space as the last look found them (none before the
+// first answer); a new look is asked for, whose answer reloads the home views. The size is the
+// directory scanner's, the total of what it found below the location.
+void HomeVolumeRowTexts(FileRow* r) {
+  HomeVolume v;
+  if (HomeVolumeCached(r->name, &v)) {
+    r->kindText = base::StrDupTemp(base::Str(v.fsType.data(), int(v.fsType.size())));
+    if (v.spaceKnown) r->freeText = FileSizeTemp(v.freeBytes);
+  }
+  HomeVolumesRequest(r->name);
+}
+
+}  // namespace
+
 bool FileListLoadHome(FileList* list) {
   if (!list) return false;
   FileListFree(list);
@@ -134,6 +152,7 @@ bool FileListLoadHome(FileList* list) {
     r.kindText = base::Str(h.kindText);
     r.isDir = h.isDir ? 1 : 0;
     r.isFsItem = h.isHeader ? 0 : 1;
+    if (!h.isHeader && h.driveType == 1) HomeVolumeRowTexts(&r);
     FileRow* row = FileRowAlloc(r);
     if (!row) break;
     list->rows[list->count++] = row;

@@ -37,6 +37,7 @@ void HomeViewRowsTemp(base::Vec<HomeRow>* out);
 // else "home/.local/share/Trash/files". Temp arena.
 base::Str TrashFolderTemp(base::Str home);
 
-// Rebuilds the list as the home view from HomeViewRowsTemp; false for a null list or when rows
+// Rebuilds the list as the home view from HomeViewRowsTemp, local locations with the file system
+// and free space their last look found (home_volumes_posix.h); false for a null list or when rows
 // cannot be allocated. Defined with the file list's rows.
 bool FileListLoadHome(FileList* list);

@@ -19,6 +19,7 @@
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/home_view_posix.h"
+#include "file_list/home_volumes_posix.h"
 #include "file_list/path_names.h"
 #include "fs/fs_factory.h"
 #include "settings/settings.h"
@@ -975,6 +976,9 @@ bool AppReloadHomeKeepingState(AppView* view) {
   }
   view->cursor = FileListFindName(list, base::Str(cursor.data(), (int)cursor.size()));
   view->anchor = FileListFindName(list, base::Str(anchor.data(), (int)anchor.size()));
+  // The scanner sizes copies of the rows it was given and hands them back: it takes the new rows,
+  // or its next snapshot would bring the old ones back.
+  AppApplyFilterMode(view);
   return true;
 }
 
@@ -992,6 +996,13 @@ void AppReloadHomeViews() {
     if (reloaded) AppInvalidateViewWindow(v);
   }
 }
+
+namespace {
+
+// A location's file system or space came in (or changed): the home views show it.
+const bool kHomeVolumesShown = (HomeVolumesSetOnChange(&AppReloadHomeViews), true);
+
+}  // namespace
 
 void AppRefreshDirsInAllViews(const base::Str* dirs, int count) {
   if (!dirs || count <= 0) return;
