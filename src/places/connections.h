@@ -65,6 +65,9 @@ const ConnBackend* ConnectionsPosixBackend();
 // Takes one sample of the socket tables and their owners on the calling thread; the number of
 // sockets read. For measuring the sampler beside the system's tools.
 int ConnectionsSampleOnce();
+// Takes one sample on the calling thread into a kept list, as the place's sampler hands it over
+// (ConnInfosSync): for reading a proc tree other than the machine's.
+void ConnectionsSampleInto(base::Vec<ConnInfo*>* list);
 // Installs the back end the place uses; null puts this platform's back.
 void ConnectionsSetBackend(const ConnBackend* backend);
 

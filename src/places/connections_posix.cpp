@@ -340,3 +340,8 @@ const ConnBackend kConnPosixBackend{
 const ConnBackend* ConnectionsPosixBackend() { return &kConnPosixBackend; }
 
 int ConnectionsSampleOnce() { return (int)ConnSample().values.size(); }
+
+void ConnectionsSampleInto(base::Vec<ConnInfo*>* list) {
+  ConnSnapshot snap = ConnSample();
+  ConnInfosSync(list, snap.values.data(), (int)snap.values.size());
+}
