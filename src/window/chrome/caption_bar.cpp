@@ -3,7 +3,7 @@
 // window buttons), and a press on its body arms a window drag that the list's mouse-move
 // handling starts after 5 points. The CPU, memory, commit, disk and network histories come from
 // the proc tree, a sample a second (tray_samples.h); there is no GPU source here, and the battery
-// stays unknown (no indicator).
+// comes from the power supplies.
 
 #include "window/chrome/caption_bar.h"
 
@@ -20,6 +20,7 @@
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/platform.h"
+#include "vorn/base/sys_monitor.h"
 #include "vorn/component/window_chrome.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/runtime_services.h"
@@ -329,9 +330,12 @@ float CpuDetailsLabelW(AppView* view, vorn::Ctx* ctx, u64 total) {
 
 void CaptionRefresh(AppView* view) {
   if (!view) return;
-  // No battery source here: the indicator never shows.
-  view->batteryLevel = -1;
-  view->batteryCharging = false;
+  // The machine's battery from its power supplies; none (a desktop) hides the indicator. On mains
+  // power it charges; this system reports no battery saver.
+  vorn::SysState power{};
+  vorn::SysRefreshBattery(&power);
+  view->batteryLevel = power.hasBattery ? int(power.batteryPercent + 0.5f) : -1;
+  view->batteryCharging = power.hasBattery && power.onAcPower;
   view->batterySaver = false;
   view->batteryText[0] = 0;
   CaptionRefreshClock(view);

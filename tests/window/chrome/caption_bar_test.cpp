@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "listed_view.h"
 #include "places/quick_access.h"
 #include "settings_test_util.h"
+#include "test_files.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/sys_monitor.h"
 #include "vorn/platform/headless/headless.h"
@@ -112,15 +115,43 @@ TEST_F(CaptionBarTest, TheClockFollowsTheLayoutAndIsCutOnAWholeCharacter) {
   EXPECT_TRUE(std::regex_match(std::string(view->clockTip), tip)) << view->clockTip;
 }
 
-TEST_F(CaptionBarTest, NoBatterySourceLeavesTheBatteryUnknown) {
+// The battery comes from the power supplies of a fixture folder: none, or only a device's (a
+// wireless mouse), leaves it unknown; the machine's battery gives its level, charging while the
+// mains supply is online.
+TEST_F(CaptionBarTest, TheBatteryComesFromThePowerSupplies) {
+  TestDir power;
+  auto supply = [&](const std::string& name, const std::vector<std::pair<const char*, const char*>>& attrs) {
+    std::filesystem::create_directories(power / name);
+    for (const auto& a : attrs) std::ofstream(power / (name + "/" + a.first)) << a.second << "\n";
+  };
+  vorn::SysSetPowerSupplyRoot(power.path.c_str());
+  struct Restore {
+    ~Restore() { vorn::SysSetPowerSupplyRoot(nullptr); }
+  } restore;
+
   view->batteryLevel = 80;
   view->batteryCharging = view->batterySaver = true;
   std::snprintf(view->batteryText, sizeof view->batteryText, "charging");
   CaptionRefresh(view);
-  EXPECT_EQ(view->batteryLevel, -1);
+  EXPECT_EQ(view->batteryLevel, -1) << "no supplies";
   EXPECT_FALSE(view->batteryCharging);
   EXPECT_FALSE(view->batterySaver);
   EXPECT_STREQ(view->batteryText, "");
+
+  supply("hidpp_battery_0", {{"type", "Battery"}, {"scope", "Device"}, {"capacity", "55"}});
+  CaptionRefresh(view);
+  EXPECT_EQ(view->batteryLevel, -1) << "a mouse's battery is not the machine's";
+
+  supply("BAT0", {{"type", "Battery"}, {"capacity", "42"}});
+  supply("AC", {{"type", "Mains"}, {"online", "0"}});
+  CaptionRefresh(view);
+  EXPECT_EQ(view->batteryLevel, 42);
+  EXPECT_FALSE(view->batteryCharging) << "on battery";
+  supply("AC", {{"online", "1"}});
+  CaptionRefresh(view);
+  EXPECT_EQ(view->batteryLevel, 42);
+  EXPECT_TRUE(view->batteryCharging) << "on mains";
+  EXPECT_FALSE(view->batterySaver);
 }
 
 TEST_F(CaptionBarTest, TheCpuGraphFlipsTheDetailsStrip) {
@@ -387,6 +418,11 @@ TEST_F(CaptionPartsTest, TheTopPanesStripsSitInTheCaption) {
 }
 
 TEST_F(CaptionPartsTest, TheTrayShowsItsPartsInOrderWithTheirClickIds) {
+  TestDir noSupplies;  // a machine without a battery, whatever this one has
+  vorn::SysSetPowerSupplyRoot(noSupplies.path.c_str());
+  struct Restore {
+    ~Restore() { vorn::SysSetPowerSupplyRoot(nullptr); }
+  } restore;
   MakeDataDir();
   WriteAll(file, "StatusBarDateTimeFormat = 15:04\n");
   Reload();
