@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
@@ -144,6 +146,7 @@ struct HeldStat {
   std::condition_variable wake;
   bool released = false;
   int calls = 0;
+  std::vector<std::string> paths;  // what the looks asked about, resolved
   bool onMainThread = false;
   std::thread::id main;
 };
@@ -152,9 +155,10 @@ HeldStat gHeldState;
 HeldStat* gHeld = &gHeldState;
 int gChanges = 0;
 
-int HeldStatFn(const char*, struct statvfs* out) {
+int HeldStatFn(const char* path, struct statvfs* out) {
   std::unique_lock<std::mutex> hold(gHeld->lock);
   gHeld->calls++;
+  gHeld->paths.push_back(path);
   if (std::this_thread::get_id() == gHeld->main) gHeld->onMainThread = true;
   gHeld->wake.notify_all();
   // Held until released, or for half a minute: a look made on the main thread would otherwise
@@ -186,6 +190,7 @@ TEST_F(HomeVolumesTest, AHeldLookLeavesTheHomeViewLoadingAtOnceAndItsAnswerComes
     std::lock_guard<std::mutex> hold(held.lock);
     held.released = false;
     held.calls = 0;
+    held.paths.clear();
     held.onMainThread = false;
     held.main = std::this_thread::get_id();
   }
@@ -214,8 +219,9 @@ TEST_F(HomeVolumesTest, AHeldLookLeavesTheHomeViewLoadingAtOnceAndItsAnswerComes
   EXPECT_EQ(Text(home->freeText), "");
   {
     std::unique_lock<std::mutex> hold(held.lock);
-    EXPECT_TRUE(held.wake.wait_for(hold, std::chrono::seconds(20), [&] { return held.calls == 2; }))
-        << "one look at / and one at the home folder";
+    // The home folder's look is the case's own; "/" may still have one out from an earlier case.
+    auto asked = [&] { return std::find(held.paths.begin(), held.paths.end(), odd) != held.paths.end(); };
+    EXPECT_TRUE(held.wake.wait_for(hold, std::chrono::seconds(20), asked)) << "a look at the home folder";
     EXPECT_FALSE(held.onMainThread) << "no look on the main thread";
   }
   EXPECT_FALSE(HomeVolumesRequest(S(odd))) << "a look still out is not asked again";
@@ -229,7 +235,7 @@ TEST_F(HomeVolumesTest, AHeldLookLeavesTheHomeViewLoadingAtOnceAndItsAnswerComes
   }
   EXPECT_GE(gChanges, 1) << "the answer reached the main thread";
   HomeVolume v;
-  for (int i = 0; i < 2000 && !HomeVolumeCached(S("/"), &v); i++)
+  for (int i = 0; i < 2000 && !(HomeVolumeCached(S(odd), &v) && HomeVolumeCached(S("/"), &v)); i++)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(FileListLoadHome(&list));
   home = RowNamed(list, odd);
@@ -239,7 +245,7 @@ TEST_F(HomeVolumesTest, AHeldLookLeavesTheHomeViewLoadingAtOnceAndItsAnswerComes
   EXPECT_EQ(Text(home->sizeText), "") << "the size is the scanner's, of what lies below";
   const FileRow* root = RowNamed(list, "/");
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(Text(root->kindText), "fixturefs");
+  EXPECT_NE(Text(root->kindText), "") << "the root's look came back too";
   FileListFree(&list);
 }
 
