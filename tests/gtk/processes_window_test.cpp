@@ -2,12 +2,13 @@
 // network namespace of the test's own when it may make one (only the test's sockets, no lookup
 // leaves the machine): Ctrl+K "Show Processes" lists a child the test started; a right click on
 // it and "Monitor" shows its strip above the status bar; "End process" ends it (the test reaps it)
-// and the strip goes; Ctrl+K "Show Connections" lists the test's listener. The wheel over the
-// rows of sixty children scrolls them and back. The command line's
+// and the strip goes; Ctrl+K "Show Connections" lists the test's listener with its owner's name.
+// The wheel over the rows of sixty children scrolls them and back. The command line's
 // place switches: "--processes --sort cpu" opens the place sorted by CPU, a folder and two place
 // switches give three panes, and "--win-size 1024x768" gives a window of that size.
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -207,6 +208,8 @@ TEST_F(ProcessesWindow, MonitorAndEndAChildThenListTheListener) {
   RunPaletteCommand(main, "Show Connections");
   std::string listener = "127.0.0.1:" + std::to_string(port);
   EXPECT_TRUE(Eventually([&] { return Shows(listener) && Shows("Listening"); })) << listener;
+  // The listener's owner is this test program, named from the proc tree on its row.
+  EXPECT_TRUE(Eventually([&] { return Shows(program_invocation_short_name); })) << "the owner's name";
   Shot(main, "connections.png");
   if (!privateNetwork_) std::printf("note: no private network namespace; the machine's sockets were listed too\n");
 }
