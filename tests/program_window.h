@@ -80,6 +80,10 @@ inline pid_t LaunchProgram(const std::string& display, const std::string& home, 
     // Torrents keep to the loopback interface: no DHT and no peer beyond it.
     setenv("MVX_TORRENT_LISTEN_INTERFACE", "127.0.0.1", 1);
     setenv("MVX_WINAPP2_URL", "http://127.0.0.1:9/Winapp2.ini", 1);  // Clean PC's download
+    // The status tray reads a source that holds nothing: its graphs draw no line and no battery
+    // shows, so pictures of the window do not change with this machine's load. A test of the
+    // tray itself names its own source, or none for the machine's.
+    setenv("MVX_TRAY_SOURCE", "/dev/null", 1);
     for (const auto& [name, value] : env) {
       if (value) setenv(name, value, 1);
       else unsetenv(name);

@@ -4,6 +4,7 @@
 
 #include "window/tray_samples.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -19,6 +20,19 @@ constexpr int kTrayFileMax = 4 << 20;
 // Two readings closer than this give a sample of too little time to mean anything.
 constexpr u64 kTrayMinIntervalNs = 500000000ull;
 
+// The source folder; empty for the machine. Main thread only.
+std::string gTraySource;
+bool gTraySourceChosen = false;
+
+const std::string& TraySource() {
+  if (!gTraySourceChosen) {
+    gTraySourceChosen = true;
+    const char* env = getenv("MVX_TRAY_SOURCE");
+    if (env && *env) TraySetSource(env);
+  }
+  return gTraySource;
+}
+
 // The lines of a text, each without its line end.
 template <typename F>
 void ForEachLine(base::Str text, F&& line) {
@@ -31,7 +45,8 @@ void ForEachLine(base::Str text, F&& line) {
   }
 }
 
-// The unsigned numbers of a line after its first `skip` words.
+// The unsigned numbers of a line after its first `skip` words, up to the first word that is not
+// one: digits only (strtoull would take a sign, and a "-1" as the largest count), within 64 bits.
 std::vector<u64> NumbersAfter(const std::string& line, int skip) {
   std::vector<u64> out;
   const char* p = line.c_str();
@@ -41,9 +56,11 @@ std::vector<u64> NumbersAfter(const std::string& line, int skip) {
     const char* start = p;
     while (*p && *p != ' ' && *p != '\t') p++;
     if (word < skip) continue;
+    if (*start < '0' || *start > '9') break;  // not a number: the numbers end here
     char* end = nullptr;
+    errno = 0;
     unsigned long long v = strtoull(start, &end, 10);
-    if (end != p) break;  // not a number: the numbers end here
+    if (end != p || errno == ERANGE) break;
     out.push_back(v);
   }
   return out;
@@ -150,7 +167,14 @@ bool TrayParseNetDev(base::Str text, TrayCounters* out) {
   return any;
 }
 
+void TraySetSource(const char* folder) {
+  gTraySourceChosen = true;
+  gTraySource = folder ? folder : "";
+  vorn::SysSetPowerSupplyRoot(folder ? (gTraySource + "/power_supply").c_str() : nullptr);
+}
+
 TrayCounters TrayReadCounters(u64 nowNs) {
+  const std::string& source = TraySource();
   TrayCounters c;
   c.atNs = nowNs;
   struct Source {
@@ -162,12 +186,18 @@ TrayCounters TrayReadCounters(u64 nowNs) {
                             {"diskstats", &TrayParseDiskstats},
                             {"net/dev", &TrayParseNetDev}};
   for (const Source& s : sources) {
-    base::Str text = vorn::SysReadProcFile(s.file, kTrayFileMax);
+    base::Str text = source.empty() ? vorn::SysReadProcFile(s.file, kTrayFileMax)
+                                    : vorn::SysReadFileCapped((source + "/" + s.file).c_str(), kTrayFileMax);
     bool read = text.len > 0 && s.parse(text, &c);
     if (s.parse == &TrayParseStat) c.valid = read;
     base::StrFree(text);
   }
   return c;
+}
+
+void TrayReadBattery(vorn::SysState* out) {
+  TraySource();
+  vorn::SysRefreshBattery(out);
 }
 
 void TrayAddSample(CaptionMonitors* m, const TrayCounters& before, const TrayCounters& now) {

@@ -6,7 +6,8 @@
 // device, so a reading may run on the main thread. There is no GPU source here.
 //
 //   CaptionOnTick ── TraySampleInto ── TrayReadCounters ── TrayParse* (one per file)
-//                                   └─ TrayAddSample (the readings a second apart) ── histories
+//                 │                 └─ TrayAddSample (the readings a second apart) ── histories
+//                 └─ TrayReadBattery ── the power supplies
 
 #include <string>
 #include <utility>
@@ -16,6 +17,9 @@
 #include "vorn/base/types.h"
 
 struct CaptionMonitors;
+namespace vorn {
+struct SysState;
+}
 
 // One reading of the machine's counters. Times are the kernel's clock ticks, sizes bytes.
 struct TrayCounters {
@@ -35,9 +39,17 @@ bool TrayParseStat(base::Str text, TrayCounters* out);
 bool TrayParseMeminfo(base::Str text, TrayCounters* out);
 bool TrayParseDiskstats(base::Str text, TrayCounters* out);
 bool TrayParseNetDev(base::Str text, TrayCounters* out);
-// Reads the four files of the proc tree (vorn::SysSetProcRoot moves it); the result is valid when
-// the CPU times could be read.
+// Where the tray reads: this machine (the kit's proc tree and power supplies, which
+// vorn::SysSetProcRoot and vorn::SysSetPowerSupplyRoot move), unless a source folder stands in
+// for both: its stat, meminfo, diskstats and net/dev, and its folder power_supply. Unless set
+// before, the first reading takes the folder the environment's MVX_TRAY_SOURCE names: the window
+// tests that compare pictures of the window name one that holds nothing, so no graph draws a line
+// and no battery shows, whatever this machine is doing. Null goes back to the machine.
+void TraySetSource(const char* folder);
+// Reads the four files of the source; the result is valid when the CPU times could be read.
 TrayCounters TrayReadCounters(u64 nowNs);
+// The battery of the source's power supplies (vorn::SysRefreshBattery's fields).
+void TrayReadBattery(vorn::SysState* out);
 
 // Appends one sample of every history from two readings (the shared count grows to 60, then the
 // oldest falls off): CPU load and each core's, memory and commit in use, the busiest device's

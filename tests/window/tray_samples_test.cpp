@@ -1,13 +1,19 @@
-// The status tray's sampler: the proc files' readers over odd texts (a table), and two readings
-// of a fixture proc tree a second apart turned into one sample of every history; the history
-// keeps its newest 60, counters that went back give no rate, and readings too close are skipped.
+// The status tray's sampler: the proc files' readers over odd texts (a table); source folders
+// made in a temporary folder (stat, meminfo, net/dev, diskstats and power supplies, well formed,
+// malformed and missing) read as the tray reads them; and two readings of a fixture proc tree a
+// second apart turned into one sample of every history; the history keeps its newest 60,
+// counters that went back give no rate, and readings too close are skipped.
 
 #include "window/tray_samples.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
+#include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/sys_monitor.h"
 #include "window/app_view.h"
@@ -20,6 +26,12 @@ constexpr u64 kKiB = 1024, kGiB = 1024ull * 1024 * 1024;
 struct ProcRootGuard {
   explicit ProcRootGuard(const std::string& root) { vorn::SysSetProcRoot(root.c_str()); }
   ~ProcRootGuard() { vorn::SysSetProcRoot(nullptr); }
+};
+
+// The tray reads the folder for the scope, and this machine again after it.
+struct TraySourceGuard {
+  explicit TraySourceGuard(const std::string& folder) { TraySetSource(folder.c_str()); }
+  ~TraySourceGuard() { TraySetSource(nullptr); }
 };
 
 std::string Fixture(const char* tree) { return std::string(MVX_TEST_DATA_DIR) + "/proc_tray/" + tree; }
@@ -44,6 +56,12 @@ TEST(TrayParse, StatGivesTheSummaryThenEachCore) {
       {"too few numbers", "cpu 1 2 3\n", false, {}, {}},
       {"no cpu line", "intr 1 2 3\nctxt 4\n", false, {}, {}},
       {"a word where a number should be", "cpu 1 2 x 4 5\n", false, {}, {}},
+      // A count past 64 bits is no count: the line is left out rather than summed round.
+      {"a number too large", "cpu 18446744073709551616 0 0 1\ncpu0 1 1 1 1\n", false, {}, {}},
+      {"a negative count", "cpu -1 0 0 3\n", false, {}, {}},
+      {"a core line without its numbers", "cpu 1 0 0 3\ncpu0\ncpu1 1 0 0 3\n", true, {1, 1}, {4, 4}},
+      {"cpu words that are no CPU", "cpu 1 0 0 3\ncpufreq 9 9 9 9\ncpu_x 9 9 9 9\n", true, {1}, {4}},
+      {"the last line without its line end", "cpu 2 0 0 2", true, {2}, {4}},
       {"empty", "", false, {}, {}},
   };
   for (const Case& c : cases) {
@@ -88,6 +106,206 @@ TEST(TrayParse, MeminfoDiskstatsAndNetDev) {
   ASSERT_TRUE(TrayParseNetDev(S(dev), &t));
   EXPECT_EQ(t.networkBytes, 127u);
   EXPECT_FALSE(TrayParseNetDev(S("Inter-| Receive\n face |bytes\n"), &t)) << "no interface";
+}
+
+// A source folder as a test writes it: each file's path under the folder and its text; a path
+// ending in "/" is a folder of its own.
+using SourceFiles = std::map<std::string, std::string>;
+
+void WriteSource(const std::string& root, const SourceFiles& files) {
+  for (const auto& [rel, text] : files) {
+    std::filesystem::path full = root + "/" + rel;
+    if (rel.back() == '/') {
+      std::filesystem::create_directories(full);
+      continue;
+    }
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream(full, std::ios::binary) << text;
+  }
+}
+
+const char* const kNetHeading =
+    "Inter-|   Receive                            |  Transmit\n"
+    " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets\n";
+
+// Source folders of the proc files and the power supplies, each read as the tray reads them: the
+// well-formed lines count, the malformed ones are left out, and a file that is missing or cannot
+// be read gives none of its part; no CPU line is no reading.
+TEST(TraySource, SourceFoldersReadAsTheTrayReadsThem) {
+  struct Case {
+    const char* name;
+    SourceFiles files;
+    bool valid;
+    std::vector<u64> total;
+    u64 memTotalKb, memAvailableKb, commitUsedKb, commitLimitKb;
+    u64 networkBytes;
+    size_t disks;
+    int battery;  // -1: none
+    bool onMains;
+  };
+  const std::string cpu = "cpu 10 0 10 80 0 0 0 0\ncpu0 10 0 10 80 0 0 0 0\n";
+  const std::string mem = "MemTotal: 1000 kB\nMemAvailable: 600 kB\nCommitLimit: 2000 kB\nCommitted_AS: 500 kB\n";
+  const std::string net = std::string(kNetHeading) + "  eth0: 100 1 0 0 0 0 0 0 50 1 0 0 0 0 0 0\n";
+  const std::string disk = "   8 0 sda 1 2 3 4 5 6 7 8 9 40 11\n";
+  const Case cases[] = {
+      {"a laptop on mains",
+       {{"stat", cpu},
+        {"meminfo", mem},
+        {"net/dev", net},
+        {"diskstats", disk},
+        {"power_supply/AC/type", "Mains\n"},
+        {"power_supply/AC/online", "1\n"},
+        {"power_supply/BAT0/type", "Battery\n"},
+        {"power_supply/BAT0/capacity", "42\n"}},
+       true,
+       {100, 100},
+       1000,
+       600,
+       500,
+       2000,
+       150,
+       1,
+       42,
+       true},
+      {"malformed lines among good ones",
+       {{"stat", "cpu 10 0 10 80\nintr x\ncpu0 1 2\ncpu0 5 0 5 40\ncpuX 1 1 1 1\ncpu1 5 0 5 -40\n"},
+        {"meminfo", "MemTotal 5 kB\nMemTotal: 1000 kB\nMemAvailable: lots kB\nMemFree:\nCached: 100 kB\n"},
+        {"net/dev", std::string(kNetHeading) + "eth0 100 1 0 0 0 0 0 0 50\n: 1 2 3 4 5 6 7 8 9\n" +
+                        "  wlan0: 7 1 0 0 0 0 0 0 3 1\n  eth1: 1 2 x\n"},
+        {"diskstats", "8 0\n   8 0 sda 1 2 3\n" + disk + "x y sdb 1 2 3 4 5 6 7 8 9 10\n"}},
+       true,
+       {100, 50},
+       1000,
+       100,
+       0,
+       0,
+       10,
+       1,
+       -1,
+       false},
+      {"the last lines without their line ends",
+       {{"stat", "cpu 1 1 1 1"},
+        {"meminfo", "MemTotal: 10 kB"},
+        {"net/dev", std::string(kNetHeading) + "e: 1 0 0 0 0 0 0 0 1"}},
+       true,
+       {4},
+       10,
+       0,
+       0,
+       0,
+       2,
+       0,
+       -1,
+       false},
+      {"no CPU line is no reading",
+       {{"stat", "intr 1 2 3\n"}, {"meminfo", mem}},
+       false,
+       {},
+       1000,
+       600,
+       500,
+       2000,
+       0,
+       0,
+       -1,
+       false},
+      {"empty files",
+       {{"stat", ""}, {"meminfo", ""}, {"net/dev", ""}, {"diskstats", ""}},
+       false,
+       {},
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       -1,
+       false},
+      {"a folder where a file should be", {{"stat/", ""}, {"meminfo/", ""}}, false, {}, 0, 0, 0, 0, 0, 0, -1, false},
+      {"an empty folder", {{"power_supply/", ""}}, false, {}, 0, 0, 0, 0, 0, 0, -1, false},
+      // Only the machine's battery counts: not a wireless mouse's, nor one whose capacity is not a
+      // number; of two, the first by name; a capacity out of range is brought into it.
+      {"a mouse's battery and an unreadable one",
+       {{"stat", cpu},
+        {"power_supply/hidpp_battery_0/type", "Battery\n"},
+        {"power_supply/hidpp_battery_0/scope", "Device\n"},
+        {"power_supply/hidpp_battery_0/capacity", "80\n"},
+        {"power_supply/BAT0/type", "Battery\n"},
+        {"power_supply/BAT0/capacity", "unknown\n"}},
+       true,
+       {100, 100},
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       -1,
+       false},
+      {"two batteries, the first by name",
+       {{"stat", cpu},
+        {"power_supply/BAT1/type", "Battery\n"},
+        {"power_supply/BAT1/capacity", "10\n"},
+        {"power_supply/BAT0/type", "Battery\n"},
+        {"power_supply/BAT0/capacity", "150\n"},
+        {"power_supply/usb/type", "USB\n"},
+        {"power_supply/usb/online", "1\n"},
+        {"power_supply/AC/type", "Mains\n"},
+        {"power_supply/AC/online", "0\n"}},
+       true,
+       {100, 100},
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       100,
+       false},
+  };
+  for (const Case& c : cases) {
+    TestDir dir;
+    WriteSource(dir.path, c.files);
+    TraySourceGuard source(dir.path);
+    TrayCounters t = TrayReadCounters(5 * kSecond);
+    EXPECT_EQ(t.valid, c.valid) << c.name;
+    EXPECT_EQ(t.atNs, 5 * kSecond) << c.name;
+    EXPECT_EQ(t.total, c.total) << c.name;
+    EXPECT_EQ(t.memTotal, c.memTotalKb * kKiB) << c.name;
+    EXPECT_EQ(t.memAvailable, c.memAvailableKb * kKiB) << c.name;
+    EXPECT_EQ(t.commitUsed, c.commitUsedKb * kKiB) << c.name;
+    EXPECT_EQ(t.commitLimit, c.commitLimitKb * kKiB) << c.name;
+    EXPECT_EQ(t.networkBytes, c.networkBytes) << c.name;
+    EXPECT_EQ(t.diskBusyMs.size(), c.disks) << c.name;
+    vorn::SysState power{};
+    TrayReadBattery(&power);
+    EXPECT_EQ(power.hasBattery, c.battery >= 0) << c.name;
+    if (c.battery >= 0) {
+      EXPECT_EQ(int(power.batteryPercent), c.battery) << c.name;
+      EXPECT_EQ(power.onAcPower, c.onMains) << c.name;
+    }
+  }
+}
+
+// A source that is not there reads as a machine without counters or a battery; once the source is
+// unset the tray reads this machine again.
+TEST(TraySource, AMissingSourceReadsNothingAndUnsettingItReadsThisMachine) {
+  TestDir dir;
+  {
+    TraySourceGuard source(dir / "not-there");
+    EXPECT_FALSE(TrayReadCounters(kSecond).valid);
+    vorn::SysState power{};
+    TrayReadBattery(&power);
+    EXPECT_FALSE(power.hasBattery);
+    CaptionMonitors m;
+    TraySampleInto(&m, kSecond);
+    TraySampleInto(&m, 3 * kSecond);
+    EXPECT_EQ(m.samples, 0) << "no graph draws a line";
+  }
+  TrayCounters machine = TrayReadCounters(kSecond);
+  ASSERT_TRUE(machine.valid) << "this machine's /proc/stat";
+  EXPECT_GE(machine.total.size(), 2u) << "every CPU together and at least one core";
+  EXPECT_GT(machine.memTotal, 0u);
 }
 
 // The fixture trees' readings a second apart: the CPU went from 700 of 1500 busy ticks to 800 of

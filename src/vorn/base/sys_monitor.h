@@ -144,6 +144,8 @@ bool SysReadProcessDetail(int pid, SysProcDetail* out);
 // A file of the proc tree (a path under its root, such as "net/tcp" or "42/cmdline") read whole
 // into a heap string of at most maxBytes bytes; an empty string when it cannot be read.
 base::Str SysReadProcFile(const char* relative, int maxBytes);
+// The same for any path: a file read whole, also one that reports no size, as the proc tree's do.
+base::Str SysReadFileCapped(const char* path, int maxBytes);
 // The inodes of the sockets a process holds open, appended to out; false when its descriptors
 // cannot be listed.
 bool SysProcSocketInodes(int pid, base::Vec<u64>* out);

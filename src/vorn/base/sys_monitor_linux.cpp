@@ -400,6 +400,10 @@ bool SysReadProcessDetail(int pid, SysProcDetail* out) {
 base::Str SysReadProcFile(const char* relative, int maxBytes) {
   char path[PATH_MAX + 512];
   snprintf(path, sizeof path, "%s/%s", gProcRoot, relative);
+  return SysReadFileCapped(path, maxBytes);
+}
+
+base::Str SysReadFileCapped(const char* path, int maxBytes) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return base::Str();
   // The proc tree reports no sizes: the buffer grows as the text comes, up to the limit.

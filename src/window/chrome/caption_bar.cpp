@@ -333,7 +333,7 @@ void CaptionRefresh(AppView* view) {
   // The machine's battery from its power supplies; none (a desktop) hides the indicator. On mains
   // power it charges; this system reports no battery saver.
   vorn::SysState power{};
-  vorn::SysRefreshBattery(&power);
+  TrayReadBattery(&power);
   view->batteryLevel = power.hasBattery ? int(power.batteryPercent + 0.5f) : -1;
   view->batteryCharging = power.hasBattery && power.onAcPower;
   view->batterySaver = false;
