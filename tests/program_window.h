@@ -72,6 +72,7 @@ inline pid_t LaunchProgram(const std::string& display, const std::string& home, 
     setenv("HOME", home.c_str(), 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);  // a closed port: never the product's site
+    setenv("MVX_HELP_SITE", "http://127.0.0.1:9/", 1);     // the help pages too
     // The quotes strip is on by default and fetches at once: a closed port too, unless the test
     // names its own stand-in below.
     setenv("MVX_STOCKS_CHART_SITE", "https://127.0.0.1:9", 1);

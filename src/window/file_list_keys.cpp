@@ -26,6 +26,7 @@
 #include "window/app_view.h"
 #include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
+#include "window/help_pages.h"
 #include "window/selection.h"
 #include "window/status_area.h"
 #include "window/tabs.h"
@@ -46,6 +47,7 @@ constexpr int kKeysHome = 36;
 constexpr int kKeysLeft = 37;
 constexpr int kKeysUp = 38;
 constexpr int kKeysDown = 40;
+constexpr int kKeysF1 = 112;
 constexpr int kKeysKeypadAdd = 273;
 constexpr int kKeysKeypadDivide = 276;
 
@@ -695,6 +697,14 @@ void FileListOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
     return;
   }
   if (FileListRunCommand(view, ctx, CmdForKey(e, kCmdScopeGlobal))) {
+    KeysHandled(e);
+    return;
+  }
+  // F1 is the help key wherever the desktop runs: while no command has it, it opens the help pages
+  // rather than doing nothing.
+  if (e->key == kKeysF1 && e->character == 0 && !e->shift && KeysNoCtrlAlt(e) && CmdForKey(e, kCmdScopeList) == 0 &&
+      CmdForKey(e, kCmdScopeGlobal) == 0) {
+    AppOpenHelpPage(ctx, base::Str());
     KeysHandled(e);
     return;
   }

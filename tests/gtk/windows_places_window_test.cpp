@@ -2,15 +2,21 @@
 // private X server: Ctrl+K "Show Installed Programs", "Show Startup Programs" and "Show Registry"
 // each open their place in the tab, which says it is only on Windows; the status tray's camera
 // button, Ctrl+K "Take Screenshot" and "Screenshots Directory" each show a notification that
-// screenshots are only taken on Windows. None of them does nothing.
+// screenshots are only taken on Windows; F1 hands the help pages' address to the desktop's
+// browser (a stand-in that writes down what it was given). None of them does nothing.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gtk/layout_boxes.h"
 #include "program_window_test.h"
+#include "test_files.h"
 
 namespace {
 
@@ -20,9 +26,10 @@ class WindowsPlacesWindow : public ProgramWindowTest {
  protected:
   WindowsPlacesWindow() : ProgramWindowTest("windows_places_window") {}
 
-  std::string Launch() {
+  std::string Launch(std::vector<std::pair<const char*, const char*>> env = {}) {
     dump_ = fx_.root / "layout.txt";
-    return LaunchAndWait({{"VORN_LAYOUT_DUMP", dump_.c_str()}});
+    env.push_back({"VORN_LAYOUT_DUMP", dump_.c_str()});
+    return LaunchAndWait(env);
   }
   std::vector<LayoutBox> Boxes() const { return LastLayoutFrame(dump_); }
   bool Shows(const std::string& text) const { return !BoxesWithText(Boxes(), text).empty(); }
@@ -76,6 +83,30 @@ TEST_F(WindowsPlacesWindow, PlacesOpenSayingWhyAndTheCameraSaysItTakesNothing) {
     RunPaletteCommand(main, command);
     EXPECT_TRUE(Eventually([&] { return Shows(notice); })) << command;
   }
+}
+
+// The user's browser is a stand-in, chosen in the fixture's own application and settings folders:
+// F1 in the file list gives it the help pages' address.
+TEST_F(WindowsPlacesWindow, F1GivesTheHelpPagesToTheBrowser) {
+  const std::string xdg = fx_.root / "xdg", opened = fx_.root / "opened.txt", browser = fx_.root / "browser";
+  std::filesystem::create_directories(xdg + "/data/applications");
+  std::filesystem::create_directories(xdg + "/config");
+  std::ofstream(browser) << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+  ASSERT_EQ(chmod(browser.c_str(), 0755), 0);
+  std::ofstream(xdg + "/data/applications/mvx-browser.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Browser stand-in\nExec=" << browser
+      << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+  std::ofstream(xdg + "/config/mimeapps.list")
+      << "[Default "
+         "Applications]\nx-scheme-handler/http=mvx-browser.desktop\nx-scheme-handler/https=mvx-browser.desktop\n";
+  const std::string data = xdg + "/data", config = xdg + "/config";
+  // The user's own choice of browser comes before any the machine has.
+  std::string main = Launch({{"XDG_DATA_HOME", data.c_str()}, {"XDG_CONFIG_HOME", config.c_str()}});
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  ASSERT_TRUE(Eventually([&] { return Shows("docs"); })) << "the home folder listed";
+  Keys(main, "F1");
+  EXPECT_TRUE(Eventually([&] { return ReadAll(opened) == "http://127.0.0.1:9/docs/\n"; }))
+      << "the browser was given: " << ReadAll(opened);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // pinned clock: type-to-select (prefixes, cycling with wrap, the restart after a pause, UTF-16
 // surrogate pairs and the 255-byte cap), movement with and without Shift and Control, paging,
 // Home past a group header, the filter field's Enter and Up/Down, Space between its command and
-// type-select, the keypad keys whose command runs with the character that follows, and a dialog
-// that leaves the list only Escape.
+// type-select, the keypad keys whose command runs with the character that follows, a dialog
+// that leaves the list only Escape, and F1, which opens the help pages while no command has it.
 #include "window/file_list_keys.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +17,14 @@
 #include "commands/commands.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
+#include "scoped_env.h"
 #include "settings_test_util.h"
 #include "transfer/clipboard_history.h"
 #include "vorn/base/exec.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
+#include "vorn/runtime/window_services.h"
 #include "vorn/text/input_state.h"
 #include "window/app_view.h"
 #include "window/file_list_pane.h"
@@ -32,6 +34,13 @@ namespace {
 
 uint64_t gKeysTestNow = 0;
 uint64_t KeysTestClock() { return gKeysTestNow; }
+
+// What the desktop was asked to open.
+std::vector<std::string> gKeysOpened;
+bool KeysCaptureOpen(base::Str text, bool) {
+  gKeysOpened.push_back(Std(text));
+  return true;
+}
 
 struct KeysRowSpec {
   std::string name;
@@ -497,6 +506,42 @@ TEST_F(FileListKeysTest, TheKeyboardMenuOpensBesideTheCursorRowOrAtThePointer) {
   w->pointerY = 400;
   ASSERT_TRUE(AppContextMenuPoint(view, &ctx, &x, &y));
   EXPECT_FLOAT_EQ(x, 10 + 12 + 24 + 16 * zero) << "a pointer outside the pane is not used";
+}
+
+// F1 opens the help pages while no command has the key; a desktop without a browser gets told
+// where they are; with Shift it is no help key; and bound to a command it runs that command.
+TEST_F(FileListKeysTest, F1OpensTheHelpPagesWhileNoCommandHasIt) {
+  constexpr int kF1 = 112;
+  ScopedEnv site("MVX_HELP_SITE", "http://127.0.0.1:9");
+  struct HookGuard {
+    ~HookGuard() { vorn::SetOpenExternalHook(nullptr); }
+  } hook;
+  Files({"a.txt", "b.txt"});
+  gKeysOpened.clear();
+  vorn::SetOpenExternalHook(&KeysCaptureOpen);
+  EXPECT_FALSE(Key(kF1));
+  EXPECT_EQ(gKeysOpened, std::vector<std::string>{"http://127.0.0.1:9/docs/"});
+  EXPECT_TRUE(view->notifications.empty());
+
+  // The headless desktop opens nothing, as one without a browser.
+  vorn::SetOpenExternalHook(nullptr);
+  EXPECT_FALSE(Key(kF1));
+  ASSERT_EQ(view->notifications.size(), 1u);
+  EXPECT_EQ(Std(view->notifications.back().message), "No browser opened the help pages: http://127.0.0.1:9/docs/");
+  EXPECT_EQ(view->notifications.back().type, vorn::component::NotificationWarning);
+
+  vorn::SetOpenExternalHook(&KeysCaptureOpen);
+  Key(kF1, true);
+  EXPECT_EQ(gKeysOpened.size(), 1u) << "Shift+F1 is no help key";
+
+  MakeDataDir();
+  WriteAll(file, "KeyBindings [\n\t[\n\t\tCommand = toggle-quick-access\n\t\tKeys = f1\n\t]\n]\n");
+  Reload();
+  CmdResetForTest();
+  bool shown = view->quickAccessShown;
+  EXPECT_FALSE(Key(kF1));
+  EXPECT_NE(view->quickAccessShown, shown) << "the command bound to F1 ran";
+  EXPECT_EQ(gKeysOpened.size(), 1u) << "and no help page opened";
 }
 
 }  // namespace

@@ -16,10 +16,10 @@
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_records.h"
-#include "vorn/text/open_url.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
 #include "window/app_view.h"
+#include "window/help_pages.h"
 #include "window/notifications.h"
 #include "window/status_area.h"
 #include "window/tooltip.h"
@@ -61,7 +61,6 @@ constexpr char kTips[] =
     "You can [add your own commands](Help/Keyboard-shortcuts#your-own-commands) to the command palette.\n"
     "You can [show stock quotes](Help/Stocks) of your own portfolio above the status bar.\n";
 
-constexpr const char* kDefaultHelpSite = "https://www.morvanefilemanager.com/";
 constexpr int kBandClickId = 405100, kCloseClickId = 405101, kLinkClickBase = 405000;
 
 int gTipIndex = -1;  // main thread only
@@ -97,7 +96,7 @@ void TipsOnLink(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 inde
   if (int(index) >= n || spans[index].kind != TipSpanLink) return;
   base::Str target = spans[index].target;
   if (str::StartsWith(target, "Help/")) {
-    vorn::OpenUrl(base::fmt("%sdocs/%s", TipsHelpSiteTemp(), base::Str(target.s + 5, target.len - 5)));
+    AppOpenHelpPage(ctx, base::Str(target.s + 5, target.len - 5));
     return;
   }
   CmdId id = CmdByName(target);
@@ -197,12 +196,6 @@ int TipsCurrent() {
 
 void TipsSetCurrent(int index) {
   if (index >= 0 && index < TipCount()) gTipIndex = index;
-}
-
-base::Str TipsHelpSiteTemp() {
-  const char* env = getenv("MVX_HELP_SITE");
-  base::Str site = env && *env ? base::Str(env) : base::Str(kDefaultHelpSite);
-  return site.s[site.len - 1] == '/' ? str::DupTemp(site) : base::fmt("%s/", site);
 }
 
 vorn::El* RenderTips(AppView* view, vorn::Ctx* ctx) {

@@ -5,7 +5,8 @@
 // button turns tips off for good.
 //
 //   TipSpansParse (text, links, keycaps) ── RenderTips (the band, its spans, the close button)
-//   TipsOnLink: "Help/..." opens the help site, else the command runs where it is available
+//   TipsOnLink: "Help/..." opens the help page (help_pages.h), else the command runs where it is
+//   available
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -36,8 +37,6 @@ base::Str TipText(int index);
 // nothing changes).
 int TipsCurrent();
 void TipsSetCurrent(int index);
-// The host of the help pages: MVX_HELP_SITE when set, else the product's site ("https://host/").
-base::Str TipsHelpSiteTemp();
 
 // The band while tips are shown (TipsShown, window/status_area.h); null otherwise.
 vorn::El* RenderTips(AppView* view, vorn::Ctx* ctx);
