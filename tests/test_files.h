@@ -1,8 +1,10 @@
 // Small file helpers shared by tests that work on disk: a temporary folder removed at the end,
-// and what the program wrote there.
+// a memory file system mounted for one test, and what the program wrote there.
 #pragma once
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,5 +56,22 @@ struct TestDir {
     if (made) path = made;
   }
   ~TestDir() { RemoveTestTree(path); }
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+// A memory file system of the given size ("5m") mounted at path (made here) for the test's
+// length; mounted is false where this process may not mount (not root, or no right to). It is
+// let go lazily: a descriptor still open on it cannot keep it mounted, nor the folder that holds
+// it from being removed.
+struct TestMount {
+  std::string path;
+  bool mounted = false;
+  TestMount(const std::string& where, const std::string& size) : path(where) {
+    mkdir(path.c_str(), 0755);
+    mounted = geteuid() == 0 && mount("mvx-test", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+  }
+  ~TestMount() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+  }
   std::string operator/(const std::string& name) const { return path + "/" + name; }
 };

@@ -1,5 +1,5 @@
-// Helpers of the file-system tests: small file makers, a memory file system mounted for one
-// test, and checks run as an unprivileged user (the temporary folder is in test_files.h).
+// Helpers of the file-system tests: small file makers and checks run as an unprivileged user
+// (the temporary folder and the memory file system mounted for one test are in test_files.h).
 // Expected values in the tests come from what these helpers wrote.
 #pragma once
 
@@ -38,21 +38,6 @@ inline std::string ReadText(const std::string& path) {
   close(fd);
   return out;
 }
-
-// A memory file system of the given size ("5m") mounted at path (made here) for the test's
-// length; mounted is false where this process may not mount (not root, or no right to).
-struct TestMount {
-  std::string path;
-  bool mounted = false;
-  TestMount(const std::string& where, const std::string& size) : path(where) {
-    mkdir(path.c_str(), 0755);
-    mounted = geteuid() == 0 && mount("mvx-test", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-  }
-  ~TestMount() {
-    if (mounted) umount2(path.c_str(), MNT_DETACH);
-  }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
 
 // Runs check in a child process that, when this one is root, first becomes the unprivileged
 // user "nobody" (65534), so that permission bits hold; the child's exit code (0 for success),

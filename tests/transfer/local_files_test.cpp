@@ -9,7 +9,6 @@
 #include <sched.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,15 +153,13 @@ TEST(FsDeleteTree, LeavesMountedVolumes) {
   ASSERT_EQ(mkdir((dir / "t").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
   ASSERT_TRUE(WriteText(dir / "t/plain", "p"));
-  if (geteuid() != 0 || mount("mvx-test", mnt.c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "cannot mount here";
-  }
+  TestMount volume(mnt, "1m");
+  if (!volume.mounted) GTEST_SKIP() << "cannot mount here";
   WriteText(mnt + "/inside", "i");
   EXPECT_FALSE(FsDeleteTree(S(dir / "t")));
   EXPECT_EQ(ReadText(mnt + "/inside"), "i");
   EXPECT_TRUE(PathExists(dir / "t"));
   EXPECT_FALSE(PathExists(dir / "t/plain"));
-  umount(mnt.c_str());
 }
 
 bool StopAtOnce(u64, void*) { return false; }

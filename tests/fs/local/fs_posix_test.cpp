@@ -10,7 +10,6 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -545,9 +544,8 @@ TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
   std::string mnt = dir / "mnt";
   ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir / "plain").c_str(), 0755), 0);
-  if (geteuid() != 0 || mount("mvx-test", mnt.c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "cannot mount here";
-  }
+  TestMount volume(mnt, "1m");
+  if (!volume.mounted) GTEST_SKIP() << "cannot mount here";
   auto rows = List(fs, dir.path);
   std::map<std::string, u32> kinds;
   u32 l = fs->ListDir(S(dir.path), FSListForDisplay);
@@ -555,7 +553,6 @@ TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
     u32 e = fs->ChildAt(l, i);
     kinds[Text(fs->Name(e))] = fs->EntryOf(e)->kind;
   }
-  umount(mnt.c_str());
   EXPECT_TRUE(rows["mnt"].isDir);
   EXPECT_EQ(kinds["mnt"], kScanDirNoDescend);
   EXPECT_FALSE(rows["mnt"].isLink);  // a mount point is a folder, not a link
@@ -782,15 +779,13 @@ TEST_F(FSPosixTest, FullDiskLeavesNoPartialFile) {
 TEST_F(FSPosixTest, FullVolumeLeavesNoPartialFile) {
   std::string mnt = dir / "small";
   ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
-  if (geteuid() != 0 || mount("mvx-test", mnt.c_str(), "tmpfs", 0, "size=256k") != 0) {
-    GTEST_SKIP() << "cannot mount here";
-  }
+  TestMount volume(mnt, "256k");
+  if (!volume.mounted) GTEST_SKIP() << "cannot mount here";
   ASSERT_TRUE(WriteText(mnt + "/big.bin", "existing"));
   TextReader src(std::string(1 << 20, 'q'));
   bool ok = fs->Write(S(mnt + "/new.bin"), 0, 0, &src, nullptr, err, sizeof err);
   int left = CountEntries(mnt);
   std::string kept = ReadText(mnt + "/big.bin");
-  umount(mnt.c_str());
   EXPECT_FALSE(ok);
   EXPECT_STREQ(err, "Could not write the file. No space left on device.");
   EXPECT_EQ(left, 1);

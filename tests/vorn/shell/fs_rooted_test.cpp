@@ -7,7 +7,6 @@
 #include "vorn/shell/fs_rooted.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -372,9 +371,8 @@ TEST(ShellFsRooted, AFolderSwappedForALinkNeverLeadsOutside) {
 // A 1 MiB tmpfs of the test's own: a write that does not fit leaves the old file as it was.
 TEST(ShellFsRooted, AWriteOntoAFullFileSystemKeepsTheOldContents) {
   TempDir dir;
-  if (mount("tmpfs", dir.path, "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "mounting a tmpfs needs the privilege the test runs with in the build: " << strerror(errno);
-  }
+  TestMount volume(dir.path, "1m");
+  if (!volume.mounted) GTEST_SKIP() << "mounting a tmpfs needs the privilege the test runs with in the build";
   WriteFile(dir / "keep", "the old contents");
   FsRootedRun w;
   FsRootedDo(&w, FsWrite, dir.path, "keep", std::string(2 << 20, 'z'));
@@ -397,7 +395,6 @@ TEST(ShellFsRooted, AWriteOntoAFullFileSystemKeepsTheOldContents) {
   FsRootedRun after;
   FsRootedDo(&after, FsList, dir.path, ".");
   EXPECT_EQ(FsRootedNames(after.result), "keep,storage.json");
-  umount2(dir.path, MNT_DETACH);
 }
 
 }  // namespace

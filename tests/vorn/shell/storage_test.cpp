@@ -6,7 +6,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -303,9 +302,8 @@ TEST(ShellStorage, WriteOntoAFullFileSystemKeepsTheOldFile) {
   TempDir dir;
   std::string mountPoint = dir / "full";
   ASSERT_EQ(mkdir(mountPoint.c_str(), 0700), 0);
-  if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here (" << strerror(errno) << "); the test needs root";
-  }
+  TestMount volume(mountPoint, "256k");
+  if (!volume.mounted) GTEST_SKIP() << "cannot mount a tmpfs here; the test needs root";
   std::string path = mountPoint + "/store.json";
   Storage s(true);
   ASSERT_TRUE(s.SetPath(S(path), nullptr));
@@ -323,7 +321,6 @@ TEST(ShellStorage, WriteOntoAFullFileSystemKeepsTheOldFile) {
   EXPECT_TRUE(s.IsDirty());
   EXPECT_EQ(ReadFile(path), "{\"old\":\"value\"}");
   EXPECT_EQ(system(("test $(ls -A '" + mountPoint + "' | wc -l) -eq 2").c_str()), 0) << "a temporary file was left";
-  umount2(mountPoint.c_str(), MNT_DETACH);
 }
 
 struct Answers {
