@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "vorn/base/sys_monitor.h"
+#include "vorn/runtime/plat.h"
 #include "window/app_view.h"
 
 namespace {
@@ -20,17 +21,21 @@ constexpr int kTrayFileMax = 4 << 20;
 // Two readings closer than this give a sample of too little time to mean anything.
 constexpr u64 kTrayMinIntervalNs = 500000000ull;
 
-// The source folder; empty for the machine. Main thread only.
+// The folder a caller named; empty for none. Main thread only.
 std::string gTraySource;
-bool gTraySourceChosen = false;
 
-const std::string& TraySource() {
-  if (!gTraySourceChosen) {
-    gTraySourceChosen = true;
-    const char* env = getenv("MVX_TRAY_SOURCE");
-    if (env && *env) TraySetSource(env);
-  }
-  return gTraySource;
+enum class TrayFrom { Machine, Folder, Nothing };
+
+// Where the next reading comes from, and the folder when it is one: the folder named, else the
+// environment's, else this machine, but never on the headless test platform, whose windows must
+// not follow the machine any more than its pinned clock follows the time.
+TrayFrom TraySourceNow(std::string* folder) {
+  const char* env = getenv("MVX_TRAY_SOURCE");
+  if (!gTraySource.empty()) *folder = gTraySource;
+  else if (env && *env) *folder = env;
+  if (!folder->empty()) return TrayFrom::Folder;
+  const vorn::PlatBackend* plat = vorn::Plat();
+  return plat && plat->name && strcmp(plat->name, "headless") == 0 ? TrayFrom::Nothing : TrayFrom::Machine;
 }
 
 // The lines of a text, each without its line end.
@@ -167,16 +172,14 @@ bool TrayParseNetDev(base::Str text, TrayCounters* out) {
   return any;
 }
 
-void TraySetSource(const char* folder) {
-  gTraySourceChosen = true;
-  gTraySource = folder ? folder : "";
-  vorn::SysSetPowerSupplyRoot(folder ? (gTraySource + "/power_supply").c_str() : nullptr);
-}
+void TraySetSource(const char* folder) { gTraySource = folder ? folder : ""; }
 
 TrayCounters TrayReadCounters(u64 nowNs) {
-  const std::string& source = TraySource();
+  std::string source;
+  TrayFrom from = TraySourceNow(&source);
   TrayCounters c;
   c.atNs = nowNs;
+  if (from == TrayFrom::Nothing) return c;
   struct Source {
     const char* file;
     bool (*parse)(base::Str, TrayCounters*);
@@ -196,8 +199,24 @@ TrayCounters TrayReadCounters(u64 nowNs) {
 }
 
 void TrayReadBattery(vorn::SysState* out) {
-  TraySource();
-  vorn::SysRefreshBattery(out);
+  std::string source;
+  switch (TraySourceNow(&source)) {
+    case TrayFrom::Nothing:
+      out->hasBattery = false;
+      out->onAcPower = false;
+      out->batteryPercent = 0;
+      return;
+    case TrayFrom::Machine:
+      vorn::SysRefreshBattery(out);
+      return;
+    case TrayFrom::Folder:
+      // Only the tray reads the power supplies, on the main thread: the root is the folder's for
+      // this one reading.
+      vorn::SysSetPowerSupplyRoot((source + "/power_supply").c_str());
+      vorn::SysRefreshBattery(out);
+      vorn::SysSetPowerSupplyRoot(nullptr);
+      return;
+  }
 }
 
 void TrayAddSample(CaptionMonitors* m, const TrayCounters& before, const TrayCounters& now) {

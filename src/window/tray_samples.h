@@ -39,12 +39,12 @@ bool TrayParseStat(base::Str text, TrayCounters* out);
 bool TrayParseMeminfo(base::Str text, TrayCounters* out);
 bool TrayParseDiskstats(base::Str text, TrayCounters* out);
 bool TrayParseNetDev(base::Str text, TrayCounters* out);
-// Where the tray reads: this machine (the kit's proc tree and power supplies, which
-// vorn::SysSetProcRoot and vorn::SysSetPowerSupplyRoot move), unless a source folder stands in
-// for both: its stat, meminfo, diskstats and net/dev, and its folder power_supply. Unless set
-// before, the first reading takes the folder the environment's MVX_TRAY_SOURCE names: the window
-// tests that compare pictures of the window name one that holds nothing, so no graph draws a line
-// and no battery shows, whatever this machine is doing. Null goes back to the machine.
+// Where the tray reads: a source folder that stands in for the machine (its stat, meminfo,
+// diskstats and net/dev, and its folder power_supply) when one is set, else when the
+// environment's MVX_TRAY_SOURCE names one (the window tests that compare pictures name one that
+// holds nothing, so no graph draws a line and no battery shows); else this machine's proc tree
+// and power supplies, except on the headless test platform, where the tray reads nothing. Null
+// unsets the folder.
 void TraySetSource(const char* folder);
 // Reads the four files of the source; the result is valid when the CPU times could be read.
 TrayCounters TrayReadCounters(u64 nowNs);

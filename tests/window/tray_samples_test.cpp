@@ -23,11 +23,6 @@ namespace {
 constexpr u64 kSecond = 1000000000ull;
 constexpr u64 kKiB = 1024, kGiB = 1024ull * 1024 * 1024;
 
-struct ProcRootGuard {
-  explicit ProcRootGuard(const std::string& root) { vorn::SysSetProcRoot(root.c_str()); }
-  ~ProcRootGuard() { vorn::SysSetProcRoot(nullptr); }
-};
-
 // The tray reads the folder for the scope, and this machine again after it.
 struct TraySourceGuard {
   explicit TraySourceGuard(const std::string& folder) { TraySetSource(folder.c_str()); }
@@ -287,25 +282,22 @@ TEST(TraySource, SourceFoldersReadAsTheTrayReadsThem) {
   }
 }
 
-// A source that is not there reads as a machine without counters or a battery; once the source is
-// unset the tray reads this machine again.
-TEST(TraySource, AMissingSourceReadsNothingAndUnsettingItReadsThisMachine) {
+// A source that is not there reads as a machine without counters or a battery; once it is unset
+// the headless test platform reads no machine either, whatever this one is doing.
+TEST(TraySource, AMissingSourceAndTheHeadlessPlatformReadNothing) {
   TestDir dir;
-  {
-    TraySourceGuard source(dir / "not-there");
-    EXPECT_FALSE(TrayReadCounters(kSecond).valid);
+  for (bool named : {true, false}) {
+    TraySourceGuard source(named ? dir / "not-there" : std::string());
+    EXPECT_FALSE(TrayReadCounters(kSecond).valid) << named;
     vorn::SysState power{};
+    power.hasBattery = true;
     TrayReadBattery(&power);
-    EXPECT_FALSE(power.hasBattery);
+    EXPECT_FALSE(power.hasBattery) << named;
     CaptionMonitors m;
     TraySampleInto(&m, kSecond);
     TraySampleInto(&m, 3 * kSecond);
-    EXPECT_EQ(m.samples, 0) << "no graph draws a line";
+    EXPECT_EQ(m.samples, 0) << named << ": no graph draws a line";
   }
-  TrayCounters machine = TrayReadCounters(kSecond);
-  ASSERT_TRUE(machine.valid) << "this machine's /proc/stat";
-  EXPECT_GE(machine.total.size(), 2u) << "every CPU together and at least one core";
-  EXPECT_GT(machine.memTotal, 0u);
 }
 
 // The fixture trees' readings a second apart: the CPU went from 700 of 1500 busy ticks to 800 of
@@ -315,13 +307,13 @@ TEST(TraySource, AMissingSourceReadsNothingAndUnsettingItReadsThisMachine) {
 TEST(TraySamples, TwoReadingsOfTheProcTreeMakeOneSampleOfEveryHistory) {
   CaptionMonitors m;
   {
-    ProcRootGuard root(Fixture("before"));
+    TraySourceGuard source(Fixture("before"));
     TraySampleInto(&m, 10 * kSecond);
   }
   EXPECT_TRUE(m.last.valid);
   EXPECT_EQ(m.samples, 0) << "one reading is no sample yet";
   {
-    ProcRootGuard root(Fixture("after"));
+    TraySourceGuard source(Fixture("after"));
     TraySampleInto(&m, 11 * kSecond);
   }
   ASSERT_EQ(m.samples, 1);
@@ -342,14 +334,14 @@ TEST(TraySamples, TwoReadingsOfTheProcTreeMakeOneSampleOfEveryHistory) {
 
   // A reading half a second after the last is too close and leaves everything as it was.
   {
-    ProcRootGuard root(Fixture("before"));
+    TraySourceGuard source(Fixture("before"));
     TraySampleInto(&m, 11 * kSecond + kSecond / 4);
   }
   EXPECT_EQ(m.samples, 1);
   EXPECT_EQ(m.last.atNs, 11 * kSecond);
   // A missing proc tree is no reading: the last one is kept.
   {
-    ProcRootGuard root(Fixture("nowhere"));
+    TraySourceGuard source(Fixture("nowhere"));
     TraySampleInto(&m, 20 * kSecond);
   }
   EXPECT_EQ(m.samples, 1);

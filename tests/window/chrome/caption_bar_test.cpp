@@ -121,12 +121,12 @@ TEST_F(CaptionBarTest, TheClockFollowsTheLayoutAndIsCutOnAWholeCharacter) {
 TEST_F(CaptionBarTest, TheBatteryComesFromThePowerSupplies) {
   TestDir power;
   auto supply = [&](const std::string& name, const std::vector<std::pair<const char*, const char*>>& attrs) {
-    std::filesystem::create_directories(power / name);
-    for (const auto& a : attrs) std::ofstream(power / (name + "/" + a.first)) << a.second << "\n";
+    std::filesystem::create_directories(power / ("power_supply/" + name));
+    for (const auto& a : attrs) std::ofstream(power / ("power_supply/" + name + "/" + a.first)) << a.second << "\n";
   };
-  vorn::SysSetPowerSupplyRoot(power.path.c_str());
+  TraySetSource(power.path.c_str());
   struct Restore {
-    ~Restore() { vorn::SysSetPowerSupplyRoot(nullptr); }
+    ~Restore() { TraySetSource(nullptr); }
   } restore;
 
   view->batteryLevel = 80;
@@ -418,11 +418,6 @@ TEST_F(CaptionPartsTest, TheTopPanesStripsSitInTheCaption) {
 }
 
 TEST_F(CaptionPartsTest, TheTrayShowsItsPartsInOrderWithTheirClickIds) {
-  TestDir noSupplies;  // a machine without a battery, whatever this one has
-  vorn::SysSetPowerSupplyRoot(noSupplies.path.c_str());
-  struct Restore {
-    ~Restore() { vorn::SysSetPowerSupplyRoot(nullptr); }
-  } restore;
   MakeDataDir();
   WriteAll(file, "StatusBarDateTimeFormat = 15:04\n");
   Reload();
@@ -495,11 +490,11 @@ TEST_F(CaptionPartsTest, WithoutSamplesTheGraphsShowOnlyTheirBackgrounds) {
 // and commit in use.
 TEST_F(CaptionPartsTest, SamplesOfTheProcTreeDrawTheGraphsAndLabelTheStrip) {
   const std::string fixtures = std::string(MVX_TEST_DATA_DIR) + "/proc_tray/";
-  vorn::SysSetProcRoot((fixtures + "before").c_str());
+  TraySetSource((fixtures + "before").c_str());
   TrayCounters before = TrayReadCounters(10 * 1000000000ull);
-  vorn::SysSetProcRoot((fixtures + "after").c_str());
+  TraySetSource((fixtures + "after").c_str());
   TrayCounters after = TrayReadCounters(11 * 1000000000ull);
-  vorn::SysSetProcRoot(nullptr);
+  TraySetSource(nullptr);
   // Thirty seconds of the same load: a line across half the graph.
   view->monitors = CaptionMonitors{};
   for (int i = 0; i < 30; i++) TrayAddSample(&view->monitors, before, after);
