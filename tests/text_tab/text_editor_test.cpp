@@ -413,6 +413,40 @@ TEST_F(TextEditorTest, PageKeysScrollByThePageWithinTheText) {
   EXPECT_DOUBLE_EQ(editor->state.scrollOffsetY, 0);
 }
 
+// A soft-wrapped tab over a long text of wrapped lines, edited at its top, middle and end and
+// then left alone, stops asking for frames within a few: the column drawn far down the text
+// (past where the rows are placed relative to a scroll origin) is as tall as the layout made it.
+TEST_F(TextEditorTest, AnIdleSoftWrappedTabAsksForNoMoreFrames) {
+  SettingsSetTextPref(TextPrefWordWrap, true);
+  std::string text;
+  for (int i = 0; text.size() < (600u << 10); i++)
+    text += "line " + std::to_string(i) + " is a long line of words that wraps in the tab," +
+            " and a little more of it so that it takes a second row or even a third one\n";
+  std::string path = Write("wrapped.txt", text);
+  ASSERT_TRUE(AppOpenTextPath(app, window, S(path), false, base::Str(), false));
+  TextEditorView* editor = FindEditor(S(path));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FocusAndColour(editor));
+  vorn::InputState* s = &editor->state;
+  ASSERT_EQ(s->softWrap, 1);
+  vorn::Window* w = AppWindowForView(Owner(editor));
+  vorn::InputMoveTo(s, app, w, 0);
+  vorn::InputTypeChar(s, app, w, 'b');
+  int len = s->text.len;
+  for (vorn::Selection range : {vorn::Selection{len / 2, len / 2}, vorn::Selection{len / 4, len / 4 + 5000},
+                                vorn::Selection{len - 5000, len - 5000}}) {
+    ASSERT_TRUE(vorn::InputReplaceTextInRange(s, app, w, &range, S("typed\n")));
+  }
+  vorn::TestRunUntilParked(app);
+  ASSERT_GT(s->scrollOffsetY, 100000) << "the view followed the caret far down the text";
+  ASSERT_GT(s->wrapMap.rows_total, vorn::InputLinesLen(s)) << "the lines wrap";
+  const u64 before = w->frame;
+  vorn::InputTypeChar(s, app, w, 'x');
+  vorn::TestRunUntilParked(app);
+  EXPECT_LE(w->frame - before, 4u) << "frames drawn after one key";
+  EXPECT_FALSE(w->redraw) << "an idle tab asks for no frame";
+}
+
 // Shift+F3 on modified text asks to save first and stays in text mode.
 TEST_F(TextEditorTest, HexOnModifiedTextAsksToSaveFirst) {
   std::string path = Write("m.txt", "text\n");

@@ -139,6 +139,9 @@ EditorUnderlay* TaUnderlay(Ctx* ctx, InputState* s, const InputEditorStyle& styl
 }
 
 // The build pass of a soft-wrapped column: only the content height; the rows come in layout.
+// The rows are placed below the scroll origin of the last build, so the column stands as tall
+// as they will lay out: a column far down a long text that claimed the whole content height
+// would differ from its rows' height in every frame and ask for a frame after every frame.
 El* TaOuterColumn(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumbers, f32 lh, El* root) {
   EditorUnderlay* u = TaUnderlay(ctx, s, style, lineNumbers);
   f64 content = s->contentH > 0 ? s->contentH : f64(InputLinesLen(s)) * lh;
@@ -148,7 +151,7 @@ El* TaOuterColumn(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool l
     u->viewport_height = viewport;
     root->LayoutHook(LayoutEditorColumn, u);
   }
-  return root->Child(Div(ctx->arena)->W(kSizeFull)->H(f32(content)));
+  return root->Child(Div(ctx->arena)->W(kSizeFull)->H(f32(std::max(content - s->scrollOrigin, 0.0))));
 }
 
 // --- Main pass ---
