@@ -11,14 +11,11 @@
 // snapshot (median of loads after one that starts the web process).
 // Usage: bench_shell_text_view [corpus | spec]
 #include <cairo.h>
-#include <cmark-gfm-core-extensions.h>
-#include <cmark-gfm.h>
 #include <gtk/gtk.h>
 #include <quickjs.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
-#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <fstream>
@@ -39,6 +36,7 @@
 #include "vorn/shell/policy.h"
 #include "vorn/shell/shell_cli.h"
 #include "vorn/shell/shell_runtime.h"
+#include "webkit_markdown_peer.h"
 
 namespace {
 
@@ -209,78 +207,8 @@ bool Ours(const std::string& source, Figures* out) {
 
 // --- The peer ---
 
-std::string HtmlOf(const std::string& markdown) {
-  cmark_gfm_core_extensions_ensure_registered();
-  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
-  for (const char* name : {"table", "strikethrough", "autolink", "tasklist"})
-    if (cmark_syntax_extension* ext = cmark_find_syntax_extension(name))
-      cmark_parser_attach_syntax_extension(parser, ext);
-  cmark_parser_feed(parser, markdown.data(), markdown.size());
-  cmark_node* doc = cmark_parser_finish(parser);
-  char* html = cmark_render_html(doc, CMARK_OPT_UNSAFE, cmark_parser_get_syntax_extensions(parser));
-  std::string out = "<!doctype html><html><head><meta charset=\"utf-8\"></head><body>";
-  out += html;
-  out += "</body></html>";
-  free(html);
-  cmark_node_free(doc);
-  cmark_parser_free(parser);
-  return out;
-}
-
-struct PeerLoad {
-  GMainLoop* loop = nullptr;
-  double start = 0, painted = 0;
-};
-
-void SnapshotReady(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* load = static_cast<PeerLoad*>(data);
-  cairo_surface_t* image = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-  load->painted = NowMs();
-  if (image) cairo_surface_destroy(image);
-  g_main_loop_quit(load->loop);
-}
-
-void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-                               &SnapshotReady, data);
-}
-
-gboolean Timeout(gpointer data) {
-  g_main_loop_quit(static_cast<PeerLoad*>(data)->loop);
-  return G_SOURCE_REMOVE;
-}
-
 bool Peer(const std::string& html, double* firstPaint) {
-  if (!gtk_init_check(nullptr, nullptr)) return false;
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
-  WebKitWebContext* context = webkit_web_context_new_ephemeral();
-  GtkWidget* view = webkit_web_view_new_with_context(context);
-  gtk_container_add(GTK_CONTAINER(window), view);
-  gtk_widget_show_all(window);
-  PeerLoad load;
-  load.loop = g_main_loop_new(nullptr, FALSE);
-  g_signal_connect(view, "load-changed", G_CALLBACK(&LoadChanged), &load);
-  std::vector<double> times;
-  // The first load starts the web process; the ones after it are measured.
-  bool ok = true;
-  for (int i = 0; i <= kPeerLoads && ok; i++) {
-    load.painted = 0;
-    load.start = NowMs();
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), html.c_str(), nullptr);
-    guint timer = g_timeout_add(30000, &Timeout, &load);
-    g_main_loop_run(load.loop);
-    ok = load.painted != 0;
-    if (!ok) fprintf(stderr, "benchmark FAILED: the web view did not paint within 30 s\n");
-    else g_source_remove(timer);
-    if (ok && i > 0) times.push_back(load.painted - load.start);
-  }
-  if (ok) *firstPaint = BenchMedian(times);
-  gtk_widget_destroy(window);
-  g_object_unref(context);
-  g_main_loop_unref(load.loop);
-  return ok;
+  return webkit_markdown_peer::FirstPaint(html, kWidth, kHeight, kPeerLoads, firstPaint);
 }
 
 // --- The cases ---
@@ -306,7 +234,7 @@ bool Case(const char* name, const std::string& source) {
   Figures f;
   if (!Ours(source, &f)) return false;
   double peer = 0;
-  if (!Peer(HtmlOf(source), &peer)) return false;
+  if (!Peer(webkit_markdown_peer::HtmlOf(source), &peer)) return false;
   printf("script application text view: %s, %.0f KB of markdown, scrollable %d x %d, component library initialised\n",
          name, double(source.size()) / 1024.0, kWidth, kHeight);
   printf("  ours  first content frame after the parse %8.2f ms (target under 100 ms)\n", f.firstFrame);

@@ -15,12 +15,9 @@
 // the peer's load to first paint of the same text).
 // Usage: bench_text_view_frame [kilobytes | long]
 #include <cairo.h>
-#include <cmark-gfm-core-extensions.h>
-#include <cmark-gfm.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <unistd.h>
-#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +32,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text_view/text_view.h"
+#include "webkit_markdown_peer.h"
 
 namespace {
 
@@ -133,7 +131,6 @@ bool Ours(const std::string& source, double* first, double* warm, double* warmBe
 
 // --- The long case ---
 
-std::string HtmlOf(const std::string& markdown);
 bool Peer(const std::string& html, double* firstPaint);
 
 constexpr int kLongHeight = 800;
@@ -224,7 +221,7 @@ int LongCase() {
   XvfbServer server;
   if (!server.ShareOrStart(1600, 1000)) return 1;
   double peer = 0;
-  if (!Peer(HtmlOf(source), &peer)) return 1;
+  if (!Peer(webkit_markdown_peer::HtmlOf(source), &peer)) return 1;
   printf("text view frame, long case: 1024 KB of markdown, %d top-level blocks, scrollable %d x %d\n", f.blocks, kWidth,
          kLongHeight);
   printf("  ours  first frame after the parse %8.2f ms (target under 100 ms)\n", f.firstFrame);
@@ -239,79 +236,8 @@ int LongCase() {
 
 // --- The peer ---
 
-std::string HtmlOf(const std::string& markdown) {
-  cmark_gfm_core_extensions_ensure_registered();
-  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
-  for (const char* name : {"table", "strikethrough", "autolink", "tasklist"})
-    if (cmark_syntax_extension* ext = cmark_find_syntax_extension(name))
-      cmark_parser_attach_syntax_extension(parser, ext);
-  cmark_parser_feed(parser, markdown.data(), markdown.size());
-  cmark_node* doc = cmark_parser_finish(parser);
-  char* html = cmark_render_html(doc, CMARK_OPT_UNSAFE, cmark_parser_get_syntax_extensions(parser));
-  std::string out = "<!doctype html><html><head><meta charset=\"utf-8\"></head><body>";
-  out += html;
-  out += "</body></html>";
-  free(html);
-  cmark_node_free(doc);
-  cmark_parser_free(parser);
-  return out;
-}
-
-struct PeerLoad {
-  GMainLoop* loop = nullptr;
-  double start = 0, painted = 0;
-};
-
-void SnapshotReady(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* load = static_cast<PeerLoad*>(data);
-  cairo_surface_t* image = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-  load->painted = NowMs();
-  if (image) cairo_surface_destroy(image);
-  g_main_loop_quit(load->loop);
-}
-
-void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-                               &SnapshotReady, data);
-}
-
-gboolean Timeout(gpointer data) {
-  g_main_loop_quit(static_cast<PeerLoad*>(data)->loop);
-  return G_SOURCE_REMOVE;
-}
-
 bool Peer(const std::string& html, double* firstPaint) {
-  if (!gtk_init_check(nullptr, nullptr)) return false;
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
-  WebKitWebContext* context = webkit_web_context_new_ephemeral();
-  GtkWidget* view = webkit_web_view_new_with_context(context);
-  gtk_container_add(GTK_CONTAINER(window), view);
-  gtk_widget_show_all(window);
-  PeerLoad load;
-  load.loop = g_main_loop_new(nullptr, FALSE);
-  g_signal_connect(view, "load-changed", G_CALLBACK(&LoadChanged), &load);
-  std::vector<double> times;
-  // The first load starts the web process; the ones after it are measured.
-  for (int i = 0; i <= kPeerLoads; i++) {
-    load.painted = 0;
-    load.start = NowMs();
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), html.c_str(), nullptr);
-    guint timer = g_timeout_add(30000, &Timeout, &load);
-    g_main_loop_run(load.loop);
-    if (load.painted == 0) {
-      fprintf(stderr, "benchmark FAILED: the web view did not paint within 30 s\n");
-      return false;
-    }
-    g_source_remove(timer);
-    if (i > 0) times.push_back(load.painted - load.start);
-  }
-  *firstPaint = BenchMedian(times);
-  gtk_widget_destroy(window);
-  g_object_unref(context);
-  g_main_loop_unref(load.loop);
-  return true;
+  return webkit_markdown_peer::FirstPaint(html, kWidth, kHeight, kPeerLoads, firstPaint);
 }
 
 }  // namespace
@@ -326,7 +252,7 @@ int main(int argc, char** argv) {
   XvfbServer server;
   if (!server.ShareOrStart(1600, 1000)) return 1;
   double peer = 0;
-  if (!Peer(HtmlOf(source), &peer)) return 1;
+  if (!Peer(webkit_markdown_peer::HtmlOf(source), &peer)) return 1;
   printf("text view frame: %zu KB of markdown, %d x %d\n", kb, kWidth, kHeight);
   printf("  ours  first frame after the parse %8.2f ms (median of %d)\n", first, kPeerLoads);
   printf("        warm frame %.2f ms median, %.2f ms best of %d\n", warm, warmBest, kWarmRepeats);
