@@ -67,13 +67,8 @@ int main(int argc, char** argv) {
   XvfbServer server;
   if (!server.ShareOrStart(1600, 1000)) return 1;
   startup_bench::QuietEnvironment();
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) {
-    fprintf(stderr, "cannot open the X display\n");
-    return 1;
-  }
-  // A window that goes away between two requests is an X error; it only means "not ready".
-  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Display* dpy = startup_bench::OpenDisplay();
+  if (!dpy) return 1;
   std::vector<double> app, factory;
   for (int i = 0; i < runs; i++) {
     app.push_back(TimeOne(dpy, {program}, "Morvane File Manager", true));

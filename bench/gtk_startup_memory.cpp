@@ -136,13 +136,8 @@ int main(int argc, char** argv) {
   }
   setenv("DISPLAY", server.Display().c_str(), 1);
   startup_bench::QuietEnvironment();
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) {
-    fprintf(stderr, "cannot open the X display\n");
-    return 1;
-  }
-  // A window that goes away between two requests is an X error; it only means "not ready".
-  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Display* dpy = startup_bench::OpenDisplay();
+  if (!dpy) return 1;
   std::vector<Row> rows = {
       {"file manager", {program}, "Morvane File Manager", true, false, {}},
       {"gtk3-widget-factory", {"/usr/bin/gtk3-widget-factory"}, "gtk3-widget-factory", false, false, {}},

@@ -27,6 +27,7 @@
 #include "bench_temp.h"
 #include "bench_timing.h"
 #include "component_shell/registry.h"
+#include "kit_frame_timing.h"
 #include "markdown_corpus.h"
 #include "vorn/base/exec.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -104,14 +105,7 @@ vorn::EntityId BuildRoot(vorn::Window* window, vorn::App* app, void* user) {
 }
 
 double DrawMs(vorn::Window* w, cairo_surface_t* surface) {
-  w->redraw = true;
-  cairo_t* cr = cairo_create(surface);
-  double t0 = NowMs();
-  vorn::WindowDrawFrame(w, cr, kWidth, kHeight, kWidth, kHeight);
-  cairo_surface_flush(surface);
-  double ms = NowMs() - t0;
-  cairo_destroy(cr);
-  return ms;
+  return kit_frame_timing::DrawMs(w, surface, kWidth, kHeight);
 }
 
 // Samples of the frame that are ink on the page.

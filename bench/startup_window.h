@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +83,18 @@ inline void Stop(pid_t pid) {
 
 // The environment every started program gets: no accessibility bus to look for, and the file
 // manager's network features pointed at a closed local port.
+// The display DISPLAY names, with X errors ignored: a window that goes away between two requests
+// only means "not ready". Null (and a message) when it cannot be opened.
+inline Display* OpenDisplay() {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    fprintf(stderr, "cannot open the X display\n");
+    return nullptr;
+  }
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  return dpy;
+}
+
 inline void QuietEnvironment() {
   setenv("NO_AT_BRIDGE", "1", 1);
   setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);

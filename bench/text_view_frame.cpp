@@ -26,6 +26,7 @@
 
 #include "../tests/xvfb_server.h"
 #include "bench_timing.h"
+#include "kit_frame_timing.h"
 #include "markdown_corpus.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/kit_clock.h"
@@ -63,14 +64,7 @@ struct FrameView {
 };
 
 double DrawMs(vorn::Window* w, cairo_surface_t* surface) {
-  w->redraw = true;
-  cairo_t* cr = cairo_create(surface);
-  double t0 = NowMs();
-  vorn::WindowDrawFrame(w, cr, kWidth, kHeight, kWidth, kHeight);
-  cairo_surface_flush(surface);
-  double ms = NowMs() - t0;
-  cairo_destroy(cr);
-  return ms;
+  return kit_frame_timing::DrawMs(w, surface, kWidth, kHeight);
 }
 
 // One showing of the text in a fresh state: the parse lands, then the first frame that shows it
