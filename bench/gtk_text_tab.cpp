@@ -245,15 +245,22 @@ bool KitSettings(const std::string& folder, bool wrap) {
   return SettingsTextPref(TextPrefWordWrap) == wrap;
 }
 
+// A file manager view in a headless window of the benchmark's size, its first frame drawn; null
+// when the window cannot open.
+vorn::Window* KitWindow(vorn::App* app) {
+  vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+  InitView(vorn::EntityGet(app, e));
+  vorn::Window* home = OpenViewWindow(app, e.id, kWidth, kHeight);
+  if (home) Frame(home);
+  return home;
+}
+
 Figures KitCase(const std::string& folder, const std::string& path, bool wrap) {
   Figures f;
   if (!KitSettings(folder, wrap)) return f;
   vorn::App* app = vorn::TestAppNew();
-  vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-  InitView(vorn::EntityGet(app, e));
-  vorn::Window* home = OpenViewWindow(app, e.id, kWidth, kHeight);
+  vorn::Window* home = KitWindow(app);
   if (!home) return f;
-  Frame(home);
   double cpu0 = 0, cpu1 = 0;
   vorn::ClockThreadCpuSeconds(&cpu0);
   auto t0 = Clock::now();
@@ -420,11 +427,8 @@ LongLineFigures KitLongLine(const std::string& folder, const std::string& path, 
   LongLineFigures f;
   if (!KitSettings(folder, true)) return f;
   vorn::App* app = vorn::TestAppNew();
-  vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-  InitView(vorn::EntityGet(app, e));
-  vorn::Window* home = OpenViewWindow(app, e.id, kWidth, kHeight);
+  vorn::Window* home = KitWindow(app);
   if (!home) return f;
-  Frame(home);
   auto t0 = Clock::now();
   if (!AppOpenTextPath(app, home, base::Str(path.c_str(), int(path.size())), false, base::Str(), false)) return f;
   TextEditorView* editor = gTextEditors.empty() ? nullptr : gTextEditors.back();

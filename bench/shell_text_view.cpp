@@ -47,16 +47,8 @@ constexpr int kPeerLoads = 5;
 // document shorter than that many viewports is scrolled to its end.
 constexpr int kScrolls = 400;
 
-double NowMs() { return double(g_get_monotonic_time()) / 1000.0; }
-
-double ResidentMb() {
-  long pages = 0, resident = 0;
-  FILE* f = fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  fclose(f);
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using kit_frame_timing::NowMs;
+using kit_frame_timing::ResidentMb;
 
 // The text as a script string literal.
 std::string ScriptString(const std::string& text) {

@@ -41,7 +41,8 @@ constexpr int kWidth = 1200, kHeight = 900;
 constexpr int kWarmRepeats = 15;
 constexpr int kPeerLoads = 5;
 
-double NowMs() { return double(g_get_monotonic_time()) / 1000.0; }
+using kit_frame_timing::NowMs;
+using kit_frame_timing::ResidentMb;
 
 // --- Ours ---
 
@@ -140,15 +141,6 @@ struct LongView {
     return root;
   }
 };
-
-double ResidentMb() {
-  long pages = 0, resident = 0;
-  FILE* f = fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  fclose(f);
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 double DrawLongMs(vorn::Window* w, cairo_surface_t* surface) {
   w->redraw = true;
