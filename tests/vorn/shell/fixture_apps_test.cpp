@@ -1,6 +1,7 @@
 // Every application under tests/data/shell_apps as its author meets it in a CI: `vorn-shell check`
 // of each ends, and each one's own code type-checks against the declarations `vorn-shell types`
-// writes beside it, under the editor configuration that command writes.
+// writes beside it, under the editor configuration that command writes (fixtures given the same
+// declarations and configuration are checked as one program).
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,9 +74,10 @@ TEST(FixtureApps, EveryFixturesCodeTypeChecksAgainstTheDeclarationsWrittenBeside
   std::vector<std::string> names = FixtureNames();
   ASSERT_GE(names.size(), 20u) << Fixtures();
   shell_test::TempDir dir;
-  // Each fixture is copied and given its declarations; the checkers then run four at a time
-  // (each takes seconds of one core), every one writing its output and status beside its copy.
-  std::string list;
+  // Each fixture is copied and given its declarations and configuration. Fixtures given the same
+  // ones are checked as one program, which pays for the declarations once: checking them is most
+  // of a checker's ten seconds, so one program for each fixture cost minutes of a test run.
+  std::map<std::string, std::vector<std::string>> groups;  // declarations and configuration: fixtures
   for (const std::string& name : names) {
     std::string app = std::string(dir.path) + "/" + name;
     int status = -1;
@@ -82,20 +85,38 @@ TEST(FixtureApps, EveryFixturesCodeTypeChecksAgainstTheDeclarationsWrittenBeside
     ASSERT_EQ(status, 0) << output;
     output = shell_test::RunTool("'" + Shell() + "' types -d '" + app + "'", &status);
     ASSERT_EQ(status, 0) << name << ": " << output;
-    ASSERT_EQ(access((app + "/jsconfig.json").c_str(), R_OK), 0) << name << ": " << output;
-    list += app + "\n";
+    std::string config = shell_test::ReadFile(app + "/jsconfig.json");
+    ASSERT_FALSE(config.empty()) << name << ": " << output;
+    std::string declarations = shell_test::ReadFile(app + "/vorn-kit.d.ts");
+    ASSERT_FALSE(declarations.empty()) << name << ": " << output;
+    groups[declarations + '\0' + config].push_back(name);
   }
-  shell_test::WriteFile(std::string(dir.path) + "/apps.txt", list);
+  // A program per group: the first fixture's configuration and declarations, every fixture's
+  // own scripts; the checkers run four at a time, each writing its output and status.
+  std::string list;
+  int group = 0;
+  for (const auto& [key, members] : groups) {
+    std::string program = std::string(dir.path) + "/program-" + std::to_string(group++);
+    std::string include = "\"" + members[0] + "/vorn-kit.d.ts\"";
+    for (const std::string& name : members) include += ", \"" + name + "/**/*.js\"";
+    shell_test::WriteFile(program + ".json",
+                          "{\"extends\": \"./" + members[0] + "/jsconfig.json\", \"include\": [" + include + "]}\n");
+    list += program + "\n";
+  }
+  shell_test::WriteFile(std::string(dir.path) + "/programs.txt", list);
   int status = -1;
-  std::string output =
-      shell_test::RunTool("xargs -P 4 -I{} sh -c \"node '" + tsc +
-                              "' -p '{}/jsconfig.json' > '{}.out' 2>&1; echo \\$? > '{}.status'\" < '" +
-                              std::string(dir.path) + "/apps.txt'",
-                          &status);
+  std::string output = shell_test::RunTool("xargs -P 4 -I{} sh -c \"node '" + tsc +
+                                               "' -p '{}.json' > '{}.out' 2>&1; echo \\$? > '{}.status'\" < '" +
+                                               std::string(dir.path) + "/programs.txt'",
+                                           &status);
   ASSERT_EQ(status, 0) << output;
-  for (const std::string& name : names) {
-    std::string app = std::string(dir.path) + "/" + name;
-    EXPECT_EQ(shell_test::ReadFile(app + ".status"), "0\n") << name << ": " << shell_test::ReadFile(app + ".out");
+  group = 0;
+  for (const auto& [key, members] : groups) {
+    std::string program = std::string(dir.path) + "/program-" + std::to_string(group++);
+    std::string fixtures;
+    for (const std::string& name : members) fixtures += " " + name;
+    EXPECT_EQ(shell_test::ReadFile(program + ".status"), "0\n")
+        << "fixtures" << fixtures << ": " << shell_test::ReadFile(program + ".out");
   }
 }
 
