@@ -143,7 +143,7 @@ f32 LayoutTextEffectiveWidth(const El* el, base::SizeF known, taffy::SizeAvail a
   if (!Wraps(el) && !Truncates(el)) return 0;
   switch (avail.width.kind) {
     case taffy::AvailableKind::MinContent:
-      return Wraps(el) ? 1 : 0;
+      return Wraps(el) ? kTextMeasNarrowWidth : 0;
     case taffy::AvailableKind::Definite:
       return avail.width.value > 0 ? avail.width.value : 0;
     default:

@@ -1,5 +1,5 @@
 // The application's paint resources: created empty, freed with every cached font and the
-// text backend's shaping context.
+// text backend's shaping context and cached piece widths.
 
 #include "vorn/text/paint_app.h"
 
@@ -22,6 +22,7 @@ void PaintAppDropFonts(PaintApp* app) {
 void PaintAppFree(PaintApp* app) {
   if (!app) return;
   PaintAppDropFonts(app);
+  PaintAppDropNarrowPieces(app);
   if (app->textContext) g_object_unref(static_cast<PangoContext*>(app->textContext));
   delete app;
 }

@@ -21,11 +21,14 @@ struct PaintAppFont {
 struct PaintApp {
   PaintAppFont fonts[kPaintAppFontCacheSize];
   int fontCount = 0;
-  void* textContext = nullptr;  // the text backend's shaping context (a PangoContext), made on first use
+  void* textContext = nullptr;   // the text backend's shaping context (a PangoContext), made on first use
+  void* narrowPieces = nullptr;  // the text backend's widths of pieces a narrow wrap breaks off
 };
 
 // Releases every cached font (the next FontFor makes them anew, for instance after the system
 // font changed).
 void PaintAppDropFonts(PaintApp* app);
+// Frees the cached piece widths (TextLayoutNarrowSize) and the fonts they hold.
+void PaintAppDropNarrowPieces(PaintApp* app);
 
 }  // namespace vorn

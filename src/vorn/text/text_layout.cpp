@@ -256,6 +256,19 @@ void TextLayoutDestroy(TextLayout* layout) {
   delete layout;
 }
 
+bool TextLayoutFitsUnwrapped(const TextLayout* l, f32 wrapWidth) {
+  if (!l || l->lineCount != l->paraCount) return false;
+  int limit = int(WrapWidthClamped(wrapWidth) * PANGO_SCALE);
+  for (int i = 0; i < l->lineCount; i++) {
+    const TextLine& line = l->lines[i];
+    if (line.rtl) return false;
+    PangoRectangle logical;
+    pango_layout_line_get_extents(TextLinePango(&line), nullptr, &logical);
+    if (logical.width > limit) return false;
+  }
+  return limit > 0;
+}
+
 u64 TextLayoutGeneration(const TextLayout* layout) { return layout ? layout->generation : 0; }
 u32 TextLayoutTextLen(const TextLayout* layout) { return layout ? layout->textLen : 0; }
 base::SizeF TextLayoutSize(const TextLayout* layout) {

@@ -94,6 +94,15 @@ u32 TextLayoutTextLen(const TextLayout* layout);
 base::SizeF TextLayoutSize(const TextLayout* layout);
 f32 TextLayoutBaseline(const TextLayout* layout);
 
+// The size of a text wrapped at a width narrower than any of its characters, read from its
+// unwrapped layout and piece widths cached per font; false when the text is not one run of
+// plain characters in a script shaped alike alone and in context, or when a piece would fit the
+// width (the shaper must then break it itself).
+bool TextLayoutNarrowSize(PaintCtx* ctx, const TextLayout* unwrapped, f32 wrapWidth, base::SizeF* out);
+// Whether an unwrapped layout stays the same wrapped at wrapWidth: every paragraph one left-to-
+// right line no wider than the width, as the shaper compares them.
+bool TextLayoutFitsUnwrapped(const TextLayout* unwrapped, f32 wrapWidth);
+
 // The line-height factor used when the given one is 0 or less (the golden ratio).
 constexpr f32 kTextLineHeightDefault = 1.618034f;
 f32 TextLineHeightOf(f32 size, f32 factor);

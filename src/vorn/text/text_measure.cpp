@@ -337,6 +337,44 @@ void TextMeasClear(PaintCtx* ctx) {
   ctx->measDoomedBlocks.Free();
 }
 
+namespace {
+
+// The key of the same text measured unwrapped, as a wrapping text's widest measurement asks.
+TextMeasKey UnwrappedKey(const TextMeasKey& key) {
+  TextMeasKey k = key;
+  k.wrapWidth = 0;
+  return k;
+}
+
+// A wrapping, left-aligned text whose unwrapped layout is cached and fits the width: wrapped
+// there it breaks nowhere, so it shares that layout (a new reference) instead of being shaped
+// once more for each width it is given.
+TextLayout* UnwrappedFitting(PaintCtx* ctx, const TextMeasKey& key, f32 wrapWidth, base::SizeF* size) {
+  if (key.wrapAlign != 1 || key.wrapWidth <= 0) return nullptr;
+  TextMeasKey whole = UnwrappedKey(key);
+  TextMeasSlot* slot = TextMeasProbe(ctx, whole, TextMeasHash(whole));
+  if (!slot || !slot->used || !slot->layout || !TextLayoutFitsUnwrapped(slot->layout, wrapWidth)) return nullptr;
+  slot->lastFrame = ctx->measFrame;
+  *size = base::SizeF{slot->width, slot->height};
+  TextLayoutAddRef(slot->layout);
+  return slot->layout;
+}
+
+// A wrapping text measured narrower than any of its characters, as the layout asks for its least
+// width: its size read from its unwrapped layout (shaped when not cached) where that gives the
+// shaper's answer, so the text is not broken a character per line.
+bool NarrowSize(PaintCtx* ctx, const TextMeasKey& key, f32 size, f32 wrapWidth, f32 lineHeightFactor,
+                base::SizeF* out) {
+  if (key.wrapAlign != 1 || key.wrapWidth != kTextMeasNarrowWidth || key.ranges.count > 0) return false;
+  TextLayout* l =
+      TextMeasLayout(ctx, key.text, size, 0, true, key.weight, lineHeightFactor, nullptr, nullptr, kTextAlignLeft, {});
+  bool ok = l && TextLayoutNarrowSize(ctx, l, wrapWidth, out);
+  TextLayoutRelease(l);
+  return ok;
+}
+
+}  // namespace
+
 TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style,
                            f32 lineHeightFactor, base::SizeF* outSize, bool* cached, TextAlign align,
                            TextFontRanges ranges) {
@@ -353,16 +391,19 @@ TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidt
     TextLayoutAddRef(slot->layout);
     return slot->layout;
   }
-  const TextFontRange* savedRanges = ctx->fontRanges;
-  int savedCount = ctx->fontRangeCount;
-  ctx->fontRanges = key.ranges.ranges, ctx->fontRangeCount = key.ranges.count;
   base::SizeF measured;
-  f32 shapeWrap = (wrap || align != kTextAlignLeft) ? wrapWidth : 0;
-  TextLayout* layout = TextLayoutShape(ctx, text, size, shapeWrap, wrap, style, lineHeightFactor, &measured, align);
-  ctx->fontRanges = savedRanges, ctx->fontRangeCount = savedCount;
-  if (!layout) return nullptr;
-  layout->textLen = u32(text.len);
-  layout->generation = PaintResourceGenerationNew();
+  TextLayout* layout = UnwrappedFitting(ctx, key, wrapWidth, &measured);
+  if (!layout) {
+    const TextFontRange* savedRanges = ctx->fontRanges;
+    int savedCount = ctx->fontRangeCount;
+    ctx->fontRanges = key.ranges.ranges, ctx->fontRangeCount = key.ranges.count;
+    f32 shapeWrap = (wrap || align != kTextAlignLeft) ? wrapWidth : 0;
+    layout = TextLayoutShape(ctx, text, size, shapeWrap, wrap, style, lineHeightFactor, &measured, align);
+    ctx->fontRanges = savedRanges, ctx->fontRangeCount = savedCount;
+    if (!layout) return nullptr;
+    layout->textLen = u32(text.len);
+    layout->generation = PaintResourceGenerationNew();
+  }
   if (outSize) *outSize = measured;
   slot = StoreSize(ctx, key, hash, measured);
   if (!slot || !LayoutRoom(ctx, text.len)) return layout;
@@ -452,6 +493,10 @@ base::SizeF MeasureText(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, 
     return base::SizeF{slot->width, slot->height};
   }
   base::SizeF out;
+  if (NarrowSize(ctx, key, size, wrapWidth, lineHeightFactor, &out)) {
+    StoreSize(ctx, key, hash, out);
+    return out;
+  }
   TextLayout* layout =
       TextMeasLayout(ctx, text, size, wrapWidth, wrap, u16(style), lineHeightFactor, &out, nullptr, kTextAlignLeft, {});
   TextLayoutRelease(layout);

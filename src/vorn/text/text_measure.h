@@ -52,6 +52,12 @@ constexpr int kTextMeasMaxCachedLen = 256 << 10;
 // one is near), so no single shaping holds a width the platform's 32-bit units cannot.
 constexpr int kTextMeasPieceLen = 16 << 10;
 
+// The wrap width at which a layout asks a wrapping text for its least width: narrower than any
+// character, so every line holds the shortest piece the shaper may break off. Measured there,
+// a text's size comes from its unwrapped layout and cached piece widths where that gives the
+// shaper's own answer (TextLayoutNarrowSize), not from breaking it a character per line.
+constexpr f32 kTextMeasNarrowWidth = 1;
+
 base::SizeF MeasureText(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int style,
                         f32 lineHeightFactor);
 TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style,
