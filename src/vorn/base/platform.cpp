@@ -143,6 +143,24 @@ void PlatMemRelease(void* p, size_t size) {
   if (p && size) munmap(p, size);
 }
 
+void* PlatMemRemap(void* p, size_t oldSize, size_t newSize) {
+  if (!p || oldSize == 0 || newSize == 0) return nullptr;
+  void* q = mremap(p, oldSize, newSize, MREMAP_MAYMOVE);
+  return q == MAP_FAILED ? nullptr : q;
+}
+
+void* PlatMemRemapFront(void* p, size_t size, size_t front) {
+  if (!p || size == 0 || size > SIZE_MAX - front) return nullptr;
+  char* to = static_cast<char*>(PlatMemReserveCommit(front + size));
+  if (!to) return nullptr;
+  // The old pages replace the new mapping's tail; its head stays the fresh zero pages.
+  if (mremap(p, size, size, MREMAP_MAYMOVE | MREMAP_FIXED, to + front) == MAP_FAILED) {
+    munmap(to, front + size);
+    return nullptr;
+  }
+  return to;
+}
+
 // --- Executable, working folder and process ---
 bool ExePath(char* buf, int size) {
   memset(buf, 0, (size_t)size);

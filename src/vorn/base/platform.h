@@ -59,6 +59,14 @@ bool PlatMemCommitPages(void* p, size_t size, bool largePages);
 // per page at their first write; false when it cannot (the pages then fault in as before).
 bool PlatMemPopulate(void* p, size_t size);
 void PlatMemRelease(void* p, size_t size);
+// A mapping from PlatMemReserveCommit of oldSize bytes made newSize bytes long (both multiples of
+// the page size), its contents kept; it may move, and the pages move with it rather than being
+// copied. Null on failure, the old mapping then as it was.
+void* PlatMemRemap(void* p, size_t oldSize, size_t newSize);
+// The same mapping of size bytes with front zeroed bytes before it (a multiple of the page size):
+// returns the start of a mapping of front + size bytes whose last size bytes are the old pages,
+// moved, not copied; the old address is gone. Null on failure, the old mapping then as it was.
+void* PlatMemRemapFront(void* p, size_t size, size_t front);
 // A heap block (freed with free(), grown with realloc()) for a large buffer that is filled and
 // walked whole, such as a file's text: from PlatLargePageSize() on it is aligned to PlatLargePageSize() and
 // offered large pages, so that filling and walking it costs one fault and one translation per

@@ -116,17 +116,81 @@ void OddBytesSplice(InputState* s, int start, int end, base::Str text) {
   s->oddBytesVersion = s->version + 1;
 }
 
+// From this size on a text lives in a mapping of its own (TextMapMake): below it, moving the
+// bytes after an edit costs less than the page work.
+constexpr i64 kTextMapFrom = 1 << 20;
+
+size_t PageRound(i64 bytes) {
+  size_t page = base::PlatPageSize();
+  return (size_t(bytes) + page - 1) / page * page;
+}
+
+// The room from text.els to the mapping's end, less the NUL's byte (the vector's capacity).
+i64 TextMapCapacity(const InputState* s) { return i64(s->textMap + s->textMapLen - s->text.els) - 1; }
+
+void TextMapPlace(InputState* s, char* map, size_t mapLen, i64 front) {
+  s->textMap = map;
+  s->textMapLen = mapLen;
+  s->text.els = map + front;
+  i64 cap = TextMapCapacity(s);
+  s->text.cap = -int(cap > 0x7ffffffd ? 0x7ffffffd : cap);
+}
+
+// Free room before a mapped text's start for an edit near it: kept in proportion to the text, so
+// that typing there makes room again about once for each sixteenth of the text typed.
+i64 TextMapFrontRoom(i64 len) { return std::max<i64>(kTextMapFrom, len / 16); }
+
+// Moves the text into a mapping of its own with room at both ends (the one copy of its bytes,
+// when it first grows past kTextMapFrom); false, nothing changed, without the memory.
+bool TextMapMake(InputState* s, i64 want) {
+  i64 front = i64(PageRound(TextMapFrontRoom(want)));
+  size_t mapLen = PageRound(front + want + 1);
+  char* map = static_cast<char*>(base::PlatMemReserveCommit(mapLen));
+  if (!map) return false;
+  base::PlatMemCommit(map, mapLen, true);  // offers large pages, as the heap's large blocks get
+  int len = s->text.len;
+  if (len > 0) std::memcpy(map + front, s->text.els, size_t(len));
+  map[front + len] = 0;
+  s->text.Free();
+  s->text.len = len;
+  TextMapPlace(s, map, mapLen, front);
+  return true;
+}
+
 // Room for `len` bytes of text and its NUL (at least one byte, so that even the empty text has its
 // NUL). A growth asks for half as much again as it needs, so the first edits after a large text
 // was set do not move it: a moved buffer's pages are faulted in again when first written, which
 // costs a large text far more than the edit itself. The spare is left unzeroed: every change
-// writes the bytes up to the new length and the NUL after them, and nothing reads past it.
+// writes the bytes up to the new length and the NUL after them, and nothing reads past it. A
+// mapped text grows at its end by moving its pages.
 bool TextRoomFor(InputState* s, i64 len) {
   if (len < 1) len = 1;
   if (len <= (s->text.cap < 0 ? -s->text.cap : s->text.cap)) return true;
   i64 want = len + len / 2;
   if (want > 0x7ffffffd) want = 0x7ffffffd;
-  return s->text.ReserveUnzeroed(int(want));
+  if (!s->textMap && want >= kTextMapFrom) return TextMapMake(s, want);
+  if (!s->textMap) return s->text.ReserveUnzeroed(int(want));
+  i64 front = s->text.els - s->textMap;
+  size_t mapLen = PageRound(front + want + 1);
+  char* map = static_cast<char*>(base::PlatMemRemap(s->textMap, s->textMapLen, mapLen));
+  if (!map) return false;
+  TextMapPlace(s, map, mapLen, front);
+  return true;
+}
+
+// Whether the splice of [start, end) by ins bytes moves the text before it rather than the text
+// after it: for a mapped text whose part before the edit is the shorter, when the room before its
+// start holds what the edit adds (made there by moving the pages on when it does not).
+bool TextSpliceMovesFront(InputState* s, int start, int end, int ins) {
+  if (!s->textMap || start >= s->text.len - end) return false;
+  i64 grow = i64(ins) - (end - start);
+  i64 front = s->text.els - s->textMap;
+  if (grow <= front) return true;
+  size_t more = PageRound(std::max<i64>(grow - front, TextMapFrontRoom(s->text.len)));
+  char* map = static_cast<char*>(base::PlatMemRemapFront(s->textMap, s->textMapLen, more));
+  if (!map) return false;
+  TextMapPlace(s, map, s->textMapLen + more, front + i64(more));
+  return true;
 }
 
 // A text that lies inside the state's own buffer is copied out before the buffer moves.
@@ -153,22 +217,43 @@ bool TextSplice(InputState* s, int start, int end, base::Str text) {
   if (newLen > 0x7ffffffe || (ins > 0 && !text.s)) return false;
   EditBatchSeal(s);
   TextSnapshotsLock readers(s);
-  if (!TextRoomFor(s, newLen)) return false;
+  bool front = TextSpliceMovesFront(s, start, end, ins);
+  if (!front && !TextRoomFor(s, newLen)) return false;
   InputTextSnapshotsSplice(s, start, end, ins);
   EditLogRecord(s, start, end, ins);
   LineStartsSplice(s, start, end, base::Str(text.s, ins));
   OddBytesSplice(s, start, end, base::Str(text.s, ins));
   LineRulersSplice(s->lineRulers, kLineRulers, start, end, ins);
   char* p = s->text.els;
-  std::memmove(p + start + ins, p + end, size_t(len - end));
-  if (ins) std::memcpy(p + start, text.s, size_t(ins));
-  if (newLen < len) std::memset(p + newLen, 0, size_t(len - newLen));  // bytes given up are cleared
+  if (front) {
+    // The text's end stays where it is (its NUL with it); its start moves by what the edit adds.
+    char* q = p - (newLen - len);
+    std::memmove(q, p, size_t(start));
+    if (ins) std::memcpy(q + start, text.s, size_t(ins));
+    s->text.els = q;
+    s->text.cap = -int(std::min<i64>(TextMapCapacity(s), 0x7ffffffd));
+    p = q;
+  } else {
+    std::memmove(p + start + ins, p + end, size_t(len - end));
+    if (ins) std::memcpy(p + start, text.s, size_t(ins));
+    if (newLen < len) std::memset(p + newLen, 0, size_t(len - newLen));  // bytes given up are cleared
+  }
   s->text.len = int(newLen);
   p[newLen] = 0;
   s->version++;
   DirtyWiden(&s->dirty, start, end, ins);
   s->highlightPending = 1;
   return true;
+}
+
+void TextMapRelease(InputState* s) {
+  if (!s->textMap) return;
+  base::PlatMemRelease(s->textMap, s->textMapLen);
+  s->textMap = nullptr;
+  s->textMapLen = 0;
+  s->text.els = nullptr;
+  s->text.len = 0;
+  s->text.cap = 0;
 }
 
 bool TextReplaceWhole(InputState* s, base::Str text) {
@@ -679,12 +764,16 @@ void InputAdoptValue(InputState* s, base::Str text) {
   InputSetValue(s, base::Str());
   HighlightChange guard(s);
   EditBatchSeal(s);
+  TextMapRelease(s);
   // Room the block has beyond the text is the buffer's spare: typing into a large file then grows
   // it in place instead of copying it whole at the first keystroke.
   size_t room = base::PlatHeapBlockSize(text.s);
   int capacity = room > size_t(text.len) + 1 ? int(std::min<size_t>(room - 1, 0x7ffffffd)) : text.len;
   s->text.Adopt(text.s, text.len);
   s->text.cap = capacity;  // the spare is not zeroed, as TextRoomFor's growth leaves it
+  // A large text moves to a mapping of its own now, while what is in is a file's first part at
+  // most, rather than at the first keystroke near its start.
+  if (capacity >= kTextMapFrom) TextMapMake(s, capacity);
   s->version++;
   s->dirty.valid = 1;
   s->dirty.whole = 1;

@@ -87,6 +87,7 @@ InputState::~InputState() {
   if (foldPlaceholderRenderer.drop && foldPlaceholderRenderer.user_data) {
     foldPlaceholderRenderer.drop(foldPlaceholderRenderer.user_data);
   }
+  TextMapRelease(this);  // last: the hooks above may still read the text
 }
 
 // --- Values ---

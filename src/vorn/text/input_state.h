@@ -156,6 +156,12 @@ struct InputState {
 
   // --- Text ---
   base::Vec<char> text;
+  // A large text lives in a mapping of its own (the vector then does not own it: its capacity is
+  // negative and counts from text.els): the mapping's start and length. The bytes between its
+  // start and text.els are kept free, so that an edit nearer the start than the end moves only
+  // the text before it, and either end grows by moving pages, not bytes.
+  char* textMap = nullptr;
+  size_t textMapLen = 0;
   u64 version = 0;
   LineStartsCache lineStarts;
   // Bytes of the text that are neither printable ASCII nor a line feed, while oddBytesVersion is
@@ -486,8 +492,10 @@ bool InputInsert(InputState* state, App* app, Window* window, base::Str text);
 bool InputReplace(InputState* state, App* app, Window* window, base::Str text);
 void InputSetValue(InputState* state, base::Str text);
 // InputSetValue that takes the heap block of `text` (malloc family, NUL after its len bytes) as the
-// state's own buffer instead of copying it: a file's text is held once. A single-line state, or
-// one with a mask or validator, gets a cleaned copy and the block is freed.
+// state's own buffer instead of copying it: a file's text is held once. A block with room for a
+// megabyte or more is the exception: its bytes (a large file's first part) move once into the
+// text's own mapping and the block is freed. A single-line state, or one with a mask or
+// validator, gets a cleaned copy and the block is freed.
 void InputAdoptValue(InputState* state, base::Str text);
 void InputDefaultValue(InputState* state, base::Str text);
 // Bytes of the text's own content that arrive after it was set (the rest of a file read in the
@@ -501,6 +509,8 @@ bool IsValidInput(const InputState* state, base::Str text);
 bool TextSplice(InputState* state, int start, int end, base::Str text);
 // Replaces the whole text without history (rollback, mask, default value).
 bool TextReplaceWhole(InputState* state, base::Str text);
+// Gives back a large text's own mapping (the text is then empty, without a buffer).
+void TextMapRelease(InputState* state);
 // A text area's row count after its text changed: visual rows within its minimum and maximum.
 void InputUpdateTextAreaRows(InputState* state);
 // The raw value of a masked state (MaskUnapply of its text).

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "input_test_util.h"
 #include "vorn/base/vec.h"
+#include "vorn/text/input_view.h"
+#include "vorn/text/text_snapshot.h"
 
 namespace vorn {
 namespace {
@@ -314,6 +318,91 @@ TEST(InputEdit, AdoptedValueIsTheBlockItselfAndEditsLikeAnyValue) {
   InputAdoptValue(&single, base::Str(line, 5));
   EXPECT_EQ(Value(single), "abc");
   EXPECT_NE(single.text.els, line);  // the block was freed (the leak check would say otherwise)
+}
+
+// The line starts a text should have, counted afresh.
+std::vector<i32> StartsOf(const std::string& text) {
+  std::vector<i32> starts{0};
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] == '\n') starts.push_back(i32(i + 1));
+  }
+  return starts;
+}
+
+bool TableIs(InputState* s, const std::vector<i32>& want) {
+  InputLineStartsTable t = InputLineStarts(s);
+  return t.count == int(want.size()) && std::equal(want.begin(), want.end(), t.starts);
+}
+
+// A text of megabytes (a file's) takes edits anywhere, at its start above all, and stays exactly
+// what the same edits make of a copy: through room made before its start again and again, a
+// block bigger than all that room, deletions there, its growth at the end, the line-start table
+// kept, a snapshot taken before, and undo back to the file. Typing near the start leaves the
+// text after the caret where it was (what such a key costs is the text before it).
+TEST(InputEdit, AFileSizedTextTakesEditsAtItsStartAsAtItsEnd) {
+  std::string model;
+  for (int i = 0; model.size() < (3u << 20); i++) model += "line " + std::to_string(i) + " of the log\n";
+  auto* block = static_cast<char*>(std::malloc(model.size() + 1));
+  std::memcpy(block, model.data(), model.size() + 1);
+  RecordingApp ra;
+  InputState s;
+  s.mode = InputMultiLine;
+  InputAdoptValue(&s, base::Str(block, int(model.size())));
+  const std::string file = model;
+  ASSERT_TRUE(TableIs(&s, StartsOf(model)));
+  TextSnapshot* before = InputTextSnapshotTake(&s);
+  ASSERT_NE(before, nullptr);
+
+  // One key at a time near the start: the rest of the text does not move.
+  s.selection = Selection{12, 12};
+  const char* last = s.text.els + s.text.len - 1;
+  TypeText(&s, ra.app, "typed");
+  model.insert(12, "typed");
+  EXPECT_EQ(s.text.els + s.text.len - 1, last);
+  EXPECT_TRUE(Value(s) == model);
+
+  std::mt19937 rng(7);
+  const std::string big(5u << 20, 'B');  // more than every room before the start
+  struct Step {
+    int at;  // < 0: that far from the end
+    int remove;
+    std::string insert;
+  };
+  const Step steps[] = {
+      {3, 0, big},        {0, 4, ""},        {0, 0, "\n\n"},
+      {20, 1 << 20, "x"}, {-5, 0, "tail\n"}, {1, 0, std::string(300000, 'y')},
+      {0, 9, "\r\n"},     {-1, 1, ""},       {2, 0, "z"},
+  };
+  for (const Step& step : steps) {
+    int at = step.at < 0 ? int(model.size()) + step.at : step.at;
+    Selection range{at, at + step.remove};
+    ASSERT_TRUE(InputReplaceTextInRange(&s, ra.app, nullptr, &range, TS(step.insert)));
+    model.replace(size_t(at), size_t(step.remove), step.insert);
+    ASSERT_TRUE(Value(s) == model) << "after the edit at " << step.at;
+    ASSERT_TRUE(TableIs(&s, StartsOf(model))) << "after the edit at " << step.at;
+  }
+  for (int i = 0; i < 400; i++) {
+    int at = int(rng() % (model.size() + 1)), remove = int(rng() % 40);
+    if (i % 3 == 0) at %= 4096;  // near the start
+    if (remove > int(model.size()) - at) remove = int(model.size()) - at;
+    std::string insert(size_t(rng() % 24), 'a' + char(i % 26));
+    if (i % 5 == 0) insert += '\n';
+    Selection range{at, at + remove};
+    ASSERT_TRUE(InputReplaceTextInRange(&s, ra.app, nullptr, &range, TS(insert)));
+    model.replace(size_t(at), size_t(remove), insert);
+  }
+  EXPECT_TRUE(Value(s) == model);
+  EXPECT_TRUE(TableIs(&s, StartsOf(model)));
+  EXPECT_EQ(s.text.els[s.text.len], 0);
+
+  // The snapshot still reads the file as it was.
+  std::string read(file.size(), '\0');
+  EXPECT_EQ(TextSnapshotRead(before, 0, read.data(), i64(read.size())), i64(file.size()));
+  EXPECT_TRUE(read == file);
+  TextSnapshotRelease(before);
+  while (DoUndo(&s, ra.app, nullptr)) {}
+  EXPECT_TRUE(Value(s) == file);
+  EXPECT_TRUE(TableIs(&s, StartsOf(file)));
 }
 
 // The rest of a file arriving after the text was set goes to the end as content: silent, never
