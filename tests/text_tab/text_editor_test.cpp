@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "app/windows.h"
@@ -244,9 +245,9 @@ TEST_F(TextEditorTest, HexAndBackRereadsTheFile) {
   EXPECT_FALSE(editor->readOnly);
 }
 
-// A file's text is held once: the editor's text is the block it was read into, with room to type
-// into without moving it. A reload takes the file's new text and line break; a reload that cannot
-// read the file keeps the text and says so.
+// A file's text is held once: the editor's text is the block it was read into (a large file's in a
+// mapping of its own, which owns it), with room to type into without moving it. A reload takes the file's new text and
+// line break; a reload that cannot read the file keeps the text and says so.
 TEST_F(TextEditorTest, TheTextIsTheReadBlockAndAFailedReloadKeepsIt) {
   std::string big = Lines(200000);  // over a megabyte: read with room for typing
   std::string path = Write("big.txt", big);
@@ -255,7 +256,7 @@ TEST_F(TextEditorTest, TheTextIsTheReadBlockAndAFailedReloadKeepsIt) {
   ASSERT_NE(editor, nullptr);
   vorn::InputState* s = &editor->state;
   EXPECT_EQ(Std(vorn::InputValue(s)), big);
-  EXPECT_GT(s->text.cap, s->text.len);
+  EXPECT_GT(std::abs(s->text.cap), s->text.len);  // negative: a capacity the vector does not own
   AppView* tv = Owner(editor);
   vorn::Window* w = AppWindowForView(tv);
   vorn::InputMoveTo(s, app, w, s->text.len);
