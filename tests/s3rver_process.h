@@ -1,7 +1,8 @@
 // The local S3 stand-in (s3rver, installed into tools/s3rver by scripts/install-deps) as a child
 // process on 127.0.0.1: started on a free port with its buckets in a fresh folder, and stopped
 // (terminated and reaped) by its owner. Its continuation tokens use DES, which Node's OpenSSL 3
-// refuses unless the legacy provider is loaded.
+// refuses unless the legacy provider is loaded. tools/s3rver/whole-uploads.js is loaded into it so
+// that it answers an upload only once the object is stored, as a real service does.
 #pragma once
 
 #include <fcntl.h>
@@ -28,7 +29,9 @@ class TestS3rver {
     dir_ = tmpl;
     std::string script = std::string(MVX_SOURCE_DIR) + "/tools/s3rver/node_modules/s3rver/bin/s3rver.js";
     if (access(script.c_str(), R_OK) != 0) return Fail(why, "s3rver is not installed (scripts/install-deps does it)");
-    std::vector<std::string> args = {"node", script, "-d", dir_ + "/data", "-a", "127.0.0.1", "-p", "0", "--silent"};
+    std::string wholeUploads = std::string(MVX_SOURCE_DIR) + "/tools/s3rver/whole-uploads.js";
+    std::vector<std::string> args = {"node", "--require", wholeUploads, script, "-d",      dir_ + "/data",
+                                     "-a",   "127.0.0.1", "-p",         "0",    "--silent"};
     for (const std::string& b : buckets) {
       args.push_back("--configure-bucket");
       args.push_back(b);

@@ -28,7 +28,6 @@
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/sha256.h"
-#include "wait_for.h"
 
 namespace {
 
@@ -189,20 +188,6 @@ TEST_F(S3rverFS, ALongFolderListsInOrderOverThreePages) {
   }
   for (std::thread& th : threads) th.join();
   ASSERT_EQ(failed.load(), 0);
-  // The stand-in answers an upload before its file of the object is surely made (its write is
-  // opened in the background), so the test waits until it lists every key.
-  auto storedAll = [&] {
-    base::Vec<S3Item> all;
-    bool truncated = false;
-    base::Str next;
-    char err[kS3ErrLen] = "";
-    bool ok = ListPage(&conn, S("long/"), base::Str(), false, 1000, all, &truncated, &next, err, sizeof err);
-    bool whole = ok && !truncated && all.len == 25;
-    base::StrFree(next);
-    FreeItems(all);
-    return whole;
-  };
-  ASSERT_TRUE(WaitFor(storedAll, 10)) << "the stand-in never listed all 25 uploads";
 
   // Page by page: 10, 10, then the last 5.
   base::Vec<S3Item> items;
