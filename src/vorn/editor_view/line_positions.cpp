@@ -1,8 +1,8 @@
 // The walk along a long stretch of an input's text on one line and the marks that shorten it.
 // A step of the walk is a tab (to the next stop after the x before it) or a piece of the run up
-// to the next tab, at most 16 KiB, cut after a space or at a cluster boundary; a mark is a hard
+// to the next tab, at most 4 KiB, cut after a space or at a cluster boundary; a mark is a hard
 // boundary between steps, so a walk from any mark meets the same steps and stands at the marks'
-// own x. Marks are at least 16 KiB apart (one double and an offset per piece) and lie on the
+// own x. Marks are at least 4 KiB apart (one double and an offset per piece) and lie on the
 // walk's steps; after an edit the marks before it hold, the walk from the last of them to the
 // first mark past the edit gives that mark's new x, and the marks after it move by the same
 // amount as long as no tab lies between them (a tab's stop does not move with the text before it).

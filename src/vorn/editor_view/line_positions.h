@@ -2,8 +2,8 @@
 // Positions along a long stretch of an input's text laid on one line (a line of a text area
 // without soft wrap): the x of a byte offset, the offset at an x, and the stretches to build
 // around what is in view, all from one walk of the stretch (tabs to their stops counted from the
-// stretch's start, the runs between tabs shaped in pieces of at most 16 KiB) whose x is marked
-// every 16 KiB in the input's line rulers (vorn/text/line_ruler.h). A query walks from the mark
+// stretch's start, the runs between tabs shaped in pieces of at most 4 KiB) whose x is marked
+// every 4 KiB in the input's line rulers (vorn/text/line_ruler.h). A query walks from the mark
 // before it, so it shapes the piece it lands in and not the stretch; marks are laid on the first
 // walk that passes them and mended after an edit from the mark before it.
 

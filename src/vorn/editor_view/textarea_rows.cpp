@@ -39,7 +39,7 @@ constexpr int kTrRowWindowMin = 64;
 // exactly), else shaped stretches cut where its width is summed (line_positions.h).
 constexpr int kTrSliceMin = kLinePosMin;
 // Stretches of a sliced line at most: a window a few viewports wide holds one or two of the
-// 16 KiB pieces widths are summed in, and a stretch ends after each tab while there are few
+// 4 KiB pieces widths are summed in, and a stretch ends after each tab while there are few
 // enough, so that the text after a tab stands exactly at its stop.
 constexpr int kTrSlicesMax = 16;
 

@@ -49,8 +49,9 @@ constexpr i64 kTextMeasLayoutBytesPerByte = 48;
 constexpr int kTextMeasMaxEntries = 32768;
 constexpr int kTextMeasMaxCachedLen = 256 << 10;
 // Texts longer than this are measured in pieces cut at cluster boundaries (after a space when
-// one is near), so no single shaping holds a width the platform's 32-bit units cannot.
-constexpr int kTextMeasPieceLen = 16 << 10;
+// one is near), so no single shaping holds a width the platform's 32-bit units cannot. A key
+// typed into a long line shapes the piece it lands in again, so the pieces are kept small.
+constexpr int kTextMeasPieceLen = 4 << 10;
 
 // The wrap width at which a layout asks a wrapping text for its least width: narrower than any
 // character, so every line holds the shortest piece the shaper may break off. Measured there,
