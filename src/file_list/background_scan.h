@@ -54,6 +54,7 @@ struct DirectoryScanner {
   bool homeView = false;              // the query is the home view (a home list was given)
   base::Str queryPath;                // heap
   base::Vec<base::Str> dirtyFolders;  // heap strings
+  base::Vec<u32> rereadOnceRead;      // listings being read when their folder changed
   FileFilter filter{};
   u64 queryGeneration = 0;
   bool wake = false;

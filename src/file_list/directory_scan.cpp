@@ -133,14 +133,29 @@ bool TakeDirty(DirectoryScanner* s, base::Str folder) {
   return found;
 }
 
-// A re-read of one folder, unless a read already under way covers it. Lock held.
+// The folder of a listing whose read is under way is read again once that read ends: the read
+// may have taken the folder's names before the change.
+void RereadOnceRead(DirectoryScanner* s, u32 listing) {
+  for (u32 l : s->rereadOnceRead) {
+    if (l == listing) return;
+  }
+  s->rereadOnceRead.Append(listing);
+}
+
+// A re-read of one folder. A folder whose own read is under way is re-read once that read ends;
+// one below a folder still being read needs none, since it gets a fresh listing afterwards.
+// Lock held.
 void QueueReread(DirectoryScanner* s, ScanRequest request) {
   LocalScanFS* fs = s->fs;
   for (int i = s->roots.len - 1; i >= 0; i--) {
     if (ScanRootPending(s->roots[i])) continue;
     bool stopped = false;
     u32 found = FindCachedIn(fs, s->roots[i].listing, request.path, &stopped);
-    if (stopped) return;
+    if (stopped) {
+      u32 own = FindCachedIn(fs, s->roots[i].listing, request.path, nullptr);
+      if (own && !ScanListingRead(fs, own)) RereadOnceRead(s, own);
+      return;
+    }
     if (found) break;
   }
   s->treeGeneration++;
@@ -163,7 +178,7 @@ void QueueRoot(DirectoryScanner* s, base::Str folder, bool forced) {
   bool wasDirty = TakeDirty(s, folder);
   u32 cached = ScannerFindCached(s, folder);
   if (!forced && cached) {
-    if (wasDirty && ScanListingRead(fs, cached)) QueueReread(s, request);
+    if (wasDirty) QueueReread(s, request);
     return;
   }
   if (!forced && PendingRereadOf(s, folder)) return;
@@ -172,14 +187,34 @@ void QueueRoot(DirectoryScanner* s, base::Str folder, bool forced) {
   AppendRoot(s, listing, kScanRootTree, 0);
 }
 
-void OnScanned(LocalScanFS*, u32 listing, void* context) {
-  auto* s = (DirectoryScanner*)context;
-  ScanLock lock(s);
-  for (ScanRoot& r : s->roots) {
-    if (r.listing == listing) r.scanned = 1;
+// Whether the listing waited for the end of its read to be re-read; it waits no longer.
+bool TakeRereadOnceRead(DirectoryScanner* s, u32 listing) {
+  for (int i = 0; i < s->rereadOnceRead.len; i++) {
+    if (s->rereadOnceRead[i] != listing) continue;
+    s->rereadOnceRead.RemoveAt(i);
+    return true;
   }
-  s->wake = true;
-  s->cv.Signal();
+  return false;
+}
+
+// Called by a scan worker without any lock of the file system, which cannot compact meanwhile.
+void OnScanned(LocalScanFS* fs, u32 listing, void* context) {
+  auto* s = (DirectoryScanner*)context;
+  bool again = false;
+  {
+    ScanLock lock(s);
+    for (ScanRoot& r : s->roots) {
+      if (r.listing == listing) r.scanned = 1;
+    }
+    again = TakeRereadOnceRead(s, listing) && !s->quit;
+    s->wake = true;
+    s->cv.Signal();
+  }
+  if (!again) return;
+  TempArenaScope scope;
+  ScanRequest request = fs->PrepareRequest(ScanFolderTrim(fs, fs->Path(listing)));
+  ScanLock lock(s);
+  if (!s->quit) QueueReread(s, request);
 }
 
 void FreeHomeRows(DirectoryScanner* s) {
@@ -365,6 +400,8 @@ void ScannerCompact(DirectoryScanner* s) {
         if (ids[k]) rebuilt.Append(ScanRoot{ids[k], r.kind, r.scanned, r.grafted, 0});
       }
       s->roots = std::move(rebuilt);
+      // An idle file system has ended every read; the ids of any never read are gone.
+      s->rereadOnceRead.Clear();
       u64 used = ScanArenaBytes(newEntries) + ScanArenaBytes(newNames);
       s->compactThreshold = used * 2 > kScanCompactMinBytes ? used * 2 : kScanCompactMinBytes;
     }
@@ -410,6 +447,7 @@ void DirectoryScannerDestroy(DirectoryScanner* s) {
   FreeHomeRows(s);
   s->homeRows.Free();
   s->roots.Free();
+  s->rereadOnceRead.Free();
   for (base::Str d : s->dirtyFolders) str::Free(d);
   s->dirtyFolders.Free();
   str::Free(s->queryPath);

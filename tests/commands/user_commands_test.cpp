@@ -172,11 +172,13 @@ TEST_F(UserCommandTest, TheOtherPanesFolderWithTwoPanes) {
 }
 
 // In a flat result of ":r" the rows hold full paths; %N, %O and %E still take the file's name,
-// as in the plain folder, and %F its full path.
+// as in the plain folder, and %F its full path. The tree is there before the window opens: a
+// re-read of the folder keeps the subfolders scanned already, so a file written into a subfolder
+// that the window's first scan had read would wait for a refresh.
 TEST_F(UserCommandTest, AFlatResultGivesTheFilesNameNotItsPath) {
-  Open();
   ASSERT_EQ(mkdir((root + "/deep").c_str(), 0700), 0);
   WriteAll(root + "/deep/report.final.txt", "x");
+  Open();
   Files({"other.md"});
   Define({"printf '%s\\n' %N %O %E %F"});
   vorn::Ctx ctx = Ctx();

@@ -4,11 +4,15 @@
 // operation indicator is begun once and ended once, and Refresh reads the folder again keeping
 // the marks. The scanner's thread is waited for with a deadline, never a timing of its own.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "app/windows.h"
 #include "base/op_count.h"
@@ -18,6 +22,7 @@
 #include "file_list/directory_scan.h"
 #include "file_list/filter.h"
 #include "file_list/path_names.h"
+#include "fs/local/fs_posix.h"
 #include "settings_test_util.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
@@ -25,6 +30,7 @@
 #include "window/app_view.h"
 #include "window/chrome/path_bar.h"
 #include "window/file_list_pane.h"
+#include "window/tabs.h"
 #include "window/ui_style.h"
 
 namespace {
@@ -136,6 +142,81 @@ TEST_F(ScanTickTest, RefreshReadsTheFolderAgainKeepingTheMarks) {
   EXPECT_EQ(CursorName(), "b");
   EXPECT_TRUE(Row("b")->selected);
   EXPECT_FALSE(Row("a")->selected);
+}
+
+// Holds a background scan's look-up of one entry name until released (60 s at most), so that
+// the scan has taken its folder's names and not yet finished the folder's listing. Only the
+// scan's own threads wait; the window's listings of the folder pass.
+struct ScanLookUpHold {
+  static inline std::atomic<bool> reached{false}, open{false};
+  static inline std::string name;
+  ListStatCall saved;
+
+  static int LookUp(int dirFd, const char* entry, int flags, unsigned mask, struct statx* out) {
+    char thread[16] = "";
+    pthread_getname_np(pthread_self(), thread, sizeof thread);
+    if (!open && name == entry && std::string(thread) == "LocalScan") {
+      reached = true;
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!open && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return statx(dirFd, entry, flags, mask, out);
+  }
+  explicit ScanLookUpHold(const std::string& entry) {
+    reached = false;
+    open = false;
+    name = entry;
+    saved = ReadDirectorySetStatCall(&LookUp);
+  }
+  ~ScanLookUpHold() {
+    open = true;
+    ReadDirectorySetStatCall(saved);
+  }
+  static bool WaitReached() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!reached && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return reached;
+  }
+  static void Release() { open = true; }
+};
+
+// A folder that changes while the scan reads it is read again once that read ends: the scan had
+// taken the folder's names before the change, and the ":r" search still lists the file made in a
+// new subfolder meanwhile, whether the user opened the folder again or it was reported changed.
+TEST_F(ScanTickTest, AChangeWhileTheFolderIsReadReachesTheSearch) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& folder)> change;
+  } cases[] = {
+      {"opened again", [&](const std::string& folder) { ASSERT_TRUE(AppGoPath(view, S(folder))); }},
+      {"reported changed", [&](const std::string& folder) { AppMarkDirDirty(S(folder)); }},
+  };
+  vorn::Ctx ctx = Ctx();
+  vorn::InputEvent change;
+  for (size_t i = 0; i < std::size(cases); i++) {
+    SCOPED_TRACE(cases[i].what);
+    std::string folder = i == 0 ? dir : dir + "-" + std::to_string(i);
+    if (i > 0) ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::string held = "held" + std::to_string(i);
+    WriteAll(folder + "/" + held, "h");
+    ScanLookUpHold hold(held);
+    ASSERT_TRUE(AppGoPath(view, S(folder)));
+    ASSERT_TRUE(hold.WaitReached()) << "the scan looks up the folder's entry";
+    ASSERT_EQ(mkdir((folder + "/deep").c_str(), 0700), 0);
+    WriteAll(folder + "/deep/report.final.txt", "x");
+    cases[i].change(folder);
+    hold.Release();
+    vorn::InputSetValue(&view->filterInput, S(":r report"));
+    FilterOnChange(view, &ctx, &change);
+    EXPECT_TRUE(TickUntil([&] { return view->list.isSearch && Row("report.final.txt"); }))
+        << "the flat result lists the file made during the read";
+    vorn::InputSetValue(&view->filterInput, base::Str());
+    FilterOnChange(view, &ctx, &change);
+  }
 }
 
 }  // namespace
