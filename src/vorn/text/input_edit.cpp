@@ -223,6 +223,7 @@ bool TextSplice(InputState* s, int start, int end, base::Str text) {
   EditLogRecord(s, start, end, ins);
   LineStartsSplice(s, start, end, base::Str(text.s, ins));
   OddBytesSplice(s, start, end, base::Str(text.s, ins));
+  if (start < s->columnAt) s->columnAt = -1;
   LineRulersSplice(s->lineRulers, kLineRulers, start, end, ins);
   char* p = s->text.els;
   if (front) {
@@ -268,6 +269,7 @@ bool TextReplaceWhole(InputState* s, base::Str text) {
   s->text.len = n;
   s->text.els[n] = 0;
   for (LineRuler& r : s->lineRulers) LineRulerReset(&r);
+  s->columnAt = -1;
   s->version++;
   s->dirty.valid = 1;
   s->dirty.whole = 1;
@@ -770,6 +772,7 @@ void InputAdoptValue(InputState* s, base::Str text) {
   size_t room = base::PlatHeapBlockSize(text.s);
   int capacity = room > size_t(text.len) + 1 ? int(std::min<size_t>(room - 1, 0x7ffffffd)) : text.len;
   s->text.Adopt(text.s, text.len);
+  s->columnAt = -1;
   s->text.cap = capacity;  // the spare is not zeroed, as TextRoomFor's growth leaves it
   // A large text moves to a mapping of its own now, while what is in is a file's first part at
   // most, rather than at the first keystroke near its start.

@@ -128,12 +128,23 @@ InputCaretPosition InputCursorPosition(InputState* s) {
   // The line holds no line feed before the caret, so the count needs no test for one and runs
   // as vector code: the status bar asks it every frame, on lines of megabytes too.
   // In a text of printable ASCII and line feeds a column is a byte count.
+  // Elsewhere the count goes on from the caret's last column when that lies on this line and is
+  // nearer than the line's start: typing in the middle of a line of megabytes counts what it typed.
   int column = 0;
   if (InputTextIsPlainAscii(s)) {
     column = caret - lineStart;
+  } else if (s->columnAt >= 0 && s->columnLineStart == lineStart && s->columnAt <= caret) {
+    column = s->columnCount;
+    for (int i = s->columnAt; i < caret; i++) column += !base::Utf8IsCont(t.s[i]);
+  } else if (s->columnAt >= 0 && s->columnLineStart == lineStart && s->columnAt - caret < caret - lineStart) {
+    column = s->columnCount;
+    for (int i = caret; i < s->columnAt; i++) column -= !base::Utf8IsCont(t.s[i]);
   } else {
     for (int i = lineStart; i < caret; i++) column += !base::Utf8IsCont(t.s[i]);
   }
+  s->columnAt = caret;
+  s->columnLineStart = lineStart;
+  s->columnCount = column;
   p.column = column;
   return p;
 }

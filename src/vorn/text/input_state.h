@@ -169,6 +169,12 @@ struct InputState {
   // change leaves it to be counted again when next asked (InputTextIsPlainAscii).
   i64 oddBytes = 0;
   u64 oddBytesVersion = ~u64(0);
+  // The caret column last counted (InputCursorPosition): at byte columnAt, columnCount characters
+  // after the start of its line at columnLineStart. A splice before columnAt drops it (-1), so
+  // the next count on a line of megabytes starts from there rather than from the line's start.
+  i32 columnAt = -1;
+  i32 columnLineStart = 0;
+  i32 columnCount = 0;
   InputHighlighter highlighter;
   // The provider's syntax-context function for the highlighter's language (language_config.h),
   // made on the first query; freed with the state.

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 #include "input_test_util.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
@@ -177,6 +181,45 @@ TEST(InputSelection, CaretColumnFollowsTheTextBetweenPlainAsciiAndOther) {
   InputSetValue(&f.s, TS("\nxyz"));
   InputMoveTo(&f.s, nullptr, nullptr, f.s.text.len);
   EXPECT_EQ(InputCursorPosition(&f.s).column, 3);
+}
+
+// The column of a caret that moves and types along a long line of accents, with edits before it,
+// line breaks typed and removed and undo, is always the characters from its line's start.
+TEST(InputSelection, CaretColumnStaysTheCountThroughMovesAndEditsOnALongLine) {
+  std::string text = "top\n";
+  for (int i = 0; i < 20000; i++) text += i % 3 ? "\xC3\xA9" : "a";
+  text += "\nend";
+  Field f(text);
+  auto counted = [&] {
+    base::Str t = InputValue(&f.s);
+    int caret = InputCursor(&f.s), start = caret, column = 0;
+    while (start > 0 && t.s[start - 1] != '\n') start--;
+    for (int i = start; i < caret; i++) column += (u8(t.s[i]) & 0xC0) != 0x80;
+    return column;
+  };
+  std::mt19937 rng(3);
+  const char* inserts[] = {"x", "\xC3\xA9", "\n", "\xE2\x82\xAC", ""};
+  for (int step = 0; step < 300; step++) {
+    int len = f.s.text.len, at = Utf8ClipLeft(InputValue(&f.s), int(rng() % (len + 1)));
+    switch (rng() % 4) {
+      case 0:  // a caret somewhere on the text
+        InputMoveTo(&f.s, nullptr, nullptr, at);
+        break;
+      case 1:  // a few characters typed at the caret
+        for (int k = int(rng() % 3); k >= 0; k--) InputTypeChar(&f.s, nullptr, nullptr, k % 2 ? 0xE9 : 'b');
+        break;
+      case 2: {  // an edit somewhere else, the caret left where it was
+        Selection caret = f.s.selection;
+        Selection r{at, Utf8ClipRight(InputValue(&f.s), std::min(len, at + int(rng() % 6)))};
+        InputReplaceTextInRange(&f.s, nullptr, nullptr, &r, TS(inserts[rng() % std::size(inserts)]));
+        InputMoveTo(&f.s, nullptr, nullptr, Utf8ClipLeft(InputValue(&f.s), std::min(caret.end, f.s.text.len)));
+        break;
+      }
+      default:
+        DoUndo(&f.s, nullptr, nullptr);
+    }
+    ASSERT_EQ(InputCursorPosition(&f.s).column, counted()) << "step " << step;
+  }
 }
 
 TEST(InputSelection, MoveRemembersColumnAndRevealsInMultiLine) {
