@@ -216,10 +216,11 @@ void VlPlace(PaintCtx* pc, const VirtualListPaint* rec, El* list, El* item, int 
 
 El* VlOrEmpty(const VirtualListPaint* rec, El* item) { return item ? item : rec->arena ? Div(rec->arena) : nullptr; }
 
-// The size of one item along the axis, laid out in the measurement cache across the given width.
-float VlMeasureExtent(const VirtualListPaint* rec, PaintCtx* pc, El* item, float cross) {
+// The size of one item along the axis, laid out across the given width in the measurement cache,
+// or in the row's own cache when the item is placed next (placing then finds it laid out).
+float VlMeasureExtent(const VirtualListPaint* rec, PaintCtx* pc, El* item, float cross, LayoutCache* row = nullptr) {
   if (!item) return 0;
-  if (VlVertical(rec->opts)) return MeasureElAtWidth(pc, item, cross).h;
+  if (VlVertical(rec->opts)) return MeasureElAtWidthKept(row, pc, item, cross).h;
   return MeasureEl(pc, item, WindowRemSize(rec->window), RuntimeStyleNow(rec->app)->foreground).w;
 }
 
@@ -268,7 +269,7 @@ float VlKnownExtent(PaintCtx* pc, const VirtualListPaint* rec, El* item, int i, 
   const VirtualListOpts& o = rec->opts;
   if (o.sizes && o.sizes[i] > 0) return o.sizes[i];
   if (!o.sizes) return o.item_size;
-  float m = VlMeasureExtent(rec, pc, item, cross);
+  float m = VlMeasureExtent(rec, pc, item, cross, LayoutRowCache(pc, rec->row_key, i));
   if (!(m > 0)) m = o.item_size > 0 ? o.item_size : 1;
   o.sizes[i] = m;
   return m;
@@ -382,7 +383,8 @@ double VlMeasureMarked(PaintCtx* pc, VirtualListPaint* rec, El* el, VlGeometry* 
     for (int i = first; i < end; i++) {
       if (!VlNeedsMeasure(o, i, done)) continue;
       El* item = o.render_item(o.user_data, &ctx, i);
-      float m = VlMeasureExtent(rec, pc, item, cross);
+      // Items near the viewport are placed next: their rows' caches keep what measuring built.
+      float m = VlMeasureExtent(rec, pc, item, cross, every ? nullptr : LayoutRowCache(pc, rec->row_key, i));
       if (done) {
         // An item that measures nothing keeps a size that counts as measured, so that it stands
         // at no height instead of the estimate and is not built again every frame.

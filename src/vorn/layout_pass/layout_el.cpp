@@ -220,6 +220,10 @@ base::SizeF MeasureElAtWidth(PaintCtx* pc, El* el, float width) {
   return MeasureIn(nullptr, pc, el, width, false, 0, RgbaBlack());
 }
 
+base::SizeF MeasureElAtWidthKept(LayoutCache* cache, PaintCtx* pc, El* el, float width) {
+  return MeasureIn(cache && !cache->inPass ? cache : nullptr, pc, el, width, false, 0, RgbaBlack());
+}
+
 void LayoutMeasureCacheReset() { ResetScratch(); }
 
 namespace {

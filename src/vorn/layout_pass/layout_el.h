@@ -53,6 +53,10 @@ base::SizeF MeasureEl(PaintCtx* pc, El* el, float fontSize, Rgba color);
 base::SizeF MeasureElKept(LayoutCache* cache, PaintCtx* pc, El* el, float fontSize, Rgba color);
 // The size of a detached subtree laid out at the given width.
 base::SizeF MeasureElAtWidth(PaintCtx* pc, El* el, float width);
+// The same in a cache kept by the caller (the row cache the subtree is then laid out in): the
+// pass that places it finds its parts laid out already. A null cache, or one a pass is walking,
+// measures in the scratch cache.
+base::SizeF MeasureElAtWidthKept(LayoutCache* cache, PaintCtx* pc, El* el, float width);
 
 // Appends the named groups of the subtree to the window's pending group table.
 void RecordNamedGroups(Window* w, El* el, u64 pathKey);

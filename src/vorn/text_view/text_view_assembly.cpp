@@ -55,6 +55,56 @@ u32 ImplicitStateKey(const TextView* v) {
   return TextViewKeyMix(h, k);
 }
 
+// The keys of long texts a scope's views were built with lately: finding one costs a comparison
+// of the text, far less than hashing it, which a view built several times a frame would do for
+// every build. Texts shorter than kImplicitKeyMemoMin hash as fast as they compare.
+constexpr int kImplicitKeyMemoMin = 4096;
+// FNV-1a of "TextViewImplicitKeysMarkdown" and of "TextViewImplicitKeysHtml".
+constexpr u32 kImplicitKeysMarkdown = 0x66230801u, kImplicitKeysHtml = 0x2ab550d5u;
+
+struct TextViewImplicitKeys {
+  struct Entry {
+    char* text = nullptr;  // heap copy of the text the key was made from; owned
+    int len = 0;
+    u32 key = 0;
+    u64 used = 0;
+  };
+  Entry entries[2];
+  u64 uses = 0;
+  TextViewImplicitKeys() = default;
+  TextViewImplicitKeys(const TextViewImplicitKeys&) = delete;
+  TextViewImplicitKeys& operator=(const TextViewImplicitKeys&) = delete;
+  ~TextViewImplicitKeys() {
+    for (Entry& e : entries) std::free(e.text);
+  }
+};
+
+// ImplicitStateKey, remembered for the scope's long texts.
+u32 ImplicitStateKeyRemembered(const TextView* v) {
+  int n = v->source.s && v->source.len > 0 ? v->source.len : 0;
+  u32 scope = v->ctx && v->ctx->scope ? v->ctx->scope : base::kFnv32Offset;
+  u32 kind = v->html ? kImplicitKeysHtml : kImplicitKeysMarkdown;
+  auto* memo =
+      n >= kImplicitKeyMemoMin ? KeyedState<TextViewImplicitKeys>(v->ctx, TextViewKeyMix(scope, kind)) : nullptr;
+  if (!memo) return ImplicitStateKey(v);
+  memo->uses++;
+  TextViewImplicitKeys::Entry* oldest = &memo->entries[0];
+  for (TextViewImplicitKeys::Entry& e : memo->entries) {
+    if (e.len == n && std::memcmp(e.text, v->source.s, size_t(n)) == 0) {
+      e.used = memo->uses;
+      return e.key;
+    }
+    if (e.used < oldest->used) oldest = &e;
+  }
+  u32 key = ImplicitStateKey(v);
+  auto* copy = static_cast<char*>(std::malloc(size_t(n)));
+  if (!copy) return key;
+  std::memcpy(copy, v->source.s, size_t(n));
+  std::free(oldest->text);
+  *oldest = TextViewImplicitKeys::Entry{copy, n, key, memo->uses};
+  return key;
+}
+
 // An implicit state takes the builder's text when it is fresh or holds another text.
 void TakeBuilderText(TextViewState* s, const TextView* v) {
   base::Str t = v->source;
@@ -617,8 +667,8 @@ El* TextView::IntoEl() {
   // 4. The state: explicit, keyed by the text in the window, or none without a window (the
   // document is then parsed into the frame arena, so nothing outlives the frame).
   if (!state.Valid() && w && app) {
-    state = Entity<TextViewState>{WindowKeyedEntity(w, app, ImplicitStateKey(this), new (std::nothrow) TextViewState(),
-                                                    &EntityDropT<TextViewState>)};
+    state = Entity<TextViewState>{WindowKeyedEntity(w, app, ImplicitStateKeyRemembered(this),
+                                                    new (std::nothrow) TextViewState(), &EntityDropT<TextViewState>)};
     if (TextViewState* s = EntityGet(app, state)) {
       if (!s->self.Valid()) s->self = state.id;
       TakeBuilderText(s, this);

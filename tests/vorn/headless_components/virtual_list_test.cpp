@@ -14,6 +14,7 @@
 #include "headless_frame.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/virtual_list.h"
+#include "vorn/layout_pass/runtime_services.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 
@@ -394,6 +395,37 @@ TEST(VirtualList, LogicalTopStartsAtTheItemAndMeasuresUnknownSizes) {
   EXPECT_EQ(f.V()->rendered.size(), 5u);
   EXPECT_FLOAT_EQ(f.V()->sizes[10], 25);
   EXPECT_FLOAT_EQ(f.V()->sizes[9], 0);  // no overscan: nothing above is measured
+}
+
+// A row measured for its height is laid out in its own row cache, where placing it finds every
+// node the measure built: rows starting at a logical top, and marked rows measured around the
+// offset.
+TEST(VirtualList, AMeasuredRowIsPlacedWithWhatItsMeasureBuilt) {
+  for (bool logicalTop : {true, false}) {
+    SCOPED_TRACE(logicalTop ? "logical top" : "marked");
+    Fixture f(30, 20, 100);
+    if (logicalTop) {
+      f.V()->opts.logical_top = true;
+      VirtualListSetLogicalTop(&f.V()->opts, 10, 0);
+      f.V()->sizes.assign(30, 0);
+    } else {
+      f.V()->sizes.assign(30, 20);
+      f.V()->marks.assign(30, 1);
+    }
+    f.V()->actual = 25;
+    f.Open();
+    int first = logicalTop ? 10 : 0;
+    ASSERT_FLOAT_EQ(f.V()->sizes[size_t(first)], 25);
+    int rows = 0;
+    for (const LayoutRowCacheEntry& e : f.w->rowCaches) {
+      if (e.sub < first || e.sub > first + 3) continue;
+      LayoutCacheStats s = LayoutCacheLastStats(e.cache);
+      EXPECT_GT(s.visited, 0) << e.sub;
+      EXPECT_EQ(s.built, 0) << e.sub;
+      rows++;
+    }
+    EXPECT_EQ(rows, 4);  // tops 0, 25, 50 and 75
+  }
 }
 
 }  // namespace virtual_list_test

@@ -81,6 +81,25 @@ TEST_F(AssemblyTest, ALargeTextShowsOnceItsParseLands) {
   }
 }
 
+// A view without a state of its own keeps the one its text is keyed by: a long text changed in
+// the builder's own buffer, at the same length, is another text with a state of its own.
+TEST_F(AssemblyTest, ALongTextChangedInItsOwnBufferShowsTheChange) {
+  Window* w = Open("Alpha begins. " + LongText(9000));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(ExecWaitIdle(20000));
+  TestRunUntilParked(app);
+  ASSERT_NE(ElTreeTextStarting(Shown(), "Alpha"), nullptr);
+  std::string& source = EntityGet(app, host)->source;
+  const char* buffer = source.data();
+  source.replace(0, 5, "Omega");
+  ASSERT_EQ(source.data(), buffer);
+  TestDraw(w);
+  ASSERT_TRUE(ExecWaitIdle(20000));
+  TestRunUntilParked(app);
+  EXPECT_NE(ElTreeTextStarting(Shown(), "Omega"), nullptr);
+  EXPECT_EQ(ElTreeTextStarting(Shown(), "Alpha"), nullptr);
+}
+
 TEST_F(AssemblyTest, HeadingsAndRulesAreSpacedByTheBlockBefore) {
   // 16-point body, 12-point gap, rem 16: a level-1 heading is 28.8 points (factor 1.8) with the
   // top factor 1.1 and a bottom padding of 0.35 × 28.8.
