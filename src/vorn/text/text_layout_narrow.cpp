@@ -27,7 +27,7 @@ namespace vorn {
 namespace {
 
 // Enough for the letters, pairs and punctuation of many fonts and scripts; when full the cache
-// starts again, as a font change would.
+// starts again, so neither its widths nor the fonts it holds grow without bound.
 constexpr size_t kNarrowPiecesMax = 16384;
 
 struct NarrowPieces {
@@ -38,6 +38,13 @@ struct NarrowPieces {
 NarrowPieces* PiecesOf(PaintApp* app) {
   if (!app->narrowPieces) app->narrowPieces = new (std::nothrow) NarrowPieces();
   return static_cast<NarrowPieces*>(app->narrowPieces);
+}
+
+// Starts the cache again, letting go of the fonts its keys named.
+void ClearPieces(NarrowPieces* cache) {
+  cache->widths.clear();
+  for (PangoFont* f : cache->fonts) g_object_unref(f);
+  cache->fonts.clear();
 }
 
 void HoldFont(NarrowPieces* cache, PangoFont* font) {
@@ -153,7 +160,7 @@ struct NarrowWalk {
     if (!glyphs) glyphs = pango_glyph_string_new();
     pango_shape_with_flags(s, len, s, len, &analysis, glyphs, PANGO_SHAPE_NONE);
     f32 w = f32(pango_glyph_string_get_width(glyphs)) / PANGO_SCALE;
-    if (cache->widths.size() >= kNarrowPiecesMax) cache->widths.clear();
+    if (cache->widths.size() >= kNarrowPiecesMax) ClearPieces(cache);
     HoldFont(cache, font);
     cache->widths.emplace(key, w);
     return w;
@@ -171,7 +178,7 @@ struct NarrowWalk {
 void PaintAppDropNarrowPieces(PaintApp* app) {
   if (!app || !app->narrowPieces) return;
   auto* cache = static_cast<NarrowPieces*>(app->narrowPieces);
-  for (PangoFont* f : cache->fonts) g_object_unref(f);
+  ClearPieces(cache);
   delete cache;
   app->narrowPieces = nullptr;
 }
