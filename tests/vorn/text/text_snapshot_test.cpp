@@ -112,32 +112,43 @@ TEST(TextSnapshot, GoesVoidWhenItsTextIsReplacedDetachedOrGone) {
 
 // A reader copying slices on its own thread while the main thread types at the start, in the
 // middle and at the end, deletes and grows the buffer: it reads the text of the snapshot's moment.
+// A file-sized text (in a mapping of its own) also gets a block at its start larger than the room
+// kept there, so that its pages move while the reader reads.
 TEST(TextSnapshot, AReaderOnAnotherThreadReadsItsMomentWhileTheTextChanges) {
-  InputState s;
-  s.mode = InputMultiLine;
-  std::string text;
-  for (int i = 0; i < 20000; i++) text += "line " + std::to_string(i) + "\n";
-  InputSetValue(&s, TS(text));
-  TextSnapshot* snap = InputTextSnapshotTake(&s);
-  TextSnapshotRetain(snap);
-  std::string read;
-  std::atomic<bool> done{false};
-  std::thread reader([&] {
-    read = ReadAll(snap, 97);
-    done = true;
-  });
-  for (int i = 0; !done || i < 200; i++) {
-    int len = s.text.len;
-    Edit edits[] = {{0, 0, "a"}, {len / 2, len / 2 + 3, "bcdefgh"}, {len, len, "tail\n"}};
-    Edit e = edits[i % 3];
-    Selection range{e.start, e.end};
-    ASSERT_TRUE(InputReplaceTextInRange(&s, nullptr, nullptr, &range, TS(e.text)));
+  for (int lines : {20000, 120000}) {
+    SCOPED_TRACE(lines);
+    InputState s;
+    s.mode = InputMultiLine;
+    std::string text;
+    for (int i = 0; i < lines; i++) text += "line " + std::to_string(i) + "\n";
+    InputSetValue(&s, TS(text));
+    if (text.size() >= (1u << 20)) ASSERT_NE(s.textMap, nullptr) << "a file-sized text has its own mapping";
+    TextSnapshot* snap = InputTextSnapshotTake(&s);
+    TextSnapshotRetain(snap);
+    std::string read;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      read = ReadAll(snap, 97);
+      done = true;
+    });
+    const std::string block(3u << 20, 'B');
+    for (int i = 0; !done || i < 200; i++) {
+      int len = s.text.len;
+      Edit edits[] = {{0, 0, "a"}, {len / 2, len / 2 + 3, "bcdefgh"}, {len, len, "tail\n"}, {1, 4, ""}};
+      Edit e = edits[i % 4];
+      Selection range{e.start, e.end};
+      ASSERT_TRUE(InputReplaceTextInRange(&s, nullptr, nullptr, &range, TS(e.text)));
+      if (i == 50) {
+        Selection start{2, 2};
+        ASSERT_TRUE(InputReplaceTextInRange(&s, nullptr, nullptr, &start, TS(block)));
+      }
+    }
+    reader.join();
+    EXPECT_EQ(read, text);
+    TextSnapshotDetach(snap);
+    TextSnapshotRelease(snap);
+    TextSnapshotRelease(snap);
   }
-  reader.join();
-  EXPECT_EQ(read, text);
-  TextSnapshotDetach(snap);
-  TextSnapshotRelease(snap);
-  TextSnapshotRelease(snap);
 }
 
 }  // namespace
