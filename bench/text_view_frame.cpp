@@ -143,14 +143,7 @@ struct LongView {
 };
 
 double DrawLongMs(vorn::Window* w, cairo_surface_t* surface) {
-  w->redraw = true;
-  cairo_t* cr = cairo_create(surface);
-  double t0 = NowMs();
-  vorn::WindowDrawFrame(w, cr, kWidth, kLongHeight, kWidth, kLongHeight);
-  cairo_surface_flush(surface);
-  double ms = NowMs() - t0;
-  cairo_destroy(cr);
-  return ms;
+  return kit_frame_timing::DrawMs(w, surface, kWidth, kLongHeight);
 }
 
 struct LongFigures {

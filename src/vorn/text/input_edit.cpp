@@ -128,12 +128,14 @@ size_t PageRound(i64 bytes) {
 // The room from text.els to the mapping's end, less the NUL's byte (the vector's capacity).
 i64 TextMapCapacity(const InputState* s) { return i64(s->textMap + s->textMapLen - s->text.els) - 1; }
 
+// The vector's capacity for a mapped text: negative, since the mapping, not the vector, owns it.
+void TextMapSetCapacity(InputState* s) { s->text.cap = -int(std::min<i64>(TextMapCapacity(s), 0x7ffffffd)); }
+
 void TextMapPlace(InputState* s, char* map, size_t mapLen, i64 front) {
   s->textMap = map;
   s->textMapLen = mapLen;
   s->text.els = map + front;
-  i64 cap = TextMapCapacity(s);
-  s->text.cap = -int(cap > 0x7ffffffd ? 0x7ffffffd : cap);
+  TextMapSetCapacity(s);
 }
 
 // Free room before a mapped text's start for an edit near it: kept in proportion to the text, so
@@ -232,7 +234,7 @@ bool TextSplice(InputState* s, int start, int end, base::Str text) {
     std::memmove(q, p, size_t(start));
     if (ins) std::memcpy(q + start, text.s, size_t(ins));
     s->text.els = q;
-    s->text.cap = -int(std::min<i64>(TextMapCapacity(s), 0x7ffffffd));
+    TextMapSetCapacity(s);
     p = q;
   } else {
     std::memmove(p + start + ins, p + end, size_t(len - end));
