@@ -355,6 +355,26 @@ struct CaptionPartsTest : CaptionBarTest {
     w->redraw = true;
     vorn::TestDraw(w);
   }
+  // The texts of the CPU details strip as the window builds it, sorted (a failure without a strip).
+  std::vector<std::string> DetailsStripTexts() {
+    base::Arena* arena = base::ArenaNew();
+    vorn::Ctx c{app, w, arena, view->entity, 0};
+    view->cpuDetails = true;
+    std::vector<std::string> texts;
+    std::vector<vorn::El*> stack;
+    vorn::El* strip = RenderCpuUsageInfo(view, &c);
+    EXPECT_NE(strip, nullptr) << "the details strip";
+    if (strip) stack.push_back(strip);
+    while (!stack.empty()) {
+      vorn::El* el = stack.back();
+      stack.pop_back();
+      if (el->text.len > 0) texts.push_back(Std(el->text));
+      for (vorn::El* ch = el->firstChild; ch; ch = ch->next) stack.push_back(ch);
+    }
+    base::ArenaDelete(arena);
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  }
   std::vector<int> TrayIds() {
     std::vector<int> ids;
     for (vorn::El* c = tray ? tray->firstChild : nullptr; c; c = c->next) ids.push_back(c->clickId);
@@ -466,23 +486,8 @@ TEST_F(CaptionPartsTest, WithoutSamplesTheGraphsShowOnlyTheirBackgrounds) {
       ASSERT_EQ((int)p[0], t.muted_background.b) << x << "," << y;
     }
   }
-  base::Arena* arena = base::ArenaNew();
-  vorn::Ctx c{app, w, arena, view->entity, 0};
-  view->cpuDetails = true;
-  vorn::El* strip = RenderCpuUsageInfo(view, &c);
-  ASSERT_NE(strip, nullptr);
-  std::vector<std::string> texts;
-  std::vector<vorn::El*> stack{strip};
-  while (!stack.empty()) {
-    vorn::El* el = stack.back();
-    stack.pop_back();
-    if (el->text.len > 0) texts.push_back(Std(el->text));
-    for (vorn::El* ch = el->firstChild; ch; ch = ch->next) stack.push_back(ch);
-  }
-  std::sort(texts.begin(), texts.end());
-  EXPECT_EQ(texts, (std::vector<std::string>{" CPU: ", " Commit: ", " Mem: ", "0%", "0.0 / 0.0 GB", "0.0 / 0.0 GB",
-                                             "Total: "}));
-  base::ArenaDelete(arena);
+  EXPECT_EQ(DetailsStripTexts(), (std::vector<std::string>{" CPU: ", " Commit: ", " Mem: ", "0%", "0.0 / 0.0 GB",
+                                                           "0.0 / 0.0 GB", "Total: "}));
 }
 
 // Two readings of a fixture proc tree a second apart: the tray's graph draws its line in the CPU
@@ -514,23 +519,8 @@ TEST_F(CaptionPartsTest, SamplesOfTheProcTreeDrawTheGraphsAndLabelTheStrip) {
   }
   EXPECT_GT(green, 0) << "the load's line in the tray";
 
-  base::Arena* arena = base::ArenaNew();
-  vorn::Ctx c{app, w, arena, view->entity, 0};
-  view->cpuDetails = true;
-  vorn::El* strip = RenderCpuUsageInfo(view, &c);
-  ASSERT_NE(strip, nullptr);
-  std::vector<std::string> texts;
-  std::vector<vorn::El*> stack{strip};
-  while (!stack.empty()) {
-    vorn::El* el = stack.back();
-    stack.pop_back();
-    if (el->text.len > 0) texts.push_back(Std(el->text));
-    for (vorn::El* ch = el->firstChild; ch; ch = ch->next) stack.push_back(ch);
-  }
-  std::sort(texts.begin(), texts.end());
-  EXPECT_EQ(texts, (std::vector<std::string>{" CPU: ", " Commit: ", " Mem: ", "27%", "4.0 / 16.0 GB", "50%",
-                                             "6.0 / 8.0 GB", "80%", "Total: "}));
-  base::ArenaDelete(arena);
+  EXPECT_EQ(DetailsStripTexts(), (std::vector<std::string>{" CPU: ", " Commit: ", " Mem: ", "27%", "4.0 / 16.0 GB",
+                                                           "50%", "6.0 / 8.0 GB", "80%", "Total: "}));
 }
 
 TEST_F(CaptionPartsTest, WithTheSidebarShownTheToggleIsLitAndTheGroupIsTheSidebarWide) {
