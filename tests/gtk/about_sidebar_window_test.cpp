@@ -13,22 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "gtk/layout_boxes.h"
-#include "program_window_test.h"
+#include "layout_dump_window_test.h"
 
 namespace {
 
-class FrameWindow : public ProgramWindowTest {
+class FrameWindow : public LayoutDumpWindowTest {
  protected:
-  FrameWindow() : ProgramWindowTest("about_sidebar") {}
-
-  std::string Launch(std::vector<std::pair<const char*, const char*>> env = {}) {
-    dump_ = fx_.root / "layout.txt";
-    env.push_back({"VORN_LAYOUT_DUMP", dump_.c_str()});
-    return LaunchAndWait(env);
-  }
-  std::vector<LayoutBox> Boxes() const { return LastLayoutFrame(dump_); }
-  bool Shows(const std::string& text) const { return !BoxesWithText(Boxes(), text).empty(); }
+  FrameWindow() : LayoutDumpWindowTest("about_sidebar") {}
   int HeightOf(const std::string& window) {
     std::string out = ShellOut(Display() + "xwininfo -id " + window + " 2>/dev/null");
     size_t at = out.find("Height: ");
@@ -41,8 +32,6 @@ class FrameWindow : public ProgramWindowTest {
     for (const LayoutBox& b : Boxes()) n += b.w == 16 && b.h == 16 && b.y < 40;
     return n;
   }
-
-  std::string dump_;
 };
 
 TEST_F(FrameWindow, TheVersionTextOpensAboutAndCtrlCCopiesItsFacts) {

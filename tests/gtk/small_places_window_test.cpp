@@ -16,22 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "gtk/layout_boxes.h"
-#include "program_window_test.h"
+#include "layout_dump_window_test.h"
 
 namespace {
 
-class SmallPlacesWindow : public ProgramWindowTest {
+class SmallPlacesWindow : public LayoutDumpWindowTest {
  protected:
-  SmallPlacesWindow() : ProgramWindowTest("small_places_window") {}
-
-  std::string Launch(std::vector<std::pair<const char*, const char*>> env = {}) {
-    dump_ = fx_.root / "layout.txt";
-    env.push_back({"VORN_LAYOUT_DUMP", dump_.c_str()});
-    return LaunchAndWait(env);
-  }
-  std::vector<LayoutBox> Boxes() const { return LastLayoutFrame(dump_); }
-  bool Shows(const std::string& text) const { return !BoxesWithText(Boxes(), text).empty(); }
+  SmallPlacesWindow() : LayoutDumpWindowTest("small_places_window") {}
   bool ClickText(const std::string& text) {
     std::vector<LayoutBox> boxes = BoxesWithText(Boxes(), text);
     if (boxes.empty()) return false;
@@ -68,8 +59,6 @@ class SmallPlacesWindow : public ProgramWindowTest {
     ClickAt(int(b->CentreX()), int(b->CentreY()));
     return true;
   }
-
-  std::string dump_;
 };
 
 TEST_F(SmallPlacesWindow, PaletteShowsTheEnvironment) {

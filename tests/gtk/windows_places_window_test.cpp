@@ -14,25 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "gtk/layout_boxes.h"
-#include "program_window_test.h"
+#include "layout_dump_window_test.h"
 #include "test_files.h"
 
 namespace {
 
 constexpr int kClickScreenshot = 1;  // the tray's camera button
 
-class WindowsPlacesWindow : public ProgramWindowTest {
+class WindowsPlacesWindow : public LayoutDumpWindowTest {
  protected:
-  WindowsPlacesWindow() : ProgramWindowTest("windows_places_window") {}
-
-  std::string Launch(std::vector<std::pair<const char*, const char*>> env = {}) {
-    dump_ = fx_.root / "layout.txt";
-    env.push_back({"VORN_LAYOUT_DUMP", dump_.c_str()});
-    return LaunchAndWait(env);
-  }
-  std::vector<LayoutBox> Boxes() const { return LastLayoutFrame(dump_); }
-  bool Shows(const std::string& text) const { return !BoxesWithText(Boxes(), text).empty(); }
+  WindowsPlacesWindow() : LayoutDumpWindowTest("windows_places_window") {}
   void RunPaletteCommand(const std::string& main, const std::string& title) {
     Keys(main, "ctrl+k");
     ASSERT_TRUE(Eventually([&] { return Shows("Type to search"); })) << "the palette opened";
@@ -51,7 +42,6 @@ class WindowsPlacesWindow : public ProgramWindowTest {
     }
     return false;
   }
-  std::string dump_;
 };
 
 TEST_F(WindowsPlacesWindow, PlacesOpenSayingWhyAndTheCameraSaysItTakesNothing) {
