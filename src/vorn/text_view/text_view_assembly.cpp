@@ -253,7 +253,7 @@ El* TextView::PluginBlock(const MdNode* node) {
 
 El* TextView::Item(const MdNode* item, base::Str marker, int depth) {
   base::Arena* a = AsmArena(this);
-  El* content = Div(a)->FlexCol()->FlexAuto()->MinW(0)->ClipX();
+  El* content = Div(a)->FlexCol()->Flex1()->MinW(0)->ClipX();
   El* nested = Div(a)->FlexCol()->MinW(0)->PadL(1.4f * fontSize)->ClipX();
   // Source markers: the item's marker opens its first line, its continuation indents the rest.
   TextViewSrcState saved = src;
