@@ -105,6 +105,13 @@ void LayoutDoom(PaintCtx* ctx, TextLayout* layout) {
   }
 }
 
+// Gives up a slot's layout; its size stays.
+void DoomSlotLayout(PaintCtx* ctx, TextMeasSlot& s) {
+  LayoutDoom(ctx, s.layout);
+  s.layout = nullptr;
+  ctx->measLayoutBytes -= LayoutBytesOf(s.len);
+}
+
 // Empties an evicted slot the same way: its text and range copies are queued for freeing.
 void SlotDoom(PaintCtx* ctx, TextMeasSlot* s) {
   for (void* block : {static_cast<void*>(s->text), static_cast<void*>(s->ranges)}) {
@@ -183,9 +190,7 @@ bool SweepLayouts(PaintCtx* ctx, i64 need) {
   for (int i = 0; i < ctx->measCap && ctx->measLayoutBytes + need > kTextMeasMaxLayoutBytes; i++) {
     TextMeasSlot& s = ctx->measSlots[i];
     if (!s.used || !s.layout || s.lastFrame == ctx->measFrame) continue;
-    LayoutDoom(ctx, s.layout);
-    s.layout = nullptr;
-    ctx->measLayoutBytes -= LayoutBytesOf(s.len);
+    DoomSlotLayout(ctx, s);
   }
   return ctx->measLayoutBytes + need <= kTextMeasMaxLayoutBytes;
 }
@@ -419,32 +424,40 @@ TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidt
 
 namespace {
 
-// Step 1: layouts unused for more than 30 frames go; their sizes stay. Returns the layouts left.
-int ReleaseIdleLayouts(PaintCtx* ctx) {
-  int kept = 0;
+bool ShortText(const TextMeasSlot& s) { return s.len <= kTextMeasShortLen; }
+
+// Layouts the cache still holds after step 1, short texts apart.
+struct KeptLayouts {
+  int other = 0, shortTexts = 0;
+};
+
+// Step 1: layouts unused for more than 30 frames go (a short text's after 90); their sizes stay.
+KeptLayouts ReleaseIdleLayouts(PaintCtx* ctx) {
+  KeptLayouts kept;
   for (int i = 0; i < ctx->measCap; i++) {
     TextMeasSlot& s = ctx->measSlots[i];
     if (!s.used || !s.layout) continue;
-    if (AgeOf(ctx->measFrame, s.lastFrame) > kTextMeasLayoutFrames) {
-      LayoutDoom(ctx, s.layout);
-      s.layout = nullptr;
-      ctx->measLayoutBytes -= LayoutBytesOf(s.len);
+    bool shortText = ShortText(s);
+    if (AgeOf(ctx->measFrame, s.lastFrame) > (shortText ? kTextMeasShortLayoutFrames : kTextMeasLayoutFrames)) {
+      DoomSlotLayout(ctx, s);
     } else {
-      kept++;
+      (shortText ? kept.shortTexts : kept.other)++;
     }
   }
   return kept;
 }
 
-// Step 2: above 256 layouts, those not used in this frame go, in table order, until 256 remain.
-void CapLayouts(PaintCtx* ctx, int kept) {
-  for (int i = 0; i < ctx->measCap && kept > kTextMeasMaxLayouts; i++) {
+// Step 2: above 256 layouts (4096 of short texts), those not used in this frame go, in table
+// order, until 256 (4096) remain.
+void CapLayouts(PaintCtx* ctx, KeptLayouts kept) {
+  for (int i = 0; i < ctx->measCap && (kept.other > kTextMeasMaxLayouts || kept.shortTexts > kTextMeasMaxShortLayouts);
+       i++) {
     TextMeasSlot& s = ctx->measSlots[i];
     if (!s.used || !s.layout || s.lastFrame == ctx->measFrame) continue;
-    LayoutDoom(ctx, s.layout);
-    s.layout = nullptr;
-    ctx->measLayoutBytes -= LayoutBytesOf(s.len);
-    kept--;
+    int& count = ShortText(s) ? kept.shortTexts : kept.other;
+    if (count <= (ShortText(s) ? kTextMeasMaxShortLayouts : kTextMeasMaxLayouts)) continue;
+    DoomSlotLayout(ctx, s);
+    count--;
   }
 }
 

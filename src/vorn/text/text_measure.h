@@ -2,7 +2,8 @@
 // The text measurement cache of a paint context: an open-addressed table keyed by the text
 // bytes and their shaping parameters, holding the measured size and a shared layout. Sizes
 // outlive layouts: a layout unused for 30 frames is released while its size stays, at most 256
-// layouts survive a frame unless used in it, and the table is compacted above 4096 entries. The
+// layouts survive a frame unless used in it (short texts: 90 frames and 4096 layouts, counted
+// apart), and the table is compacted above 4096 entries. The
 // cache is bounded by bytes as well as by count, within a frame too: the copied texts by
 // kTextMeasMaxTextBytes, the layouts by an estimate of their size; a text longer than
 // kTextMeasMaxCachedLen is shaped but never kept. What an eviction gives up leaves the table at
@@ -38,6 +39,14 @@ constexpr int kTextMeasInitialCap = 256;
 constexpr int kTextMeasMaxLayouts = 256;
 constexpr int kTextMeasCompactAbove = 4096;
 constexpr u32 kTextMeasLayoutFrames = 30;
+// A short text (a word of running text, a label) costs about as much to shape as a whole line,
+// and a document shows the same words screen after screen: the layouts of texts of at most
+// kTextMeasShortLen bytes are counted apart, up to kTextMeasMaxShortLayouts of them outlive a
+// frame, and each is released after kTextMeasShortLayoutFrames frames unused (as long as an
+// entry outlives a compaction).
+constexpr int kTextMeasShortLen = 32;
+constexpr int kTextMeasMaxShortLayouts = 4096;
+constexpr u32 kTextMeasShortLayoutFrames = 90;
 // Evicted layouts and texts nobody else holds are freed in batches of at most this many per frame.
 constexpr int kTextMeasLayoutsFreedPerFrame = 512;
 constexpr int kTextMeasBlocksFreedPerFrame = 4096;

@@ -35,6 +35,8 @@ class TextMeasureTest : public TextTest {
       TextMeasEndFrame(&ctx);
     }
   }
+  // A text too long to count as short: its layout keeps the ordinary age and bound.
+  static std::string Long(const std::string& s) { return s + std::string(kTextMeasShortLen, '.'); }
 };
 
 TEST_F(TextMeasureTest, NearEqualSizesShareAnEntryAndQuarterPointsApartDoNot) {
@@ -86,38 +88,48 @@ TEST_F(TextMeasureTest, DefaultSizesWithoutAContextOrText) {
 }
 
 TEST_F(TextMeasureTest, LayoutIsReleasedThirtyOneFramesAfterItsLastUseWhileItsSizeStays) {
+  const std::string kept = Long("kept");
   TextMeasBeginFrame(&ctx);
-  TextLayout* l = Layout("kept", 20);
+  TextLayout* l = Layout(kept, 20);
   u64 generation = TextLayoutGeneration(l);
   TextLayoutRelease(l);
   ASSERT_EQ(LiveLayouts(), 1);
-  base::SizeF size = MeasureText(&ctx, S("kept"), 20, 0, false, dejavu, 1);  // a hit in frame 1
+  base::SizeF size = MeasureText(&ctx, S(kept), 20, 0, false, dejavu, 1);  // a hit in frame 1
   Frames(31);
   EXPECT_EQ(LiveLayouts(), 0);
   EXPECT_EQ(ctx.measCount, 1);
-  base::SizeF again = MeasureText(&ctx, S("kept"), 20, 0, false, dejavu, 1);
+  base::SizeF again = MeasureText(&ctx, S(kept), 20, 0, false, dejavu, 1);
   EXPECT_EQ(again.w, size.w);
   EXPECT_EQ(LiveLayouts(), 0);  // a size hit does not shape
   bool hit = true;
-  l = Layout("kept", 20, 0, false, &hit);
+  l = Layout(kept, 20, 0, false, &hit);
   EXPECT_TRUE(hit);                                // held by the cache again
   EXPECT_NE(TextLayoutGeneration(l), generation);  // reshaped
   EXPECT_EQ(ctx.measCount, 1);                     // into the same slot
   TextLayoutRelease(l);
 }
 
-TEST_F(TextMeasureTest, ReleaseHappensAtAgeThirtyOneExactly) {
-  TextMeasBeginFrame(&ctx);
-  TextLayoutRelease(Layout("edge", 20));
-  Frames(30);
-  EXPECT_EQ(LiveLayouts(), 1);
-  Frames(1);
-  EXPECT_EQ(LiveLayouts(), 0);
+TEST_F(TextMeasureTest, ReleaseHappensAtAgeThirtyOneExactlyAndAShortTextsAtNinetyOne) {
+  struct Case {
+    std::string text;
+    int age;
+  };
+  std::string shortest(size_t(kTextMeasShortLen), 'w');
+  for (const Case& c : {Case{Long("edge"), 30}, Case{"edge", 90}, Case{shortest, 90}}) {
+    SCOPED_TRACE(c.text);
+    TextMeasClear(&ctx);
+    TextMeasBeginFrame(&ctx);
+    TextLayoutRelease(Layout(c.text, 20));
+    Frames(c.age);
+    EXPECT_EQ(LiveLayouts(), 1);
+    Frames(1);
+    EXPECT_EQ(LiveLayouts(), 0);
+  }
 }
 
 TEST_F(TextMeasureTest, AtMostTwoHundredFiftySixLayoutsOutliveAFrameUnlessUsedInIt) {
   TextMeasBeginFrame(&ctx);
-  for (int i = 0; i < 300; i++) TextLayoutRelease(Layout("t" + std::to_string(i), 20));
+  for (int i = 0; i < 300; i++) TextLayoutRelease(Layout(Long("t" + std::to_string(i)), 20));
   TextMeasEndFrame(&ctx);
   EXPECT_EQ(LiveLayouts(), 300);  // all used in this frame
   Frames(1);
@@ -125,9 +137,24 @@ TEST_F(TextMeasureTest, AtMostTwoHundredFiftySixLayoutsOutliveAFrameUnlessUsedIn
   EXPECT_EQ(ctx.measCount, 300);  // sizes stay
 }
 
+TEST_F(TextMeasureTest, ShortTextsLayoutsAreBoundedApartFromTheOthers) {
+  int over = 100;
+  TextMeasBeginFrame(&ctx);
+  for (int i = 0; i < kTextMeasMaxShortLayouts + over; i++) TextLayoutRelease(Layout("w" + std::to_string(i), 20));
+  for (int i = 0; i < 300; i++) TextLayoutRelease(Layout(Long("t" + std::to_string(i)), 20));
+  TextMeasEndFrame(&ctx);
+  EXPECT_EQ(LiveLayouts(), kTextMeasMaxShortLayouts + over + 300);  // all used in this frame
+  Frames(1);
+  int shortLive = 0;
+  for (int i = 0; i < ctx.measCap; i++)
+    shortLive += ctx.measSlots[i].used && ctx.measSlots[i].layout && ctx.measSlots[i].len <= kTextMeasShortLen;
+  EXPECT_EQ(shortLive, kTextMeasMaxShortLayouts);
+  EXPECT_EQ(LiveLayouts() - shortLive, kTextMeasMaxLayouts);  // the short ones leave the others their room
+}
+
 TEST_F(TextMeasureTest, EvictedLayoutsLeaveAtOnceAndOnlyTheCachesOwnWaitToBeDestroyed) {
   TextMeasBeginFrame(&ctx);
-  TextLayout* held = Layout("held", 20);  // the caller keeps its reference throughout
+  TextLayout* held = Layout(Long("held"), 20);  // the caller keeps its reference throughout
   ASSERT_EQ(held->refCount, 2);
   Frames(31);
   EXPECT_EQ(LiveLayouts(), 0);
@@ -137,7 +164,7 @@ TEST_F(TextMeasureTest, EvictedLayoutsLeaveAtOnceAndOnlyTheCachesOwnWaitToBeDest
 
   TextMeasBeginFrame(&ctx);
   int over = 100, n = kTextMeasMaxLayouts + kTextMeasLayoutsFreedPerFrame + over;
-  for (int i = 0; i < n; i++) TextLayoutRelease(Layout("d" + std::to_string(i), 20));
+  for (int i = 0; i < n; i++) TextLayoutRelease(Layout(Long("d" + std::to_string(i)), 20));
   TextMeasEndFrame(&ctx);
   Frames(1);  // all but 256 layouts leave their slots; one batch of them is destroyed
   EXPECT_EQ(LiveLayouts(), kTextMeasMaxLayouts);
@@ -172,7 +199,7 @@ TEST_F(TextMeasureTest, FrameCounterWrapsToOneAndAgesAcrossTheWrap) {
   TextMeasBeginFrame(&ctx);
   EXPECT_EQ(ctx.measFrame, 1u);
   ctx.measFrame = 0xFFFFFFF0u;
-  TextLayoutRelease(Layout("wrap", 20));
+  TextLayoutRelease(Layout(Long("wrap"), 20));
   Frames(30);  // crosses the wrap: 0xFFFFFFFF is followed by 1
   EXPECT_LT(ctx.measFrame, 100u);
   EXPECT_EQ(LiveLayouts(), 1);
