@@ -477,7 +477,9 @@ struct InlineFlow {
     bool join = pending && (attach || !wordBreakBefore);
     if (join) {
       if (!group) {
-        group = Div(a)->FlexRow()->MaxWFrac(1);
+        // Never wider than its line, a group needs no least width of its own: asking for one
+        // would measure its chip at its narrowest on every layout.
+        group = Div(a)->FlexRow()->MaxWFrac(1)->MinW(0);
         group->Child(pending);
         pending = group;
         if (row) row->gatheringGroups.Append(a, group);
