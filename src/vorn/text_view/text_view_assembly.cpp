@@ -253,8 +253,10 @@ El* TextView::PluginBlock(const MdNode* node) {
 
 El* TextView::Item(const MdNode* item, base::Str marker, int depth) {
   base::Arena* a = AsmArena(this);
-  El* content = Div(a)->FlexCol()->Flex1()->MinW(0)->ClipX();
-  El* nested = Div(a)->FlexCol()->MinW(0)->PadL(1.4f * fontSize)->ClipX();
+  // Containers of blocks stack them as blocks (their gaps are paddings, never margins that
+  // would collapse): a flex column would ask every child for its height before laying it out.
+  El* content = Div(a)->Flex1()->MinW(0)->ClipX();
+  El* nested = Div(a)->MinW(0)->PadL(1.4f * fontSize)->ClipX();
   // Source markers: the item's marker opens its first line, its continuation indents the rest.
   TextViewSrcState saved = src;
   base::Str sourceMarker = src.itemPrefix;
@@ -326,7 +328,7 @@ El* TextView::Item(const MdNode* item, base::Str marker, int depth) {
   }
   row->Child(content);
   if (!nested->firstChild) return row;
-  El* out = Div(a)->FlexCol()->MinW(0)->WFrac(1);
+  El* out = Div(a)->MinW(0)->WFrac(1);
   if (content->firstChild) out->Child(row);
   return out->Child(nested);
 }
@@ -431,7 +433,7 @@ El* TextView::Block(const MdNode* node, int depth, bool tight, bool last) {
       return WrapGapped(this, surface, tight, last);
     }
     case MdKind::List: {
-      El* col = Gapped(this, Div(a)->FlexCol()->MinW(0)->WFrac(1), tight, last);
+      El* col = Gapped(this, Div(a)->MinW(0)->WFrac(1), tight, last);
       u32 i = 0;
       bool any = false;
       for (const MdNode* c = node->first_child; c; c = c->next) {
@@ -454,7 +456,7 @@ El* TextView::Block(const MdNode* node, int depth, bool tight, bool last) {
       return col;
     }
     case MdKind::ListItem: {
-      El* col = Gapped(this, Div(a)->FlexCol()->WFrac(1)->MinW(0), tight, last);
+      El* col = Gapped(this, Div(a)->WFrac(1)->MinW(0), tight, last);
       if (node->first_run) {
         SrcOpen(base::Str(), base::Str(), false);
         col->Child(Inline(node, fontSize, AsmInheritedFg(this), 0, 0));
@@ -482,7 +484,7 @@ El* TextView::Block(const MdNode* node, int depth, bool tight, bool last) {
     case MdKind::Html:
     case MdKind::Container: {
       if (!node->first_child) return nullptr;
-      El* col = Gapped(this, Div(a)->FlexCol()->WFrac(1)->MinW(0), tight, last);
+      El* col = Gapped(this, Div(a)->WFrac(1)->MinW(0), tight, last);
       return Blocks(col, node, depth, tight, nullptr);
     }
     default:
@@ -559,7 +561,7 @@ El* TextView::Blocks(El* parent, const MdNode* container, int depth, bool tight,
 }
 
 El* TextView::RenderDocument(const MdNode* document) {
-  El* root = Div(AsmArena(this))->FlexCol()->WFrac(1)->MinW(0);
+  El* root = Div(AsmArena(this))->WFrac(1)->MinW(0);
   TextViewBlockFrame* saved = blockFrame;
   blockFrame = nullptr;
   if (document) Blocks(root, document, 0, false, nullptr);

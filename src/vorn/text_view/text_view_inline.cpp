@@ -618,7 +618,9 @@ struct InlineFlow {
     for (const MdRun* r = node->first_run; r && !plugin; r = r->next) plugin = (r->atomic & 1) && r->image.len <= 0;
     leaf = node->is_leaf && EditorHostActive();
     inlineObjects = text || plugin || objectCount > 1 || (leaf && objectCount > 0);
-    container = InlineCommon(Div(a)->FlexCol(), size, colour, level);
+    // The lines stack as blocks: a flex column would ask each line for its height before
+    // laying it out, and a line's height is its whole layout.
+    container = InlineCommon(Div(a), size, colour, level);
     if (leaf) EditorHostLeafFlow(container, node, lineSpan);
     if (v->selectable) container->elFlags |= ElSelectionContainer;
     auto* buf = total < 0x7FFFFFFF ? static_cast<char*>(base::Alloc(a, int(total) + 1)) : nullptr;

@@ -253,7 +253,7 @@ El* TextView::RenderVirtualBlock(void* data, Ctx* rowCtx, int index) {
   // 4 and 5.
   App* app = c->app;
   BaseTextViewStatePush(app, v->state.id);
-  El* row = Div(a)->FlexCol()->WFrac(1)->MinW(0)->Id(base::StrDup(a, base::Str(name, n)));
+  El* row = Div(a)->WFrac(1)->MinW(0)->Id(base::StrDup(a, base::Str(name, n)));
   if (LayoutDirectionGlobal(app) == LayoutRtl) row->TextAlignment(2);
   if (v->style.foreground.a != 0) row->Fg(v->style.foreground);
   v->root = row;

@@ -96,7 +96,7 @@ TEST_F(InlineTest, APlainParagraphIsOneTextElement) {
 TEST_F(InlineTest, AStrongWordMakesAFlowOfWords) {
   El* el = Render({{"two "}, {"words", kMarkBold}});
   ASSERT_EQ(el->kind, ElDiv);
-  EXPECT_EQ(el->style.direction, 1);  // a column of lines
+  EXPECT_EQ(el->style.display, 0);  // the lines stacked as blocks
   ASSERT_EQ(ChildCount(el), 1);
   El* line = el->firstChild;
   EXPECT_TRUE(line->style.flags & StyleFlexWrap);
