@@ -37,12 +37,20 @@ float CompactLength::ResolveOther(float basis, CalcResolver calc) const {
   return FiniteOrUnset(calc.fn(bits, calc.context, basis));
 }
 
+// Most boxes have no padding or border: four zero lengths need no resolving.
+static bool AllZeroLengths(const RectLp& r) {
+  uint64_t zero = CompactLength::Length(0).bits;
+  return r.left.bits == zero && r.right.bits == zero && r.top.bits == zero && r.bottom.bits == zero;
+}
+
 RectEdges RectLp::ResolveOrZero(float basis, CalcResolver calc) const {
+  if (AllZeroLengths(*this)) return {0, 0, 0, 0};
   return {left.ResolveOrZero(basis, calc), right.ResolveOrZero(basis, calc), top.ResolveOrZero(basis, calc),
           bottom.ResolveOrZero(basis, calc)};
 }
 
 RectEdges RectLp::ResolveOrZero(base::SizeF basis, CalcResolver calc) const {
+  if (AllZeroLengths(*this)) return {0, 0, 0, 0};
   return {left.ResolveOrZero(basis.w, calc), right.ResolveOrZero(basis.w, calc), top.ResolveOrZero(basis.h, calc),
           bottom.ResolveOrZero(basis.h, calc)};
 }
