@@ -456,7 +456,11 @@ struct InlineFlow {
     El* el = v->Word(word, size, colour, marks, level, link, run->highlight, run->has_highlight);
     wordLen = 0;
     if (!el) return;
+    // No word asks for a least width: one wider than its line has it to itself and is shrunk to
+    // it, its least width (a character's) never binding, and asking would measure every word at
+    // its narrowest.
     if (wholeLine || code) el->Wrap()->MaxWFrac(1)->MinW(0);
+    else el->MinW(0);
     if (v->selectable) {
       v->SrcMark(el, marks, link);
       v->SrcMap(el, run->segments, run->segment_count, wordRunOffset, false, nullptr, 0);
