@@ -2,6 +2,12 @@
 // opens a long file; wheel steps down move the text up under the pointer and steps up bring the
 // first lines back; with word wrap off (Alt+Z) sideways steps scroll a long line while the gutter
 // keeps its pixels. Screenshots are kept in "text_wheel_window".
+//
+// A frame of an unoptimised build on a loaded machine can take longer than the pause between two
+// shots, so two equal shots may still show a window that has input to handle: the first wheel
+// step wakes the loop and is drawn alone, the other steps come a frame later. Where the test knows
+// what the window must come to (the first rows again, the start of the lines), it waits for that
+// picture; where it does not (somewhere further down), any movement will do.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +28,35 @@ class TextWheelWindow : public ProgramWindowTest {
     for (int y = y0; y < y1 && y < a.h && y < b.h; y++)
       for (int x = x0; x < x1 && x < a.w && x < b.w; x++) n += !a.Same(x, y, b.At(x, y));
     return n;
+  }
+  // Pixel rows of the region that hold ink (a dark pixel), counted as runs: one per line of text.
+  static int InkBands(const WindowShot& s, int x0, int y0, int x1, int y1) {
+    int bands = 0;
+    bool inBand = false;
+    for (int y = y0; y < y1 && y < s.h; y++) {
+      bool ink = false;
+      for (int x = x0; x < x1 && x < s.w && !ink; x++) {
+        const unsigned char* p = s.At(x, y);
+        ink = p[0] < 170 && p[1] < 170 && p[2] < 170;
+      }
+      bands += ink && !inBand;
+      inBand = ink;
+    }
+    return bands;
+  }
+  // The file's lines unwrapped: every line has its number in the gutter, and only every third
+  // line (the long ones) reaches right of the gutter's first columns. Wrapped, the long lines fill
+  // their extra rows there too, about as many text rows as numbered ones.
+  static bool Unwrapped(const WindowShot& s, int y0, int y1) {
+    int numbered = InkBands(s, 0, y0, 30, y1), reaching = InkBands(s, 120, y0, s.w - 40, y1);
+    return numbered >= 12 && 2 * reaching < numbered;
+  }
+  // The first shot whose region equals `want`'s (the last one when none did within the deadline).
+  WindowShot SameAs(const std::string& window, const char* name, const WindowShot& want, int x0, int y0, int x1,
+                    int y1) {
+    return ShotUntil(window, name, [&](const WindowShot& s) {
+      return s.w == want.w && s.h == want.h && Changed(want, s, x0, y0, x1, y1) == 0;
+    });
   }
   // The first shot that differs from `from` in the region and then holds still for one more shot.
   WindowShot MovedFrom(const std::string& window, const char* name, const WindowShot& from, int x0, int y0, int x1,
@@ -60,14 +95,21 @@ TEST_F(TextWheelWindow, TheWheelScrollsTheTextAndASidewaysWheelALongLine) {
   ASSERT_FALSE(main.empty()) << "no window appeared";
   std::string text = OpenFromList(main, "long", "F4", "long.txt");
   ASSERT_FALSE(text.empty()) << "no text window appeared";
-  // Word wrap off: the long lines run past the window's right edge.
+  // Word wrap off: the long lines run past the window's right edge. The text's area is right of
+  // the gutter, under the menu and above the status line; the caret blinks at the first line's
+  // start, left of what is compared.
   Keys(text, "alt+z");
-  WindowShot top = Settled(text, "1_top.png");
+  const int y0 = 80;
+  WindowShot last;
+  WindowShot top = ShotUntil(text, "1_top.png", [&](const WindowShot& s) {
+    bool settled = last.Ok() && last.w == s.w && last.h == s.h && last.rgb == s.rgb;
+    last = s;
+    return settled && Unwrapped(s, y0, s.h - 60);
+  });
   ASSERT_TRUE(top.Ok());
   int w = top.w, h = top.h;
-  // The text's area: right of the gutter, under the menu and above the status line. The caret
-  // blinks at the first line's start, left of what is compared.
-  int x0 = 120, y0 = 80, x1 = w - 40, y1 = h - 60;
+  int x0 = 120, x1 = w - 40, y1 = h - 60;
+  ASSERT_TRUE(Unwrapped(top, y0, y1)) << "the lines unwrapped";
 
   // 1. Five steps down: the rows move up.
   Wheel(text, w / 2, h / 2, 5, 5);
@@ -76,7 +118,7 @@ TEST_F(TextWheelWindow, TheWheelScrollsTheTextAndASidewaysWheelALongLine) {
 
   // 2. Five steps up: the first rows are back where they were.
   Wheel(text, w / 2, h / 2, 4, 5);
-  WindowShot back = MovedFrom(text, "3_back.png", down, x0, y0, x1, y1);
+  WindowShot back = SameAs(text, "3_back.png", top, x0, y0, x1, y1);
   EXPECT_EQ(Changed(top, back, x0, y0, x1, y1), 0) << "the top of the text again";
 
   // 3. Sideways steps to the right (button 7): the long lines move left, the gutter stays.
@@ -87,7 +129,7 @@ TEST_F(TextWheelWindow, TheWheelScrollsTheTextAndASidewaysWheelALongLine) {
 
   // 4. Back to the left (button 6): the text as it was.
   Wheel(text, w / 2, h / 2, 6, 6);
-  WindowShot left = MovedFrom(text, "5_left_again.png", sideways, x0, y0, x1, y1);
+  WindowShot left = SameAs(text, "5_left_again.png", back, x0, y0, x1, y1);
   EXPECT_EQ(Changed(back, left, x0, y0, x1, y1), 0) << "the start of the lines again";
 }
 
