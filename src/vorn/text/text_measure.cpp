@@ -424,11 +424,17 @@ TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidt
 
 namespace {
 
+// How long a slot's layout may stay unused, and how many such layouts outlive a frame: a short
+// text's bounds, or the others'.
 bool ShortText(const TextMeasSlot& s) { return s.len <= kTextMeasShortLen; }
+u32 LayoutFramesOf(const TextMeasSlot& s) { return ShortText(s) ? kTextMeasShortLayoutFrames : kTextMeasLayoutFrames; }
+int LayoutCapOf(const TextMeasSlot& s) { return ShortText(s) ? kTextMeasMaxShortLayouts : kTextMeasMaxLayouts; }
 
 // Layouts the cache still holds after step 1, short texts apart.
 struct KeptLayouts {
   int other = 0, shortTexts = 0;
+  int& Of(const TextMeasSlot& s) { return ShortText(s) ? shortTexts : other; }
+  bool OverCaps() const { return other > kTextMeasMaxLayouts || shortTexts > kTextMeasMaxShortLayouts; }
 };
 
 // Step 1: layouts unused for more than 30 frames go (a short text's after 90); their sizes stay.
@@ -437,12 +443,8 @@ KeptLayouts ReleaseIdleLayouts(PaintCtx* ctx) {
   for (int i = 0; i < ctx->measCap; i++) {
     TextMeasSlot& s = ctx->measSlots[i];
     if (!s.used || !s.layout) continue;
-    bool shortText = ShortText(s);
-    if (AgeOf(ctx->measFrame, s.lastFrame) > (shortText ? kTextMeasShortLayoutFrames : kTextMeasLayoutFrames)) {
-      DoomSlotLayout(ctx, s);
-    } else {
-      (shortText ? kept.shortTexts : kept.other)++;
-    }
+    if (AgeOf(ctx->measFrame, s.lastFrame) > LayoutFramesOf(s)) DoomSlotLayout(ctx, s);
+    else kept.Of(s)++;
   }
   return kept;
 }
@@ -450,14 +452,11 @@ KeptLayouts ReleaseIdleLayouts(PaintCtx* ctx) {
 // Step 2: above 256 layouts (4096 of short texts), those not used in this frame go, in table
 // order, until 256 (4096) remain.
 void CapLayouts(PaintCtx* ctx, KeptLayouts kept) {
-  for (int i = 0; i < ctx->measCap && (kept.other > kTextMeasMaxLayouts || kept.shortTexts > kTextMeasMaxShortLayouts);
-       i++) {
+  for (int i = 0; i < ctx->measCap && kept.OverCaps(); i++) {
     TextMeasSlot& s = ctx->measSlots[i];
-    if (!s.used || !s.layout || s.lastFrame == ctx->measFrame) continue;
-    int& count = ShortText(s) ? kept.shortTexts : kept.other;
-    if (count <= (ShortText(s) ? kTextMeasMaxShortLayouts : kTextMeasMaxLayouts)) continue;
+    if (!s.used || !s.layout || s.lastFrame == ctx->measFrame || kept.Of(s) <= LayoutCapOf(s)) continue;
     DoomSlotLayout(ctx, s);
-    count--;
+    kept.Of(s)--;
   }
 }
 
