@@ -459,8 +459,8 @@ struct InlineFlow {
     // No word asks for a least width: one wider than its line has it to itself and is shrunk to
     // it, its least width (a character's) never binding, and asking would measure every word at
     // its narrowest.
-    if (wholeLine || code) el->Wrap()->MaxWFrac(1)->MinW(0);
-    else el->MinW(0);
+    el->MinW(0);
+    if (wholeLine || code) el->Wrap()->MaxWFrac(1);
     if (v->selectable) {
       v->SrcMark(el, marks, link);
       v->SrcMap(el, run->segments, run->segment_count, wordRunOffset, false, nullptr, 0);
