@@ -285,7 +285,9 @@ Figures KitCase(const std::string& folder, const std::string& path, bool wrap) {
   Frame(w);  // a soft-wrapped column settles at its laid-out width
   // What the open posted for the main thread (the theme's font resolution among it) runs now, as
   // the window's loop would run it before any key comes, not inside the first key timed here.
-  while (vorn::ExecDrain() > 0) {}
+  // A task that posts another each time it runs would never let the queue empty: a second is
+  // enough for what an open posts.
+  for (auto drained = Clock::now(); vorn::ExecDrain() > 0 && MsSince(drained) < 1000;) {}
   // The text is compared by length and hash: a copy of it would count in the peak.
   const u64 before = TextHash(s);
   const int beforeLen = s->text.len;
