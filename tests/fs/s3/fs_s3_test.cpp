@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -573,8 +574,9 @@ TEST_F(StandInFS, AListingSaysHowManyNamesItLeftOut) {
   }
 }
 
-// The clock of the S3 requests' time limits: still until the stand-in has sent its head, then five
-// seconds a reading, so a stalled answer runs out of time in a few readings.
+// The clock of the S3 requests' time limits: still until the stand-in has sent its head in the
+// stalling case, then five seconds a reading, so a stalled answer runs out of time in a few
+// readings.
 struct StallClock {
   std::atomic<bool> stalled{false};
   double now = 0;  // read on the listing's thread only
@@ -583,6 +585,22 @@ struct StallClock {
     if (c->stalled) c->now += 5;
     return c->now;
   }
+  // A case begins with the clock still. A retried request of the stalling case may have its
+  // head read and time out on the clock that the first request started, before its own
+  // connection's thread notes the head: that late note must not start the next case's clock.
+  void BeginCase(bool stalling) {
+    std::lock_guard<std::mutex> g(m_);
+    stalling_ = stalling;
+    stalled = false;
+  }
+  void HeadSent() {
+    std::lock_guard<std::mutex> g(m_);
+    if (stalling_) stalled = true;
+  }
+
+ private:
+  std::mutex m_;
+  bool stalling_ = false;
 };
 
 // A listing that brings no answer says why: a redirect (not followed), an answer too large to
@@ -599,7 +617,7 @@ TEST_F(StandInFS, AFailedListingSaysWhyNoAnswerCame) {
       conn.Respond(200, big);
     } else {
       conn.Write("HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\n<ListBucketResult>");
-      clock.stalled = true;
+      clock.HeadSent();
       for (int waited = 0; !done && waited < 60000 && conn.Sleep(10); waited += 10) {}
       conn.Close();
     }
@@ -615,8 +633,8 @@ TEST_F(StandInFS, AFailedListingSaysWhyNoAnswerCame) {
       {"b", "http://127.0.0.1:9", "Could not connect."},  // nothing listens on the loopback's port 9
   };
   for (const Case& c : cases) {
-    // Only the stalling server stalls the clock: a case after it starts on a clock that runs.
-    clock.stalled = false;
+    // Only the stalling server stalls the clock: a case after it starts on a clock that is still.
+    clock.BeginCase(std::strcmp(c.bucket, "stall") == 0);
     stores.Set("standin", {"AK", "SK", c.bucket, c.endpoint});
     std::string error;
     EXPECT_EQ(S3ListOf(fs, "s3://standin/x", FSListForOperation, &error), std::vector<std::string>{}) << c.bucket;
