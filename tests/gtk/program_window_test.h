@@ -104,13 +104,30 @@ class ProgramWindowTest : public ::testing::Test {
     SaveWindowShot(s, vorn::ArtefactPath(shotFolder_, name));
     return s;
   }
-  // The settled frame: two shots in a row that agree.
-  WindowShot Settled(const std::string& window, const char* name) {
+  // The settled frame: two shots in a row that agree. Two equal shots can still show a window
+  // with input to handle when one of its frames outlasts the pause between them; a picture the
+  // window must come to is waited for itself (SameRegion, or Settled with a condition).
+  WindowShot Settled(const std::string& window, const char* name,
+                     const std::function<bool(const WindowShot&)>& also = nullptr) {
     WindowShot last;
     return ShotUntil(window, name, [&](const WindowShot& s) {
       bool same = last.Ok() && last.w == s.w && last.h == s.h && last.rgb == s.rgb;
       last = s;
-      return same;
+      return same && (!also || also(s));
+    });
+  }
+  // Pixels that differ between two shots within a region.
+  static int ChangedIn(const WindowShot& a, const WindowShot& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1 && y < a.h && y < b.h; y++)
+      for (int x = x0; x < x1 && x < a.w && x < b.w; x++) n += !a.Same(x, y, b.At(x, y));
+    return n;
+  }
+  // The first shot whose region equals `want`'s (the last one when none did in time).
+  WindowShot SameRegion(const std::string& window, const char* name, const WindowShot& want, int x0, int y0, int x1,
+                        int y1) {
+    return ShotUntil(window, name, [&](const WindowShot& s) {
+      return s.w == want.w && s.h == want.h && ChangedIn(want, s, x0, y0, x1, y1) == 0;
     });
   }
   // Marks a file of the listing in `window` by typing the start of its name, presses `key` and

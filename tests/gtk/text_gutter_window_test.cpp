@@ -43,16 +43,6 @@ class TextGutterWindow : public ProgramWindowTest {
     if (n > 0 && cx) *cx = int(sx / n), *cy = int(sy / n);
     return n;
   }
-  // The first shot whose region equals `want`'s, the last one when none did in time. Two equal
-  // shots in a row can still show a window with input to handle when a frame of the unoptimised
-  // build on a loaded machine outlasts the pause between them; a picture the window must come
-  // back to is waited for itself.
-  WindowShot SameAs(const std::string& window, const char* name, const WindowShot& want, int x0, int y0, int x1,
-                    int y1) {
-    return ShotUntil(window, name, [&](const WindowShot& s) {
-      return s.w == want.w && s.h == want.h && Changed(want, s, x0, y0, x1, y1, nullptr, nullptr) == 0;
-    });
-  }
   // A View menu item reached with the arrow keys from the menu's first item (highlighted when the
   // menu opens), then Return. The menu, each submenu and the walk's last highlight are waited for
   // before the next keys: a submenu that has not opened yet takes Return for its parent row,
@@ -112,7 +102,7 @@ TEST_F(TextGutterWindow, NumbersChevronsFoldingAndASidewaysScrollUnderAFixedGutt
   EXPECT_GT(lane, 200) << "the digits and everything right of them moved";
   EXPECT_GT(InkIn(on, 0, 60, 24, on.h - 40), InkIn(noNumbers, 0, 60, 24, on.h - 40) + 50) << "digits at the left edge";
   ViewItem(text, "Down Down");
-  WindowShot back = SameAs(text, "3_numbers_again.png", on, 0, 60, 44, on.h - 40);
+  WindowShot back = SameRegion(text, "3_numbers_again.png", on, 0, 60, 44, on.h - 40);
   // The gutter left of the text (whose blinking caret stands at its start).
   EXPECT_EQ(Changed(on, back, 0, 60, 44, on.h - 40, nullptr, nullptr), 0) << "the lane is back as it was";
 
@@ -122,7 +112,7 @@ TEST_F(TextGutterWindow, NumbersChevronsFoldingAndASidewaysScrollUnderAFixedGutt
   int chevrons = Changed(back, noFolds, 0, 60, 80, on.h - 40, &cx, &cy);
   EXPECT_GT(chevrons, 20) << "the chevron column went";
   ViewItem(text, "Down Down Down Down Down Down Down Down Down Right");
-  WindowShot folds = SameAs(text, "5_folding_again.png", back, 0, 60, 44, on.h - 40);
+  WindowShot folds = SameRegion(text, "5_folding_again.png", back, 0, 60, 44, on.h - 40);
   EXPECT_EQ(Changed(back, folds, 0, 60, 44, on.h - 40, nullptr, nullptr), 0);
 
   // 3. The chevron of the first line: where the first line's pixels differ between the shots with
@@ -148,10 +138,12 @@ TEST_F(TextGutterWindow, NumbersChevronsFoldingAndASidewaysScrollUnderAFixedGutt
   // the text beside it changes.
   // The long line unwraps into one row, and the rows under it move up.
   Keys(text, "alt+z");
-  ShotUntil(text, "7_no_wrap.png", [&](const WindowShot& s) {
+  WindowShot unwrapped = ShotUntil(text, "7_no_wrap.png", [&](const WindowShot& s) {
     return s.w == folded.w && s.h == folded.h &&
-           Changed(folded, s, 80, chevronY + 8, folded.w - 40, folded.h - 40, nullptr, nullptr) > 0;
+           ChangedIn(folded, s, 80, chevronY + 8, folded.w - 40, folded.h - 40) > 0;
   });
+  ASSERT_GT(ChangedIn(folded, unwrapped, 80, chevronY + 8, folded.w - 40, folded.h - 40), 0)
+      << "the long line unwrapped";
   int rowH = 0;
   for (int y = chevronY + 2; y < chevronY + 60 && !rowH; y++)
     if (Ink(folded, 20, y) && !Ink(folded, 20, y - 1) && y - chevronY > 8) rowH = y - (chevronY - 5);

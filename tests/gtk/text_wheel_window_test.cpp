@@ -23,12 +23,6 @@ class TextWheelWindow : public ProgramWindowTest {
  protected:
   TextWheelWindow() : ProgramWindowTest("text_wheel_window") {}
 
-  static int Changed(const WindowShot& a, const WindowShot& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1 && y < a.h && y < b.h; y++)
-      for (int x = x0; x < x1 && x < a.w && x < b.w; x++) n += !a.Same(x, y, b.At(x, y));
-    return n;
-  }
   // Pixel rows of the region that hold ink (a dark pixel), counted as runs: one per line of text.
   static int InkBands(const WindowShot& s, int x0, int y0, int x1, int y1) {
     int bands = 0;
@@ -51,21 +45,14 @@ class TextWheelWindow : public ProgramWindowTest {
     int numbered = InkBands(s, 0, y0, 30, y1), reaching = InkBands(s, 120, y0, s.w - 40, y1);
     return numbered >= 12 && 2 * reaching < numbered;
   }
-  // The first shot whose region equals `want`'s (the last one when none did within the deadline).
-  WindowShot SameAs(const std::string& window, const char* name, const WindowShot& want, int x0, int y0, int x1,
-                    int y1) {
-    return ShotUntil(window, name, [&](const WindowShot& s) {
-      return s.w == want.w && s.h == want.h && Changed(want, s, x0, y0, x1, y1) == 0;
-    });
-  }
   // The first shot that differs from `from` in the region and then holds still for one more shot.
   WindowShot MovedFrom(const std::string& window, const char* name, const WindowShot& from, int x0, int y0, int x1,
                        int y1) {
     WindowShot last;
     return ShotUntil(window, name, [&](const WindowShot& s) {
-      bool settled = last.Ok() && last.w == s.w && last.h == s.h && Changed(last, s, x0, y0, x1, y1) == 0;
+      bool settled = last.Ok() && last.w == s.w && last.h == s.h && ChangedIn(last, s, x0, y0, x1, y1) == 0;
       last = s;
-      return settled && Changed(from, s, x0, y0, x1, y1) > 0;
+      return settled && ChangedIn(from, s, x0, y0, x1, y1) > 0;
     });
   }
   // The pointer moves to the window's point once: nothing else moves it, and a synchronous move
@@ -100,12 +87,7 @@ TEST_F(TextWheelWindow, TheWheelScrollsTheTextAndASidewaysWheelALongLine) {
   // start, left of what is compared.
   Keys(text, "alt+z");
   const int y0 = 80;
-  WindowShot last;
-  WindowShot top = ShotUntil(text, "1_top.png", [&](const WindowShot& s) {
-    bool settled = last.Ok() && last.w == s.w && last.h == s.h && last.rgb == s.rgb;
-    last = s;
-    return settled && Unwrapped(s, y0, s.h - 60);
-  });
+  WindowShot top = Settled(text, "1_top.png", [&](const WindowShot& s) { return Unwrapped(s, y0, s.h - 60); });
   ASSERT_TRUE(top.Ok());
   int w = top.w, h = top.h;
   int x0 = 120, x1 = w - 40, y1 = h - 60;
@@ -114,23 +96,23 @@ TEST_F(TextWheelWindow, TheWheelScrollsTheTextAndASidewaysWheelALongLine) {
   // 1. Five steps down: the rows move up.
   Wheel(text, w / 2, h / 2, 5, 5);
   WindowShot down = MovedFrom(text, "2_down.png", top, x0, y0, x1, y1);
-  EXPECT_GT(Changed(top, down, x0, y0, x1, y1), 2000) << "the text scrolled";
+  EXPECT_GT(ChangedIn(top, down, x0, y0, x1, y1), 2000) << "the text scrolled";
 
   // 2. Five steps up: the first rows are back where they were.
   Wheel(text, w / 2, h / 2, 4, 5);
-  WindowShot back = SameAs(text, "3_back.png", top, x0, y0, x1, y1);
-  EXPECT_EQ(Changed(top, back, x0, y0, x1, y1), 0) << "the top of the text again";
+  WindowShot back = SameRegion(text, "3_back.png", top, x0, y0, x1, y1);
+  EXPECT_EQ(ChangedIn(top, back, x0, y0, x1, y1), 0) << "the top of the text again";
 
   // 3. Sideways steps to the right (button 7): the long lines move left, the gutter stays.
   Wheel(text, w / 2, h / 2, 7, 6);
   WindowShot sideways = MovedFrom(text, "4_sideways.png", back, x0, y0, x1, y1);
-  EXPECT_GT(Changed(back, sideways, x0, y0, x1, y1), 2000) << "the long lines moved";
-  EXPECT_EQ(Changed(back, sideways, 0, y0 + 20, 30, y1), 0) << "the line numbers kept their place";
+  EXPECT_GT(ChangedIn(back, sideways, x0, y0, x1, y1), 2000) << "the long lines moved";
+  EXPECT_EQ(ChangedIn(back, sideways, 0, y0 + 20, 30, y1), 0) << "the line numbers kept their place";
 
   // 4. Back to the left (button 6): the text as it was.
   Wheel(text, w / 2, h / 2, 6, 6);
-  WindowShot left = SameAs(text, "5_left_again.png", back, x0, y0, x1, y1);
-  EXPECT_EQ(Changed(back, left, x0, y0, x1, y1), 0) << "the start of the lines again";
+  WindowShot left = SameRegion(text, "5_left_again.png", back, x0, y0, x1, y1);
+  EXPECT_EQ(ChangedIn(back, left, x0, y0, x1, y1), 0) << "the start of the lines again";
 }
 
 }  // namespace
